@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Big-endian typed streams over byte sinks and sources, in memory and on a
+// connected TCP socket. UTF texts are a 16-bit byte count and UTF-8.
+
+// Byte source.
+class InputStream {
+ public:
+  virtual ~InputStream() = default;
+  // Copies up to `length` bytes into `buffer`; returns the count copied, or -1
+  // at the end of in-memory data. A socket source blocks until all `length`
+  // bytes arrived and throws IllegalArgumentException("接收数据失败！") when
+  // the peer closed or the receive failed.
+  virtual std::int64_t getBytes(void* buffer, std::size_t length) = 0;
+};
+
+// Byte sink.
+class OutputStream {
+ public:
+  virtual ~OutputStream() = default;
+  // Takes the whole block. Returns false when it could not be delivered.
+  virtual bool write(std::string_view block) = 0;
+};
+
+// Bytes held in memory; reads past the end copy nothing and return -1.
+class NSDataInputStream final : public InputStream {
+ public:
+  explicit NSDataInputStream(std::string data);
+  std::int64_t getBytes(void* buffer, std::size_t length) override;
+  std::int64_t length() const { return static_cast<std::int64_t>(data_.size()); }
+  std::int64_t offset() const { return offset_; }
+  std::int64_t remaining() const { return length() - offset_; }
+
+ private:
+  std::string data_;
+  std::int64_t offset_ = 0;
+};
+
+// Keeps the last block written.
+class NSDataOutputStream final : public OutputStream {
+ public:
+  bool write(std::string_view block) override;
+  const std::string& getData() const { return data_; }
+
+ private:
+  std::string data_;
+};
+
+// A connected socket, not owned: its owner closes it.
+class SocketInputStream final : public InputStream {
+ public:
+  explicit SocketInputStream(int socket) : socket_(socket) {}
+  std::int64_t getBytes(void* buffer, std::size_t length) override;
+
+ private:
+  int socket_;
+};
+
+class SocketOutputStream final : public OutputStream {
+ public:
+  explicit SocketOutputStream(int socket) : socket_(socket) {}
+  // Sends every byte (looping over partial sends, no SIGPIPE); false on failure.
+  bool write(std::string_view block) override;
+
+ private:
+  int socket_;
+};
+
+// Collects a message in a buffer and hands it to the sink on flush().
+class DataOutputStream {
+ public:
+  explicit DataOutputStream(OutputStream& sink) : sink_(sink) {}
+
+  void writeByte(int value);                  // low 8 bits
+  void writeShort(int value);                 // low 16 bits
+  void writeInt(std::int64_t value);          // low 32 bits
+  void writeLong(std::int64_t value);
+  void writeFloat(float value);
+  void writeDouble(double value);
+  // Absent text writes count 0. A text over 65535 UTF-8 bytes throws
+  // IllegalArgumentException (no message of the system carries one).
+  void writeUTF(const std::optional<std::string>& text);
+  void writeBytes(std::string_view bytes);
+
+  // Hands the buffer to the sink in one write and clears it. A writer serves
+  // one message; returns what the sink returned.
+  bool flush();
+  const std::string& buffer() const { return buffer_; }
+
+ private:
+  OutputStream& sink_;
+  std::string buffer_;
+  bool flushed_ = false;
+};
+
+// Typed reads; each asks the source for exactly its width.
+//
+// Reading past the end of a memory source sets `truncated()` and yields 0 (or
+// an absent text) instead of garbage; callers that must not accept a cut-short
+// message check it. A socket source throws instead.
+class DataInputStream {
+ public:
+  explicit DataInputStream(InputStream& source) : source_(source) {}
+
+  int readByte();             // unsigned 0..255
+  int read();                 // the same byte, signed
+  std::int16_t readShort();
+  std::int32_t readInt();
+  std::int64_t readLong();
+  float readFloat();
+  double readDouble();
+  // Absent on invalid UTF-8 or a cut-short text. The byte count is checked
+  // against the bytes a memory source still holds before anything is allocated.
+  std::optional<std::string> readUTF();
+
+  bool truncated() const { return truncated_; }
+
+ private:
+  bool readExact(void* buffer, std::size_t length);
+  InputStream& source_;
+  bool truncated_ = false;
+};

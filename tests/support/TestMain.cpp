@@ -1,0 +1,19 @@
+// GoogleTest entry for every test program: an offscreen Qt application on the
+// main thread, and every app-private folder under a fresh temporary root.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "platform/foundation/Paths.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QTemporaryDir root;
+  if (!root.isValid()) return 2;
+  platform::paths::setRoot(root.path().toStdString());
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
