@@ -18,6 +18,9 @@ class InputStream {
   // bytes arrived and throws IllegalArgumentException("接收数据失败！") when
   // the peer closed or the receive failed.
   virtual std::int64_t getBytes(void* buffer, std::size_t length) = 0;
+  // Bytes the source still holds, or -1 when it cannot tell (a socket). Readers
+  // check a count taken off the wire against it before allocating.
+  virtual std::int64_t available() const { return -1; }
 };
 
 // Byte sink.
@@ -33,6 +36,7 @@ class NSDataInputStream final : public InputStream {
  public:
   explicit NSDataInputStream(std::string data);
   std::int64_t getBytes(void* buffer, std::size_t length) override;
+  std::int64_t available() const override { return remaining(); }
   std::int64_t length() const { return static_cast<std::int64_t>(data_.size()); }
   std::int64_t offset() const { return offset_; }
   std::int64_t remaining() const { return length() - offset_; }
@@ -56,6 +60,8 @@ class NSDataOutputStream final : public OutputStream {
 class SocketInputStream final : public InputStream {
  public:
   explicit SocketInputStream(int socket) : socket_(socket) {}
+  // A count of 0 returns 0 at once. Otherwise receives until every byte has
+  // arrived (partial receives are joined, EINTR retried) and returns the count.
   std::int64_t getBytes(void* buffer, std::size_t length) override;
 
  private:
@@ -84,16 +90,19 @@ class DataOutputStream {
   void writeFloat(float value);
   void writeDouble(double value);
   // Absent text writes count 0. A text over 65535 UTF-8 bytes throws
-  // IllegalArgumentException (no message of the system carries one).
+  // IllegalArgumentException and writes nothing (no message of the system
+  // carries one).
   void writeUTF(const std::optional<std::string>& text);
   void writeBytes(std::string_view bytes);
 
   // Hands the buffer to the sink in one write and clears it. A writer serves
-  // one message; returns what the sink returned.
+  // one message: what is written after flush() is dropped and a second flush()
+  // hands nothing. Returns what the sink returned.
   bool flush();
   const std::string& buffer() const { return buffer_; }
 
  private:
+  void append(const void* bytes, std::size_t length);
   OutputStream& sink_;
   std::string buffer_;
   bool flushed_ = false;
@@ -116,13 +125,16 @@ class DataInputStream {
   float readFloat();
   double readDouble();
   // Absent on invalid UTF-8 or a cut-short text. The byte count is checked
-  // against the bytes a memory source still holds before anything is allocated.
+  // against the bytes a memory source still holds before anything is
+  // allocated; a count beyond them consumes the rest and sets truncated().
   std::optional<std::string> readUTF();
 
   bool truncated() const { return truncated_; }
 
  private:
   bool readExact(void* buffer, std::size_t length);
+  template <typename T>
+  T readBigEndian();
   InputStream& source_;
   bool truncated_ = false;
 };

@@ -1,0 +1,202 @@
+#include "util/DataStream/DataStream.h"
+
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <QByteArrayView>
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "util/Exception/VelkExceptions.h"
+
+namespace {
+
+constexpr const char* kReceiveFailed = "接收数据失败！";
+constexpr std::size_t kMaxUtfBytes = std::numeric_limits<std::uint16_t>::max();
+
+// Unsigned value of the low `N` bytes of `value`, most significant first.
+template <std::size_t N>
+void putBigEndian(std::uint64_t value, unsigned char (&out)[N]) {
+  for (std::size_t i = 0; i < N; ++i) out[N - 1 - i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+}  // namespace
+
+// ---- memory source and sink -------------------------------------------------
+
+NSDataInputStream::NSDataInputStream(std::string data) : data_(std::move(data)) {}
+
+std::int64_t NSDataInputStream::getBytes(void* buffer, std::size_t length) {
+  if (offset_ >= length()) return -1;
+  const auto count = std::min<std::uint64_t>(length, static_cast<std::uint64_t>(remaining()));
+  if (count > 0) std::memcpy(buffer, data_.data() + offset_, count);
+  offset_ += static_cast<std::int64_t>(count);
+  return static_cast<std::int64_t>(count);
+}
+
+bool NSDataOutputStream::write(std::string_view block) {
+  data_.assign(block);
+  return true;
+}
+
+// ---- socket source and sink -------------------------------------------------
+
+std::int64_t SocketInputStream::getBytes(void* buffer, std::size_t length) {
+  if (length == 0) return 0;
+  auto* out = static_cast<char*>(buffer);
+  std::size_t received = 0;
+  while (received < length) {
+    const ssize_t n = ::recv(socket_, out + received, length - received, 0);
+    if (n > 0) {
+      received += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // 0: the peer closed the connection; < 0: the receive failed.
+      throw IllegalArgumentException(kReceiveFailed);
+    }
+  }
+  return static_cast<std::int64_t>(length);
+}
+
+bool SocketOutputStream::write(std::string_view block) {
+  std::size_t sent = 0;
+  while (sent < block.size()) {
+    // MSG_NOSIGNAL: a closed peer yields EPIPE instead of ending the process.
+    const ssize_t n = ::send(socket_, block.data() + sent, block.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- writer -----------------------------------------------------------------
+
+void DataOutputStream::append(const void* bytes, std::size_t length) {
+  if (flushed_) return;
+  buffer_.append(static_cast<const char*>(bytes), length);
+}
+
+void DataOutputStream::writeByte(int value) {
+  const auto b = static_cast<unsigned char>(value);
+  append(&b, 1);
+}
+
+void DataOutputStream::writeShort(int value) {
+  unsigned char b[2];
+  putBigEndian(static_cast<std::uint64_t>(value), b);
+  append(b, sizeof b);
+}
+
+void DataOutputStream::writeInt(std::int64_t value) {
+  unsigned char b[4];
+  putBigEndian(static_cast<std::uint64_t>(value), b);
+  append(b, sizeof b);
+}
+
+void DataOutputStream::writeLong(std::int64_t value) {
+  unsigned char b[8];
+  putBigEndian(static_cast<std::uint64_t>(value), b);
+  append(b, sizeof b);
+}
+
+void DataOutputStream::writeFloat(float value) {
+  writeInt(std::bit_cast<std::uint32_t>(value));
+}
+
+void DataOutputStream::writeDouble(double value) {
+  writeLong(static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(value)));
+}
+
+void DataOutputStream::writeUTF(const std::optional<std::string>& text) {
+  const std::string_view bytes = text ? std::string_view(*text) : std::string_view();
+  if (bytes.size() > kMaxUtfBytes)
+    throw IllegalArgumentException("UTF text longer than 65535 bytes");
+  writeShort(static_cast<int>(bytes.size()));
+  writeBytes(bytes);
+}
+
+void DataOutputStream::writeBytes(std::string_view bytes) {
+  append(bytes.data(), bytes.size());
+}
+
+bool DataOutputStream::flush() {
+  if (flushed_) return true;
+  flushed_ = true;
+  std::string message;
+  message.swap(buffer_);
+  return sink_.write(message);
+}
+
+// ---- reader -----------------------------------------------------------------
+
+bool DataInputStream::readExact(void* buffer, std::size_t length) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  while (got < length) {
+    const std::int64_t n = source_.getBytes(out + got, length - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == length) return true;
+  truncated_ = true;
+  return false;
+}
+
+template <typename T>
+T DataInputStream::readBigEndian() {
+  unsigned char b[sizeof(T)] = {};
+  if (!readExact(b, sizeof b)) return T{};
+  T value{};
+  for (unsigned char byte : b) value = static_cast<T>((value << 8) | byte);
+  return value;
+}
+
+int DataInputStream::readByte() { return readBigEndian<std::uint8_t>(); }
+
+int DataInputStream::read() { return static_cast<std::int8_t>(readBigEndian<std::uint8_t>()); }
+
+std::int16_t DataInputStream::readShort() {
+  return static_cast<std::int16_t>(readBigEndian<std::uint16_t>());
+}
+
+std::int32_t DataInputStream::readInt() {
+  return static_cast<std::int32_t>(readBigEndian<std::uint32_t>());
+}
+
+std::int64_t DataInputStream::readLong() {
+  return static_cast<std::int64_t>(readBigEndian<std::uint64_t>());
+}
+
+float DataInputStream::readFloat() { return std::bit_cast<float>(readBigEndian<std::uint32_t>()); }
+
+double DataInputStream::readDouble() {
+  return std::bit_cast<double>(readBigEndian<std::uint64_t>());
+}
+
+std::optional<std::string> DataInputStream::readUTF() {
+  const std::size_t count = readBigEndian<std::uint16_t>();
+  if (truncated_) return std::nullopt;
+  const std::int64_t available = source_.available();
+  if (available >= 0 && static_cast<std::uint64_t>(available) < count) {
+    // Cut short: drop what is left rather than allocate by the wire count.
+    char sink[256];
+    while (source_.getBytes(sink, sizeof sink) > 0) {
+    }
+    truncated_ = true;
+    return std::nullopt;
+  }
+  std::string text(count, '\0');
+  if (!readExact(text.data(), count)) return std::nullopt;
+  if (!QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8())
+    return std::nullopt;
+  return text;
+}
