@@ -25,9 +25,9 @@ bool isSecretFieldName(std::string_view name);
 // Copy of an XML text with the content of every secret element replaced by
 // "***" (an empty element too), and the value of every secret attribute
 // likewise. Element names match as isSecretFieldName, with any namespace prefix
-// ignored. Never throws; on malformed text (an element or attribute value that
+// ignored. Any input is accepted; on malformed text (an element or attribute value that
 // is never closed) everything from the secret value to the end is redacted.
-std::string redactXml(std::string_view xml) noexcept;
+std::string redactXml(std::string_view xml);
 
 // "NAME=value", "NAME=***" when `name` is a secret (isSecretFieldName), or
 // "NAME=(null)" when the value is absent. Record descriptions are built from it.

@@ -29,12 +29,12 @@ void putBigEndian(std::uint64_t value, unsigned char (&out)[N]) {
 
 NSDataInputStream::NSDataInputStream(std::string data) : data_(std::move(data)) {}
 
-std::int64_t NSDataInputStream::getBytes(void* buffer, std::size_t length) {
-  if (offset_ >= length()) return -1;
-  const auto count = std::min<std::uint64_t>(length, static_cast<std::uint64_t>(remaining()));
-  if (count > 0) std::memcpy(buffer, data_.data() + offset_, count);
-  offset_ += static_cast<std::int64_t>(count);
-  return static_cast<std::int64_t>(count);
+std::int64_t NSDataInputStream::getBytes(void* buffer, std::size_t count) {
+  if (remaining() <= 0) return -1;
+  const auto copied = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(remaining()));
+  if (copied > 0) std::memcpy(buffer, data_.data() + offset_, copied);
+  offset_ += static_cast<std::int64_t>(copied);
+  return static_cast<std::int64_t>(copied);
 }
 
 bool NSDataOutputStream::write(std::string_view block) {
