@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/ViewController.h"
+
+namespace platform::ui {
+
+enum class AlertActionStyle { Default, Cancel, Destructive };
+enum class AlertControllerStyle { Alert, ActionSheet };
+
+struct AlertAction {
+  QString title;
+  AlertActionStyle style = AlertActionStyle::Default;
+  std::function<void()> handler;  // runs after the alert is dismissed; may be empty
+};
+
+// An alert (centred box) or an action sheet (list at the bottom) with actions
+// and, for alerts, optional text fields. Present it like any controller
+// (usually from the key window's root: Window::presentOnKeyWindow); it lies
+// over the screen on a dimmed background. An alert asked for while another
+// alert is on top waits and shows once that one is dismissed, in order.
+//
+// A tap on an action (a button whose text is the action's title, named
+// "alertAction<i>") dismisses the alert on the next turn of the main queue
+// and then runs the action's handler.
+class AlertController : public ViewController {
+  Q_OBJECT
+
+ public:
+  AlertController(QString title, QString message, AlertControllerStyle style = AlertControllerStyle::Alert);
+  static std::shared_ptr<AlertController> alertControllerWithTitle(
+      const QString& title, const QString& message, AlertControllerStyle style = AlertControllerStyle::Alert);
+
+  AlertControllerStyle preferredStyle() const { return style_; }
+  QString message() const { return message_; }
+  void setMessage(const QString& message);
+
+  // Only one cancel action is kept (a second one is ignored, with a warning).
+  void addAction(AlertAction action);
+  void addAction(const QString& title, AlertActionStyle style, std::function<void()> handler = {}) {
+    addAction(AlertAction{title, style, std::move(handler)});
+  }
+  const std::vector<AlertAction>& actions() const { return actions_; }
+
+  // Alerts only: adds a text field, passed to `configure` once made.
+  void addTextField(std::function<void(QLineEdit*)> configure = {});
+  std::vector<QLineEdit*> textFields();
+
+  // What a tap on an action does, run now: dismisses the alert, then runs the
+  // handler. False when no action has that title (or it was already tapped).
+  bool triggerAction(const QString& title);
+  bool triggerAction(std::size_t index);
+
+ protected:
+  void loadView() override;
+  void viewWillAppear(bool animated) override;
+
+ private:
+  void rebuild();
+  std::vector<std::size_t> displayOrder() const;
+
+  AlertControllerStyle style_;
+  QString message_;
+  std::vector<AlertAction> actions_;
+  std::vector<std::function<void(QLineEdit*)>> fieldConfigs_;
+  std::vector<QPointer<QLineEdit>> fields_;
+  QWidget* box_ = nullptr;
+  bool triggered_ = false;
+};
+
+namespace detail {
+// The queue of alerts waiting behind the alert on top (used by ViewController).
+void enqueueAlert(std::weak_ptr<ViewController> presenter, std::shared_ptr<ViewController> alert, bool animated,
+                  std::function<void()> completion);
+// After a dismissal: shows the next waiting alert on a later turn of the main queue.
+void scheduleQueuedAlert();
+std::size_t queuedAlertCount();
+}  // namespace detail
+
+}  // namespace platform::ui

@@ -1,0 +1,114 @@
+#include "platform/ui/Bundle.h"
+
+#include <QPixmapCache>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "platform/foundation/Paths.h"
+
+namespace platform::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Table = std::unordered_map<std::string, std::string>;
+
+std::mutex gMutex;
+std::map<fs::path, std::shared_ptr<const Table>> gTables;
+
+std::shared_ptr<const Table> readTable(const fs::path& folder) {
+  auto table = std::make_shared<Table>();
+  const fs::path file = folder / "strings.json";
+  std::string bytes;
+  if (!paths::readFile(file, bytes)) return table;
+  nlohmann::json json = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object()) {
+    qWarning("Bundle: %s is not a JSON object of texts; its texts are missing", file.string().c_str());
+    return table;
+  }
+  for (auto& [key, value] : json.items()) {
+    if (value.is_string())
+      (*table)[key] = value.get<std::string>();
+    else
+      qWarning("Bundle: %s: the value of \"%s\" is not a text", file.string().c_str(), key.c_str());
+  }
+  return table;
+}
+
+std::shared_ptr<const Table> tableFor(const fs::path& folder) {
+  std::lock_guard lock(gMutex);
+  auto& slot = gTables[folder];
+  if (!slot) slot = readTable(folder);
+  return slot;
+}
+
+// A relative name that stays inside the bundle.
+bool isInside(const fs::path& relative) {
+  if (relative.empty() || relative.is_absolute()) return false;
+  for (const auto& part : relative)
+    if (part == "..") return false;
+  return true;
+}
+
+}  // namespace
+
+Bundle Bundle::main() { return Bundle(paths::bundle("Main.bundle")); }
+
+Bundle Bundle::named(std::string_view folderName) { return Bundle(paths::bundle(folderName)); }
+
+bool Bundle::exists() const {
+  std::error_code ec;
+  return fs::is_directory(folder_, ec);
+}
+
+std::optional<std::string> Bundle::localizedString(std::string_view key) const {
+  const auto table = tableFor(folder_);
+  auto it = table->find(std::string(key));
+  if (it == table->end()) return std::nullopt;
+  return it->second;
+}
+
+QString Bundle::text(std::string_view key) const {
+  const auto value = localizedString(key);
+  const std::string& text = value ? *value : std::string(key);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<fs::path> Bundle::pathForResource(std::string_view name) const {
+  const fs::path relative(name);
+  if (!isInside(relative)) return std::nullopt;
+  const fs::path file = folder_ / relative;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  return file;
+}
+
+QPixmap Bundle::image(std::string_view name) const {
+  std::string base(name);
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+  for (const auto& [suffix, ratio] : {std::pair{"@2x.png", 2.0}, std::pair{".png", 1.0}}) {
+    const auto file = pathForResource(base + suffix);
+    if (!file) continue;
+    const QString key = QString::fromStdString(file->string());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+      if (!pixmap.load(key)) continue;
+      pixmap.setDevicePixelRatio(ratio);
+      QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+  }
+  return QPixmap();
+}
+
+void Bundle::clearCache() {
+  std::lock_guard lock(gMutex);
+  gTables.clear();
+  QPixmapCache::clear();
+}
+
+}  // namespace platform::ui

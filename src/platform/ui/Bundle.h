@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::ui {
+
+// A resource bundle: a folder under paths::resources() holding strings.json
+// (one JSON object, key -> text) and images (name.png, name@2x.png).
+//
+// Missing strings: localizedString() says so (nullopt); text() answers the
+// key itself, as the phone's string lookup does. A module whose texts default
+// to "" writes localizedString(key).value_or("").
+class Bundle {
+ public:
+  // The application's own bundle: resources/Main.bundle.
+  static Bundle main();
+  // A module bundle by folder name, e.g. "QV_IssueBundle.bundle".
+  static Bundle named(std::string_view folderName);
+  explicit Bundle(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  const std::filesystem::path& path() const { return folder_; }
+  bool exists() const;
+
+  std::optional<std::string> localizedString(std::string_view key) const;
+  // The text for `key`, or the key itself when the table lacks it.
+  QString text(std::string_view key) const;
+
+  // An image by name, with or without ".png", possibly in a subfolder
+  // ("icons/close"). name@2x.png is preferred and shown at half its pixel
+  // size; a null pixmap when neither file exists. Main thread only.
+  QPixmap image(std::string_view name) const;
+  // The file of a resource, when it exists inside the bundle.
+  std::optional<std::filesystem::path> pathForResource(std::string_view name) const;
+
+  // Forgets the string tables read so far (tests that rewrite a bundle).
+  static void clearCache();
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace platform::ui

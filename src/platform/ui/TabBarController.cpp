@@ -1,0 +1,232 @@
+#include "platform/ui/TabBarController.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+namespace platform::ui {
+
+// --- TabBar ---------------------------------------------------------------------------
+
+TabBar::TabBar(TabBarController& owner) : owner_(owner) {
+  setObjectName(QStringLiteral("tabBar"));
+  setFixedHeight(Screen::kTabBarHeight);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+}
+
+void TabBar::setBarTintColor(const QColor& color) {
+  barTint_ = color;
+  update();
+}
+
+void TabBar::setSelectedTintColor(const QColor& color) {
+  selectedTint_ = color;
+  reload();
+}
+
+void TabBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), barTint_);
+  painter.setPen(QColor(178, 178, 178));
+  painter.drawLine(0, 0, width(), 0);
+}
+
+void TabBar::reload() {
+  // A button may be the sender of the tap that got us here.
+  for (auto* child : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    layout()->removeWidget(child);
+    child->hide();
+    child->deleteLater();
+  }
+  const auto& tabs = owner_.viewControllers();
+  for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
+    const TabBarItem& item = tabs[static_cast<std::size_t>(i)]->tabBarItem();
+    const bool selected = i == owner_.selectedIndex();
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("tab%1").arg(i));
+    button->setAutoRaise(true);
+    button->setCheckable(true);
+    button->setChecked(selected);
+    button->setText(item.badgeValue.isEmpty() ? item.title : item.title + QStringLiteral(" (") + item.badgeValue + ')');
+    button->setProperty("tag", item.tag);
+    const QPixmap& image = selected && !item.selectedImage.isNull() ? item.selectedImage : item.image;
+    if (!image.isNull()) {
+      button->setIcon(QIcon(image));
+      button->setIconSize(image.deviceIndependentSize().toSize());
+      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    if (item.titleFont) button->setFont(*item.titleFont);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (selected) {
+      QPalette palette = button->palette();
+      palette.setColor(QPalette::ButtonText, selectedTint_);
+      button->setPalette(palette);
+    }
+    TabBarController* owner = &owner_;
+    connect(button, &QToolButton::clicked, button, [owner, i] { owner->tapTab(i); });
+    layout()->addWidget(button);
+    button->show();
+  }
+}
+
+// --- TabBarController ----------------------------------------------------------------------
+
+TabBarController::TabBarController() = default;
+
+ViewController* TabBarController::selectedViewController() const {
+  const auto& tabs = viewControllers();
+  if (selected_ < 0 || selected_ >= static_cast<int>(tabs.size())) return nullptr;
+  return tabs[static_cast<std::size_t>(selected_)].get();
+}
+
+TabBar* TabBarController::tabBar() {
+  loadViewIfNeeded();
+  return bar_;
+}
+
+void TabBarController::loadView() {
+  auto* view = new QWidget;
+  view->setAutoFillBackground(true);
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  view->setPalette(palette);
+  auto* layout = new QVBoxLayout(view);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  content_ = new QWidget(view);
+  content_->setObjectName(QStringLiteral("tabContent"));
+  auto* contentLayout = new QVBoxLayout(content_);
+  contentLayout->setContentsMargins(0, 0, 0, 0);
+  contentLayout->setSpacing(0);
+  layout->addWidget(content_, 1);
+  bar_ = new TabBar(*this);
+  bar_->setParent(view);
+  layout->addWidget(bar_);
+  setView(view);
+  hostSelected();
+  bar_->reload();
+  updateTabBarVisibility();
+}
+
+void TabBarController::hostSelected() {
+  if (!content_) return;
+  ViewController* selected = selectedViewController();
+  for (const auto& child : viewControllers()) {
+    if (child.get() == selected) continue;
+    QWidget* v = child->viewIfLoaded();
+    if (v && v->parentWidget() == content_) detachView(*child);
+  }
+  if (!selected) return;
+  QWidget* v = selected->view();
+  if (v->parentWidget() != content_) {
+    detachView(*selected);
+    v->setParent(content_);
+    content_->layout()->addWidget(v);
+  }
+  v->show();
+}
+
+bool TabBarController::isTabBarHidden() const { return bar_ ? bar_->isHidden() : false; }
+
+void TabBarController::updateTabBarVisibility() {
+  if (!bar_) return;
+  auto* nav = dynamic_cast<NavigationController*>(selectedViewController());
+  bar_->setVisible(!(nav && nav->wantsBottomBarHidden()));
+}
+
+void TabBarController::select(int index, bool animated) {
+  const auto& tabs = viewControllers();
+  if (index < 0 || index >= static_cast<int>(tabs.size())) return;
+  ViewController* from = selectedViewController();
+  ViewController* to = tabs[static_cast<std::size_t>(index)].get();
+  selected_ = index;
+  if (from != to) transitionChild(from, to, animated, [this] { hostSelected(); });
+  if (bar_) bar_->reload();
+  updateTabBarVisibility();
+}
+
+void TabBarController::setSelectedIndex(int index) { select(index, false); }
+
+void TabBarController::setSelectedViewController(ViewController* controller) {
+  const auto& tabs = viewControllers();
+  auto it = std::find_if(tabs.begin(), tabs.end(), [&](const auto& c) { return c.get() == controller; });
+  if (it != tabs.end()) select(static_cast<int>(it - tabs.begin()), false);
+}
+
+void TabBarController::tapTab(int index) {
+  const auto& tabs = viewControllers();
+  if (index < 0 || index >= static_cast<int>(tabs.size())) return;
+  std::shared_ptr<ViewController> target = tabs[static_cast<std::size_t>(index)];
+  if (delegate_ && !delegate_->shouldSelectViewController(*this, *target)) return;
+  if (index == selected_) {
+    if (auto* nav = dynamic_cast<NavigationController*>(target.get())) nav->popToRootViewController(true);
+  } else {
+    select(index, false);
+  }
+  if (delegate_) delegate_->didSelectViewController(*this, *target);
+}
+
+void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers) {
+  controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
+  ViewController* oldSelected = selectedViewController();
+  std::shared_ptr<ViewController> keep = oldSelected ? oldSelected->shared_from_this() : nullptr;
+  int newIndex = -1;
+  if (!controllers.empty()) {
+    auto it = std::find_if(controllers.begin(), controllers.end(), [&](const auto& c) { return c.get() == oldSelected; });
+    if (it != controllers.end())
+      newIndex = static_cast<int>(it - controllers.begin());
+    else
+      newIndex = (selected_ >= 0 && selected_ < static_cast<int>(controllers.size())) ? selected_ : 0;
+  }
+  ViewController* newSelected = newIndex >= 0 ? controllers[static_cast<std::size_t>(newIndex)].get() : nullptr;
+  for (const auto& c : controllers)
+    if (c->parentViewController() != this) adoptChild(c, viewControllers().size());
+  selected_ = newIndex;
+  auto swap = [this, &controllers] {
+    replaceChildren(controllers);
+    hostSelected();
+  };
+  if (oldSelected == newSelected)
+    swap();
+  else
+    transitionChild(oldSelected, newSelected, false, swap);
+  if (bar_) bar_->reload();
+  updateTabBarVisibility();
+}
+
+void TabBarController::replaceViewController(int index, std::shared_ptr<ViewController> controller) {
+  auto list = viewControllers();
+  if (index < 0 || index >= static_cast<int>(list.size()) || !controller) return;
+  list[static_cast<std::size_t>(index)] = std::move(controller);
+  setViewControllers(std::move(list));
+}
+
+void TabBarController::childWasRemoved(bool wasShown) {
+  const auto& tabs = viewControllers();
+  const int count = static_cast<int>(tabs.size());
+  if (count == 0) {
+    selected_ = -1;
+  } else if (wasShown) {
+    selected_ = std::min(std::max(selected_, 0), count - 1);
+    transitionChild(nullptr, selectedViewController(), false, [this] { hostSelected(); });
+  } else {
+    // The selected tab stays; its index may have moved.
+    auto it = std::find_if(tabs.begin(), tabs.end(), [](const auto& c) { return appearsWithParent(*c); });
+    selected_ = it == tabs.end() ? 0 : static_cast<int>(it - tabs.begin());
+  }
+  if (bar_) bar_->reload();
+  updateTabBarVisibility();
+}
+
+void TabBarController::childTabBarItemChanged(ViewController&) {
+  if (bar_) bar_->reload();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,164 @@
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+
+#include "platform/ui/AlertController.h"
+
+namespace platform::ui {
+
+namespace {
+Window* gKey = nullptr;
+}
+
+class Window::Widget : public QWidget {
+ public:
+  explicit Widget(Window& owner) : owner_(owner) {
+    setObjectName(QStringLiteral("window"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    owner_.layoutLayers();
+  }
+
+ private:
+  Window& owner_;
+};
+
+Window::Window() : widget_(new Widget(*this)) {
+  widget_->setFixedSize(Screen::portraitSize());
+  widget_->setWindowTitle(QApplication::applicationDisplayName());
+}
+
+Window::~Window() {
+  if (gKey == this) gKey = nullptr;
+  if (root_) {
+    // Controllers others still hold keep their views; no callbacks at teardown.
+    for (ViewController* c = root_.get(); c; c = c->presented_.get()) {
+      ViewController::detachView(*c);
+      if (c->presentationLayer_) delete c->presentationLayer_.data();
+    }
+    root_->window_ = nullptr;
+  }
+  std::shared_ptr<ViewController> root = std::move(root_);
+  root.reset();
+  delete widget_;
+}
+
+Window* Window::key() { return gKey; }
+
+std::vector<ViewController*> Window::visibleChain() const {
+  std::vector<ViewController*> chain;
+  for (ViewController* c = root_.get(); c; c = c->presented_.get()) chain.push_back(c);
+  std::vector<ViewController*> seen;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    seen.insert(seen.begin(), *it);
+    if ((*it)->modalPresentationStyle() == ModalPresentationStyle::FullScreen || *it == root_.get()) break;
+  }
+  return seen;
+}
+
+void Window::makeKeyAndVisible() {
+  gKey = this;
+  widget_->show();
+  widget_->activateWindow();
+  if (visible_) return;
+  visible_ = true;
+  const auto seen = visibleChain();
+  for (ViewController* c : seen) c->beginAppearanceTransition(true, false);
+  for (ViewController* c : seen) c->endAppearanceTransition();
+}
+
+void Window::layoutLayers() {
+  const QRect rect = widget_->rect();
+  if (root_ && root_->view_) root_->view_->resize(rect.size());
+  for (ViewController* c = root_ ? root_->presented_.get() : nullptr; c; c = c->presented_.get())
+    if (c->presentationLayer_) c->presentationLayer_->setGeometry(rect);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> root) {
+  if (root == root_) return;
+  if (root && (root->parent_ || root->presenting_ || root->window_)) {
+    qWarning("Window: the root controller cannot have a parent, be presented or be another window's root");
+    return;
+  }
+  if (root) root->loadViewIfNeeded();
+  const std::vector<ViewController*> leaving = root_ ? visibleChain() : std::vector<ViewController*>{};
+  if (visible_) {
+    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->beginAppearanceTransition(false, false);
+    if (root) root->beginAppearanceTransition(true, false);
+  }
+
+  std::shared_ptr<ViewController> old = std::move(root_);
+  std::vector<std::shared_ptr<ViewController>> oldChain;
+  bool alertWasShown = false;
+  if (old) {
+    for (auto c = old; c; c = c->presented_) oldChain.push_back(c);
+    for (auto& c : oldChain) {
+      alertWasShown = alertWasShown || dynamic_cast<AlertController*>(c.get());
+      ViewController::detachView(*c);
+      if (c->presentationLayer_) {
+        c->presentationLayer_->hide();
+        c->presentationLayer_->deleteLater();
+      }
+      c->presentationLayer_ = nullptr;
+    }
+    old->window_ = nullptr;
+  }
+  root_ = std::move(root);
+  if (root_) {
+    root_->window_ = this;
+    QWidget* v = root_->view();
+    ViewController::detachView(*root_);
+    v->setParent(widget_);
+    v->setGeometry(widget_->rect());
+    v->show();
+    v->lower();
+  }
+
+  if (visible_) {
+    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->endAppearanceTransition();
+    if (root_) root_->endAppearanceTransition();
+  }
+  for (auto& c : oldChain) {
+    c->presenting_ = nullptr;
+    c->presented_.reset();
+    detail::releaseLater(c);
+  }
+  if (alertWasShown) detail::scheduleQueuedAlert();
+}
+
+ViewController* Window::topPresentedViewController() const {
+  ViewController* c = root_.get();
+  while (c && c->presented_) c = c->presented_.get();
+  return c;
+}
+
+void Window::setOrientation(Orientation orientation) {
+  const QSize portrait = Screen::portraitSize();
+  widget_->setFixedSize(orientation == Orientation::Landscape ? portrait.transposed() : portrait);
+}
+
+Orientation Window::orientation() const {
+  return widget_->width() > widget_->height() ? Orientation::Landscape : Orientation::Portrait;
+}
+
+void Window::endEditing() { platform::ui::endEditing(widget_); }
+
+bool Window::presentOnKeyWindow(std::shared_ptr<ViewController> controller, bool animated,
+                                std::function<void()> completion) {
+  Window* window = key();
+  if (!window || !window->root_) return false;
+  window->root_->presentViewController(std::move(controller), animated, std::move(completion));
+  return true;
+}
+
+void endEditing(QWidget* root) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && root && (focus == root || root->isAncestorOf(focus))) focus->clearFocus();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform::ui {
+
+// The phone's window: one top-level widget of the screen's size whose root
+// controller's view fills it; presented controllers lie over it in layers.
+// The root controller's view is placed by hand (no layout), so a screen may
+// move it up out of the keyboard's way and back.
+class Window {
+ public:
+  Window();  // sized from Screen, portrait, hidden
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The window that last called makeKeyAndVisible() and still exists.
+  static Window* key();
+
+  // Shows the window and makes it key; the root (and what it presents) appears.
+  void makeKeyAndVisible();
+  bool isVisible() const { return visible_; }
+
+  // Replaces the root. The old root and everything it presents disappear and
+  // are released (what they presented is dismissed without animation); the new
+  // root appears when the window is visible.
+  void setRootViewController(std::shared_ptr<ViewController> root);
+  const std::shared_ptr<ViewController>& rootViewController() const { return root_; }
+  // The top of the root's presentation chain (the root when nothing is presented).
+  ViewController* topPresentedViewController() const;
+
+  QWidget* widget() const { return widget_; }
+
+  // Turns the window (its width and height swap); the screen follows.
+  void setOrientation(Orientation orientation);
+  Orientation orientation() const;
+
+  // Takes the focus from any text input of the window (the keyboard goes).
+  void endEditing();
+
+  // Presents from the key window's root (through its presented chain, alerts
+  // queue). False when there is no key window with a root.
+  static bool presentOnKeyWindow(std::shared_ptr<ViewController> controller, bool animated,
+                                 std::function<void()> completion = {});
+
+ private:
+  class Widget;
+  void layoutLayers();
+  // The controllers of the root's chain that are seen: the top one and those
+  // below over-screen presentations. Bottom first.
+  std::vector<ViewController*> visibleChain() const;
+
+  QWidget* widget_;
+  std::shared_ptr<ViewController> root_;
+  bool visible_ = false;
+};
+
+// Takes the focus from any input inside `root` (the phone's endEditing:).
+void endEditing(QWidget* root);
+
+}  // namespace platform::ui

@@ -1,0 +1,238 @@
+// Navigation stacks and tab bars: the bar's items, the tab bar hidden by a
+// pushed screen, the tab delegate, and stack edits.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "Probe.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "support/UiTest.h"
+
+namespace {
+
+using namespace platform::ui;
+namespace ui = testsupport::ui;
+using uitest::Log;
+using Events = std::vector<std::string>;
+
+std::shared_ptr<ViewController> titled(const QString& title) {
+  auto c = std::make_shared<ViewController>();
+  c->setTitle(title);
+  return c;
+}
+
+TEST(NavigationBarTest, ShowsTitleBackAndItemsOfTheTopScreen) {
+  Window window;
+  auto root = titled(QStringLiteral("行情"));
+  root->navigationItem().setBackButtonTitle(QStringLiteral("上一页"));
+  auto nav = std::make_shared<NavigationController>(root);
+  window.setRootViewController(nav);
+  window.makeKeyAndVisible();
+
+  auto* title = ui::find<QLabel>(window, "navigationTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "行情");
+  EXPECT_EQ(ui::find(window, "backButton"), nullptr);  // nothing to go back to
+
+  int refreshes = 0;
+  auto detail = titled(QStringLiteral("详情"));
+  detail->navigationItem().setRightBarButtonItem({.title = QStringLiteral("刷新"), .action = [&] { ++refreshes; }});
+  nav->pushViewController(detail, true);
+  EXPECT_EQ(ui::find<QLabel>(window, "navigationTitle")->text(), "详情");
+  auto* back = ui::find<QToolButton>(window, "backButton");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->text(), "上一页");  // the title the screen below asked for
+
+  ASSERT_TRUE(ui::tap(window, "刷新"));
+  EXPECT_EQ(refreshes, 1);
+
+  // A title changed later shows at once.
+  detail->setTitle(QStringLiteral("新标题"));
+  EXPECT_EQ(ui::find<QLabel>(window, "navigationTitle")->text(), "新标题");
+
+  // Left items replace the back button.
+  detail->navigationItem().setLeftBarButtonItem({.title = QStringLiteral("关闭")});
+  EXPECT_EQ(ui::find(window, "backButton"), nullptr);
+  EXPECT_NE(ui::find(window, "关闭"), nullptr);
+  detail->navigationItem().setLeftBarButtonItems({});
+
+  ASSERT_TRUE(ui::tap(window, "backButton"));
+  EXPECT_EQ(nav->topViewController(), root.get());
+  EXPECT_EQ(ui::find<QLabel>(window, "navigationTitle")->text(), "行情");
+}
+
+TEST(NavigationBarTest, TitleViewIsOwnedByItsItem) {
+  Window window;
+  auto root = titled("root");
+  auto nav = std::make_shared<NavigationController>(root);
+  window.setRootViewController(nav);
+  window.makeKeyAndVisible();
+
+  QPointer<QLabel> custom = new QLabel(QStringLiteral("自定义标题"));
+  custom->setObjectName("customTitle");
+  root->navigationItem().setTitleView(custom);
+  EXPECT_NE(ui::find(window, "customTitle"), nullptr);
+
+  // While another screen is on top the title view waits off the bar, alive.
+  nav->pushViewController(titled("second"), false);
+  EXPECT_EQ(ui::find(window, "customTitle"), nullptr);
+  ASSERT_FALSE(custom.isNull());
+  nav->popViewController(false);
+  EXPECT_NE(ui::find(window, "customTitle"), nullptr);
+
+  root->navigationItem().setTitleView(nullptr);
+  EXPECT_TRUE(custom.isNull());
+}
+
+TEST(NavigationStack, PushedScreenHidesTheTabBarUntilPoppedBelowIt) {
+  Window window;
+  auto nav = std::make_shared<NavigationController>(titled("root"));
+  auto tab = std::make_shared<TabBarController>();
+  tab->setViewControllers({nav, titled("other")});
+  window.setRootViewController(tab);
+  window.makeKeyAndVisible();
+  ASSERT_FALSE(tab->isTabBarHidden());
+
+  auto hiding = titled("hides");
+  hiding->setHidesBottomBarWhenPushed(true);
+  nav->pushViewController(hiding, true);
+  EXPECT_TRUE(tab->isTabBarHidden());
+  nav->pushViewController(titled("above"), true);  // stays hidden above it
+  EXPECT_TRUE(tab->isTabBarHidden());
+  nav->popViewController(true);
+  EXPECT_TRUE(tab->isTabBarHidden());
+  nav->popViewController(true);
+  EXPECT_FALSE(tab->isTabBarHidden());
+
+  // The root's own flag does not hide the bar.
+  auto flaggedRoot = titled("flagged root");
+  flaggedRoot->setHidesBottomBarWhenPushed(true);
+  nav->setViewControllers({flaggedRoot});
+  EXPECT_FALSE(tab->isTabBarHidden());
+}
+
+TEST(NavigationStack, PopsAndEditsReturnWhatLeft) {
+  auto a = titled("a"), b = titled("b"), c = titled("c"), d = titled("d");
+  auto navPtr = std::make_shared<NavigationController>(a);
+  NavigationController& nav = *navPtr;
+  EXPECT_EQ(nav.popViewController(false), nullptr);  // the root stays
+  nav.pushViewController(b, false);
+  nav.pushViewController(c, false);
+  nav.pushViewController(d, false);
+  nav.pushViewController(c, false);  // already on the stack: ignored
+  ASSERT_EQ(nav.viewControllers().size(), 4u);
+
+  auto popped = nav.popToViewController(b.get(), false);
+  ASSERT_EQ(popped.size(), 2u);
+  EXPECT_EQ(popped[0], c);
+  EXPECT_EQ(popped[1], d);
+  EXPECT_EQ(nav.topViewController(), b.get());
+  EXPECT_EQ(c->parentViewController(), nullptr);
+  EXPECT_TRUE(nav.popToViewController(d.get(), false).empty());  // not on the stack
+
+  nav.setViewControllers({c, a});
+  EXPECT_EQ(nav.viewControllers(), (std::vector<std::shared_ptr<ViewController>>{c, a}));
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  EXPECT_EQ(nav.popToRootViewController(false).size(), 1u);
+  EXPECT_EQ(nav.topViewController(), c.get());
+  ui::settle();
+}
+
+struct RecordingDelegate : TabBarControllerDelegate {
+  std::shared_ptr<Log> log;
+  int veto = -1;
+  bool shouldSelectViewController(TabBarController& tabBar, ViewController& controller) override {
+    const auto& tabs = tabBar.viewControllers();
+    const int index = int(std::find_if(tabs.begin(), tabs.end(), [&](auto& t) { return t.get() == &controller; }) -
+                          tabs.begin());
+    log->add("should " + std::to_string(index));
+    return index != veto;
+  }
+  void didSelectViewController(TabBarController& tabBar, ViewController&) override {
+    log->add("did " + std::to_string(tabBar.selectedIndex()));
+  }
+};
+
+TEST(TabBar, UserTapsAskTheDelegateCodeSelectionDoesNot) {
+  auto log = std::make_shared<Log>();
+  Window window;
+  auto tab = std::make_shared<TabBarController>();
+  RecordingDelegate delegate;
+  delegate.log = log;
+  delegate.veto = 2;
+  tab->setDelegate(&delegate);
+  tab->setViewControllers({uitest::probe("A", log), uitest::probe("B", log), uitest::probe("C", log)});
+  window.setRootViewController(tab);
+  window.makeKeyAndVisible();
+  log->clear();
+
+  ASSERT_TRUE(ui::tap(window, "tab1"));
+  EXPECT_EQ(log->events, (Events{"should 1", "B.load", "A.willDisappear", "B.willAppear", "A.didDisappear",
+                                 "B.didAppear", "did 1"}));
+  log->clear();
+  ASSERT_TRUE(ui::tap(window, "tab2"));  // vetoed
+  EXPECT_EQ(log->events, (Events{"should 2"}));
+  EXPECT_EQ(tab->selectedIndex(), 1);
+  log->clear();
+  tab->setSelectedIndex(0);
+  EXPECT_EQ(log->events, (Events{"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+  tab->setSelectedIndex(7);  // out of range: ignored
+  EXPECT_EQ(tab->selectedIndex(), 0);
+}
+
+TEST(TabBar, ItemsShowTitlesAndTagsAndFollowChanges) {
+  Window window;
+  auto tab = std::make_shared<TabBarController>();
+  auto first = titled("first");
+  first->setTabBarItem({.title = QStringLiteral("首页"), .tag = 0});
+  auto second = titled("second");
+  second->setTabBarItem({.title = QStringLiteral("行情"), .tag = 1});
+  tab->setViewControllers({first, second});
+  window.setRootViewController(tab);
+  window.makeKeyAndVisible();
+
+  auto* button = ui::find<QToolButton>(window, "tab1");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), "行情");
+  EXPECT_EQ(button->property("tag").toInt(), 1);
+  second->setTabBarItem({.title = QStringLiteral("自选"), .tag = 2});
+  EXPECT_EQ(ui::find<QToolButton>(window, "tab1")->text(), "自选");
+  EXPECT_NE(ui::find(window, "首页"), nullptr);
+}
+
+TEST(TabBar, TappingTheSelectedNavigationTabReturnsToItsRoot) {
+  Window window;
+  auto root = titled("root");
+  auto nav = std::make_shared<NavigationController>(root);
+  auto tab = std::make_shared<TabBarController>();
+  tab->setViewControllers({nav});
+  window.setRootViewController(tab);
+  window.makeKeyAndVisible();
+  nav->pushViewController(titled("pushed"), false);
+  tab->tapTab(0);
+  EXPECT_EQ(nav->topViewController(), root.get());
+}
+
+TEST(TabBar, ReplacingTheListKeepsTheSelectedScreen) {
+  auto a = titled("a"), b = titled("b"), c = titled("c");
+  auto tabPtr = std::make_shared<TabBarController>();
+  TabBarController& tab = *tabPtr;
+  tab.setViewControllers({a, b, c});
+  tab.setSelectedIndex(2);
+  tab.setViewControllers({c, a});  // c moved: still selected
+  EXPECT_EQ(tab.selectedViewController(), c.get());
+  EXPECT_EQ(tab.selectedIndex(), 0);
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  a->removeFromParentViewController();
+  EXPECT_EQ(tab.selectedViewController(), c.get());
+  c->removeFromParentViewController();
+  EXPECT_EQ(tab.selectedIndex(), -1);
+  EXPECT_EQ(tab.selectedViewController(), nullptr);
+  ui::settle();
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+// Helpers for screen tests, headless (QT_QPA_PLATFORM=offscreen), no pixels:
+// fill fields, tap buttons, read which alert or screen is on top, answer an
+// alert. Controls are found by object name or by their text (a button's or
+// label's text, a field's text or placeholder) among the visible widgets of
+// the top layer of the window: the top presented controller, or the root
+// with its navigation and tab bars.
+//
+//   platform::ui::Window window;
+//   window.setRootViewController(nav);
+//   window.makeKeyAndVisible();
+//   ASSERT_TRUE(ui::fill(window, "userName", "alice"));
+//   ASSERT_TRUE(ui::tap(window, "登录"));
+//   EXPECT_EQ(ui::alertMessage(window), "请输入密码");
+//   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+//   EXPECT_NE(ui::topScreenAs<WelcomeScreen>(window), nullptr);
+//
+// Taps and typing are real mouse and key events sent to the widget, so a
+// disabled control, a busy indicator or a validator stops them as it would
+// stop the user.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/Pump.h"
+
+namespace testsupport::ui {
+
+using platform::ui::AlertController;
+using platform::ui::ViewController;
+using platform::ui::Window;
+
+// Runs the work queued on the main queue for now (posted calls, deferred
+// releases, the next waiting alert) without waiting for timers.
+void settle();
+
+// The widget of the top layer of the window.
+QWidget* topSurface(const Window& window);
+// The screen the user sees: the top presented controller, followed down
+// through a navigation controller's top, a tab bar controller's selected tab
+// and the last child shown in a plain container.
+ViewController* topScreen(const Window& window);
+template <class T>
+T* topScreenAs(const Window& window) {
+  return dynamic_cast<T*>(topScreen(window));
+}
+
+// The alert on top of the window, or null.
+AlertController* topAlert(const Window& window);
+QString alertTitle(const Window& window);    // empty when no alert is on top
+QString alertMessage(const Window& window);  // empty when no alert is on top
+// Taps the action of the alert on top and waits until the alert is gone and
+// its handler has run. False when there is no alert or no such action.
+bool tapAlertAction(const Window& window, const QString& title);
+
+// A visible widget of the top layer whose object name, text or placeholder
+// equals `nameOrText` (object names are tried first); null when none. tap()
+// prefers buttons and fill() prefers fields among widgets of the same text.
+QWidget* find(const Window& window, const QString& nameOrText);
+template <class T>
+T* find(const Window& window, const QString& nameOrText) {
+  return qobject_cast<T*>(find(window, nameOrText));
+}
+// The same inside any widget.
+QWidget* findIn(QWidget* root, const QString& nameOrText);
+// Texts of the visible labels, buttons and fields of the top layer (for
+// failure messages).
+QStringList visibleTexts(const Window& window);
+
+// A press and a release at the widget's centre, then settle(). False when
+// the widget is missing, hidden or disabled.
+bool tap(QWidget* widget);
+bool tap(const Window& window, const QString& nameOrText);
+
+// Gives the field the focus, selects what it holds and types `text` key by
+// key (an empty text erases it), then settle(). Works on line edits and text
+// edits. False when the field is missing, hidden, disabled or read-only.
+bool fill(QWidget* field, const QString& text);
+bool fill(const Window& window, const QString& nameOrText, const QString& text);
+
+}  // namespace testsupport::ui
