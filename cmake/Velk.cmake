@@ -1,9 +1,14 @@
-# velk_library(NAME DIR [DEPS ...])
-# One static library per module folder: every .cpp below DIR is a source.
+# velk_library(NAME DIR [DEPS ...] [EXCLUDE subdir ...])
+# One static library per module folder: every .cpp below DIR is a source,
+# except those below an EXCLUDE subfolder (which has a library of its own).
 function(velk_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/${dir}/${sub}/")
+    list(FILTER headers EXCLUDE REGEX "/${dir}/${sub}/")
+  endforeach()
   if(NOT sources)
     # A folder that has only headers so far.
     add_library(${name} INTERFACE)
@@ -21,8 +26,11 @@ endfunction()
 # velk_test(NAME DIR [DEPS ...])
 # One test program per tests/ folder, run by ctest as one test.
 function(velk_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/${dir}/${sub}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()

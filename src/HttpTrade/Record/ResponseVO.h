@@ -20,9 +20,23 @@ class KeyedUnarchiver;
 class ResponseVO : public velk::VelkRecord {
  public:
 
-  // Fills this record from a reply envelope (UTF-8 text) answering `request`.
-  // Throws IllegalArgumentException or ParseXmlException on a fault.
+  // Fills this record from a reply envelope (UTF-8 text; the declared
+  // encoding is ignored) answering `request`: REP under any root, its `name`
+  // equal to the request name, then each field from the first child element
+  // bearing its tag (see VelkRecord.h for aliases and lists). Entities and
+  // CDATA are expanded; absent elements leave fields absent.
+  // Throws IllegalArgumentException ("requestVO is nil", "protocol name is
+  // nil") or ParseXmlException (text that is not UTF-8 or not XML, no root,
+  // no REP, no name, "protocolName inconsistent ").
   void setValueFromXmlStr(std::string_view xml, const RequestVO* request);
+
+  // The reply envelope of this record answering `protocolName`, as a server
+  // writes it: root VTQS_MOBILE, REP named by the request, the fields in
+  // declaration order, rows as repeated elements. Absent fields and lists
+  // are left out, so the text reads back to an equal record (an empty list
+  // reads back as absent). Values are escaped. Used by the loopback operator
+  // and tests.
+  std::string getXmlString(std::string_view protocolName) const;
 
   // The transport error; set only on the bare reply of a failed synchronous send.
   const VelkError* error() const { return error_ ? &*error_ : nullptr; }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,7 +27,13 @@
 //   (member, "TAG")          text member, wire tag "TAG"
 //   (Type, member, "TAG")    member of Type: Text, Nested<R> or List<R>
 // A tag ending in "_velk_alias" is written under the tag without that ending
-// and read from it when no element bears the full tag.
+// and read from it when no element bears the full tag. A tag that the C
+// library defines as a macro (L_SET is one) needs the (member, "TAG") form.
+//
+// A list field List<R> is its own row factory: the reader makes one new, empty
+// R per row element. So every list knows its row class at compile time, and a
+// list holder that cannot make rows (the ProtocoNSArrayMetaData fault of a
+// holder without a row class) cannot be declared.
 
 namespace velk {
 
@@ -56,15 +63,38 @@ struct FieldInfo {
   // List fields: creates the list when absent, appends a new empty row and
   // returns it; rowCount/row read it (rowCount -1 when the list is absent).
   VelkRecord* (*appendRow)(VelkRecord&);
+  void (*reserveRows)(VelkRecord&, std::size_t additional);
   std::ptrdiff_t (*rowCount)(const VelkRecord&);
   const VelkRecord* (*row)(const VelkRecord&, std::size_t);
 };
 
-struct FieldTable {
+// The fields of one record class, in wire order, with an index from element
+// names to fields built once when the table is made (the reader matches every
+// child element through it instead of searching the fields per element).
+class FieldTable {
+ public:
+  // One way an element name reaches a field: by the field's tag, or, for an
+  // alias field, by its shortened wire tag.
+  struct Match {
+    std::string_view name;
+    std::uint32_t field;  // index into `fields`
+    bool viaAlias;
+  };
+
+  FieldTable(const char* className, std::vector<FieldInfo> fields);
+
   const char* className;
-  std::vector<FieldInfo> fields;
-  // Index of the field whose tag equals `name`, or -1.
+  const std::vector<FieldInfo> fields;
+
+  // Index of the first field whose tag equals `name`, or -1.
   int indexOfTag(std::string_view name) const;
+  // Every field that an element named `name` fills, in declaration order:
+  // the fields tagged `name` and the alias fields whose wire tag is `name`.
+  // Empty when the element matches no field.
+  std::span<const Match> matchesOf(std::string_view name) const;
+
+ private:
+  std::vector<Match> index_;  // sorted by name, then by field
 };
 
 // Base of every record. Copyable; records are values.
@@ -134,6 +164,11 @@ FieldInfo makeField(std::string_view tag) {
       auto& list = static_cast<C&>(r).*Member;
       if (!list) list.emplace();
       return &list->emplace_back();
+    };
+    f.reserveRows = [](VelkRecord& r, std::size_t additional) {
+      auto& list = static_cast<C&>(r).*Member;
+      if (!list) list.emplace();
+      list->reserve(list->size() + additional);
     };
     f.rowCount = [](const VelkRecord& r) -> std::ptrdiff_t {
       const auto& list = static_cast<const C&>(r).*Member;
