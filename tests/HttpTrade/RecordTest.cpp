@@ -118,3 +118,24 @@ TEST(RecordArchive, KeepsTextFieldsAbsentOrEmptyAndSkipsOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DescribedLogonResult : velk::VelkRecord {
+  VELK_RESULT_RECORD(DescribedLogonResult, (moduleID, "MODULE_ID"), (sessionID, "S_I"),
+                     (encryptStr, "IC"), (userName, "NAME"))
+};
+
+TEST(RecordDescription, LabelsByAccessorAndHidesSecrets) {
+  DescribedLogonResult r;
+  r.RETCODE = "-12";
+  r.MESSAGE = "失败";
+  r.moduleID = "7";
+  r.sessionID = "98765";
+  r.encryptStr = "cipher";
+  EXPECT_EQ(r.description(),
+            "<DescribedLogonResult[retCode=-12,retMessage=失败,moduleID=7,sessionID=***,"
+            "encryptStr=***,userName=(null)]>");
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "HttpTrade/Record/VelkRecord.h"
 
+#include "HttpTrade/Log/Secrets.h"
+#include "HttpTrade/Record/ResponseVO.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -62,6 +65,35 @@ const VelkRecord* VelkRecord::recordField(std::string_view tag) const {
   const int i = table.indexOfTag(tag);
   if (i < 0 || table.fields[i].kind != FieldKind::Record) return nullptr;
   return table.fields[i].constRecord(*this);
+}
+
+}  // namespace velk
+
+namespace velk {
+
+std::string VelkRecord::description() const {
+  const FieldTable& table = fieldTable();
+  std::string out = "<";
+  out += table.className;
+  out += '[';
+  bool first = true;
+  for (const FieldInfo& field : table.fields) {
+    if (field.kind != FieldKind::Text) continue;
+    if (!first) out += ',';
+    first = false;
+    const Text& value = field.constText(*this);
+    if (field.tag == "RETCODE") {
+      out += "retCode=" + std::to_string(retCodeOf(value));
+      continue;
+    }
+    const bool secret = isSecretKey(field.tag) || isSecretFieldName(field.accessor);
+    const std::string_view label = field.tag == "MESSAGE" && field.accessor == "MESSAGE"
+                                       ? std::string_view("retMessage")
+                                       : field.accessor;
+    out += describeField(label, secret && value ? Text(std::string(kRedacted)) : value);
+  }
+  out += "]>";
+  return out;
 }
 
 }  // namespace velk

@@ -49,6 +49,7 @@ enum class FieldKind { Text, Record, List };
 
 struct FieldInfo {
   std::string_view tag;      // the declared tag, e.g. "L_SET_velk_alias"
+  std::string_view accessor; // the member's name, e.g. "userID" (labels in descriptions)
   std::string_view wireTag;  // the element name written, e.g. "L_SET"
   bool isAlias;              // tag != wireTag
   FieldKind kind;
@@ -104,6 +105,13 @@ class VelkRecord {
   virtual const FieldTable& fieldTable() const = 0;
   const char* className() const { return fieldTable().className; }
 
+  // One line for logs: "<Class[label=value,...]>" over the text fields in wire
+  // order, labelled by accessor; RETCODE shows as "retCode=N" and MESSAGE as
+  // "retMessage". Secret fields (passwords, pins codes, session IDs, keys)
+  // show as "***", absent ones as "(null)". Classes with a fixed log form
+  // override it.
+  virtual std::string description() const;
+
   // The text field with this tag, or null when the class declares none.
   Text* textField(std::string_view tag);
   const Text* textField(std::string_view tag) const;
@@ -144,12 +152,13 @@ struct MemberTraits<Member> {
 };
 
 template <auto Member>
-FieldInfo makeField(std::string_view tag) {
+FieldInfo makeField(std::string_view tag, std::string_view accessor) {
   using Traits = MemberTraits<Member>;
   using C = typename Traits::Class;
   using T = typename Traits::Type;
   FieldInfo f{};
   f.tag = tag;
+  f.accessor = accessor;
   f.wireTag = wireTagOf(tag);
   f.isAlias = f.wireTag.size() != tag.size();
   if constexpr (std::is_same_v<T, Text>) {
@@ -227,9 +236,9 @@ FieldInfo makeField(std::string_view tag) {
 // One table entry per entry.
 #define VELK_FIELD_ENTRY(entry) VELK_FIELD_ENTRY_ entry
 #define VELK_FIELD_ENTRY_(...) VELK_PP_CAT(VELK_FIELD_ENTRY_, VELK_PP_NARGS(__VA_ARGS__))(__VA_ARGS__)
-#define VELK_FIELD_ENTRY_1(tag) ::velk::detail::makeField<&Self::tag>(#tag),
-#define VELK_FIELD_ENTRY_2(member, tag) ::velk::detail::makeField<&Self::member>(tag),
-#define VELK_FIELD_ENTRY_3(type, member, tag) ::velk::detail::makeField<&Self::member>(tag),
+#define VELK_FIELD_ENTRY_1(tag) ::velk::detail::makeField<&Self::tag>(#tag, #tag),
+#define VELK_FIELD_ENTRY_2(member, tag) ::velk::detail::makeField<&Self::member>(tag, #member),
+#define VELK_FIELD_ENTRY_3(type, member, tag) ::velk::detail::makeField<&Self::member>(tag, #member),
 
 // Declares the fields of record class `Class` in wire order (see above).
 #define VELK_RECORD(Class, ...)                                                        \
