@@ -184,7 +184,7 @@ TEST_F(ChannelTest, FailedExchangeGivesThreeWhenTheProbeAnswersAndFourWhenItDoes
       ASSERT_TRUE(bare && bare->error()) << c.what;
       EXPECT_EQ(bare->error()->code(), probeUp ? 3 : 4) << c.what;
       EXPECT_EQ(dynamic_cast<RowsRepVO*>(bare.get()), nullptr) << c.what;  // a bare reply
-      EXPECT_EQ(bare->result(), nullptr) << c.what;
+      EXPECT_EQ(bare->resultRecord(), nullptr) << c.what;
       EXPECT_EQ(probeCount(), probesBefore + 1) << c.what;
     }
   }

@@ -54,7 +54,7 @@ TEST(EnvelopeReader, FillsNestedRecordsAndListsInDocumentOrder) {
   EXPECT_EQ(rows->at(0).NAME, "一");
   EXPECT_FALSE(rows->at(1).NAME);
   EXPECT_EQ(rows->at(2).NAME, "三");
-  EXPECT_EQ(reply.result(), &*reply.RESULT);
+  EXPECT_EQ(reply.resultRecord(), &*reply.RESULT);
 }
 
 TEST(EnvelopeReader, ListTakesTheFirstTaggedElementAndEverySiblingAfterIt) {

@@ -42,9 +42,10 @@ class ResponseVO : public velk::VelkRecord {
   const VelkError* error() const { return error_ ? &*error_ : nullptr; }
   void setError(VelkError error) { error_ = std::move(error); }
 
-  // The RESULT record of the reply, if the class declares one and it was read.
-  velk::VelkRecord* result() { return recordField("RESULT"); }
-  const velk::VelkRecord* result() const { return recordField("RESULT"); }
+  // The RESULT record of the reply, if the class declares one and it was read
+  // (reply classes name their own typed member `result`).
+  velk::VelkRecord* resultRecord() { return recordField("RESULT"); }
+  const velk::VelkRecord* resultRecord() const { return recordField("RESULT"); }
 
   // Keyed archiving of every text field that `record`'s own class declares,
   // under the field's tag; other fields are skipped.

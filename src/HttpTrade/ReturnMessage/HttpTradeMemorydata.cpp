@@ -144,7 +144,7 @@ void HttpTradeMemorydata::fillAbsentMessage(ResponseVO& response, std::string_vi
 
 void HttpTradeMemorydata::fillAbsentMessage(ResponseVO& response, std::string_view replyXml,
                                             HttpTradeMemorydata& table) {
-  velk::VelkRecord* result = response.result();
+  velk::VelkRecord* result = response.resultRecord();
   if (!result) return;
   velk::Text* message = result->textField("MESSAGE");
   if (!message || message->has_value()) return;
