@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/TextInput.h"
+
 #include <QApplication>
 #include <QResizeEvent>
 
@@ -157,6 +159,9 @@ bool Window::presentOnKeyWindow(std::shared_ptr<ViewController> controller, bool
 }
 
 void endEditing(QWidget* root) {
+  // Text controls end editing through their delegates and close their docks;
+  // anything else focused just loses the focus.
+  if (endEditingIn(root)) return;
   QWidget* focus = QApplication::focusWidget();
   if (focus && root && (focus == root || root->isAncestorOf(focus))) focus->clearFocus();
 }

@@ -1,0 +1,157 @@
+#include "platform/ui/Images.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+
+bool hasScaleSuffix(const std::string& stem) {
+  return stem.size() > 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x';
+}
+
+// Draws `src` (pixels) into `dst` (points), stretched or tiled.
+void drawPart(QPainter& p, const QImage& img, const QRectF& dst, const QRectF& src,
+              Image::ResizingMode mode, double scale) {
+  if (dst.width() <= 0 || dst.height() <= 0 || src.width() <= 0 || src.height() <= 0) return;
+  if (mode == Image::ResizingMode::Stretch) {
+    p.drawImage(dst, img, src);
+    return;
+  }
+  const double tileW = src.width() / scale;
+  const double tileH = src.height() / scale;
+  p.save();
+  p.setClipRect(dst, Qt::IntersectClip);
+  for (double y = dst.top(); y < dst.bottom(); y += tileH) {
+    for (double x = dst.left(); x < dst.right(); x += tileW) {
+      p.drawImage(QRectF(x, y, tileW, tileH), img, src);
+    }
+  }
+  p.restore();
+}
+
+}  // namespace
+
+Image::Image(QImage image, double scale) : image_(std::move(image)), scale_(scale > 0 ? scale : 1.0) {}
+
+Image Image::fromFile(const std::filesystem::path& file) {
+  std::filesystem::path path = file;
+  if (!path.has_extension()) path += ".png";
+  const std::string stem = path.stem().string();
+  if (!hasScaleSuffix(stem)) {
+    for (int s : {3, 2}) {
+      std::filesystem::path variant =
+          path.parent_path() / (stem + "@" + std::to_string(s) + "x" + path.extension().string());
+      QImage img;
+      if (std::filesystem::exists(variant) && img.load(QString::fromStdString(variant.string()))) {
+        return Image(std::move(img), s);
+      }
+    }
+  }
+  QImage img;
+  if (!img.load(QString::fromStdString(path.string()))) return {};
+  double scale = 1.0;
+  if (hasScaleSuffix(stem)) scale = stem[stem.size() - 2] - '0';
+  return Image(std::move(img), scale > 0 ? scale : 1.0);
+}
+
+Image Image::withColor(const QColor& color, QSizeF size) {
+  QImage img(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))),
+             QImage::Format_ARGB32_Premultiplied);
+  img.fill(color);
+  return Image(std::move(img), 1.0);
+}
+
+QSizeF Image::size() const {
+  if (image_.isNull()) return {0, 0};
+  return QSizeF(image_.width() / scale_, image_.height() / scale_);
+}
+
+QPixmap Image::pixmap() const {
+  QPixmap pm = QPixmap::fromImage(image_);
+  pm.setDevicePixelRatio(scale_);
+  return pm;
+}
+
+QIcon Image::icon() const { return QIcon(pixmap()); }
+
+Image Image::resizable(const EdgeInsets& capInsets, ResizingMode mode) const {
+  Image copy = *this;
+  copy.caps_ = capInsets;
+  copy.mode_ = mode;
+  return copy;
+}
+
+Image Image::stretchable(double leftCapWidth, double topCapHeight) const {
+  const QSizeF s = size();
+  const double onePixel = 1.0 / scale_;
+  EdgeInsets caps(topCapHeight, leftCapWidth,
+                  topCapHeight > 0 ? std::max(0.0, s.height() - topCapHeight - onePixel) : 0,
+                  leftCapWidth > 0 ? std::max(0.0, s.width() - leftCapWidth - onePixel) : 0);
+  return resizable(caps, ResizingMode::Stretch);
+}
+
+Image Image::scaled(QSizeF target) const {
+  if (image_.isNull()) return {};
+  return Image(render(target, scale_), scale_);
+}
+
+Image Image::mirrored() const {
+  Image copy = *this;
+  copy.image_ = image_.mirrored(true, false);
+  std::swap(copy.caps_.left, copy.caps_.right);
+  return copy;
+}
+
+void Image::draw(QPainter& p, const QRectF& target) const {
+  if (image_.isNull() || target.isEmpty()) return;
+  const bool smooth = p.renderHints().testFlag(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  if (caps_.isZero()) {
+    p.drawImage(target, image_, QRectF(image_.rect()));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    return;
+  }
+  // Nine patches: source cuts in pixels, target cuts in points. Caps that do
+  // not fit the target shrink in proportion so they never overlap.
+  const double sx[4] = {0, caps_.left * scale_, image_.width() - caps_.right * scale_, double(image_.width())};
+  const double sy[4] = {0, caps_.top * scale_, image_.height() - caps_.bottom * scale_, double(image_.height())};
+  double l = caps_.left, r = caps_.right, t = caps_.top, b = caps_.bottom;
+  if (l + r > target.width() && l + r > 0) {
+    const double k = target.width() / (l + r);
+    l *= k;
+    r *= k;
+  }
+  if (t + b > target.height() && t + b > 0) {
+    const double k = target.height() / (t + b);
+    t *= k;
+    b *= k;
+  }
+  const double dx[4] = {target.left(), target.left() + l, target.right() - r, target.right()};
+  const double dy[4] = {target.top(), target.top() + t, target.bottom() - b, target.bottom()};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const QRectF src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+      const QRectF dst(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
+      const bool corner = (row != 1 && col != 1);
+      drawPart(p, image_, dst, src, corner ? ResizingMode::Stretch : mode_, scale_);
+    }
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+QImage Image::render(QSizeF s, double dpr) const {
+  const int w = std::max(1, int(std::ceil(s.width() * dpr)));
+  const int h = std::max(1, int(std::ceil(s.height() * dpr)));
+  QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  out.setDevicePixelRatio(dpr);
+  QPainter p(&out);
+  draw(p, QRectF(QPointF(0, 0), s));
+  p.end();
+  return out;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QRectF>
+#include <QSizeF>
+#include <filesystem>
+
+#include "platform/ui/UiTypes.h"
+
+class QPainter;
+
+// Images in the phone's terms: a bitmap with a scale (an "@2x" file holds two
+// pixels per point), an optional stretchable frame (cap insets in points: the
+// corners keep their size, the edges and the centre stretch), drawn into any
+// rectangle. Values are cheap to copy (QImage shares its pixels).
+namespace platform::ui {
+
+class Image {
+ public:
+  enum class ResizingMode { Stretch, Tile };
+
+  Image() = default;
+  explicit Image(QImage image, double scale = 1.0);
+
+  // Loads `file`. When the file has no scale suffix, "name@3x.ext" and
+  // "name@2x.ext" beside it are preferred, and a name without extension gets
+  // ".png". A null image when nothing loads.
+  static Image fromFile(const std::filesystem::path& file);
+  // A plain image of one colour, `size` points at scale 1.
+  static Image withColor(const QColor& color, QSizeF size = QSizeF(1, 1));
+
+  bool isNull() const { return image_.isNull(); }
+  QSizeF size() const;  // in points
+  double scale() const { return scale_; }
+  const QImage& qimage() const { return image_; }
+  QPixmap pixmap() const;
+  QIcon icon() const;
+
+  EdgeInsets capInsets() const { return caps_; }
+  ResizingMode resizingMode() const { return mode_; }
+
+  // A copy that draws as a nine-patch with the given cap insets.
+  Image resizable(const EdgeInsets& capInsets, ResizingMode mode = ResizingMode::Stretch) const;
+  // The older form: caps of leftCapWidth and topCapHeight, the right and
+  // bottom caps being what remains after one stretchable pixel.
+  Image stretchable(double leftCapWidth, double topCapHeight) const;
+  // A copy redrawn at `size` points (same scale, no cap insets).
+  Image scaled(QSizeF size) const;
+  // A copy flipped left to right (cap insets follow the flip).
+  Image mirrored() const;
+
+  // Draws into `target` (points). Stretches plainly without cap insets.
+  void draw(QPainter& painter, const QRectF& target) const;
+  // The image drawn at `size` points, at `devicePixelRatio`, as a QImage.
+  QImage render(QSizeF size, double devicePixelRatio = 1.0) const;
+
+ private:
+  QImage image_;
+  double scale_ = 1.0;
+  EdgeInsets caps_;
+  ResizingMode mode_ = ResizingMode::Stretch;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Images.h"
+#include "support/Pump.h"
+
+using namespace platform::ui;
+
+namespace {
+
+bool dark(QRgb p) { return qAlpha(p) > 128 && qGray(p) < 100; }
+bool white(QRgb p) { return qAlpha(p) > 200 && qGray(p) > 230; }
+
+// Counts dark pixels of `img` inside `box` (points; the image's own ratio applies).
+int darkPixels(const QImage& img, const QRectF& box) {
+  const double k = img.devicePixelRatio();
+  int n = 0;
+  for (int y = int(box.top() * k); y < int(box.bottom() * k); ++y) {
+    for (int x = int(box.left() * k); x < int(box.right() * k); ++x) n += dark(img.pixel(x, y));
+  }
+  return n;
+}
+
+TEST(CanvasTest, RecordingCanvasCapturesStateWithEveryCall) {
+  RecordingCanvas c(QSizeF(320, 200));
+  c.setLineWidth(2);
+  c.setStrokeColor(Qt::red);
+  c.setLineDash(1, {4, 2});
+  c.setBlendMode(BlendMode::Difference);
+  c.strokeLine({0, 10}, {100, 10});
+  c.saveState();
+  c.setLineDash(0, {});
+  c.setBlendMode(BlendMode::Normal);
+  c.clipToRect(QRectF(0, 0, 50, 50));
+  c.fillRect(QRectF(0, 0, 10, 10));
+  c.restoreState();
+  c.beginPath();
+  c.moveTo({0, 0});
+  c.addLineTo({10, 20});
+  c.addLineTo({30, 5});
+  c.strokePath();
+  c.drawText(QStringLiteral("黄金AU"), QPointF(5, 6), systemFont(10), Qt::blue);
+
+  const auto& ops = c.ops();
+  ASSERT_EQ(ops.size(), 4u);
+  EXPECT_EQ(ops[0].kind, RecordingCanvas::Kind::Line);
+  EXPECT_EQ(ops[0].state.dashLengths, (std::vector<double>{4, 2}));
+  EXPECT_EQ(ops[0].state.dashPhase, 1);
+  EXPECT_EQ(ops[0].state.blendMode, BlendMode::Difference);
+  EXPECT_EQ(ops[0].state.lineWidth, 2);
+  EXPECT_EQ(ops[1].kind, RecordingCanvas::Kind::FillRect);
+  EXPECT_TRUE(ops[1].state.dashLengths.empty());
+  EXPECT_EQ(ops[1].state.blendMode, BlendMode::Normal);
+  EXPECT_EQ(ops[1].state.clip, QRectF(0, 0, 50, 50));
+  // Restored: the dash and the blend mode are back, the clip is gone.
+  EXPECT_EQ(ops[2].kind, RecordingCanvas::Kind::StrokePath);
+  EXPECT_EQ(ops[2].state.dashLengths, (std::vector<double>{4, 2}));
+  EXPECT_EQ(ops[2].state.blendMode, BlendMode::Difference);
+  EXPECT_FALSE(ops[2].state.clip.has_value());
+  EXPECT_EQ(ops[2].points, (std::vector<QPointF>{{0, 0}, {10, 20}, {30, 5}}));
+  EXPECT_TRUE(c.currentPath().isEmpty()) << "drawing consumes the path";
+  EXPECT_EQ(ops[3].text, QStringLiteral("黄金AU"));
+  EXPECT_EQ(ops[3].rect, QRectF(5, 6, 30, 12)) << "two wide and two narrow characters at 10 points";
+  EXPECT_EQ(c.measureText(QStringLiteral("12.50"), systemFont(12)), QSizeF(30, 14.4));
+}
+
+TEST(CanvasTest, QtCanvasDrawsLinesDashesBlendsAndChineseText) {
+  QtCanvas c(QSizeF(200, 120), 2.0);
+  c.setFillColor(Qt::white);
+  c.fillRect(QRectF(0, 0, 200, 120));
+  c.setStrokeColor(Qt::black);
+  c.setLineWidth(2);
+  c.strokeLine({10, 10}, {190, 10});
+  c.setLineDash(0, {10, 10});
+  c.strokeLine({0, 100}, {200, 100});
+  c.setLineDash(0, {});
+  const QFont font = fontNamed(QStringLiteral("WenQuanYi Micro Hei"), 24);
+  const QSizeF textSize = c.measureText(QStringLiteral("黄金"), font);
+  c.drawText(QStringLiteral("黄金"), QPointF(20, 40), font, Qt::black);
+  c.setBlendMode(BlendMode::Difference);
+  c.setFillColor(Qt::white);
+  c.fillRect(QRectF(150, 40, 30, 30));  // white over white: black
+  const QImage img = c.takeImage();
+
+  ASSERT_EQ(img.size(), QSize(400, 240)) << "painted at the device pixel ratio";
+  EXPECT_TRUE(dark(img.pixel(200, 20)));  // on the solid line
+  EXPECT_TRUE(white(img.pixel(200, 40)));
+  EXPECT_TRUE(dark(img.pixel(2 * 5, 200)));   // a dash
+  EXPECT_TRUE(white(img.pixel(2 * 15, 200)));  // a gap
+  EXPECT_TRUE(dark(img.pixel(2 * 165, 2 * 55)));
+  EXPECT_GT(textSize.width(), 40);
+  EXPECT_GT(darkPixels(img, QRectF(20, 40, textSize.width(), textSize.height())), 200) << "the glyphs are drawn";
+  EXPECT_EQ(darkPixels(img, QRectF(20, 75, 100, 15)), 0) << "nothing below the text";
+}
+
+TEST(CanvasTest, CanvasViewPaintsOnceForManyRequestsAndDrawsTheOverlayOnTop) {
+  CanvasView view;
+  view.resize(100, 60);
+  int paints = 0;
+  view.setPainter([&](Canvas& c, const QRectF& r) {
+    ++paints;
+    c.setFillColor(Qt::white);
+    c.fillRect(r);
+  });
+  QPointF cursor(50, 30);
+  view.setOverlayPainter([&](Canvas& c, const QRectF& r) {
+    c.setStrokeColor(Qt::black);
+    c.setLineWidth(2);
+    c.strokeLine({cursor.x(), 0}, {cursor.x(), r.height()});
+  });
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&] {
+    for (int k = 0; k < 10; ++k) view.setNeedsDisplay();
+  });
+  for (auto& t : threads) t.join();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return view.paintCount() > 0; }));
+  testsupport::pumpFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(view.paintCount(), 1);
+  EXPECT_TRUE(white(view.image().pixel(10, 10)));
+
+  // The overlay moves without a new off-screen paint.
+  cursor = QPointF(20, 30);
+  view.setNeedsOverlay();
+  const QImage shown = view.grab().toImage();
+  EXPECT_TRUE(dark(shown.pixel(20, 30)));
+  EXPECT_TRUE(white(shown.pixel(50, 30)));
+  EXPECT_EQ(paints, 1);
+}
+
+QImage quadrants() {
+  // 30 x 30: red 10-point corners, a blue centre, green edges.
+  QImage img(30, 30, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::green);
+  QPainter p(&img);
+  for (QPoint c : {QPoint(0, 0), QPoint(20, 0), QPoint(0, 20), QPoint(20, 20)}) p.fillRect(QRect(c, QSize(10, 10)), Qt::red);
+  p.fillRect(QRect(10, 10, 10, 10), Qt::blue);
+  return img;
+}
+
+TEST(ImageTest, StretchableImagesKeepTheirCapsAndMirroredOnesFlip) {
+  const Image nine = Image(quadrants()).resizable(EdgeInsets(10, 10, 10, 10));
+  const QImage out = nine.render(QSizeF(100, 50));
+  EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_EQ(out.pixelColor(95, 45), QColor(Qt::red));
+  EXPECT_EQ(out.pixelColor(50, 25), QColor(Qt::blue));
+  EXPECT_EQ(out.pixelColor(50, 5), QColor(Qt::green));
+  EXPECT_EQ(out.pixelColor(5, 25), QColor(Qt::green));
+  EXPECT_EQ(out.pixelColor(9, 9), QColor(Qt::red)) << "corners keep 10 points";
+  EXPECT_EQ(out.pixelColor(11, 5), QColor(Qt::green));
+
+  QImage halves(20, 10, QImage::Format_ARGB32_Premultiplied);
+  halves.fill(Qt::red);
+  QPainter(&halves).fillRect(QRect(10, 0, 10, 10), Qt::blue);
+  const Image flipped = Image(halves).resizable(EdgeInsets(0, 3, 0, 0)).mirrored();
+  EXPECT_EQ(flipped.qimage().pixelColor(2, 5), QColor(Qt::blue));
+  EXPECT_EQ(flipped.capInsets(), EdgeInsets(0, 0, 0, 3));
+
+  const Image stretched = Image(halves).stretchable(5, 0);
+  EXPECT_EQ(stretched.capInsets(), EdgeInsets(0, 5, 0, 14));
+}
+
+TEST(ImageTest, FilesPreferTheirDoubleScaleVariant) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage big(40, 20, QImage::Format_ARGB32);
+  big.fill(Qt::red);
+  ASSERT_TRUE(big.save(dir.filePath(QStringLiteral("arrow@2x.png"))));
+  QImage small(20, 10, QImage::Format_ARGB32);
+  small.fill(Qt::blue);
+  ASSERT_TRUE(small.save(dir.filePath(QStringLiteral("arrow.png"))));
+
+  const Image img = Image::fromFile(dir.filePath(QStringLiteral("arrow")).toStdString());
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.scale(), 2);
+  EXPECT_EQ(img.size(), QSizeF(20, 10));
+  EXPECT_TRUE(Image::fromFile(dir.filePath(QStringLiteral("missing.png")).toStdString()).isNull());
+  EXPECT_EQ(Image::withColor(Qt::red, QSizeF(3, 2)).size(), QSizeF(3, 2));
+  EXPECT_EQ(img.scaled(QSizeF(10, 5)).size(), QSizeF(10, 5));
+}
+
+}  // namespace
