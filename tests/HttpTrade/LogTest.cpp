@@ -219,6 +219,13 @@ TEST(VelkLog, ForkedChildLogsInPlaceAndParentEntriesAreWrittenOnce) {
   if (child == 0) {
     ::alarm(10);  // a child stuck on the parent's queue dies instead of hanging
     VELK_LOG(VelkLogFlagInfo, "marker-fork child");
+#if defined(__SANITIZE_ADDRESS__)
+    // The entries the parent's log thread held at the fork are never freed in
+    // the child (that thread does not exist there), which LeakSanitizer's exit
+    // check would report; flush by hand and skip it.
+    VelkLog::flush();
+    std::_Exit(0);
+#endif
     std::exit(0);  // runs the exit flush
   }
   int status = 0;
