@@ -9,7 +9,8 @@ namespace {
 TEST(Secrets, SecretKeysAreTheExactWireTags) {
   for (const char* key : {"PASSWORD", "OLD_PASSWORD", "NEW_PASSWORD", "OLDPASSWORD", "NEWPASSWORD",
                           "PWD", "A1", "A2", "OA1", "OA2", "PINSCODE", "SFSBM", "SESSIONID", "S_I",
-                          "IC", "RANDOM_KEY", "ACCESSTOKEN", "CODE"}) {
+                          "IC", "RANDOM_KEY", "ACCESSTOKEN", "CODE", "YZM", "VALIDATECODE",
+                          "ACTIVECODE", "TOKEN", "ENCRYPTION", "VALIDATEENCRYPT"}) {
     EXPECT_TRUE(velk::isSecretKey(key)) << key;
     EXPECT_TRUE(velk::isSecretFieldName(key)) << key;
   }

@@ -1,0 +1,280 @@
+#include "util/Views/UtilTradeOrderAlertViewController.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QRegion>
+#include <cmath>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UiTypes.h"
+
+namespace util_trade_order_alert {
+
+namespace {
+constexpr double W = kCardWidth;
+}  // namespace
+
+double referenceHeight(double screenWidth) { return screenWidth * 667.0 / 375.0; }
+
+double cardHeight(UtilTradeOrderAlertLayout layout, std::size_t rowCount, double screenWidth) {
+  const double n = static_cast<double>(rowCount);
+  switch (layout) {
+    case UtilTradeOrderAlertLayout::OnePerRow:
+      return 100 + 25 * n;
+    case UtilTradeOrderAlertLayout::TwoPerRow:
+      return referenceHeight(screenWidth) / 6 + 25 * static_cast<double>((rowCount + 1) / 2);
+    case UtilTradeOrderAlertLayout::QuickSell:
+      return referenceHeight(screenWidth) / 6 + 40 * n;
+  }
+  return 0;
+}
+
+QPointF cardCentre(double screenWidth) { return {screenWidth / 2, referenceHeight(screenWidth) / 2}; }
+
+QRectF cardFrame(UtilTradeOrderAlertLayout layout, std::size_t rowCount, double screenWidth) {
+  const double h = cardHeight(layout, rowCount, screenWidth);
+  const QPointF c = cardCentre(screenWidth);
+  return {c.x() - W / 2, c.y() - h / 2, W, h};
+}
+
+double titleTop(UtilTradeOrderAlertLayout layout) {
+  return layout == UtilTradeOrderAlertLayout::TwoPerRow ? 15 : 20;
+}
+
+QRectF titleFrame(UtilTradeOrderAlertLayout layout) { return {0, titleTop(layout), W, 25}; }
+
+ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, double valueTextWidth) {
+  const double i = static_cast<double>(index);
+  switch (layout) {
+    case UtilTradeOrderAlertLayout::OnePerRow: {
+      const double y = kRowsTop + 25 * i;
+      return {{0, y, W / 2 - 12, 25}, {W / 2 - 8, y, W / 2, 25}, false};
+    }
+    case UtilTradeOrderAlertLayout::TwoPerRow: {
+      const double row = static_cast<double>(index / 2);
+      const double col = static_cast<double>(index % 2);
+      const double y = kRowsTop + 25 * row;
+      return {{col * W / 2 - 4, y, W / 6 + 6, 25}, {col * W / 2 + W / 6 + 4, y, W / 3 + 4, 25}, index >= 2};
+    }
+    case UtilTradeOrderAlertLayout::QuickSell: {
+      const double y = kRowsTop + 40 * i;
+      return {{10, y, W / 2 - 12, 40}, {80, y, valueTextWidth, 40}, false};
+    }
+  }
+  return {};
+}
+
+QRectF confirmButtonFrame(double h) { return {0, h - kButtonHeight, W / 2, kButtonHeight}; }
+QRectF cancelButtonFrame(double h) { return {W / 2, h - kButtonHeight, W / 2 + 2, kButtonHeight + 2}; }
+
+// The first row's label box is at (10, 50); the note and the reference text
+// are placed relative to it.
+QRectF quickNoteFrame() { return {10 + 0, kRowsTop + 20, W, 40}; }
+QRectF quickReferenceFrame(double valueTextWidth) { return {10 + valueTextWidth + 80, kRowsTop + 0, 100, 40}; }
+
+QString quickNote(const QString& confirmTitle) {
+  return confirmTitle == QStringLiteral("平仓卖出") ? QStringLiteral("为确保快速成交,卖出价格以成交市场价为准")
+                                                  : QStringLiteral("为确保快速成交,买入价格以成交市场价为准");
+}
+
+QString quickReferenceText() { return QStringLiteral("(参考市场价格)"); }
+
+}  // namespace util_trade_order_alert
+
+namespace {
+
+namespace geo = util_trade_order_alert;
+using platform::ui::Button;
+using platform::ui::Label;
+using platform::ui::View;
+
+// The platform's named colours.
+const QColor kOrange(255, 128, 0);
+const QColor kRed(255, 0, 0);
+const QColor kLightGray(170, 170, 170);
+
+// The card: white, rounded, clipping its subviews to the rounded shape.
+class CardView : public View {
+ public:
+  using View::View;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    View::resizeEvent(e);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 8, 8);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+  }
+};
+
+Label* makeLabel(QWidget* parent, const QString& text, const QRectF& frame, const QFont& font,
+                 Qt::Alignment align) {
+  auto* label = new Label(text, parent);
+  label->setGeometry(frame.toRect());
+  label->setFont(font);
+  label->setTextAlignment(align);
+  return label;
+}
+
+}  // namespace
+
+UtilTradeOrderAlertViewController::UtilTradeOrderAlertViewController(Layout layout, QString title,
+                                                                     QString cancelTitle, Action onCancel,
+                                                                     QString trueTitle, QColor trueColor,
+                                                                     Action onConfirm)
+    : okBlack(std::move(onConfirm)),
+      cancelBlack(std::move(onCancel)),
+      layout_(layout),
+      title_(std::move(title)),
+      cancelTitle_(std::move(cancelTitle)),
+      trueTitle_(std::move(trueTitle)),
+      trueColor_(std::move(trueColor)) {
+  // The presenting screen stays visible under the card.
+  setModalPresentationStyle(platform::ui::ModalPresentationStyle::OverFullScreen);
+  setModalBackground(platform::ui::ModalBackground::Clear);
+}
+
+UtilTradeOrderAlertViewController::~UtilTradeOrderAlertViewController() = default;
+
+std::shared_ptr<UtilTradeOrderAlertViewController> UtilTradeOrderAlertViewController::make(
+    Layout layout, const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
+    Action onCancel, const QString& trueTitle, const QColor& trueColor, Action onConfirm) {
+  auto card = std::make_shared<UtilTradeOrderAlertViewController>(layout, title, cancelTitle, std::move(onCancel),
+                                                                  trueTitle, trueColor, std::move(onConfirm));
+  card->loadViewIfNeeded();
+  card->layOut(rows);
+  return card;
+}
+
+std::shared_ptr<UtilTradeOrderAlertViewController> UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
+    const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle, Action onCancel,
+    const QString& trueTitle, const QColor& trueColor, Action onConfirm) {
+  return make(Layout::OnePerRow, title, rows, cancelTitle, std::move(onCancel), trueTitle, trueColor,
+              std::move(onConfirm));
+}
+
+std::shared_ptr<UtilTradeOrderAlertViewController>
+UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(const QString& title,
+                                                                        const std::vector<UtilAlertDemo>& rows,
+                                                                        const QString& cancelTitle, Action onCancel,
+                                                                        const QString& trueTitle,
+                                                                        const QColor& trueColor, Action onConfirm) {
+  return make(Layout::TwoPerRow, title, rows, cancelTitle, std::move(onCancel), trueTitle, trueColor,
+              std::move(onConfirm));
+}
+
+std::shared_ptr<UtilTradeOrderAlertViewController>
+UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(const QString& title,
+                                                                          const std::vector<UtilAlertDemo>& rows,
+                                                                          const QString& cancelTitle,
+                                                                          Action onCancel, const QString& trueTitle,
+                                                                          const QColor& trueColor,
+                                                                          Action onConfirm) {
+  return make(Layout::QuickSell, title, rows, cancelTitle, std::move(onCancel), trueTitle, trueColor,
+              std::move(onConfirm));
+}
+
+double UtilTradeOrderAlertViewController::stringWidthWithString(const QString& text) {
+  return QFontMetricsF(platform::ui::systemFont(17)).horizontalAdvance(text);
+}
+
+void UtilTradeOrderAlertViewController::loadView() {
+  auto* backdrop = new View;
+  backdrop->setBackgroundColor(QColor(0, 0, 0, 102));  // black at 40 %
+  setView(backdrop);
+}
+
+void UtilTradeOrderAlertViewController::layOut(const std::vector<UtilAlertDemo>& rows) {
+  using platform::ui::boldSystemFont;
+  using platform::ui::systemFont;
+  const double screenWidth = platform::ui::Screen::width();
+  const double h = geo::cardHeight(layout_, rows.size(), screenWidth);
+
+  card_ = new CardView(view());
+  card_->setObjectName(QStringLiteral("orderAlertCard"));
+  card_->setBackgroundColor(Qt::white);
+  card_->setCornerRadius(8);
+  card_->setGeometry(geo::cardFrame(layout_, rows.size(), screenWidth).toRect());
+
+  titleLabel_ = makeLabel(card_, title_, geo::titleFrame(layout_), boldSystemFont(17), Qt::AlignHCenter);
+  titleLabel_->setObjectName(QStringLiteral("orderAlertTitle"));
+  if (layout_ == Layout::TwoPerRow) titleLabel_->setAdjustsFontSizeToFitWidth(true);
+
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const UtilAlertDemo& row = rows[i];
+    Label* key = nullptr;
+    Label* value = nullptr;
+    switch (layout_) {
+      case Layout::OnePerRow: {
+        const auto f = geo::itemFrames(layout_, i);
+        key = makeLabel(card_, row.alertDemoKey, f.label, systemFont(14), Qt::AlignRight);
+        value = makeLabel(card_, row.alertValue, f.value, systemFont(14), Qt::AlignLeft);
+        break;
+      }
+      case Layout::TwoPerRow: {
+        const auto f = geo::itemFrames(layout_, i);
+        key = makeLabel(card_, row.alertDemoKey, f.label, systemFont(14), Qt::AlignRight);
+        value = makeLabel(card_, row.alertValue, f.value, systemFont(14), Qt::AlignLeft);
+        key->setAdjustsFontSizeToFitWidth(true);
+        value->setAdjustsFontSizeToFitWidth(true);
+        if (f.orangeValue) value->setTextColor(kOrange);
+        break;
+      }
+      case Layout::QuickSell: {
+        const double valueWidth = stringWidthWithString(row.alertValue);
+        const auto f = geo::itemFrames(layout_, i, valueWidth);
+        key = makeLabel(card_, row.alertDemoKey, f.label, systemFont(15), Qt::AlignLeft);
+        value = makeLabel(card_, row.alertValue, f.value, systemFont(15), Qt::AlignLeft);
+        key->setAdjustsFontSizeToFitWidth(true);
+        value->setAdjustsFontSizeToFitWidth(true);
+        if (i == 0) {
+          quickNote_ = makeLabel(card_, geo::quickNote(trueTitle_), geo::quickNoteFrame(), systemFont(11),
+                                 Qt::AlignLeft);
+          quickNote_->setTextColor(kRed);
+          quickNote_->setObjectName(QStringLiteral("orderAlertQuickNote"));
+          quickReference_ = makeLabel(card_, geo::quickReferenceText(), geo::quickReferenceFrame(valueWidth),
+                                      systemFont(13), Qt::AlignLeft);
+          quickReference_->setTextColor(kLightGray);
+          quickReference_->setObjectName(QStringLiteral("orderAlertQuickReference"));
+        }
+        break;
+      }
+    }
+    rowLabels_.push_back(key);
+    rowValues_.push_back(value);
+  }
+
+  confirm_ = new Button(trueTitle_, card_, Button::Type::System);
+  confirm_->setObjectName(QStringLiteral("orderAlertConfirm"));
+  confirm_->setGeometry(geo::confirmButtonFrame(h).toRect());
+  confirm_->setTitleColor(Qt::white);
+  confirm_->setBackgroundColor(trueColor_);
+  confirm_->addAction([this](Button&) { okbuttonCilck(); });
+
+  cancel_ = new Button(cancelTitle_, card_, Button::Type::System);
+  cancel_->setObjectName(QStringLiteral("orderAlertCancel"));
+  cancel_->setGeometry(geo::cancelButtonFrame(h).toRect());
+  cancel_->setTitleColor(Qt::black);
+  cancel_->setBorderWidth(1);
+  cancel_->setBorderColor(kLightGray);
+  cancel_->addAction([this](Button&) { cancelbuttonCilck(); });
+
+  // The notes lie over the rows; the buttons lie over everything.
+  if (quickNote_) quickNote_->raise();
+  confirm_->raise();
+  cancel_->raise();
+}
+
+void UtilTradeOrderAlertViewController::okbuttonCilck() { finish(okBlack); }
+void UtilTradeOrderAlertViewController::cancelbuttonCilck() { finish(cancelBlack); }
+
+// The action runs while the card is still on screen; the card closes after.
+void UtilTradeOrderAlertViewController::finish(const Action& action) {
+  const auto keep = shared_from_this();  // the action may drop the caller's last reference
+  if (action) {
+    const Action run = action;  // the action may replace the card's actions
+    run();
+  }
+  dismissViewController(false);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/ViewController.h"
+
+namespace platform::ui {
+class Button;
+class Label;
+class View;
+}  // namespace platform::ui
+
+// One row of the order-confirmation card: a label and its value, already
+// formatted for display.
+struct UtilAlertDemo {
+  QString alertDemoKey;
+  QString alertValue;
+
+  static UtilAlertDemo initWithKey(QString key, QString value) { return {std::move(key), std::move(value)}; }
+};
+
+// The three layouts of the card.
+enum class UtilTradeOrderAlertLayout {
+  OnePerRow,  // one pair per 25-point row
+  TwoPerRow,  // two pairs per 25-point row, values from the second row on in orange
+  QuickSell,  // one pair per 40-point row, with the market-price note
+};
+
+// Where everything of the card goes, in points. Pure functions of the layout,
+// the number of rows and the screen's width, so the layout is testable
+// without widgets. Frames are in the card's coordinates.
+namespace util_trade_order_alert {
+
+constexpr double kCardWidth = 280;
+constexpr double kRowsTop = 50;
+constexpr double kButtonHeight = 45;
+
+// R: the height of a screen of this width in the 375 x 667 proportion.
+double referenceHeight(double screenWidth);
+double cardHeight(UtilTradeOrderAlertLayout layout, std::size_t rowCount, double screenWidth);
+// The card's centre in its controller's view.
+QPointF cardCentre(double screenWidth);
+// The card in its controller's view (W x H around cardCentre).
+QRectF cardFrame(UtilTradeOrderAlertLayout layout, std::size_t rowCount, double screenWidth);
+double titleTop(UtilTradeOrderAlertLayout layout);
+QRectF titleFrame(UtilTradeOrderAlertLayout layout);
+
+struct ItemFrames {
+  QRectF label;
+  QRectF value;
+  bool orangeValue = false;
+};
+// Frames of item `index`. `valueTextWidth` is the value's width in the
+// 17-point system font (used by the quick layout only).
+ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, double valueTextWidth = 0);
+
+QRectF confirmButtonFrame(double cardHeight);
+QRectF cancelButtonFrame(double cardHeight);
+
+// Quick layout, first row: the red note under the label, and the grey
+// "(参考市场价格)" beside the value. Card coordinates.
+QRectF quickNoteFrame();
+QRectF quickReferenceFrame(double valueTextWidth);
+// The sell note when the confirm title is "平仓卖出", else the buy note.
+QString quickNote(const QString& confirmTitle);
+QString quickReferenceText();
+
+}  // namespace util_trade_order_alert
+
+// The modal card that repeats an order's facts and asks for confirmation.
+// Callers present it from the window's root and do the rest in the actions:
+// a tap on either button runs that button's action (when there is one) while
+// the card is still on screen, then closes the card without animation.
+class UtilTradeOrderAlertViewController : public platform::ui::ViewController {
+  Q_OBJECT
+
+ public:
+  using Action = std::function<void()>;
+  using Layout = UtilTradeOrderAlertLayout;
+
+  // The three initialisers; each lays the rows out at once.
+  static std::shared_ptr<UtilTradeOrderAlertViewController> initWithTitleWithDemoMutableArray(
+      const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
+      Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock);
+  static std::shared_ptr<UtilTradeOrderAlertViewController> initWithTitleWithTwoDemoMutableArray(
+      const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
+      Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock);
+  static std::shared_ptr<UtilTradeOrderAlertViewController> initWithTitleWithQuickSellMutableArray(
+      const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
+      Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock);
+
+  // Use the initialisers above; public for std::make_shared.
+  UtilTradeOrderAlertViewController(Layout layout, QString title, QString cancelTitle, Action cancelBlack,
+                                    QString trueTitle, QColor trueColor, Action trueBlock);
+  ~UtilTradeOrderAlertViewController() override;
+
+  // The buttons' handlers.
+  void okbuttonCilck();
+  void cancelbuttonCilck();
+
+  // Width of `text` in the 17-point system font.
+  static double stringWidthWithString(const QString& text);
+
+  Action okBlack;
+  Action cancelBlack;
+
+  Layout layout() const { return layout_; }
+  // The card's parts (null before the view is loaded).
+  platform::ui::View* cardView() const { return card_; }
+  platform::ui::Label* titleLabel() const { return titleLabel_; }
+  platform::ui::Button* confirmButton() const { return confirm_; }
+  platform::ui::Button* cancelButton() const { return cancel_; }
+  const std::vector<platform::ui::Label*>& rowLabels() const { return rowLabels_; }
+  const std::vector<platform::ui::Label*>& rowValues() const { return rowValues_; }
+  platform::ui::Label* quickNoteLabel() const { return quickNote_; }
+  platform::ui::Label* quickReferenceLabel() const { return quickReference_; }
+
+ protected:
+  void loadView() override;
+
+ private:
+  static std::shared_ptr<UtilTradeOrderAlertViewController> make(
+      Layout layout, const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
+      Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock);
+  void layOut(const std::vector<UtilAlertDemo>& rows);
+  void finish(const Action& action);
+
+  Layout layout_;
+  QString title_;
+  QString cancelTitle_;
+  QString trueTitle_;
+  QColor trueColor_;
+  platform::ui::View* card_ = nullptr;
+  platform::ui::Label* titleLabel_ = nullptr;
+  platform::ui::Button* confirm_ = nullptr;
+  platform::ui::Button* cancel_ = nullptr;
+  std::vector<platform::ui::Label*> rowLabels_;
+  std::vector<platform::ui::Label*> rowValues_;
+  platform::ui::Label* quickNote_ = nullptr;
+  platform::ui::Label* quickReference_ = nullptr;
+};

@@ -1,0 +1,224 @@
+#include "util/Views/UtilTradeOrderAlertViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "support/UiTest.h"
+
+namespace geo = util_trade_order_alert;
+using Layout = UtilTradeOrderAlertLayout;
+using platform::ui::Screen;
+using platform::ui::ViewController;
+using platform::ui::Window;
+
+namespace {
+
+void expectRect(const QRectF& actual, const QRectF& expected, const std::string& what) {
+  EXPECT_NEAR(actual.x(), expected.x(), 0.01) << what;
+  EXPECT_NEAR(actual.y(), expected.y(), 0.01) << what;
+  EXPECT_NEAR(actual.width(), expected.width(), 0.01) << what;
+  EXPECT_NEAR(actual.height(), expected.height(), 0.01) << what;
+}
+
+std::vector<UtilAlertDemo> rows(int n) {
+  std::vector<UtilAlertDemo> out;
+  for (int i = 0; i < n; ++i) {
+    out.push_back(UtilAlertDemo::initWithKey(QStringLiteral("键%1").arg(i), QStringLiteral("值%1").arg(i)));
+  }
+  return out;
+}
+
+TEST(UtilTradeOrderAlertGeometry, CardHeightPerLayout) {
+  struct Case {
+    Layout layout;
+    std::size_t rows;
+    double screenWidth;
+    double height;
+  };
+  const double r375 = 667.0 / 6;              // R / 6 on a 375-point screen
+  const double r320 = 320.0 * 667 / 375 / 6;  // about 94.86
+  const Case cases[] = {
+      {Layout::OnePerRow, 0, 375, 100},          {Layout::OnePerRow, 3, 375, 175},
+      {Layout::OnePerRow, 3, 320, 175},          {Layout::TwoPerRow, 0, 375, r375},
+      {Layout::TwoPerRow, 1, 375, r375 + 25},    {Layout::TwoPerRow, 3, 375, r375 + 50},
+      {Layout::TwoPerRow, 4, 375, r375 + 50},    {Layout::TwoPerRow, 5, 375, r375 + 75},
+      {Layout::QuickSell, 0, 320, r320},         {Layout::QuickSell, 2, 320, 80 + r320},
+      {Layout::QuickSell, 1, 375, r375 + 40},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(geo::cardHeight(c.layout, c.rows, c.screenWidth), c.height, 1e-9)
+        << int(c.layout) << " rows " << c.rows << " width " << c.screenWidth;
+  }
+  // A two-row quick card on a 320-point screen: about 174.86 high, centred at y about 284.59.
+  EXPECT_NEAR(geo::cardHeight(Layout::QuickSell, 2, 320), 174.86, 0.01);
+  EXPECT_NEAR(geo::cardCentre(320).y(), 284.59, 0.01);
+  expectRect(geo::cardFrame(Layout::OnePerRow, 2, 375), {47.5, 333.5 - 75, 280, 150}, "card frame");
+}
+
+TEST(UtilTradeOrderAlertGeometry, ItemFramesPerLayout) {
+  struct Case {
+    Layout layout;
+    std::size_t index;
+    double valueWidth;
+    QRectF label;
+    QRectF value;
+    bool orange;
+  };
+  const double w6 = 280.0 / 6;
+  const Case cases[] = {
+      {Layout::OnePerRow, 0, 0, {0, 50, 128, 25}, {132, 50, 140, 25}, false},
+      {Layout::OnePerRow, 2, 0, {0, 100, 128, 25}, {132, 100, 140, 25}, false},
+      // Two per row: columns at 0 and W / 2, values of the second row on in orange.
+      {Layout::TwoPerRow, 0, 0, {-4, 50, w6 + 6, 25}, {w6 + 4, 50, 280.0 / 3 + 4, 25}, false},
+      {Layout::TwoPerRow, 1, 0, {136, 50, w6 + 6, 25}, {140 + w6 + 4, 50, 280.0 / 3 + 4, 25}, false},
+      {Layout::TwoPerRow, 2, 0, {-4, 75, w6 + 6, 25}, {w6 + 4, 75, 280.0 / 3 + 4, 25}, true},
+      {Layout::TwoPerRow, 3, 0, {136, 75, w6 + 6, 25}, {140 + w6 + 4, 75, 280.0 / 3 + 4, 25}, true},
+      {Layout::QuickSell, 0, 60, {10, 50, 128, 40}, {80, 50, 60, 40}, false},
+      {Layout::QuickSell, 1, 33, {10, 90, 128, 40}, {80, 90, 33, 40}, false},
+  };
+  for (const auto& c : cases) {
+    const auto f = geo::itemFrames(c.layout, c.index, c.valueWidth);
+    const std::string what = std::to_string(int(c.layout)) + " item " + std::to_string(c.index);
+    expectRect(f.label, c.label, what + " label");
+    expectRect(f.value, c.value, what + " value");
+    EXPECT_EQ(f.orangeValue, c.orange) << what;
+  }
+  expectRect(geo::titleFrame(Layout::OnePerRow), {0, 20, 280, 25}, "title");
+  expectRect(geo::titleFrame(Layout::TwoPerRow), {0, 15, 280, 25}, "title two");
+  expectRect(geo::titleFrame(Layout::QuickSell), {0, 20, 280, 25}, "title quick");
+  expectRect(geo::confirmButtonFrame(150), {0, 105, 140, 45}, "confirm");
+  expectRect(geo::cancelButtonFrame(150), {140, 105, 142, 47}, "cancel");
+  // The note lies 20 below the first label box's top; the reference text beside the value.
+  expectRect(geo::quickNoteFrame(), {10, 70, 280, 40}, "note");
+  expectRect(geo::quickReferenceFrame(60), {150, 50, 100, 40}, "reference");
+}
+
+TEST(UtilTradeOrderAlertGeometry, QuickNoteFollowsTheConfirmTitle) {
+  EXPECT_EQ(geo::quickNote(QStringLiteral("平仓卖出")), QStringLiteral("为确保快速成交,卖出价格以成交市场价为准"));
+  for (const QString& other : {QStringLiteral("平仓买入"), QStringLiteral("确定"), QString()}) {
+    EXPECT_EQ(geo::quickNote(other), QStringLiteral("为确保快速成交,买入价格以成交市场价为准")) << other.toStdString();
+  }
+}
+
+// A window with a plain root screen, for presenting the card.
+class UtilTradeOrderAlertScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::make_shared<ViewController>();
+    window_.setRootViewController(root_);
+    window_.makeKeyAndVisible();
+  }
+
+  void present(const std::shared_ptr<UtilTradeOrderAlertViewController>& card) {
+    root_->presentViewController(card, true);
+    testsupport::ui::settle();
+    ASSERT_EQ(window_.topPresentedViewController(), card.get());
+  }
+
+  Window window_;
+  std::shared_ptr<ViewController> root_;
+};
+
+TEST_F(UtilTradeOrderAlertScreen, ConfirmActionRunsWhileTheCardIsShownThenTheCardCloses) {
+  std::vector<std::string> events;
+  std::weak_ptr<UtilTradeOrderAlertViewController> weak;
+  {
+    auto card = UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
+        QStringLiteral("下单确认"), rows(2), QStringLiteral("取消"), [&] { events.push_back("cancel"); },
+        QStringLiteral("确认下单"), QColor(Qt::red), [&] {
+          auto* top = window_.topPresentedViewController();
+          events.push_back(top && top == weak.lock().get() && top->isOnScreen() ? "confirm while shown"
+                                                                                : "confirm after close");
+        });
+    weak = card;
+    present(card);
+  }  // only the presenting screen holds the card now
+  ASSERT_TRUE(testsupport::ui::tap(window_, QStringLiteral("确认下单")));
+  testsupport::ui::settle();
+  EXPECT_EQ(events, std::vector<std::string>{"confirm while shown"});
+  EXPECT_EQ(window_.topPresentedViewController(), root_.get());
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return weak.expired(); })) << "the card and its actions are released";
+}
+
+TEST_F(UtilTradeOrderAlertScreen, CancelRunsItsActionOrJustCloses) {
+  int cancels = 0;
+  int confirms = 0;
+  auto card = UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
+      QStringLiteral("撤单确认"), rows(1), QStringLiteral("取消"), [&] { ++cancels; }, QStringLiteral("确定"),
+      QColor(Qt::blue), [&] { ++confirms; });
+  present(card);
+  ASSERT_TRUE(testsupport::ui::tap(window_, QStringLiteral("取消")));
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(confirms, 0);
+  EXPECT_EQ(window_.topPresentedViewController(), root_.get());
+
+  // Without a cancel action the button only closes the card.
+  auto bare = UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
+      QStringLiteral("撤单确认"), rows(1), QStringLiteral("取消"), nullptr, QStringLiteral("确定"), QColor(Qt::blue),
+      nullptr);
+  present(bare);
+  ASSERT_TRUE(testsupport::ui::tap(window_, QStringLiteral("取消")));
+  EXPECT_EQ(window_.topPresentedViewController(), root_.get());
+}
+
+TEST_F(UtilTradeOrderAlertScreen, WidgetsSitWhereTheGeometrySays) {
+  auto card = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
+      QStringLiteral("委托确认"), rows(3), QStringLiteral("取消"), nullptr, QStringLiteral("确定"),
+      QColor(Qt::red), nullptr);
+  present(card);
+  const double s = Screen::width();
+  EXPECT_EQ(card->cardView()->geometry(), geo::cardFrame(Layout::TwoPerRow, 3, s).toRect());
+  EXPECT_TRUE(card->cardView()->isVisible());
+  EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("委托确认"));
+  ASSERT_EQ(card->rowValues().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto f = geo::itemFrames(Layout::TwoPerRow, i);
+    EXPECT_EQ(card->rowLabels()[i]->geometry(), f.label.toRect()) << i;
+    EXPECT_EQ(card->rowValues()[i]->geometry(), f.value.toRect()) << i;
+    EXPECT_EQ(card->rowValues()[i]->text(), QStringLiteral("值%1").arg(i));
+  }
+  // The third item is alone in the left column of the second row, in orange.
+  EXPECT_EQ(card->rowValues()[2]->geometry().y(), 75);
+  EXPECT_NE(card->rowValues()[2]->textColor(), card->rowValues()[0]->textColor());
+  EXPECT_EQ(card->rowValues()[0]->textColor(), card->rowValues()[1]->textColor());
+  const double h = geo::cardHeight(Layout::TwoPerRow, 3, s);
+  EXPECT_EQ(card->confirmButton()->geometry(), geo::confirmButtonFrame(h).toRect());
+  EXPECT_EQ(card->cancelButton()->geometry(), geo::cancelButtonFrame(h).toRect());
+  EXPECT_EQ(card->confirmButton()->backgroundColor(), QColor(Qt::red));
+  // The presenting screen stays visible under the card.
+  EXPECT_TRUE(root_->view()->isVisible());
+}
+
+TEST_F(UtilTradeOrderAlertScreen, QuickCardCarriesTheNoteOfItsConfirmTitle) {
+  auto sell = UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
+      QStringLiteral("快速平仓"), rows(2), QStringLiteral("取消"), nullptr, QStringLiteral("平仓卖出"),
+      QColor(Qt::green), nullptr);
+  ASSERT_NE(sell->quickNoteLabel(), nullptr);
+  EXPECT_EQ(sell->quickNoteLabel()->text(), geo::quickNote(QStringLiteral("平仓卖出")));
+  const double valueWidth = UtilTradeOrderAlertViewController::stringWidthWithString(QStringLiteral("值0"));
+  EXPECT_GT(valueWidth, 0);
+  EXPECT_EQ(sell->rowValues()[0]->geometry(), geo::itemFrames(Layout::QuickSell, 0, valueWidth).value.toRect());
+  EXPECT_EQ(sell->quickReferenceLabel()->geometry(), geo::quickReferenceFrame(valueWidth).toRect());
+  EXPECT_EQ(sell->quickReferenceLabel()->text(), QStringLiteral("(参考市场价格)"));
+
+  auto buy = UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
+      QStringLiteral("快速平仓"), rows(1), QStringLiteral("取消"), nullptr, QStringLiteral("平仓买入"),
+      QColor(Qt::green), nullptr);
+  ASSERT_NE(buy->quickNoteLabel(), nullptr);
+  EXPECT_EQ(buy->quickNoteLabel()->text(), QStringLiteral("为确保快速成交,买入价格以成交市场价为准"));
+
+  // No rows: no note, R / 6 high.
+  auto empty = UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
+      QStringLiteral("快速平仓"), {}, QStringLiteral("取消"), nullptr, QStringLiteral("平仓卖出"), QColor(Qt::green),
+      nullptr);
+  EXPECT_EQ(empty->quickNoteLabel(), nullptr);
+  EXPECT_EQ(empty->cardView()->height(), qRound(geo::referenceHeight(Screen::width()) / 6));
+}
+
+}  // namespace
