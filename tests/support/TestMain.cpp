@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cstdlib>
 
 #include "platform/foundation/Paths.h"
@@ -11,6 +12,12 @@
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+#if defined(__SANITIZE_THREAD__)
+  // Qt's raster painting splits large image work over its global thread pool;
+  // Qt is not built with ThreadSanitizer, so those hand-offs look like races.
+  // One pool thread keeps the painting serial and the reports about our code.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
+#endif
   QTemporaryDir root;
   if (!root.isValid()) return 2;
   platform::paths::setRoot(root.path().toStdString());
