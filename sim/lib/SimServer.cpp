@@ -342,6 +342,9 @@ void LoopbackServer::start() {
   impl.http.widenBacklog();
   // The socket already listens: connections made before the thread runs wait in its backlog.
   impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
+  // httplib's stop() does nothing until the listen loop runs, so a stop()
+  // that came earlier would leave the loop, and the join, waiting forever.
+  while (!impl.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   impl.running = true;
 }
 
