@@ -139,3 +139,19 @@ TEST(RecordDescription, LabelsByAccessorAndHidesSecrets) {
 }
 
 }  // namespace
+
+TEST(RecordRetCode, PresenceAndLeadingNumber) {
+  struct Case {
+    velk::Text text;
+    bool present;
+    std::int64_t code;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, 0}, {"", false, 0},      {"abc", false, 0}, {" -101", true, -101},
+      {"+7", true, 7},          {"12x", true, 12},   {"-", false, 0},   {"0", true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(velk::hasRetCode(c.text), c.present) << c.text.value_or("(absent)");
+    EXPECT_EQ(velk::retCodeOf(c.text), c.code) << c.text.value_or("(absent)");
+  }
+}

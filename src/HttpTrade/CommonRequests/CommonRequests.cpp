@@ -7,16 +7,7 @@
 
 namespace {
 
-// Whether RETCODE is present and begins with a number (after blanks and an
-// optional sign), so that the return code was really given.
-bool hasRetCode(const velk::Text& retcode) {
-  if (!retcode) return false;
-  std::string_view text = *retcode;
-  while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
-    text.remove_prefix(1);
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-  return !text.empty() && text.front() >= '0' && text.front() <= '9';
-}
+using velk::hasRetCode;
 
 // "<Class[retCode=N,retMessage=...": the common start of the fixed log forms.
 std::string describeStart(const velk::VelkRecord& record, std::int64_t retCode, const velk::Text& message,

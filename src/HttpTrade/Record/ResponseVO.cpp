@@ -103,4 +103,13 @@ std::int64_t retCodeOf(const Text& retcode) {
   return retcode ? platform::numtext::longLongValue(*retcode) : 0;
 }
 
+bool hasRetCode(const Text& retcode) {
+  if (!retcode) return false;
+  std::string_view text = *retcode;
+  while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+    text.remove_prefix(1);
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
 }  // namespace velk

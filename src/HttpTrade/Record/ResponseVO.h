@@ -61,6 +61,10 @@ class ResponseVO : public velk::VelkRecord {
 namespace velk {
 // RETCODE read as its leading decimal number; absent or non-numeric gives 0.
 std::int64_t retCodeOf(const Text& retcode);
+// Whether RETCODE is present and begins with a number (after blanks and an
+// optional sign): the server really gave a return code. A reply to a request
+// that changes something is a protocol error without one.
+bool hasRetCode(const Text& retcode);
 }  // namespace velk
 
 // Declares a result record: RETCODE and MESSAGE first, then the given fields,

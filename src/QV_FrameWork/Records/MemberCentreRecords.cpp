@@ -10,14 +10,7 @@
 
 namespace membercentre {
 
-bool hasRetCode(const velk::Text& retcode) {
-  if (!retcode) return false;
-  std::string_view text = *retcode;
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
+bool hasRetCode(const velk::Text& retcode) { return velk::hasRetCode(retcode); }
 
 bool passesCodeTest(const velk::Text& retcode) { return velk::retCodeOf(retcode) >= 0; }
 

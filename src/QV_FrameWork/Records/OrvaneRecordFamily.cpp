@@ -2,16 +2,7 @@
 
 namespace orvane {
 
-bool hasRetCode(const velk::Text& retcode) {
-  if (!retcode) return false;
-  std::string_view text = *retcode;
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                             text[i] == '\v' || text[i] == '\f'))
-    ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
+bool hasRetCode(const velk::Text& retcode) { return velk::hasRetCode(retcode); }
 
 velk::Text retCodeText(const ResponseVO& reply) {
   const velk::VelkRecord* result = reply.resultRecord();
