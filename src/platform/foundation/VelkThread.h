@@ -103,8 +103,9 @@ class VelkThread {
   // Starts the thread; false when it was started before.
   bool start();
   // Sets the cancelled flag and wakes a sleep at once. Never waits; callable
-  // from any thread, the body included.
-  void pleaseStop();
+  // from any thread, the body included. Subclasses that wait on something of
+  // their own (a work queue) override it to wake that wait too.
+  virtual void pleaseStop();
   // Waits for the body to return. No-op on the thread itself or when the
   // thread was never started.
   void join();

@@ -1,0 +1,608 @@
+#include "quotation/DemoMarket.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <functional>
+
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ChartResponseVO.h"
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_MarketResponseVO.h"
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
+
+namespace sim::quotation {
+
+namespace {
+
+constexpr int kLevels = 5;
+constexpr int kMinutePoints = 30;
+constexpr int kBars = 30;
+constexpr std::int64_t kMostBills = 200;
+constexpr int kInitialSteps = 20;
+
+std::tm localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return local;
+}
+
+std::int32_t todayLocal() {
+  const std::tm local = localNow();
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+std::chrono::sys_days toDays(std::int32_t yyyymmdd) {
+  using namespace std::chrono;
+  return sys_days{year{yyyymmdd / 10000} / month{static_cast<unsigned>(yyyymmdd / 100 % 100)} /
+                  day{static_cast<unsigned>(yyyymmdd % 100)}};
+}
+
+std::int32_t fromDays(std::chrono::sys_days days) {
+  using namespace std::chrono;
+  const year_month_day ymd{days};
+  return static_cast<int>(ymd.year()) * 10000 + static_cast<int>(unsigned(ymd.month())) * 100 +
+         static_cast<int>(unsigned(ymd.day()));
+}
+
+// HHmm plus `minutes`.
+std::int32_t addMinutes(std::int32_t hhmm, int minutes) {
+  const int total = hhmm / 100 * 60 + hhmm % 100 + minutes;
+  return total / 60 % 24 * 100 + total % 60;
+}
+
+// A fixed pseudo-random sequence per commodity, so that the history a client
+// fetches twice is the same.
+std::mt19937 historyRandom(std::uint32_t seed, const DemoCommodity& commodity) {
+  return std::mt19937(seed ^ static_cast<std::uint32_t>(
+                                 std::hash<std::string>{}(commodity.marketID + "|" +
+                                                          commodity.commodityID)));
+}
+
+// -1 to 1 in steps of a thousandth.
+float unitStep(std::mt19937& random) {
+  return static_cast<float>(static_cast<int>(random() % 2001) - 1000) / 1000.0f;
+}
+
+float changeRate(const DemoCommodity& c) {
+  return c.yesterBalancePrice > 0 ? (c.curPrice - c.yesterBalancePrice) / c.yesterBalancePrice
+                                  : 0.0f;
+}
+
+}  // namespace
+
+DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string serverName)
+    : seed_(seed),
+      tradeDate_(tradeDate > 0 ? tradeDate : todayLocal()),
+      serverName_(std::move(serverName)),
+      random_(seed) {
+  markets_ = {{"01", "挂牌市场", 2}, {"02", "竞价市场", 3}, {"03", "中远期市场", 1}};
+  struct Seed {
+    const char* market;
+    const char* id;
+    const char* name;
+    const char* pinyin;
+    const char* industry;
+    const char* region;
+    float minFloat;
+    float price;
+  };
+  const Seed seeds[] = {
+      {"01", "0101", "白银", "BY", "01", "01", 1.0f, 5800.0f},
+      {"01", "0102", "铜", "T", "01", "02", 10.0f, 68000.0f},
+      {"01", "0103", "铝", "L", "01", "02", 5.0f, 18500.0f},
+      {"02", "0201", "原油", "YY", "02", "03", 0.1f, 550.0f},
+      {"02", "0202", "大豆", "DD", "03", "01", 1.0f, 4200.0f},
+      {"03", "0301", "白糖", "BT", "03", "03", 1.0f, 6100.0f},
+      {"03", "0302", "棉花", "MH", "03", "01", 5.0f, 15200.0f},
+  };
+  for (const Seed& s : seeds) {
+    DemoCommodity c;
+    c.marketID = s.market;
+    c.commodityID = s.id;
+    c.name = s.name;
+    c.pinyin = s.pinyin;
+    c.industry = s.industry;
+    c.region = s.region;
+    c.minFloat = s.minFloat;
+    c.yesterBalancePrice = c.curPrice = c.openPrice = c.highPrice = c.lowPrice = s.price;
+    c.reserveCount = 10000;
+    for (int i = 0; i < kInitialSteps; ++i) step(c);
+    commodities_.push_back(std::move(c));
+  }
+}
+
+float DemoMarket::roundToStep(float price, float step) const {
+  const float rounded = std::round(price / step) * step;
+  return std::max(rounded, step);
+}
+
+std::int32_t DemoMarket::timeNow() const {
+  const std::tm local = localNow();
+  return local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec;
+}
+
+void DemoMarket::step(DemoCommodity& c) {
+  const float move = unitStep(random_) * 0.004f * c.curPrice;
+  c.curPrice = roundToStep(c.curPrice + move, c.minFloat);
+  c.highPrice = std::max(c.highPrice, c.curPrice);
+  c.lowPrice = std::min(c.lowPrice, c.curPrice);
+  c.curAmount = static_cast<std::int32_t>(1 + random_() % 50);
+  c.totalAmount += c.curAmount;
+  c.totalMoney += static_cast<double>(c.curAmount) * c.curPrice * c.unit;
+  c.reserveCount = std::max(0, c.reserveCount + static_cast<int>(random_() % 21) - 10);
+  ++c.billCount;
+}
+
+void DemoMarket::tick() {
+  std::lock_guard lock(mutex_);
+  for (DemoCommodity& c : commodities_) step(c);
+}
+
+DemoCommodity* DemoMarket::find(const std::optional<std::string>& marketID,
+                                const std::optional<std::string>& commodityID) {
+  for (DemoCommodity& c : commodities_)
+    if (c.marketID == marketID.value_or("") && c.commodityID == commodityID.value_or("")) return &c;
+  return nullptr;
+}
+
+std::vector<DemoMarketInfo> DemoMarket::markets() const { return markets_; }
+
+std::optional<DemoCommodity> DemoMarket::commodity(const std::string& marketID,
+                                                   const std::string& commodityID) const {
+  std::lock_guard lock(mutex_);
+  for (const DemoCommodity& c : commodities_)
+    if (c.marketID == marketID && c.commodityID == commodityID) return c;
+  return std::nullopt;
+}
+
+std::vector<DemoCommodity> DemoMarket::commodities(const std::string& marketID) const {
+  std::lock_guard lock(mutex_);
+  std::vector<DemoCommodity> found;
+  for (const DemoCommodity& c : commodities_)
+    if (c.marketID == marketID) found.push_back(c);
+  return found;
+}
+
+std::unique_ptr<Quotation_ResponseVO> DemoMarket::marketList() const {
+  auto list = std::make_unique<Quotation_MarketInfoResponseVO>();
+  list->timeInterval = 60;
+  for (const DemoMarketInfo& m : markets_) {
+    Quotation_MarketInfo info;
+    info.marketID = m.marketID;
+    info.marketName = m.marketName;
+    info.marketType = m.marketType;
+    info.commodityNum = static_cast<std::int32_t>(
+        std::count_if(commodities_.begin(), commodities_.end(),
+                      [&](const DemoCommodity& c) { return c.marketID == m.marketID; }));
+    list->marketInfoArray.push_back(std::move(info));
+  }
+  return list;
+}
+
+Quotation_Quote DemoMarket::quoteOf(const DemoCommodity& c) {
+  Quotation_Quote q;
+  q.marketID = c.marketID;
+  q.commodityID = c.commodityID;
+  q.tradeDate = tradeDate_;
+  q.tradeTime = timeNow();
+  q.closePrice = c.yesterBalancePrice;
+  q.openPrice = c.openPrice;
+  q.highPrice = c.highPrice;
+  q.lowPrice = c.lowPrice;
+  q.curPrice = c.curPrice;
+  q.totalAmount = c.totalAmount;
+  q.totalMoney = c.totalMoney;
+  q.curAmount = c.curAmount;
+  q.amountRate = 1.0f;
+  q.balancePrice = c.totalAmount > 0
+                       ? static_cast<float>(c.totalMoney / (static_cast<double>(c.totalAmount) * c.unit))
+                       : c.curPrice;
+  q.reserveCount = c.reserveCount;
+  q.yesterBalancePrice = c.yesterBalancePrice;
+  q.reserveChange = c.reserveCount - 10000;
+  q.inAmount = static_cast<std::int32_t>(c.totalAmount / 2);
+  q.outAmount = static_cast<std::int32_t>(c.totalAmount - c.totalAmount / 2);
+  std::int64_t bought = 0;
+  std::int64_t sold = 0;
+  for (int i = 1; i <= kLevels; ++i) {
+    Quotation_BSPriceAmount level;
+    level.buyPrice = roundToStep(c.curPrice - static_cast<float>(i) * c.minFloat, c.minFloat);
+    level.sellPrice = c.curPrice + static_cast<float>(i) * c.minFloat;
+    level.buyAmount = static_cast<std::int32_t>(1 + random_() % 200);
+    level.sellAmount = static_cast<std::int32_t>(1 + random_() % 200);
+    bought += level.buyAmount;
+    sold += level.sellAmount;
+    q.bsArray.push_back(level);
+  }
+  q.consignRate = static_cast<float>(100.0 * static_cast<double>(bought - sold) /
+                                     static_cast<double>(bought + sold));
+  q.moreStr = std::string();
+  return q;
+}
+
+Quotation_MyCommodityQuote DemoMarket::rowOf(const DemoCommodity& c) const {
+  Quotation_MyCommodityQuote row;
+  row.marketID = c.marketID;
+  row.commodityID = c.commodityID;
+  row.yesterBalancePrice = c.yesterBalancePrice;
+  row.closePrice = c.yesterBalancePrice;
+  row.openPrice = c.openPrice;
+  row.highPrice = c.highPrice;
+  row.lowPrice = c.lowPrice;
+  row.curPrice = c.curPrice;
+  row.totalAmount = c.totalAmount;
+  row.totalMoney = c.totalMoney;
+  row.curAmount = c.curAmount;
+  row.amountRate = 1.0f;
+  row.balancePrice = c.curPrice;
+  row.reserveCount = c.reserveCount;
+  row.buyAmount = 10;
+  row.sellAmount = 10;
+  row.buyPrice = roundToStep(c.curPrice - c.minFloat, c.minFloat);
+  row.sellPrice = c.curPrice + c.minFloat;
+  row.moreStr = std::string();
+  return row;
+}
+
+Quotation_Sort DemoMarket::sortRowOf(const DemoCommodity& c) const {
+  const Quotation_MyCommodityQuote row = rowOf(c);
+  Quotation_Sort sort;
+  sort.marketID = row.marketID;
+  sort.commodityID = row.commodityID;
+  sort.yesterBalancePrice = row.yesterBalancePrice;
+  sort.closePrice = row.closePrice;
+  sort.openPrice = row.openPrice;
+  sort.highPrice = row.highPrice;
+  sort.lowPrice = row.lowPrice;
+  sort.curPrice = row.curPrice;
+  sort.totalAmount = row.totalAmount;
+  sort.totalMoney = row.totalMoney;
+  sort.curAmount = row.curAmount;
+  sort.consignRate = row.consignRate;
+  sort.amountRate = row.amountRate;
+  sort.balancePrice = row.balancePrice;
+  sort.reserveCount = row.reserveCount;
+  sort.buyAmount = row.buyAmount;
+  sort.sellAmount = row.sellAmount;
+  sort.buyPrice = row.buyPrice;
+  sort.sellPrice = row.sellPrice;
+  sort.moreStr = row.moreStr;
+  return sort;
+}
+
+std::vector<Quotation_TradeSection> DemoMarket::sections() const {
+  Quotation_TradeSection morning{1, tradeDate_, 900, tradeDate_, 1130, tradeDate_, 1};
+  Quotation_TradeSection afternoon{2, tradeDate_, 1330, tradeDate_, 1500, tradeDate_, 1};
+  return {morning, afternoon};
+}
+
+std::vector<Quotation_MinData> DemoMarket::minuteLine(const DemoCommodity& c) const {
+  std::mt19937 random = historyRandom(seed_, c);
+  std::vector<Quotation_MinData> points;
+  float price = c.openPrice;
+  std::int64_t amount = 0;
+  double money = 0;
+  for (int i = 0; i < kMinutePoints; ++i) {
+    price = roundToStep(price + unitStep(random) * 0.002f * price, c.minFloat);
+    const std::int64_t traded = 1 + random() % 40;
+    amount += traded;
+    money += static_cast<double>(traded) * price;
+    Quotation_MinData point;
+    point.tradeDate = tradeDate_;
+    point.tradeTime = addMinutes(900, i) * 100;
+    point.curPrice = price;
+    point.totalAmount = amount;
+    point.averPrice = static_cast<float>(money / static_cast<double>(amount));
+    point.reserveCount = c.reserveCount;
+    points.push_back(point);
+  }
+  return points;
+}
+
+std::vector<Quotation_BillData> DemoMarket::bills(const DemoCommodity& c, std::int64_t first,
+                                                  std::int64_t last) const {
+  first = std::max<std::int64_t>(first, 1);
+  last = std::min(last, c.billCount);
+  if (last - first + 1 > kMostBills) first = last - kMostBills + 1;  // the newest ones
+  std::vector<Quotation_BillData> found;
+  std::int64_t amount = 0;
+  for (std::int64_t n = first; n <= last; ++n) {
+    Quotation_BillData bill;
+    bill.tradeDate = tradeDate_;
+    const int seconds = static_cast<int>(n * 10 % (150 * 60));
+    bill.tradeTime = addMinutes(900, seconds / 60) * 100 + seconds % 60;
+    bill.num = static_cast<std::int32_t>(n);
+    bill.curPrice = roundToStep(c.curPrice + static_cast<float>(n * 7919 % 11 - 5) * c.minFloat,
+                                c.minFloat);
+    bill.buyPrice = roundToStep(bill.curPrice - c.minFloat, c.minFloat);
+    bill.sellPrice = bill.curPrice + c.minFloat;
+    amount += 1 + n % 17;
+    bill.totalAmount = amount;
+    bill.totalMoney = static_cast<double>(amount) * bill.curPrice;
+    bill.openAmount = static_cast<std::int32_t>(n % 5);
+    bill.closeAmount = static_cast<std::int32_t>(n % 3);
+    bill.reserveCount = c.reserveCount;
+    bill.balancePrice = c.curPrice;
+    bill.moreStr = std::string();
+    found.push_back(bill);
+  }
+  return found;
+}
+
+std::vector<Quotation_KLineData> DemoMarket::bars(const DemoCommodity& c, std::int32_t kind,
+                                                  std::int64_t after) const {
+  std::vector<std::int64_t> dates;
+  if (kind == 0) {
+    const auto today = toDays(tradeDate_);
+    for (int i = kBars - 1; i >= 0; --i) dates.push_back(fromDays(today - std::chrono::days(i)));
+  } else if (kind == 2) {
+    int year = tradeDate_ / 10000;
+    int month = tradeDate_ / 100 % 100;
+    for (int i = 0; i < kBars; ++i) {
+      dates.insert(dates.begin(), static_cast<std::int64_t>(year) * 100 + month);
+      if (--month == 0) {
+        month = 12;
+        --year;
+      }
+    }
+  } else if (kind == 5) {
+    for (const Quotation_TradeSection& section : sections())
+      for (int at = addMinutes(section.beginTime, 5); at <= section.endTime && dates.size() < kBars;
+           at = addMinutes(at, 5))
+        dates.push_back(static_cast<std::int64_t>(tradeDate_) * 10000 + at);
+  } else {
+    return {};
+  }
+
+  std::mt19937 random = historyRandom(seed_ + static_cast<std::uint32_t>(kind), c);
+  std::vector<Quotation_KLineData> found;
+  float close = c.yesterBalancePrice;
+  for (const std::int64_t date : dates) {
+    Quotation_KLineData bar;
+    bar.date = date;
+    bar.openPrice = close;
+    close = roundToStep(close + unitStep(random) * 0.01f * close, c.minFloat);
+    bar.closePrice = close;
+    bar.highPrice = std::max(bar.openPrice, close) + c.minFloat * static_cast<float>(random() % 5);
+    bar.lowPrice = roundToStep(
+        std::min(bar.openPrice, close) - c.minFloat * static_cast<float>(random() % 5), c.minFloat);
+    bar.totalAmount = 100 + random() % 1000;
+    bar.totalMoney = static_cast<double>(bar.totalAmount) * close;
+    bar.balancePrice = (bar.openPrice + close) / 2;
+    bar.reserveCount = 10000 + random() % 500;
+    if (date > after) found.push_back(bar);
+  }
+  return found;
+}
+
+std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
+    const Quotation_RequestVO& request) {
+  std::vector<std::unique_ptr<Quotation_ResponseVO>> out;
+  std::lock_guard lock(mutex_);
+
+  switch (request.getProtocolType()) {
+    case Quotation_HeartRequestVO::kProtocolType: {
+      out.push_back(std::make_unique<Quotation_HeartResponseVO>());
+      break;
+    }
+    case Quotation_ServerNameRequestVO::kProtocolType: {
+      auto name = std::make_unique<Quotation_ServerNameResponseVO>();
+      name->serverName = serverName_;
+      out.push_back(std::move(name));
+      break;
+    }
+    case Quotation_CommodityPropertyRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_CommodityPropertyRequestVO*>(&request);
+      auto table = std::make_unique<Quotation_CommodityPropertyResponseVO>();
+      table->date = tradeDate_;
+      table->time = timeNow();
+      for (const DemoCommodity& c : commodities_) {
+        if (c.marketID != r->marketID.value_or("")) continue;
+        if (!r->commodityID.value_or("").empty() && c.commodityID != *r->commodityID) continue;
+        Quotation_CommodityProperty p;
+        p.marketID = c.marketID;
+        p.commodityID = c.commodityID;
+        p.unit = c.unit;
+        p.commodityName = c.name;
+        p.status = 1;
+        p.industry = c.industry;
+        p.region = c.region;
+        p.pinyinArray = {c.pinyin};
+        p.tradeSecNoArray = {1, 2};
+        p.minFloat = c.minFloat;
+        table->commodityPropertyArray.push_back(std::move(p));
+      }
+      out.push_back(std::move(table));
+      break;
+    }
+    case Quotation_QuoteRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_QuoteRequestVO*>(&request);
+      if (DemoCommodity* c = find(r->commodityInfo.marketID, r->commodityInfo.commodityID)) {
+        step(*c);
+        auto quote = std::make_unique<Quotation_QuoteResponseVO>();
+        quote->quote = quoteOf(*c);
+        out.push_back(std::move(quote));
+      }
+      break;
+    }
+    case Quotation_MinDataRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_MinDataRequestVO*>(&request);
+      for (const Quotation_CommodityInfo& key : r->commodityArray) {
+        if (DemoCommodity* c = find(key.marketID, key.commodityID)) {
+          auto line = std::make_unique<Quotation_MinDataResponseVO>();
+          line->marketID = c->marketID;
+          line->commodityID = c->commodityID;
+          line->minDataArray = minuteLine(*c);
+          out.push_back(std::move(line));
+        }
+      }
+      break;
+    }
+    case Quotation_BillDataRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_BillDataRequestVO*>(&request);
+      if (DemoCommodity* c = find(r->commodityInfo.marketID, r->commodityInfo.commodityID)) {
+        std::int64_t first = r->startNum;
+        std::int64_t last = r->endNum;
+        if (first < 0) {  // the newest `endNum`
+          first = c->billCount - std::max<std::int64_t>(last, 0) + 1;
+          last = c->billCount;
+        } else if (last < 0) {  // from `startNum` on
+          last = c->billCount;
+        }
+        auto answer = std::make_unique<Quotation_BillDataResponseVO>();
+        answer->marketID = c->marketID;
+        answer->commodityID = c->commodityID;
+        answer->isJoinCalculate = r->isJoinCalculate;
+        answer->startNum = r->startNum;
+        answer->endNum = r->endNum;
+        answer->moreStr = r->moreStr.value_or("");
+        answer->billDataArray = bills(*c, first, last);
+        out.push_back(std::move(answer));
+      }
+      break;
+    }
+    case Quotation_TradeSectionRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_TradeSectionRequestVO*>(&request);
+      auto answer = std::make_unique<Quotation_TradeSectionResponseVO>();
+      answer->marketID = r->marketID.value_or("");
+      if (std::any_of(markets_.begin(), markets_.end(),
+                      [&](const DemoMarketInfo& m) { return m.marketID == answer->marketID; }))
+        answer->tradeSetionArray = sections();
+      out.push_back(std::move(answer));
+      break;
+    }
+    case Quotation_DateTimeRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_DateTimeRequestVO*>(&request);
+      auto answer = std::make_unique<Quotation_DateTimeResponseVO>();
+      answer->marketID = r->marketID.value_or("");
+      answer->date = tradeDate_;
+      answer->time = timeNow();
+      out.push_back(std::move(answer));
+      break;
+    }
+    case Quotation_MinLineIntervalRequestVO::kProtocolType: {
+      auto answer = std::make_unique<Quotation_MinLineIntervalResponseVO>();
+      answer->timeInterval = 60;
+      out.push_back(std::move(answer));
+      break;
+    }
+    case Quotation_IndustryDictRequestVO::kProtocolType: {
+      auto answer = std::make_unique<Quotation_IndustryDictResponseVO>();
+      answer->industryDictArray = {{"01", "金属"}, {"02", "能源"}, {"03", "农产品"}};
+      out.push_back(std::move(answer));
+      break;
+    }
+    case Quotation_RegionDictRequestVO::kProtocolType: {
+      auto answer = std::make_unique<Quotation_RegionDictResponseVO>();
+      answer->regionDictArray = {{"01", "华东"}, {"02", "华南"}, {"03", "华北"}};
+      out.push_back(std::move(answer));
+      break;
+    }
+    case Quotation_MyCommodityRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_MyCommodityRequestVO*>(&request);
+      auto answer = std::make_unique<Quotation_MyCommodityResponseVO>();
+      for (const Quotation_CommodityInfo& key : r->commodityArray) {
+        if (DemoCommodity* c = find(key.marketID, key.commodityID)) {
+          step(*c);
+          answer->myCommodityArray.push_back(rowOf(*c));
+        }
+      }
+      out.push_back(std::move(answer));
+      break;
+    }
+    case Quotation_KLineRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_KLineRequestVO*>(&request);
+      if (DemoCommodity* c = find(r->commodityInfo.marketID, r->commodityInfo.commodityID)) {
+        auto answer = std::make_unique<Quotation_KLineResponseVO>();
+        answer->commodityInfo = {c->marketID, c->commodityID};
+        answer->kLineType = r->kLintType;
+        answer->preFileNO = r->kLintType == 0 ? -1 : 0;  // no history files to fetch
+        answer->kLineDataArray = bars(*c, r->kLintType, r->startTime);
+        out.push_back(std::move(answer));
+      }
+      break;
+    }
+    case Quotation_SortRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_SortRequestVO*>(&request);
+      std::vector<const DemoCommodity*> rows;
+      for (const DemoCommodity& c : commodities_)
+        if (c.marketID == r->marketID.value_or("")) rows.push_back(&c);
+      // Sort type 0 by code, 1 by price, 2 by change, others by volume;
+      // sequence type 1 descending, others ascending.
+      const auto key = [&](const DemoCommodity* c) -> double {
+        switch (r->sortType) {
+          case 1: return c->curPrice;
+          case 2: return changeRate(*c);
+          default: return static_cast<double>(c->totalAmount);
+        }
+      };
+      std::stable_sort(rows.begin(), rows.end(), [&](const DemoCommodity* a, const DemoCommodity* b) {
+        const bool less = r->sortType == 0 ? a->commodityID < b->commodityID : key(a) < key(b);
+        const bool greater = r->sortType == 0 ? b->commodityID < a->commodityID : key(b) < key(a);
+        return r->sequenceType == 1 ? greater : less;
+      });
+      auto answer = std::make_unique<Quotation_SortResponseVO>();
+      answer->marketID = r->marketID.value_or("");
+      answer->typeID = r->typeID;
+      answer->sortType = r->sortType;
+      answer->sequenceType = r->sequenceType;
+      answer->startNum = r->startNum;
+      answer->endNum = r->endNum;
+      answer->totalNum = static_cast<std::int64_t>(rows.size());
+      const std::int64_t first = std::max<std::int64_t>(r->startNum, 1);
+      const std::int64_t last = r->endNum <= 0 ? answer->totalNum
+                                               : std::min<std::int64_t>(r->endNum, answer->totalNum);
+      for (std::int64_t i = first; i <= last; ++i) {
+        const DemoCommodity& c = *rows[static_cast<std::size_t>(i - 1)];
+        answer->sortArray.push_back(sortRowOf(c));
+        answer->totalTradeMoney += c.totalMoney;
+        answer->totalAmount += c.totalAmount;
+        answer->storageNum += c.reserveCount;
+      }
+      answer->returnNum = static_cast<std::int64_t>(answer->sortArray.size());
+      answer->date = tradeDate_;
+      answer->time = timeNow();
+      out.push_back(std::move(answer));
+      break;
+    }
+    case Quotation_MarketSortRequestVO::kProtocolType: {
+      const auto* r = static_cast<const Quotation_MarketSortRequestVO*>(&request);
+      // Trade mode 1 ranks the issue markets, 3 the quote markets, 4 the
+      // time-bargain markets; any other mode all of them.
+      const std::int32_t type = r->tradeMode == 1 ? 2 : r->tradeMode == 3 ? 3 : r->tradeMode == 4 ? 1 : 0;
+      std::vector<const DemoCommodity*> ranked;
+      for (const DemoCommodity& c : commodities_)
+        for (const DemoMarketInfo& m : markets_)
+          if (m.marketID == c.marketID && (type == 0 || m.marketType == type)) ranked.push_back(&c);
+      const std::size_t num = r->num > 0 ? static_cast<std::size_t>(r->num) : 5;
+      auto answer = std::make_unique<Quotation_MarketSortResponseVO>();
+      answer->tradeMode = static_cast<std::int32_t>(r->tradeMode);
+      answer->num = static_cast<std::int32_t>(num);
+      for (const bool rising : {true, false}) {  // the risers, then the fallers
+        std::stable_sort(ranked.begin(), ranked.end(), [&](const DemoCommodity* a, const DemoCommodity* b) {
+          return rising ? changeRate(*a) > changeRate(*b) : changeRate(*a) < changeRate(*b);
+        });
+        for (std::size_t i = 0; i < std::min(num, ranked.size()); ++i) {
+          const DemoCommodity& c = *ranked[i];
+          Quotation_MarketSort row;
+          row.marketID = c.marketID;
+          row.commodityID = c.commodityID;
+          row.commodotyName = c.name;
+          row.curPrice = c.curPrice;
+          const float rate = changeRate(c);
+          row.status = rate > 0 ? 0 : rate < 0 ? 1 : 2;
+          row.value = rate * 100;
+          answer->marketSortArray.push_back(std::move(row));
+        }
+      }
+      out.push_back(std::move(answer));
+      break;
+    }
+    default:
+      break;  // set page (13) has no answer: the server only remembers what to push
+  }
+  return out;
+}
+
+}  // namespace sim::quotation

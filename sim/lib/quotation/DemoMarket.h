@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ChartResponseVO.h"
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_MarketResponseVO.h"
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_RequestVO.h"
+
+// The demo market of the loopback quotation server: three quotation markets,
+// one per market type, with a few commodities each, whose prices move on a
+// seeded random walk. It answers every request the client sends with records
+// of the client's own answer types. Thread-safe.
+namespace sim::quotation {
+
+struct DemoCommodity {
+  std::string marketID;
+  std::string commodityID;
+  std::string name;
+  std::string pinyin;  // initials
+  std::string industry;
+  std::string region;
+  float unit = 1;
+  float minFloat = 0.01f;  // price step
+  float yesterBalancePrice = 0;
+
+  // Moved by the walk.
+  float curPrice = 0;
+  float openPrice = 0;
+  float highPrice = 0;
+  float lowPrice = 0;
+  std::int64_t totalAmount = 0;
+  double totalMoney = 0;
+  std::int32_t curAmount = 0;
+  std::int32_t reserveCount = 0;
+  std::int64_t billCount = 0;  // bills are numbered 1 to billCount
+};
+
+struct DemoMarketInfo {
+  std::string marketID;
+  std::string marketName;
+  std::int32_t marketType = 0;  // 1 time bargain, 2 issue, 3 quote
+};
+
+class DemoMarket {
+ public:
+  // `seed` fixes the walk; `tradeDate` yyyyMMdd, 0 for today's local date.
+  explicit DemoMarket(std::uint32_t seed = 20240105, std::int32_t tradeDate = 0,
+                      std::string serverName = "模拟行情服务器");
+
+  // The markets (type 1), sent unasked on every new connection.
+  std::unique_ptr<Quotation_ResponseVO> marketList() const;
+  // The answers to one request, in the order they go out; none for a request
+  // the server keeps quiet about (set page, unknown market or commodity).
+  std::vector<std::unique_ptr<Quotation_ResponseVO>> answer(const Quotation_RequestVO& request);
+
+  std::vector<DemoMarketInfo> markets() const;
+  // A copy of a commodity's state, or none.
+  std::optional<DemoCommodity> commodity(const std::string& marketID,
+                                         const std::string& commodityID) const;
+  std::vector<DemoCommodity> commodities(const std::string& marketID) const;
+  std::int32_t tradeDate() const { return tradeDate_; }
+
+  // Moves every price one step (a quote answer also moves its commodity).
+  void tick();
+
+ private:
+  DemoCommodity* find(const std::optional<std::string>& marketID,
+                      const std::optional<std::string>& commodityID);
+  void step(DemoCommodity& commodity);
+  float roundToStep(float price, float step) const;
+  std::int32_t timeNow() const;  // HHmmss, local
+
+  Quotation_Quote quoteOf(const DemoCommodity& commodity);
+  Quotation_MyCommodityQuote rowOf(const DemoCommodity& commodity) const;
+  Quotation_Sort sortRowOf(const DemoCommodity& commodity) const;
+  std::vector<Quotation_TradeSection> sections() const;
+  std::vector<Quotation_MinData> minuteLine(const DemoCommodity& commodity) const;
+  std::vector<Quotation_BillData> bills(const DemoCommodity& commodity, std::int64_t first,
+                                        std::int64_t last) const;
+  std::vector<Quotation_KLineData> bars(const DemoCommodity& commodity, std::int32_t kind,
+                                        std::int64_t after) const;
+
+  const std::uint32_t seed_;
+  const std::int32_t tradeDate_;
+  const std::string serverName_;
+  std::vector<DemoMarketInfo> markets_;
+  mutable std::mutex mutex_;  // guards the commodities and the walk
+  std::vector<DemoCommodity> commodities_;
+  std::mt19937 random_;
+};
+
+}  // namespace sim::quotation

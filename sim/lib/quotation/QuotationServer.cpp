@@ -1,0 +1,470 @@
+#include "quotation/QuotationServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_MarketResponseVO.h"
+#include "quotation/QuotationWriters.h"
+#include "util/DataStream/DataStream.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::int64_t kMostKeys = 10000;
+
+// The client's side of one connection, read through a buffer. Keeps a copy
+// of the bytes read since startCapture(), so a frame is recorded as it came.
+class SessionSource final : public InputStream {
+ public:
+  explicit SessionSource(int fd) : fd_(fd) {}
+
+  std::int64_t getBytes(void* buffer, std::size_t length) override {
+    if (length == 0) return 0;
+    if (begin_ == buffer_.size() && !fill()) return -1;  // closed
+    const std::size_t take = std::min(length, buffer_.size() - begin_);
+    std::memcpy(buffer, buffer_.data() + begin_, take);
+    if (capturing_) captured_.append(buffer_, begin_, take);
+    begin_ += take;
+    return static_cast<std::int64_t>(take);
+  }
+
+  // Whether more bytes are there right now, buffered or waiting on the socket.
+  bool moreNow() const {
+    if (begin_ < buffer_.size()) return true;
+    pollfd fd{fd_, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);
+  }
+
+  void startCapture() {
+    captured_.clear();
+    capturing_ = true;
+  }
+  std::string takeCapture() {
+    capturing_ = false;
+    return std::move(captured_);
+  }
+
+ private:
+  bool fill() {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n > 0) {
+        buffer_.assign(chunk, static_cast<std::size_t>(n));
+        begin_ = 0;
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      return false;
+    }
+  }
+
+  int fd_;
+  std::string buffer_;
+  std::size_t begin_ = 0;
+  bool capturing_ = false;
+  std::string captured_;
+};
+
+Quotation_CommodityInfo readKey(DataInputStream& in) {
+  Quotation_CommodityInfo key;
+  key.marketID = in.readUTF();
+  key.commodityID = in.readUTF();
+  return key;
+}
+
+// Reads the body of a client frame of `type`, in the order the client's
+// records write it. Null for a type the server does not know, or a body cut
+// short: either way the next frame cannot be found.
+std::shared_ptr<const Quotation_RequestVO> readRequest(std::uint8_t type, SessionSource& source) {
+  DataInputStream in(source);
+  std::shared_ptr<Quotation_RequestVO> request;
+  switch (type) {
+    case Quotation_HeartRequestVO::kProtocolType:
+      request = std::make_shared<Quotation_HeartRequestVO>();
+      break;
+    case Quotation_CommodityPropertyRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_CommodityPropertyRequestVO>();
+      r->marketID = in.readUTF();
+      r->commodityID = in.readUTF();
+      r->date = in.readInt();
+      r->time = in.readInt();
+      request = r;
+      break;
+    }
+    case Quotation_QuoteRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_QuoteRequestVO>();
+      r->commodityInfo = readKey(in);
+      r->time = in.readUTF();
+      request = r;
+      break;
+    }
+    case Quotation_MinDataRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_MinDataRequestVO>();
+      r->oneOrManyType = static_cast<std::uint8_t>(in.readByte());
+      const int count = in.readByte();
+      for (int i = 0; i < count && !in.truncated(); ++i) r->commodityArray.push_back(readKey(in));
+      r->date = in.readInt();
+      r->time = in.readInt();
+      request = r;
+      break;
+    }
+    case Quotation_BillDataRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_BillDataRequestVO>();
+      r->commodityInfo = readKey(in);
+      r->isJoinCalculate = in.readByte() == 1;
+      r->startNum = in.readLong();
+      r->endNum = in.readLong();
+      r->moreStr = in.readUTF();
+      request = r;
+      break;
+    }
+    case Quotation_TradeSectionRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_TradeSectionRequestVO>();
+      r->marketID = in.readUTF();
+      request = r;
+      break;
+    }
+    case Quotation_DateTimeRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_DateTimeRequestVO>();
+      r->marketID = in.readUTF();
+      request = r;
+      break;
+    }
+    case Quotation_MinLineIntervalRequestVO::kProtocolType:
+      request = std::make_shared<Quotation_MinLineIntervalRequestVO>();
+      break;
+    case Quotation_SetPageRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_SetPageRequestVO>();
+      r->curPage = static_cast<std::uint32_t>(in.readInt());
+      request = r;
+      break;
+    }
+    case Quotation_IndustryDictRequestVO::kProtocolType:
+      request = std::make_shared<Quotation_IndustryDictRequestVO>();
+      break;
+    case Quotation_RegionDictRequestVO::kProtocolType:
+      request = std::make_shared<Quotation_RegionDictRequestVO>();
+      break;
+    case Quotation_MyCommodityRequestVO::kProtocolType: {
+      // An empty list goes as the type byte alone, without a count. A frame
+      // is written in one piece, so a count that is not there yet is none.
+      auto r = std::make_shared<Quotation_MyCommodityRequestVO>();
+      if (source.moreNow()) {
+        const std::int32_t count = in.readInt();
+        if (count <= 0 || count > kMostKeys) return nullptr;
+        for (std::int32_t i = 0; i < count && !in.truncated(); ++i)
+          r->commodityArray.push_back(readKey(in));
+      }
+      request = r;
+      break;
+    }
+    case Quotation_KLineRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_KLineRequestVO>();
+      r->commodityInfo = readKey(in);
+      r->kLintType = in.readInt();
+      r->startTime = in.readLong();
+      request = r;
+      break;
+    }
+    case Quotation_ServerNameRequestVO::kProtocolType:
+      request = std::make_shared<Quotation_ServerNameRequestVO>();
+      break;
+    case Quotation_SortRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_SortRequestVO>();
+      r->marketID = in.readUTF();
+      r->typeID = in.readInt();
+      r->sortType = static_cast<std::uint8_t>(in.readByte());
+      r->sequenceType = static_cast<std::uint8_t>(in.readByte());
+      r->startNum = in.readInt();
+      r->endNum = in.readInt();
+      r->date = in.readInt();
+      r->time = in.readInt();
+      request = r;
+      break;
+    }
+    case Quotation_MarketSortRequestVO::kProtocolType: {
+      auto r = std::make_shared<Quotation_MarketSortRequestVO>();
+      r->tradeMode = in.readInt();
+      r->num = in.readInt();
+      request = r;
+      break;
+    }
+    default:
+      return nullptr;
+  }
+  if (in.truncated()) return nullptr;
+  return request;
+}
+
+}  // namespace
+
+// ---- one connection ------------------------------------------------------------
+
+struct QuotationServer::Session {
+  Session(int id_, int fd_) : id(id_), fd(fd_) {}
+
+  // Whole blocks only; nothing after the connection was closed.
+  bool write(std::string_view bytes) {
+    std::lock_guard lock(writeMutex);
+    return writeLocked(bytes);
+  }
+  bool writeLocked(std::string_view bytes) {
+    if (fd < 0 || !open.load()) return false;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Ends the connection; the reader sees it and closes the descriptor.
+  void shutdown() {
+    std::lock_guard lock(writeMutex);
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+  }
+  // Called by the reader when it is done.
+  void close() {
+    std::lock_guard lock(writeMutex);
+    open.store(false);
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+  const int id;
+  std::mutex writeMutex;  // guards fd and orders whole writes
+  int fd;
+  std::atomic<bool> open{true};
+  std::atomic<bool> greetingSent{false};
+  std::atomic<bool> finished{false};
+  std::thread thread;
+};
+
+// ---- server ---------------------------------------------------------------------
+
+QuotationServer::QuotationServer() : QuotationServer(Options{}) {}
+
+QuotationServer::QuotationServer(Options options)
+    : market_(options.seed, options.tradeDate, std::move(options.serverName)) {}
+
+QuotationServer::~QuotationServer() { stop(); }
+
+void QuotationServer::start() {
+  if (running_.load()) return;
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) throw std::runtime_error("quotation server: no socket");
+  const int yes = 1;
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listenFd_, 16) != 0 ||
+      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+    throw std::runtime_error(std::string("quotation server: cannot listen: ") + std::strerror(errno));
+  }
+  port_ = ntohs(address.sin_port);
+  wakeFd_ = ::eventfd(0, EFD_CLOEXEC);
+  running_.store(true);
+  acceptThread_ = std::thread([this] { acceptLoop(); });
+}
+
+void QuotationServer::stop() {
+  if (!running_.exchange(false)) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
+  if (acceptThread_.joinable()) acceptThread_.join();
+  ::close(listenFd_);
+  ::close(wakeFd_);
+  listenFd_ = wakeFd_ = -1;
+
+  std::vector<std::shared_ptr<Session>> sessions;
+  {
+    std::lock_guard lock(mutex_);
+    sessions.swap(sessions_);
+  }
+  for (const auto& session : sessions) session->shutdown();
+  for (const auto& session : sessions)
+    if (session->thread.joinable()) session->thread.join();
+}
+
+void QuotationServer::acceptLoop() {
+  for (;;) {
+    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents & POLLIN) return;  // stop()
+    if (!(fds[0].revents & POLLIN)) continue;
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    const int noDelay = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    // A client that stops reading cannot hold a writer (and stop()) for long.
+    const timeval sendTimeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
+    reapFinished();
+    std::shared_ptr<Session> session;
+    {
+      std::lock_guard lock(mutex_);
+      session = std::make_shared<Session>(++accepted_, fd);
+      sessions_.push_back(session);
+    }
+    session->thread = std::thread([this, session] { serve(session); });
+  }
+}
+
+void QuotationServer::reapFinished() {
+  std::vector<std::shared_ptr<Session>> finished;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+      if ((*it)->finished.load()) {
+        finished.push_back(*it);
+        it = sessions_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& session : finished)
+    if (session->thread.joinable()) session->thread.join();
+}
+
+void QuotationServer::sendGreeting(Session& session) {
+  std::lock_guard lock(session.writeMutex);
+  if (session.greetingSent.load()) return;
+  // Marked before the write: the client cannot answer a list it has not read.
+  session.greetingSent.store(true);
+  session.writeLocked(quotation::frame(*market_.marketList()));
+}
+
+void QuotationServer::serve(const std::shared_ptr<Session>& session) {
+  if (!silent_.load() && !greetingHeld_.load()) sendGreeting(*session);
+  SessionSource source(session->fd);
+  for (;;) {
+    unsigned char type = 0;
+    if (source.getBytes(&type, 1) != 1) break;  // closed by either side
+    QuotationFrameRecord record;
+    record.connection = session->id;
+    record.type = type;
+    record.at = std::chrono::steady_clock::now();
+    record.beforeGreeting = !session->greetingSent.load();
+    source.startCapture();
+    record.request = readRequest(type, source);
+    record.body = source.takeCapture();
+    const std::shared_ptr<const Quotation_RequestVO> request = record.request;
+    {
+      std::lock_guard lock(mutex_);
+      received_.push_back(std::move(record));
+    }
+    if (!request) break;  // the next frame cannot be found
+    if (silent_.load()) continue;
+    for (const auto& answer : market_.answer(*request)) session->write(quotation::frame(*answer));
+  }
+  session->close();
+  session->finished.store(true);
+}
+
+std::vector<std::shared_ptr<QuotationServer::Session>> QuotationServer::openSessions() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<Session>> open;
+  for (const auto& session : sessions_)
+    if (session->open.load()) open.push_back(session);
+  return open;
+}
+
+void QuotationServer::setSilent(bool silent) { silent_.store(silent); }
+
+void QuotationServer::holdGreeting(bool held) { greetingHeld_.store(held); }
+
+void QuotationServer::releaseGreeting() {
+  greetingHeld_.store(false);
+  for (const auto& session : openSessions()) sendGreeting(*session);
+}
+
+void QuotationServer::cutFrame(bool closeAfter) {
+  Quotation_QuoteRequestVO ask;
+  const auto first = market_.commodities("01").front();
+  ask.commodityInfo = {first.marketID, first.commodityID};
+  const std::string whole = quotation::frame(*market_.answer(ask).front());
+  const std::string half = whole.substr(0, whole.size() / 2);
+  for (const auto& session : openSessions()) {
+    session->write(half);
+    if (closeAfter) session->shutdown();
+  }
+}
+
+void QuotationServer::sendUnknownType(std::uint8_t type) {
+  Quotation_ServerNameResponseVO after;
+  after.serverName = "after an unknown frame";
+  std::string bytes(1, static_cast<char>(type));
+  bytes += std::string("\x00\x02\x41\x42", 4);
+  bytes += quotation::frame(after);
+  push(bytes);
+}
+
+void QuotationServer::push(const std::string& bytes) {
+  for (const auto& session : openSessions()) session->write(bytes);
+}
+
+void QuotationServer::closeConnections() {
+  for (const auto& session : openSessions()) session->shutdown();
+}
+
+std::vector<QuotationFrameRecord> QuotationServer::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+std::vector<int> QuotationServer::receivedTypes() const {
+  std::lock_guard lock(mutex_);
+  std::vector<int> types;
+  types.reserve(received_.size());
+  for (const auto& record : received_) types.push_back(record.type);
+  return types;
+}
+
+void QuotationServer::clearReceived() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+}
+
+int QuotationServer::connectionCount() const {
+  std::lock_guard lock(mutex_);
+  return accepted_;
+}
+
+int QuotationServer::openConnectionCount() const {
+  return static_cast<int>(openSessions().size());
+}
+
+bool QuotationServer::waitUntil(const std::function<bool()>& condition,
+                                std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_RequestVO.h"
+#include "quotation/DemoMarket.h"
+
+// The loopback quotation server: the binary TCP feed on 127.0.0.1 at an
+// ephemeral port. On every connection it speaks first with its market list
+// (type 1), then answers each request from the demo market. It records every
+// frame the client sent, and can be told to hold its market list, go silent,
+// cut a frame short, or send a type the client does not know.
+//
+//   sim::QuotationServer server;
+//   server.start();
+//   ... client connects to server.host(), server.port() ...
+//   server.waitUntil([&] { return server.receivedTypes().size() >= 2; });
+namespace sim {
+
+// One frame the client sent.
+struct QuotationFrameRecord {
+  int connection = 0;  // 1 for the first connection the server accepted
+  std::uint8_t type = 0;
+  std::string body;    // the bytes after the type byte
+  std::chrono::steady_clock::time_point at;  // when its type byte arrived
+  // No market list had been sent on its connection when it arrived.
+  bool beforeGreeting = false;
+  // The request as read back; null for a type the server does not know or a
+  // frame cut short (the connection is then closed).
+  std::shared_ptr<const Quotation_RequestVO> request;
+};
+
+class QuotationServer {
+ public:
+  struct Options {
+    std::uint32_t seed = 20240105;  // of the demo market's random walk
+    std::int32_t tradeDate = 0;     // yyyyMMdd; 0: today
+    std::string serverName = "模拟行情服务器";
+  };
+
+  QuotationServer();
+  explicit QuotationServer(Options options);
+  ~QuotationServer();  // stop()
+  QuotationServer(const QuotationServer&) = delete;
+  QuotationServer& operator=(const QuotationServer&) = delete;
+
+  // Listens on 127.0.0.1 at an ephemeral port. Throws std::runtime_error when
+  // it cannot.
+  void start();
+  // Closes every connection and waits for the server's threads.
+  void stop();
+  bool isRunning() const { return running_.load(); }
+  std::string host() const { return "127.0.0.1"; }
+  int port() const { return port_; }
+
+  sim::quotation::DemoMarket& market() { return market_; }
+
+  // ---- behaviour --------------------------------------------------------------
+  // Silent: sends nothing at all, no market list and no answers, on open and
+  // new connections; frames are still read and recorded.
+  void setSilent(bool silent);
+  // Held: new connections get no market list until releaseGreeting().
+  void holdGreeting(bool held);
+  // Sends the market list on every open connection still waiting for it.
+  void releaseGreeting();
+  // Every open connection: the first half of a quote answer, then the server
+  // closes it (closeAfter) or sends nothing more on it.
+  void cutFrame(bool closeAfter = true);
+  // Every open connection: a frame of `type` (one the client has no record
+  // for) with a few body bytes, followed by a whole server-name answer.
+  void sendUnknownType(std::uint8_t type = 200);
+  // Raw bytes to every open connection.
+  void push(const std::string& bytes);
+  // Closes every open connection.
+  void closeConnections();
+
+  // ---- what the client did ---------------------------------------------------
+  std::vector<QuotationFrameRecord> received() const;
+  std::vector<int> receivedTypes() const;
+  void clearReceived();
+  int connectionCount() const;      // accepted so far
+  int openConnectionCount() const;  // not yet closed by either side
+  // Polls `condition` until it holds or `timeout` passes (real time).
+  static bool waitUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+ private:
+  struct Session;
+
+  void acceptLoop();
+  void serve(const std::shared_ptr<Session>& session);
+  void sendGreeting(Session& session);
+  std::vector<std::shared_ptr<Session>> openSessions() const;
+  void reapFinished();
+
+  sim::quotation::DemoMarket market_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> silent_{false};
+  std::atomic<bool> greetingHeld_{false};
+  int listenFd_ = -1;
+  int wakeFd_ = -1;
+  int port_ = 0;
+  std::thread acceptThread_;
+
+  mutable std::mutex mutex_;  // guards the fields below
+  std::vector<std::shared_ptr<Session>> sessions_;
+  std::vector<QuotationFrameRecord> received_;
+  int accepted_ = 0;
+};
+
+}  // namespace sim
