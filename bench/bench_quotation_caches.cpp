@@ -1,0 +1,112 @@
+// Merging a trading day of minute points and 20,000 bills into the quotation
+// caches, beside copying the same bytes with memcpy in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "QV_Quotation/Bridges/Quotation_ChartServices.h"
+#include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
+
+namespace {
+
+constexpr int kMinutes = 240;  // 09:00-11:30 and 13:30-15:00
+constexpr int kBills = 20000;
+
+struct NoScreen : Quotation_CommodityDetailScreen {
+  Quotation_PaintMainView* getCurMainView() override { return nullptr; }
+};
+
+struct Day {
+  std::shared_ptr<Quotation_MinDataResponseVO> minutes = std::make_shared<Quotation_MinDataResponseVO>();
+  std::vector<std::shared_ptr<Quotation_BillDataResponseVO>> bills;  // split in answers
+  std::size_t bytes = 0;
+
+  explicit Day(int billsPerAnswer) {
+    minutes->marketID = "M";
+    minutes->commodityID = "C";
+    for (int i = 0; i < kMinutes; ++i) {
+      Quotation_MinData p;
+      p.tradeDate = 20240105;
+      const int minute = i < 150 ? 9 * 60 + 1 + i : 13 * 60 + 31 + (i - 150);
+      p.tradeTime = (minute / 60) * 10000 + (minute % 60) * 100;
+      p.curPrice = 100 + static_cast<float>(i % 7);
+      p.totalAmount = i * 10;
+      minutes->minDataArray.push_back(p);
+    }
+    for (int n = 0; n < kBills; n += billsPerAnswer) {
+      auto answer = std::make_shared<Quotation_BillDataResponseVO>();
+      answer->marketID = "M";
+      answer->commodityID = "C";
+      answer->isJoinCalculate = true;
+      for (int i = n; i < n + billsPerAnswer && i < kBills; ++i) {
+        Quotation_BillData b;
+        b.num = i + 1;
+        b.tradeDate = 20240105;
+        b.tradeTime = 90000 + (i % 3600);
+        b.curPrice = 100 + static_cast<float>(i % 11);
+        b.totalAmount = i;
+        answer->billDataArray.push_back(b);
+      }
+      bills.push_back(answer);
+    }
+    bytes = kMinutes * sizeof(Quotation_MinData) + kBills * sizeof(Quotation_BillData);
+  }
+};
+
+std::shared_ptr<Quotation_MemoryData> preparedStore(const std::shared_ptr<NoScreen>& screen) {
+  if (auto old = Quotation_MemoryData::current()) old->dispose();
+  auto store = Quotation_MemoryData::GetInstance();
+  store->setCommodityDetailVC(screen);
+  store->setCurCommodityInfo(Quotation_CommodityInfo("M", "C"));
+  store->setDetailChartState(Quotation_PageMinLine, 0);
+  auto sections = std::make_shared<Quotation_TradeSectionResponseVO>();
+  sections->marketID = "M";
+  sections->tradeSetionArray = {{1, 20240105, 900, 20240105, 1130, 20240105, 1},
+                                {2, 20240105, 1330, 20240105, 1500, 20240105, 1}};
+  store->processResponseVO(sections);
+  auto table = std::make_shared<Quotation_CommodityPropertyResponseVO>();
+  table->commodityPropertyArray.resize(1);
+  table->commodityPropertyArray[0].marketID = "M";
+  table->commodityPropertyArray[0].commodityID = "C";
+  table->commodityPropertyArray[0].tradeSecNoArray = {1, 2};
+  store->processResponseVO(table);
+  return store;
+}
+
+void mergeDay(benchmark::State& state) {
+  const Day day(static_cast<int>(state.range(0)));
+  const auto screen = std::make_shared<NoScreen>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = preparedStore(screen);
+    state.ResumeTiming();
+    store->processResponseVO(day.minutes);
+    for (const auto& answer : day.bills) store->processResponseVO(answer);
+    benchmark::DoNotOptimize(store->getCommodityDataWithCommodityInfo(Quotation_CommodityInfo("M", "C")));
+    state.PauseTiming();
+    store->dispose();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.bytes));
+}
+
+// The baseline: the same number of bytes copied once.
+void memcpyDay(benchmark::State& state) {
+  const std::size_t bytes = kMinutes * sizeof(Quotation_MinData) + kBills * sizeof(Quotation_BillData);
+  std::vector<char> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+}  // namespace
+
+BENCHMARK(memcpyDay);
+// Bills per answer: all in one, and in the feed's usual small batches.
+BENCHMARK(mergeDay)->Arg(kBills)->Arg(100)->Unit(benchmark::kMicrosecond);

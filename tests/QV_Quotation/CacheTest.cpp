@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "QV_Quotation/Bridges/Quotation_ChartServices.h"
+#include "QV_Quotation/MemoryData/Quotation_Caches.h"
+#include "StoreFixture.h"
+#include "platform/foundation/Dispatch.h"
+#include "quotation/QuotationServer.h"
+#include "support/Pump.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+Quotation_CommodityInfo key(int i) { return Quotation_CommodityInfo("M", "C" + std::to_string(i)); }
+
+bool setQuote(Quotation_Caches& caches, const Quotation_CommodityInfo& k, float price) {
+  return caches.updateCommodity(k, [&](Quotation_CommodityData& d) {
+    auto quote = std::make_shared<Quotation_Quote>();
+    quote->curPrice = price;
+    d.quote = quote;
+    return true;
+  }) != nullptr;
+}
+
+Quotation_KLineData bar(std::int64_t date, float close) {
+  Quotation_KLineData b;
+  b.date = date;
+  b.closePrice = close;
+  return b;
+}
+
+}  // namespace
+
+TEST(QuotationCacheTest, EntriesBeyondTheBoundEvictTheLeastRecentlyMerged) {
+  auto clock = std::make_shared<platform::ManualClock>();
+  Quotation_Caches caches(clock);
+  for (int i = 0; i < 50; ++i) {
+    setQuote(caches, key(i), 1);
+    clock->advance(1s);
+  }
+  // Entry 0 is the oldest but merged again: entry 1 becomes the stalest.
+  setQuote(caches, key(0), 2);
+  const Quotation_CommodityInfo viewed = key(2);
+  caches.updateCommodity(key(50), [](Quotation_CommodityData&) { return true; }, true, &viewed);
+
+  const auto table = caches.commodityDataTable();
+  EXPECT_EQ(table->size(), Quotation_Caches::kMaxCommodityEntries);
+  EXPECT_FALSE(table->count(key(1)));
+  EXPECT_TRUE(table->count(key(0)));
+  EXPECT_TRUE(table->count(key(50)));
+  // Every merge stamps the entry.
+  const auto entry = caches.getCommodityDataWithCommodityInfo(key(0));
+  ASSERT_TRUE(entry && entry->lastUpdateTime);
+  EXPECT_EQ(*entry->lastUpdateTime, clock->now());
+
+  // The commodity in view is never the one evicted, even when stalest.
+  caches.updateCommodity(key(51), [](Quotation_CommodityData&) { return true; }, true, &viewed);
+  EXPECT_TRUE(caches.commodityDataTable()->count(viewed));
+}
+
+TEST(QuotationCacheTest, SnapshotsDoNotChangeUnderTheirReaders) {
+  Quotation_Caches caches;
+  setQuote(caches, key(0), 1);
+  const auto tableBefore = caches.commodityDataTable();
+  const auto entryBefore = caches.getCommodityDataWithCommodityInfo(key(0));
+  setQuote(caches, key(0), 2);
+  setQuote(caches, key(1), 3);
+  EXPECT_EQ(entryBefore->quote->curPrice, 1);
+  EXPECT_EQ(tableBefore->size(), 1u);
+  EXPECT_EQ(caches.getCommodityDataWithCommodityInfo(key(0))->quote->curPrice, 2);
+}
+
+TEST_F(QuotationStoreTest, KLineAnswerReplacesBarsOfTheSameDate) {
+  store->initializeData();
+  const Quotation_CommodityInfo k("M", "C");
+  const auto answer = [&](std::vector<Quotation_KLineData> bars, std::int16_t fileNo) {
+    auto a = std::make_shared<Quotation_KLineResponseVO>();
+    a->commodityInfo = k;
+    a->kLineType = 0;
+    a->preFileNO = fileNo;
+    a->kLineDataArray = std::move(bars);
+    return a;
+  };
+  deliver(answer({bar(1, 1), bar(2, 1), bar(3, 1)}, 7));
+  const auto held = store->getCommodityDataWithCommodityInfo(k)->dayKLine;
+  deliver(answer({bar(3, 9), bar(4, 9)}, 5));
+
+  const auto entry = store->getCommodityDataWithCommodityInfo(k);
+  ASSERT_TRUE(entry && entry->dayKLine);
+  EXPECT_EQ(*entry->dayKLine, (std::vector<Quotation_KLineData>{bar(1, 1), bar(2, 1), bar(3, 9), bar(4, 9)}));
+  EXPECT_EQ(held->size(), 3u);  // a reader's list is never changed
+  EXPECT_EQ(entry->preDayKLineFileNo, 7);  // set once, from the first answer naming one
+}
+
+TEST_F(QuotationStoreTest, BillsAreKeptOnlyWhileADetailScreenIsOpen) {
+  store->initializeData();
+  auto bills = std::make_shared<Quotation_BillDataResponseVO>();
+  bills->marketID = "M";
+  bills->commodityID = "C";
+  for (int num : {4, 5, 6}) {
+    Quotation_BillData b;
+    b.num = num;
+    bills->billDataArray.push_back(b);
+  }
+  deliver(bills);
+  EXPECT_EQ(store->getCommodityDataWithCommodityInfo(Quotation_CommodityInfo("M", "C")), nullptr);
+
+  struct Detail : Quotation_CommodityDetailScreen {
+    Quotation_PaintMainView* getCurMainView() override { return nullptr; }
+  };
+  const auto detail = std::make_shared<Detail>();
+  store->setCommodityDetailVC(detail);
+  deliver(bills);
+  const auto entry = store->getCommodityDataWithCommodityInfo(Quotation_CommodityInfo("M", "C"));
+  ASSERT_TRUE(entry && entry->billDataArray);
+  EXPECT_EQ(entry->billDataArray->size(), 3u);
+}
+
+// The receive thread merges while the main thread reads snapshots and runs
+// the posted repaints and notifications (run under ThreadSanitizer).
+TEST_F(QuotationStoreTest, ReceiveThreadMergesWhileMainReadsSnapshots) {
+  store->initializeData();
+  struct Page : Quotation_PageMain {
+    unsigned currentPage() const override { return Quotation_PageMinLine; }
+    void threadClose() override {}
+    void resetThread() override {}
+  };
+  struct View : Quotation_PaintMainView {
+    Page page;
+    int repaints = 0;
+    void repaint() override { ++repaints; }
+    Quotation_PageMain* mainGraph() override { return &page; }
+  };
+  struct Detail : Quotation_CommodityDetailScreen {
+    View view;
+    Quotation_PaintMainView* getCurMainView() override { return &view; }
+  };
+  const auto detail = std::make_shared<Detail>();
+  store->setCommodityDetailVC(detail);
+  const Quotation_CommodityInfo k("M", "C1");
+  store->setCurCommodityInfo(k);
+  store->setDetailChartState(Quotation_PageMinLine, 0);
+
+  std::atomic<bool> done{false};
+  std::thread receiver([&] {
+    for (int i = 0; i < 600; ++i) {
+      store->processResponseVO(quoteAnswer("M", "C" + std::to_string(i % 60), static_cast<float>(i)));
+      auto minutes = std::make_shared<Quotation_MinDataResponseVO>();
+      minutes->marketID = "M";
+      minutes->commodityID = "C1";
+      minutes->minDataArray.resize(1);
+      minutes->minDataArray[0].tradeTime = 90000 + (i % 60) * 100;
+      store->processResponseVO(minutes);
+      auto bills = std::make_shared<Quotation_BillDataResponseVO>();
+      bills->marketID = "M";
+      bills->commodityID = "C1";
+      bills->isJoinCalculate = true;
+      bills->billDataArray.resize(1);
+      bills->billDataArray[0].num = i;
+      store->processResponseVO(bills);
+    }
+    done = true;
+  });
+  std::size_t reads = 0;
+  while (!done) {
+    const auto table = store->caches().commodityDataTable();
+    for (const auto& [id, entry] : *table) {
+      if (entry->quote) reads += entry->quote->curPrice >= 0 ? 1 : 0;
+      if (entry->billDataArray) reads += entry->billDataArray->size() > 0 ? 1 : 0;
+    }
+    testsupport::pumpFor(1ms);
+  }
+  receiver.join();
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->view.repaints > 0; }));
+  EXPECT_GT(reads, 0u);
+  EXPECT_LE(store->caches().commodityDataTable()->size(), Quotation_Caches::kMaxCommodityEntries);
+  const auto entry = store->getCommodityDataWithCommodityInfo(k);
+  ASSERT_TRUE(entry && entry->billDataArray);
+  EXPECT_EQ(entry->billDataArray->size(), 600u);
+}
+
+// End to end against the loopback quotation server: the feed's own receive
+// thread fills the caches while the main thread reads them.
+TEST_F(QuotationStoreTest, FeedFillsTheCachesFromTheLoopbackServer) {
+  sim::QuotationServer server;
+  server.start();
+  Quotation_FeedSettings settings;
+  settings.connectTimeout = 2s;
+  settings.reconnectInterval = 20ms;
+  settings.streamSettle = 1ms;
+  store->setFeedSettings(settings);
+  Quotation_MarketLists lists;
+  lists.hqMarketIDSet = {"01", "02"};
+  Quotation_MarketInformation market;
+  market.marketID = "T1";
+  market.hqi = "1|01;3|02";
+  lists.hqMarketInfoArray.push_back(market);
+  store->setMarketLists(lists);
+  store->initDataWithIP(server.host(), server.port(), 80);
+  store->initializeData();
+  ASSERT_TRUE(store->startThread());
+
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return store->isConnectSuccessful(); }));
+  EXPECT_EQ(store->marketLists()->issueMarket, (std::vector<std::string>{"01"}));
+  store->setCurMarketID("01");
+  for (int i = 0; i < 5; ++i) {  // the send queue keeps the newest 20
+    auto request = std::make_shared<Quotation_QuoteRequestVO>();
+    request->commodityInfo = Quotation_CommodityInfo("01", "0101");
+    store->askForData(request);
+  }
+  const Quotation_CommodityInfo k("01", "0101");
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    const auto entry = store->getCommodityDataWithCommodityInfo(k);
+    const auto properties = store->caches().commodityPropertyTable();
+    const auto record = store->caches().marketData("01");
+    return entry && entry->quote && !properties->empty() && record && !record->tradeSectionArray.empty() &&
+           record->date > 0;
+  })) << "types sent: " << ::testing::PrintToString(server.receivedTypes());
+  EXPECT_EQ(store->getCommodityDataWithCommodityInfo(k)->quote->commodityID, "0101");
+
+  // The connection closing clears the flag until the next market list.
+  server.closeConnections();
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return !store->isConnectSuccessful(); }));
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return store->isConnectSuccessful(); }));
+  store->dispose();
+  store.reset();
+  server.stop();
+}
