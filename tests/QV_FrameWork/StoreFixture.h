@@ -1,0 +1,67 @@
+#pragma once
+
+// A loopback user-and-market and central servlet with the demo answers, the
+// store's servlet addresses and the probe page pointed at it, and a fresh
+// store and fresh module stand-ins for every test.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "HttpTrade/Communicate/HttpTradeSettings.h"
+#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "QV_FrameWork/Records/OrvaneRecordFamily.h"
+#include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
+#include "SimServer.h"
+#include "central/UserMarketDefaults.h"
+
+namespace storetest {
+
+inline constexpr const char* kCentralPath = "/torvex/communicateServlet";
+
+class StoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.start();
+    sim::UserMarketDemo demo;
+    demo.webBaseURL = "http://web.example";
+    sim::installUserMarketDefaults(userMarket(), demo);
+    Framework_MemoryDataSettings settings;
+    settings.userMarketStartURL = server.url(orvane::kServletPath);
+    settings.centralStartURL = server.url(kCentralPath);
+    Framework_MemoryDataSettings::set(settings);
+    HttpTradeSettings http = HttpTradeSettings::current();
+    http.probeURL = server.probeURL();
+    http.probeTimeoutSeconds = 2;
+    http.defaultTimeoutSeconds = 5;
+    HttpTradeSettings::set(http);
+    Framework_MemoryData::cleanInstance();
+    Framework_ModuleEntries::reset();
+  }
+
+  void TearDown() override {
+    Framework_MemoryData::cleanInstance();
+    Framework_ModuleEntries::reset();
+    server.stop();
+    Framework_MemoryDataSettings::reset();
+    HttpTradeSettings::reset();
+  }
+
+  sim::Servlet& userMarket() { return server.servlet(std::string(orvane::kServletPath)); }
+  sim::Servlet& central() { return server.servlet(kCentralPath); }
+
+  // Logs a user on in `store`.
+  static void logOn(Framework_MemoryData& store, const std::string& userID = "demo") {
+    auto user = std::make_shared<Framework_LogonUserInfoVO>();
+    user->userID = userID;
+    user->pinsCode = "PINS-" + userID;
+    user->name = "Name of " + userID;
+    user->sessionID = "880001";
+    store.setLogonUserInfo(user);
+  }
+
+  sim::LoopbackServer server;
+};
+
+}  // namespace storetest
