@@ -35,8 +35,15 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (tWatching && size > tLargest) tLargest = size;
+  return std::malloc(size == 0 ? 1 : size);
+}
+// Every form that can free a block from the forms above, so that no block
+// crosses between ours and the runtime's (AddressSanitizer replaces them all).
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "HttpTrade/Log/VelkLog.h"
+#include "QV_Quotation/Comment/Quotation_CommentSession.h"
 #include "QV_Quotation/MemoryData/Quotation_StoreSettings.h"
 #include "QV_Quotation/Thread/Quotation_Feed.h"
 #include "QV_Quotation/Utils/Quotation_NSUserDefaultsTools.h"
@@ -41,6 +42,13 @@ class FeedSink final : public Quotation_ResponseSink, public Quotation_CodeTable
   const std::weak_ptr<Quotation_MemoryData> store_;
 };
 
+// Drops the last holds on the feed and the history-file thread on a worker:
+// their destructors join threads, and the caller may be one of them.
+void releaseOffThread(std::shared_ptr<Quotation_Feed> feed, std::shared_ptr<Quotation_HttpThread> httpThread) {
+  if (!feed && !httpThread) return;
+  platform::dispatch::globalQueue().async([f = std::move(feed), h = std::move(httpThread)] {});
+}
+
 }  // namespace
 
 struct Quotation_MemoryData::Private {
@@ -56,10 +64,9 @@ Quotation_MemoryData::~Quotation_MemoryData() {
   // A store dropped without dispose() (tests) still ends its feed, off this
   // thread: the feed's destructor joins its threads, and the last holder may
   // be one of them.
-  if (feed_) {
-    feed_->dispose();
-    platform::dispatch::globalQueue().async([feed = std::move(feed_)] {});
-  }
+  if (feed_) feed_->dispose();
+  if (httpThread_) httpThread_->pleaseStop();
+  releaseOffThread(std::move(feed_), std::move(httpThread_));
 }
 
 std::shared_ptr<Quotation_MemoryData> Quotation_MemoryData::GetInstance() {
@@ -114,46 +121,60 @@ void Quotation_MemoryData::initializeData() {
       });
 
   std::shared_ptr<Quotation_Feed> oldFeed;
+  std::shared_ptr<Quotation_HttpThread> oldHttpThread;
   {
     std::lock_guard lock(mutex_);
     rhColor_ = std::move(color);
     oldFeed = std::move(feed_);
+    oldHttpThread = std::move(httpThread_);
     feed_ = std::make_shared<Quotation_Feed>(socketIP_.value_or(""), socketPort_, priv->sink, priv->sink,
                                              feedSettings_);
+    httpThread_ = std::make_shared<Quotation_HttpThread>(
+        std::weak_ptr<Quotation_HistoryStore>(weak_from_this()),
+        historyFiles_ ? *historyFiles_ : Quotation_HttpThread::Files::networkCache(), feedSettings_.clock);
     private_ = std::move(priv);
   }
-  if (oldFeed) {
-    oldFeed->dispose();
-    platform::dispatch::globalQueue().async([feed = std::move(oldFeed)] {});
-  }
+  if (oldFeed) oldFeed->dispose();
+  if (oldHttpThread) oldHttpThread->pleaseStop();
+  releaseOffThread(std::move(oldFeed), std::move(oldHttpThread));
   setMyIssueCommodityArray(Quotation_StoreSettings::myCommodity("1"));
   setMyQuoteCommodityArray(Quotation_StoreSettings::myCommodity("3"));
   setMyTimebargainCommodityArray(Quotation_StoreSettings::myCommodity("4"));
 }
 
 bool Quotation_MemoryData::startThread() {
-  const auto f = feed();
-  return f && !isDisposed() && f->startThread();
+  std::shared_ptr<Quotation_Feed> f;
+  std::shared_ptr<Quotation_HttpThread> history;
+  {
+    std::lock_guard lock(mutex_);
+    f = feed_;
+    history = httpThread_;
+  }
+  if (!f || isDisposed() || !f->startThread()) return false;
+  if (history) history->start();
+  return true;
 }
 
 void Quotation_MemoryData::dispose() {
   if (disposed_.exchange(true)) return;
   std::shared_ptr<Quotation_Feed> oldFeed;
+  std::shared_ptr<Quotation_HttpThread> oldHttpThread;
   std::shared_ptr<Private> priv;
   std::shared_ptr<Quotation_RHColor> color;
   {
     std::lock_guard lock(mutex_);
     oldFeed = std::move(feed_);
+    oldHttpThread = std::move(httpThread_);
     priv = std::move(private_);
     color = rhColor_;
   }
   isConnectSuccessful_.store(false);
-  if (oldFeed) {
-    // Closes the connection and asks every thread to stop; they are joined on
-    // a worker so that the main thread does not wait for them.
-    oldFeed->dispose();
-    platform::dispatch::globalQueue().async([feed = std::move(oldFeed)] {});
-  }
+  // Closes the connection and asks every thread to stop; they are joined on a
+  // worker so that the main thread does not wait for them (a download in
+  // progress ends with its time-out, and its merge finds the store disposed).
+  if (oldFeed) oldFeed->dispose();
+  if (oldHttpThread) oldHttpThread->pleaseStop();
+  releaseOffThread(std::move(oldFeed), std::move(oldHttpThread));
   if (priv) priv->reachability.reset();
   if (color) color->dispose();
   std::lock_guard lock(instanceMutex());
@@ -168,6 +189,23 @@ void Quotation_MemoryData::setFeedSettings(Quotation_FeedSettings settings) {
 std::shared_ptr<Quotation_Feed> Quotation_MemoryData::feed() const {
   std::lock_guard lock(mutex_);
   return feed_;
+}
+
+void Quotation_MemoryData::setHistoryFiles(Quotation_HttpThread::Files files) {
+  std::lock_guard lock(mutex_);
+  historyFiles_ = std::move(files);
+}
+
+std::shared_ptr<Quotation_HttpThread> Quotation_MemoryData::httpThread() const {
+  std::lock_guard lock(mutex_);
+  return httpThread_;
+}
+
+bool Quotation_MemoryData::askForHistoryData(std::shared_ptr<const Quotation_HttpRequestVO> request) {
+  const auto thread = httpThread();
+  if (!thread || !request || isDisposed()) return false;
+  thread->askForData(std::move(request));
+  return true;
 }
 
 bool Quotation_MemoryData::askForData(std::shared_ptr<const Quotation_RequestVO> request) {
@@ -220,9 +258,22 @@ std::int32_t Quotation_MemoryData::socketPort() const {
   return socketPort_;
 }
 
-std::optional<std::string> Quotation_MemoryData::httpURLPath() const {
+std::string Quotation_MemoryData::httpURLPath() const {
   std::lock_guard lock(mutex_);
   return httpURLPath_;
+}
+
+std::shared_ptr<HttpTrade> Quotation_MemoryData::httpTrade() {
+  std::lock_guard lock(mutex_);
+  if (!httpTrade_) {
+    try {
+      httpTrade_ = Quotation_CommentSession::makeChannel(startData_->commentUrl);
+    } catch (const std::exception& e) {
+      // An address the transport refuses leaves comments off, as an empty one does.
+      VLOG_ERROR("comment channel %s", e.what());
+    }
+  }
+  return httpTrade_;
 }
 
 std::shared_ptr<const Quotation_MarketLists> Quotation_MemoryData::marketLists() const {
@@ -396,4 +447,56 @@ void Quotation_MemoryData::repaintDetailChart(unsigned pages) {
     const Quotation_PageMain* graph = view->mainGraph();
     if (graph && (graph->currentPage() & wanted) != 0) view->repaint();
   });
+}
+
+// ---- history files ------------------------------------------------------------
+
+namespace {
+
+template <class T>
+const std::vector<T>& orEmptyList(const std::shared_ptr<const std::vector<T>>& list) {
+  static const std::vector<T> empty;
+  return list ? *list : empty;
+}
+
+}  // namespace
+
+bool Quotation_MemoryData::editHistoryEntry(const Quotation_CommodityInfo& key,
+                                            const std::function<void(Quotation_HistoryEntry&)>& edit) {
+  if (isDisposed()) return false;
+  const auto cur = curCommodityInfo();
+  const auto published = caches_.updateCommodity(
+      key,
+      [&](Quotation_CommodityData& d) {
+        Quotation_HistoryEntry entry;
+        entry.dayKLine = orEmptyList(d.dayKLine);
+        entry.min5KLine = orEmptyList(d.min5KLine);
+        entry.preDayKLineFileNo = d.preDayKLineFileNo;
+        entry.preMin5KLineFileNo = d.preMin5KLineFileNo;
+        edit(entry);
+        bool changed = false;
+        // Lists are replaced whole, and only when they changed: a chart holding
+        // the old list keeps a consistent one.
+        if (entry.dayKLine != orEmptyList(d.dayKLine)) {
+          d.dayKLine = std::make_shared<const std::vector<Quotation_KLineData>>(std::move(entry.dayKLine));
+          changed = true;
+        }
+        if (entry.min5KLine != orEmptyList(d.min5KLine)) {
+          d.min5KLine = std::make_shared<const std::vector<Quotation_KLineData>>(std::move(entry.min5KLine));
+          changed = true;
+        }
+        if (entry.preDayKLineFileNo != d.preDayKLineFileNo || entry.preMin5KLineFileNo != d.preMin5KLineFileNo) {
+          d.preDayKLineFileNo = entry.preDayKLineFileNo;
+          d.preMin5KLineFileNo = entry.preMin5KLineFileNo;
+          changed = true;
+        }
+        return changed;
+      },
+      false, cur ? &*cur : nullptr);
+  return published != nullptr;
+}
+
+void Quotation_MemoryData::historyMerged(const Quotation_CommodityInfo& key) {
+  if (isDisposed()) return;
+  if (curCommodityInfo() == key) repaintDetailChart(Quotation_PageKLine);
 }

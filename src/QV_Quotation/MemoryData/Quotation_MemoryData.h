@@ -8,7 +8,8 @@
 // Reached by GetInstance() and ended by dispose(); held as shared_ptr. The
 // feed's threads and the callbacks the store posts keep a weak reference to
 // the instance they were made for, so after dispose() they find it disposed
-// (or gone) and do nothing; they never make a new one. Only a new start (the
+// (or gone) and do nothing; they never make a new one. The same holds for the
+// history-file thread, which the store owns beside the feed. Only a new start (the
 // bridge, or a settings call) makes the next store through GetInstance().
 //
 // Thread-safe. Every field is either a single atomic value, a value behind a
@@ -23,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "HttpTrade/Communicate/HttpTrade.h"
 #include "HttpTrade/Shared/SharedRecords.h"
 #include "QV_Quotation/Bridges/Quotation_ChartServices.h"
 #include "QV_Quotation/Connection/Quotation_FeedSettings.h"
+#include "QV_Quotation/History/Quotation_HttpThread.h"
 #include "QV_Quotation/MemoryData/Quotation_CacheRecords.h"
 #include "QV_Quotation/MemoryData/Quotation_Caches.h"
 #include "QV_Quotation/Thread/Quotation_GetDateAndCodeTableThread.h"
@@ -52,7 +55,8 @@ struct Quotation_StartData {
   std::vector<TradeModel> tradeModeIDArray;
 };
 
-class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_MemoryData> {
+class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_MemoryData>,
+                             public Quotation_HistoryStore {
  public:
   // The one store, made on first use (and after a dispose()).
   static std::shared_ptr<Quotation_MemoryData> GetInstance();
@@ -69,14 +73,16 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   // "<httpType>://<ip>:<httpPort>" ("https" when httpType is absent or empty).
   void initDataWithIP(const std::optional<std::string>& ip, std::int64_t port, std::int64_t httpPort);
   // Working state: refresh interval and colour scheme from the settings, the
-  // minute-line interval 60, the feed (not started), empty caches, the
-  // my-commodity lists, and the observation of reachability changes.
+  // minute-line interval 60, the feed and the history-file thread (neither
+  // started), empty caches, the my-commodity lists, and the observation of
+  // reachability changes.
   void initializeData();
-  // Starts the feed's threads once; false when there is no feed, it was
-  // started already, or the store is disposed.
+  // Starts the feed's threads and the history-file thread once; false when
+  // there is no feed, it was started already, or the store is disposed.
   bool startThread();
-  // Ends the module: closes the connection, stops the threads, disposes the
-  // colour scheme and drops the one store. Idempotent.
+  // Ends the module: closes the connection, stops the feed's threads and the
+  // history-file thread, disposes the colour scheme and drops the one store.
+  // Idempotent.
   void dispose();
   bool isDisposed() const { return disposed_.load(); }
 
@@ -84,6 +90,14 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   void setFeedSettings(Quotation_FeedSettings settings);
   // The feed, or null before initializeData() and after dispose().
   std::shared_ptr<Quotation_Feed> feed() const;
+  // Where the history-file thread made by initializeData() gets its files
+  // (default: the NetWorkFile cache under Documents/KlineHistory).
+  void setHistoryFiles(Quotation_HttpThread::Files files);
+  // The history-file thread, or null before initializeData() and after dispose().
+  std::shared_ptr<Quotation_HttpThread> httpThread() const;
+  // Queues a request for the next older history file of a commodity (the
+  // K-line chart, main thread); false without a history-file thread.
+  bool askForHistoryData(std::shared_ptr<const Quotation_HttpRequestVO> request);
   // Queues a request on the send thread; false without a feed.
   bool askForData(std::shared_ptr<const Quotation_RequestVO> request);
   // Closes the connection (it reconnects on the next pass of the threads).
@@ -101,7 +115,13 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
 
   std::optional<std::string> socketIP() const;
   std::int32_t socketPort() const;
-  std::optional<std::string> httpURLPath() const;
+  // "<httpType>://<ip>:<httpPort>"; empty while the address is unset.
+  std::string httpURLPath() const override;
+
+  // The comment channel on commentUrl, made on first use and kept (a later
+  // change of commentUrl does not change it). Null while commentUrl is empty
+  // or unusable: comments are off and nothing is ever sent.
+  std::shared_ptr<HttpTrade> httpTrade();
 
   // ---- market lists ----
   std::shared_ptr<const Quotation_MarketLists> marketLists() const;
@@ -172,6 +192,14 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   // `pages` (Quotation_PageKind bits). Never waits; bursts coalesce.
   void repaintDetailChart(unsigned pages);
 
+  // ---- the history-file thread's side (called on that thread) ----
+  // Edits the K-line part of the commodity's cache entry; false when it has
+  // no entry or the store is disposed.
+  bool editHistoryEntry(const Quotation_CommodityInfo& key,
+                        const std::function<void(Quotation_HistoryEntry&)>& edit) override;
+  // Repaints the K-line page of the detail chart when it shows `key`.
+  void historyMerged(const Quotation_CommodityInfo& key) override;
+
  private:
   Quotation_MemoryData();
   struct Private;
@@ -202,7 +230,7 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   std::optional<std::string> socketIP_;
   std::int32_t socketPort_ = 0;
   std::int32_t httpPort_ = 0;
-  std::optional<std::string> httpURLPath_;
+  std::string httpURLPath_;
   std::shared_ptr<const Quotation_MarketLists> marketLists_;
   std::shared_ptr<Quotation_RHColor> rhColor_;
   std::string curMarketID_;
@@ -213,6 +241,9 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   std::vector<Quotation_MyCommodityQuote> myIssue_, myQuote_, myTimebargain_;
   Quotation_FeedSettings feedSettings_;
   std::shared_ptr<Quotation_Feed> feed_;
+  std::optional<Quotation_HttpThread::Files> historyFiles_;
+  std::shared_ptr<Quotation_HttpThread> httpThread_;
+  std::shared_ptr<HttpTrade> httpTrade_;
   std::shared_ptr<Private> private_;  // the feed's sink and the reachability observation
 
   Quotation_Caches caches_;

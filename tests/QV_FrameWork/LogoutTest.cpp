@@ -1,0 +1,144 @@
+// Logout: the order of its steps against recording module bridges, what is
+// sent, and the new empty store it leaves.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "QV_FrameWork/Bridges/Framework_StandInBridges.h"
+#include "QV_FrameWork/SupportingFiles/Framework_DestoryManager.h"
+#include "StoreFixture.h"
+#include "platform/ui/TabBarController.h"
+
+namespace {
+
+// What happened, in order, across the bridges and the servlet's thread.
+class Events {
+ public:
+  void add(std::string event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+  }
+  std::vector<std::string> list() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> events_;
+};
+
+class RecordingQuotation final : public ProtocolQuotationCommunicate {
+ public:
+  explicit RecordingQuotation(std::shared_ptr<Events> events) : events_(std::move(events)) {}
+  std::shared_ptr<platform::ui::ViewController> gotoQuoteView() override { return nullptr; }
+  std::shared_ptr<platform::ui::ViewController> gotoMyCommodityView() override { return nullptr; }
+  std::shared_ptr<platform::ui::ViewController> getTimeLineView(const CommodityVO&) override { return nullptr; }
+  std::shared_ptr<platform::ui::ViewController> getTime_KLineView(const CommodityVO&) override { return nullptr; }
+  void logout() override { events_->add("quotation.logout"); }
+
+ private:
+  std::shared_ptr<Events> events_;
+};
+
+class RecordingTradeManager final : public ProtocolTradeManagerCommunicate {
+ public:
+  explicit RecordingTradeManager(std::shared_ptr<Events> events) : events_(std::move(events)) {}
+  std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() override { return nullptr; }
+  std::shared_ptr<platform::ui::ViewController> gotoTradeView(const TradeVO&) override { return nullptr; }
+  void exitLogonTrader() override { events_->add("trade.exitLogonTrader"); }
+
+ private:
+  std::shared_ptr<Events> events_;
+};
+
+class RecordingTradeManagerClass final : public ProtocolTradeManagerCommunicateClass {
+ public:
+  explicit RecordingTradeManagerClass(std::shared_ptr<Events> events) : events_(std::move(events)) {}
+  std::shared_ptr<ProtocolTradeManagerCommunicate> TradeManagerCommunicateInitWithTradeManagerStartVO(
+      const TradeManagerStartVO&, std::shared_ptr<ProtocolFrameWorkCommunicate>) override {
+    events_->add("trade.built");
+    return std::make_shared<RecordingTradeManager>(events_);
+  }
+
+ private:
+  std::shared_ptr<Events> events_;
+};
+
+class LogoutTest : public storetest::StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    Framework_ModuleEntries::setTradeManager(std::make_shared<RecordingTradeManagerClass>(events));
+    userMarket().on("logout", [this](const sim::RecordedRequest& request) {
+      events->add("logout " + request.element("SESSIONID").value_or("?"));
+      return logoutReply;
+    });
+  }
+
+  std::shared_ptr<Events> events = std::make_shared<Events>();
+  sim::Reply logoutReply = sim::Envelope::ok("logout").reply();
+};
+
+TEST_F(LogoutTest, StepsRunInOrderAndLeaveANewEmptyStore) {
+  auto store = Framework_MemoryData::GetInstance();
+  logOn(*store);
+  store->setQuotationCommunicate(std::make_shared<RecordingQuotation>(events));
+  store->setTradeManagerCommunicate(std::make_shared<RecordingTradeManager>(events));
+  store->setMainTabBarController(std::make_shared<platform::ui::TabBarController>());
+
+  Framework_DestoryManager::Destory();
+
+  EXPECT_EQ(events->list(), (std::vector<std::string>{"quotation.logout", "logout 880001", "trade.exitLogonTrader"}));
+  EXPECT_EQ(store->logonUserInfo(), nullptr);
+  EXPECT_EQ(store->mainTabBarController(), nullptr);  // taken apart by dispose
+
+  auto next = Framework_MemoryData::GetInstance();
+  EXPECT_NE(next, store);
+  EXPECT_EQ(next->logonUserInfo(), nullptr);
+  EXPECT_EQ(next->mainTabBarController(), nullptr);
+  EXPECT_FALSE(next->isQuotationCommunicateInit());
+}
+
+TEST_F(LogoutTest, UnbuiltBridgesQuotationIsLeftAloneTradeManagerIsBuiltAndTold) {
+  auto store = Framework_MemoryData::GetInstance();
+  logOn(*store);
+
+  Framework_DestoryManager::Destory();
+
+  EXPECT_EQ(events->list(), (std::vector<std::string>{"logout 880001", "trade.built", "trade.exitLogonTrader"}));
+  auto quotation =
+      std::dynamic_pointer_cast<StandInQuotationCommunicateClass>(Framework_ModuleEntries::quotation());
+  ASSERT_NE(quotation, nullptr);
+  EXPECT_TRUE(quotation->startRecords().empty());  // never asked to build a bridge
+  EXPECT_EQ(server.requestsNamed("zquotationserverinfo").size(), 0u);
+}
+
+TEST_F(LogoutTest, NobodyLoggedOnSendsNothingButReplacesTheStore) {
+  auto store = Framework_MemoryData::GetInstance();
+
+  Framework_DestoryManager::Destory();
+
+  EXPECT_TRUE(server.requestsNamed("logout").empty());
+  EXPECT_NE(Framework_MemoryData::GetInstance(), store);
+}
+
+TEST_F(LogoutTest, FailedOrRefusedLogoutStillForgetsTheUserAndGoesOn) {
+  for (const sim::Reply& reply : {sim::Reply::withStatus(500),
+                                  sim::Envelope("logout").retcode(-1).message("无此会话").reply()}) {
+    SCOPED_TRACE(reply.status);
+    logoutReply = reply;
+    auto store = Framework_MemoryData::GetInstance();
+    logOn(*store);
+    Framework_DestoryManager::Destory();
+    EXPECT_EQ(store->logonUserInfo(), nullptr);
+    EXPECT_EQ(events->list().back(), "trade.exitLogonTrader");
+    EXPECT_NE(Framework_MemoryData::GetInstance(), store);
+  }
+}
+
+}  // namespace
