@@ -1,0 +1,254 @@
+// operator-sim: the loopback operator as a program a person runs next to the
+// client. On 127.0.0.1 only it serves
+//   - the two start-up address documents over TLS, with a self-signed
+//     certificate made at start (its PEM is written for the client to trust);
+//   - the user-and-market and central servlets, the news servlets and the
+//     trading servlets of the demo markets, with every demo answer installed;
+//   - the quotation feed.
+// It writes ca.pem and settings.json (the client's settings file) to the
+// folder given on the command line, prints its ports and runs until SIGINT or
+// SIGTERM.
+//
+//   operator-sim FOLDER [--maintenance URL]
+
+#include <openssl/bn.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
+#include "SimServer.h"
+#include "central/AccountSecurityDefaults.h"
+#include "central/CommonRequestsDefaults.h"
+#include "central/FrameListsDefaults.h"
+#include "central/InvestmentDefaults.h"
+#include "central/MainPageDefaults.h"
+#include "central/MemberCentreDefaults.h"
+#include "central/TraderReportDefaults.h"
+#include "central/UserMarketDefaults.h"
+#include "platform/text/Gb18030.h"
+#include "quotation/QuotationServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kFirstPath = "/qrvd_filestore/update/index.html";
+constexpr const char* kSecondPath = "/filestore/update/index.html";
+
+struct KeyFree {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct CertFree {
+  void operator()(X509* cert) const { X509_free(cert); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
+using Cert = std::unique_ptr<X509, CertFree>;
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("certificate: ") + what);
+}
+
+void addExtension(X509* cert, X509V3_CTX* ctx, int nid, const char* value) {
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, ctx, nid, value);
+  check(extension != nullptr, "extension");
+  const int added = X509_add_ext(cert, extension, -1);
+  X509_EXTENSION_free(extension);
+  check(added == 1, "add extension");
+}
+
+// A self-signed P-256 certificate for 127.0.0.1 and localhost, valid for a
+// day; it is its own CA, so the client trusts it through its CA file.
+std::pair<Key, Cert> makeCertificate() {
+  Key key(EVP_EC_gen("P-256"));
+  check(key != nullptr, "key");
+  Cert cert(X509_new());
+  check(cert != nullptr, "new");
+  check(X509_set_version(cert.get(), 2) == 1, "version");
+  unsigned char serial[16];
+  check(RAND_bytes(serial, sizeof serial) == 1, "serial");
+  serial[0] &= 0x7f;
+  BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
+  check(number != nullptr && BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert.get())) != nullptr, "serial");
+  BN_free(number);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24L * 3600);
+  check(X509_set_pubkey(cert.get(), key.get()) == 1, "public key");
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("operator-sim"), -1, -1, 0);
+  check(X509_set_issuer_name(cert.get(), name) == 1, "issuer");
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
+  addExtension(cert.get(), &ctx, NID_basic_constraints, "critical,CA:TRUE");
+  addExtension(cert.get(), &ctx, NID_key_usage, "critical,digitalSignature,keyCertSign");
+  addExtension(cert.get(), &ctx, NID_ext_key_usage, "serverAuth");
+  addExtension(cert.get(), &ctx, NID_subject_key_identifier, "hash");
+  addExtension(cert.get(), &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+  check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "sign");
+  return {std::move(key), std::move(cert)};
+}
+
+void writeFileAtomically(const fs::path& path, const std::string& bytes) {
+  const fs::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + temporary.string());
+  }
+  fs::rename(temporary, path);
+}
+
+std::string pemOf(X509* cert) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  check(bio != nullptr && PEM_write_bio_X509(bio, cert) == 1, "PEM");
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(bio, &data);
+  std::string pem(data, static_cast<std::size_t>(size));
+  BIO_free(bio);
+  return pem;
+}
+
+void serveDocument(httplib::Server& server, const std::string& path, json document) {
+  const std::string body = platform::text::utf8ToGb18030(document.dump()).value_or("");
+  server.Get(path, [body](const httplib::Request&, httplib::Response& response) {
+    response.set_content(body, "application/json; charset=GB18030");
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER [--maintenance URL]\n", argv[0]);
+    return 2;
+  }
+  const fs::path folder = argv[1];
+  std::optional<std::string> maintenanceURL;
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--maintenance" && i + 1 < argc) maintenanceURL = argv[++i];
+  }
+
+  // SIGINT and SIGTERM are taken by sigwait below; block them before any
+  // thread starts so that every thread inherits the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  try {
+    fs::create_directories(folder);
+
+    sim::QuotationServer quotation;
+    quotation.start();
+
+    sim::LoopbackServer web;
+    web.start();
+    const Framework_MemoryDataSettings paths;
+    sim::UserMarketDemo demo;
+    demo.webBaseURL = web.baseURL();
+    demo.tradeBaseURL = web.baseURL();
+    demo.quotationHost = quotation.host();
+    demo.quotationSocketPort = quotation.port();
+    demo.quotationHttpPort = web.port();
+    demo.quotationScheme = "http";
+
+    sim::Servlet& userMarket = web.servlet(paths.userMarketPath);
+    sim::installUserMarketDefaults(userMarket, demo);
+    sim::installServerNameDefaults(userMarket);
+    sim::installAccountSecurityDefaults(userMarket);
+    sim::installMainPageDefaults(userMarket);
+
+    sim::Servlet& central = web.servlet(paths.centralPath);
+    sim::installFrameListsDefaults(central);
+    sim::installMemberCentreDefaults(central);
+    sim::installMainPageDefaults(central);
+    sim::installInvestmentDefaults(central);
+    sim::installAccountSecurityDefaults(central);
+    sim::installTraderReportDefaults(central);
+
+    // The servers "getsa" points at (webBaseURL + their paths).
+    sim::installAdvertisementDefaults(web.servlet("/news/newsServlet"));
+    sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
+    sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
+    for (const auto& market : demo.markets) {
+      std::string modes = market.tradeModel.value_or("");
+      std::size_t start = 0;
+      while (start <= modes.size()) {
+        const std::size_t end = std::min(modes.find(';', start), modes.size());
+        const std::string mode = modes.substr(start, end - start);
+        if (!mode.empty())
+          sim::installCommonRequestDefaults(web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode));
+        start = end + 1;
+      }
+    }
+
+    const std::string centralURL = web.url(paths.centralPath);
+    const std::string userMarketURL = web.url(paths.userMarketPath);
+
+    auto [key, cert] = makeCertificate();
+    httplib::SSLServer startup(cert.get(), key.get());
+    if (!startup.is_valid()) throw std::runtime_error("TLS server could not be set up");
+    json first = {{"status", maintenanceURL ? "1" : "0"},
+                  {"torvexURLHTTPS", centralURL},
+                  {"URLHTTPS", maintenanceURL.value_or("")}};
+    serveDocument(startup, kFirstPath, first);
+    serveDocument(startup, kSecondPath, {{"orvaneURLHTTPS", userMarketURL}, {"status", "0"}});
+    const int startupPort = startup.bind_to_any_port("127.0.0.1");
+    if (startupPort <= 0) throw std::runtime_error("TLS server cannot listen");
+    std::thread startupThread([&startup] { startup.listen_after_bind(); });
+
+    const fs::path caFile = fs::absolute(folder / "ca.pem");
+    writeFileAtomically(caFile, pemOf(cert.get()));
+    const json settings = {
+        {"startup",
+         {{"scheme", "https"}, {"host", "127.0.0.1"}, {"port", startupPort}, {"firstPath", kFirstPath},
+          {"secondPath", kSecondPath}, {"timeoutMilliseconds", 5000}}},
+        {"central", {{"scheme", "http"}, {"host", "127.0.0.1"}, {"port", web.port()}, {"path", paths.centralPath}}},
+        {"userMarket",
+         {{"scheme", "http"}, {"host", "127.0.0.1"}, {"port", web.port()}, {"path", paths.userMarketPath}}},
+        {"caFile", caFile.string()},
+        {"probeURL", web.probeURL()},
+    };
+    // Written last: the settings file appearing means everything listens.
+    writeFileAtomically(folder / "settings.json", settings.dump(2) + "\n");
+
+    std::printf("operator-sim: start-up documents https://127.0.0.1:%d%s and %s\n", startupPort, kFirstPath,
+                kSecondPath);
+    std::printf("operator-sim: servlets %s (central), %s (user and market)\n", centralURL.c_str(),
+                userMarketURL.c_str());
+    std::printf("operator-sim: quotation feed 127.0.0.1:%d\n", quotation.port());
+    std::printf("operator-sim: settings %s\n", (folder / "settings.json").c_str());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::printf("operator-sim: stopping (signal %d)\n", signal);
+    std::fflush(stdout);
+    startup.stop();
+    startupThread.join();
+    web.stop();
+    quotation.stop();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "operator-sim: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
