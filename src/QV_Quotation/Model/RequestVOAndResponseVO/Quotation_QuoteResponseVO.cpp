@@ -59,51 +59,48 @@ void Quotation_Quote::read(DataInputStream& in, const InputStream& source) {
   moreStr = in.readUTF();
 }
 
-void Quotation_MyCommodityQuote::read(DataInputStream& in) {
-  marketID = in.readUTF();
-  commodityID = in.readUTF();
-  yesterBalancePrice = in.readFloat();
-  closePrice = in.readFloat();
-  openPrice = in.readFloat();
-  highPrice = in.readFloat();
-  lowPrice = in.readFloat();
-  curPrice = in.readFloat();
-  totalAmount = in.readLong();
-  totalMoney = in.readDouble();
-  curAmount = in.readInt();
-  consignRate = in.readFloat();
-  amountRate = in.readFloat();
-  balancePrice = in.readFloat();
-  reserveCount = in.readInt();
-  buyAmount = in.readInt();
-  sellAmount = in.readInt();
-  buyPrice = in.readFloat();
-  sellPrice = in.readFloat();
-  moreStr = in.readUTF();
+namespace {
+
+// A quote-list row and a sorted row carry the same fields in the same order;
+// only the width of the volumes and the open interest differs (the row's
+// member types say which).
+template <class Integer>
+Integer readInteger(DataInputStream& in) {
+  if constexpr (sizeof(Integer) == 8)
+    return in.readLong();
+  else
+    return in.readInt();
 }
 
-void Quotation_Sort::read(DataInputStream& in) {
-  marketID = in.readUTF();
-  commodityID = in.readUTF();
-  yesterBalancePrice = in.readFloat();
-  closePrice = in.readFloat();
-  openPrice = in.readFloat();
-  highPrice = in.readFloat();
-  lowPrice = in.readFloat();
-  curPrice = in.readFloat();
-  totalAmount = in.readLong();
-  totalMoney = in.readDouble();
-  curAmount = in.readLong();
-  consignRate = in.readFloat();
-  amountRate = in.readFloat();
-  balancePrice = in.readFloat();
-  reserveCount = in.readLong();
-  buyAmount = in.readLong();
-  sellAmount = in.readLong();
-  buyPrice = in.readFloat();
-  sellPrice = in.readFloat();
-  moreStr = in.readUTF();
+template <class Row>
+void readQuoteRow(Row& row, DataInputStream& in) {
+  row.marketID = in.readUTF();
+  row.commodityID = in.readUTF();
+  row.yesterBalancePrice = in.readFloat();
+  row.closePrice = in.readFloat();
+  row.openPrice = in.readFloat();
+  row.highPrice = in.readFloat();
+  row.lowPrice = in.readFloat();
+  row.curPrice = in.readFloat();
+  row.totalAmount = in.readLong();
+  row.totalMoney = in.readDouble();
+  row.curAmount = readInteger<decltype(row.curAmount)>(in);
+  row.consignRate = in.readFloat();
+  row.amountRate = in.readFloat();
+  row.balancePrice = in.readFloat();
+  row.reserveCount = readInteger<decltype(row.reserveCount)>(in);
+  row.buyAmount = readInteger<decltype(row.buyAmount)>(in);
+  row.sellAmount = readInteger<decltype(row.sellAmount)>(in);
+  row.buyPrice = in.readFloat();
+  row.sellPrice = in.readFloat();
+  row.moreStr = in.readUTF();
 }
+
+}  // namespace
+
+void Quotation_MyCommodityQuote::read(DataInputStream& in) { readQuoteRow(*this, in); }
+
+void Quotation_Sort::read(DataInputStream& in) { readQuoteRow(*this, in); }
 
 void Quotation_MarketSort::read(DataInputStream& in) {
   marketID = in.readUTF();
