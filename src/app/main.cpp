@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "QV_FrameWork/Bridges/Framework_QuotationEntry.h"
+#include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
+#include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
+#include "QV_FrameWork/Controller/Welcome/Framework_WelcomeVC.h"
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "QV_FrameWork/Thread/Framework_CheckLogonThread.h"
 
 namespace {
 
@@ -63,6 +68,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  Framework_registerIntroScreens();
+  Framework_registerMainTabScreens();
+  Framework_registerQuotationModule();
+  Framework_CheckLogonThread::registerWithStore();
+  Framework_registerWelcomeScreens();
 
   Framework_AppDelegate delegate;
   // The first root: the welcome flow when it is registered, else the summary.

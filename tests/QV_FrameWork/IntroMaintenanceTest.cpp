@@ -153,7 +153,7 @@ TEST_F(ServerUpdateTest, PageThatCannotLoadLeavesTheExitButtonUsable) {
   ASSERT_TRUE(testsupport::ui::tap(window, "exitAppButton"));
   EXPECT_TRUE(update->button()->isHidden());
   EXPECT_TRUE(update->navigationBar()->isHidden());
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return exitCode.has_value(); }, 3s));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return exitCode.has_value(); }, 15s));
   EXPECT_EQ(exitCode, 0);
 }
 

@@ -123,6 +123,12 @@ bool Reachability::startNotifier() {
       return false;
     }
     s.notifierStarted = true;
+    // A status forced by the environment (loopback demos, tests) needs no
+    // system backend, and loading one starts Qt's D-Bus thread.
+    if (statusFromEnvironment()) {
+      s.lastNotified = statusLocked(s);
+      return false;
+    }
   }
   QNetworkInformation* info = nullptr;
   if (QNetworkInformation::loadDefaultBackend()) info = QNetworkInformation::instance();

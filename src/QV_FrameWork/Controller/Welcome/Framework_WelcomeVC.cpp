@@ -1,0 +1,612 @@
+#include "QV_FrameWork/Controller/Welcome/Framework_WelcomeVC.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <cstdio>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <exception>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "HttpTrade/CommonRequests/CommonRequests.h"
+#include "HttpTrade/Communicate/HttpTrade.h"
+#include "HttpTrade/Log/VelkLog.h"
+#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
+#include "QV_FrameWork/Records/OrvaneLogonRecords.h"
+#include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
+#include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
+#include "QV_FrameWork/Utils/Framework_SystemTools.h"
+#include "QV_FrameWork/Utils/Lists/Framework_UploadMarketInfo.h"
+#include "QV_FrameWork/Utils/Lists/Framework_UploadMemberInfo.h"
+#include "QV_FrameWork/Utils/Migration/Framework_TransitionTools.h"
+#include "QV_FrameWork/Utils/Sync/Framework_GetTarloBandingTraderInfoTools.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Gestures.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+#include "util/Views/NetWorkFile.h"
+
+using platform::ui::AlertActionStyle;
+using platform::ui::AlertController;
+using platform::ui::Storyboard;
+
+// ---- version record ----
+
+namespace {
+std::mutex gVersionMutex;
+// The record belongs to the store it was made for; a new store has none.
+std::weak_ptr<const Framework_MemoryData> gVersionStore;
+const Framework_MemoryData* gVersionStoreAddress = nullptr;
+std::shared_ptr<Framework_VersionInfoVO> gVersionRecord;
+
+std::atomic<bool> gDeviceReported{false};
+std::mutex gReachMutex;
+std::function<bool()> gReachable;
+
+QString text(std::string_view key) { return platform::ui::Bundle::main().text(key); }
+
+std::string orEmpty(const std::optional<std::string>& value) { return value.value_or(std::string()); }
+
+// The part's leading digits as a number (0 when none); saturates.
+unsigned long long versionPart(std::string_view part) {
+  unsigned long long value = 0;
+  auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+  if (ec == std::errc::result_out_of_range) return ~0ull;
+  (void)ptr;
+  return ec == std::errc() ? value : 0;
+}
+
+std::string_view trimmed(std::string_view s) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+std::shared_ptr<Framework_VersionInfoVO> Framework_VersionInfoVO::recordOfStore(const Framework_MemoryData& store) {
+  std::lock_guard lock(gVersionMutex);
+  auto held = gVersionStore.lock();
+  if (!held || held.get() != &store || gVersionStoreAddress != &store) return nullptr;
+  return gVersionRecord;
+}
+
+void Framework_VersionInfoVO::setRecordOfStore(const Framework_MemoryData& store,
+                                               std::shared_ptr<Framework_VersionInfoVO> record) {
+  std::lock_guard lock(gVersionMutex);
+  gVersionStore = store.weak_from_this();
+  gVersionStoreAddress = &store;
+  gVersionRecord = record ? std::make_shared<Framework_VersionInfoVO>(*record) : nullptr;
+}
+
+int Framework_compareVersions(std::string_view left, std::string_view right) {
+  left = trimmed(left);
+  right = trimmed(right);
+  while (!left.empty() || !right.empty()) {
+    const auto cut = [](std::string_view& s) {
+      const auto dot = s.find('.');
+      const std::string_view part = s.substr(0, dot);
+      s = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+      return versionPart(part);
+    };
+    const auto a = cut(left);
+    const auto b = cut(right);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+Framework_VersionDecision Framework_decideVersion(const Framework_VersionInfoVO* record) {
+  if (!record || Framework_compareVersions(record->lastVersion, record->currentVersion) <= 0)
+    return Framework_VersionDecision::Proceed;
+  if (record->forcedUpdate == "Y") return Framework_VersionDecision::ForcedUpdate;
+  if (record->ingoreUpdate) return Framework_VersionDecision::Proceed;
+  if (record->forcedUpdate == "N") return Framework_VersionDecision::OptionalUpdate;
+  return Framework_VersionDecision::Proceed;
+}
+
+// ---- advertisement ----
+
+Framework_WelcomeADChoice Framework_chooseWelcomeAD(const std::vector<Framework_WelcomeAD>& ads,
+                                                    const std::optional<std::string>& storedIndex,
+                                                    const std::function<bool(const std::string&)>& isCached) {
+  Framework_WelcomeADChoice choice;
+  if (ads.empty()) return choice;
+  std::size_t start = 0;
+  if (storedIndex) {
+    std::size_t stored = 0;
+    const auto* end = storedIndex->data() + storedIndex->size();
+    auto [ptr, ec] = std::from_chars(storedIndex->data(), end, stored);
+    if (ec == std::errc() && ptr == end && stored + 1 < ads.size()) start = stored + 1;
+  }
+  const auto imgurl = [&](std::size_t i) {
+    auto it = ads[i].find("imgurl");
+    return it == ads[i].end() ? std::string() : it->second;
+  };
+  for (std::size_t i = start; i < ads.size(); ++i) {
+    const std::string url = imgurl(i);
+    if (!url.empty() && isCached(url)) return {i, true};
+  }
+  for (std::size_t i = 0; i <= start && i < ads.size(); ++i) {
+    const std::string url = imgurl(i);
+    if (!url.empty()) return {i, isCached(url)};
+  }
+  return choice;
+}
+
+int Framework_welcomeADSeconds(const std::optional<std::string>& time) {
+  if (!time) return 3;
+  const std::string_view t = trimmed(*time);
+  int seconds = 0;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), seconds);
+  if (ec != std::errc() || ptr != t.data() + t.size() || seconds < 1 || seconds > 30) return 3;
+  return seconds;
+}
+
+// ---- logon placeholder ----
+
+namespace {
+// Stands in for the logon screen while no logon storyboard is registered.
+class Framework_LogonPlaceholderVC final : public platform::ui::ViewController {
+ protected:
+  void viewDidLoad() override {
+    auto* layout = new QVBoxLayout(view());
+    auto* label = new QLabel(QStringLiteral("Framework_LogonStoryboard"), view());
+    label->setObjectName(QStringLiteral("logonPlaceholderLabel"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+  }
+};
+}  // namespace
+
+// ---- screen ----
+
+Framework_WelcomeVC::Framework_WelcomeVC() = default;
+
+Framework_WelcomeVC::~Framework_WelcomeVC() {
+  if (pendingEntry_) pendingEntry_->cancel();
+}
+
+void Framework_WelcomeVC::resetDeviceReport() { gDeviceReported = false; }
+
+void Framework_WelcomeVC::setReachability(std::function<bool()> reachable) {
+  std::lock_guard lock(gReachMutex);
+  gReachable = std::move(reachable);
+}
+
+void Framework_WelcomeVC::viewDidLoad() {
+  Framework_BaseViewController::viewDidLoad();
+  imageView_ = new platform::ui::ImageView(view());
+  imageView_->setObjectName(QStringLiteral("welcomeImageView"));
+  imageView_->setGeometry(view()->rect());
+  cancelButton_ = new platform::ui::Button(text("welcomeSkip"), view(), platform::ui::Button::Type::Custom);
+  cancelButton_->setObjectName(QStringLiteral("welcomeSkipButton"));
+  cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
+  cancelButton_->hide();
+  cancelButton_->addAction([self = QPointer<Framework_WelcomeVC>(this)](platform::ui::Button&) {
+    if (self) self->cancelButtonClicked();
+  });
+}
+
+void Framework_WelcomeVC::viewDidAppear(bool) { runLaunchFlow(); }
+
+platform::ui::Window* Framework_WelcomeVC::targetWindow() const {
+  return window() ? window() : platform::ui::Window::key();
+}
+
+void Framework_WelcomeVC::runLaunchFlow() {
+  if (Framework_NSUserDefaultsTools::isFirstLoad()) {
+    goIntroducePage();
+    return;
+  }
+  std::function<bool()> reach;
+  {
+    std::lock_guard lock(gReachMutex);
+    reach = gReachable;
+  }
+  const bool reachable = reach ? reach() : Framework_SystemTools::netWorkType() != "NO";
+  if (!reachable) {
+    // A desktop has no cellular restriction: always tell the user.
+    std::printf("Not Restricted\n");
+    auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), text("have no network"));
+    alert->addAction(text("confirmButtonTitile"), AlertActionStyle::Default,
+                     [self = QPointer<Framework_WelcomeVC>(this)] {
+                       platform::dispatch::after(std::chrono::seconds(2), [] { Framework_SystemTools::exitApplication(); });
+                     });
+    presentViewController(alert, true);
+    return;
+  }
+  if (!gDeviceReported.exchange(true)) sendDeviceInfo();
+  try {
+    const auto record = versionInfo();
+    switch (Framework_decideVersion(record.get())) {
+      case Framework_VersionDecision::Proceed:
+        loadDidAppearView();
+        break;
+      case Framework_VersionDecision::ForcedUpdate: {
+        auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), text("haveMastUpdateNewVersion"));
+        QPointer<Framework_WelcomeVC> self(this);
+        alert->addAction(text("closeButtonTitile"), AlertActionStyle::Default, [self] {
+          if (self) self->closeApplication();
+        });
+        alert->addAction(text("updateButtonTitle"), AlertActionStyle::Default, [self] {
+          if (!self) return;
+          if (auto store = Framework_MemoryData::GetInstance()) self->openExternal(store->trackViewURL());
+          self->closeApplication();
+        });
+        presentViewController(alert, true);
+        break;
+      }
+      case Framework_VersionDecision::OptionalUpdate: {
+        auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), text("haveNewVersion"));
+        QPointer<Framework_WelcomeVC> self(this);
+        alert->addAction(text("nextCheckButtonTitile"), AlertActionStyle::Cancel, [self, record] {
+          record->ingoreUpdate = true;
+          if (self) self->loadDidAppearView();
+        });
+        alert->addAction(text("updateButtonTitle"), AlertActionStyle::Default, [self] {
+          if (!self) return;
+          if (auto store = Framework_MemoryData::GetInstance()) self->openExternal(store->trackViewURL());
+          self->closeApplication();
+        });
+        presentViewController(alert, true);
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    initDataException(e.what());
+  }
+}
+
+std::shared_ptr<Framework_VersionInfoVO> Framework_WelcomeVC::versionInfo() {
+  try {
+    auto store = Framework_MemoryData::GetInstance();
+    if (!store) return nullptr;
+    if (auto record = Framework_VersionInfoVO::recordOfStore(*store)) return record;
+    Framework_VersionInfoVO record;
+    record.currentVersion = QCoreApplication::applicationVersion().toStdString();
+    record.productName = QCoreApplication::applicationName().toStdString();
+    auto channel = store->tarlo_httpTrade();
+    if (!channel) return nullptr;
+    auto request = std::make_shared<Orvane_VersionNORequestVO>();
+    request->marketID = "-1";
+    request->versionNO = record.currentVersion;
+    auto reply = channel->sendSynchronousRequestVO(request);
+    if (!reply || reply->error()) {
+      const auto code = reply && reply->error() ? reply->error()->code() : 0;
+      showFatalAlert(QString::fromStdString(HttpTrade::errorTextForCode(code)), true);
+      return nullptr;
+    }
+    auto* answer = dynamic_cast<Orvane_VersionNOResponseVO*>(reply.get());
+    if (!answer) return nullptr;
+    if (!orvane::succeeded(*answer)) {
+      Framework_SystemTools::processErrorResponse(reply.get(), Framework_SystemTools::kExitErrorCode,
+                                                  answer->result ? orEmpty(answer->result->MESSAGE) : std::string());
+      return nullptr;
+    }
+    record.lastVersion = orvane::newestVersion(*answer, record.currentVersion);
+    record.forcedUpdate = answer->result ? orEmpty(answer->result->forcedUpdate) : std::string();
+    Framework_VersionInfoVO::setRecordOfStore(*store, std::make_shared<Framework_VersionInfoVO>(record));
+    return Framework_VersionInfoVO::recordOfStore(*store);
+  } catch (const std::exception& e) {
+    VLOG_ERROR("%s versionInfo dropped a failure: %s", "Framework_WelcomeVC", e.what());
+    return nullptr;
+  }
+}
+
+int Framework_WelcomeVC::sendDeviceInfo() {
+  int sent = 0;
+  try {
+    auto request = std::make_shared<Orvane_DeviceInfoRequestVO>();
+    request->deviceID = Framework_SystemTools::getDevideID();
+    request->marketID = "-1";
+    request->deviceType = "1";
+    request->model = Framework_SystemTools::deviceName();
+    request->brand = QSysInfo::prettyProductName().toStdString();
+    request->networkType = Framework_SystemTools::netWorkType();
+    request->netprovider = Framework_SystemTools::netProvider();
+    request->token = Framework_NSUserDefaultsTools::getToken();
+    request->pinsCode = Framework_NSUserDefaultsTools::activeCode();
+    request->systemVersion = QSysInfo::productVersion().toStdString();
+    if (auto record = versionInfo()) request->appVersion = record->currentVersion;
+    auto store = Framework_MemoryData::GetInstance();
+    auto channel = store ? store->tarlo_httpTrade() : nullptr;
+    if (!channel) return 0;
+    for (int attempt = 1; attempt <= kDeviceReportAttempts; ++attempt) {
+      ++sent;
+      auto reply = channel->sendSynchronousRequestVO(request);
+      if (reply && reply->error()) {
+        if (attempt < kDeviceReportAttempts)
+          VLOG_ERROR("%s occur error=%s", "Framework_WelcomeVC",
+                     HttpTrade::errorTextForCode(reply->error()->code()).c_str());
+        continue;
+      }
+      auto* answer = dynamic_cast<Orvane_DeviceInfoResponseVO*>(reply.get());
+      if (answer && orvane::succeeded(*answer)) break;
+    }
+  } catch (const std::exception&) {
+    // The device report never stops the launch.
+  }
+  return sent;
+}
+
+void Framework_WelcomeVC::loadDidAppearView() {
+  const auto pins = Framework_NSUserDefaultsTools::activeCode();
+  if (!pins || pins->empty()) {
+    goLogonPage();
+    return;
+  }
+  auto store = Framework_MemoryData::GetInstance();
+  auto channel = store ? store->tarlo_httpTrade() : nullptr;
+  if (!channel) {
+    goLogonPage();
+    return;
+  }
+  auto request = std::make_shared<Orvane_PinsRequestVO>();
+  request->pinsCode = pins;
+  request->devideID = Framework_SystemTools::getDevideID();
+  channel->sendAsynchronousRequestVO(request, this);
+}
+
+void Framework_WelcomeVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
+  auto* reply = dynamic_cast<Orvane_PinsResponseVO*>(response.get());
+  if (!reply) return;
+  switch (orvane::pinsLogonOutcome(*reply)) {
+    case orvane::PinsLogonOutcome::Accepted: {
+      auto user = std::make_shared<Framework_LogonUserInfoVO>();
+      user->userID = reply->result->userID;
+      user->name = reply->result->name;
+      user->pinsCode = Framework_NSUserDefaultsTools::activeCode();
+      user->phone = reply->result->phone;
+      user->mail = reply->result->mail;
+      user->sessionID = orvane::acceptedSessionID(*reply);
+      auto store = Framework_MemoryData::GetInstance();
+      store->setIsUserQVFrameWork(reply->result->source);
+      store->setLogonUserInfo(user);
+      Framework_NSUserDefaultsTools::setUserName(user->userID);
+      prepareData();
+      break;
+    }
+    case orvane::PinsLogonOutcome::PinsRejected:
+      goLogonPage();
+      break;
+    case orvane::PinsLogonOutcome::Refused:
+      showFatalAlert(text("Connection timeout please try again later"), false);
+      break;
+  }
+}
+
+void Framework_WelcomeVC::didFailWithError(const VelkError& error) {
+  const std::string message = HttpTrade::errorTextForCode(error.code());
+  VLOG_ERROR("%s occur error=%s", "Framework_WelcomeVC", message.c_str());
+  showFatalAlert(QString::fromStdString(message), true);
+}
+
+void Framework_WelcomeVC::prepareData() {
+  Framework_UploadMemberInfo::uploadMemberInfo();
+  Framework_UploadMarketInfo::uploadMaketInfo();
+  Framework_GetTarloBandingTraderInfoTools::runFirstLogonSynchronisation([](const std::string& userID) {
+    if (auto quotation = Framework_ModuleEntries::quotation()) quotation->setUserID(userID);
+  });
+  Framework_TransitionTools::transitionBegin();
+  auto store = Framework_MemoryData::GetInstance();
+  if (!store->allMarketInfoArray()->empty()) {
+    platform::dispatch::globalQueue().async([store] { (void)store->allTradeModelArray(); });
+    queryWelcomePage();
+    changeToWelcomeADImage();
+    if (auto bridge = store->quotationCommunicate()) (void)bridge->gotoQuoteView();
+    return;
+  }
+  auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), text("GetDateFail"));
+  QPointer<Framework_WelcomeVC> self(this);
+  alert->addAction(text("closeButtonTitile"), AlertActionStyle::Default, [self] {
+    if (self) self->closeApplication();
+  });
+  alert->addAction(text("refresh"), AlertActionStyle::Default, [self] {
+    if (self) self->prepareData();
+  });
+  presentViewController(alert, true);
+}
+
+void Framework_WelcomeVC::queryWelcomePage() {
+  auto store = Framework_MemoryData::GetInstance();
+  auto channel = store->tarlo_news_notice_httpTrade();
+  auto user = store->logonUserInfo();
+  if (!channel) {
+    VLOG_ERROR("请求欢迎页广告出错,%s", "no news channel");
+    return;
+  }
+  auto request = std::make_shared<GetAdvertisementRequestVO>();
+  if (user) {
+    request->pindCode = user->pinsCode;
+    request->sessionID = user->sessionID;
+  }
+  request->type = "1";
+  auto reply = channel->sendSynchronousRequestVO(request);
+  auto* answer = dynamic_cast<GetAdvertisementResponseVO*>(reply.get());
+  if (!reply || reply->error() || !answer) {
+    VLOG_ERROR("请求欢迎页广告出错,%s",
+               reply && reply->error() ? reply->error()->localizedDescription().c_str() : "no reply");
+    return;
+  }
+  const auto code = answer->result ? answer->result->retCode() : 0;
+  if (code != 0) {
+    Framework_SystemTools::processErrorResponse(reply.get(), code, orEmpty(answer->result->MESSAGE));
+    return;
+  }
+  std::vector<Framework_WelcomeAD> ads;
+  try {
+    const auto json = nlohmann::json::parse(answer->result ? orEmpty(answer->result->json) : std::string());
+    if (json.is_array()) {
+      for (const auto& entry : json) {
+        if (!entry.is_object()) continue;
+        Framework_WelcomeAD ad;
+        for (const auto& [key, value] : entry.items())
+          ad[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        ads.push_back(std::move(ad));
+      }
+    }
+  } catch (const nlohmann::json::exception& e) {
+    VLOG_ERROR("读取广告协议报错--%s", e.what());
+    return;
+  }
+  if (ads.empty()) {
+    VLOG_ERROR("未读取到欢迎页面广告");
+    return;
+  }
+  store->setWelcomeADArray(ads);
+  const std::string base = orEmpty(store->tarlo_detailURL());
+  for (const auto& ad : ads) {
+    auto it = ad.find("imgurl");
+    const std::string url = std::string(trimmed(base + (it == ad.end() ? std::string() : it->second)));
+    platform::dispatch::globalQueue().async(
+        [url] { (void)NetWorkFile::getImageWithUrl(url, Framework_WelcomeVC::kADImageDirectory); });
+  }
+}
+
+void Framework_WelcomeVC::changeToWelcomeADImage() {
+  welcomeADDic_.reset();
+  auto store = Framework_MemoryData::GetInstance();
+  const auto ads = store->welcomeADArray();
+  // Looked up under the same full address the download used.
+  const std::string base = orEmpty(store->tarlo_detailURL());
+  const auto fullURL = [base](const std::string& imgurl) { return std::string(trimmed(base + imgurl)); };
+  const auto isCached = [fullURL](const std::string& imgurl) {
+    return !NetWorkFile::getLocalImageWithURL(fullURL(imgurl), kADImageDirectory).isNull();
+  };
+  const auto choice = Framework_chooseWelcomeAD(ads, Framework_NSUserDefaultsTools::getCurrentWelcomeADIndex(), isCached);
+  QPointer<Framework_WelcomeVC> self(this);
+  if (choice.index) {
+    welcomeADDic_ = ads[*choice.index];
+    Framework_NSUserDefaultsTools::setCurrentWelcomeADIndex(std::to_string(*choice.index));
+  }
+  if (!choice.index || !choice.cached) {
+    platform::dispatch::mainQueue().async([self] {
+      if (self) self->initMemoryData();
+    });
+    return;
+  }
+  loadViewIfNeeded();
+  const auto& ad = *welcomeADDic_;
+  imageView_->setImage(NetWorkFile::getLocalImageWithURL(fullURL(ad.at("imgurl")), kADImageDirectory));
+  cancelButton_->show();
+  cancelButton_->raise();
+  const auto time = ad.find("time");
+  const int seconds = Framework_welcomeADSeconds(time == ad.end() ? std::nullopt : std::optional(time->second));
+  pendingEntry_ = platform::dispatch::after(std::chrono::seconds(seconds), [self] {
+    if (self) self->initMemoryData();
+  });
+  auto* tap = new platform::ui::TapGestureRecognizer(imageView_);
+  tap->addAction([self](platform::ui::GestureRecognizer&) {
+    if (self) self->goApp();
+  });
+}
+
+void Framework_WelcomeVC::goApp() {
+  if (!welcomeADDic_) return;
+  auto store = Framework_MemoryData::GetInstance();
+  auto user = store->logonUserInfo();
+  if (auto channel = store->tarlo_news_notice_httpTrade()) {
+    auto request = std::make_shared<AdTapCountRequestVO>();
+    if (user) {
+      request->pinsCode = user->pinsCode;
+      request->sessionID = user->sessionID;
+    }
+    auto id = welcomeADDic_->find("id");
+    if (id != welcomeADDic_->end()) request->adID = id->second;
+    channel->sendAsynchronousRequestVO(request, this);
+  }
+  auto link = welcomeADDic_->find("ijurl");
+  if (link != welcomeADDic_->end() && (link->second.starts_with("http://") || link->second.starts_with("https://")))
+    openExternal(link->second);
+}
+
+void Framework_WelcomeVC::cancelButtonClicked() {
+  // Only a pending entry is cancelled and replaced; a second tap does nothing.
+  if (!pendingEntry_) return;
+  pendingEntry_->cancel();
+  pendingEntry_.reset();
+  QPointer<Framework_WelcomeVC> self(this);
+  platform::dispatch::mainQueue().async([self] {
+    if (self) self->initMemoryData();
+  });
+}
+
+void Framework_WelcomeVC::initMemoryData() {
+  pendingEntry_.reset();
+  if (entered_) return;  // the tab root is made once per screen
+  entered_ = true;
+  ++entryCount_;
+  try {
+    Framework_MemoryData::GetInstance()->initData();
+    goMainPage();
+  } catch (const std::exception& e) {
+    initDataException(e.what());
+  }
+}
+
+void Framework_WelcomeVC::initDataException(const std::string& reason) {
+  showFatalAlert(QString::fromStdString(reason), true);
+}
+
+void Framework_WelcomeVC::showFatalAlert(const QString& message, bool cancelStyle) {
+  auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), message);
+  QPointer<Framework_WelcomeVC> self(this);
+  alert->addAction(text("confirmButtonTitile"), cancelStyle ? AlertActionStyle::Cancel : AlertActionStyle::Default,
+                   [self] {
+                     if (self) self->closeApplication();
+                   });
+  auto* target = targetWindow();
+  auto presenter = target && target->rootViewController() ? target->rootViewController().get() : this;
+  presenter->presentViewController(alert, true);
+}
+
+void Framework_WelcomeVC::closeApplication() { Framework_SystemTools::exitApplicationWithAnimation(view()); }
+
+void Framework_WelcomeVC::openExternal(const std::string& url) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+namespace {
+void replaceRoot(platform::ui::Window* target, std::shared_ptr<platform::ui::ViewController> next, const char* what) {
+  if (!target || !next) {
+    VLOG_ERROR("Framework_WelcomeVC: no %s screen", what);
+    return;
+  }
+  target->setRootViewController(std::move(next));
+}
+}  // namespace
+
+void Framework_WelcomeVC::goIntroducePage() {
+  replaceRoot(targetWindow(),
+              Storyboard(framework_storyboards::kWelcome)
+                  .instantiateViewControllerWithIdentifier("Framework_IntroducePageVC"),
+              "introduction");
+}
+
+void Framework_WelcomeVC::goLogonPage() {
+  std::shared_ptr<platform::ui::ViewController> logon;
+  if (Storyboard::exists(framework_storyboards::kLogon))
+    logon = Storyboard(framework_storyboards::kLogon).instantiateInitialViewController();
+  if (!logon) logon = std::make_shared<Framework_LogonPlaceholderVC>();
+  replaceRoot(targetWindow(), std::move(logon), "logon");
+}
+
+void Framework_WelcomeVC::goMainPage() {
+  replaceRoot(targetWindow(), Storyboard("Framework_MainTabBarStoryboard").instantiateInitialViewController(),
+              "tab root");
+}
+
+void Framework_registerWelcomeScreens() {
+  Storyboard::registerScreen(framework_storyboards::kWelcome, framework_storyboards::kWelcomeVC,
+                             [] { return std::make_shared<Framework_WelcomeVC>(); });
+  Storyboard::setInitialScreen(framework_storyboards::kWelcome, framework_storyboards::kWelcomeVC);
+}
