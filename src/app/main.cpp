@@ -9,6 +9,7 @@
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/Controller/Welcome/Framework_WelcomeVC.h"
+#include "QV_FrameWork/SupportingFiles/FrameWork_AppDelegateManager.h"
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "platform/ui/Storyboard.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   if (!first) first = std::make_shared<StartupSummaryScreen>();
   delegate.window().setRootViewController(first);
 
+  FrameWork_AppDelegateManager::install(delegate);
   delegate.didFinishLaunchingWithOptions();
   if (!delegate.maintenanceAnnounced()) delegate.window().makeKeyAndVisible();
   else std::printf("velk_client: maintenance announced, page %s\n", delegate.maintenanceURL().value_or("(none)").c_str());

@@ -9,6 +9,7 @@
 
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "QV_FrameWork/Controller/Banner/Framework_NotificationManager.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
 #include "QV_FrameWork/Controller/Intro/Framework_ServerUpdateVC.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
-#include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -275,15 +275,17 @@ std::string Framework_AppDelegate::hexToken(const std::string& tokenBytes) {
 
 void Framework_AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& tokenBytes) {
   const std::string token = hexToken(tokenBytes);
-  VLOG_INFO("----收到tooken---------------%s", token.c_str());
+  // The device token identifies this installation to the push service: it
+  // is stored, never logged.
+  VLOG_INFO("----收到tooken---------------");
   Framework_NSUserDefaultsTools::setToken(token);
 }
 
 void Framework_AppDelegate::didReceiveLocalNotification(const nlohmann::json& userInfo, const std::string& alertBody) {
   std::optional<std::string> title;
   if (userInfo.is_object()) title = textValue(userInfo, "title");
-  const QString message = title ? QString::fromStdString(*title + "\n" + alertBody) : QString::fromStdString(alertBody);
-  platform::ui::Toast::show(window_->widget(), message);
+  Framework_NotificationManager::notificationWithTitle(QString::fromStdString(title.value_or("")),
+                                                      QString::fromStdString(alertBody));
 }
 
 void Framework_AppDelegate::didReceiveRemoteNotification(const nlohmann::json& userInfo) {
