@@ -30,7 +30,7 @@ std::unique_ptr<RequestVO> make() {
 }
 
 // One request of the family as the tables give it.
-struct Spec {
+struct RequestCase {
   std::function<std::unique_ptr<RequestVO>()> make;
   std::string name;
   Pairs fields;
@@ -41,8 +41,8 @@ struct Spec {
   std::string listAccessor;
 };
 
-const std::vector<Spec>& specs() {
-  static const std::vector<Spec> table = {
+const std::vector<RequestCase>& requestCases() {
+  static const std::vector<RequestCase> table = {
       // Logon and session.
       {make<Orvane_LogonRequestVO>, "logon",
        {{"USERID", "userID"}, {"PASSWORD", "password"}, {"LOGONWAY", "logonWay"}, {"LOGONTYPE", "logonType"},
@@ -155,27 +155,27 @@ std::string reqElement(const std::string& name, const std::vector<std::pair<std:
 }
 
 TEST(UserMarketRecords, RequestsWriteTheirNameAndExactElements) {
-  ASSERT_EQ(specs().size(), 22u);
-  for (const Spec& spec : specs()) {
-    SCOPED_TRACE(spec.name);
-    std::unique_ptr<RequestVO> request = spec.make();
-    EXPECT_EQ(request->getProtocolName(), spec.name);
-    EXPECT_EQ(textFieldsOf(*request), spec.fields) << "wire tags and accessors, in wire order";
+  ASSERT_EQ(requestCases().size(), 22u);
+  for (const RequestCase& request_case : requestCases()) {
+    SCOPED_TRACE(request_case.name);
+    std::unique_ptr<RequestVO> request = request_case.make();
+    EXPECT_EQ(request->getProtocolName(), request_case.name);
+    EXPECT_EQ(textFieldsOf(*request), request_case.fields) << "wire tags and accessors, in wire order";
 
     // Unset fields go out as empty elements in their places.
     std::vector<std::pair<std::string, std::string>> empty, filled;
-    for (const auto& [tag, accessor] : spec.fields) empty.emplace_back(tag, "");
-    EXPECT_EQ(writtenReq(*request), reqElement(spec.name, empty));
+    for (const auto& [tag, accessor] : request_case.fields) empty.emplace_back(tag, "");
+    EXPECT_EQ(writtenReq(*request), reqElement(request_case.name, empty));
 
-    for (const auto& [tag, accessor] : spec.fields) {
+    for (const auto& [tag, accessor] : request_case.fields) {
       *request->textField(tag) = accessor + "-值";
       filled.emplace_back(tag, accessor + "-值");
     }
-    EXPECT_EQ(writtenReq(*request), reqElement(spec.name, filled));
+    EXPECT_EQ(writtenReq(*request), reqElement(request_case.name, filled));
 
     std::unique_ptr<ResponseVO> reply = request->getResponseVO();
     ASSERT_TRUE(reply);
-    EXPECT_EQ(std::string(reply->className()), spec.replyClass);
+    EXPECT_EQ(std::string(reply->className()), request_case.replyClass);
   }
 }
 
@@ -214,50 +214,50 @@ TEST(UserMarketRecords, RequestsFilledThroughTheirAccessors) {
             reqElement("ztrademodelinfo", {{"PINSCODE", "PC"}, {"SESSIONID", "77"}, {"MARKETID", ""}}));
 }
 
-// Reads `xml` as the reply to the request of `spec`.
-std::unique_ptr<ResponseVO> readReply(const Spec& spec, const std::string& xml) {
-  std::unique_ptr<RequestVO> request = spec.make();
+// Reads `xml` as the reply to the request of `request_case`.
+std::unique_ptr<ResponseVO> readReply(const RequestCase& request_case, const std::string& xml) {
+  std::unique_ptr<RequestVO> request = request_case.make();
   std::unique_ptr<ResponseVO> reply = request->getResponseVO();
   reply->setValueFromXmlStr(xml, request.get());
   return reply;
 }
 
-const Spec& specNamed(const std::string& name) {
-  for (const Spec& spec : specs())
-    if (spec.name == name) return spec;
+const RequestCase& requestCaseNamed(const std::string& name) {
+  for (const RequestCase& request_case : requestCases())
+    if (request_case.name == name) return request_case;
   throw std::runtime_error("no request " + name);
 }
 
 TEST(UserMarketRecords, ResultRecordsReadEveryFieldByTag) {
-  for (const Spec& spec : specs()) {
-    SCOPED_TRACE(spec.name);
-    sim::Envelope envelope(spec.name);
+  for (const RequestCase& request_case : requestCases()) {
+    SCOPED_TRACE(request_case.name);
+    sim::Envelope envelope(request_case.name);
     envelope.retcode("-7").message("拒绝");
     // Reversed order: fields are found by name, not place.
-    for (auto it = spec.resultFields.rbegin(); it != spec.resultFields.rend(); ++it)
+    for (auto it = request_case.resultFields.rbegin(); it != request_case.resultFields.rend(); ++it)
       envelope.field(it->first, it->second + "=" + it->first);
-    if (!spec.listClass.empty()) envelope.list();
+    if (!request_case.listClass.empty()) envelope.list();
 
-    const std::unique_ptr<ResponseVO> reply = readReply(spec, envelope.xml());
+    const std::unique_ptr<ResponseVO> reply = readReply(request_case, envelope.xml());
     const velk::VelkRecord* result = reply->resultRecord();
     ASSERT_TRUE(result);
-    EXPECT_EQ(std::string(result->className()), spec.resultClass);
+    EXPECT_EQ(std::string(result->className()), request_case.resultClass);
     Pairs expected = {{"RETCODE", "RETCODE"}, {"MESSAGE", "MESSAGE"}};
-    expected.insert(expected.end(), spec.resultFields.begin(), spec.resultFields.end());
+    expected.insert(expected.end(), request_case.resultFields.begin(), request_case.resultFields.end());
     EXPECT_EQ(textFieldsOf(*result), expected);
     EXPECT_EQ(orvane::retCodeOf(*reply), -7);
     EXPECT_EQ(*result->textField("MESSAGE"), "拒绝");
-    for (const auto& [tag, accessor] : spec.resultFields) EXPECT_EQ(*result->textField(tag), accessor + "=" + tag);
+    for (const auto& [tag, accessor] : request_case.resultFields) EXPECT_EQ(*result->textField(tag), accessor + "=" + tag);
 
     const velk::VelkRecord* list = reply->recordField("RESULTLIST");
-    if (spec.listClass.empty()) {
+    if (request_case.listClass.empty()) {
       EXPECT_EQ(reply->fieldTable().indexOfTag("RESULTLIST"), -1);
     } else {
       ASSERT_TRUE(list);
-      EXPECT_EQ(std::string(list->className()), spec.listClass);
+      EXPECT_EQ(std::string(list->className()), request_case.listClass);
       ASSERT_EQ(list->fieldTable().fields.size(), 1u);
       EXPECT_EQ(list->fieldTable().fields[0].tag, "REC");
-      EXPECT_EQ(list->fieldTable().fields[0].accessor, spec.listAccessor);
+      EXPECT_EQ(list->fieldTable().fields[0].accessor, request_case.listAccessor);
     }
   }
 }
@@ -507,14 +507,14 @@ void expectNoSecretAndEveryPlainField(const velk::VelkRecord& record, const std:
 }
 
 TEST(UserMarketRecords, DescriptionsShowEveryFieldButNoSecret) {
-  for (const Spec& spec : specs()) {
-    SCOPED_TRACE(spec.name);
-    std::unique_ptr<RequestVO> request = spec.make();
+  for (const RequestCase& request_case : requestCases()) {
+    SCOPED_TRACE(request_case.name);
+    std::unique_ptr<RequestVO> request = request_case.make();
     fillAll(*request, "");
     expectNoSecretAndEveryPlainField(*request, "");
 
     // The return code of a logon is the session ID.
-    const bool codeIsSession = spec.name == "logon" || spec.name == "checkpins";
+    const bool codeIsSession = request_case.name == "logon" || request_case.name == "checkpins";
     std::unique_ptr<ResponseVO> reply = request->getResponseVO();
     velk::VelkRecord* result = reply->recordField("RESULT", true);
     fillAll(*result, "778899");
@@ -645,7 +645,7 @@ TEST(UserMarketRecords, SuccessRulesOfEachRequest) {
       sim::Envelope envelope(name);
       if (c.retcode) envelope.retcode(*c.retcode);
       if (c.message) envelope.message(*c.message);
-      const auto reply = readReply(specNamed(name), envelope.xml());
+      const auto reply = readReply(requestCaseNamed(name), envelope.xml());
       EXPECT_EQ(rules.at(name)(*reply), c.succeeded);
       ++covered[name];
     }
@@ -664,7 +664,7 @@ Reply replyOf(const std::string& name, const std::optional<std::string>& retcode
   if (retcode) envelope.retcode(*retcode);
   if (message) envelope.message("");
   for (const auto& [tag, value] : fields) envelope.field(tag, value);
-  const auto read = readReply(specNamed(name), envelope.xml());
+  const auto read = readReply(requestCaseNamed(name), envelope.xml());
   return dynamic_cast<const Reply&>(*read);
 }
 
