@@ -176,7 +176,11 @@ bool Framework_MainTabBarVC::replaceTab(int index, const std::shared_ptr<ViewCon
   auto list = viewControllers();
   const auto at = static_cast<std::size_t>(index);
   if (at >= list.size()) return false;
-  if (list[at] && typeid(*list[at]) == typeid(*controller)) return false;
+  if (const ViewController* current = list[at].get()) {
+    const ViewController& held = *current;
+    const ViewController& offered = *controller;
+    if (typeid(held) == typeid(offered)) return false;
+  }
   controller->setTabBarItem(makeTabItem(index));
   list[at] = controller;
   setViewControllers(std::move(list));
