@@ -78,7 +78,18 @@ void writeQuote(Out& out, const Quotation_Quote& quote) {
   out.writeUTF(quote.moreStr);
 }
 
-void writeMyCommodity(Out& out, const Quotation_MyCommodityQuote& row) {
+// A quote-list row and a sorted row share their fields; the member types say
+// whether the volumes and the open interest go out as 32 or 64 bits.
+template <class Integer>
+void writeInteger(Out& out, Integer value) {
+  if constexpr (sizeof(Integer) == 8)
+    out.writeLong(value);
+  else
+    out.writeInt(value);
+}
+
+template <class Row>
+void writeQuoteRow(Out& out, const Row& row) {
   out.writeUTF(row.marketID);
   out.writeUTF(row.commodityID);
   out.writeFloat(row.yesterBalancePrice);
@@ -89,40 +100,21 @@ void writeMyCommodity(Out& out, const Quotation_MyCommodityQuote& row) {
   out.writeFloat(row.curPrice);
   out.writeLong(row.totalAmount);
   out.writeDouble(row.totalMoney);
-  out.writeInt(row.curAmount);
+  writeInteger(out, row.curAmount);
   out.writeFloat(row.consignRate);
   out.writeFloat(row.amountRate);
   out.writeFloat(row.balancePrice);
-  out.writeInt(row.reserveCount);
-  out.writeInt(row.buyAmount);
-  out.writeInt(row.sellAmount);
+  writeInteger(out, row.reserveCount);
+  writeInteger(out, row.buyAmount);
+  writeInteger(out, row.sellAmount);
   out.writeFloat(row.buyPrice);
   out.writeFloat(row.sellPrice);
   out.writeUTF(row.moreStr);
 }
 
-void writeSortRow(Out& out, const Quotation_Sort& row) {
-  out.writeUTF(row.marketID);
-  out.writeUTF(row.commodityID);
-  out.writeFloat(row.yesterBalancePrice);
-  out.writeFloat(row.closePrice);
-  out.writeFloat(row.openPrice);
-  out.writeFloat(row.highPrice);
-  out.writeFloat(row.lowPrice);
-  out.writeFloat(row.curPrice);
-  out.writeLong(row.totalAmount);
-  out.writeDouble(row.totalMoney);
-  out.writeLong(row.curAmount);
-  out.writeFloat(row.consignRate);
-  out.writeFloat(row.amountRate);
-  out.writeFloat(row.balancePrice);
-  out.writeLong(row.reserveCount);
-  out.writeLong(row.buyAmount);
-  out.writeLong(row.sellAmount);
-  out.writeFloat(row.buyPrice);
-  out.writeFloat(row.sellPrice);
-  out.writeUTF(row.moreStr);
-}
+void writeMyCommodity(Out& out, const Quotation_MyCommodityQuote& row) { writeQuoteRow(out, row); }
+
+void writeSortRow(Out& out, const Quotation_Sort& row) { writeQuoteRow(out, row); }
 
 void writeMarketSortRow(Out& out, const Quotation_MarketSort& row) {
   out.writeUTF(row.marketID);
