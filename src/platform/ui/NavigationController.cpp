@@ -235,23 +235,7 @@ void NavigationController::connectTopItem() {
   itemConnection_ = connect(&top->navigationItem(), &NavigationItem::changed, bar, [bar] { bar->reload(); });
 }
 
-void NavigationController::hostTop() {
-  if (!content_) return;
-  ViewController* top = topViewController();
-  for (const auto& child : childViewControllers()) {
-    if (child.get() == top) continue;
-    QWidget* v = child->viewIfLoaded();
-    if (v && v->parentWidget() == content_) detachView(*child);
-  }
-  if (!top) return;
-  QWidget* v = top->view();
-  if (v->parentWidget() != content_) {
-    detachView(*top);
-    v->setParent(content_);
-    content_->layout()->addWidget(v);
-  }
-  v->show();
-}
+void NavigationController::hostTop() { hostOnlyChild(content_, topViewController()); }
 
 void NavigationController::stackChanged() {
   if (bar_) bar_->reload();

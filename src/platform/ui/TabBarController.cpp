@@ -115,23 +115,7 @@ void TabBarController::loadView() {
   updateTabBarVisibility();
 }
 
-void TabBarController::hostSelected() {
-  if (!content_) return;
-  ViewController* selected = selectedViewController();
-  for (const auto& child : viewControllers()) {
-    if (child.get() == selected) continue;
-    QWidget* v = child->viewIfLoaded();
-    if (v && v->parentWidget() == content_) detachView(*child);
-  }
-  if (!selected) return;
-  QWidget* v = selected->view();
-  if (v->parentWidget() != content_) {
-    detachView(*selected);
-    v->setParent(content_);
-    content_->layout()->addWidget(v);
-  }
-  v->show();
-}
+void TabBarController::hostSelected() { hostOnlyChild(content_, selectedViewController()); }
 
 bool TabBarController::isTabBarHidden() const { return bar_ ? bar_->isHidden() : false; }
 

@@ -489,4 +489,21 @@ bool ViewController::performSegueWithIdentifier(const std::string& identifier, Q
   return Storyboard::performSegue(*this, identifier, sender);
 }
 
+void ViewController::hostOnlyChild(QWidget* content, ViewController* shown) {
+  if (!content) return;
+  for (const auto& child : children_) {
+    if (child.get() == shown) continue;
+    QWidget* v = child->viewIfLoaded();
+    if (v && v->parentWidget() == content) detachView(*child);
+  }
+  if (!shown) return;
+  QWidget* v = shown->view();
+  if (v->parentWidget() != content) {
+    detachView(*shown);
+    v->setParent(content);
+    content->layout()->addWidget(v);
+  }
+  v->show();
+}
+
 }  // namespace platform::ui

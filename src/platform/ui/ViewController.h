@@ -263,6 +263,9 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   virtual void childTabBarItemChanged(ViewController& /*child*/) {}
   // Detaches a child's view from our widgets (hidden, no Qt parent).
   static void detachView(ViewController& controller);
+  // Containers: shows `shown`'s view in `content` and takes the views of the
+  // other children out of it (nothing is shown when `shown` is null).
+  void hostOnlyChild(QWidget* content, ViewController* shown);
 
  private:
   friend class Window;
