@@ -1,11 +1,13 @@
 #include "platform/ui/Bundle.h"
 
 #include <QPixmapCache>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/foundation/Paths.h"
 
@@ -20,22 +22,36 @@ using Table = std::unordered_map<std::string, std::string>;
 std::mutex gMutex;
 std::map<fs::path, std::shared_ptr<const Table>> gTables;
 
-std::shared_ptr<const Table> readTable(const fs::path& folder) {
-  auto table = std::make_shared<Table>();
-  const fs::path file = folder / "strings.json";
+void readTableFile(const fs::path& file, Table& table) {
   std::string bytes;
-  if (!paths::readFile(file, bytes)) return table;
+  if (!paths::readFile(file, bytes)) return;
   nlohmann::json json = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) {
     qWarning("Bundle: %s is not a JSON object of texts; its texts are missing", file.string().c_str());
-    return table;
+    return;
   }
   for (auto& [key, value] : json.items()) {
-    if (value.is_string())
-      (*table)[key] = value.get<std::string>();
-    else
+    if (!value.is_string()) {
       qWarning("Bundle: %s: the value of \"%s\" is not a text", file.string().c_str(), key.c_str());
+    } else if (!table.emplace(key, value.get<std::string>()).second) {
+      qWarning("Bundle: %s: \"%s\" is defined twice; the first text stays", file.string().c_str(), key.c_str());
+    }
   }
+}
+
+// The bundle's texts: strings.json, then the tables of its screen groups
+// (strings.<group>.json) in name order.
+std::shared_ptr<const Table> readTable(const fs::path& folder) {
+  auto table = std::make_shared<Table>();
+  readTableFile(folder / "strings.json", *table);
+  std::vector<fs::path> groups;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 13 && name.starts_with("strings.") && name.ends_with(".json")) groups.push_back(entry.path());
+  }
+  std::sort(groups.begin(), groups.end());
+  for (const auto& file : groups) readTableFile(file, *table);
   return table;
 }
 

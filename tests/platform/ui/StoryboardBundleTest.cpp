@@ -164,6 +164,18 @@ TEST_F(BundleTest, StringsAreFoundAndAMissingKeyIsToldApart) {
   EXPECT_EQ(bundle.localizedString("missing").value_or(""), "");
 }
 
+TEST_F(BundleTest, ScreenGroupTablesAddTextsButNeverReplaceOne) {
+  write("strings.json", R"({"title": "主", "shared": "main"})");
+  write("strings.logon.json", R"({"logonTitle": "登录", "shared": "logon"})");
+  write("strings.center.json", R"({"shared": "center", "centerTitle": "中心"})");
+  write("strings.json.bak", R"({"stale": "x"})");
+  Bundle bundle(folder);
+  EXPECT_EQ(bundle.localizedString("logonTitle"), std::optional<std::string>("登录"));
+  EXPECT_EQ(bundle.localizedString("centerTitle"), std::optional<std::string>("中心"));
+  EXPECT_EQ(bundle.localizedString("shared"), std::optional<std::string>("main"));
+  EXPECT_EQ(bundle.localizedString("stale"), std::nullopt);
+}
+
 TEST_F(BundleTest, UnreadableTablesMeanEveryKeyIsMissing) {
   for (const std::string broken : {"not json", "[\"a\", \"b\"]", ""}) {
     SCOPED_TRACE(broken);
