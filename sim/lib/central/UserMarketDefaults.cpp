@@ -91,6 +91,14 @@ Reply logonReply(const Demo& demo, const RecordedRequest& request) {
     result.phone = demo->phone;
     result.mail = demo->mail;
     result.pinscode = demo->pinsCode;
+  } else if (!demo->inactiveUserID.empty() && user == demo->inactiveUserID &&
+             element(request, "PASSWORD") == demo->password) {
+    auto& result = reply.result.emplace(resultWith<Orvane_LogonResponseResultVO>(demo->sessionID));
+    result.userID = demo->inactiveUserID;
+    result.name = demo->inactiveUserID;
+    result.phone = "";
+    result.mail = "";
+    result.pinscode = "";
   } else {
     reply.result = resultWith<Orvane_LogonResponseResultVO>("-1", "用户名或密码错误");
   }

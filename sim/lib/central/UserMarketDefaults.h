@@ -32,6 +32,10 @@ struct UserMarketDemo {
   std::string mail = "demo@example.com";
   std::string pinsCode = "DEMOPINS0001";
   std::string sessionID = "880001";  // a positive number
+  // An account not activated yet: "logon" accepts it with the demo password
+  // and answers an empty PINSCODE (the client then asks for activation);
+  // empty: no such account.
+  std::string inactiveUserID = "newuser";
   // The SMS and activation code that "register", "active", "backpwd" and
   // "getuseridbyphone" accept.
   std::string smsCode = "123456";

@@ -9,6 +9,7 @@
 // recording stand-in (Framework_StandInBridges.h) answers for it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,10 +88,28 @@ class ProtocolQuotationCommunicateClass {
 
 class ProtocolTradeManagerCommunicate {
  public:
+  // Receives the trading module's quick order view (or nothing).
+  using QuickTradeViewBlock = std::function<void(std::shared_ptr<platform::ui::ViewController>)>;
+
   virtual ~ProtocolTradeManagerCommunicate() = default;
   // The manager's root navigation controller (one per process), for the trade tab.
   virtual std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() = 0;
+  // Hands the trading module's quick order view for `trade` to `block`, or
+  // switches the trade tab to a logon screen.
+  virtual void getQuickTradeViewByTradeVO(const TradeVO& /*trade*/, QuickTradeViewBlock /*block*/) {}
+  // A new my-funds screen.
+  virtual std::shared_ptr<platform::ui::ViewController> gotoMyFundView() { return nullptr; }
   virtual std::shared_ptr<platform::ui::ViewController> gotoTradeView(const TradeVO& trade) = 0;
+  // The trade tab's navigation controller with the subscription screen (or a logon screen) on it.
+  virtual std::shared_ptr<platform::ui::ViewController> gotoIssueView(const SubscribeVO& /*subscribe*/) {
+    return nullptr;
+  }
+  // The commodity's quotation screen, through the frame.
+  virtual std::shared_ptr<platform::ui::ViewController> gotoQuotation(const TradeVO& /*trade*/) { return nullptr; }
+  // A trading module's session was refused: the logon-again alert when the trade tab is selected.
+  virtual void exitTradeManagerwithTradeError(const std::string& /*message*/) {}
+  // Ends the trading modules' state before a trader's modules are entered anew.
+  virtual void cleanTradeMemoryData() {}
   // Logs every trading module and trader off and ends the manager's state.
   virtual void exitLogonTrader() = 0;
 };

@@ -1,0 +1,88 @@
+#pragma once
+
+// What the logon, registration, activation and recovery screens share: the
+// blocking send on the user-and-market channel with this screen as receiver,
+// the transport-failure report, the message alerts, the way back to the
+// welcome flow, the text-field delegate role (return resigns, editing lifts
+// the view) and the touch outside the fields that ends editing.
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "HttpTrade/Communicate/ProtocolGetReponseVO.h"
+#include "HttpTrade/Record/VelkRecord.h"
+#include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/TextInput.h"
+
+class RequestVO;
+class ResponseVO;
+
+namespace framework_logon {
+inline constexpr const char* kLogonStoryboard = "Framework_LogonStoryboard";
+inline constexpr const char* kWelcomeStoryboard = "Framework_WelcomeStoryboard";
+inline constexpr const char* kMarketID = "-1";
+
+// A text of the application's string table.
+QString text(const char* key);
+// The initial screen of the welcome flow becomes the key window's root.
+void showWelcomeAsRoot();
+}  // namespace framework_logon
+
+class Framework_AccountBaseVC : public Framework_BaseViewController,
+                                public ProtocolGetReponseVO,
+                                public platform::ui::TextFieldDelegate {
+ public:
+  // Blue of the submit buttons and red of the code buttons.
+  static QColor submitColor() { return QColor(70, 145, 238); }
+
+  // The message alert: title "promptInfo", the texts joined by a line break,
+  // one cancel-style "confirmButtonTitile" button that runs `onConfirm`;
+  // presented by the key window's root. Nothing for an empty list.
+  static void showAlertControlWithArray(const QStringList& texts, std::function<void()> onConfirm = {});
+  // The same alert presented by this screen, its button of the default style.
+  void showScreenAlert(const QString& message, std::function<void()> onConfirm = {});
+
+  void didFailWithError(const VelkError& error) override;
+
+  // Text-field delegate role.
+  bool textFieldShouldReturn(platform::ui::TextField& field) override;
+  void textFieldDidBeginEditing(platform::ui::TextField& field) override;
+  void textFieldDidEndEditing(platform::ui::TextField& field) override;
+
+ protected:
+  // The class name written in the error log.
+  virtual const char* screenName() const = 0;
+
+  void viewDidLoad() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // Sends on the store's user-and-market channel, blocking, with this screen
+  // as receiver, then shows the busy indicator. False (and the transport
+  // alert) when there is no channel.
+  bool sendSynchronously(std::shared_ptr<RequestVO> request);
+  // A refusal: processErrorResponse with the code and MESSAGE; an absent or
+  // empty MESSAGE shows the text of "serverRefusedNoMessage" instead.
+  static void showRefusal(const ResponseVO* reply, std::int64_t code, const velk::Text& message);
+  // A reply without a return code to a request that changes something.
+  static void showProtocolError(const ResponseVO* reply);
+
+  // Controls laid out by frame, named for tests by their outlet names.
+  platform::ui::TextField* makeField(const char* name, const char* placeholderKey, const QRect& frame,
+                                     bool secure = false, QWidget* parent = nullptr);
+  platform::ui::Button* makeButton(const char* name, const QString& title, const QRect& frame,
+                                   const QColor& background = submitColor(), double cornerRadius = 5,
+                                   QWidget* parent = nullptr);
+  platform::ui::Label* makeLabel(const char* name, const QString& text, const QRect& frame, QWidget* parent = nullptr);
+
+  static std::string fieldText(const platform::ui::TextField* field);
+  // Ends editing in this screen's view.
+  void endEditingHere();
+};

@@ -1,0 +1,132 @@
+#include "QV_FrameWork/Controller/UserCenter/Framework_UserCenterSupport.h"
+
+#include <QByteArray>
+#include <QDesktopServices>
+#include <mutex>
+
+#include "HttpTrade/Communicate/HttpTrade.h"
+#include "HttpTrade/Log/VelkLog.h"
+#include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
+#include "QV_FrameWork/SupportingFiles/Framework_DestoryManager.h"
+#include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
+#include "QV_FrameWork/Utils/Framework_SystemTools.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+
+namespace usercenter {
+
+QString text(std::string_view key) {
+  return QString::fromStdString(platform::ui::Bundle::main().localizedString(key).value_or(""));
+}
+
+platform::ui::Window* targetWindow(const platform::ui::ViewController* screen) {
+  if (auto* delegate = Framework_AppDelegate::shared()) return &delegate->window();
+  if (screen && screen->window()) return screen->window();
+  return platform::ui::Window::key();
+}
+
+void presentPrompt(platform::ui::ViewController* from, const QString& message, std::function<void()> onConfirm) {
+  using namespace platform::ui;
+  auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), message);
+  alert->addAction(text("confirmButtonTitile"), AlertActionStyle::Default, std::move(onConfirm));
+  if (from && from->window()) {
+    from->presentViewController(alert, true);
+  } else {
+    Window::presentOnKeyWindow(alert, true);
+  }
+}
+
+void reportExchangeFailure(const char* screen, const VelkError& error) {
+  const std::string message = HttpTrade::errorTextForCode(error.code());
+  VLOG_ERROR("%s occur error=%s", screen, message.c_str());
+  Framework_SystemTools::processNSError(&error, message);
+}
+
+void endSessionAndReturnToWelcome(const platform::ui::ViewController* screen) {
+  // Chosen before the logout: the screen may lose its window with the tab root.
+  platform::ui::Window* window = targetWindow(screen);
+  Framework_DestoryManager::Destory();
+  Framework_NSUserDefaultsTools::setActiveCode(std::nullopt);
+  std::shared_ptr<platform::ui::ViewController> welcome;
+  if (platform::ui::Storyboard::exists(kWelcomeStoryboard))
+    welcome = platform::ui::Storyboard(kWelcomeStoryboard).instantiateInitialViewController();
+  if (!window || !welcome) {
+    VLOG_ERROR("user centre: no welcome screen to return to after the logout");
+    return;
+  }
+  window->setRootViewController(std::move(welcome));
+}
+
+// ---- links ----
+
+namespace {
+
+std::mutex gOpenerMutex;
+std::function<bool(const QUrl&)> gOpener;
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool openExternalURL(const QUrl& url) {
+  std::function<bool(const QUrl&)> opener;
+  {
+    std::lock_guard lock(gOpenerMutex);
+    opener = gOpener;
+  }
+  if (opener) return opener(url);
+  return QDesktopServices::openUrl(url);
+}
+
+void setExternalURLOpener(std::function<bool(const QUrl&)> opener) {
+  std::lock_guard lock(gOpenerMutex);
+  gOpener = std::move(opener);
+}
+
+std::optional<QUrl> websiteURL(std::string_view site) {
+  if (!startsWithNoCase(site, "http://") && !startsWithNoCase(site, "https://")) return std::nullopt;
+  const QUrl url(QString::fromUtf8(site.data(), static_cast<qsizetype>(site.size())), QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+  return url;
+}
+
+std::optional<QUrl> mailtoURL(std::string_view address) {
+  const auto at = address.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 == address.size() ||
+      address.find('@', at + 1) != std::string_view::npos)
+    return std::nullopt;
+  const QByteArray encoded =
+      QUrl::toPercentEncoding(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())), "@");
+  QUrl url(QStringLiteral("mailto:") + QString::fromLatin1(encoded), QUrl::StrictMode);
+  if (!url.isValid()) return std::nullopt;
+  return url;
+}
+
+std::optional<QUrl> telURL(std::string_view number) {
+  std::string kept;
+  bool digit = false;
+  for (char c : number) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      kept.push_back(c);
+    } else if (c == '+' || c == '-' || c == '*' || c == '#' || c == '(' || c == ')' || c == '.') {
+      kept.push_back(c);
+    }
+  }
+  if (!digit) return std::nullopt;
+  // "#" would start a fragment: it goes out encoded.
+  const QByteArray encoded = QUrl::toPercentEncoding(QString::fromLatin1(kept.c_str()), "+-*().");
+  return QUrl(QStringLiteral("tel:") + QString::fromLatin1(encoded), QUrl::StrictMode);
+}
+
+}  // namespace usercenter

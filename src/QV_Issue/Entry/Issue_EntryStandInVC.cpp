@@ -1,0 +1,46 @@
+#include "QV_Issue/Entry/Issue_EntryStandInVC.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QThread>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "QV_Issue/Entry/IssueTrade.h"
+#include "platform/ui/Bundle.h"
+
+std::shared_ptr<Issue_EntryStandInVC> Issue_EntryStandInVC::make(Issue_EntryScreenInfo info) {
+  auto controller = std::make_shared<Issue_EntryStandInVC>(std::move(info));
+  if (auto* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+    controller->moveToThread(app->thread());
+  return controller;
+}
+
+Issue_EntryStandInVC::Issue_EntryStandInVC(Issue_EntryScreenInfo info) : info_(std::move(info)) {
+  setTitle(platform::ui::Bundle::named(IssueTrade::kBundleName).text("issueModuleName"));
+}
+
+std::string Issue_EntryStandInVC::selectedTabTitle() const {
+  return info_.selectedTab < info_.tabs.size() ? info_.tabs[info_.selectedTab] : std::string();
+}
+
+void Issue_EntryStandInVC::viewDidLoad() {
+  const auto bundle = platform::ui::Bundle::named(IssueTrade::kBundleName);
+  auto* layout = new QVBoxLayout(view());
+  const auto addLine = [&](const char* name, const QString& text) {
+    auto* label = new QLabel(text, view());
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+  };
+  addLine("standInModule", title());
+  addLine("standInScreen", QString::fromStdString(info_.storyboard + " / " + info_.identifier));
+  if (!info_.tabs.empty())
+    addLine("standInTab", bundle.text("standInTab").arg(QString::fromStdString(selectedTabTitle())));
+  addLine("standInTrader", bundle.text("standInTrader").arg(QString::fromStdString(info_.order.traderID.value_or(""))));
+  if (info_.order.commodityID && !info_.order.commodityID->empty())
+    addLine("standInCommodity", bundle.text("standInCommodity").arg(QString::fromStdString(*info_.order.commodityID)));
+  addLine("standInNotice", bundle.text("standInNotice"));
+  layout->addStretch();
+}

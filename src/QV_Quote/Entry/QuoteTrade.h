@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "QV_Quote/Entry/ProtocolQuoteTrade.h"
+
+// The quote module's entry. The trade account manager reaches the module
+// only through QuoteTrade::entry(): the registered implementation, or this
+// class's own when none is registered. Until the module's screens exist its
+// screen entries return stand-in screens (Quote_EntryStandInVC).
+class QuoteTrade : public ProtocolQuoteTrade {
+ public:
+  static constexpr const char* kBundleName = "QV_QuoteBundle.bundle";
+  static constexpr const char* kStoryboard = "Quote_Main";
+  static constexpr const char* kMainIdentifier = "Quote_MainViewController";
+  static constexpr const char* kOneOrderIdentifier = "Quote_OneOrderViewController";  // also its storyboard
+
+  // The entry in use. Thread-safe; registering nullptr restores the built-in one.
+  static std::shared_ptr<ProtocolQuoteTrade> entry();
+  static void setEntry(std::shared_ptr<ProtocolQuoteTrade> entry);
+
+  // Tab of a function key: 1 to 4 that tab, any other key tab 0.
+  static std::size_t tabIndexForFunctionKey(std::uint64_t functionKey);
+  // The refusal text of the set-up check, or nothing when usable.
+  static std::optional<std::string> setUpRefusal(const TraderVO& trader, const SharedText& communicateURL);
+
+  struct Session {
+    TraderVO trader;
+    std::string communicateURL;
+    std::weak_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate;
+  };
+  std::optional<Session> session() const;
+
+  // The set-up shared by the screen entries: a refusal is shown in the
+  // module's alert (on the main thread) and answers false.
+  bool isAllowLogin(const TraderVO& trader, const SharedText& communicateURL,
+                    std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate);
+
+  std::shared_ptr<platform::ui::ViewController> gotoMainTradeViewByTradeVO(
+      const TraderVO& trader, E_QuoteFunctionKey functionKey, const SharedText& communicateURL,
+      std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) override;
+  std::shared_ptr<platform::ui::ViewController> gotoTradeViewByTradeVO(
+      const OneOrderVO& order, E_QuoteFunctionKey functionKey, const SharedText& communicateURL,
+      std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) override;
+  std::shared_ptr<platform::ui::ViewController> getQuickTradeViewByTradeVO(const OneOrderVO& order,
+                                                                          const SharedText& communicateURL) override;
+  std::optional<FundVO> getFundByTrader(const TraderVO& trader, const SharedText& commodityURL) override;
+  bool isLogonAgainWithRetCode(std::int64_t retCode) override;
+  void logout() override;
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<Session> session_;
+};

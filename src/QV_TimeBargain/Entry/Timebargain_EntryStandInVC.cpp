@@ -1,0 +1,46 @@
+#include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QThread>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
+#include "platform/ui/Bundle.h"
+
+std::shared_ptr<Timebargain_EntryStandInVC> Timebargain_EntryStandInVC::make(Timebargain_EntryScreenInfo info) {
+  auto controller = std::make_shared<Timebargain_EntryStandInVC>(std::move(info));
+  if (auto* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+    controller->moveToThread(app->thread());
+  return controller;
+}
+
+Timebargain_EntryStandInVC::Timebargain_EntryStandInVC(Timebargain_EntryScreenInfo info) : info_(std::move(info)) {
+  setTitle(platform::ui::Bundle::named(Timebargain_TradeInterface::kBundleName).text("timebargainModuleName"));
+}
+
+std::string Timebargain_EntryStandInVC::selectedTabTitle() const {
+  return info_.selectedTab < info_.tabs.size() ? info_.tabs[info_.selectedTab] : std::string();
+}
+
+void Timebargain_EntryStandInVC::viewDidLoad() {
+  const auto bundle = platform::ui::Bundle::named(Timebargain_TradeInterface::kBundleName);
+  auto* layout = new QVBoxLayout(view());
+  const auto addLine = [&](const char* name, const QString& text) {
+    auto* label = new QLabel(text, view());
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+  };
+  addLine("standInModule", title());
+  addLine("standInScreen", QString::fromStdString(info_.storyboard + " / " + info_.identifier));
+  if (!info_.tabs.empty())
+    addLine("standInTab", bundle.text("standInTab").arg(QString::fromStdString(selectedTabTitle())));
+  addLine("standInTrader", bundle.text("standInTrader").arg(QString::fromStdString(info_.order.traderID.value_or(""))));
+  if (info_.order.commodityID && !info_.order.commodityID->empty())
+    addLine("standInCommodity", bundle.text("standInCommodity").arg(QString::fromStdString(*info_.order.commodityID)));
+  addLine("standInNotice", bundle.text("standInNotice"));
+  layout->addStretch();
+}

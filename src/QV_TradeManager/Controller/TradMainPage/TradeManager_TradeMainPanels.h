@@ -1,0 +1,115 @@
+#pragma once
+
+// The panels of the trading home page, one per trade mode of the current
+// trader's market: issue ("1", "8"), quote ("3"), time-bargain ("4"),
+// turn-date ("9") and bank ("6"). A button makes sure the current trader has
+// a live session on the mode's trading server, then asks the module's entry
+// for a screen and pushes it onto the navigation stack of the panel's
+// delegate (the home page). The button's tag chooses the tab.
+//
+// The preparation and the session check run on a global queue with the
+// panel and the home page's content locked; the module's entry, which
+// builds screens, runs on the main queue afterwards.
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HttpTrade/Shared/SharedRecords.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/ViewController.h"
+
+class TradeManager_TradeMainPanel : public platform::ui::View {
+  Q_OBJECT
+ public:
+  // The home page (any screen with a navigation controller), not owned.
+  void setDelegate(const std::shared_ptr<platform::ui::ViewController>& delegate) { delegate_ = delegate; }
+  std::shared_ptr<platform::ui::ViewController> delegate() const { return delegate_.lock(); }
+
+  // Locks the panel and its superview and shows the indicator over the
+  // window's root screen; stop undoes it.
+  void activityIndicatorViewStartAnimating();
+  void activityIndicatorViewStopAnimating();
+  bool isActivityIndicatorAnimating() const;
+
+  // The buttons of the panel, by tag, for tests and layouts.
+  platform::ui::Button* buttonWithTag(int tag, const QString& groupName = {}) const;
+
+ protected:
+  explicit TradeManager_TradeMainPanel(QWidget* parent);
+  ~TradeManager_TradeMainPanel() override;
+
+  // A screen maker run on the main queue with the live trader record and
+  // address; returns the module's screen or nothing.
+  using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>(const TraderVO&, const std::string&)>;
+  // The tap's work: address and session of `tradeMode` on a global queue,
+  // then `make` on the main queue; the screen is pushed on the delegate's
+  // navigation stack. `lock` false: the bank's funds-password action.
+  void openModuleScreen(std::string tradeMode, ScreenMaker make, bool lock = true, bool billRecord = false);
+
+  // A titled group of buttons (title, tags and texts) laid out in rows of
+  // five; `groupName` names the buttons "<group>Button<tag>".
+  int addGroup(int top, const QString& title, const QString& groupName, const std::vector<std::pair<int, QString>>& buttons,
+               const std::function<void(platform::ui::Button&)>& action);
+
+ private:
+  std::weak_ptr<platform::ui::ViewController> delegate_;
+  QPointer<platform::ui::ActivityIndicator> activityIndicatorView_;
+};
+
+class TradeManager_TradeMainIssueView final : public TradeManager_TradeMainPanel {
+  Q_OBJECT
+ public:
+  explicit TradeManager_TradeMainIssueView(QWidget* parent = nullptr);
+  // "8" when the current trader entered through "8", else "1".
+  static std::string issueTradeMode();
+  void IssueTradeButtonClick(platform::ui::Button& sender);
+  void IssueissueButtonClick(platform::ui::Button& sender);
+  void IssueBillButtonClick(platform::ui::Button& sender);
+  // Asks the issue module for a web delivery address (when the trader holds
+  // an address for the mode) and then shows the single registration button
+  // instead of the four bill buttons.
+  void TradeManager_TradeMainIssueViewViewShow();
+  bool showsOnlyRegistration() const;
+
+ private:
+  std::vector<QPointer<QWidget>> billViews_;  // the four bill buttons with their labels
+  QPointer<platform::ui::Label> onlyZhuCeLabel_;
+  QPointer<platform::ui::Button> onlyZhuCeButton_;
+  QPointer<platform::ui::ImageView> rightImage_;
+  int showGeneration_ = 0;
+};
+
+class TradeManager_TradeMainQuoteView final : public TradeManager_TradeMainPanel {
+  Q_OBJECT
+ public:
+  explicit TradeManager_TradeMainQuoteView(QWidget* parent = nullptr);
+  void quoteMainbuttonClick(platform::ui::Button& sender);
+};
+
+class TradeManager_TradeMainTimeBargainView final : public TradeManager_TradeMainPanel {
+  Q_OBJECT
+ public:
+  explicit TradeManager_TradeMainTimeBargainView(QWidget* parent = nullptr);
+  void timeBargainButtonClick(platform::ui::Button& sender);
+  void fanXingSenGouButtonClick(platform::ui::Button& sender);
+};
+
+class TradeManager_TradeMainTurndateView final : public TradeManager_TradeMainPanel {
+  Q_OBJECT
+ public:
+  explicit TradeManager_TradeMainTurndateView(QWidget* parent = nullptr);
+  void turnDateButtonClick(platform::ui::Button& sender);
+  void fanXingSenGouButtonClick(platform::ui::Button& sender);
+};
+
+class TradeManager_TradeMainBankView final : public TradeManager_TradeMainPanel {
+  Q_OBJECT
+ public:
+  explicit TradeManager_TradeMainBankView(QWidget* parent = nullptr);
+  void bankButtonClick(platform::ui::Button& sender);
+  void changPasswordButtonClick(platform::ui::Button& sender);
+};

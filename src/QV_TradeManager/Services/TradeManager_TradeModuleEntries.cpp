@@ -1,0 +1,70 @@
+#include "QV_TradeManager/Services/TradeManager_TradeModuleEntries.h"
+
+#include "QV_Bank/Entry/QV_BankFundInterface.h"
+#include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_Quote/Entry/QuoteTrade.h"
+#include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
+#include "QV_TradeManager/Services/TradeManager_TradeServices.h"
+#include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
+
+using Screen = TradeManager_TradeModuleEntries::Screen;
+
+Screen TradeManager_TradeModuleEntries::issueMainTrade(const TraderVO& trader, unsigned functionKey,
+                                                       const std::string& address) {
+  return IssueTrade::entry()->gotoMainTradeViewByTraderVO(trader, E_IssueFunctionKey(functionKey), address,
+                                                          TradeManager_TradeServices::bridge());
+}
+
+Screen TradeManager_TradeModuleEntries::issueSubscribe(const TraderVO& trader, unsigned functionKey,
+                                                       const std::string& address) {
+  return IssueTrade::entry()->gotoIssueSubscribeViewByByTraderVO(trader, E_IssueFunctionKey(functionKey), address,
+                                                                 TradeManager_TradeServices::bridge());
+}
+
+Screen TradeManager_TradeModuleEntries::issueBill(const TraderVO& trader, unsigned functionKey,
+                                                  const std::string& address) {
+  return IssueTrade::entry()->gotoBillManagementViewByByTraderVO(trader, E_IssueFunctionKey(functionKey), address,
+                                                                 TradeManager_TradeServices::bridge());
+}
+
+std::optional<std::string> TradeManager_TradeModuleEntries::issueBillManagementWebURL(const TraderVO& trader,
+                                                                                      const std::string& address) {
+  return IssueTrade::entry()->getBillManagementWebURL(trader, address);
+}
+
+Screen TradeManager_TradeModuleEntries::quoteMainTrade(const TraderVO& trader, unsigned functionKey,
+                                                       const std::string& address) {
+  return QuoteTrade::entry()->gotoMainTradeViewByTradeVO(trader, E_QuoteFunctionKey(functionKey), address,
+                                                         TradeManager_TradeServices::bridge());
+}
+
+Screen TradeManager_TradeModuleEntries::timeBargainMainTrade(const TraderVO& trader, std::int64_t functionKey,
+                                                             const std::string& address) {
+  return Timebargain_TradeInterface::entry()->gotoMainTradeViewByTraderVO(trader, address, functionKey,
+                                                                          TradeManager_TradeServices::bridge());
+}
+
+Screen TradeManager_TradeModuleEntries::timeBargainDelivery(const TraderVO& trader, std::int64_t functionKey,
+                                                            const std::string& address) {
+  return Timebargain_TradeInterface::entry()->gotoMainDelayTradeViewByTraderVO(trader, address, functionKey);
+}
+
+Screen TradeManager_TradeModuleEntries::turnDateMainTrade(const TraderVO& trader, std::int64_t functionKey,
+                                                          const std::string& address) {
+  return QV_TurnDate_TradeInterface::entry()->gotoMainTradeViewByTraderVO(trader, address, functionKey,
+                                                                          TradeManager_TradeServices::bridge());
+}
+
+Screen TradeManager_TradeModuleEntries::turnDateDelivery(const TraderVO& trader, std::int64_t functionKey,
+                                                         const std::string& address) {
+  return QV_TurnDate_TradeInterface::entry()->gotoMainDelayTradeViewByTraderVO(trader, address, functionKey);
+}
+
+Screen TradeManager_TradeModuleEntries::bankMain(const TraderVO& trader, std::int64_t functionKey,
+                                                 const std::string& address) {
+  return QV_BankFundInterface::entry()->gotoMainViewByTraderVO(trader, address, functionKey);
+}
+
+Screen TradeManager_TradeModuleEntries::bankFundsPassword(const TraderVO& trader, const std::string& address) {
+  return QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(trader, address);
+}

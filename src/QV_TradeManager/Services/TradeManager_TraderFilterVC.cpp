@@ -1,0 +1,180 @@
+#include "QV_TradeManager/Services/TradeManager_TraderFilterVC.h"
+
+#include <typeinfo>
+
+#include "HttpTrade/Log/VelkLog.h"
+#include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
+#include "QV_TradeManager/Services/TradeManager_JumpRules.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UiTypes.h"
+
+namespace {
+
+constexpr int kPanelMargin = 30;
+constexpr int kTitleHeight = 44;
+constexpr int kMaxVisibleRows = 5;
+
+platform::ui::Bundle bundle() { return platform::ui::Bundle::named("QV_TradeManagerBundle.bundle"); }
+
+}  // namespace
+
+// ---- cell ----
+
+TradeManager_TraderFilterCell::TradeManager_TraderFilterCell(const QString& reuseIdentifier)
+    : platform::ui::TableViewCell(reuseIdentifier) {
+  QWidget* content = contentView();
+  memberLogo_ = new platform::ui::ImageView(content);
+  memberLogo_->setObjectName("memberLogo");
+  memberLogo_->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
+  memberName_ = new platform::ui::Label(content);
+  memberName_->setObjectName("memberName");
+  memberName_->setFont(platform::ui::systemFont(15));
+  traderID_ = new platform::ui::Label(content);
+  traderID_->setObjectName("traderID");
+  traderID_->setFont(platform::ui::systemFont(13));
+  traderID_->setTextColor(QColor(102, 102, 102));
+  stateBtn_ = new platform::ui::Button(content);
+  stateBtn_->setObjectName("stateBtn");
+  bindingStateBtn_ = new platform::ui::Label(content);
+  bindingStateBtn_->setObjectName("bindingStateBtn");
+  bindingStateBtn_->setText(bundle().text("trade_binding"));
+}
+
+void TradeManager_TraderFilterCell::layoutSubviews() {
+  platform::ui::TableViewCell::layoutSubviews();
+  const int width = contentView()->width();
+  memberLogo_->setGeometry(12, 10, 40, 40);
+  memberName_->setGeometry(62, 8, width - 62 - 80, 24);
+  traderID_->setGeometry(62, 32, width - 62 - 80, 20);
+  stateBtn_->setGeometry(width - 74, 15, 62, 30);
+  bindingStateBtn_->setGeometry(width - 74, 15, 62, 30);
+}
+
+// ---- chooser ----
+
+void TradeManager_TraderFilterVC::loadView() {
+  auto* root = new QWidget();
+  root->resize(platform::ui::Screen::bounds().size());
+  // The dimmed area around the list: the only place whose tap closes the chooser.
+  auto* background = new platform::ui::View(root);
+  background->setObjectName("traderFilterBackground");
+  background->setBackgroundColor(QColor(0, 0, 0, 102));
+  background->setTag(TradeManager_JumpRules::kBackgroundTag);
+  background_ = background;
+
+  auto* panel = new platform::ui::View(root);
+  panel->setObjectName("traderFilterPanel");
+  panel->setBackgroundColor(Qt::white);
+  panel->setCornerRadius(6);
+  panel_ = panel;
+
+  auto* title = new platform::ui::Label(panel);
+  title->setObjectName("traderFilterTitle");
+  title->setTextAlignment(Qt::AlignHCenter);
+  title->setFont(platform::ui::systemFont(16));
+  title->setText(bundle().text("trade_chooseTrader"));
+  titleLabel_ = title;
+
+  tableView_ = new platform::ui::TableView(panel);
+  tableView_->setObjectName("traderFilterTable");
+  setView(root);
+}
+
+void TradeManager_TraderFilterVC::layoutPanel() {
+  QWidget* root = viewIfLoaded();
+  if (!root || !background_ || !panel_ || !tableView_) return;
+  background_->setGeometry(root->rect());
+  const int rows = std::min<int>(std::max<int>(int(tradersDataArray_.size()), 1), kMaxVisibleRows);
+  const int height = kTitleHeight + rows * int(kRowHeight);
+  const int width = root->width() - 2 * kPanelMargin;
+  panel_->setGeometry(kPanelMargin, (root->height() - height) / 2, width, height);
+  titleLabel_->setGeometry(0, 0, width, kTitleHeight);
+  tableView_->setGeometry(0, kTitleHeight, width, height - kTitleHeight);
+}
+
+void TradeManager_TraderFilterVC::viewDidLoad() {
+  TradeManagerBaseVC::viewDidLoad();
+  view()->setEnabled(true);
+  tableView_->setDataSource(this);
+  tableView_->setDelegate(this);
+  tableView_->setRowHeight(kRowHeight);
+  // An empty footer: no separator lines below the last row.
+  tableView_->setTableFooterView(new QWidget());
+  tableView_->registerCell(cellIdentifier(), [this](const QString&) { return makeCell(); });
+
+  tap_ = new platform::ui::TapGestureRecognizer(view());
+  tap_->setShouldReceiveTouch([](QWidget* touched, QPointF) {
+    return touched && TradeManager_JumpRules::closesWithoutChoice(platform::ui::tagOf(touched));
+  });
+  tap_->addAction([this](platform::ui::GestureRecognizer&) { event(); });
+
+  marketInfoDic_.clear();
+  if (auto store = TradeManager_MemoryData::existingInstance()) {
+    // A later market of the same ID replaces an earlier one.
+    for (const MarketVO& market : store->allMarketInfoArray())
+      if (market.marketID) marketInfoDic_[*market.marketID] = market;
+    fileServer_ = store->tarlo_fileServer();
+  }
+}
+
+void TradeManager_TraderFilterVC::viewWillAppear(bool animated) {
+  TradeManagerBaseVC::viewWillAppear(animated);
+  TradeManager_JumpRules::sortByTraderID(
+      tradersDataArray_, [](const TraderRecord& record) -> const SharedText& {
+        static const SharedText none;
+        return record ? record->traderID : none;
+      });
+  layoutPanel();
+  tableView_->reloadData();
+}
+
+void TradeManager_TraderFilterVC::event() {
+  if (picked_) return;
+  picked_ = true;
+  dismissViewController(true);
+}
+
+int TradeManager_TraderFilterVC::numberOfRowsInSection(platform::ui::TableView&, int) {
+  return int(tradersDataArray_.size());
+}
+
+platform::ui::TableViewCell* TradeManager_TraderFilterVC::cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                                                platform::ui::IndexPath indexPath) {
+  auto* cell = static_cast<TradeManager_TraderFilterCell*>(table.dequeueReusableCell(cellIdentifier()));
+  if (!cell) cell = makeCell();
+  const std::size_t row = std::size_t(indexPath.row);
+  if (row >= tradersDataArray_.size() || !tradersDataArray_[row]) return cell;
+  const TradeManager_BaseTraderInfoVO& trader = *tradersDataArray_[row];
+  const MarketVO* market = nullptr;
+  if (trader.marketID) {
+    auto it = marketInfoDic_.find(*trader.marketID);
+    if (it != marketInfoDic_.end()) market = &it->second;
+  }
+  // The market's name, not a member firm's.
+  cell->memberName()->setText(market ? QString::fromStdString(market->marketName.value_or("")) : QString());
+  cell->memberLogo()->setImage({});
+  if (market) TradeManagerBaseVC::setImageWithImageView(cell->memberLogo(), market->logo, fileServer_);
+  cell->traderID()->setText(QString::fromStdString(trader.traderID.value_or("")));
+  cell->stateBtn()->setHidden(true);
+  cell->bindingStateBtn()->setHidden(true);
+  return cell;
+}
+
+void TradeManager_TraderFilterVC::didSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath indexPath) {
+  const std::size_t row = std::size_t(indexPath.row);
+  if (picked_ || row >= tradersDataArray_.size()) return;
+  picked_ = true;
+  TraderRecord trader = tradersDataArray_[row];
+  const bool loggedOn = std::dynamic_pointer_cast<TradeManager_CurrentTraderInfoVO>(trader) != nullptr;
+  VLOG_INFO("交易员类%s", loggedOn ? "TradeManager_CurrentTraderInfoVO" : "TradeManager_BindingTraderInfoVO");
+  if (loggedOn)
+    VLOG_INFO("登录过的账号直接切换");
+  else
+    VLOG_INFO("绑定账号未登录需要登录");
+  // Keeps the chooser alive until the block has run; the block runs while
+  // the chooser is closing, as the jump expects.
+  auto self = shared_from_this();
+  dismissViewController(true);
+  if (returnTraderBlock_) returnTraderBlock_(trader);
+}

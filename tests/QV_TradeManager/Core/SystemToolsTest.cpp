@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "QV_TradeManager/Controller/Logon/TraderManager_LogonRootNAV.h"
+#include "QV_TradeManager/Utils/TradeManager_SystemTools.h"
+#include "QV_TradeManager/Core/CoreTestSupport.h"
+#include "platform/services/ProcessExit.h"
+#include "platform/ui/TabBarController.h"
+#include "support/UiTest.h"
+
+namespace {
+
+namespace ui = testsupport::ui;
+using Tools = TradeManager_SystemTools;
+
+// A main tab bar of four tabs whose last one is the trade tab's root.
+class TradeManagerAlerts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_ = coretest::useUser("u1");
+    store_->setBindingPassword(std::string("123456"));
+    tabs_ = std::make_shared<platform::ui::TabBarController>();
+    std::vector<std::shared_ptr<platform::ui::ViewController>> children;
+    for (int i = 0; i < 3; ++i) children.push_back(std::make_shared<platform::ui::ViewController>());
+    children.push_back(TraderManager_LogonRootNAV::initRootNav());
+    tabs_->setViewControllers(children);
+    window_.setRootViewController(tabs_);
+    window_.makeKeyAndVisible();
+    previousExit_ = platform::setExitFunction([this](int code) { exitCodes_.push_back(code); });
+  }
+  void TearDown() override {
+    platform::setExitFunction(previousExit_);
+    ui::settle();
+    TraderManager_LogonRootNAV::clean();
+    TradeManager_MemoryData::cleanInstance();
+  }
+
+  platform::ui::Window window_;
+  std::shared_ptr<platform::ui::TabBarController> tabs_;
+  std::shared_ptr<TradeManager_MemoryData> store_;
+  platform::ExitFunction previousExit_;
+  std::vector<int> exitCodes_;
+};
+
+TEST_F(TradeManagerAlerts, NothingIsShownOnTheMainPageTab) {
+  tabs_->setSelectedIndex(0);
+  Tools::processNSError(nullptr, "网络断开");
+  Tools::processErrorResponse(nullptr, -10000, "拒绝");
+  ui::settle();
+  EXPECT_EQ(ui::topAlert(window_), nullptr);
+  EXPECT_EQ(store_->bindingPassword(), "123456");
+}
+
+TEST_F(TradeManagerAlerts, TransportFailureLocksTheBoundAccounts) {
+  tabs_->setSelectedIndex(3);
+  Tools::processNSError(nullptr, "网络断开");
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window_) != nullptr; }));
+  EXPECT_EQ(ui::alertMessage(window_), "网络断开");
+  EXPECT_EQ(store_->bindingPassword(), "123456");
+  ASSERT_TRUE(ui::tapAlertAction(window_, "确定"));
+  EXPECT_EQ(store_->bindingPassword(), std::nullopt);
+  EXPECT_TRUE(exitCodes_.empty());
+}
+
+TEST_F(TradeManagerAlerts, RefusalEndsTheApplicationOnlyForItsCode) {
+  tabs_->setSelectedIndex(2);
+  for (const std::int64_t code : {-1, -10000}) {
+    Tools::processErrorResponse(nullptr, code, "拒绝");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window_) != nullptr; }));
+    ASSERT_TRUE(ui::tapAlertAction(window_, "确定"));
+  }
+  EXPECT_EQ(exitCodes_, (std::vector<int>{0}));
+  EXPECT_EQ(store_->bindingPassword(), "123456");
+}
+
+TEST(TradeManagerSystemTools, DeviceIdentifierAndPhoneNumbers) {
+  const std::string id = Tools::getDevideID();
+  EXPECT_EQ(id.front(), 'i');
+  EXPECT_EQ(Tools::getDevideID(), id);
+  EXPECT_EQ(Tools::load(Tools::kDeviceIDItem)->at(Tools::kDeviceIDKey), id);
+
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  for (const Case c : {Case{"13812345678", true}, Case{"1381234567", false}, Case{"138123456789", false},
+                       Case{"23812345678", false}, Case{"1381234567a", false}, Case{" 13812345678", false},
+                       Case{"1381234 5678", false}}) {
+    EXPECT_EQ(Tools::isValidatePhoneNumber(c.text), c.valid) << c.text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include <mutex>
+
+#include "QV_Issue/Entry/Issue_EntryStandInVC.h"
+#include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPageVC.h"
+#include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPanels.h"
+#include "TradeScreensFixture.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+
+namespace tradescreens {
+namespace {
+
+using testsupport::ui::settle;
+
+class TradeScreensHomePage : public TradeScreensFixture {
+ protected:
+  std::shared_ptr<TradeManager_TradeMainPageVC> showHomePage() {
+    showTradeTab();
+    auto home = platform::ui::Storyboard(TradeManager_TradeScreens::kMainPageStoryboard)
+                    .instantiate<TradeManager_TradeMainPageVC>(TradeManager_TradeMainPageVC::kIdentifier);
+    nav()->setViewControllers({home});
+    settle();
+    return home;
+  }
+
+  void acceptSessions() {
+    TradeManager_TradeServices::Overrides overrides;
+    overrides.prepareTradeServer = [](const TradeManager_CurrentTraderInfoVO&, const SharedText& mode) {
+      return SharedText("http://127.0.0.1:1/trade/" + mode.value_or(""));
+    };
+    overrides.checkUser = [](const std::string&, const TradeManager_CurrentTraderInfoVO&, const SharedText&) {
+      return true;
+    };
+    overrides.fundSummary = [](const TraderVO&, const TradeManager_BaseTraderInfoVO&) {
+      return std::optional<TradeManager_TradeServices::Funds>();
+    };
+    TradeManager_TradeServices::setOverrides(overrides);
+  }
+};
+
+TEST_F(TradeScreensHomePage, PanelsFollowTheTradeModesOfTheAccount) {
+  auto record = logOn(kMarket, "300001");
+  record.tradeModelsArray.clear();
+  for (const char* mode : {"1", "6"}) {
+    ZTradeModel model;
+    model.trademodeID = std::string(mode);
+    record.tradeModelsArray.push_back(model);
+  }
+  store->setCurrentTraderInfo(record);
+  acceptSessions();
+  auto home = showHomePage();
+
+  const int width = platform::ui::Screen::bounds().width();
+  auto* issue = home->panel(TradeManager_PanelKind::Issue);
+  auto* bank = home->panel(TradeManager_PanelKind::Bank);
+  EXPECT_FALSE(issue->isHidden());
+  EXPECT_EQ(issue->geometry(), QRect(5, 140, width - 10, 260));
+  EXPECT_FALSE(bank->isHidden());
+  EXPECT_EQ(bank->geometry(), QRect(5, 410, width - 10, 160));
+  EXPECT_TRUE(home->panel(TradeManager_PanelKind::Quote)->isHidden());
+  EXPECT_EQ(home->changePasswordView()->geometry().y(), 580);
+  EXPECT_EQ(home->exitTradeView()->geometry().y(), 635);
+  EXPECT_EQ(home->contentViewHeight(), 695);
+  EXPECT_EQ(home->marketNameLabel()->text(), "测试市场一");
+  EXPECT_EQ(home->traderIDLabel()->text(), "300001");
+  EXPECT_EQ(issue->delegate(), home);
+  // No summary: the figures show "--".
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return home->currentCapital()->text() == "--"; }));
+
+  // A panel button opens the module's screen on the tab of its tag.
+  issue->buttonWithTag(3, "issueTrade")->tap();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return nav()->viewControllers().size() == 2; }));
+  auto* screen = dynamic_cast<Issue_EntryStandInVC*>(nav()->topViewController());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->selectedTabTitle(), "持仓");
+  EXPECT_FALSE(issue->isActivityIndicatorAnimating());
+
+  // No address for the trade mode: the panel unlocks and nothing opens.
+  nav()->popToRootViewController(false);
+  TradeManager_TradeServices::Overrides none;
+  none.prepareTradeServer = [](const TradeManager_CurrentTraderInfoVO&, const SharedText&) { return SharedText(""); };
+  TradeManager_TradeServices::setOverrides(none);
+  bank->buttonWithTag(0, "bank")->tap();
+  EXPECT_FALSE(bank->isEnabled());
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return bank->isEnabled(); }));
+  settle();
+  EXPECT_EQ(nav()->viewControllers().size(), 1u);
+}
+
+TEST_F(TradeScreensHomePage, LogOffEndsEverySessionAndShowsTheLogonScreen) {
+  logOn(kMarket, "300002", "1", false);
+  logOn(kMarket, "300001");
+  acceptSessions();
+  std::mutex mutex;
+  std::vector<std::string> loggedOff;
+  auto overrides = TradeManager_TradeServices::Overrides{};
+  overrides.logOff = [&](const TradeManager_CurrentTraderInfoVO& trader) {
+    std::lock_guard<std::mutex> lock(mutex);
+    loggedOff.push_back(trader.traderID.value_or(""));
+  };
+  TradeManager_TradeServices::setOverrides(overrides);
+  store->setBindingPassword(std::string(kProtection));
+  auto home = showHomePage();
+
+  home->exitTradeBtnClick();
+  settle();
+  const auto texts = platform::ui::Bundle::named(TradeManager_TradeScreens::kBundleName);
+  EXPECT_EQ(testsupport::ui::alertMessage(window), texts.text("sureToExit"));
+  ASSERT_TRUE(testsupport::ui::tapAlertAction(window, texts.text("confirmButtonTitile")));
+  EXPECT_EQ(store->logonTradersCount(), 0u);
+  EXPECT_FALSE(store->bindingPassword().has_value());
+  ASSERT_EQ(nav()->viewControllers().size(), 1u);
+  EXPECT_EQ(nav()->viewControllers()[0]->storyboardIdentifier(), "TradeManager_SelectMarketLogonVC");
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return loggedOff.size() == 2;
+  }));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(loggedOff, (std::vector<std::string>{"300001", "300002"}));
+}
+
+TEST_F(TradeScreensHomePage, PendingRequestsAreTakenUpOnceAndOnlyForThePagesMarket) {
+  logOn(kMarket, "300001");
+  acceptSessions();
+  store->setTradeCommodityVO(request(kMarket, "1", 1));
+  store->setIssueCommodityVO(request(kOtherMarket, "1"));
+  auto home = showHomePage();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return nav()->viewControllers().size() == 2; }));
+  settle();
+  EXPECT_FALSE(store->tradeCommodityVO().has_value());
+  EXPECT_FALSE(store->issueCommodityVO().has_value());  // other market: dropped, nothing opened
+  ASSERT_EQ(nav()->viewControllers().size(), 2u);
+  auto* screen = dynamic_cast<Issue_EntryStandInVC*>(nav()->topViewController());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->info().identifier, IssueTrade::kTradeMainIdentifier);
+
+  // Back on the page: nothing is opened a second time.
+  nav()->popToRootViewController(false);
+  settle();
+  testsupport::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(nav()->viewControllers().size(), 1u);
+}
+
+TEST_F(TradeScreensHomePage, AFailedSwitchRestoresTheAccountShownBefore) {
+  logOn(kMarket, "300001");
+  auto overrides = TradeManager_TradeServices::Overrides{};
+  overrides.fundSummary = [](const TraderVO&, const TradeManager_BaseTraderInfoVO&) {
+    return std::optional<TradeManager_TradeServices::Funds>();
+  };
+  std::vector<std::string> logons;
+  overrides.logonTrader = [&](const SharedText& market, const SharedText& trader, const std::string& password, bool) {
+    logons.push_back(password);
+    // A logon that got as far as changing the current trader, then failed.
+    TradeManager_CurrentTraderInfoVO half;
+    half.marketID = market;
+    half.traderID = trader;
+    store->setCurrentTraderInfo(half);
+    return TradeManager_TradeServices::LogonResult{};
+  };
+  TradeManager_TradeServices::setOverrides(overrides);
+  const auto bound = bind(kMarket, "300002");
+  store->setBindingPassword(std::string(kProtection));
+  auto home = showHomePage();
+
+  home->switchTrader(std::make_shared<TradeManager_BindingTraderInfoVO>(bound));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !home->isActivityIndicatorShown(); }));
+  settle();
+  EXPECT_EQ(logons, (std::vector<std::string>{"pw-300002"}));
+  EXPECT_EQ(home->oldKey(), std::string(kMarket) + "+300001");
+  EXPECT_EQ(store->currentTraderInfo().getKey(), std::string(kMarket) + "+300001");
+  EXPECT_EQ(home->traderIDLabel()->text(), "300001");
+}
+
+}  // namespace
+}  // namespace tradescreens
