@@ -7,9 +7,13 @@
 //   - the quotation feed.
 // It writes ca.pem and settings.json (the client's settings file) to the
 // folder given on the command line, prints its ports and runs until SIGINT or
-// SIGTERM.
+// SIGTERM. With --request-log it appends one line per request received, in
+// order of arrival: "<servlet path> <request name>" for a servlet request,
+// "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
+// other (the start-up documents, pages, the probe). Nothing else of a request
+// (no element, no query, no header) is written.
 //
-//   operator-sim FOLDER [--maintenance URL]
+//   operator-sim FOLDER [--maintenance URL] [--request-log FILE]
 
 #include <openssl/bn.h>
 #include <openssl/evp.h>
@@ -20,10 +24,13 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -132,17 +139,96 @@ void serveDocument(httplib::Server& server, const std::string& path, json docume
   });
 }
 
+// The request log: lines from the start-up server's threads and from the
+// servlet follower, one writer at a time, each flushed at once.
+class RequestLog {
+ public:
+  explicit RequestLog(const fs::path& file) : out_(file, std::ios::app) {
+    if (!out_) throw std::runtime_error("cannot write the request log " + file.string());
+  }
+  void line(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    out_ << text << '\n';
+    out_.flush();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::ofstream out_;
+};
+
+std::string logLine(const sim::RecordedRequest& request) {
+  switch (request.kind) {
+    case sim::RecordedRequest::Kind::Xml:
+      return request.path + " " + (request.name.empty() ? std::string("(no name)") : request.name);
+    case sim::RecordedRequest::Kind::Binary:
+      return request.path + " binary " + std::to_string(request.binaryType);
+    case sim::RecordedRequest::Kind::Other:
+      break;
+  }
+  return request.method + " " + request.path;
+}
+
+// Follows the loopback server's requests and logs each new one. The server
+// keeps every request in arrival order, so the log only needs to know how
+// many it has written.
+class RequestFollower {
+ public:
+  RequestFollower(const sim::LoopbackServer& server, RequestLog& log)
+      : server_(server), log_(log), thread_([this] { run(); }) {}
+  ~RequestFollower() { stop(); }
+
+  // Writes what is still unwritten and ends the thread.
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      const bool stopping = wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopping_; });
+      lock.unlock();
+      writeNew();
+      if (stopping) return;
+      lock.lock();
+    }
+  }
+
+  void writeNew() {
+    if (server_.requestCount() <= written_) return;
+    const auto requests = server_.requests();
+    for (; written_ < requests.size(); ++written_) log_.line(logLine(requests[written_]));
+  }
+
+  const sim::LoopbackServer& server_;
+  RequestLog& log_;
+  std::size_t written_ = 0;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER [--maintenance URL]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER [--maintenance URL] [--request-log FILE]\n", argv[0]);
     return 2;
   }
   const fs::path folder = argv[1];
   std::optional<std::string> maintenanceURL;
+  std::optional<fs::path> requestLogFile;
   for (int i = 2; i < argc; ++i) {
     if (std::string(argv[i]) == "--maintenance" && i + 1 < argc) maintenanceURL = argv[++i];
+    else if (std::string(argv[i]) == "--request-log" && i + 1 < argc) requestLogFile = argv[++i];
   }
 
   // SIGINT and SIGTERM are taken by sigwait below; block them before any
@@ -155,12 +241,16 @@ int main(int argc, char** argv) {
 
   try {
     fs::create_directories(folder);
+    std::unique_ptr<RequestLog> requestLog;
+    if (requestLogFile) requestLog = std::make_unique<RequestLog>(*requestLogFile);
 
     sim::QuotationServer quotation;
     quotation.start();
 
     sim::LoopbackServer web;
     web.start();
+    std::unique_ptr<RequestFollower> follower;
+    if (requestLog) follower = std::make_unique<RequestFollower>(web, *requestLog);
     const Framework_MemoryDataSettings paths;
     sim::UserMarketDemo demo;
     demo.webBaseURL = web.baseURL();
@@ -206,6 +296,11 @@ int main(int argc, char** argv) {
     auto [key, cert] = makeCertificate();
     httplib::SSLServer startup(cert.get(), key.get());
     if (!startup.is_valid()) throw std::runtime_error("TLS server could not be set up");
+    if (requestLog) {
+      startup.set_logger([log = requestLog.get()](const httplib::Request& request, const httplib::Response&) {
+        log->line(request.method + " " + request.path);
+      });
+    }
     json first = {{"status", maintenanceURL ? "1" : "0"},
                   {"torvexURLHTTPS", centralURL},
                   {"URLHTTPS", maintenanceURL.value_or("")}};
@@ -244,6 +339,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     startup.stop();
     startupThread.join();
+    if (follower) follower->stop();
     web.stop();
     quotation.stop();
   } catch (const std::exception& error) {

@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/Automation.h"
 
 #include "QV_FrameWork/Bridges/Framework_QuotationEntry.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
@@ -12,10 +17,13 @@
 #include "QV_FrameWork/SupportingFiles/FrameWork_AppDelegateManager.h"
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
+#include "QV_FrameWork/Thread/Framework_CheckLogonThread.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Paths.h"
+#include "platform/services/SingleInstance.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "QV_FrameWork/Thread/Framework_CheckLogonThread.h"
 
 namespace {
 
@@ -55,6 +63,36 @@ class StartupSummaryScreen : public platform::ui::ViewController {
   QLabel* label_ = nullptr;
 };
 
+// The URL opened into the application ("Exec=velk_client %u"): the first
+// argument that is no option and no option's value.
+std::optional<std::string> urlFromArguments(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--settings") {
+      ++i;
+      continue;
+    }
+    if (!argument.empty() && argument[0] != '-') return argument;
+  }
+  return std::nullopt;
+}
+
+// The schemes the URL router handles (resources/velk_client.desktop
+// registers the same with their default values).
+std::vector<std::string> routedSchemes() {
+  const auto settings = Framework_StartupSettings::current();
+  return {settings.weChatAppID, "wb" + settings.weiboAppKey, "tencent" + settings.qqAppID, "marvolen",
+          platform::app::bundleIdentifier(), "zfbmarvolen"};
+}
+
+// One running instance per user and data folder: the socket is named after
+// the folder of the user defaults.
+std::string instanceSocketPath() {
+  const QByteArray folder = QByteArray::fromStdString(platform::paths::config().string());
+  const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
+  return platform::services::SingleInstance::socketPathInRuntimeFolder("velk_client-" + hash.toStdString() + ".socket");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,12 +100,35 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("velk_client"));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
+  // Test hook: every app-private folder under one root.
+  if (const char* root = std::getenv("VELK_DATA_ROOT"); root && *root) platform::paths::setRoot(root);
+
   const std::vector<std::string> arguments(argv, argv + argc);
   if (const std::string path = Framework_AppSettingsFile::pathFromArguments(arguments); !path.empty()) {
     if (const auto error = Framework_AppSettingsFile::apply(path)) {
       std::fprintf(stderr, "velk_client: settings not applied: %s\n", error->c_str());
       return 2;
     }
+  }
+
+  // A second launch hands its URL to the running instance and ends.
+  std::optional<std::string> openedURL = urlFromArguments(arguments);
+  platform::services::SingleInstance instance(instanceSocketPath(), routedSchemes());
+  if (instance.claim() == platform::services::SingleInstance::Role::Secondary) {
+    if (openedURL && !instance.acceptsURL(*openedURL)) {
+      std::fprintf(stderr, "velk_client: not a URL this application opens\n");
+      return 2;
+    }
+    if (!instance.handOver(openedURL.value_or(""))) {
+      std::fprintf(stderr, "velk_client: the running instance did not take the URL\n");
+      return 1;
+    }
+    std::printf("velk_client: handed to the running instance\n");
+    return 0;
+  }
+  if (openedURL && !instance.acceptsURL(*openedURL)) {
+    std::fprintf(stderr, "velk_client: dropped an argument that is no URL this application opens\n");
+    openedURL.reset();
   }
 
   Framework_registerIntroScreens();
@@ -85,9 +146,27 @@ int main(int argc, char** argv) {
   delegate.window().setRootViewController(first);
 
   FrameWork_AppDelegateManager::install(delegate);
+  instance.setURLHandler([&delegate](const std::string& url) { delegate.openURL(url); });
+  instance.setActivationHandler([&delegate] {
+    if (QWidget* widget = delegate.window().widget()) {
+      widget->raise();
+      widget->activateWindow();
+    }
+  });
   delegate.didFinishLaunchingWithOptions();
   if (!delegate.maintenanceAnnounced()) delegate.window().makeKeyAndVisible();
   else std::printf("velk_client: maintenance announced, page %s\n", delegate.maintenanceURL().value_or("(none)").c_str());
   std::fflush(stdout);
-  return QApplication::exec();
+  // The URL of this launch is opened as soon as the launch has finished.
+  if (openedURL) {
+    platform::dispatch::mainQueue().async([url = *openedURL] {
+      if (auto* shared = Framework_AppDelegate::shared()) shared->openURL(url);
+    });
+  }
+  app::startAutomationFromEnvironment(delegate.window());
+  const int status = QApplication::exec();
+  // The session's store goes while the application object exists: the
+  // screens it holds (the tab root and its tabs) take their widgets with them.
+  Framework_MemoryData::cleanInstance();
+  return status;
 }

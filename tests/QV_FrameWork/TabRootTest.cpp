@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_FrameWork/Bridges/Framework_StandInBridges.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
 #include "QV_FrameWork/SupportingFiles/FrameWorkCommunicate.h"
@@ -268,6 +269,38 @@ TEST_F(TabRootTest, TradeTabIsReplacedOnlyByAnotherClass) {
   EXPECT_NE(std::dynamic_pointer_cast<TradeOrderNav>(tabs->viewControllers()[3]), nullptr);
   EXPECT_EQ(tabs->selectedIndex(), 3);
   EXPECT_TRUE(tabs->viewControllers()[3]->isOnScreen());
+}
+
+TEST_F(TabRootTest, UnregisteredTradeAndNewsModulesFillTheirTabsWithStandInsOnce) {
+  // No trade account manager or news module registered: their stand-ins answer.
+  auto tabs = showTabRoot();
+  const platform::ui::Bundle bundle = platform::ui::Bundle::main();
+  const std::pair<int, const char*> cases[] = {
+      {Framework_MainTabBarVC::kTradeIndex, "tradeTitle_bottom"},
+      {Framework_MainTabBarVC::kNoticeIndex, "notice_bottom"},
+  };
+  for (const auto& [index, titleKey] : cases) {
+    SCOPED_TRACE(index);
+    const auto at = static_cast<std::size_t>(index);
+    tabs->tapTab(index);
+    auto standIn = std::dynamic_pointer_cast<StandInModuleNavigationController>(tabs->viewControllers()[at]);
+    ASSERT_NE(standIn, nullptr) << "the placeholder is replaced";
+    EXPECT_EQ(tabs->selectedIndex(), index);
+    EXPECT_TRUE(standIn->isOnScreen());
+    EXPECT_EQ(standIn->tabBarItem().tag, index);
+    ASSERT_EQ(standIn->viewControllers().size(), 1u);
+    auto* root = dynamic_cast<Framework_ReplaceNullVC*>(standIn->viewControllers().front().get());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->moduleName(), bundle.text(titleKey));
+
+    // Selected again: the bridge answers another controller of the same
+    // class, and the one in place (with its stack) stays.
+    standIn->pushViewController(std::make_shared<ViewController>(), false);
+    tabs->tapTab(Framework_MainTabBarVC::kMainPageIndex);
+    tabs->tapTab(index);
+    EXPECT_EQ(tabs->viewControllers()[at], standIn);
+    EXPECT_EQ(standIn->viewControllers().size(), 2u);
+  }
 }
 
 TEST_F(TabRootTest, NoticesTabGetsTheStoresMarketsInOrder) {

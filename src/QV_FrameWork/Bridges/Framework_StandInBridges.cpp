@@ -1,8 +1,15 @@
 #include "QV_FrameWork/Bridges/Framework_StandInBridges.h"
 
+#include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
+#include "platform/ui/Bundle.h"
 #include "QV_Quotation/Utils/Quotation_NSUserDefaultsTools.h"
 #include "util/Exception/VelkExceptions.h"
+
+// ---- module tab screens ----
+
+StandInModuleNavigationController::StandInModuleNavigationController(const QString& moduleName)
+    : NavigationController(std::make_shared<Framework_ReplaceNullVC>(moduleName)), moduleName_(moduleName) {}
 
 // ---- quotation ----
 
@@ -102,6 +109,10 @@ void StandInQuotationCommunicateClass::setRefuseStart(bool refuse) {
 
 // ---- trade account manager ----
 
+std::shared_ptr<platform::ui::ViewController> StandInTradeManagerCommunicate::gotoTradeManagerVC() {
+  return std::make_shared<StandInModuleNavigationController>(platform::ui::Bundle::main().text("tradeTitle_bottom"));
+}
+
 std::shared_ptr<platform::ui::ViewController> StandInTradeManagerCommunicate::gotoTradeView(const TradeVO& trade) {
   std::lock_guard lock(mutex_);
   trades_.push_back(trade);
@@ -143,9 +154,11 @@ std::shared_ptr<platform::ui::ViewController> StandInNews_NoticeCommunicate::got
   std::vector<Notice_MarketInfo> kept;
   for (const auto& market : markets)
     if (market.status == "1" && market.isShow == "Y") kept.push_back(market);
-  std::lock_guard lock(mutex_);
-  markets_ = std::move(kept);
-  return nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    markets_ = std::move(kept);
+  }
+  return std::make_shared<StandInModuleNavigationController>(platform::ui::Bundle::main().text("notice_bottom"));
 }
 
 std::vector<Notice_MarketInfo> StandInNews_NoticeCommunicate::markets() const {

@@ -1,8 +1,10 @@
 #pragma once
 
 // Stand-ins for modules that are not registered yet. They keep what the
-// frame handed them (start records, settings), answer no screens, and can be
-// read back by tests through Framework_ModuleEntries' getters:
+// frame handed them (start records, settings) and can be read back by tests
+// through Framework_ModuleEntries' getters. The trade account manager and the
+// news module answer a stand-in navigation controller for their tab (so the
+// tab root puts it in place of its placeholder); the others answer no screens:
 //
 //   auto entry = std::dynamic_pointer_cast<StandInQuotationCommunicateClass>(
 //       Framework_ModuleEntries::quotation());
@@ -14,7 +16,22 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "platform/ui/NavigationController.h"
+
+// The tab screen of a module that is not registered yet: a navigation
+// controller of its own class whose root screen is a Framework_ReplaceNullVC
+// naming the module.
+class StandInModuleNavigationController final : public platform::ui::NavigationController {
+ public:
+  explicit StandInModuleNavigationController(const QString& moduleName);
+  const QString& moduleName() const { return moduleName_; }
+
+ private:
+  QString moduleName_;
+};
 
 class StandInQuotationCommunicate final : public ProtocolQuotationCommunicate {
  public:
@@ -72,7 +89,9 @@ class StandInQuotationCommunicateClass final : public ProtocolQuotationCommunica
 class StandInTradeManagerCommunicate final : public ProtocolTradeManagerCommunicate {
  public:
   explicit StandInTradeManagerCommunicate(TradeManagerStartVO startVO) : startVO_(std::move(startVO)) {}
-  std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() override { return nullptr; }
+  // A new stand-in navigation controller each time (the tab root keeps the
+  // first, being of the same class); the bridge holds no screen.
+  std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() override;
   std::shared_ptr<platform::ui::ViewController> gotoTradeView(const TradeVO& trade) override;
   void exitLogonTrader() override;
 
@@ -100,6 +119,7 @@ class StandInTradeManagerCommunicateClass final : public ProtocolTradeManagerCom
 
 class StandInNews_NoticeCommunicate final : public ProtocolNews_NoticeCommunicate {
  public:
+  // Keeps the shown markets and answers a new stand-in navigation controller.
   std::shared_ptr<platform::ui::ViewController> gotNoticeViewByMemberArray(
       const std::vector<Notice_MarketInfo>& markets) override;
   // The markets kept by the last call: status "1" and isShow "Y".

@@ -1,0 +1,282 @@
+#include "app/Automation.h"
+
+#include <cxxabi.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+using platform::ui::ViewController;
+
+constexpr int kFailedStatus = 3;
+constexpr int kBadScriptStatus = 64;
+constexpr int kPollMs = 50;
+constexpr long long kDefaultTimeoutMs = 10000;
+
+std::string demangled(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+std::string className(const ViewController& controller) { return demangled(typeid(controller)); }
+
+// The screens on show, root first: each screen, the children it shows, then
+// what it presents.
+void collectScreens(ViewController* controller, std::vector<ViewController*>& out) {
+  if (!controller) return;
+  out.push_back(controller);
+  for (const auto& child : controller->childViewControllers())
+    if (child && child->isOnScreen()) collectScreens(child.get(), out);
+  collectScreens(controller->presentedViewController(), out);
+}
+
+bool matches(const ViewController& controller, const std::string& name) {
+  const std::string full = className(controller);
+  const auto colon = full.rfind("::");
+  const std::string shortName = colon == std::string::npos ? full : full.substr(colon + 2);
+  return name == full || name == shortName || name == controller.metaObject()->className() ||
+         name == controller.objectName().toStdString() || name == controller.storyboardIdentifier();
+}
+
+class Runner : public QObject {
+ public:
+  Runner(platform::ui::Window& window, json script) : window_(window), script_(std::move(script)) {
+    if (auto it = script_.find("report"); it != script_.end() && it->is_string()) report_ = it->get<std::string>();
+    steps_ = script_.at("steps");
+  }
+
+  void start() {
+    if (auto it = script_.find("deadlineMs"); it != script_.end() && it->is_number_integer()) {
+      QTimer::singleShot(it->get<int>(), this, [this] { fail("the script's deadline passed"); });
+    }
+    QTimer::singleShot(0, this, [this] { runStep(); });
+  }
+
+ private:
+  std::vector<ViewController*> screens() const {
+    std::vector<ViewController*> list;
+    collectScreens(window_.rootViewController().get(), list);
+    return list;
+  }
+
+  std::string screenLine() const {
+    std::string line;
+    for (ViewController* screen : screens()) line += (line.empty() ? "" : " > ") + className(*screen);
+    return line.empty() ? "(none)" : line;
+  }
+
+  std::string storyboardLine() const {
+    const auto& root = window_.rootViewController();
+    if (!root || root->storyboardName().empty()) return "(none)";
+    return root->storyboardName() + "/" + root->storyboardIdentifier();
+  }
+
+  void write(const std::string& line) const {
+    if (report_.empty()) {
+      std::printf("automation: %s\n", line.c_str());
+      std::fflush(stdout);
+      return;
+    }
+    std::ofstream out(report_, std::ios::app);
+    out << line << '\n';
+  }
+
+  void fail(const std::string& reason) {
+    if (finished_) return;
+    finished_ = true;
+    write("failed " + std::to_string(index_) + " " + reason);
+    write("screen " + screenLine());
+    std::fprintf(stderr, "automation: step %zu failed: %s\n", index_, reason.c_str());
+    QCoreApplication::exit(kFailedStatus);
+  }
+
+  void done(const std::string& what) {
+    write("ok " + std::to_string(index_) + " " + what);
+    ++index_;
+    waitStarted_ = false;
+    QTimer::singleShot(0, this, [this] { runStep(); });
+  }
+
+  // Re-runs the current step after the poll interval while its time-out allows.
+  void retry(const json& step, const std::string& waitingFor) {
+    if (!waitStarted_) {
+      waitStarted_ = true;
+      waitClock_.start();
+    }
+    const long long timeout = step.value("timeoutMs", kDefaultTimeoutMs);
+    if (waitClock_.elapsed() >= timeout) {
+      fail("timed out after " + std::to_string(timeout) + " ms waiting for " + waitingFor);
+      return;
+    }
+    QTimer::singleShot(kPollMs, this, [this] { runStep(); });
+  }
+
+  QWidget* usableWidget(const std::string& objectName) const {
+    QWidget* root = window_.widget();
+    if (!root) return nullptr;
+    for (QWidget* widget : root->findChildren<QWidget*>(QString::fromStdString(objectName)))
+      if (widget->isVisible() && widget->isEnabled()) return widget;
+    return nullptr;
+  }
+
+  void runStep() {
+    if (finished_) return;
+    if (index_ >= steps_.size()) {
+      finished_ = true;
+      return;  // the process runs on until something else ends it
+    }
+    // A synchronous request waits in a nested event loop; like a user, the
+    // script acts only when the main thread is back at its own loop.
+    if (QThread::currentThread()->loopLevel() > 1) {
+      QTimer::singleShot(kPollMs, this, [this] { runStep(); });
+      return;
+    }
+    const json& step = steps_[index_];
+    try {
+      if (step.contains("waitForScreen")) {
+        const std::string name = step.at("waitForScreen").get<std::string>();
+        const bool absent = step.value("absent", false);
+        bool found = false;
+        for (ViewController* screen : screens()) found = found || matches(*screen, name);
+        if (found != absent) {
+          done(std::string(absent ? "no screen " : "screen ") + name + " (" +
+               std::to_string(waitStarted_ ? waitClock_.elapsed() : 0) + " ms)");
+        } else {
+          retry(step, std::string(absent ? "no screen " : "screen ") + name);
+        }
+      } else if (step.contains("fill")) {
+        const std::string name = step.at("fill").get<std::string>();
+        const QString text = QString::fromStdString(step.at("text").get<std::string>());
+        QWidget* widget = usableWidget(name);
+        if (!widget) return retry(step, "text field " + name);
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+          line->setFocus();
+          line->selectAll();
+          line->insert(text);  // as typed: the edit signals and the field's checks run
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+          plain->setPlainText(text);
+        } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+          rich->setPlainText(text);
+        } else {
+          return fail(name + " is no text field");
+        }
+        done("fill " + name);  // the text itself is not written (it may be a password)
+      } else if (step.contains("tap")) {
+        const std::string name = step.at("tap").get<std::string>();
+        QWidget* widget = usableWidget(name);
+        if (!widget) return retry(step, "button " + name);
+        if (auto* button = dynamic_cast<platform::ui::Button*>(widget)) {
+          button->tap();
+        } else if (auto* plain = qobject_cast<QAbstractButton*>(widget)) {
+          plain->click();
+        } else {
+          return fail(name + " is no button");
+        }
+        done("tap " + name);
+      } else if (step.contains("waitForSelectedTab")) {
+        const int index = step.at("waitForSelectedTab").get<int>();
+        bool selected = false;
+        for (ViewController* screen : screens()) {
+          if (auto* tabs = dynamic_cast<platform::ui::TabBarController*>(screen)) {
+            selected = tabs->selectedIndex() == index;
+            break;
+          }
+        }
+        if (selected) {
+          done("selected tab " + std::to_string(index));
+        } else {
+          retry(step, "tab " + std::to_string(index) + " selected");
+        }
+      } else if (step.contains("waitForFile")) {
+        const std::string path = step.at("waitForFile").get<std::string>();
+        if (QFileInfo::exists(QString::fromStdString(path))) {
+          done("file " + path);
+        } else {
+          retry(step, "file " + path);
+        }
+      } else if (step.contains("screenshot")) {
+        const QString path = QString::fromStdString(step.at("screenshot").get<std::string>());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QPixmap shot = window_.widget() ? window_.widget()->grab() : QPixmap();
+        if (shot.isNull() || !shot.save(path, "PNG")) return fail("screenshot not written to " + path.toStdString());
+        done("screenshot " + path.toStdString());
+      } else if (step.contains("reportScreen")) {
+        write("screen " + screenLine());
+        write("storyboard " + storyboardLine());
+        done("reportScreen");
+      } else if (step.contains("report")) {
+        write(step.at("report").get<std::string>());
+        done("report");
+      } else if (step.contains("quit")) {
+        const int status = step.at("quit").get<int>();
+        write("ok " + std::to_string(index_) + " quit " + std::to_string(status));
+        finished_ = true;
+        QCoreApplication::exit(status);
+      } else {
+        fail("unknown step " + step.dump());
+      }
+    } catch (const json::exception& error) {
+      fail(std::string("malformed step: ") + error.what());
+    }
+  }
+
+  platform::ui::Window& window_;
+  json script_;
+  json steps_;
+  std::string report_;
+  std::size_t index_ = 0;
+  bool finished_ = false;
+  bool waitStarted_ = false;
+  QElapsedTimer waitClock_;
+};
+
+}  // namespace
+
+void startAutomationFromEnvironment(platform::ui::Window& window) {
+  const char* path = std::getenv("VELK_AUTOMATION");
+  if (!path || !*path) return;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  json script = json::parse(text.str(), nullptr, false);
+  if (!in || !script.is_object() || !script.contains("steps") || !script["steps"].is_array()) {
+    std::fprintf(stderr, "automation: %s is no script (a JSON object with \"steps\")\n", path);
+    std::exit(kBadScriptStatus);
+  }
+  std::fprintf(stderr, "automation: running %s\n", path);
+  // Lives as long as the application.
+  auto* runner = new Runner(window, std::move(script));
+  runner->setParent(QCoreApplication::instance());
+  runner->start();
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+
+// A test harness, not a feature: when the environment variable
+// VELK_AUTOMATION names a script, its steps run on the main queue against
+// the main window. Without the variable nothing happens.
+//
+// The script is a JSON object:
+//
+//   {
+//     "report": "/path/report.txt",   // lines are appended here (optional)
+//     "deadlineMs": 120000,            // the whole script (optional)
+//     "steps": [
+//       {"waitForScreen": "Framework_MainTabBarVC", "timeoutMs": 60000},
+//       {"waitForScreen": "Framework_WelcomeVC", "absent": true},
+//       {"waitForSelectedTab": 2},
+//       {"fill": "logonUserField", "text": "demo"},
+//       {"tap": "logonButton"},
+//       {"screenshot": "/path/tabs.png"},
+//       {"waitForFile": "/path/go", "timeoutMs": 60000},
+//       {"reportScreen": true},
+//       {"report": "a line"},
+//       {"quit": 0}
+//     ]
+//   }
+//
+// Screens: the window's root, the children it shows (selected tab, top of a
+// navigation stack, ...) and what is presented over them, root first. A name
+// matches a screen by its class name (with or without namespace), its Qt
+// class name, its object name or its storyboard identifier.
+// "waitForScreen" waits until some screen matches ("absent": until none
+// does); "waitForSelectedTab" until the first tab bar controller among the
+// screens has that tab selected; "fill" and "tap" wait until a visible, enabled widget of that object
+// name exists; "waitForFile" until the file exists (the test's signal). Every
+// wait ends after "timeoutMs" (default 10000). "reportScreen" writes
+// "screen A > B > C" (the class names) and "storyboard NAME/IDENTIFIER" of
+// the root screen when a storyboard made it, else "storyboard (none)".
+// Steps run only while the main thread is at its own event loop, not inside
+// the nested loop of a synchronous request. Every step writes "ok N ..." to
+// the report; a failing step writes
+// "failed N ...", the screens, and ends the process with status 3. A script
+// that cannot be read ends it with status 64.
+
+namespace platform::ui {
+class Window;
+}
+
+namespace app {
+
+// Starts the script of VELK_AUTOMATION, if set, for `window` (which must
+// outlive the event loop). Main thread, before the event loop runs.
+void startAutomationFromEnvironment(platform::ui::Window& window);
+
+}  // namespace app

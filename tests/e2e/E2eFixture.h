@@ -1,0 +1,95 @@
+#pragma once
+
+// End-to-end runs: the loopback operator (operator-sim) and the client
+// (velk_client, offscreen) as processes, the client driven by an automation
+// script (src/app/Automation.h).
+//
+//   startOperator();                        // operator-sim with a request log
+//   seedClientDefaults([](platform::UserDefaults& d) { d.setBool(..., false); });
+//   auto& client = startClient({{"steps", {...}}});
+//   EXPECT_EQ(waitForClient(client), 0);
+//   reportLines(client), requestLog(), artifact("name.png")
+//
+// Every process is stopped at teardown. Artifacts (screenshots, the logs of
+// both processes, the request log, the reports) go to
+// $VELK_ARTIFACT_DIR/<suite>.<test>/ (default: <build>/artifacts/...).
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/UserDefaults.h"
+
+namespace e2e {
+
+inline constexpr std::chrono::seconds kProcessTimeout{120};
+inline constexpr std::chrono::seconds kScreenTimeout{60};
+
+class E2eFixture : public ::testing::Test {
+ protected:
+  struct Client {
+    std::string name;
+    std::unique_ptr<QProcess> process;
+    std::filesystem::path report;
+    std::filesystem::path log;
+  };
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts operator-sim on a fresh folder with a request log and waits until
+  // it has written its settings (everything listens then).
+  void startOperator(const std::vector<std::string>& arguments = {});
+  // Stops it (SIGTERM): its request log is complete afterwards.
+  void stopOperator();
+  const std::filesystem::path& settingsFile() const { return settingsFile_; }
+
+  // The client's user defaults, written before it starts.
+  void seedClientDefaults(const std::function<void(platform::UserDefaults&)>& seed);
+  // Starts the client against the operator with `script` as its automation
+  // script; the script's "report" is set here. More arguments may follow.
+  Client& startClient(nlohmann::json script, const std::vector<std::string>& arguments = {});
+  // Waits for the client to end; its exit status, or -1 when it did not end
+  // in time or crashed (it is killed then).
+  int waitForClient(Client& client, std::chrono::milliseconds timeout = kProcessTimeout);
+
+  std::vector<std::string> reportLines(const Client& client) const;
+  // The operator's request log, one line per request in arrival order.
+  std::vector<std::string> requestLog() const;
+  // The request names of the servlet requests (lines "<path> <name>").
+  std::vector<std::string> requestNames() const;
+  // Waits until the operator has received a servlet request named `name`.
+  bool waitForRequest(const std::string& name, std::chrono::milliseconds timeout = kScreenTimeout);
+  // Waits until the client's report has a line starting with `prefix` (or the
+  // client has ended: its status tells then).
+  bool waitForReport(const Client& client, const std::string& prefix, std::chrono::milliseconds timeout = kScreenTimeout);
+
+  // A script step that holds the client until signal(name) is called.
+  nlohmann::json waitForSignal(const std::string& name) const;
+  void signal(const std::string& name) const;
+
+  // A file in this test's artifact folder.
+  std::filesystem::path artifact(const std::string& name) const;
+  const std::filesystem::path& clientDataRoot() const { return clientRoot_; }
+
+ private:
+  void stop(QProcess& process);
+
+  QTemporaryDir work_;
+  std::filesystem::path artifacts_;
+  std::filesystem::path clientRoot_;
+  std::filesystem::path settingsFile_;
+  std::filesystem::path requestLogFile_;
+  std::unique_ptr<QProcess> operator_;
+  std::vector<std::unique_ptr<Client>> clients_;
+};
+
+}  // namespace e2e
