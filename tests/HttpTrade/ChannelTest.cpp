@@ -2,6 +2,9 @@
 // session cookie, time-outs, callbacks and what reaches the log.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -304,6 +307,21 @@ TEST_F(ChannelTest, SynchronousSendOnTheMainThreadKeepsTheQueueRunningAndCallsBa
   EXPECT_TRUE(receiver.received);
   EXPECT_TRUE(receiver.onMainThread);
   EXPECT_EQ(resultOf(*receiver.reply).SERVER, "s1");
+}
+
+TEST_F(ChannelTest, SynchronousSendOnTheMainThreadEndsWhenTheApplicationQuitsMeanwhile) {
+  servlet().reply("query_rows", rowsReply().after(300ms));
+  HttpTrade& channel = newChannel();
+  std::shared_ptr<ResponseVO> reply;
+  // Quitting ends every event loop at once and stops main-queue delivery; the
+  // wait must still come back with the reply instead of spinning.
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
+    reply = channel.sendSynchronousRequestVO(rowsRequest());
+  });
+  QCoreApplication::exec();
+  ASSERT_TRUE(reply && !reply->error());
+  EXPECT_EQ(resultOf(*reply).SERVER, "s1");
 }
 
 TEST_F(ChannelTest, SynchronousSendFromAWorkerThreadBlocksAndCallsBackOnTheMainThread) {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <condition_variable>
+#include <mutex>
 
 #include "HttpTrade/Binary/BinaryRequestVO.h"
 #include "HttpTrade/Binary/BinaryResponseVO.h"
@@ -82,29 +84,49 @@ void deliver(Target<Path> target, Outcome<typename Path::Reply> outcome) {
 
 // Runs `work` on `queue` and returns when it is done. On the main thread a
 // local event loop runs meanwhile, refusing user input, so the window keeps
-// painting and queued main-queue work goes on.
+// painting and queued main-queue work goes on. Once the application is
+// quitting, event loops end at once and no longer deliver the main queue, so
+// the wait then blocks until the work is done.
 void waitOn(dispatch::Queue& queue, std::function<void()> work) {
   if (!dispatch::isMainThread() || !QCoreApplication::instance()) {
     queue.sync(std::move(work));
     return;
   }
   struct Wait {
-    bool done = false;        // main thread only
-    QEventLoop* loop = nullptr;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;          // under mutex
+    bool woken = false;         // main thread only
+    QEventLoop* loop = nullptr; // main thread only
   };
   auto wait = std::make_shared<Wait>();
   queue.async([wait, work = std::move(work)] {
     work();
-    dispatch::mainQueue().async([wait] {
+    {
+      std::lock_guard lock(wait->mutex);
       wait->done = true;
+    }
+    wait->finished.notify_all();
+    dispatch::mainQueue().async([wait] {
+      wait->woken = true;
       if (wait->loop) wait->loop->quit();
     });
   });
-  while (!wait->done) {
+  for (;;) {
+    {
+      std::lock_guard lock(wait->mutex);
+      if (wait->done) return;
+    }
     QEventLoop loop;
     wait->loop = &loop;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     wait->loop = nullptr;
+    if (!wait->woken) {
+      // The loop ended without the work's wake-up: the application is quitting.
+      std::unique_lock lock(wait->mutex);
+      wait->finished.wait(lock, [&] { return wait->done; });
+      return;
+    }
   }
 }
 
