@@ -48,6 +48,8 @@
 #include "central/MemberCentreDefaults.h"
 #include "central/TraderReportDefaults.h"
 #include "central/UserMarketDefaults.h"
+#include "modules/TradingFundsDefaults.h"
+#include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/QuotationServer.h"
 
@@ -278,15 +280,23 @@ int main(int argc, char** argv) {
     sim::installAdvertisementDefaults(web.servlet("/news/newsServlet"));
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
+    // The markets' trading servers, with demo traders and real sessions, and
+    // the trading modules' funds answers on the same servlets.
+    auto trading = std::make_shared<sim::TradingServers>();
+    sim::installTradingServers(web, demo, trading);
     for (const auto& market : demo.markets) {
       std::string modes = market.tradeModel.value_or("");
       std::size_t start = 0;
       while (start <= modes.size()) {
         const std::size_t end = std::min(modes.find(';', start), modes.size());
         const std::string mode = modes.substr(start, end - start);
-        if (!mode.empty())
-          sim::installCommonRequestDefaults(web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode));
         start = end + 1;
+        if (mode.empty()) continue;
+        sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
+        if (mode == "1" || mode == "8") sim::installIssueAccountDefaults(servlet);
+        else if (mode == "3") sim::installQuoteAccountDefaults(servlet);
+        else if (mode == "4") sim::installTimebargainAccountDefaults(servlet);
+        else if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
       }
     }
 

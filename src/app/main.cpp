@@ -11,8 +11,11 @@
 #include "app/Automation.h"
 
 #include "QV_FrameWork/Bridges/Framework_QuotationEntry.h"
+#include "QV_FrameWork/Bridges/Framework_TradeManagerEntry.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
+#include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
+#include "QV_FrameWork/Controller/UserCenter/Framework_UserCenterScreens.h"
 #include "QV_FrameWork/Controller/Welcome/Framework_WelcomeVC.h"
 #include "QV_FrameWork/SupportingFiles/FrameWork_AppDelegateManager.h"
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
@@ -134,6 +137,9 @@ int main(int argc, char** argv) {
   Framework_registerIntroScreens();
   Framework_registerMainTabScreens();
   Framework_registerQuotationModule();
+  Framework_registerTradeManagerModule();
+  Framework_registerLogonScreens();
+  Framework_registerUserCenterScreens();
   Framework_CheckLogonThread::registerWithStore();
   Framework_registerWelcomeScreens();
 
