@@ -156,9 +156,7 @@ TEST_F(RegisterTest, NickNameLimitRefusesTypingInTheMailFieldToo) {
 TEST_F(RegisterTest, CodeRequestStartsTheCountdownAndRegistrationRemembersThePinsCode) {
   push<Framework_RegisterVC>("Framework_RegisterVC");
   ASSERT_TRUE(ui::fill(window, "phoneNumTF", "13800000000"));
-  ASSERT_TRUE(ui::tap(window, "getVerifyBtn"));
-  ASSERT_TRUE(waitForAlert());
-  EXPECT_EQ(confirmAlert(), text("send_success"));
+  EXPECT_EQ(tapForAlert("getVerifyBtn"), text("send_success"));
   EXPECT_EQ(server.requestsNamed("sm")[0].element("TYPE"), "1");
   EXPECT_EQ(ui::find<platform::ui::Label>(window, "countDownLabel")->text(), QStringLiteral("180秒重新获取"));
   EXPECT_FALSE(ui::find(window, "getVerifyBtn")->isEnabled());
@@ -181,21 +179,31 @@ TEST_F(RegisterTest, QuestionFormMovesTheCursorToAnEmptyAnswerAndRefusesEqualQue
   for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
            {"userNameTF", "alice"}, {"passwordTF", "abcd1234"}, {"affirmPwdTF", "abcd1234"}})
     ui::find<platform::ui::TextField>(window, name)->setText(QString::fromUtf8(value));
-  // Leaving both question fields without moving the picker gives them the same question.
+  // The picker starts on its first entry, the prompt: leaving a question field there leaves it empty.
   auto* q1 = ui::find<platform::ui::TextField>(window, "question1");
   auto* q2 = ui::find<platform::ui::TextField>(window, "question2");
-  q1->becomeFirstResponder();
-  q1->resignFirstResponder();
-  q2->becomeFirstResponder();
-  q2->resignFirstResponder();
-  EXPECT_EQ(q1->text(), text("q1"));
-  EXPECT_EQ(q2->text(), text("q1"));
+  auto leave = [](platform::ui::TextField* field) {
+    field->becomeFirstResponder();
+    field->resignFirstResponder();
+  };
+  leave(q1);
+  EXPECT_TRUE(q1->text().isEmpty());
+  EXPECT_FALSE(screen->validateForm());
+  ui::settle();
+  EXPECT_EQ(ui::topAlert(window), nullptr);  // no message: the cursor moved
+  EXPECT_TRUE(q1->isFirstResponder());
+  // The picker keeps its row: a second field left without moving it repeats the first question.
+  screen->questionPickerView()->selectRow(1);
+  leave(q1);
+  leave(q2);
+  EXPECT_EQ(q1->text(), text("q2"));
+  EXPECT_EQ(q2->text(), text("q2"));
   auto* a1 = ui::find<platform::ui::TextField>(window, "anwser1");
   auto* a2 = ui::find<platform::ui::TextField>(window, "anwser2");
   a1->setText(QStringLiteral("张三"));
   EXPECT_FALSE(screen->validateForm());
   ui::settle();
-  EXPECT_EQ(ui::topAlert(window), nullptr);  // no message: the cursor moved
+  EXPECT_EQ(ui::topAlert(window), nullptr);
   EXPECT_TRUE(a2->isFirstResponder());
   a2->setText(QStringLiteral("李四"));
   EXPECT_FALSE(screen->validateForm());
@@ -203,8 +211,7 @@ TEST_F(RegisterTest, QuestionFormMovesTheCursorToAnEmptyAnswerAndRefusesEqualQue
   EXPECT_EQ(confirmAlert(), text("questionsDoNotSame"));
 
   screen->questionPickerView()->selectRow(4);
-  q2->becomeFirstResponder();
-  q2->resignFirstResponder();
+  leave(q2);
   EXPECT_EQ(q2->text(), text("q5"));
   a2->setText(QStringLiteral("李 四"));
   EXPECT_FALSE(screen->validateForm());
@@ -235,9 +242,7 @@ TEST_F(ActivateTest, TypedPhoneIsLockedUntilTheCountdownEnds) {
   EXPECT_TRUE(server.requestsNamed("getactivecode").empty());
 
   ASSERT_TRUE(ui::fill(window, "phoneTF", "13900000000"));
-  ASSERT_TRUE(ui::tap(window, "getVerifyBtn"));
-  ASSERT_TRUE(waitForAlert());
-  EXPECT_EQ(confirmAlert(), text("active_success"));
+  EXPECT_EQ(tapForAlert("getVerifyBtn"), text("active_success"));
   const auto sent = server.requestsNamed("getactivecode");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].element("PHONE"), "13900000000");
@@ -276,9 +281,7 @@ TEST_F(ActivateTest, TransportFailureShowsItsTextAndKeepsThePhoneLocked) {
   userMarket().script("getactivecode", {sim::Reply::withStatus(500)});
   auto* screen = push<Framework_ActivateVC>("Framework_ActivateVC");
   ASSERT_TRUE(ui::fill(window, "phoneTF", "13900000000"));
-  ASSERT_TRUE(ui::tap(window, "getVerifyBtn"));
-  ASSERT_TRUE(waitForAlert());
-  EXPECT_EQ(confirmAlert(), QString::fromStdString(HttpTrade::errorTextForCode(3)));  // the probe answered
+  EXPECT_EQ(tapForAlert("getVerifyBtn"), QString::fromStdString(HttpTrade::errorTextForCode(3)));  // the probe answered
   EXPECT_FALSE(screen->phoneTF()->isEnabled());  // a new request may use the number it holds
   EXPECT_TRUE(screen->getVerifyBtn()->isEnabled());
   EXPECT_TRUE(timers.empty());  // no countdown
@@ -312,14 +315,10 @@ TEST_F(RecoveryTest, UserIDAndPasswordByPhoneShowEveryFailureTogether) {
 TEST_F(RecoveryTest, UserIDIsShownBetweenTheTwoTextsAndConfirmationReturnsToLogon) {
   push<Framework_BackUserIDVC>("Framework_BackUserIDVC");
   ASSERT_TRUE(ui::fill(window, "phoneNumTF", "13800000000"));
-  ASSERT_TRUE(ui::tap(window, "getVerifyBtn"));
-  ASSERT_TRUE(waitForAlert());
-  EXPECT_EQ(confirmAlert(), text("send_success"));
+  EXPECT_EQ(tapForAlert("getVerifyBtn"), text("send_success"));
   EXPECT_EQ(server.requestsNamed("sm")[0].element("TYPE"), "3");
   ASSERT_TRUE(ui::fill(window, "verifyCodeTF", "123456"));
-  ASSERT_TRUE(ui::tap(window, "submitBtn"));
-  ASSERT_TRUE(waitForAlert());
-  EXPECT_EQ(confirmAlert(), text("backUserName1") + "demo" + text("backUserName2"));
+  EXPECT_EQ(tapForAlert("submitBtn"), text("backUserName1") + "demo" + text("backUserName2"));
   EXPECT_TRUE(testsupport::pumpUntil([&] { return ui::topScreenAs<Framework_LogonVC>(window) != nullptr; }));
 }
 
@@ -382,9 +381,7 @@ TEST_F(RecoveryTest, QuestionWayStopsAtTheFirstFailureAndSendsTheAnswers) {
   EXPECT_TRUE(ui::find<platform::ui::TextField>(window, "anwser1TF")->isFirstResponder());
   ASSERT_TRUE(ui::fill(window, "anwser1TF", "张三"));
   ASSERT_TRUE(ui::fill(window, "anwser2TF", "北京"));
-  ASSERT_TRUE(ui::tap(window, "q_submitBtn"));
-  ASSERT_TRUE(waitForAlert());
-  EXPECT_EQ(confirmAlert(), text("passwordChange_success"));
+  EXPECT_EQ(tapForAlert("q_submitBtn"), text("passwordChange_success"));
   const auto sent = server.requestsNamed("backpwd_q");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].element("USERID"), "demo");

@@ -132,6 +132,13 @@ class LogonFixture : public storetest::StoreFixture {
     return testsupport::pumpUntil([this] { return ui::topAlert(window) != nullptr; });
   }
 
+  // Taps the control named `name` and confirms the alert that follows; its
+  // message (empty when the tap failed or no alert came).
+  QString tapForAlert(const char* name) {
+    if (!ui::tap(window, name) || !waitForAlert()) return {};
+    return confirmAlert();
+  }
+
   static QString text(const char* key) { return framework_logon::text(key); }
 
   void fireTimer(int times) {

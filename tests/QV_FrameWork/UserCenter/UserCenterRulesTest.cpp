@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "QV_FrameWork/Controller/Logon/Framework_AccountRules.h"
 #include "QV_FrameWork/Controller/UserCenter/FeedbackAbout/Framework_FeedbackAboutScreens.h"
 #include "QV_FrameWork/Controller/UserCenter/Framework_SettingsSync.h"
 #include "QV_FrameWork/Controller/UserCenter/Framework_UserCenterSupport.h"
@@ -57,7 +58,7 @@ TEST(UserCenterRules, SecurityAnswerTakesCjkLettersAndDigitsUpTo32) {
       {"龥", true},                  // U+9FA5, the last one taken
       {"\xE9\xBE\xA6", false},       // U+9FA6
   };
-  for (const auto& [answer, valid] : cases) EXPECT_EQ(usercenter::isValidSecurityAnswer(answer), valid) << answer;
+  for (const auto& [answer, valid] : cases) EXPECT_EQ(framework_account::validateAnswer(answer), valid) << answer;
 }
 
 TEST(UserCenterRules, FeedbackTextIsCutAt256Utf16UnitsNeverInsideACharacter) {

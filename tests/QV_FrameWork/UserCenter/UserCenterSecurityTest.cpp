@@ -106,21 +106,23 @@ TEST_F(UserCenterSecurity, QuestionsAreVerifiedWithCqThenReplacedWithMq) {
   EXPECT_FALSE(form->isReplacementStep());
   EXPECT_FALSE(form->setPQView()->isVisible());
 
-  // Step one: a refused "cq" keeps the form where it is.
+  // Step one: a reply without a return code, then a refused "cq", keep the form where it is.
   ASSERT_TRUE(ui::fill(window, "old_anwser1", "张三"));
   ASSERT_TRUE(ui::fill(window, "old_anwser2", "实验小学"));
-  userMarket().script("cq", {sim::Envelope("cq").retcode(-1).message("答案错误").reply()});
-  ASSERT_TRUE(ui::tap(window, "verifyButton"));
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window) == "答案错误"; }));
-  ASSERT_TRUE(ui::tapAlertAction(window, usercenter::text("confirmButtonTitile")));
-  EXPECT_FALSE(form->isReplacementStep());
+  userMarket().script("cq", {sim::Envelope("cq").reply(), sim::Envelope("cq").retcode(-1).message("答案错误").reply()});
+  for (const QString& shown : {usercenter::text("serverReplyInvalid"), QStringLiteral("答案错误")}) {
+    ASSERT_TRUE(ui::tap(window, "verifyButton"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window) == shown; })) << shown.toStdString();
+    ASSERT_TRUE(ui::tapAlertAction(window, usercenter::text("confirmButtonTitile")));
+    EXPECT_FALSE(form->isReplacementStep());
+  }
 
   ASSERT_TRUE(ui::tap(window, "verifyButton"));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return form->isReplacementStep(); }));
   const auto cq = server.requestsNamed("cq");
-  ASSERT_EQ(cq.size(), 2u);
-  EXPECT_EQ(cq[1].element("OA1"), "张三");
-  EXPECT_EQ(cq[1].element("OA2"), "实验小学");
+  ASSERT_EQ(cq.size(), 3u);
+  EXPECT_EQ(cq[2].element("OA1"), "张三");
+  EXPECT_EQ(cq[2].element("OA2"), "实验小学");
   EXPECT_FALSE(form->oldAnswer1()->isEnabled());
   EXPECT_FALSE(form->verifyBtnView()->isVisible());
 

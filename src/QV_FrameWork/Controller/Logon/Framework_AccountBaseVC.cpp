@@ -2,30 +2,16 @@
 
 #include <QEvent>
 
-#include "HttpTrade/Communicate/HttpTrade.h"
-#include "HttpTrade/Log/VelkLog.h"
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/Record/ResponseVO.h"
-#include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
-#include "QV_FrameWork/Utils/Framework_SystemTools.h"
+#include "QV_FrameWork/Records/OrvaneAccountRecords.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 
 namespace framework_logon {
 
 QString text(const char* key) { return platform::ui::Bundle::main().text(key); }
-
-void showWelcomeAsRoot() {
-  platform::ui::Window* window = platform::ui::Window::key();
-  auto welcome = platform::ui::Storyboard(kWelcomeStoryboard).instantiateInitialViewController();
-  if (!window || !welcome) {
-    VLOG_ERROR("no window or no welcome screen to return to");
-    return;
-  }
-  window->setRootViewController(std::move(welcome));
-}
 
 }  // namespace framework_logon
 
@@ -39,15 +25,11 @@ void Framework_AccountBaseVC::showAlertControlWithArray(const QStringList& texts
 }
 
 void Framework_AccountBaseVC::showScreenAlert(const QString& message, std::function<void()> onConfirm) {
-  auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), message);
-  alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, std::move(onConfirm));
-  presentViewController(alert, true);
+  framework_account::presentPrompt(this, message, std::move(onConfirm));
 }
 
 void Framework_AccountBaseVC::didFailWithError(const VelkError& error) {
-  const std::string message = HttpTrade::errorTextForCode(error.code());
-  VLOG_ERROR("%s occur error=%s", screenName(), message.c_str());
-  Framework_SystemTools::processNSError(&error, message);
+  framework_account::reportExchangeFailure(screenName(), error);
   hideActivityIndicatorView();
 }
 
@@ -61,10 +43,8 @@ void Framework_AccountBaseVC::textFieldDidBeginEditing(platform::ui::TextField& 
 }
 
 void Framework_AccountBaseVC::textFieldDidEndEditing(platform::ui::TextField&) {
-  // Puts the window content back; the field has already ended its editing.
-  if (platform::ui::Window* window = platform::ui::Window::key())
-    if (window->rootViewController() && window->rootViewController()->viewIfLoaded())
-      window->rootViewController()->viewIfLoaded()->move(0, 0);
+  // The field has already ended its editing: only the lifted content goes back.
+  framework_account::putBackWindowContent();
 }
 
 void Framework_AccountBaseVC::viewDidLoad() {
@@ -83,27 +63,25 @@ void Framework_AccountBaseVC::endEditingHere() {
 }
 
 bool Framework_AccountBaseVC::sendSynchronously(std::shared_ptr<RequestVO> request) {
-  auto store = Framework_MemoryData::GetInstance();
-  auto channel = store ? store->tarlo_httpTrade() : nullptr;
-  if (!channel) {
-    didFailWithError(HttpTrade::errorWithCode(4));
-    return false;
-  }
-  const auto alive = lifetimeToken();
-  channel->sendSynchronousRequestVO(std::move(request), this);
-  if (alive.expired()) return false;
+  if (!framework_account::sendToUserMarket(std::move(request), *this)) return false;
   showActivityIndicatorView();
   return true;
 }
 
-void Framework_AccountBaseVC::showRefusal(const ResponseVO* reply, std::int64_t code, const velk::Text& message) {
-  const std::string shown =
-      message && !message->empty() ? *message : text("serverRefusedNoMessage").toStdString();
-  Framework_SystemTools::processErrorResponse(reply, code, shown);
+void Framework_AccountBaseVC::startCountDown(platform::ui::Label* label, platform::ui::Button* button,
+                                             const char* endKey, std::function<void()> onEnd) {
+  countDown_ = Framework_SMSCountDown::start(label, button, text(endKey), shared_from_this(), std::move(onEnd));
 }
 
-void Framework_AccountBaseVC::showProtocolError(const ResponseVO* reply) {
-  Framework_SystemTools::processErrorResponse(reply, 0, text("serverReplyInvalid").toStdString());
+bool Framework_AccountBaseVC::handleCodeReply(const ResponseVO* response, platform::ui::Label* label,
+                                              platform::ui::Button* button, bool byRoot) {
+  const auto* sent = dynamic_cast<const Orvane_SendMessageResponseVO*>(response);
+  if (!sent) return false;
+  if (!framework_account::accepted(*sent)) return true;
+  startCountDown(label, button, "labelGetVerify");
+  if (byRoot) showAlertControlWithArray({text("send_success")});
+  else showScreenAlert(text("send_success"));
+  return true;
 }
 
 platform::ui::TextField* Framework_AccountBaseVC::makeField(const char* name, const char* placeholderKey,

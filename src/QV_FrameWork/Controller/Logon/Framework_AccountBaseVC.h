@@ -2,9 +2,9 @@
 
 // What the logon, registration, activation and recovery screens share: the
 // blocking send on the user-and-market channel with this screen as receiver,
-// the transport-failure report, the message alerts, the way back to the
-// welcome flow, the text-field delegate role (return resigns, editing lifts
-// the view) and the touch outside the fields that ends editing.
+// the transport-failure report, the message alerts, the SMS code reply and
+// countdown, the text-field delegate role (return resigns, editing lifts the
+// view) and the touch outside the fields that ends editing.
 
 #include <QPointer>
 #include <QRect>
@@ -18,6 +18,8 @@
 #include "HttpTrade/Communicate/ProtocolGetReponseVO.h"
 #include "HttpTrade/Record/VelkRecord.h"
 #include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
+#include "QV_FrameWork/Controller/Logon/Framework_AccountExchange.h"
+#include "QV_FrameWork/Controller/Logon/Framework_AccountRules.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/TextInput.h"
@@ -28,12 +30,9 @@ class ResponseVO;
 namespace framework_logon {
 inline constexpr const char* kLogonStoryboard = "Framework_LogonStoryboard";
 inline constexpr const char* kWelcomeStoryboard = "Framework_WelcomeStoryboard";
-inline constexpr const char* kMarketID = "-1";
 
-// A text of the application's string table.
+// A text of the application's string table (the key itself when missing).
 QString text(const char* key);
-// The initial screen of the welcome flow becomes the key window's root.
-void showWelcomeAsRoot();
 }  // namespace framework_logon
 
 class Framework_AccountBaseVC : public Framework_BaseViewController,
@@ -47,7 +46,8 @@ class Framework_AccountBaseVC : public Framework_BaseViewController,
   // one cancel-style "confirmButtonTitile" button that runs `onConfirm`;
   // presented by the key window's root. Nothing for an empty list.
   static void showAlertControlWithArray(const QStringList& texts, std::function<void()> onConfirm = {});
-  // The same alert presented by this screen, its button of the default style.
+  // The same alert presented by this screen, its button of the default style
+  // (framework_account::presentPrompt).
   void showScreenAlert(const QString& message, std::function<void()> onConfirm = {});
 
   void didFailWithError(const VelkError& error) override;
@@ -68,11 +68,16 @@ class Framework_AccountBaseVC : public Framework_BaseViewController,
   // as receiver, then shows the busy indicator. False (and the transport
   // alert) when there is no channel.
   bool sendSynchronously(std::shared_ptr<RequestVO> request);
-  // A refusal: processErrorResponse with the code and MESSAGE; an absent or
-  // empty MESSAGE shows the text of "serverRefusedNoMessage" instead.
-  static void showRefusal(const ResponseVO* reply, std::int64_t code, const velk::Text& message);
-  // A reply without a return code to a request that changes something.
-  static void showProtocolError(const ResponseVO* reply);
+
+  // Starts the SMS code countdown of `label` and `button` (countDown_),
+  // whose label ends on the text of `endKey`.
+  void startCountDown(platform::ui::Label* label, platform::ui::Button* button, const char* endKey,
+                      std::function<void()> onEnd = {});
+  // The reply to "sm": the refusal, or the countdown (ending on
+  // "labelGetVerify") and the "send_success" alert, by the window's root
+  // when `byRoot`, else by this screen. False for any other reply.
+  bool handleCodeReply(const ResponseVO* response, platform::ui::Label* label, platform::ui::Button* button,
+                       bool byRoot);
 
   // Controls laid out by frame, named for tests by their outlet names.
   platform::ui::TextField* makeField(const char* name, const char* placeholderKey, const QRect& frame,
@@ -85,4 +90,6 @@ class Framework_AccountBaseVC : public Framework_BaseViewController,
   static std::string fieldText(const platform::ui::TextField* field);
   // Ends editing in this screen's view.
   void endEditingHere();
+
+  std::shared_ptr<Framework_SMSCountDown> countDown_;
 };

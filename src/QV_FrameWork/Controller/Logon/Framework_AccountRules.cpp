@@ -32,6 +32,20 @@ bool validateAnswer(std::string_view text) {
 
 bool validatePhone(std::string_view text) { return Framework_SystemTools::isValidatePhoneNumber(text); }
 
+FormCheck checkQuestions(platform::ui::TextField& question1, platform::ui::TextField& answer1,
+                         platform::ui::TextField& question2, platform::ui::TextField& answer2) {
+  for (platform::ui::TextField* field : {&question1, &answer1, &question2, &answer2}) {
+    if (field->text().isEmpty()) {
+      field->becomeFirstResponder();
+      return {false, nullptr};
+    }
+  }
+  if (question1.text() == question2.text()) return {false, "questionsDoNotSame"};
+  if (!validateAnswer(answer1.text().toStdString())) return {false, "answer1_error"};
+  if (!validateAnswer(answer2.text().toStdString())) return {false, "answer2_error"};
+  return {};
+}
+
 }  // namespace framework_account
 
 namespace {

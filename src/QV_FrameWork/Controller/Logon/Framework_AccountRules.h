@@ -1,7 +1,8 @@
 #pragma once
 
-// The account input rules shared by the logon, registration, activation and
-// recovery screens, and the SMS code countdown of their code buttons.
+// The account input rules shared by the logon, registration, activation,
+// recovery and user-centre account screens, and the SMS code countdown of
+// their code buttons.
 //
 // Each rule is an ICU regular expression that must match the whole text
 // (possessive counted repetitions, look-ahead and the CJK range as the phone
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/TextInput.h"
 
 namespace framework_account {
 
@@ -31,6 +33,20 @@ bool validateAnswer(std::string_view text);
 bool validatePhone(std::string_view text);
 
 inline constexpr int kAnswerMaxLength = 32;
+
+// A form check: `failure` is the message key of the failed rule; a failed
+// check without one moved the cursor to an empty field instead.
+struct FormCheck {
+  bool passed = true;
+  const char* failure = nullptr;
+};
+
+// Two chosen security questions and their answers, in order: the first
+// empty one of question 1, answer 1, question 2, answer 2 becomes the first
+// responder (no message); equal questions fail with "questionsDoNotSame";
+// then the answer rule, "answer1_error" and "answer2_error".
+FormCheck checkQuestions(platform::ui::TextField& question1, platform::ui::TextField& answer1,
+                         platform::ui::TextField& question2, platform::ui::TextField& answer2);
 
 }  // namespace framework_account
 

@@ -29,7 +29,7 @@ void Framework_ActivateVC::viewDidLoad() {
 }
 
 bool Framework_ActivateVC::storedUserHasPhone() const {
-  auto user = Framework_MemoryData::GetInstance()->logonUserInfo();
+  const auto user = framework_account::logonUser();
   return user && user->phone && !user->phone->empty();
 }
 
@@ -49,13 +49,13 @@ void Framework_ActivateVC::lockPhone(bool locked) {
 }
 
 void Framework_ActivateVC::getVerifyCodeClick() {
-  auto user = Framework_MemoryData::GetInstance()->logonUserInfo();
+  const auto user = framework_account::logonUser();
   auto request = std::make_shared<Orvane_GetActiveCodeRequestVO>();
   if (user) {
     request->userID = user->userID;
     request->sessionID = user->sessionID;
   }
-  request->marketID = framework_logon::kMarketID;
+  request->marketID = framework_account::kMarketID;
   if (!storedUserHasPhone()) {
     const std::string phone = fieldText(phoneTF_);
     if (!framework_account::validatePhone(phone)) {
@@ -76,7 +76,7 @@ bool Framework_ActivateVC::validateForm() {
 
 void Framework_ActivateVC::submitClick() {
   if (!validateForm()) return;
-  auto user = Framework_MemoryData::GetInstance()->logonUserInfo();
+  const auto user = framework_account::logonUser();
   auto request = std::make_shared<Orvane_ActiveRequestVO>();
   if (user) {
     request->userID = user->userID;
@@ -84,7 +84,7 @@ void Framework_ActivateVC::submitClick() {
   }
   request->activeCode = fieldText(verifyCodeTF_);
   request->deviceID = Framework_SystemTools::getDevideID();
-  request->marketID = framework_logon::kMarketID;
+  request->marketID = framework_account::kMarketID;
   // A hidden field holds no text: the stored number is used by the service.
   request->phone = phoneTF_->isHidden() ? std::string() : fieldText(phoneTF_);
   sendSynchronously(request);
@@ -93,32 +93,22 @@ void Framework_ActivateVC::submitClick() {
 void Framework_ActivateVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   hideActivityIndicatorView();
   if (auto* code = dynamic_cast<Orvane_GetActiveCodeReponseVO*>(response.get())) {
-    if (!orvane::succeeded(*code)) {
-      showRefusal(code, code->result ? code->result->retCode() : 0,
-                  code->result ? code->result->MESSAGE : velk::Text());
+    if (!framework_account::accepted(*code)) {
       lockPhone(false);
       return;
     }
     QPointer<Framework_ActivateVC> self(this);
-    countDown_ = Framework_SMSCountDown::start(countDownLabel_, getVerifyBtn_, text("labelGetActive"),
-                                               shared_from_this(), [self] {
-                                                 if (self) self->lockPhone(false);
-                                               });
+    startCountDown(countDownLabel_, getVerifyBtn_, "labelGetActive", [self] {
+      if (self) self->lockPhone(false);
+    });
     showAlertControlWithArray({text("active_success")});
     return;
   }
   if (auto* active = dynamic_cast<Orvane_ActiveResponseVO*>(response.get())) {
-    if (!active->result || !velk::hasRetCode(active->result->RETCODE)) {
-      showProtocolError(active);
-      return;
-    }
-    if (!orvane::succeeded(*active)) {
-      showRefusal(active, active->result->retCode(), active->result->MESSAGE);
-      return;
-    }
+    if (!framework_account::acceptedChange(*active)) return;
     phoneTF_->setText(QString());
     verifyCodeTF_->setText(QString());
     Framework_NSUserDefaultsTools::setActiveCode(active->result->pinsCode);
-    framework_logon::showWelcomeAsRoot();
+    framework_account::showWelcomeAsRoot();
   }
 }

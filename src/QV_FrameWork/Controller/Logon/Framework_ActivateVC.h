@@ -41,5 +41,4 @@ class Framework_ActivateVC : public Framework_AccountBaseVC {
   QPointer<platform::ui::Button> getVerifyBtn_;
   QPointer<platform::ui::Label> countDownLabel_;
   QPointer<platform::ui::Button> submitBtn_;
-  std::shared_ptr<Framework_SMSCountDown> countDown_;
 };

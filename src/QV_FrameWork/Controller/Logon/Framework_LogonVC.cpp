@@ -34,9 +34,7 @@ class LogoutUserReceiver final : public ProtocolGetReponseVO {
   }
   void didReceiveResponseVO(std::shared_ptr<ResponseVO>) override {}
   void didFailWithError(const VelkError& error) override {
-    const std::string message = HttpTrade::errorTextForCode(error.code());
-    VLOG_ERROR("%s occur error=%s", "Framework_LogonVC", message.c_str());
-    Framework_SystemTools::processNSError(&error, message);
+    framework_account::reportExchangeFailure("Framework_LogonVC", error);
   }
 };
 }  // namespace
@@ -249,7 +247,7 @@ void Framework_LogonVC::logonClick() {
   request->logonWay = "2";
   request->logonType = logonType_ == 0 ? "1" : "2";
   request->deviceID = Framework_SystemTools::getDevideID();
-  request->marketID = framework_logon::kMarketID;
+  request->marketID = framework_account::kMarketID;
   sendSynchronously(request);
 }
 
@@ -270,8 +268,7 @@ void Framework_LogonVC::handleLogon(const ResponseVO& response) {
   if (!orvane::succeeded(reply) || !sessionID) {
     emptyFields();
     verifyCodeView_->redraw();
-    showRefusal(&reply, reply.result ? reply.result->retCode() : 0,
-                reply.result ? reply.result->MESSAGE : velk::Text());
+    framework_account::showRefusal(reply);
     return;
   }
   const auto& result = *reply.result;
@@ -297,7 +294,7 @@ void Framework_LogonVC::handleLogon(const ResponseVO& response) {
     channel->sendAsynchronousRequestVO(logout, &LogoutUserReceiver::instance());
   }
   Framework_NSUserDefaultsTools::setActiveCode(result.pinscode);
-  framework_logon::showWelcomeAsRoot();
+  framework_account::showWelcomeAsRoot();
 }
 
 void Framework_LogonVC::weiXinLogonBtnClick() {
@@ -316,24 +313,15 @@ void Framework_LogonVC::managerDidRecvAuthResponse(const WXBaseResp& response) {
   auto request = std::make_shared<FrameWork_WeiXinLoadingRequestVO>();
   request->code = code;
   request->deviceID = Framework_SystemTools::getDevideID();
-  request->marketID = framework_logon::kMarketID;
+  request->marketID = framework_account::kMarketID;
   sendSynchronously(request);
 }
 
 void Framework_LogonVC::handleWeChat(const ResponseVO& response) {
   const auto& reply = static_cast<const FrameWork_WeiXinLoadingResponseVO&>(response);
-  switch (reply.outcome()) {
-    case accountsecurity::ChangeOutcome::Done:
-      Framework_NSUserDefaultsTools::setActiveCode(reply.result->pinscode);
-      framework_logon::showWelcomeAsRoot();
-      break;
-    case accountsecurity::ChangeOutcome::Refused:
-      showRefusal(&reply, reply.result->retCode(), reply.result->MESSAGE);
-      break;
-    case accountsecurity::ChangeOutcome::ProtocolError:
-      showProtocolError(&reply);
-      break;
-  }
+  if (!framework_account::acceptedChange(reply)) return;
+  Framework_NSUserDefaultsTools::setActiveCode(reply.result->pinscode);
+  framework_account::showWelcomeAsRoot();
 }
 
 void Framework_LogonVC::QQLogin() {
@@ -351,7 +339,7 @@ void Framework_LogonVC::tencentDidLogin() {
   request->accessToken = token;
   request->openID = qqClient_->openId();
   request->deviceID = Framework_SystemTools::getDevideID();
-  request->marketID = framework_logon::kMarketID;
+  request->marketID = framework_account::kMarketID;
   sendSynchronously(request);
 }
 
@@ -366,20 +354,10 @@ bool Framework_LogonVC::tencentNeedPerformIncrAuth(Framework_QQAuthClient& clien
 
 void Framework_LogonVC::handleQQ(const ResponseVO& response) {
   const auto& reply = static_cast<const Framework_QQLoginResponseVO&>(response);
-  switch (reply.outcome()) {
-    case accountsecurity::ChangeOutcome::Done: {
-      Framework_NSUserDefaultsTools::setActiveCode(reply.result->pinsCode);
-      auto welcome = Storyboard(framework_logon::kWelcomeStoryboard).instantiateInitialViewController();
-      if (welcome && navigationController()) navigationController()->pushViewController(welcome, false);
-      break;
-    }
-    case accountsecurity::ChangeOutcome::Refused:
-      showRefusal(&reply, reply.result->retCode(), reply.result->MESSAGE);
-      break;
-    case accountsecurity::ChangeOutcome::ProtocolError:
-      showProtocolError(&reply);
-      break;
-  }
+  if (!framework_account::acceptedChange(reply)) return;
+  Framework_NSUserDefaultsTools::setActiveCode(reply.result->pinsCode);
+  auto welcome = Storyboard(framework_logon::kWelcomeStoryboard).instantiateInitialViewController();
+  if (welcome && navigationController()) navigationController()->pushViewController(welcome, false);
 }
 
 // ---- storyboard ----

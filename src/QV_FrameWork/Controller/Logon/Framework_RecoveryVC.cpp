@@ -1,5 +1,7 @@
 #include "QV_FrameWork/Controller/Logon/Framework_RecoveryVC.h"
 
+#include <vector>
+
 #include "QV_FrameWork/Records/AccountSecurityRecords.h"
 #include "QV_FrameWork/Records/OrvaneAccountRecords.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
@@ -12,12 +14,30 @@ namespace {
 
 const QColor kCodeButtonColor(229, 23, 37);
 
-std::shared_ptr<Orvane_SendMessageRequestVO> codeRequest(const std::string& phone, const char* type) {
-  auto request = std::make_shared<Orvane_SendMessageRequestVO>();
+using framework_account::codeRequest;
+
+std::shared_ptr<Orvane_BackPasswordRequestVO> backPasswordRequest(const std::string& phone, const std::string& password,
+                                                                  const std::string& code) {
+  auto request = std::make_shared<Orvane_BackPasswordRequestVO>();
   request->phone = phone;
-  request->type = type;
-  request->marketID = framework_logon::kMarketID;
+  request->password = password;
+  request->validateCode = code;
+  request->marketID = framework_account::kMarketID;
   return request;
+}
+
+// The rules of a new password by phone, in order (phone, password,
+// repetition, SMS code): the keys of those that fail.
+std::vector<const char*> phonePasswordFailures(const platform::ui::TextField& phone,
+                                               const platform::ui::TextField& password,
+                                               const platform::ui::TextField& affirm,
+                                               const platform::ui::TextField& code) {
+  std::vector<const char*> failures;
+  if (!framework_account::validatePhone(phone.text().toStdString())) failures.push_back("txPhoneNumError");
+  if (!framework_account::validatePassword(password.text().toStdString())) failures.push_back("txPasswordError");
+  if (affirm.text() != password.text()) failures.push_back("txAffirmPasswordError");
+  if (code.text().isEmpty()) failures.push_back("txVerifyCodeIsNil");
+  return failures;
 }
 
 // "%@%@%@" of the two texts around the user ID.
@@ -76,21 +96,9 @@ void Framework_BackUserIDVC::submitClick() {
 
 void Framework_BackUserIDVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   hideActivityIndicatorView();
-  if (auto* sent = dynamic_cast<Orvane_SendMessageResponseVO*>(response.get())) {
-    if (!orvane::succeeded(*sent)) {
-      showRefusal(sent, sent->result ? sent->result->retCode() : 0, sent->result ? sent->result->MESSAGE : velk::Text());
-      return;
-    }
-    countDown_ = Framework_SMSCountDown::start(countDownLabel_, getVerifyBtn_, text("labelGetVerify"), shared_from_this());
-    showAlertControlWithArray({text("send_success")});
-    return;
-  }
+  if (handleCodeReply(response.get(), countDownLabel_, getVerifyBtn_, true)) return;
   if (auto* found = dynamic_cast<Orvane_GetUserIDByPhoneResponseVO*>(response.get())) {
-    if (!orvane::succeeded(*found)) {
-      showRefusal(found, found->result ? found->result->retCode() : 0,
-                  found->result ? found->result->MESSAGE : velk::Text());
-      return;
-    }
+    if (!framework_account::accepted(*found)) return;
     phoneNumTF_->setText(QString());
     verifyCodeTF_->setText(QString());
     std::weak_ptr<platform::ui::ViewController> self = weak_from_this();
@@ -131,10 +139,8 @@ void Framework_BackPwdVC::getVerifyCodeClick() {
 
 bool Framework_BackPwdVC::validateForm() {
   QStringList failures;
-  if (!framework_account::validatePhone(fieldText(userIDTF_))) failures << text("txPhoneNumError");
-  if (!framework_account::validatePassword(fieldText(passwordTF_))) failures << text("txPasswordError");
-  if (affirmPwdTF_->text() != passwordTF_->text()) failures << text("txAffirmPasswordError");
-  if (verifyCodeTF_->text().isEmpty()) failures << text("txVerifyCodeIsNil");
+  for (const char* key : phonePasswordFailures(*userIDTF_, *passwordTF_, *affirmPwdTF_, *verifyCodeTF_))
+    failures << text(key);
   if (failures.isEmpty()) return true;
   showScreenAlert(failures.join(QChar('\n')));
   return false;
@@ -142,34 +148,14 @@ bool Framework_BackPwdVC::validateForm() {
 
 void Framework_BackPwdVC::submitClick() {
   if (!validateForm()) return;
-  auto request = std::make_shared<Orvane_BackPasswordRequestVO>();
-  request->phone = fieldText(userIDTF_);
-  request->password = fieldText(passwordTF_);
-  request->validateCode = fieldText(verifyCodeTF_);
-  request->marketID = framework_logon::kMarketID;
-  sendSynchronously(request);
+  sendSynchronously(backPasswordRequest(fieldText(userIDTF_), fieldText(passwordTF_), fieldText(verifyCodeTF_)));
 }
 
 void Framework_BackPwdVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   hideActivityIndicatorView();
-  if (auto* sent = dynamic_cast<Orvane_SendMessageResponseVO*>(response.get())) {
-    if (!orvane::succeeded(*sent)) {
-      showRefusal(sent, sent->result ? sent->result->retCode() : 0, sent->result ? sent->result->MESSAGE : velk::Text());
-      return;
-    }
-    countDown_ = Framework_SMSCountDown::start(countDownLabel_, getVerifyBtn_, text("labelGetVerify"), shared_from_this());
-    showScreenAlert(text("send_success"));
-    return;
-  }
+  if (handleCodeReply(response.get(), countDownLabel_, getVerifyBtn_, false)) return;
   if (auto* changed = dynamic_cast<Orvane_BackPasswordResponseVO*>(response.get())) {
-    if (!changed->result || !velk::hasRetCode(changed->result->RETCODE)) {
-      showProtocolError(changed);
-      return;
-    }
-    if (!orvane::succeeded(*changed)) {
-      showRefusal(changed, changed->result->retCode(), changed->result->MESSAGE);
-      return;
-    }
+    if (!framework_account::acceptedChange(*changed)) return;
     for (platform::ui::TextField* field : {userIDTF_.data(), passwordTF_.data(), affirmPwdTF_.data(), verifyCodeTF_.data()})
       field->setText(QString());
     std::weak_ptr<platform::ui::ViewController> self = weak_from_this();
@@ -273,10 +259,8 @@ void Framework_BackPwdWithPhoneOrQuestionVC::getVerifyCodeClick() {
 bool Framework_BackPwdWithPhoneOrQuestionVC::validateForm() {
   const char* failure = nullptr;
   if (!isNewUser_) {
-    if (!framework_account::validatePhone(fieldText(phoneTF_))) failure = "txPhoneNumError";
-    else if (!framework_account::validatePassword(fieldText(passwordTF_))) failure = "txPasswordError";
-    else if (affirmPwdTF_->text() != passwordTF_->text()) failure = "txAffirmPasswordError";
-    else if (verifyCodeTF_->text().isEmpty()) failure = "txVerifyCodeIsNil";
+    const auto failures = phonePasswordFailures(*phoneTF_, *passwordTF_, *affirmPwdTF_, *verifyCodeTF_);
+    if (!failures.empty()) failure = failures.front();
   } else {
     if (!framework_account::validatePassword(fieldText(q_passwordTF_))) failure = "txPasswordError";
     else if (q_affirmPwdTF_->text() != q_passwordTF_->text()) failure = "txAffirmPasswordError";
@@ -307,12 +291,7 @@ void Framework_BackPwdWithPhoneOrQuestionVC::modifyBtnClick() {
     request->anwser2 = fieldText(anwser2TF_);
     sent = sendSynchronously(request);
   } else {
-    auto request = std::make_shared<Orvane_BackPasswordRequestVO>();
-    request->phone = fieldText(phoneTF_);
-    request->password = fieldText(passwordTF_);
-    request->validateCode = fieldText(verifyCodeTF_);
-    request->marketID = framework_logon::kMarketID;
-    sent = sendSynchronously(request);
+    sent = sendSynchronously(backPasswordRequest(fieldText(phoneTF_), fieldText(passwordTF_), fieldText(verifyCodeTF_)));
   }
   if (sent) endEditingHere();
 }
@@ -327,7 +306,7 @@ void Framework_BackPwdWithPhoneOrQuestionVC::didReceiveResponseVO(std::shared_pt
   if (auto* way = dynamic_cast<Framework_FindPasswordTypeResponseVO*>(response.get())) {
     switch (way->way()) {
       case Framework_FindPasswordTypeResponseVO::Way::Refused:
-        showRefusal(way, way->result ? way->result->retCode() : 0, way->result ? way->result->MESSAGE : velk::Text());
+        framework_account::showRefusal(*way);
         break;
       case Framework_FindPasswordTypeResponseVO::Way::ByPhone:
         lockUserRow();
@@ -351,40 +330,14 @@ void Framework_BackPwdWithPhoneOrQuestionVC::didReceiveResponseVO(std::shared_pt
     }
     return;
   }
-  if (auto* sent = dynamic_cast<Orvane_SendMessageResponseVO*>(response.get())) {
-    if (!orvane::succeeded(*sent)) {
-      showRefusal(sent, sent->result ? sent->result->retCode() : 0, sent->result ? sent->result->MESSAGE : velk::Text());
-      return;
-    }
-    countDown_ = Framework_SMSCountDown::start(countDownLabel_, getVerifyBtn_, text("labelGetVerify"), shared_from_this());
-    showScreenAlert(text("send_success"));
-    return;
-  }
+  if (handleCodeReply(response.get(), countDownLabel_, getVerifyBtn_, false)) return;
   if (auto* changed = dynamic_cast<Orvane_BackPasswordResponseVO*>(response.get())) {
-    if (!changed->result || !velk::hasRetCode(changed->result->RETCODE)) {
-      showProtocolError(changed);
-      return;
-    }
-    if (!orvane::succeeded(*changed)) {
-      showRefusal(changed, changed->result->retCode(), changed->result->MESSAGE);
-      return;
-    }
+    if (!framework_account::acceptedChange(*changed)) return;
     for (platform::ui::TextField* field : {phoneTF_.data(), passwordTF_.data(), affirmPwdTF_.data(), verifyCodeTF_.data()})
       field->setText(QString());
     popToFirstScreen();
     return;
   }
-  if (auto* answered = dynamic_cast<Framework_SecurityQuestionsResponseVO*>(response.get())) {
-    switch (answered->outcome()) {
-      case accountsecurity::ChangeOutcome::Done:
-        popToFirstScreen();
-        break;
-      case accountsecurity::ChangeOutcome::Refused:
-        showRefusal(answered, answered->result->retCode(), answered->result->MESSAGE);
-        break;
-      case accountsecurity::ChangeOutcome::ProtocolError:
-        showProtocolError(answered);
-        break;
-    }
-  }
+  if (auto* answered = dynamic_cast<Framework_SecurityQuestionsResponseVO*>(response.get()))
+    if (framework_account::acceptedChange(*answered)) popToFirstScreen();
 }

@@ -30,7 +30,6 @@ class Framework_BackUserIDVC : public Framework_AccountBaseVC {
   QPointer<platform::ui::Button> getVerifyBtn_;
   QPointer<platform::ui::Label> countDownLabel_;
   QPointer<platform::ui::Button> submitBtn_;
-  std::shared_ptr<Framework_SMSCountDown> countDown_;
 };
 
 // A new password for the account of a phone number ("sm" TYPE "2", then
@@ -54,7 +53,6 @@ class Framework_BackPwdVC : public Framework_AccountBaseVC {
   QPointer<platform::ui::Button> getVerifyBtn_;
   QPointer<platform::ui::Label> countDownLabel_;
   QPointer<platform::ui::Button> submitBtn_;
-  std::shared_ptr<Framework_SMSCountDown> countDown_;
 };
 
 // A new password for a user ID, by phone and SMS code ("backpwd") or by the
@@ -118,5 +116,4 @@ class Framework_BackPwdWithPhoneOrQuestionVC : public Framework_AccountBaseVC {
   QPointer<platform::ui::TextField> q_affirmPwdTF_;
   QPointer<platform::ui::Button> q_submitBtn_;
 
-  std::shared_ptr<Framework_SMSCountDown> countDown_;
 };

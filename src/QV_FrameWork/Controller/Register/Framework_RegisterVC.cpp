@@ -1,7 +1,6 @@
 #include "QV_FrameWork/Controller/Register/Framework_RegisterVC.h"
 
 #include <QFile>
-#include <QFont>
 
 #include "QV_FrameWork/Records/AccountSecurityRecords.h"
 #include "QV_FrameWork/Records/OrvaneAccountRecords.h"
@@ -114,11 +113,7 @@ void Framework_RegisterVC::getVerifyCodeClick() {
     showAlertControlWithArray({text("txPhoneNumError")});
     return;
   }
-  auto request = std::make_shared<Orvane_SendMessageRequestVO>();
-  request->phone = phone;
-  request->type = "1";
-  request->marketID = framework_logon::kMarketID;
-  sendSynchronously(request);
+  sendSynchronously(framework_account::codeRequest(phone, "1"));
 }
 
 void Framework_RegisterVC::submitClick() {
@@ -131,35 +126,20 @@ void Framework_RegisterVC::submitClick() {
   request->mail = fieldText(mailTF_);
   request->volatileCode = fieldText(verifyCodeTF_);
   request->deviceID = Framework_SystemTools::getDevideID();
-  request->marketID = framework_logon::kMarketID;
+  request->marketID = framework_account::kMarketID;
   sendSynchronously(request);
 }
 
 void Framework_RegisterVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   hideActivityIndicatorView();
-  if (auto* sent = dynamic_cast<Orvane_SendMessageResponseVO*>(response.get())) {
-    if (!orvane::succeeded(*sent)) {
-      showRefusal(sent, sent->result ? sent->result->retCode() : 0, sent->result ? sent->result->MESSAGE : velk::Text());
-      return;
-    }
-    countDown_ = Framework_SMSCountDown::start(countDownLabel_, getVerifyBtn_, text("labelGetVerify"), shared_from_this());
-    showAlertControlWithArray({text("send_success")});
-    return;
-  }
+  if (handleCodeReply(response.get(), countDownLabel_, getVerifyBtn_, true)) return;
   if (auto* registered = dynamic_cast<Orvane_RegisterResponseVO*>(response.get())) {
-    if (!registered->result || !velk::hasRetCode(registered->result->RETCODE)) {
-      showProtocolError(registered);
-      return;
-    }
-    if (!orvane::succeeded(*registered)) {
-      showRefusal(registered, registered->result->retCode(), registered->result->MESSAGE);
-      return;
-    }
+    if (!framework_account::acceptedChange(*registered)) return;
     for (platform::ui::TextField* field : {userNameTF_.data(), passwordTF_.data(), affirmPwdTF_.data(),
                                            nickNameTF_.data(), mailTF_.data(), verifyCodeTF_.data()})
       field->setText(QString());
     Framework_NSUserDefaultsTools::setActiveCode(registered->result->pinsCode);
-    showAlertControlWithArray({text("submit_success")}, [] { framework_logon::showWelcomeAsRoot(); });
+    showAlertControlWithArray({text("submit_success")}, [] { framework_account::showWelcomeAsRoot(); });
   }
 }
 
@@ -188,45 +168,13 @@ void Framework_RegisterWithQuestionVC::viewDidLoad() {
   isAgree_ = false;
 
   addToolbarToKeyboard();
-  initData();
   // One picker takes the keyboard's place for both question fields.
-  questionPickerView_ = new platform::ui::Picker();
-  questionPickerView_->setObjectName(QStringLiteral("questionPickerView"));
-  questionPickerView_->setDataSource(this);
-  questionPickerView_->setDelegate(this);
-  question1_->setInputView(questionPickerView_);
-  question2_->setInputView(questionPickerView_);
-}
-
-void Framework_RegisterWithQuestionVC::initData() {
-  questionArray_.clear();
-  for (const char* key : {"q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8"}) questionArray_ << text(key);
-}
-
-int Framework_RegisterWithQuestionVC::numberOfRows(platform::ui::Picker&, int) {
-  return static_cast<int>(questionArray_.size());
-}
-
-QString Framework_RegisterWithQuestionVC::titleForRow(platform::ui::Picker&, int row, int) {
-  return row >= 0 && row < questionArray_.size() ? questionArray_.at(row) : QString();
-}
-
-QWidget* Framework_RegisterWithQuestionVC::viewForRow(platform::ui::Picker& picker, int row, int component) {
-  auto* label = new platform::ui::Label(titleForRow(picker, row, component));
-  label->resize(platform::ui::Screen::width(), 30);
-  label->setTextAlignment(Qt::AlignHCenter);
-  QFont font = label->font();
-  font.setPixelSize(20);
-  label->setFont(font);
-  label->setBackgroundColor(Qt::transparent);
-  return label;
+  questionPicker_.attach(*question1_, *question2_);
 }
 
 void Framework_RegisterWithQuestionVC::textFieldDidEndEditing(platform::ui::TextField& field) {
   Framework_AccountBaseVC::textFieldDidEndEditing(field);
-  if (field.tag() != kQuestion1Tag && field.tag() != kQuestion2Tag) return;
-  const int row = questionPickerView_->selectedRow(0);
-  if (row >= 0 && row < questionArray_.size()) field.setText(questionArray_.at(row));
+  if (field.tag() == kQuestion1Tag || field.tag() == kQuestion2Tag) questionPicker_.fillChosenQuestion(field);
 }
 
 void Framework_RegisterWithQuestionVC::agreeClick() {
@@ -238,16 +186,9 @@ bool Framework_RegisterWithQuestionVC::validateForm() {
   const char* failure =
       commonFailure(fieldText(userNameTF_), passwordTF_->text(), affirmPwdTF_->text(), fieldText(mailTF_));
   if (!failure) {
-    for (platform::ui::TextField* field : {question1_.data(), anwser1_.data(), question2_.data(), anwser2_.data()}) {
-      if (field->text().isEmpty()) {
-        field->becomeFirstResponder();
-        return false;
-      }
-    }
-    if (question1_->text() == question2_->text()) failure = "questionsDoNotSame";
-    else if (!framework_account::validateAnswer(fieldText(anwser1_))) failure = "answer1_error";
-    else if (!framework_account::validateAnswer(fieldText(anwser2_))) failure = "answer2_error";
-    else if (!isAgree_) failure = "noAgreeProtocol";
+    const auto questions = framework_account::checkQuestions(*question1_, *anwser1_, *question2_, *anwser2_);
+    if (!questions.passed && !questions.failure) return false;  // the cursor moved to an empty field
+    failure = !questions.passed ? questions.failure : isAgree_ ? nullptr : "noAgreeProtocol";
   }
   if (!failure) return true;
   showAlertControlWithArray({text(failure)});
@@ -262,7 +203,7 @@ void Framework_RegisterWithQuestionVC::submitClick() {
   request->password = fieldText(passwordTF_);
   request->mail = fieldText(mailTF_);
   request->deviceID = Framework_SystemTools::getDevideID();
-  request->marketID = framework_logon::kMarketID;
+  request->marketID = framework_account::kMarketID;
   request->question1 = fieldText(question1_);
   request->anwser1 = fieldText(anwser1_);
   request->question2 = fieldText(question2_);
@@ -273,23 +214,13 @@ void Framework_RegisterWithQuestionVC::submitClick() {
 void Framework_RegisterWithQuestionVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   hideActivityIndicatorView();
   auto* registered = dynamic_cast<Framework_RegisterSecretQuestionResponseVO*>(response.get());
-  if (!registered) return;
-  switch (registered->outcome()) {
-    case accountsecurity::ChangeOutcome::Done:
-      for (platform::ui::TextField* field :
-           {userNameTF_.data(), nickNameTF_.data(), passwordTF_.data(), affirmPwdTF_.data(), mailTF_.data(),
-            question1_.data(), anwser1_.data(), question2_.data(), anwser2_.data()})
-        field->setText(QString());
-      Framework_NSUserDefaultsTools::setActiveCode(registered->result->pinsCode);
-      showAlertControlWithArray({text("register_success")}, [] { framework_logon::showWelcomeAsRoot(); });
-      break;
-    case accountsecurity::ChangeOutcome::Refused:
-      showRefusal(registered, registered->result->retCode(), registered->result->MESSAGE);
-      break;
-    case accountsecurity::ChangeOutcome::ProtocolError:
-      showProtocolError(registered);
-      break;
-  }
+  if (!registered || !framework_account::acceptedChange(*registered)) return;
+  for (platform::ui::TextField* field : {userNameTF_.data(), nickNameTF_.data(), passwordTF_.data(), affirmPwdTF_.data(),
+                                         mailTF_.data(), question1_.data(), anwser1_.data(), question2_.data(),
+                                         anwser2_.data()})
+    field->setText(QString());
+  Framework_NSUserDefaultsTools::setActiveCode(registered->result->pinsCode);
+  showAlertControlWithArray({text("register_success")}, [] { framework_account::showWelcomeAsRoot(); });
 }
 
 // ---- risk statement ----

@@ -47,30 +47,23 @@ class Framework_RegisterVC : public Framework_AccountBaseVC {
   QPointer<platform::ui::Label> countDownLabel_;
   QPointer<platform::ui::Button> getVerifyBtn_;
   QPointer<platform::ui::Button> submitBtn_;
-  std::shared_ptr<Framework_SMSCountDown> countDown_;
 };
 
-class Framework_RegisterWithQuestionVC : public Framework_AccountBaseVC,
-                                         public platform::ui::PickerDataSource,
-                                         public platform::ui::PickerDelegate {
+class Framework_RegisterWithQuestionVC : public Framework_AccountBaseVC {
  public:
   static constexpr int kQuestion1Tag = 11;
   static constexpr int kQuestion2Tag = 12;
 
   bool isAgree() const { return isAgree_; }
-  const QStringList& questionArray() const { return questionArray_; }
-  platform::ui::Picker* questionPickerView() const { return questionPickerView_; }
-  void initData();
+  // The texts of "q1" to "q8"; the first is the prompt, never a choice.
+  const QStringList& questionArray() const { return questionPicker_.questions(); }
+  platform::ui::Picker* questionPickerView() const { return questionPicker_.picker(); }
   void agreeClick();
   void submitClick();
   bool validateForm();
   void didReceiveResponseVO(std::shared_ptr<ResponseVO> response) override;
+  // Leaving a question field puts the picker's question in (Framework_SecurityQuestionPicker).
   void textFieldDidEndEditing(platform::ui::TextField& field) override;
-
-  int numberOfRows(platform::ui::Picker& picker, int component) override;
-  QString titleForRow(platform::ui::Picker& picker, int row, int component) override;
-  QWidget* viewForRow(platform::ui::Picker& picker, int row, int component) override;
-  double rowHeight(platform::ui::Picker&, int) override { return 30; }
 
  protected:
   const char* screenName() const override { return "Framework_RegisterWithQuestionVC"; }
@@ -78,7 +71,6 @@ class Framework_RegisterWithQuestionVC : public Framework_AccountBaseVC,
 
  private:
   bool isAgree_ = false;
-  QStringList questionArray_;
   QPointer<platform::ui::TextField> userNameTF_;
   QPointer<platform::ui::TextField> nickNameTF_;
   QPointer<platform::ui::TextField> passwordTF_;
@@ -90,7 +82,7 @@ class Framework_RegisterWithQuestionVC : public Framework_AccountBaseVC,
   QPointer<platform::ui::TextField> anwser2_;
   QPointer<platform::ui::Button> agreeBtn_;
   QPointer<platform::ui::Button> submitBtn_;
-  QPointer<platform::ui::Picker> questionPickerView_;
+  Framework_SecurityQuestionPicker questionPicker_;
 };
 
 // The risk statement and disclaimer, read from the application's resources.

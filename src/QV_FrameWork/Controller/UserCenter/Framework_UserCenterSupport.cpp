@@ -4,15 +4,10 @@
 #include <QDesktopServices>
 #include <mutex>
 
-#include "HttpTrade/Communicate/HttpTrade.h"
-#include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_DestoryManager.h"
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
-#include "QV_FrameWork/Utils/Framework_SystemTools.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 
 namespace usercenter {
@@ -27,36 +22,12 @@ platform::ui::Window* targetWindow(const platform::ui::ViewController* screen) {
   return platform::ui::Window::key();
 }
 
-void presentPrompt(platform::ui::ViewController* from, const QString& message, std::function<void()> onConfirm) {
-  using namespace platform::ui;
-  auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), message);
-  alert->addAction(text("confirmButtonTitile"), AlertActionStyle::Default, std::move(onConfirm));
-  if (from && from->window()) {
-    from->presentViewController(alert, true);
-  } else {
-    Window::presentOnKeyWindow(alert, true);
-  }
-}
-
-void reportExchangeFailure(const char* screen, const VelkError& error) {
-  const std::string message = HttpTrade::errorTextForCode(error.code());
-  VLOG_ERROR("%s occur error=%s", screen, message.c_str());
-  Framework_SystemTools::processNSError(&error, message);
-}
-
 void endSessionAndReturnToWelcome(const platform::ui::ViewController* screen) {
   // Chosen before the logout: the screen may lose its window with the tab root.
   platform::ui::Window* window = targetWindow(screen);
   Framework_DestoryManager::Destory();
   Framework_NSUserDefaultsTools::setActiveCode(std::nullopt);
-  std::shared_ptr<platform::ui::ViewController> welcome;
-  if (platform::ui::Storyboard::exists(kWelcomeStoryboard))
-    welcome = platform::ui::Storyboard(kWelcomeStoryboard).instantiateInitialViewController();
-  if (!window || !welcome) {
-    VLOG_ERROR("user centre: no welcome screen to return to after the logout");
-    return;
-  }
-  window->setRootViewController(std::move(welcome));
+  framework_account::showWelcomeAsRoot(window);
 }
 
 // ---- links ----

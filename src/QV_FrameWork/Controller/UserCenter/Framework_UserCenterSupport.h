@@ -1,9 +1,10 @@
 #pragma once
 
 // Shared pieces of the user-centre screens: string-table texts (an empty
-// text for a missing key), the one-button prompt, the standard failure
-// report, the links the screens open outside the application, and the
-// end of a session that returns the window to the welcome screen.
+// text for a missing key), the links the screens open outside the
+// application, and the end of a session that returns the window to the
+// welcome screen. The prompt and the failure report are those of the
+// account screens (Framework_AccountExchange.h).
 
 #include <QString>
 #include <QUrl>
@@ -12,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-class VelkError;
+#include "QV_FrameWork/Controller/Logon/Framework_AccountExchange.h"
 
 namespace platform::ui {
 class ViewController;
@@ -28,15 +29,9 @@ inline constexpr const char* kWelcomeStoryboard = "Framework_WelcomeStoryboard";
 // The text of `key` in the main bundle, or "" when the table lacks it.
 QString text(std::string_view key);
 
-// Alert "promptInfo" with `message` and one "confirmButtonTitile" button;
-// `onConfirm` (may be empty) runs after the button. Presented from the
-// window of `from` (else the key window).
-void presentPrompt(platform::ui::ViewController* from, const QString& message,
-                   std::function<void()> onConfirm = {});
-
-// A failed exchange: error entry "<screen> occur error=<text>" and the
-// transport-failure alert with that text.
-void reportExchangeFailure(const char* screen, const VelkError& error);
+// The one-button prompt and the failure report of every account screen.
+using framework_account::presentPrompt;
+using framework_account::reportExchangeFailure;
 
 // The window a screen acts on: the application delegate's, else its own,
 // else the key window.

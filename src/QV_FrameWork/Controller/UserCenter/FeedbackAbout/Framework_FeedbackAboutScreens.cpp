@@ -45,16 +45,7 @@ void setRadio(Button* button, bool on) {
   button->setProperty(kImageNameProperty, QString::fromLatin1(name));
 }
 
-std::shared_ptr<const Framework_LogonUserInfoVO> logonUser() {
-  const auto store = Framework_MemoryData::GetInstance();
-  return store ? store->logonUserInfo() : nullptr;
-}
-
-std::string messageOf(const ResponseVO& reply) {
-  if (const velk::VelkRecord* result = reply.resultRecord())
-    if (const velk::Text* text = result->textField("MESSAGE"); text && *text) return **text;
-  return {};
-}
+using framework_account::logonUser;
 
 std::shared_ptr<const Framework_GetAppInfoResponseVO>& appInfoCache() {
   static std::shared_ptr<const Framework_GetAppInfoResponseVO> cache;
@@ -245,10 +236,7 @@ void Framework_FeedBackVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> resp
   hideActivityIndicatorView();
   auto* reply = dynamic_cast<Orvane_FeedbackResponseVO*>(response.get());
   if (!reply) return;
-  if (!orvane::succeeded(*reply)) {
-    Framework_SystemTools::processErrorResponse(reply, orvane::retCodeOf(*reply), messageOf(*reply));
-    return;
-  }
+  if (!framework_account::accepted(*reply)) return;
   commitContact_->setText(QString());
   commitContent_->setText(QString());
   wordCountLabel_->setText(usercenter::feedbackCounter(0));
@@ -436,10 +424,11 @@ void Framework_AboutVC::protocolClick() {
 void Framework_AboutVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   auto reply = std::dynamic_pointer_cast<Framework_GetAppInfoResponseVO>(response);
   if (!reply) return;
-  if (!reply->result || !orvane::isZeroCode(*reply)) {
-    Framework_SystemTools::processErrorResponse(reply.get(), orvane::retCodeOf(*reply), messageOf(*reply));
+  if (!reply->result) {
+    framework_account::showRefusal(*reply);
     return;
   }
+  if (!framework_account::accepted(*reply)) return;
   appInfoCache() = reply;
   refreshView();
 }

@@ -1,21 +1,19 @@
 #include "QV_FrameWork/Controller/UserCenter/Security/Framework_SecurityScreens.h"
 
 #include <QVBoxLayout>
+#include <tuple>
+#include <utility>
 
-#include "HttpTrade/Communicate/HttpTrade.h"
+#include "QV_FrameWork/Controller/Logon/Framework_AccountExchange.h"
+#include "QV_FrameWork/Controller/Logon/Framework_AccountRules.h"
 #include "QV_FrameWork/Controller/Logon/Framework_RecoveryVC.h"
 #include "QV_FrameWork/Controller/UserCenter/Framework_UserCenterSupport.h"
 #include "QV_FrameWork/Records/AccountSecurityRecords.h"
 #include "QV_FrameWork/Records/OrvaneAccountRecords.h"
-#include "QV_FrameWork/Records/OrvaneRecordFamily.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
-#include "QV_FrameWork/Utils/Framework_SystemTools.h"
-#include "platform/foundation/NumberText.h"
-#include "platform/text/Regex.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/Window.h"
 
 using platform::ui::Button;
 using platform::ui::IndexPath;
@@ -27,22 +25,12 @@ using platform::ui::TextField;
 
 namespace usercenter {
 
-bool isValidNewPassword(std::string_view text) {
-  static const platform::text::Regex kRule("^(?![0-9]+$)(?![a-zA-Z]+$)[a-zA-Z0-9]{8,32}+$");
-  return kRule.matchesWhole(text);
-}
-
-bool isValidSecurityAnswer(std::string_view text) {
-  static const platform::text::Regex kRule("^([\\u4e00-\\u9fa5a-zA-Z0-9]+)$");
-  return platform::numtext::utf16Length(text) <= 32 && kRule.matchesWhole(text);
-}
-
 std::optional<std::string> passwordFormError(std::string_view oldPassword, std::string_view newPassword,
                                              std::string_view confirmation) {
   if (oldPassword.empty()) return "txOrdPasswordIsNil";
   if (newPassword.empty()) return "txNewPasswordIsNil";
   if (confirmation.empty()) return "txConfirmPasswordIsNil";
-  if (!isValidNewPassword(newPassword)) return "txPasswordError";
+  if (!framework_account::validatePassword(newPassword)) return "txPasswordError";
   if (confirmation != newPassword) return "txConfirmPasswordError";
   return std::nullopt;
 }
@@ -51,29 +39,9 @@ std::optional<std::string> passwordFormError(std::string_view oldPassword, std::
 
 namespace {
 
-std::shared_ptr<const Framework_LogonUserInfoVO> logonUser() {
-  const auto store = Framework_MemoryData::GetInstance();
-  return store ? store->logonUserInfo() : nullptr;
-}
-
-std::shared_ptr<HttpTrade> userMarketChannel() {
-  const auto store = Framework_MemoryData::GetInstance();
-  return store ? store->tarlo_httpTrade() : nullptr;
-}
+using framework_account::logonUser;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
-
-// The server's refusal (or a reply without a return code) as the standard alert.
-void showRefusal(const ResponseVO& reply) {
-  if (!orvane::hasRetCode(reply)) {
-    Framework_SystemTools::processErrorResponse(&reply, 0, HttpTrade::errorTextForCode(0));
-    return;
-  }
-  std::string message;
-  if (const velk::VelkRecord* result = reply.resultRecord())
-    if (const velk::Text* text = result->textField("MESSAGE"); text && *text) message = **text;
-  Framework_SystemTools::processErrorResponse(&reply, orvane::retCodeOf(reply), message);
-}
 
 TextField* makeField(QWidget* parent, const char* name, const QString& placeholder, bool secure = false) {
   auto* field = new TextField(parent);
@@ -94,14 +62,38 @@ Button* makeButton(QWidget* parent, const char* name, const QString& title) {
   return button;
 }
 
-void sendCheckUser(ProtocolGetReponseVO* delegate) {
+// Sends on the user-and-market channel with `screen` as receiver, then shows
+// its busy indicator.
+template <class Screen>
+void send(Screen& screen, std::shared_ptr<RequestVO> request) {
+  if (framework_account::sendToUserMarket(std::move(request), screen)) screen.showActivityIndicatorView();
+}
+
+// "checkuser" for the logged-on user.
+template <class Screen>
+void sendCheckUser(Screen& screen) {
   auto request = std::make_shared<Framework_FindPasswordTypeRequestVO>();
   if (const auto user = logonUser()) request->userID = user->userID;
-  if (auto channel = userMarketChannel()) {
-    channel->sendSynchronousRequestVO(request, delegate);
-  } else {
-    delegate->didFailWithError(HttpTrade::errorWithCode(4));
-  }
+  send(screen, std::move(request));
+}
+
+using Way = Framework_FindPasswordTypeResponseVO::Way;
+
+// The way a "checkuser" reply names (by phone or by questions); a refusal is
+// shown, and any other type gives nothing.
+std::optional<Way> chosenWay(const ResponseVO* response) {
+  const auto* reply = dynamic_cast<const Framework_FindPasswordTypeResponseVO*>(response);
+  if (!reply) return std::nullopt;
+  const Way way = reply->way();
+  if (way == Way::Refused) framework_account::showRefusal(*reply);
+  if (way != Way::ByPhone && way != Way::ByQuestions) return std::nullopt;
+  return way;
+}
+
+// The user's two questions from an accepted "checkuser" reply.
+std::pair<std::string, std::string> questionsOf(const ResponseVO& response) {
+  const auto& result = static_cast<const Framework_FindPasswordTypeResponseVO&>(response).result;
+  return {result->q1.value_or(""), result->q2.value_or("")};
 }
 
 }  // namespace
@@ -147,36 +139,23 @@ void Framework_SecuritySettingsTableViewVC::performRowAction(const std::string& 
   }
 }
 
-void Framework_SecuritySettingsTableViewVC::getUserType() {
-  sendCheckUser(this);
-  showActivityIndicatorView();
-}
+void Framework_SecuritySettingsTableViewVC::getUserType() { sendCheckUser(*this); }
 
 void Framework_SecuritySettingsTableViewVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   hideActivityIndicatorView();
-  auto* reply = dynamic_cast<Framework_FindPasswordTypeResponseVO*>(response.get());
-  if (!reply) return;
-  using Way = Framework_FindPasswordTypeResponseVO::Way;
-  const Way way = reply->way();
-  if (way == Way::Refused) {
-    showRefusal(*reply);
-    return;
-  }
-  if (way != Way::ByPhone && way != Way::ByQuestions) return;
+  const auto way = chosenWay(response.get());
+  if (!way) return;
   auto form = platform::ui::Storyboard(usercenter::kStoryboard)
                   .instantiate<Framework_ModifyProtectionQuestionsVC>("Framework_ModifyProtectionQuestionsVC");
   if (!form || !navigationController()) return;
-  form->isFirstSetQuestion = way == Way::ByPhone;
-  if (way == Way::ByQuestions) {
-    form->question1 = reply->result->q1.value_or("");
-    form->question2 = reply->result->q2.value_or("");
-  }
+  form->isFirstSetQuestion = *way == Way::ByPhone;
+  if (*way == Way::ByQuestions) std::tie(form->question1, form->question2) = questionsOf(*response);
   navigationController()->pushViewController(std::move(form), true);
 }
 
 void Framework_SecuritySettingsTableViewVC::didFailWithError(const VelkError& error) {
   hideActivityIndicatorView();
-  usercenter::reportExchangeFailure("Framework_SecuritySettingsTableViewVC", error);
+  framework_account::reportExchangeFailure("Framework_SecuritySettingsTableViewVC", error);
 }
 
 // ---- password change ----------------------------------------------------------
@@ -228,7 +207,7 @@ void Framework_ModifyPasswordVC::tapGesture() {
 }
 
 void Framework_ModifyPasswordVC::presentUIAlertController(const QString& message) {
-  usercenter::presentPrompt(this, message);
+  framework_account::presentPrompt(this, message);
 }
 
 bool Framework_ModifyPasswordVC::validateForm() {
@@ -248,31 +227,19 @@ void Framework_ModifyPasswordVC::confirmButton() {
   }
   request->oldPassword = utf8(originalPasswordTextField_->text());
   request->userNewPassword = utf8(setNewPasswordTextField_->text());
-  if (auto channel = userMarketChannel()) {
-    channel->sendSynchronousRequestVO(request, this);
-  } else {
-    didFailWithError(HttpTrade::errorWithCode(4));
-    return;
-  }
-  showActivityIndicatorView();
+  send(*this, std::move(request));
 }
 
-void Framework_ModifyPasswordVC::findPasswordButton() {
-  sendCheckUser(this);
-  showActivityIndicatorView();
-}
+void Framework_ModifyPasswordVC::findPasswordButton() { sendCheckUser(*this); }
 
 void Framework_ModifyPasswordVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   hideActivityIndicatorView();
   if (!response) return;
   if (auto* changed = dynamic_cast<Orvane_ChangeMarvolenPasswordResponseVO*>(response.get())) {
-    if (!orvane::succeeded(*changed)) {
-      showRefusal(*changed);
-      return;
-    }
+    if (!framework_account::acceptedChange(*changed)) return;
     // The session stays usable until the button is pressed; the button ends it.
     QPointer<Framework_ModifyPasswordVC> self(this);
-    usercenter::presentPrompt(this, usercenter::text("changePasswordSuccess"), [self] {
+    framework_account::presentPrompt(this, usercenter::text("changePasswordSuccess"), [self] {
       usercenter::endSessionAndReturnToWelcome(self.data());
     });
     return;
@@ -281,31 +248,25 @@ void Framework_ModifyPasswordVC::didReceiveResponseVO(std::shared_ptr<ResponseVO
 }
 
 void Framework_ModifyPasswordVC::openRecovery(const ResponseVO& response) {
-  auto* reply = dynamic_cast<const Framework_FindPasswordTypeResponseVO*>(&response);
-  if (!reply) return;
-  using Way = Framework_FindPasswordTypeResponseVO::Way;
-  const Way way = reply->way();
-  if (way == Way::Refused) {
-    showRefusal(*reply);
-    return;
-  }
-  if (way != Way::ByPhone && way != Way::ByQuestions) return;
+  const auto way = chosenWay(&response);
+  if (!way) return;
   auto recovery = platform::ui::Storyboard(usercenter::kLogonStoryboard)
                       .instantiate<Framework_BackPwdWithPhoneOrQuestionVC>("Framework_BackPwdWithPhoneOrQuestionVC");
   if (!recovery || !navigationController()) return;
   // The way is chosen already: by phone, or by the questions shown here.
-  recovery->setIsNewUser(way == Way::ByQuestions);
-  if (way == Way::ByQuestions) {
+  recovery->setIsNewUser(*way == Way::ByQuestions);
+  if (*way == Way::ByQuestions) {
     recovery->loadViewIfNeeded();
-    if (auto* q1 = recovery->question1TF()) q1->setText(QString::fromStdString(reply->result->q1.value_or("")));
-    if (auto* q2 = recovery->question2TF()) q2->setText(QString::fromStdString(reply->result->q2.value_or("")));
+    const auto [q1, q2] = questionsOf(response);
+    if (auto* field = recovery->question1TF()) field->setText(QString::fromStdString(q1));
+    if (auto* field = recovery->question2TF()) field->setText(QString::fromStdString(q2));
   }
   navigationController()->pushViewController(std::move(recovery), true);
 }
 
 void Framework_ModifyPasswordVC::didFailWithError(const VelkError& error) {
   hideActivityIndicatorView();
-  usercenter::reportExchangeFailure("Framework_ModifyPasswordVC", error);
+  framework_account::reportExchangeFailure("Framework_ModifyPasswordVC", error);
 }
 
 // ---- security questions ---------------------------------------------------------
@@ -316,19 +277,9 @@ Framework_ModifyProtectionQuestionsVC::~Framework_ModifyProtectionQuestionsVC() 
 void Framework_ModifyProtectionQuestionsVC::viewDidLoad() {
   Framework_BaseViewController::viewDidLoad();
   setNavigationItemTitle(usercenter::text("ModifyProtectionQuestions"));
-  initData();
   initView();
   addToolbarToKeyboard();
-  questionPickerView_ = new platform::ui::Picker;
-  questionPickerView_->setObjectName(QStringLiteral("questionPickerView"));
-  questionPickerView_->setTitles(questions_);
-  reset_question1_->setInputView(questionPickerView_);
-  reset_question2_->setInputView(questionPickerView_);
-}
-
-void Framework_ModifyProtectionQuestionsVC::initData() {
-  questions_.clear();
-  for (const char* key : {"q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8"}) questions_.push_back(usercenter::text(key));
+  questionPicker_.attach(*reset_question1_, *reset_question2_);
 }
 
 void Framework_ModifyProtectionQuestionsVC::initView() {
@@ -395,7 +346,7 @@ void Framework_ModifyProtectionQuestionsVC::initView() {
 }
 
 void Framework_ModifyProtectionQuestionsVC::presentUIAlertController(const QString& message) {
-  usercenter::presentPrompt(this, message);
+  framework_account::presentPrompt(this, message);
 }
 
 void Framework_ModifyProtectionQuestionsVC::verifyBtnClick() {
@@ -408,11 +359,11 @@ void Framework_ModifyProtectionQuestionsVC::verifyBtnClick() {
     old_anwser2_->becomeFirstResponder();
     return;
   }
-  if (!usercenter::isValidSecurityAnswer(utf8(old_anwser1_->text()))) {
+  if (!framework_account::validateAnswer(utf8(old_anwser1_->text()))) {
     presentUIAlertController(usercenter::text("answer1_error"));
     return;
   }
-  if (!usercenter::isValidSecurityAnswer(utf8(old_anwser2_->text()))) {
+  if (!framework_account::validateAnswer(utf8(old_anwser2_->text()))) {
     presentUIAlertController(usercenter::text("answer2_error"));
     return;
   }
@@ -423,34 +374,14 @@ void Framework_ModifyProtectionQuestionsVC::verifyBtnClick() {
   }
   request->oldA1 = utf8(old_anwser1_->text());
   request->oldA2 = utf8(old_anwser2_->text());
-  if (auto channel = userMarketChannel()) {
-    channel->sendSynchronousRequestVO(request, this);
-  } else {
-    didFailWithError(HttpTrade::errorWithCode(4));
-    return;
-  }
-  showActivityIndicatorView();
+  send(*this, std::move(request));
 }
 
 bool Framework_ModifyProtectionQuestionsVC::validateForm() {
-  for (TextField* field : {reset_question1_.data(), reset_anwser1_.data(), reset_question2_.data(), reset_anwser2_.data()})
-    if (field->text().isEmpty()) {
-      field->becomeFirstResponder();
-      return false;
-    }
-  if (reset_question1_->text() == reset_question2_->text()) {
-    presentUIAlertController(usercenter::text("questionsDoNotSame"));
-    return false;
-  }
-  if (!usercenter::isValidSecurityAnswer(utf8(reset_anwser1_->text()))) {
-    presentUIAlertController(usercenter::text("answer1_error"));
-    return false;
-  }
-  if (!usercenter::isValidSecurityAnswer(utf8(reset_anwser2_->text()))) {
-    presentUIAlertController(usercenter::text("answer2_error"));
-    return false;
-  }
-  return true;
+  const auto check =
+      framework_account::checkQuestions(*reset_question1_, *reset_anwser1_, *reset_question2_, *reset_anwser2_);
+  if (check.failure) presentUIAlertController(usercenter::text(check.failure));
+  return check.passed;
 }
 
 void Framework_ModifyProtectionQuestionsVC::confirmBtnClick() {
@@ -466,13 +397,7 @@ void Framework_ModifyProtectionQuestionsVC::confirmBtnClick() {
   request->a1 = utf8(reset_anwser1_->text());
   request->q2 = utf8(reset_question2_->text());
   request->a2 = utf8(reset_anwser2_->text());
-  if (auto channel = userMarketChannel()) {
-    channel->sendSynchronousRequestVO(request, this);
-  } else {
-    didFailWithError(HttpTrade::errorWithCode(4));
-    return;
-  }
-  showActivityIndicatorView();
+  send(*this, std::move(request));
 }
 
 void Framework_ModifyProtectionQuestionsVC::enterReplacementStep() {
@@ -488,20 +413,13 @@ void Framework_ModifyProtectionQuestionsVC::enterReplacementStep() {
 void Framework_ModifyProtectionQuestionsVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
   hideActivityIndicatorView();
   if (auto* verified = dynamic_cast<Framework_VerifyOldSecretQuestionResponseVO*>(response.get())) {
-    if (verified->outcome() != accountsecurity::ChangeOutcome::Done) {
-      showRefusal(*verified);
-      return;
-    }
-    enterReplacementStep();
+    if (framework_account::acceptedChange(*verified)) enterReplacementStep();
     return;
   }
   if (auto* changed = dynamic_cast<Framework_ChangeSQResponseVO*>(response.get())) {
-    if (changed->outcome() != accountsecurity::ChangeOutcome::Done) {
-      showRefusal(*changed);
-      return;
-    }
+    if (!framework_account::acceptedChange(*changed)) return;
     QPointer<Framework_ModifyProtectionQuestionsVC> self(this);
-    usercenter::presentPrompt(this, usercenter::text("sqaChange_success"), [self] {
+    framework_account::presentPrompt(this, usercenter::text("sqaChange_success"), [self] {
       if (self && self->navigationController()) self->navigationController()->popToRootViewController(true);
     });
   }
@@ -509,7 +427,7 @@ void Framework_ModifyProtectionQuestionsVC::didReceiveResponseVO(std::shared_ptr
 
 void Framework_ModifyProtectionQuestionsVC::didFailWithError(const VelkError& error) {
   hideActivityIndicatorView();
-  usercenter::reportExchangeFailure("Framework_ModifyProtectionQuestionsVC", error);
+  framework_account::reportExchangeFailure("Framework_ModifyProtectionQuestionsVC", error);
 }
 
 bool Framework_ModifyProtectionQuestionsVC::textFieldShouldChangeCharacters(TextField& field, platform::ui::TextRange,
@@ -529,14 +447,7 @@ void Framework_ModifyProtectionQuestionsVC::textFieldDidBeginEditing(TextField& 
 
 void Framework_ModifyProtectionQuestionsVC::textFieldDidEndEditing(TextField& field) {
   // Editing is over already: only the lifted form goes back.
-  if (auto* window = platform::ui::Window::key(); window && window->rootViewController())
-    window->rootViewController()->view()->move(0, 0);
-  if (field.tag() != kQuestion1Tag && field.tag() != kQuestion2Tag) return;
-  const int row = questionPickerView_ ? questionPickerView_->selectedRow() : -1;
-  // The first entry is a prompt, never a question.
-  if (row <= 0 || row >= static_cast<int>(questions_.size())) {
-    field.setText(QString());
-  } else {
-    field.setText(questions_[static_cast<std::size_t>(row)]);
-  }
+  framework_account::putBackWindowContent();
+  if ((field.tag() == kQuestion1Tag || field.tag() == kQuestion2Tag))
+    questionPicker_.fillChosenQuestion(field);
 }

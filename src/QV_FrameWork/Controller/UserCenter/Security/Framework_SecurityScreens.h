@@ -16,6 +16,7 @@
 
 #include "HttpTrade/Communicate/ProtocolGetReponseVO.h"
 #include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
+#include "QV_FrameWork/Controller/Logon/Framework_AccountExchange.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/TableView.h"
@@ -24,11 +25,8 @@
 // ---- input rules ----
 namespace usercenter {
 
-// 8 to 32 ASCII letters and digits, not all digits and not all letters.
-bool isValidNewPassword(std::string_view text);
-// CJK ideographs U+4E00..U+9FA5, ASCII letters and digits; 1 to 32 characters.
-bool isValidSecurityAnswer(std::string_view text);
-// The message key of the first rule the password form breaks, or nothing.
+// The message key of the first rule the password form breaks, or nothing
+// (the new password follows framework_account::validatePassword).
 std::optional<std::string> passwordFormError(std::string_view oldPassword, std::string_view newPassword,
                                              std::string_view confirmation);
 
@@ -125,7 +123,7 @@ class Framework_ModifyProtectionQuestionsVC : public Framework_BaseViewControlle
   std::string question2;
 
   // The texts of "q1" to "q8" (the first is never a valid choice).
-  const std::vector<QString>& questions() const { return questions_; }
+  const QStringList& questions() const { return questionPicker_.questions(); }
   // Whether the form is in its second step (new questions).
   bool isReplacementStep() const { return replacementStep_; }
 
@@ -140,7 +138,7 @@ class Framework_ModifyProtectionQuestionsVC : public Framework_BaseViewControlle
   platform::ui::TextField* resetQuestion2() const { return reset_question2_; }
   platform::ui::TextField* resetAnswer1() const { return reset_anwser1_; }
   platform::ui::TextField* resetAnswer2() const { return reset_anwser2_; }
-  platform::ui::Picker* questionPickerView() const { return questionPickerView_; }
+  platform::ui::Picker* questionPickerView() const { return questionPicker_.picker(); }
   QWidget* verifyBtnView() const { return verifyBtnView_; }
   QWidget* setPQView() const { return setPQView_; }
 
@@ -156,13 +154,11 @@ class Framework_ModifyProtectionQuestionsVC : public Framework_BaseViewControlle
   void viewDidLoad() override;
 
  private:
-  void initData();
   void initView();
   void enterReplacementStep();
 
-  std::vector<QString> questions_;
   bool replacementStep_ = false;
-  QPointer<platform::ui::Picker> questionPickerView_;
+  Framework_SecurityQuestionPicker questionPicker_;
   QPointer<QWidget> oldPWDView_;
   QPointer<QWidget> verifyBtnView_;
   QPointer<QWidget> setPQView_;
