@@ -144,13 +144,23 @@ TM_FIELD(std::shared_ptr<ProtocolTradeManagerCommunicate>, tradeManagerCommunica
 
 // ---- channels ----
 
+namespace {
+
+// The set channel, else a channel over a new transport to `address` (every
+// request gets its own session cookie), kept as the latest transport.
+std::shared_ptr<HttpTrade> channelTo(const std::shared_ptr<HttpTrade>& set, const std::optional<std::string>& address,
+                                     std::shared_ptr<HTTPCommunicate>& latest) {
+  if (set) return set;
+  if (!address || address->empty()) return nullptr;
+  latest = std::make_shared<HTTPCommunicate>(address);
+  return std::make_shared<HttpTrade>(latest);
+}
+
+}  // namespace
+
 std::shared_ptr<HttpTrade> TradeManager_MemoryData::httpTrade() {
   std::lock_guard lock(mutex_);
-  if (httpTrade_) return httpTrade_;
-  if (!pelto_tradewebURL_ || pelto_tradewebURL_->empty()) return nullptr;
-  // A new transport each time: every request gets its own session cookie.
-  communicate_ = std::make_shared<HTTPCommunicate>(pelto_tradewebURL_);
-  return std::make_shared<HttpTrade>(communicate_);
+  return channelTo(httpTrade_, pelto_tradewebURL_, communicate_);
 }
 
 void TradeManager_MemoryData::setHttpTrade(std::shared_ptr<HttpTrade> trade) {
@@ -165,10 +175,7 @@ std::shared_ptr<HTTPCommunicate> TradeManager_MemoryData::communicate() const {
 
 std::shared_ptr<HttpTrade> TradeManager_MemoryData::tarlo_httpTrade() {
   std::lock_guard lock(mutex_);
-  if (tarlo_httpTrade_) return tarlo_httpTrade_;
-  if (!tarlo_tradewebURL_ || tarlo_tradewebURL_->empty()) return nullptr;
-  tarlo_communicate_ = std::make_shared<HTTPCommunicate>(tarlo_tradewebURL_);
-  return std::make_shared<HttpTrade>(tarlo_communicate_);
+  return channelTo(tarlo_httpTrade_, tarlo_tradewebURL_, tarlo_communicate_);
 }
 
 void TradeManager_MemoryData::setTarlo_httpTrade(std::shared_ptr<HttpTrade> trade) {

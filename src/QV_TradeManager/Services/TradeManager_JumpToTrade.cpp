@@ -299,20 +299,23 @@ void TradeManager_JumpToTrade::showQuickTradeAlertControlMainVC(const Screen& ma
         break;
       }
     if (bound) {
-      dispatch::globalQueue().async([self, store, mainPage, trade, block, bound] {
+      // The worker holds the home page weakly: a screen is destroyed on the main thread only.
+      std::weak_ptr<platform::ui::ViewController> weakPage = mainPage;
+      dispatch::globalQueue().async([self, store, weakPage, trade, block, bound] {
         bool success = false;
         if (auto password = TradeManager_TradeServices::boundPassword(*bound, store->bindingPassword()))
           success = TradeManager_TradeServices::logonTrader(bound->marketID, bound->traderID, *password, true).success;
-        dispatch::mainQueue().async([self, store, mainPage, trade, block, success] {
+        dispatch::mainQueue().async([self, store, weakPage, trade, block, success] {
+          const Screen page = weakPage.lock();
           if (!success) {
             VLOG_INFO("＃＃登录失败＃＃");
             return;
           }
           store->setTradeCommodityVO(std::nullopt);
           store->setIssueCommodityVO(std::nullopt);
-          if (auto* page = homePage(mainPage)) page->initData();
+          if (auto* home = homePage(page)) home->initData();
           TradeVO request = trade;
-          if (Screen view = self->getQuickTraderView(request, mainPage, block); view && block) block(view);
+          if (Screen view = self->getQuickTraderView(request, page, block); view && block) block(view);
         });
       });
       return;

@@ -38,26 +38,40 @@ Screen TradeManager_TradeModuleEntries::quoteMainTrade(const TraderVO& trader, u
                                                          TradeManager_TradeServices::bridge());
 }
 
+namespace {
+
+// The time-bargain and turn-date entries offer the same operations.
+template <class Interface>
+Screen mainTradeOf(const TraderVO& trader, std::int64_t functionKey, const std::string& address) {
+  return Interface::entry()->gotoMainTradeViewByTraderVO(trader, address, functionKey,
+                                                         TradeManager_TradeServices::bridge());
+}
+
+template <class Interface>
+Screen deliveryOf(const TraderVO& trader, std::int64_t functionKey, const std::string& address) {
+  return Interface::entry()->gotoMainDelayTradeViewByTraderVO(trader, address, functionKey);
+}
+
+}  // namespace
+
 Screen TradeManager_TradeModuleEntries::timeBargainMainTrade(const TraderVO& trader, std::int64_t functionKey,
                                                              const std::string& address) {
-  return Timebargain_TradeInterface::entry()->gotoMainTradeViewByTraderVO(trader, address, functionKey,
-                                                                          TradeManager_TradeServices::bridge());
+  return mainTradeOf<Timebargain_TradeInterface>(trader, functionKey, address);
 }
 
 Screen TradeManager_TradeModuleEntries::timeBargainDelivery(const TraderVO& trader, std::int64_t functionKey,
                                                             const std::string& address) {
-  return Timebargain_TradeInterface::entry()->gotoMainDelayTradeViewByTraderVO(trader, address, functionKey);
+  return deliveryOf<Timebargain_TradeInterface>(trader, functionKey, address);
 }
 
 Screen TradeManager_TradeModuleEntries::turnDateMainTrade(const TraderVO& trader, std::int64_t functionKey,
                                                           const std::string& address) {
-  return QV_TurnDate_TradeInterface::entry()->gotoMainTradeViewByTraderVO(trader, address, functionKey,
-                                                                          TradeManager_TradeServices::bridge());
+  return mainTradeOf<QV_TurnDate_TradeInterface>(trader, functionKey, address);
 }
 
 Screen TradeManager_TradeModuleEntries::turnDateDelivery(const TraderVO& trader, std::int64_t functionKey,
                                                          const std::string& address) {
-  return QV_TurnDate_TradeInterface::entry()->gotoMainDelayTradeViewByTraderVO(trader, address, functionKey);
+  return deliveryOf<QV_TurnDate_TradeInterface>(trader, functionKey, address);
 }
 
 Screen TradeManager_TradeModuleEntries::bankMain(const TraderVO& trader, std::int64_t functionKey,

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "HttpTrade/Log/VelkLog.h"
+#include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_JumpRules.h"
 #include "platform/ui/Bundle.h"
@@ -24,16 +25,10 @@ platform::ui::Bundle bundle() { return platform::ui::Bundle::named("QV_TradeMana
 TradeManager_TraderFilterCell::TradeManager_TraderFilterCell(const QString& reuseIdentifier)
     : platform::ui::TableViewCell(reuseIdentifier) {
   QWidget* content = contentView();
-  memberLogo_ = new platform::ui::ImageView(content);
-  memberLogo_->setObjectName("memberLogo");
-  memberLogo_->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
-  memberName_ = new platform::ui::Label(content);
-  memberName_->setObjectName("memberName");
-  memberName_->setFont(platform::ui::systemFont(15));
-  traderID_ = new platform::ui::Label(content);
-  traderID_->setObjectName("traderID");
-  traderID_->setFont(platform::ui::systemFont(13));
-  traderID_->setTextColor(QColor(102, 102, 102));
+  const auto head = TradeManager_AccountViews::makeAccountHead(content, {"memberLogo", "memberName", 15, "traderID", 13});
+  memberLogo_ = head.logo;
+  memberName_ = head.name;
+  traderID_ = head.traderID;
   stateBtn_ = new platform::ui::Button(content);
   stateBtn_->setObjectName("stateBtn");
   bindingStateBtn_ = new platform::ui::Label(content);
@@ -57,16 +52,9 @@ void TradeManager_TraderFilterVC::loadView() {
   auto* root = new QWidget();
   root->resize(platform::ui::Screen::bounds().size());
   // The dimmed area around the list: the only place whose tap closes the chooser.
-  auto* background = new platform::ui::View(root);
-  background->setObjectName("traderFilterBackground");
-  background->setBackgroundColor(QColor(0, 0, 0, 102));
-  background->setTag(TradeManager_JumpRules::kBackgroundTag);
-  background_ = background;
-
-  auto* panel = new platform::ui::View(root);
-  panel->setObjectName("traderFilterPanel");
-  panel->setBackgroundColor(Qt::white);
-  panel->setCornerRadius(6);
+  const auto parts = TradeManager_AccountViews::makeDimmedPanel(root, "traderFilterBackground", "traderFilterPanel");
+  background_ = parts.background;
+  auto* panel = parts.panel;
   panel_ = panel;
 
   auto* title = new platform::ui::Label(panel);
@@ -103,19 +91,11 @@ void TradeManager_TraderFilterVC::viewDidLoad() {
   tableView_->setTableFooterView(new QWidget());
   tableView_->registerCell(cellIdentifier(), [this](const QString&) { return makeCell(); });
 
-  tap_ = new platform::ui::TapGestureRecognizer(view());
-  tap_->setShouldReceiveTouch([](QWidget* touched, QPointF) {
-    return touched && TradeManager_JumpRules::closesWithoutChoice(platform::ui::tagOf(touched));
-  });
-  tap_->addAction([this](platform::ui::GestureRecognizer&) { event(); });
+  tap_ = TradeManager_AccountViews::closeOnBackgroundTap(view(), [this] { event(); });
 
-  marketInfoDic_.clear();
-  if (auto store = TradeManager_MemoryData::existingInstance()) {
-    // A later market of the same ID replaces an earlier one.
-    for (const MarketVO& market : store->allMarketInfoArray())
-      if (market.marketID) marketInfoDic_[*market.marketID] = market;
-    fileServer_ = store->tarlo_fileServer();
-  }
+  markets_ = {};
+  if (auto store = TradeManager_MemoryData::existingInstance())
+    markets_ = TradeManager_AccountViews::MarketIndex(store->allMarketInfoArray(), store->tarlo_fileServer());
 }
 
 void TradeManager_TraderFilterVC::viewWillAppear(bool animated) {
@@ -146,16 +126,7 @@ platform::ui::TableViewCell* TradeManager_TraderFilterVC::cellForRowAtIndexPath(
   const std::size_t row = std::size_t(indexPath.row);
   if (row >= tradersDataArray_.size() || !tradersDataArray_[row]) return cell;
   const TradeManager_BaseTraderInfoVO& trader = *tradersDataArray_[row];
-  const MarketVO* market = nullptr;
-  if (trader.marketID) {
-    auto it = marketInfoDic_.find(*trader.marketID);
-    if (it != marketInfoDic_.end()) market = &it->second;
-  }
-  // The market's name, not a member firm's.
-  cell->memberName()->setText(market ? QString::fromStdString(market->marketName.value_or("")) : QString());
-  cell->memberLogo()->setImage({});
-  if (market) TradeManagerBaseVC::setImageWithImageView(cell->memberLogo(), market->logo, fileServer_);
-  cell->traderID()->setText(QString::fromStdString(trader.traderID.value_or("")));
+  markets_.show({cell->memberLogo(), cell->memberName(), cell->traderID()}, trader.marketID, trader.traderID);
   cell->stateBtn()->setHidden(true);
   cell->bindingStateBtn()->setHidden(true);
   return cell;

@@ -18,6 +18,7 @@
 
 #include "HttpTrade/Shared/SharedRecords.h"
 #include "QV_TradeManager/Controller/Base/TradeManagerBaseVC.h"
+#include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
 #include "QV_TradeManager/Records/TradeManager_TraderInfoVO.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/TableView.h"
@@ -76,7 +77,7 @@ class TradeManager_TraderFilterVC : public TradeManagerBaseVC,
   void setReturnTraderBlock(ReturnTraderBlock block) { returnTraderBlock_ = std::move(block); }
 
   // Market ID to market, built when the view loads.
-  const std::map<std::string, MarketVO>& marketInfoDic() const { return marketInfoDic_; }
+  const std::map<std::string, MarketVO>& marketInfoDic() const { return markets_.byID; }
   platform::ui::TableView* tableView() const { return tableView_; }
   // The dimmed area around the list (tag 1000).
   QWidget* backgroundArea() const { return background_; }
@@ -104,8 +105,7 @@ class TradeManager_TraderFilterVC : public TradeManagerBaseVC,
 
   std::vector<TraderRecord> tradersDataArray_;
   ReturnTraderBlock returnTraderBlock_;
-  std::map<std::string, MarketVO> marketInfoDic_;
-  SharedText fileServer_;
+  TradeManager_AccountViews::MarketIndex markets_;
   bool picked_ = false;
   QPointer<QWidget> background_;
   QPointer<QWidget> panel_;

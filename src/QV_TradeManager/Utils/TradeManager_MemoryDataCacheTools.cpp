@@ -1,6 +1,7 @@
 #include "QV_TradeManager/Utils/TradeManager_MemoryDataCacheTools.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
@@ -17,6 +18,33 @@ typename List::iterator findAccount(List& list, const TradeManager_BaseTraderInf
   return std::find_if(list.begin(), list.end(), [&](const auto& item) { return item.isSameAccount(trader); });
 }
 
+// One of the store's lists: the one in memory, else the one read from its
+// file (then kept in memory).
+template <class List>
+List cachedList(TradeManager_MemoryData& store, List memory, void (TradeManager_MemoryData::*keep)(List),
+                List (*read)(), const char* what) {
+  if (!memory.empty()) return memory;
+  List list = read();
+  (store.*keep)(list);
+  VLOG_INFO("拿到了%s数据：%zu", what, list.size());
+  return list;
+}
+
+// Drops `trader` from one of the store's lists and from its file. Nothing
+// when the account is not in the list; true when the list is now empty (its
+// file is then left to the caller).
+template <class List>
+std::optional<bool> dropAccount(TradeManager_MemoryData& store, List list, const TradeManager_BaseTraderInfoVO& trader,
+                                void (TradeManager_MemoryData::*keep)(List), bool (*write)(const std::optional<List>&)) {
+  auto it = findAccount(list, trader);
+  if (it == list.end()) return std::nullopt;
+  list.erase(it);
+  (store.*keep)(list);
+  if (list.empty()) return true;
+  write(list);
+  return false;
+}
+
 bool historyFileExists() {
   const auto file = TradeManager_WriteToFile::currentHistoryFile();
   std::error_code ec;
@@ -27,22 +55,14 @@ bool historyFileExists() {
 
 HistoryList TradeManager_MemoryDataCacheTools::getHistoryTradesArray() {
   auto store = TradeManager_MemoryData::GetInstance();
-  HistoryList memory = store->historyTradersArray();
-  if (!memory.empty()) return memory;
-  HistoryList read = TradeManager_WriteToFile::getHistoryTradersInformation();
-  store->setHistoryTradersArray(read);
-  VLOG_INFO("拿到了历史数据：%zu", read.size());
-  return read;
+  return cachedList(*store, store->historyTradersArray(), &TradeManager_MemoryData::setHistoryTradersArray,
+                    &TradeManager_WriteToFile::getHistoryTradersInformation, "历史");
 }
 
 BindingList TradeManager_MemoryDataCacheTools::getBindingTradesArray() {
   auto store = TradeManager_MemoryData::GetInstance();
-  BindingList memory = store->bindingTradersArray();
-  if (!memory.empty()) return memory;
-  BindingList read = TradeManager_WriteToFile::getBindingTradersInformation();
-  store->setBindingTradersArray(read);
-  VLOG_INFO("拿到了绑定数据：%zu", read.size());
-  return read;
+  return cachedList(*store, store->bindingTradersArray(), &TradeManager_MemoryData::setBindingTradersArray,
+                    &TradeManager_WriteToFile::getBindingTradersInformation, "绑定");
 }
 
 HistoryList TradeManager_MemoryDataCacheTools::getUnBindingTradesArray() {
@@ -109,15 +129,9 @@ void TradeManager_MemoryDataCacheTools::unbindingAllTraders() {
 
 void TradeManager_MemoryDataCacheTools::unbindingOneTraders(const TradeManager_BaseTraderInfoVO& trader) {
   auto store = TradeManager_MemoryData::GetInstance();
-  BindingList list = getBindingTradesArray();
-  auto it = findAccount(list, trader);
-  if (it == list.end()) return;
-  list.erase(it);
-  store->setBindingTradersArray(list);
-  if (!list.empty()) {
-    TradeManager_WriteToFile::setBindingTradersInformationWithTrader(list);
+  if (dropAccount(*store, getBindingTradesArray(), trader, &TradeManager_MemoryData::setBindingTradersArray,
+                  &TradeManager_WriteToFile::setBindingTradersInformationWithTrader) != true)
     return;
-  }
   store->setIsOpenBinding(false);
   store->setBindingPassword(std::nullopt);
   unbindingAllTraders();
@@ -133,15 +147,9 @@ void TradeManager_MemoryDataCacheTools::deleteAllTrader() {
 
 void TradeManager_MemoryDataCacheTools::deleteOneHistoryTrader(const TradeManager_BaseTraderInfoVO& trader) {
   auto store = TradeManager_MemoryData::GetInstance();
-  HistoryList list = getHistoryTradesArray();
-  auto it = findAccount(list, trader);
-  if (it == list.end()) return;
-  list.erase(it);
-  store->setHistoryTradersArray(list);
-  if (!list.empty()) {
-    TradeManager_WriteToFile::setHistoryTradersInformationWithTrader(list);
+  if (dropAccount(*store, getHistoryTradesArray(), trader, &TradeManager_MemoryData::setHistoryTradersArray,
+                  &TradeManager_WriteToFile::setHistoryTradersInformationWithTrader) != true)
     return;
-  }
   deleteAllTrader();
 }
 

@@ -125,10 +125,11 @@ std::vector<json> readListNodes(const Path& file, const char* rootClass, const c
   return nodes;
 }
 
-// Decodes the records of the accepted classes whose market is offered.
+// Decodes the records of the accepted classes whose market is offered; logs
+// how many of `what` were read.
 template <class Record>
 std::vector<Record> readRecords(const Path& file, const char* rootClass, const char* countKey,
-                                const std::set<std::string>& acceptedClasses) {
+                                const std::set<std::string>& acceptedClasses, const char* what) {
   std::vector<Record> out;
   const auto offered = offeredMarketIDs();
   for (const json& node : readListNodes(file, rootClass, countKey)) {
@@ -138,17 +139,28 @@ std::vector<Record> readRecords(const Path& file, const char* rootClass, const c
     record.initWithCoder(coder);
     if (record.marketID && offered.count(*record.marketID)) out.push_back(std::move(record));
   }
+  VLOG_INFO("读取%s数据--%zu", what, out.size());
   return out;
 }
 
 template <class Record>
-bool writeList(const Path& file, const char* rootClass, const char* countKey, const std::vector<Record>& records) {
+bool writeListFile(const Path& file, const char* rootClass, const char* countKey,
+                   const std::vector<Record>& records) {
   ListRoot root(rootClass, countKey);
   for (const Record& record : records) root.items.push_back(&record);
   const json archive = platform::KeyedArchiver::archive(root);
   if (!platform::paths::ensureDirectory(file.parent_path())) return false;
   return platform::paths::writeFileAtomically(
       file, archive.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// Writes a list file; a failure is logged with `failure`.
+template <class Record>
+bool writeList(const Path& file, const char* rootClass, const char* countKey, const std::vector<Record>& records,
+               const char* failure) {
+  if (writeListFile(file, rootClass, countKey, records)) return true;
+  VLOG_ERROR("%s", failure);
+  return false;
 }
 
 bool removeFile(const Path& file, const char* failureFormat) {
@@ -192,32 +204,25 @@ std::vector<TradeManager_HistoryTraderInfoVO> TradeManager_WriteToFile::getHisto
   const auto user = currentUser();
   if (!user) return {};
   // Entries the frame adds at a first logon, or left from an older layout, read alike.
-  auto out = readRecords<TradeManager_HistoryTraderInfoVO>(
+  return readRecords<TradeManager_HistoryTraderInfoVO>(
       historyFile(*user), kHistoryArchiveClass, kHistoryCountKey,
-      {TradeManager_HistoryTraderInfoVO::kClassName, "Framework_TraderInfoVO", "HistoryTraderInfoVO"});
-  VLOG_INFO("读取历史数据--%zu", out.size());
-  return out;
+      {TradeManager_HistoryTraderInfoVO::kClassName, "Framework_TraderInfoVO", "HistoryTraderInfoVO"}, "历史");
 }
 
 bool TradeManager_WriteToFile::setHistoryTradersInformationWithTrader(
     const std::optional<std::vector<TradeManager_HistoryTraderInfoVO>>& traders) {
   const auto user = currentUser();
   if (!user || !traders) return false;
-  if (!writeList(historyFile(*user), kHistoryArchiveClass, kHistoryCountKey, *traders)) {
-    VLOG_ERROR("归档历史数据失败");
-    return false;
-  }
-  return true;
+  return writeList(historyFile(*user), kHistoryArchiveClass, kHistoryCountKey, *traders, "归档历史数据失败");
 }
 
 std::vector<TradeManager_BindingTraderInfoVO> TradeManager_WriteToFile::getBindingTradersInformation() {
   const auto user = currentUser();
   if (!user) return {};
-  auto out = readRecords<TradeManager_BindingTraderInfoVO>(
-      bindingFile(*user), kBindingArchiveClass, kBindingCountKey,
-      {TradeManager_BindingTraderInfoVO::kClassName, "BindingTraderInfoVO"});
-  VLOG_INFO("读取绑定数据--%zu", out.size());
-  return out;
+  return readRecords<TradeManager_BindingTraderInfoVO>(bindingFile(*user), kBindingArchiveClass, kBindingCountKey,
+                                                       {TradeManager_BindingTraderInfoVO::kClassName,
+                                                        "BindingTraderInfoVO"},
+                                                       "绑定");
 }
 
 bool TradeManager_WriteToFile::setBindingTradersInformationWithTrader(
@@ -227,30 +232,21 @@ bool TradeManager_WriteToFile::setBindingTradersInformationWithTrader(
   const Path file = bindingFile(*user);
   removeFile(file, "删除文件错误，原因%s");
   if (!traders) return false;
-  if (!writeList(file, kBindingArchiveClass, kBindingCountKey, *traders)) {
-    VLOG_ERROR("归档绑定数据失败");
-    return false;
-  }
-  return true;
+  return writeList(file, kBindingArchiveClass, kBindingCountKey, *traders, "归档绑定数据失败");
 }
 
 std::vector<MarketVO> TradeManager_WriteToFile::getMarketHistoryArray() {
   const auto user = currentUser();
   if (!user) return {};
-  auto out = readRecords<MarketVO>(marketHistoryFile(*user), kMarketHistoryArchiveClass, kMarketHistoryCountKey,
-                                   {"MarketVO"});
-  VLOG_INFO("读取市场历史数据--%zu", out.size());
-  return out;
+  return readRecords<MarketVO>(marketHistoryFile(*user), kMarketHistoryArchiveClass, kMarketHistoryCountKey,
+                               {"MarketVO"}, "市场历史");
 }
 
 bool TradeManager_WriteToFile::setMarketHistoryArray(const std::optional<std::vector<MarketVO>>& markets) {
   const auto user = currentUser();
   if (!user || !markets) return false;
-  if (!writeList(marketHistoryFile(*user), kMarketHistoryArchiveClass, kMarketHistoryCountKey, *markets)) {
-    VLOG_ERROR("归档市场历史数据失败");
-    return false;
-  }
-  return true;
+  return writeList(marketHistoryFile(*user), kMarketHistoryArchiveClass, kMarketHistoryCountKey, *markets,
+                   "归档市场历史数据失败");
 }
 
 void TradeManager_WriteToFile::deleteMarketHistoryInfo() {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "QV_TradeManager/Controller/Base/TradeManagerBaseVC.h"
 #include "QV_TradeManager/Controller/Logon/TraderManager_LogonRootNAV.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
@@ -21,6 +20,7 @@
 #include "QV_TradeManager/Utils/DES/DES.h"
 #include "QV_TradeManager/Utils/TradeManager_MemoryDataCacheTools.h"
 #include "QV_TradeManager/Utils/TraderManager_NSUserDefaultTools.h"
+#include "QV_TradeManager/TradeManagerTestSupport.h"
 #include "SimServer.h"
 #include "central/TraderReportDefaults.h"
 #include "central/UserMarketDefaults.h"
@@ -33,8 +33,8 @@
 
 namespace logonscreens {
 
-inline constexpr const char* kUserMarketPath = "/orvane/communicateServlet";
-inline constexpr const char* kCentralPath = "/torvex/communicateServlet";
+using tmtest::kCentralPath;
+using tmtest::kUserMarketPath;
 inline constexpr const char* kProtection = "246810";
 
 // The trading home page as far as these screens care: a screen of that name.
@@ -67,49 +67,20 @@ class LogonScreensFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     server.start();
-    demo.tradeBaseURL = server.baseURL();
-    demo.webBaseURL = server.baseURL();
-    demo.markets = sim::demoMarkets();
-    demo.markets[0].marketID = "2001";
-    demo.markets[0].tradeModel = "1;4";
-    demo.markets[1].marketID = "2002";
-    demo.markets[1].tradeModel = "3";
-    sim::installUserMarketDefaults(server.servlet(kUserMarketPath), demo);
-    sim::installTraderReportDefaults(server.servlet(kCentralPath));
-    sim::TradingDemo tradingDemo;
-    tradingDemo.traders = {{"2001", "300001", "pw-300001", "9001", "甲", {}, ""},
-                           {"2001", "300002", "pw-300002", "9001", "乙", {}, ""},
-                           {"2002", "400001", "pw-400001", "9002", "丁", {}, ""}};
-    trading = std::make_shared<sim::TradingServers>(tradingDemo);
-    sim::installTradingServers(server, demo, trading);
-
-    HttpTradeSettings http = HttpTradeSettings::current();
-    http.probeURL = server.probeURL();
-    http.probeTimeoutSeconds = 2;
-    http.defaultTimeoutSeconds = 5;
-    HttpTradeSettings::set(http);
+    trading = tmtest::installOperator(server, demo, "1;4", "3",
+                                      {{"2001", "300001", "pw-300001", "9001", "甲", {}, ""},
+                                       {"2001", "300002", "pw-300002", "9001", "乙", {}, ""},
+                                       {"2002", "400001", "pw-400001", "9002", "丁", {}, ""}});
+    tmtest::useLoopbackChannels(server);
 
     TradeManager_registerLogonScreens();
     platform::ui::Storyboard::registerScreen("TradeManager_MainPageStoryboard", "TradeManager_TradeMainPageVC",
                                              [] { return std::make_shared<HomePageStandIn>(); });
     TraderManager_NSUserDefaultTools::setCheckBindingPasswordCount(0);
 
-    TradeManager_MemoryData::cleanInstance();
-    TraderManager_LogonRootNAV::clean();
-    store = TradeManager_MemoryData::GetInstance();
-    store->setTarlo_tradewebURL(server.url(kUserMarketPath));
-    store->setPelto_tradewebURL(server.url(kCentralPath));
-    store->setPinsCode(std::string("PINS-1"));
-    store->setSessionID(std::string("SESSION-1"));
-    store->setMEMBERID(std::string("-1"));
-    store->setUserName(std::string("logon-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    store->setTradeManagerIndex(3);
-    std::vector<MarketVO> markets(2);
-    markets[0].marketID = "2001";
-    markets[0].marketName = "测试市场一";
-    markets[1].marketID = "2002";
-    markets[1].marketName = "测试市场二";
-    store->setAllMarketInfoArray(markets);
+    store = tmtest::freshStore(std::string("logon-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    tmtest::connectStore(*store, server, "PINS-1", "SESSION-1");
   }
 
   void TearDown() override {
@@ -117,16 +88,12 @@ class LogonScreensFixture : public ::testing::Test {
     window.setRootViewController(nullptr);
     testsupport::ui::settle();
     TradeManager_MemoryDataCacheTools::deleteAllTrader();
-    store->dispose();
-    TradeManager_MemoryData::cleanInstance();
-    TraderManager_LogonRootNAV::clean();
+    tmtest::dropStore(store, server);
     // Other suites register their own stand-ins for these storyboards.
     platform::ui::Storyboard::unregister("TradeManager_LogonStoryboard");
     platform::ui::Storyboard::unregister("TradeManager_BindingStoryboard");
     TradeManager_registerTradeScreens();
     TraderManager_NSUserDefaultTools::setCheckBindingPasswordCount(0);
-    server.stop();
-    HttpTradeSettings::reset();
   }
 
   // The trade tab's root, shown as the key window's root.

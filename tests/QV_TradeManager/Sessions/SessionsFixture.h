@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_PrepareTradeServerAndSessionIDTools.h"
 #include "QV_TradeManager/Controller/Logon/TraderManager_LogonRootNAV.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Utils/TradeManager_MemoryDataCacheTools.h"
+#include "QV_TradeManager/TradeManagerTestSupport.h"
 #include "SimServer.h"
 #include "central/AccountSecurityDefaults.h"
 #include "central/TraderReportDefaults.h"
@@ -31,8 +31,8 @@
 
 namespace sessionstest {
 
-inline constexpr const char* kUserMarketPath = "/orvane/communicateServlet";
-inline constexpr const char* kCentralPath = "/torvex/communicateServlet";
+using tmtest::kCentralPath;
+using tmtest::kUserMarketPath;
 
 inline std::vector<sim::DemoTrader> testTraders() {
   return {
@@ -47,55 +47,21 @@ class SessionsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     server.start();
-    demo.tradeBaseURL = server.baseURL();
-    demo.webBaseURL = server.baseURL();
-    demo.markets = sim::demoMarkets();
-    demo.markets[0].marketID = "2001";
-    demo.markets[0].tradeModel = "1;4;8;6";
-    demo.markets[1].marketID = "2002";
-    demo.markets[1].tradeModel = "3;9";
-    sim::installUserMarketDefaults(userMarket(), demo);
-    sim::installTraderReportDefaults(central());
+    trading = tmtest::installOperator(server, demo, "1;4;8;6", "3;9", testTraders());
     sim::installAccountSecurityDefaults(central());
-    sim::TradingDemo tradingDemo;
-    tradingDemo.traders = testTraders();
-    trading = std::make_shared<sim::TradingServers>(tradingDemo);
-    sim::installTradingServers(server, demo, trading);
-
-    HttpTradeSettings http = HttpTradeSettings::current();
-    http.probeURL = server.probeURL();
-    http.probeTimeoutSeconds = 2;
-    http.defaultTimeoutSeconds = 5;
-    HttpTradeSettings::set(http);
+    tmtest::useLoopbackChannels(server);
 
     // Threads made from here on (the check thread) sleep on a clock the test turns.
     platform::Clock::setDefaultClock(clock);
-    TradeManager_MemoryData::cleanInstance();
-    store = TradeManager_MemoryData::GetInstance();
-    store->setTarlo_tradewebURL(server.url(kUserMarketPath));
-    store->setPelto_tradewebURL(server.url(kCentralPath));
-    store->setPinsCode(std::string("PINS-SECRET-55"));
-    store->setSessionID(std::string("SESSION-SECRET-66"));
-    store->setMEMBERID(std::string("-1"));
-    store->setUserName(std::string("sessions-user"));
-    store->setTradeManagerIndex(3);
-    std::vector<MarketVO> markets(2);
-    markets[0].marketID = "2001";
-    markets[0].marketName = "测试市场一";
-    markets[1].marketID = "2002";
-    markets[1].marketName = "测试市场二";
-    store->setAllMarketInfoArray(markets);
+    store = tmtest::freshStore("sessions-user");
+    tmtest::connectStore(*store, server, "PINS-SECRET-55", "SESSION-SECRET-66");
   }
 
   void TearDown() override {
     TradeManager_MemoryDataCacheTools::deleteAllTrader();  // the user's trader files
-    store->dispose();
-    TradeManager_MemoryData::cleanInstance();
-    TraderManager_LogonRootNAV::clean();
+    tmtest::dropStore(store, server);
     TradeManager_PrepareTradeServerAndSessionIDTools::setTimestampSource(nullptr);
     platform::Clock::setDefaultClock(nullptr);
-    server.stop();
-    HttpTradeSettings::reset();
   }
 
   sim::Servlet& userMarket() { return server.servlet(kUserMarketPath); }
@@ -115,15 +81,7 @@ class SessionsFixture : public ::testing::Test {
   }
 
   // A key window whose root is the main tab bar with the trade tab (index 3) selected.
-  void showTradeTab() {
-    auto tabs = std::make_shared<platform::ui::TabBarController>();
-    tabs->setViewControllers({std::make_shared<platform::ui::ViewController>(),
-                              std::make_shared<platform::ui::ViewController>(),
-                              std::make_shared<platform::ui::ViewController>(), TraderManager_LogonRootNAV::initRootNav()});
-    tabs->setSelectedIndex(3);
-    window.setRootViewController(tabs);
-    window.makeKeyAndVisible();
-  }
+  void showTradeTab() { tmtest::showTradeTabBar(window); }
 
   sim::LoopbackServer server;
   sim::UserMarketDemo demo;

@@ -14,15 +14,6 @@ using testsupport::ui::settle;
 
 class TradeScreensHomePage : public TradeScreensFixture {
  protected:
-  std::shared_ptr<TradeManager_TradeMainPageVC> showHomePage() {
-    showTradeTab();
-    auto home = platform::ui::Storyboard(TradeManager_TradeScreens::kMainPageStoryboard)
-                    .instantiate<TradeManager_TradeMainPageVC>(TradeManager_TradeMainPageVC::kIdentifier);
-    nav()->setViewControllers({home});
-    settle();
-    return home;
-  }
-
   void acceptSessions() {
     TradeManager_TradeServices::Overrides overrides;
     overrides.prepareTradeServer = [](const TradeManager_CurrentTraderInfoVO&, const SharedText& mode) {

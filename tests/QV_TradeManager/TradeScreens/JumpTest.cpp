@@ -12,16 +12,6 @@ using testsupport::ui::settle;
 
 class TradeScreensJump : public TradeScreensFixture {
  protected:
-  // The home page as the first screen of the trade tab.
-  std::shared_ptr<TradeManager_TradeMainPageVC> showHomePage() {
-    showTradeTab();
-    auto home = platform::ui::Storyboard(TradeManager_TradeScreens::kMainPageStoryboard)
-                    .instantiate<TradeManager_TradeMainPageVC>(TradeManager_TradeMainPageVC::kIdentifier);
-    nav()->setViewControllers({home});
-    settle();
-    return home;
-  }
-
   // Addresses and session checks answer from here; modes asked are recorded.
   void acceptSessions() {
     TradeManager_TradeServices::Overrides overrides;

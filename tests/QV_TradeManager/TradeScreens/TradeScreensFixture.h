@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "QV_Bank/Entry/QV_BankFundInterface.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
@@ -22,6 +21,7 @@
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingOrLogonTraderVC.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_PrepareTradeServerAndSessionIDTools.h"
 #include "QV_TradeManager/Controller/Logon/TraderManager_LogonRootNAV.h"
+#include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPageVC.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_TradeScreens.h"
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
@@ -29,6 +29,7 @@
 #include "QV_TradeManager/Utils/TradeManager_MemoryDataCacheTools.h"
 #include "QV_TradeManager/Utils/TraderManager_NSUserDefaultTools.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
+#include "QV_TradeManager/TradeManagerTestSupport.h"
 #include "SimServer.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Storyboard.h"
@@ -71,29 +72,15 @@ class TradeScreensFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     server.start();
-    HttpTradeSettings http = HttpTradeSettings::current();
-    http.probeURL = server.probeURL();
-    http.probeTimeoutSeconds = 2;
-    http.defaultTimeoutSeconds = 5;
-    HttpTradeSettings::set(http);
+    tmtest::useLoopbackChannels(server);
 
     TradeManager_registerLogonScreens();
     TradeManager_registerTradeScreens();
     TradeManager_TradeServices::resetOverrides();
     TraderManager_NSUserDefaultTools::setFirstLogonTowTrader(false);
 
-    TradeManager_MemoryData::cleanInstance();
-    TraderManager_LogonRootNAV::clean();
-    store = TradeManager_MemoryData::GetInstance();
-    store->setUserName(std::string("trade-user-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    store->setMEMBERID(std::string("-1"));
-    store->setTradeManagerIndex(3);
-    std::vector<MarketVO> markets(2);
-    markets[0].marketID = kMarket;
-    markets[0].marketName = "测试市场一";
-    markets[1].marketID = kOtherMarket;
-    markets[1].marketName = "测试市场二";
-    store->setAllMarketInfoArray(markets);
+    store = tmtest::freshStore(std::string("trade-user-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     store->setTradeManagerCommunicate(bridge);
     store->setFrameWorkCommunicate(frame);
     // No files of an earlier run of the same test.
@@ -111,22 +98,12 @@ class TradeScreensFixture : public ::testing::Test {
     QV_TurnDate_TradeInterface::setEntry(nullptr);
     QV_BankFundInterface::setEntry(nullptr);
     TradeManager_PrepareTradeServerAndSessionIDTools::setTimestampSource(nullptr);
-    store->dispose();
-    TradeManager_MemoryData::cleanInstance();
-    TraderManager_LogonRootNAV::clean();
-    server.stop();
-    HttpTradeSettings::reset();
+    tmtest::dropStore(store, server);
   }
 
   // The main tab bar with the trade tab (index 3) selected, in a key window.
   void showTradeTab() {
-    tabs = std::make_shared<platform::ui::TabBarController>();
-    tabs->setViewControllers({std::make_shared<platform::ui::ViewController>(),
-                              std::make_shared<platform::ui::ViewController>(),
-                              std::make_shared<platform::ui::ViewController>(), TraderManager_LogonRootNAV::initRootNav()});
-    tabs->setSelectedIndex(3);
-    window.setRootViewController(tabs);
-    window.makeKeyAndVisible();
+    tabs = tmtest::showTradeTabBar(window);
     testsupport::ui::settle();
   }
 
@@ -178,6 +155,16 @@ class TradeScreensFixture : public ::testing::Test {
   }
 
   std::shared_ptr<TraderManager_LogonRootNAV> nav() { return TraderManager_LogonRootNAV::initRootNav(); }
+
+  // The home page as the first screen of the trade tab.
+  std::shared_ptr<TradeManager_TradeMainPageVC> showHomePage() {
+    showTradeTab();
+    auto home = platform::ui::Storyboard(TradeManager_TradeScreens::kMainPageStoryboard)
+                    .instantiate<TradeManager_TradeMainPageVC>(TradeManager_TradeMainPageVC::kIdentifier);
+    nav()->setViewControllers({home});
+    testsupport::ui::settle();
+    return home;
+  }
 
   sim::Servlet& quickServlet(const std::string& mode) { return server.servlet("/quick/" + mode); }
 

@@ -43,6 +43,34 @@ void logTransportFailure(const VelkError& error) {
   VLOG_ERROR("%s occur error=%s", kClassName, tm_sessions::errorText(error).c_str());
 }
 
+// A failed exchange with the central services during the logon: a transport
+// error is logged (and reported with `stepText` when one is given), a refusal
+// is shown. True when the step cannot go on.
+template <class Reply>
+bool centralStepFailed(TradeManager_MemoryData& store, const tm_sessions::Exchange<Reply>& out, const char* stepText,
+                       const RequestVO& request) {
+  if (out.error) {
+    logTransportFailure(*out.error);
+    if (stepText)
+      tm_sessions::reportFailedExchange(store, stepText, text(store.tarlo_tradewebURL()), request, *out.error);
+    return true;
+  }
+  const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
+  if (code < 0) {
+    TradeManager_SystemTools::processErrorResponse(out.reply, code, text(out.reply->result->retMessage()));
+    return true;
+  }
+  return false;
+}
+
+// A report the central services did not accept: only logged.
+template <class Reply>
+void logRefusedReport(const char* name, const Reply& reply) {
+  VLOG_ERROR("%s retcode=%lld retMessage=%s", name,
+             static_cast<long long>(reply.result ? reply.result->retCode() : 0),
+             reply.result ? text(reply.result->retMessage()).c_str() : "");
+}
+
 }  // namespace
 
 std::vector<std::string> TradeManager_CheckTraderLogonTools::tradeModeIDsToTry(
@@ -79,62 +107,25 @@ void TradeManager_CheckTraderLogonTools::setIsLogonList(bool isLogonList) {
   std::lock_guard lock(mutex_);
   isLogonList_ = isLogonList;
 }
-bool TradeManager_CheckTraderLogonTools::isLogonList() const {
+
+void TradeManager_CheckTraderLogonTools::markError() {
   std::lock_guard lock(mutex_);
-  return isLogonList_;
+  isError_ = true;
 }
-bool TradeManager_CheckTraderLogonTools::islogonSuccess() const {
-  std::lock_guard lock(mutex_);
-  return islogonSuccess_;
-}
-bool TradeManager_CheckTraderLogonTools::isError() const {
-  std::lock_guard lock(mutex_);
-  return isError_;
-}
-bool TradeManager_CheckTraderLogonTools::isNoti() const {
-  std::lock_guard lock(mutex_);
-  return isNoti_;
-}
-std::string TradeManager_CheckTraderLogonTools::gotoLogonVCMessage() const {
-  std::lock_guard lock(mutex_);
-  return gotoLogonVCMessage_;
-}
-std::string TradeManager_CheckTraderLogonTools::traderID() const {
-  std::lock_guard lock(mutex_);
-  return traderID_;
-}
-std::string TradeManager_CheckTraderLogonTools::marketID() const {
-  std::lock_guard lock(mutex_);
-  return marketID_;
-}
-std::string TradeManager_CheckTraderLogonTools::sessionID() const {
-  std::lock_guard lock(mutex_);
-  return sessionID_;
-}
-std::string TradeManager_CheckTraderLogonTools::modelID() const {
-  std::lock_guard lock(mutex_);
-  return modelID_;
-}
-std::string TradeManager_CheckTraderLogonTools::memberID() const {
-  std::lock_guard lock(mutex_);
-  return memberID_;
-}
-std::string TradeManager_CheckTraderLogonTools::tradeModelID() const {
-  std::lock_guard lock(mutex_);
-  return tradeModelID_;
-}
-std::string TradeManager_CheckTraderLogonTools::tradeURL() const {
-  std::lock_guard lock(mutex_);
-  return tradeURL_;
-}
-std::vector<ZTradeModel> TradeManager_CheckTraderLogonTools::allTradeModelArry() const {
-  std::lock_guard lock(mutex_);
-  return allTradeModelArry_;
-}
-std::vector<std::string> TradeManager_CheckTraderLogonTools::tradeModeArray() const {
-  std::lock_guard lock(mutex_);
-  return tradeModeArray_;
-}
+bool TradeManager_CheckTraderLogonTools::isLogonList() const { return locked(isLogonList_); }
+bool TradeManager_CheckTraderLogonTools::islogonSuccess() const { return locked(islogonSuccess_); }
+bool TradeManager_CheckTraderLogonTools::isError() const { return locked(isError_); }
+bool TradeManager_CheckTraderLogonTools::isNoti() const { return locked(isNoti_); }
+std::string TradeManager_CheckTraderLogonTools::gotoLogonVCMessage() const { return locked(gotoLogonVCMessage_); }
+std::string TradeManager_CheckTraderLogonTools::traderID() const { return locked(traderID_); }
+std::string TradeManager_CheckTraderLogonTools::marketID() const { return locked(marketID_); }
+std::string TradeManager_CheckTraderLogonTools::sessionID() const { return locked(sessionID_); }
+std::string TradeManager_CheckTraderLogonTools::modelID() const { return locked(modelID_); }
+std::string TradeManager_CheckTraderLogonTools::memberID() const { return locked(memberID_); }
+std::string TradeManager_CheckTraderLogonTools::tradeModelID() const { return locked(tradeModelID_); }
+std::string TradeManager_CheckTraderLogonTools::tradeURL() const { return locked(tradeURL_); }
+std::vector<ZTradeModel> TradeManager_CheckTraderLogonTools::allTradeModelArry() const { return locked(allTradeModelArry_); }
+std::vector<std::string> TradeManager_CheckTraderLogonTools::tradeModeArray() const { return locked(tradeModeArray_); }
 
 bool TradeManager_CheckTraderLogonTools::waitForLogonReport(std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
@@ -207,17 +198,7 @@ bool TradeManager_CheckTraderLogonTools::queryTradeModes(TradeManager_MemoryData
   request->sessionID = store.sessionID();
   request->marketID = marketID();
   const auto out = tm_sessions::exchange<Orvane_ZGetTradeModelInfosResponseVO>(store.tarlo_httpTrade(), request);
-  if (out.error) {
-    logTransportFailure(*out.error);
-    tm_sessions::reportFailedExchange(store, "查交易模式错误！", text(store.tarlo_tradewebURL()), *request,
-                                      *out.error);
-    return false;
-  }
-  const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
-  if (code < 0) {
-    TradeManager_SystemTools::processErrorResponse(out.reply, code, text(out.reply->result->retMessage()));
-    return false;
-  }
+  if (centralStepFailed(store, out, "查交易模式错误！", *request)) return false;
   std::vector<ZTradeModel> offered;
   if (out.reply->resultList && out.reply->resultList->tradeModelArray)
     offered = *out.reply->resultList->tradeModelArray;
@@ -236,18 +217,8 @@ void TradeManager_CheckTraderLogonTools::queryTradeServerWithTraderPWD(TradeMana
   request->tradeModelID = tradeModelID();
   request->httpType = "2";
   const auto out = tm_sessions::exchange<Orvane_ZTradeServerInfoResponseVO>(store.tarlo_httpTrade(), request);
-  if (out.error) {
-    logTransportFailure(*out.error);
-    tm_sessions::reportFailedExchange(store, "查服务器错误！", text(store.tarlo_tradewebURL()), *request, *out.error);
-    std::lock_guard lock(mutex_);
-    isError_ = true;
-    return;
-  }
-  const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
-  if (code < 0) {
-    TradeManager_SystemTools::processErrorResponse(out.reply, code, text(out.reply->result->retMessage()));
-    std::lock_guard lock(mutex_);
-    isError_ = true;
+  if (centralStepFailed(store, out, "查服务器错误！", *request)) {
+    markError();
     return;
   }
   std::vector<ZTradeServerInfo> servers;
@@ -269,8 +240,8 @@ void TradeManager_CheckTraderLogonTools::queryTradeServerWithTraderPWD(TradeMana
   getEncryptionWithTraderPWD(store, traderPWD);
 }
 
-void TradeManager_CheckTraderLogonTools::getEncryptionWithTraderPWD(TradeManager_MemoryData& store,
-                                                                    const std::string& traderPWD) {
+std::shared_ptr<const Orvane_GetEncryptStrResponseVO> TradeManager_CheckTraderLogonTools::requestEncryption(
+    TradeManager_MemoryData& store, const std::string& traderPWD, const char* stepText) {
   auto request = std::make_shared<Orvane_GetEncryptStrRequestVO>();
   request->pinsCode = store.pinsCode();
   request->sessionID = store.sessionID();
@@ -279,26 +250,22 @@ void TradeManager_CheckTraderLogonTools::getEncryptionWithTraderPWD(TradeManager
   request->traderID = traderID();
   request->password = traderPWD;
   const auto out = tm_sessions::exchange<Orvane_GetEncryptStrResponseVO>(store.tarlo_httpTrade(), request);
-  if (out.error) {
-    logTransportFailure(*out.error);
-    tm_sessions::reportFailedExchange(store, "获取加密串错误！", text(store.tarlo_tradewebURL()), *request,
-                                      *out.error);
-    std::lock_guard lock(mutex_);
-    isError_ = true;
-    return;
-  }
-  const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
-  if (code < 0) {
-    TradeManager_SystemTools::processErrorResponse(out.reply, code, text(out.reply->result->retMessage()));
-    std::lock_guard lock(mutex_);
-    isError_ = true;
+  if (centralStepFailed(store, out, stepText, *request)) return nullptr;
+  return std::shared_ptr<const Orvane_GetEncryptStrResponseVO>(out.response, out.reply);
+}
+
+void TradeManager_CheckTraderLogonTools::getEncryptionWithTraderPWD(TradeManager_MemoryData& store,
+                                                                    const std::string& traderPWD) {
+  const auto reply = requestEncryption(store, traderPWD, "获取加密串错误！");
+  if (!reply) {
+    markError();
     return;
   }
   std::string logonKey;
   std::string checkKey;
-  if (out.reply->result) {
-    logonKey = text(out.reply->result->logonEncryption);
-    checkKey = text(out.reply->result->checkoutEncryption);
+  if (reply->result) {
+    logonKey = text(reply->result->logonEncryption);
+    checkKey = text(reply->result->checkoutEncryption);
   }
   {
     std::lock_guard lock(mutex_);
@@ -323,8 +290,7 @@ void TradeManager_CheckTraderLogonTools::traderLogonWithTraderPWD(TradeManager_M
   if (out.error) {
     logTransportFailure(*out.error);
     tm_sessions::reportFailedExchange(store, "登录错误！", address, *request, *out.error);
-    std::lock_guard lock(mutex_);
-    isError_ = true;
+    markError();
     return;
   }
   const LogonResponseResultVO empty;
@@ -367,24 +333,9 @@ void TradeManager_CheckTraderLogonTools::traderLogonWithTraderPWD(TradeManager_M
 
 void TradeManager_CheckTraderLogonTools::regetEncryptionWithTraderPWD(TradeManager_MemoryData& store,
                                                                       const std::string& traderPWD) {
-  auto request = std::make_shared<Orvane_GetEncryptStrRequestVO>();
-  request->pinsCode = store.pinsCode();
-  request->sessionID = store.sessionID();
-  request->memberID = store.MEMBERID();
-  request->marketID = marketID();
-  request->traderID = traderID();
-  request->password = traderPWD;
-  const auto out = tm_sessions::exchange<Orvane_GetEncryptStrResponseVO>(store.tarlo_httpTrade(), request);
-  if (out.error) {
-    logTransportFailure(*out.error);
-    return;
-  }
-  const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
-  if (code < 0) {
-    TradeManager_SystemTools::processErrorResponse(out.reply, code, text(out.reply->result->retMessage()));
-    return;
-  }
-  const std::string checkKey = out.reply->result ? text(out.reply->result->checkoutEncryption) : std::string();
+  const auto reply = requestEncryption(store, traderPWD, nullptr);
+  if (!reply) return;
+  const std::string checkKey = reply->result ? text(reply->result->checkoutEncryption) : std::string();
   {
     std::lock_guard lock(mutex_);
     checkoutEncryption_ = checkKey;
@@ -392,19 +343,24 @@ void TradeManager_CheckTraderLogonTools::regetEncryptionWithTraderPWD(TradeManag
   VLOG_INFO("登录第4.1步：重新获取校验加密串为%s", checkKey.empty() ? "(空)" : "***");
 }
 
+TradeManager_CurrentTraderInfoVO TradeManager_CheckTraderLogonTools::loggedOnRecord() const {
+  TradeManager_CurrentTraderInfoVO record;
+  std::lock_guard lock(mutex_);
+  record.marketID = marketID_;
+  record.memberID = memberID_;
+  record.traderID = traderID_;
+  record.entranceTradeModelID = tradeModelID_;
+  record.sessionID = sessionID_;
+  record.entranceTradeServerURL = tradeURL_;
+  record.entranceModelID = modelID_;
+  record.tradeServerDic = {{tradeModelID_, tradeURL_}};
+  record.tradeModelsArray = allTradeModelArry_;
+  record.retMessage = "";
+  return record;
+}
+
 void TradeManager_CheckTraderLogonTools::matchMeoryData(TradeManager_MemoryData& store) {
-  TradeManager_CurrentTraderInfoVO logged;
-  {
-    std::lock_guard lock(mutex_);
-    logged.traderID = traderID_;
-    logged.marketID = marketID_;
-    logged.memberID = memberID_;
-    logged.entranceTradeModelID = tradeModelID_;
-    logged.entranceModelID = modelID_;
-    logged.entranceTradeServerURL = tradeURL_;
-    logged.sessionID = sessionID_;
-    logged.tradeModelsArray = allTradeModelArry_;
-  }
+  const TradeManager_CurrentTraderInfoVO logged = loggedOnRecord();
   store.updateCurrentTraderInfo([&logged](TradeManager_CurrentTraderInfoVO& current) {
     // Another account's check times and funds rows do not carry over.
     if (current.getKey() != logged.getKey()) {
@@ -424,20 +380,7 @@ void TradeManager_CheckTraderLogonTools::matchMeoryData(TradeManager_MemoryData&
 }
 
 void TradeManager_CheckTraderLogonTools::saveTheCurrentTrader(TradeManager_MemoryData& store) {
-  TradeManager_CurrentTraderInfoVO record;
-  {
-    std::lock_guard lock(mutex_);
-    record.marketID = marketID_;
-    record.memberID = memberID_;
-    record.traderID = traderID_;
-    record.entranceTradeModelID = tradeModelID_;
-    record.sessionID = sessionID_;
-    record.entranceTradeServerURL = tradeURL_;
-    record.entranceModelID = modelID_;
-    record.tradeServerDic = {{tradeModelID_, tradeURL_}};
-    record.tradeModelsArray = allTradeModelArry_;
-    record.retMessage = "";
-  }
+  const TradeManager_CurrentTraderInfoVO record = loggedOnRecord();
   const std::string key = record.getKey();
   if (isRefreshMemoryData_) {
     const auto servers = record.tradeServerDic;
@@ -507,9 +450,7 @@ void TradeManager_CheckTraderLogonTools::logonSuccessNotification(TradeManager_M
     return;
   }
   if (!out.reply->isAccepted()) {
-    VLOG_ERROR("jyydlfh retcode=%lld retMessage=%s",
-               static_cast<long long>(out.reply->result ? out.reply->result->retCode() : 0),
-               out.reply->result ? text(out.reply->result->retMessage()).c_str() : "");
+    logRefusedReport("jyydlfh", *out.reply);
     return;
   }
   std::lock_guard lock(mutex_);
@@ -528,9 +469,7 @@ void TradeManager_CheckTraderLogonTools::logonSuccessNotificationMarvolen(TradeM
     return;
   }
   if (!orvane::succeeded(*out.reply)) {
-    VLOG_ERROR("marketlogoninfo retcode=%lld retMessage=%s",
-               static_cast<long long>(out.reply->result ? out.reply->result->retCode() : 0),
-               out.reply->result ? text(out.reply->result->retMessage()).c_str() : "");
+    logRefusedReport("marketlogoninfo", *out.reply);
     return;
   }
   std::lock_guard lock(mutex_);

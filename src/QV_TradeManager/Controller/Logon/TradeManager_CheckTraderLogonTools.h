@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
+#include "QV_TradeManager/Records/TradeManager_TraderInfoVO.h"
 
 class TradeManager_MemoryData;
 class HttpTrade;
@@ -105,10 +106,16 @@ class TradeManager_CheckTraderLogonTools : public std::enable_shared_from_this<T
   // The steps of one logon, each on the calling thread.
   bool queryTradeModes(TradeManager_MemoryData& store);
   void queryTradeServerWithTraderPWD(TradeManager_MemoryData& store, const std::string& traderPWD);
+  // "encryptstr" for this trader; null after a failure (reported with `stepText` when given).
+  std::shared_ptr<const Orvane_GetEncryptStrResponseVO> requestEncryption(TradeManager_MemoryData& store,
+                                                                          const std::string& traderPWD,
+                                                                          const char* stepText);
   void getEncryptionWithTraderPWD(TradeManager_MemoryData& store, const std::string& traderPWD);
   void traderLogonWithTraderPWD(TradeManager_MemoryData& store, const std::string& traderPWD,
                                 const std::string& encryptStr);
   void regetEncryptionWithTraderPWD(TradeManager_MemoryData& store, const std::string& traderPWD);
+  // The logged-on trader as this logon knows it (one server: the entrance's).
+  TradeManager_CurrentTraderInfoVO loggedOnRecord() const;
   void matchMeoryData(TradeManager_MemoryData& store);
   void saveTheCurrentTrader(TradeManager_MemoryData& store);
   // The background report (on a global queue).
@@ -117,6 +124,14 @@ class TradeManager_CheckTraderLogonTools : public std::enable_shared_from_this<T
                                 const std::string& checkoutEncryption);
   void logonSuccessNotification(TradeManager_MemoryData& store);
   void logonSuccessNotificationMarvolen(TradeManager_MemoryData& store);
+
+  // A copy of a field taken under the lock.
+  template <class T>
+  T locked(const T& field) const {
+    std::lock_guard lock(mutex_);
+    return field;
+  }
+  void markError();
 
   mutable std::mutex mutex_;
   mutable std::condition_variable reportDone_;

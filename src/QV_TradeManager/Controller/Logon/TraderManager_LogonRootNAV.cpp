@@ -57,36 +57,35 @@ void TraderManager_LogonRootNAV::initRootViewController() {
   setViewControllers(stack, false);
 }
 
+namespace {
+
+template <class Screen>
+void registerScreen(const std::string& storyboard, const std::string& identifier) {
+  platform::ui::Storyboard::registerScreen(storyboard, identifier, [] { return std::make_shared<Screen>(); });
+}
+
+}  // namespace
+
 void TradeManager_registerLogonScreens() {
   using platform::ui::Storyboard;
   const std::string logon = TraderManager_LogonRootNAV::kStoryboard;
-  Storyboard::registerScreen(logon, TraderManager_LogonRootNAV::kIdentifier,
-                             [] { return std::make_shared<TraderManager_LogonRootNAV>(); });
+  registerScreen<TraderManager_LogonRootNAV>(logon, TraderManager_LogonRootNAV::kIdentifier);
   Storyboard::setInitialScreen(logon, TraderManager_LogonRootNAV::kIdentifier);
-  Storyboard::registerScreen(logon, TradeManager_LogonListVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_LogonListVC>(); });
-  Storyboard::registerScreen(logon, TradeManager_SelectMarketLogonVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_SelectMarketLogonVC>(); });
-  Storyboard::registerScreen(logon, "TradeManager_SelectedMarketVC",
-                             [] { return std::make_shared<TradeManager_SelectedMarketVC>(); });
+  registerScreen<TradeManager_LogonListVC>(logon, TradeManager_LogonListVC::kIdentifier);
+  registerScreen<TradeManager_SelectMarketLogonVC>(logon, TradeManager_SelectMarketLogonVC::kIdentifier);
+  registerScreen<TradeManager_SelectedMarketVC>(logon, "TradeManager_SelectedMarketVC");
 
   const std::string binding = TradeManager_BindingListVC::kStoryboard;
-  Storyboard::registerScreen(binding, TradeManager_BindingIntroduceVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_BindingIntroduceVC>(); });
+  registerScreen<TradeManager_BindingIntroduceVC>(binding, TradeManager_BindingIntroduceVC::kIdentifier);
   Storyboard::setInitialScreen(binding, TradeManager_BindingIntroduceVC::kIdentifier);
-  Storyboard::registerScreen(binding, TradeManager_MarketBindingIntroduceVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_MarketBindingIntroduceVC>(); });
-  Storyboard::registerScreen(binding, TradeManager_BindingServiceProtocolContentVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_BindingServiceProtocolContentVC>(); });
-  Storyboard::registerScreen(binding, TradeManager_BindingSetPasswordVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_BindingSetPasswordVC>(); });
-  Storyboard::registerScreen(binding, TradeManager_BindingPWKeyboardVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_BindingPWKeyboardVC>(); });
-  Storyboard::registerScreen(binding, TradeManager_BindingListVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_BindingListVC>(); });
-  Storyboard::registerScreen(binding, TradeManager_BindingOrLogonTraderVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_BindingOrLogonTraderVC>(); });
+  registerScreen<TradeManager_MarketBindingIntroduceVC>(binding, TradeManager_MarketBindingIntroduceVC::kIdentifier);
+  registerScreen<TradeManager_BindingServiceProtocolContentVC>(binding,
+                                                                TradeManager_BindingServiceProtocolContentVC::kIdentifier);
+  registerScreen<TradeManager_BindingSetPasswordVC>(binding, TradeManager_BindingSetPasswordVC::kIdentifier);
+  registerScreen<TradeManager_BindingPWKeyboardVC>(binding, TradeManager_BindingPWKeyboardVC::kIdentifier);
+  registerScreen<TradeManager_BindingListVC>(binding, TradeManager_BindingListVC::kIdentifier);
+  registerScreen<TradeManager_BindingOrLogonTraderVC>(binding, TradeManager_BindingOrLogonTraderVC::kIdentifier);
 
-  Storyboard::registerScreen(TradeManager_ChangeTraderPasswordVC::kStoryboard, TradeManager_ChangeTraderPasswordVC::kIdentifier,
-                             [] { return std::make_shared<TradeManager_ChangeTraderPasswordVC>(); });
+  registerScreen<TradeManager_ChangeTraderPasswordVC>(TradeManager_ChangeTraderPasswordVC::kStoryboard,
+                                                      TradeManager_ChangeTraderPasswordVC::kIdentifier);
 }

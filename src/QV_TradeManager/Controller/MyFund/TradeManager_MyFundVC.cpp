@@ -11,6 +11,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingPWKeyboardVC.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_SessionSupport.h"
+#include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_TradeScreens.h"
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
@@ -110,16 +111,10 @@ void makeTraderEffective(TradeManager_CurrentTraderInfoVO& trader, const TradeMa
 TradeManager_FundCell::TradeManager_FundCell() : platform::ui::TableViewCell(QString::fromLatin1(kIdentifier)) {
   setSelectionStyle(SelectionStyle::None);
   QWidget* content = contentView();
-  memberImage_ = new platform::ui::ImageView(content);
-  memberImage_->setObjectName("memberImage");
-  memberImage_->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
-  marketName_ = new platform::ui::Label(content);
-  marketName_->setObjectName("marketName");
-  marketName_->setFont(platform::ui::systemFont(15));
-  tradeID_ = new platform::ui::Label(content);
-  tradeID_->setObjectName("tradeID");
-  tradeID_->setFont(platform::ui::systemFont(12));
-  tradeID_->setTextColor(QColor(102, 102, 102));
+  const auto head = TradeManager_AccountViews::makeAccountHead(content, {"memberImage", "marketName", 15, "tradeID", 12});
+  memberImage_ = head.logo;
+  marketName_ = head.name;
+  tradeID_ = head.traderID;
   const char* names[] = {"currentCapital", "allProfit", "profitLossRatio"};
   platform::ui::Label** labels[] = {&currentCapital_, &allProfit_, &profitLossRatio_};
   for (int i = 0; i < 3; ++i) {
@@ -150,18 +145,9 @@ void TradeManager_FundCell::layoutSubviews() {
 }
 
 void TradeManager_FundCell::matchaDataWithFundItem(const TradeManager_FundItemVO& item) {
-  if (item.isSuccess) {
-    currentCapital_->setText(QString::fromStdString(platform::numtext::formatC("%.2f", item.currentCapital)));
-    allProfit_->setText(QString::fromStdString(platform::numtext::formatC("%.2f", item.allProfit)));
-    profitLossRatio_->setText(format7(item.profitLossRatio) + "%");
-  } else {
-    currentCapital_->setText("--");
-    allProfit_->setText("--");
-    profitLossRatio_->setText("--");
-  }
-  const QColor colour = TradeManager_TradeScreens::profitColor(item.allProfit);
-  allProfit_->setTextColor(colour);
-  profitLossRatio_->setTextColor(colour);
+  TradeManager_AccountViews::showFundFigures({currentCapital_, allProfit_, profitLossRatio_}, item.isSuccess,
+                                             item.currentCapital, item.allProfit,
+                                             format7(item.profitLossRatio) + "%");
 }
 
 void TradeManager_FundCell::joinFundButtonClick() {
@@ -202,12 +188,7 @@ TradeManager_MyFundVC::~TradeManager_MyFundVC() {
 }
 
 void TradeManager_MyFundVC::loadView() {
-  auto* root = new QWidget();
-  root->resize(platform::ui::Screen::bounds().size());
-  root->setAutoFillBackground(true);
-  QPalette palette = root->palette();
-  palette.setColor(QPalette::Window, QColor(240, 240, 240));
-  root->setPalette(palette);
+  QWidget* root = TradeManager_AccountViews::makeGreyRoot();
   const int width = root->width();
 
   auto* header = new platform::ui::View(root);
@@ -348,9 +329,7 @@ void TradeManager_MyFundVC::initData() {
   fundDic_.clear();
   tableView_->reloadData();
   backgroundView_->hide();
-  marketDIC_.clear();
-  for (const MarketVO& market : store->allMarketInfoArray())
-    if (market.marketID) marketDIC_[*market.marketID] = market;
+  marketDIC_ = TradeManager_AccountViews::MarketIndex(store->allMarketInfoArray(), store->tarlo_fileServer());
   fundDic_ = readFundFile().value_or(FundDic{});
   if (fileExists) {
     std::vector<std::pair<std::string, TradeManager_FundItemVO>> rows(fundDic_.begin(), fundDic_.end());
@@ -407,9 +386,10 @@ void TradeManager_MyFundVC::senderData() {
   showActivityIndicatorView();
   auto store = TradeManager_MemoryData::GetInstance();
   const std::vector<TradeManager_BindingTraderInfoVO> bound = TradeManager_MemoryDataCacheTools::getBindingTradesArray();
-  auto self = std::static_pointer_cast<TradeManager_MyFundVC>(shared_from_this());
+  // The worker holds the screen weakly: a screen is destroyed on the main thread only.
+  std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
   auto queue = dispatch::makeSerialQueue("TradeManager_MyFundVC.refresh");
-  queue->async([self, store, bound] {
+  queue->async([weak, store, bound] {
     FundDic result;
     bool success = true;
     try {
@@ -465,7 +445,9 @@ void TradeManager_MyFundVC::senderData() {
     } catch (...) {
       success = false;
     }
-    dispatch::mainQueue().async([self, result = std::move(result), success]() mutable {
+    dispatch::mainQueue().async([weak, result = std::move(result), success]() mutable {
+      auto self = std::dynamic_pointer_cast<TradeManager_MyFundVC>(weak.lock());
+      if (!self) return;
       self->refreshing_ = false;
       if (success) {
         // Join choices made meanwhile are kept too.
@@ -563,9 +545,7 @@ platform::ui::TableViewCell* TradeManager_MyFundVC::cellForRowAtIndexPath(platfo
       self->buttonJoinFundClick(button.tag());
   });
   auto store = TradeManager_MemoryData::existingInstance();
-  const MarketVO* market = nullptr;
-  if (item.marketID)
-    if (auto it = marketDIC_.find(*item.marketID); it != marketDIC_.end()) market = &it->second;
+  const MarketVO* market = marketDIC_.find(item.marketID);
   cell->memberImage()->setImage({});
   if (market && store) TradeManagerBaseVC::setImageWithImageView(cell->memberImage(), market->logo, store->tarlo_fileServer());
   cell->marketName()->setText(market ? QString::fromStdString(market->marketName.value_or("")) : QString());

@@ -22,6 +22,7 @@
 
 #include "HttpTrade/Shared/SharedRecords.h"
 #include "QV_TradeManager/Controller/Base/TradeManagerBaseVC.h"
+#include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
 #include "QV_TradeManager/Controller/MyFund/TradeManager_FundItemVO.h"
 #include "QV_TradeManager/Records/TradeManager_TraderInfoVO.h"
 #include "QV_TradeManager/Services/TradeManager_JumpRules.h"
@@ -132,7 +133,7 @@ class TradeManager_MyFundVC final : public TradeManagerBaseVC,
   FundDic fundDic_;
   std::vector<TradeManager_FundItemVO> dataArray_;
   std::vector<std::string> dataKeys_;  // fundDic_ key of each row
-  std::map<std::string, MarketVO> marketDIC_;
+  TradeManager_AccountViews::MarketIndex marketDIC_;
   bool refreshing_ = false;
   std::shared_ptr<platform::dispatch::RepeatingTimer> timer_;
   std::shared_ptr<TradeManager_RefreshCountdown> countdown_;

@@ -2,6 +2,7 @@
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingPWKeyboardVC.h"
+#include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_JumpRules.h"
 #include "QV_TradeManager/Services/TradeManager_TradeScreens.h"
@@ -25,16 +26,10 @@ constexpr int kButtonHeight = 44;
 TradeManager_ChangeTraderCell::TradeManager_ChangeTraderCell()
     : platform::ui::TableViewCell(QStringLiteral("TradeManager_ChangeTraderCell")) {
   QWidget* content = contentView();
-  memberLogo_ = new platform::ui::ImageView(content);
-  memberLogo_->setObjectName("memberLogo");
-  memberLogo_->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
-  marketName_ = new platform::ui::Label(content);
-  marketName_->setObjectName("marketName");
-  marketName_->setFont(platform::ui::systemFont(14));
-  traderID_ = new platform::ui::Label(content);
-  traderID_->setObjectName("traderID");
-  traderID_->setFont(platform::ui::systemFont(12));
-  traderID_->setTextColor(QColor(102, 102, 102));
+  const auto head = TradeManager_AccountViews::makeAccountHead(content, {"memberLogo", "marketName", 14, "traderID", 12});
+  memberLogo_ = head.logo;
+  marketName_ = head.name;
+  traderID_ = head.traderID;
   isbindingLabel_ = new platform::ui::Label(bundle().text("trade_binding"), content);
   isbindingLabel_->setObjectName("isbindingLabel");
   isbindingLabel_->setFont(platform::ui::systemFont(11));
@@ -58,15 +53,9 @@ void TradeManager_ChangeTraderCell::layoutSubviews() {
 void TradeManager_ChangeTraderVC::loadView() {
   auto* root = new QWidget();
   root->resize(platform::ui::Screen::bounds().size());
-  auto* background = new platform::ui::View(root);
-  background->setObjectName("changeTraderBackground");
-  background->setBackgroundColor(QColor(0, 0, 0, 102));
-  background->setTag(TradeManager_JumpRules::kBackgroundTag);
-  background_ = background;
-  auto* panel = new platform::ui::View(root);
-  panel->setObjectName("changeTraderPanel");
-  panel->setBackgroundColor(Qt::white);
-  panel->setCornerRadius(6);
+  const auto parts = TradeManager_AccountViews::makeDimmedPanel(root, "changeTraderBackground", "changeTraderPanel");
+  background_ = parts.background;
+  auto* panel = parts.panel;
   panel_ = panel;
   tableView_ = new platform::ui::TableView(panel, platform::ui::TableView::Style::Plain);
   tableView_->setObjectName("changeTraderTable");
@@ -84,16 +73,10 @@ void TradeManager_ChangeTraderVC::viewDidLoad() {
   tableView_->setTableFooterView(new QWidget());
   tableView_->registerCell("TradeManager_ChangeTraderCell",
                            [](const QString&) { return new TradeManager_ChangeTraderCell(); });
-  tap_ = new platform::ui::TapGestureRecognizer(view());
-  tap_->setShouldReceiveTouch([](QWidget* touched, QPointF) {
-    return touched && TradeManager_JumpRules::closesWithoutChoice(platform::ui::tagOf(touched));
-  });
-  tap_->addAction([this](platform::ui::GestureRecognizer&) { event(); });
+  tap_ = TradeManager_AccountViews::closeOnBackgroundTap(view(), [this] { event(); });
 
   auto store = TradeManager_MemoryData::GetInstance();
-  for (const MarketVO& market : store->allMarketInfoArray())
-    if (market.marketID) marketInfoDic_[*market.marketID] = market;
-  fileServer_ = store->tarlo_fileServer();
+  markets_ = TradeManager_AccountViews::MarketIndex(store->allMarketInfoArray(), store->tarlo_fileServer());
   if (store->isOpenBinding()) {
     bindingArray_ = TradeManager_MemoryDataCacheTools::getBindingTradesArray();
     hisOrunbindArray_ = TradeManager_MemoryDataCacheTools::getUnBindingTradesArray();
@@ -132,13 +115,7 @@ platform::ui::TableViewCell* TradeManager_ChangeTraderVC::cellForRowAtIndexPath(
   if (!cell) cell = new TradeManager_ChangeTraderCell();
   const TradeManager_BaseTraderInfoVO* record = recordAt(indexPath);
   if (!record) return cell;
-  const MarketVO* market = nullptr;
-  if (record->marketID)
-    if (auto it = marketInfoDic_.find(*record->marketID); it != marketInfoDic_.end()) market = &it->second;
-  cell->marketName()->setText(market ? QString::fromStdString(market->marketName.value_or("")) : QString());
-  cell->traderID()->setText(QString::fromStdString(record->traderID.value_or("")));
-  cell->memberLogo()->setImage({});
-  if (market) TradeManagerBaseVC::setImageWithImageView(cell->memberLogo(), market->logo, fileServer_);
+  markets_.show({cell->memberLogo(), cell->marketName(), cell->traderID()}, record->marketID, record->traderID);
   cell->isbindingLabel()->setVisible(bindingArray_ && indexPath.section == 0);
   cell->currentShowTrader()->hide();
   auto store = TradeManager_MemoryData::GetInstance();

@@ -19,6 +19,7 @@
 
 #include "HttpTrade/Shared/SharedRecords.h"
 #include "QV_TradeManager/Controller/Base/TradeManagerBaseVC.h"
+#include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
 #include "QV_TradeManager/Records/TradeManager_TraderInfoVO.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/TableView.h"
@@ -88,8 +89,7 @@ class TradeManager_ChangeTraderVC final : public TradeManagerBaseVC,
 
   std::optional<std::vector<TradeManager_BindingTraderInfoVO>> bindingArray_;
   std::vector<TradeManager_HistoryTraderInfoVO> hisOrunbindArray_;
-  std::map<std::string, MarketVO> marketInfoDic_;
-  SharedText fileServer_;
+  TradeManager_AccountViews::MarketIndex markets_;
   std::function<void(TraderRecord)> returnTraderBlock_;
   std::function<void()> addNewTraderblock_;
   int viewHeight_ = kShortHeight;

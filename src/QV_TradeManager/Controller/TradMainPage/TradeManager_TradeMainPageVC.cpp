@@ -7,6 +7,7 @@
 #include "QV_TradeManager/Controller/Logon/TraderManager_LogonRootNAV.h"
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_ChangeTraderVC.h"
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPanels.h"
+#include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_TradeScreens.h"
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
@@ -75,12 +76,7 @@ TradeManager_TradeMainPanel* TradeManager_TradeMainPageVC::panel(TradeManager_Pa
 }
 
 void TradeManager_TradeMainPageVC::loadView() {
-  auto* root = new QWidget();
-  root->resize(platform::ui::Screen::bounds().size());
-  root->setAutoFillBackground(true);
-  QPalette palette = root->palette();
-  palette.setColor(QPalette::Window, QColor(240, 240, 240));
-  root->setPalette(palette);
+  QWidget* root = TradeManager_AccountViews::makeGreyRoot();
 
   scrollView_ = new platform::ui::ScrollView(root);
   scrollView_->setObjectName("tradeMainPageScroll");
@@ -232,37 +228,28 @@ void TradeManager_TradeMainPageVC::viewDidAppear(bool animated) {
 
 // A pending request left by a jump before the logon: opened once, when it
 // is for this page's market, and dropped either way.
-void TradeManager_TradeMainPageVC::haveCommodityInfoGotoTrade() {
+void TradeManager_TradeMainPageVC::openPendingRequest(bool subscribe) {
   std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
-  dispatch::mainQueue().async([weak] {
+  dispatch::mainQueue().async([weak, subscribe] {
     auto self = std::dynamic_pointer_cast<TradeManager_TradeMainPageVC>(weak.lock());
     auto store = TradeManager_MemoryData::existingInstance();
     if (!self || !store) return;
-    std::optional<TradeVO> pending = store->tradeCommodityVO();
-    store->setTradeCommodityVO(std::nullopt);
+    std::optional<TradeVO> pending = subscribe ? store->issueCommodityVO() : store->tradeCommodityVO();
+    if (subscribe)
+      store->setIssueCommodityVO(std::nullopt);
+    else
+      store->setTradeCommodityVO(std::nullopt);
     if (!pending || !self->selectedMarket_ ||
         !TradeManager_JumpRules::sameText(pending->marketID, self->selectedMarket_->marketID))
       return;
-    if (auto screen = self->getTradeVC(*pending))
+    if (auto screen = subscribe ? self->getSubscribeVC(*pending) : self->getTradeVC(*pending))
       if (auto* nav = self->navigationController()) nav->pushViewController(screen, true);
   });
 }
 
-void TradeManager_TradeMainPageVC::haveCommodityInfoGotoIssue() {
-  std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
-  dispatch::mainQueue().async([weak] {
-    auto self = std::dynamic_pointer_cast<TradeManager_TradeMainPageVC>(weak.lock());
-    auto store = TradeManager_MemoryData::existingInstance();
-    if (!self || !store) return;
-    std::optional<TradeVO> pending = store->issueCommodityVO();
-    store->setIssueCommodityVO(std::nullopt);
-    if (!pending || !self->selectedMarket_ ||
-        !TradeManager_JumpRules::sameText(pending->marketID, self->selectedMarket_->marketID))
-      return;
-    if (auto screen = self->getSubscribeVC(*pending))
-      if (auto* nav = self->navigationController()) nav->pushViewController(screen, true);
-  });
-}
+void TradeManager_TradeMainPageVC::haveCommodityInfoGotoTrade() { openPendingRequest(false); }
+
+void TradeManager_TradeMainPageVC::haveCommodityInfoGotoIssue() { openPendingRequest(true); }
 
 void TradeManager_TradeMainPageVC::offerMultipleAccounts() {
   auto* nav = navigationController();
@@ -317,18 +304,9 @@ void TradeManager_TradeMainPageVC::fundAmount() {
 
 void TradeManager_TradeMainPageVC::showFunds(bool has, double capital, double profit, double ratio) {
   hasFundItem_ = has;
-  if (has) {
-    currentCapital_->setText(QString::fromStdString(platform::numtext::formatC("%.2f", capital)));
-    allProfit_->setText(QString::fromStdString(platform::numtext::formatC("%.2f", profit)));
-    profitLossRatio_->setText(QString::fromStdString(platform::numtext::formatC("%.2f", ratio) + "%"));
-  } else {
-    currentCapital_->setText("--");
-    allProfit_->setText("--");
-    profitLossRatio_->setText("--");
-  }
-  const QColor colour = TradeManager_TradeScreens::profitColor(has ? profit : 0);
-  allProfit_->setTextColor(colour);
-  profitLossRatio_->setTextColor(colour);
+  TradeManager_AccountViews::showFundFigures({currentCapital_, allProfit_, profitLossRatio_}, has, capital,
+                                             has ? profit : 0,
+                                             QString::fromStdString(platform::numtext::formatC("%.2f", ratio) + "%"));
 }
 
 std::shared_ptr<platform::ui::ViewController> TradeManager_TradeMainPageVC::getTradeVC(TradeVO& trade) {

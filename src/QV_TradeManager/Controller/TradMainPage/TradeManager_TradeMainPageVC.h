@@ -89,6 +89,8 @@ class TradeManager_TradeMainPageVC : public TradeManagerBaseVC {
   void layoutPage();
   void haveCommodityInfoGotoTrade();
   void haveCommodityInfoGotoIssue();
+  // The pending order (false) or subscription (true) request of a jump.
+  void openPendingRequest(bool subscribe);
   // The three figures of a summary; nothing shows "--".
   void showFunds(bool has, double capital, double profit, double ratio);
   void offerMultipleAccounts();

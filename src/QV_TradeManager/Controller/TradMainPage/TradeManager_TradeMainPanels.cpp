@@ -245,61 +245,49 @@ void TradeManager_TradeMainQuoteView::quoteMainbuttonClick(Button& sender) {
   });
 }
 
-// ---- time-bargain ----
+// ---- time-bargain and turn-date: a trading group and a delivery group ----
+
+TradeManager_TradeMainDeliveryPanel::TradeManager_TradeMainDeliveryPanel(QWidget* parent, const Module& module)
+    : TradeManager_TradeMainPanel(parent), module_(module) {
+  setObjectName(module.objectName);
+  int y = addGroup(6, text(module.titleKey), module.groupName, module.tradeButtons,
+                   [this](Button& b) { mainButtonClick(b); });
+  addGroup(y, text("trade_deliveryGroup"), QString(module.groupName) + "Delivery",
+           {{5, text("trade_deliveryDeclare")}, {6, text("trade_deliveryCancel")}, {7, text("trade_deliveryQuery")}},
+           [this](Button& b) { fanXingSenGouButtonClick(b); });
+}
+
+void TradeManager_TradeMainDeliveryPanel::mainButtonClick(Button& sender) {
+  const int key = sender.tag();
+  const auto open = module_.mainTrade;
+  openModuleScreen(module_.tradeMode, [key, open](const TraderVO& trader, const std::string& address) {
+    return open(trader, key, address);
+  });
+}
+
+void TradeManager_TradeMainDeliveryPanel::fanXingSenGouButtonClick(Button& sender) {
+  const int key = sender.tag();
+  const auto open = module_.delivery;
+  openModuleScreen(module_.tradeMode, [key, open](const TraderVO& trader, const std::string& address) {
+    return open(trader, key, address);
+  });
+}
 
 TradeManager_TradeMainTimeBargainView::TradeManager_TradeMainTimeBargainView(QWidget* parent)
-    : TradeManager_TradeMainPanel(parent) {
-  setObjectName("timeBargainView");
-  int y = addGroup(6, text("trade_timeBargainPanel"), "timeBargain",
+    : TradeManager_TradeMainDeliveryPanel(
+          parent, {"4", "timeBargainView", "trade_timeBargainPanel", "timeBargain",
                    {{0, text("trade_buy")}, {1, text("trade_sell")}, {2, text("trade_cancelOrder")},
                     {3, text("trade_conditionOrder")}, {4, text("trade_query")}},
-                   [this](Button& b) { timeBargainButtonClick(b); });
-  addGroup(y, text("trade_deliveryGroup"), "timeBargainDelivery",
-           {{5, text("trade_deliveryDeclare")}, {6, text("trade_deliveryCancel")}, {7, text("trade_deliveryQuery")}},
-           [this](Button& b) { fanXingSenGouButtonClick(b); });
-}
-
-void TradeManager_TradeMainTimeBargainView::timeBargainButtonClick(Button& sender) {
-  const int key = sender.tag();
-  openModuleScreen("4", [key](const TraderVO& trader, const std::string& address) {
-    return TradeManager_TradeModuleEntries::timeBargainMainTrade(trader, key, address);
-  });
-}
-
-void TradeManager_TradeMainTimeBargainView::fanXingSenGouButtonClick(Button& sender) {
-  const int key = sender.tag();
-  openModuleScreen("4", [key](const TraderVO& trader, const std::string& address) {
-    return TradeManager_TradeModuleEntries::timeBargainDelivery(trader, key, address);
-  });
-}
-
-// ---- turn-date ----
+                   &TradeManager_TradeModuleEntries::timeBargainMainTrade,
+                   &TradeManager_TradeModuleEntries::timeBargainDelivery}) {}
 
 TradeManager_TradeMainTurndateView::TradeManager_TradeMainTurndateView(QWidget* parent)
-    : TradeManager_TradeMainPanel(parent) {
-  setObjectName("turnDateView");
-  int y = addGroup(6, text("trade_turnDatePanel"), "turnDate",
+    : TradeManager_TradeMainDeliveryPanel(
+          parent, {"9", "turnDateView", "trade_turnDatePanel", "turnDate",
                    {{0, text("trade_buy")}, {1, text("trade_sell")}, {2, text("trade_cancelOrder")},
                     {3, text("trade_query")}},
-                   [this](Button& b) { turnDateButtonClick(b); });
-  addGroup(y, text("trade_deliveryGroup"), "turnDateDelivery",
-           {{5, text("trade_deliveryDeclare")}, {6, text("trade_deliveryCancel")}, {7, text("trade_deliveryQuery")}},
-           [this](Button& b) { fanXingSenGouButtonClick(b); });
-}
-
-void TradeManager_TradeMainTurndateView::turnDateButtonClick(Button& sender) {
-  const int key = sender.tag();
-  openModuleScreen("9", [key](const TraderVO& trader, const std::string& address) {
-    return TradeManager_TradeModuleEntries::turnDateMainTrade(trader, key, address);
-  });
-}
-
-void TradeManager_TradeMainTurndateView::fanXingSenGouButtonClick(Button& sender) {
-  const int key = sender.tag();
-  openModuleScreen("9", [key](const TraderVO& trader, const std::string& address) {
-    return TradeManager_TradeModuleEntries::turnDateDelivery(trader, key, address);
-  });
-}
+                   &TradeManager_TradeModuleEntries::turnDateMainTrade,
+                   &TradeManager_TradeModuleEntries::turnDateDelivery}) {}
 
 // ---- bank ----
 

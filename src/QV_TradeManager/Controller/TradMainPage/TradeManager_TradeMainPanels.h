@@ -12,6 +12,7 @@
 // builds screens, runs on the main queue afterwards.
 
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,20 +91,46 @@ class TradeManager_TradeMainQuoteView final : public TradeManager_TradeMainPanel
   void quoteMainbuttonClick(platform::ui::Button& sender);
 };
 
-class TradeManager_TradeMainTimeBargainView final : public TradeManager_TradeMainPanel {
+// A panel with a trading group (tags 0-4) and a delivery group (tags 5-7):
+// time-bargain ("4") and turn-date ("9").
+class TradeManager_TradeMainDeliveryPanel : public TradeManager_TradeMainPanel {
+  Q_OBJECT
+ public:
+  // The trading group's tap; the tag is the module's function key.
+  void mainButtonClick(platform::ui::Button& sender);
+  // The delivery group's tap.
+  void fanXingSenGouButtonClick(platform::ui::Button& sender);
+
+ protected:
+  using ModuleScreen = std::shared_ptr<platform::ui::ViewController> (*)(const TraderVO&, std::int64_t,
+                                                                         const std::string&);
+  struct Module {
+    std::string tradeMode;
+    const char* objectName;
+    const char* titleKey;
+    const char* groupName;
+    std::vector<std::pair<int, QString>> tradeButtons;
+    ModuleScreen mainTrade;
+    ModuleScreen delivery;
+  };
+  TradeManager_TradeMainDeliveryPanel(QWidget* parent, const Module& module);
+
+ private:
+  Module module_;
+};
+
+class TradeManager_TradeMainTimeBargainView final : public TradeManager_TradeMainDeliveryPanel {
   Q_OBJECT
  public:
   explicit TradeManager_TradeMainTimeBargainView(QWidget* parent = nullptr);
-  void timeBargainButtonClick(platform::ui::Button& sender);
-  void fanXingSenGouButtonClick(platform::ui::Button& sender);
+  void timeBargainButtonClick(platform::ui::Button& sender) { mainButtonClick(sender); }
 };
 
-class TradeManager_TradeMainTurndateView final : public TradeManager_TradeMainPanel {
+class TradeManager_TradeMainTurndateView final : public TradeManager_TradeMainDeliveryPanel {
   Q_OBJECT
  public:
   explicit TradeManager_TradeMainTurndateView(QWidget* parent = nullptr);
-  void turnDateButtonClick(platform::ui::Button& sender);
-  void fanXingSenGouButtonClick(platform::ui::Button& sender);
+  void turnDateButtonClick(platform::ui::Button& sender) { mainButtonClick(sender); }
 };
 
 class TradeManager_TradeMainBankView final : public TradeManager_TradeMainPanel {
