@@ -8,20 +8,33 @@
 #include "ListsTestSupport.h"
 #include "QV_FrameWork/Utils/Cache/Framework_ListArchive.h"
 #include "QV_FrameWork/Utils/Migration/Framework_TransitionTools.h"
+#include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
+#include "QV_TradeManager/Utils/TradeManager_MemoryDataCacheTools.h"
+#include "QV_TradeManager/Utils/TradeManager_WriteToFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 template <class T>
-std::shared_ptr<T> trader(const std::string& market, const std::string& traderID, const std::string& member = "m",
-                          std::optional<std::string> password = std::nullopt) {
+std::shared_ptr<T> trader(const std::string& market, const std::string& traderID, const std::string& member = "m") {
   auto record = std::make_shared<T>();
   record->marketID = market;
   record->traderID = traderID;
   record->memberID = member;
-  record->traderPWD = std::move(password);
   return record;
+}
+
+std::shared_ptr<BindingTraderInfoVO> bound(const std::string& market, const std::string& traderID,
+                                           const std::string& member, const std::string& password) {
+  auto record = trader<BindingTraderInfoVO>(market, traderID, member);
+  record->traderPWD = password;
+  return record;
+}
+
+std::optional<std::string> passwordOf(const std::shared_ptr<Framework_TraderRecord>& record) {
+  const auto* binding = dynamic_cast<const TradeManager_BindingTraderInfoVO*>(record.get());
+  return binding ? binding->traderPWD : std::optional<std::string>("(not a binding)");
 }
 
 std::vector<std::string> classesOf(const Framework_TraderArray& traders) {
@@ -75,20 +88,19 @@ TEST_F(MigrationTest, HistoryIsRewrittenInTheManagersClassInTheSameOrder) {
 
 TEST_F(MigrationTest, BindingPasswordSurvivesTheMigrationUnchanged) {
   ASSERT_TRUE(Framework_TransitionTools::writeBindingTraders(
-      "u1001", {trader<BindingTraderInfoVO>("1001", "t1", "m1", "Q2lwaGVyVGV4dA==")}));
+      "u1001", {bound("1001", "t1", "m1", "Q2lwaGVyVGV4dA==")}));
   Framework_TransitionTools::transitionBegin();
   const auto after = Framework_TransitionTools::readBindingTraders("u1001");
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0]->archiveClassName(), "TradeManager_BindingTraderInfoVO");
-  EXPECT_EQ(after[0]->traderPWD, "Q2lwaGVyVGV4dA==");
+  EXPECT_EQ(passwordOf(after[0]), "Q2lwaGVyVGV4dA==");
   EXPECT_EQ(after[0]->getKey(), "1001+t1");
   EXPECT_EQ(after[0]->memberID, "m1");
 }
 
 TEST_F(MigrationTest, TradersOfUnlistedMarketsAreHiddenNotDeleted) {
-  ASSERT_TRUE(Framework_TransitionTools::writeBindingTraders("u1001",
-                                                             {trader<BindingTraderInfoVO>("1001", "t1", "m", "PWD1"),
-                                                              trader<BindingTraderInfoVO>("3003", "t3", "m", "PWD3")}));
+  ASSERT_TRUE(Framework_TransitionTools::writeBindingTraders(
+      "u1001", {bound("1001", "t1", "m", "PWD1"), bound("3003", "t3", "m", "PWD3")}));
   Framework_TransitionTools::transitionBegin();
 
   // For display only the listed market's trader shows.
@@ -96,7 +108,7 @@ TEST_F(MigrationTest, TradersOfUnlistedMarketsAreHiddenNotDeleted) {
   // The file still holds the other one, password included, converted too.
   const auto all = Framework_TransitionTools::getAllBindingTradersInformation();
   ASSERT_EQ(keysOf(all), (std::vector<std::string>{"1001+t1", "3003+t3"}));
-  EXPECT_EQ(all[1]->traderPWD, "PWD3");
+  EXPECT_EQ(passwordOf(all[1]), "PWD3");
   EXPECT_EQ(all[1]->archiveClassName(), "TradeManager_BindingTraderInfoVO");
 
   // With no market listed at all the migration still converts and keeps everything.
@@ -106,6 +118,31 @@ TEST_F(MigrationTest, TradersOfUnlistedMarketsAreHiddenNotDeleted) {
   EXPECT_TRUE(Framework_TransitionTools::getHistoryTradersInformation().empty());
   EXPECT_EQ(classesOf(Framework_TransitionTools::getAllHistoryTradersInformation()),
             (std::vector<std::string>{"TradeManager_HistoryTraderInfoVO"}));
+}
+
+TEST_F(MigrationTest, MigratedFilesAreTheTradeManagersLists) {
+  ASSERT_TRUE(Framework_TransitionTools::writeBindingTraders(
+      "u1001", {bound("1001", "t1", "m1", "PWD1"), bound("3003", "t3", "m", "PWD3")}));
+  Framework_TransitionTools::transitionBegin();
+
+  TradeManager_MemoryData::cleanInstance();
+  auto manager = TradeManager_MemoryData::GetInstance();
+  manager->setUserName("u1001");
+  MarketVO offered;
+  offered.marketID = "1001";
+  manager->setAllMarketInfoArray({offered});
+  const auto read = TradeManager_WriteToFile::getBindingTradersInformation();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].getKey(), "1001+t1");
+  EXPECT_EQ(read[0].memberID, "m1");
+  EXPECT_EQ(read[0].traderPWD, "PWD1");
+
+  // The migration kept the account of the market no longer offered; the
+  // trade account manager's next change to the list drops it.
+  TradeManager_MemoryDataCacheTools::replaceBindingTraderVO(read[0]);
+  EXPECT_EQ(keysOf(Framework_TransitionTools::readBindingTraders("u1001")), (std::vector<std::string>{"1001+t1"}));
+  manager.reset();
+  TradeManager_MemoryData::cleanInstance();
 }
 
 TEST_F(MigrationTest, EmptyUnreadableOrMissingFilesAreLeftAlone) {
@@ -146,22 +183,22 @@ TEST_F(MigrationTest, EachUserHasFilesOfHisOwn) {
 
 TEST_F(MigrationTest, FundItemsAreArchivedWithTheirFields) {
   auto fund = std::make_shared<FundItemVO>();
-  fund->tradeID = "t1";
-  fund->marketID = "1001";
-  fund->currentCapital = 1234.5;
-  fund->isJoinFund = true;
-  fund->sort = 7;
+  fund->item.tradeID = "t1";
+  fund->item.marketID = "1001";
+  fund->item.currentCapital = 1234.5;
+  fund->item.isJoinFund = true;
+  fund->item.sort = 7;
   const fs::path file = documents() / "funds";
   ASSERT_TRUE(Framework_ListArchive::write(Framework_ListArchive::kZMarkets, file, {fund}));
   const auto items = Framework_ListArchive::read(Framework_ListArchive::kZMarkets, file);
   ASSERT_TRUE(items && items->size() == 1);
   const auto* back = dynamic_cast<const FundItemVO*>(items->front().get());
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->tradeID, "t1");
-  EXPECT_DOUBLE_EQ(back->currentCapital, 1234.5);
-  EXPECT_TRUE(back->isJoinFund);
-  EXPECT_FALSE(back->isSuccess);
-  EXPECT_EQ(back->sort, 7);
+  EXPECT_EQ(back->item.tradeID, "t1");
+  EXPECT_DOUBLE_EQ(back->item.currentCapital, 1234.5);
+  EXPECT_TRUE(back->item.isJoinFund);
+  EXPECT_FALSE(back->item.isSuccess);
+  EXPECT_EQ(back->item.sort, 7);
 }
 
 }  // namespace

@@ -2,26 +2,24 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "QV_Bank/Entry/ProtocolFund.h"
+#include "QV_TradeKit/TradeKit_Entry.h"
 
 // The bank module's entry. The trade account manager reaches the module only
 // through QV_BankFundInterface::entry(): the registered implementation, or
 // this class's own when none is registered. Until the module's screens exist
 // its entries return stand-in screens (QV_Bank_EntryStandInVC).
-class QV_BankFundInterface : public ProtocolFund {
+class QV_BankFundInterface : public ProtocolFund, public TradeKit_EntryRegistry<QV_BankFundInterface, ProtocolFund> {
  public:
   static constexpr const char* kBundleName = "QV_BankBundle.bundle";
+  static constexpr const char* kModuleNameKey = "bankModuleName";
+  static constexpr const char* kLogName = "bank";
   static constexpr const char* kStoryboard = "QV_Bank";
   static constexpr const char* kMainIdentifier = "QV_BankMainTraderVC";
   static constexpr const char* kFundsPasswordIdentifier = "QV_BankFundsPasswordVC";  // also its storyboard
-
-  // The entry in use. Thread-safe; registering nullptr restores the built-in one.
-  static std::shared_ptr<ProtocolFund> entry();
-  static void setEntry(std::shared_ptr<ProtocolFund> entry);
 
   // Selected tab of the main screen: the key when it names one of the 4
   // tabs, else tab 0.
@@ -47,6 +45,5 @@ class QV_BankFundInterface : public ProtocolFund {
   void logout() override;
 
  private:
-  mutable std::mutex mutex_;
-  std::optional<Session> session_;
+  TradeKit_SessionSlot<Session> session_;
 };

@@ -1,42 +1,12 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include "QV_Bank/Entry/QV_BankFundInterface.h"
+#include "QV_TradeKit/TradeKit_EntryStandInVC.h"
 
-#include "HttpTrade/Shared/SharedRecords.h"
-#include "platform/ui/ViewController.h"
-
-// A screen that an entry of the bank module opened: where it comes from in
-// the module's storyboards, the tab it shows and for whom.
-struct QV_Bank_EntryScreenInfo {
-  std::string storyboard;
-  std::string identifier;
-  std::vector<std::string> tabs;  // tab titles of a tab container; empty for a single screen
-  std::size_t selectedTab = 0;
-  std::optional<std::uint64_t> functionKey;
-  OneOrderVO order;  // the trader, and the commodity when one was handed in
-  SharedText communicateURL;
-};
-
-// Stands in for the bank module's screens until they exist: it names the
-// module, the screen, its selected tab, the trader and the commodity.
-class QV_Bank_EntryStandInVC : public platform::ui::ViewController {
+// A screen that an entry of the bank module opened, and the stand-in for the
+// module's screens until they exist.
+using QV_Bank_EntryScreenInfo = TradeKit_EntryScreenInfo;
+class QV_Bank_EntryStandInVC : public TradeKit_ModuleStandInVC<QV_Bank_EntryStandInVC, QV_BankFundInterface> {
  public:
-  // Made on any thread; the controller belongs to the main thread.
-  static std::shared_ptr<QV_Bank_EntryStandInVC> make(QV_Bank_EntryScreenInfo info);
-  explicit QV_Bank_EntryStandInVC(QV_Bank_EntryScreenInfo info);
-
-  const QV_Bank_EntryScreenInfo& info() const { return info_; }
-  // Title of the selected tab; empty for a single screen.
-  std::string selectedTabTitle() const;
-
- protected:
-  void viewDidLoad() override;
-
- private:
-  QV_Bank_EntryScreenInfo info_;
+  using TradeKit_ModuleStandInVC::TradeKit_ModuleStandInVC;
 };

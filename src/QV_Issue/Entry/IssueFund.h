@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include "HttpTrade/Shared/SharedRecords.h"
-
-class HttpTrade;
 
 // One funds summary of an issue trader, made over a channel of its own to
 // the trading servlet: the firm's funds ("firm_info") and the holdings
@@ -16,7 +13,4 @@ class IssueFund {
   // of MAR, NP_PF and MV over the holdings. Nothing when an exchange fails,
   // the server refuses or gives no return code. Blocks the calling thread.
   std::optional<FundVO> getIssueFundByTrader(const TraderVO& trader, const SharedText& commodityURL);
-
- private:
-  std::shared_ptr<HttpTrade> httpTrade_;
 };

@@ -12,62 +12,26 @@
 #include "QV_Issue/Entry/IssueFund.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "QV_Issue/Records/Issue_AccountRecords.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NumberText.h"
+#include "QV_TradeKit/TradeKit_SetUp.h"
 #include "platform/foundation/Paths.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Bundle.h"
-#include "platform/ui/Window.h"
 
 namespace {
-
-std::mutex gEntryMutex;
-std::shared_ptr<ProtocolIssueTrade> gEntry;
 
 const std::vector<std::string> kTradeTabs = {"买入", "卖出", "撤单", "持仓", "查询"};
 const std::vector<std::string> kSubscribeTabs = {"申购", "增发配售", "查询"};
 const std::vector<std::string> kBillTabs = {"注册", "过户", "提货单查询", "查询费用"};
 
-bool hasText(const SharedText& text) { return text && !text->empty(); }
-
-// The module's set-up alert, shown on the main thread (posted there from any
-// other thread; the caller does not wait for it).
-void showSetUpAlert(const std::string& message) {
-  auto present = [message] {
-    const auto bundle = platform::ui::Bundle::named(IssueTrade::kBundleName);
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"),
-                                                                         QString::fromStdString(message));
-    alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default);
-    if (!platform::ui::Window::presentOnKeyWindow(alert, true)) VLOG_WARN("no window for the alert: %s", message.c_str());
-  };
-  if (platform::dispatch::isMainThread())
-    present();
-  else
-    platform::dispatch::mainQueue().async(std::move(present));
-}
-
-OneOrderVO orderOf(const TraderVO& trader) {
-  OneOrderVO order;
-  static_cast<TraderVO&>(order) = trader;
-  return order;
-}
-
 std::shared_ptr<platform::ui::ViewController> container(const char* storyboard, const char* identifier,
                                                         const std::vector<std::string>& tabs,
                                                         std::optional<std::uint64_t> functionKey, OneOrderVO order,
                                                         const SharedText& communicateURL) {
-  Issue_EntryScreenInfo info;
-  info.storyboard = storyboard;
-  info.identifier = identifier;
-  info.tabs = tabs;
+  std::size_t selectedTab = 0;
   if (functionKey) {
     const std::size_t tab = IssueTrade::tabIndexForFunctionKey(*functionKey);
-    info.selectedTab = tab < tabs.size() ? tab : 0;
+    selectedTab = tab < tabs.size() ? tab : 0;
   }
-  info.functionKey = functionKey;
-  info.order = std::move(order);
-  info.communicateURL = communicateURL;
-  return Issue_EntryStandInVC::make(std::move(info));
+  return Issue_EntryStandInVC::make(
+      {storyboard, identifier, tabs, selectedTab, functionKey, std::move(order), communicateURL});
 }
 
 // A web address the delivery page may open: http(s) with a host.
@@ -78,17 +42,6 @@ bool isWebAddress(const std::string& text) {
 }
 
 }  // namespace
-
-std::shared_ptr<ProtocolIssueTrade> IssueTrade::entry() {
-  std::lock_guard lock(gEntryMutex);
-  if (!gEntry) gEntry = std::make_shared<IssueTrade>();
-  return gEntry;
-}
-
-void IssueTrade::setEntry(std::shared_ptr<ProtocolIssueTrade> entry) {
-  std::lock_guard lock(gEntryMutex);
-  gEntry = std::move(entry);
-}
 
 std::size_t IssueTrade::tabIndexForFunctionKey(std::uint64_t functionKey) {
   switch (functionKey) {
@@ -101,29 +54,17 @@ std::size_t IssueTrade::tabIndexForFunctionKey(std::uint64_t functionKey) {
 }
 
 std::optional<std::string> IssueTrade::setUpRefusal(const TraderVO& trader, const SharedText& communicateURL) {
-  if (!hasText(trader.marketID)) return "市场代码不能为空";
-  if (!hasText(trader.traderID)) return "交易员代码不能为空";
-  if (platform::numtext::longLongValue(trader.sessionID.value_or("")) < 1) return "sessionID不能小于0";
-  if (!hasText(communicateURL)) return "通讯地址不能为空";
-  return std::nullopt;
+  return TradeKit_SetUp::refusal(trader, communicateURL);
 }
 
 std::filesystem::path IssueTrade::bufferFolder() { return platform::paths::buffer() / "QV_Issue"; }
 
-std::optional<IssueTrade::Session> IssueTrade::session() const {
-  std::lock_guard lock(mutex_);
-  return session_;
-}
+std::optional<IssueTrade::Session> IssueTrade::session() const { return session_.get(); }
 
 bool IssueTrade::isAllowLogin(const TraderVO& trader, const SharedText& communicateURL,
                               std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
-  if (const auto refusal = setUpRefusal(trader, communicateURL)) {
-    VLOG_INFO("issue set-up refused: %s", refusal->c_str());
-    showSetUpAlert(*refusal);
-    return false;
-  }
-  std::lock_guard lock(mutex_);
-  session_ = Session{trader, *communicateURL, tradeManageCommunicate, std::nullopt, std::nullopt};
+  if (!TradeKit_SetUp{kBundleName, kLogName}.check(trader, communicateURL)) return false;
+  session_.set(Session{{trader, *communicateURL, tradeManageCommunicate}, std::nullopt, std::nullopt});
   return true;
 }
 
@@ -147,7 +88,8 @@ std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoMainTradeViewByTra
     const TraderVO& trader, E_IssueFunctionKey functionKey, const SharedText& communicateURL,
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   if (!isAllowLogin(trader, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  return container(kStoryboard, kTradeMainIdentifier, kTradeTabs, functionKey, orderOf(trader), communicateURL);
+  return container(kStoryboard, kTradeMainIdentifier, kTradeTabs, functionKey, TradeKit_orderOf(trader),
+                   communicateURL);
 }
 
 std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoIssueSubscribeViewByOneOrderVO(
@@ -163,7 +105,7 @@ std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoIssueSubscribeView
     const TraderVO& trader, E_IssueFunctionKey functionKey, const SharedText& communicateURL,
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   if (!isAllowLogin(trader, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  return container(kStoryboard, kSubscribeMainIdentifier, kSubscribeTabs, functionKey, orderOf(trader),
+  return container(kStoryboard, kSubscribeMainIdentifier, kSubscribeTabs, functionKey, TradeKit_orderOf(trader),
                    communicateURL);
 }
 
@@ -173,21 +115,20 @@ std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoBillManagementView
   const auto webURL = getBillManagementWebURL(trader, communicateURL);
   if (!isAllowLogin(trader, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
   if (webURL) {
-    {
-      std::lock_guard lock(mutex_);
-      if (session_) {
-        session_->deliveryURL = webURL;
-        session_->moduleID = trader.tradeModelID;
-      }
-    }
-    return container(kBillStoryboard, kDeliveryWebIdentifier, {}, std::nullopt, orderOf(trader), communicateURL);
+    session_.update([&](Session& session) {
+      session.deliveryURL = webURL;
+      session.moduleID = trader.tradeModelID;
+    });
+    return container(kBillStoryboard, kDeliveryWebIdentifier, {}, std::nullopt, TradeKit_orderOf(trader),
+                     communicateURL);
   }
-  return container(kStoryboard, kBillMainIdentifier, kBillTabs, functionKey, orderOf(trader), communicateURL);
+  return container(kStoryboard, kBillMainIdentifier, kBillTabs, functionKey, TradeKit_orderOf(trader),
+                   communicateURL);
 }
 
 std::optional<std::string> IssueTrade::getBillManagementWebURL(const TraderVO& trader,
                                                                const SharedText& communicateURL) {
-  if (!hasText(communicateURL)) return std::nullopt;
+  if (!communicateURL || communicateURL->empty()) return std::nullopt;
   std::shared_ptr<ResponseVO> response;
   try {
     HttpTrade channel(communicateURL);
@@ -212,14 +153,9 @@ std::optional<std::string> IssueTrade::getBillManagementWebURL(const TraderVO& t
   return *url;
 }
 
-bool IssueTrade::isLogonAgainWithRetCode(std::int64_t retCode) {
-  return retCode == -101 || retCode == -103 || retCode == -1008;
-}
+bool IssueTrade::isLogonAgainWithRetCode(std::int64_t retCode) { return TradeKit_endsTradingSession(retCode); }
 
-void IssueTrade::logout() {
-  std::lock_guard lock(mutex_);
-  session_.reset();
-}
+void IssueTrade::logout() { session_.reset(); }
 
 void IssueTrade::exitLogout() {
   std::error_code error;

@@ -3,19 +3,21 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "QV_Issue/Entry/ProtocolIssueTrade.h"
+#include "QV_TradeKit/TradeKit_Entry.h"
 
 // The issue module's entry. The trade account manager reaches the module
 // only through IssueTrade::entry(): the registered implementation, or this
 // class's own when none is registered. Until the module's screens exist its
 // screen entries return stand-in screens (Issue_EntryStandInVC).
-class IssueTrade : public ProtocolIssueTrade {
+class IssueTrade : public ProtocolIssueTrade, public TradeKit_EntryRegistry<IssueTrade, ProtocolIssueTrade> {
  public:
   static constexpr const char* kBundleName = "QV_IssueBundle.bundle";
+  static constexpr const char* kModuleNameKey = "issueModuleName";
+  static constexpr const char* kLogName = "issue";
   static constexpr const char* kStoryboard = "QV_Issue";
   static constexpr const char* kTradeMainIdentifier = "Issue_TradeMainViewController";
   static constexpr const char* kSubscribeMainIdentifier = "Issue_QueryMainViewController";
@@ -24,10 +26,6 @@ class IssueTrade : public ProtocolIssueTrade {
   static constexpr const char* kDeliveryWebIdentifier = "Issue_DeliveryWebViewController";
   static constexpr const char* kOneOrderStoryboard = "Issue_OneOrderVC";
   static constexpr const char* kOneOrderIdentifier = "Issue_OneOrderViewController";
-
-  // The entry in use. Thread-safe; registering nullptr restores the built-in one.
-  static std::shared_ptr<ProtocolIssueTrade> entry();
-  static void setEntry(std::shared_ptr<ProtocolIssueTrade> entry);
 
   // Tab of a function key in its container: 1, 6, 9 the second; 2, 7, 10
   // the third; 3, 11 the fourth; 4 the fifth; any other key the first.
@@ -39,10 +37,7 @@ class IssueTrade : public ProtocolIssueTrade {
   static std::filesystem::path bufferFolder();
 
   // What the module keeps of its session after an accepted set-up.
-  struct Session {
-    TraderVO trader;
-    std::string communicateURL;
-    std::weak_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate;
+  struct Session : TradeKit_Session {
     std::optional<std::string> deliveryURL;  // set when the web delivery page was opened
     SharedText moduleID;                     // the trade mode it was opened for
   };
@@ -79,6 +74,5 @@ class IssueTrade : public ProtocolIssueTrade {
   void exitLogout() override;
 
  private:
-  mutable std::mutex mutex_;
-  std::optional<Session> session_;
+  TradeKit_SessionSlot<Session> session_;
 };

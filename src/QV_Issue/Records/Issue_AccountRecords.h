@@ -1,7 +1,6 @@
 #pragma once
 
-#include "HttpTrade/Record/RequestVO.h"
-#include "HttpTrade/Record/ResponseVO.h"
+#include "QV_TradeKit/TradeKit_AccountRecords.h"
 
 // Requests of the issue trading servlet about the trader's account: the
 // firm's funds ("firm_info"), the holdings per commodity ("holding_query")
@@ -21,16 +20,8 @@ class Issue_FirmInfoResponseResultVO : public velk::VelkRecord {
                      (realFund, "UF"), (dQuantity, "DQ"), (jysqy, "JYSQY"))
 };
 
-class Issue_FirmInfoResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(Issue_FirmInfoResponseVO, (velk::Nested<Issue_FirmInfoResponseResultVO>, result, "RESULT"))
-};
-
-class Issue_FirmInfoRequestVO : public RequestVO {
- public:
-  VELK_RECORD(Issue_FirmInfoRequestVO, (userID, "U"), (sessionID, "S_I"))
-  VELK_REQUEST("firm_info", Issue_FirmInfoResponseVO)
-};
+using Issue_FirmInfoResponseVO = TradeKit_ResultResponseVO<Issue_FirmInfoResponseResultVO>;
+using Issue_FirmInfoRequestVO = TradeKit_TraderRequestVO<"firm_info", Issue_FirmInfoResponseVO>;
 
 // ---- "holding_query" ---------------------------------------------------------
 
@@ -50,11 +41,7 @@ class Issue_HoldingResponseResultVO : public velk::VelkRecord {
   VELK_RESULT_RECORD(Issue_HoldingResponseResultVO, (totolRecord, "TTLREC"))
 };
 
-class Issue_HoldingQueryResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(Issue_HoldingQueryResponseVO, (velk::Nested<Issue_HoldingResponseResultVO>, result, "RESULT"),
-              (velk::Nested<Issue_HoldingInfoResultList>, resultList, "RESULTLIST"))
-};
+using Issue_HoldingQueryResponseVO = TradeKit_ListResponseVO<Issue_HoldingResponseResultVO, Issue_HoldingInfoResultList>;
 
 // `COMMODITY_ID` empty asks for every commodity.
 class Issue_HoldingQueryRequestVO : public RequestVO {
@@ -70,13 +57,5 @@ class Issue_DeliveryTypeResponseResultVO : public velk::VelkRecord {
   VELK_RESULT_RECORD(Issue_DeliveryTypeResponseResultVO, (url, "URL"))
 };
 
-class Issue_DeliveryTypeResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(Issue_DeliveryTypeResponseVO, (velk::Nested<Issue_DeliveryTypeResponseResultVO>, result, "RESULT"))
-};
-
-class Issue_DeliveryTypeRequestVO : public RequestVO {
- public:
-  VELK_RECORD(Issue_DeliveryTypeRequestVO, (userID, "U"), (sessionID, "S_I"))
-  VELK_REQUEST("get_delivery_type", Issue_DeliveryTypeResponseVO)
-};
+using Issue_DeliveryTypeResponseVO = TradeKit_ResultResponseVO<Issue_DeliveryTypeResponseResultVO>;
+using Issue_DeliveryTypeRequestVO = TradeKit_TraderRequestVO<"get_delivery_type", Issue_DeliveryTypeResponseVO>;

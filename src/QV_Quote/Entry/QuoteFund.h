@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include "HttpTrade/Shared/SharedRecords.h"
-
-class HttpTrade;
 
 // One funds summary of a quote trader over a channel of its own: the firm's
 // funds ("firm_info", first row) and the holdings ("holding_query").
@@ -15,7 +12,4 @@ class QuoteFund {
   // sum of O_A x QTY over the holdings (-202: no holdings, 0). Nothing when an
   // exchange fails, the server refuses or gives no return code. Blocking.
   std::optional<FundVO> getQuoteFundByTrader(const TraderVO& trader, const SharedText& commodityURL);
-
- private:
-  std::shared_ptr<HttpTrade> httpTrade_;
 };

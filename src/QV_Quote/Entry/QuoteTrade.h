@@ -2,37 +2,31 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "QV_Quote/Entry/ProtocolQuoteTrade.h"
+#include "QV_TradeKit/TradeKit_Entry.h"
 
 // The quote module's entry. The trade account manager reaches the module
 // only through QuoteTrade::entry(): the registered implementation, or this
 // class's own when none is registered. Until the module's screens exist its
 // screen entries return stand-in screens (Quote_EntryStandInVC).
-class QuoteTrade : public ProtocolQuoteTrade {
+class QuoteTrade : public ProtocolQuoteTrade, public TradeKit_EntryRegistry<QuoteTrade, ProtocolQuoteTrade> {
  public:
   static constexpr const char* kBundleName = "QV_QuoteBundle.bundle";
+  static constexpr const char* kModuleNameKey = "quoteModuleName";
+  static constexpr const char* kLogName = "quote";
   static constexpr const char* kStoryboard = "Quote_Main";
   static constexpr const char* kMainIdentifier = "Quote_MainViewController";
   static constexpr const char* kOneOrderIdentifier = "Quote_OneOrderViewController";  // also its storyboard
-
-  // The entry in use. Thread-safe; registering nullptr restores the built-in one.
-  static std::shared_ptr<ProtocolQuoteTrade> entry();
-  static void setEntry(std::shared_ptr<ProtocolQuoteTrade> entry);
 
   // Tab of a function key: 1 to 4 that tab, any other key tab 0.
   static std::size_t tabIndexForFunctionKey(std::uint64_t functionKey);
   // The refusal text of the set-up check, or nothing when usable.
   static std::optional<std::string> setUpRefusal(const TraderVO& trader, const SharedText& communicateURL);
 
-  struct Session {
-    TraderVO trader;
-    std::string communicateURL;
-    std::weak_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate;
-  };
+  using Session = TradeKit_Session;
   std::optional<Session> session() const;
 
   // The set-up shared by the screen entries: a refusal is shown in the
@@ -53,6 +47,5 @@ class QuoteTrade : public ProtocolQuoteTrade {
   void logout() override;
 
  private:
-  mutable std::mutex mutex_;
-  std::optional<Session> session_;
+  TradeKit_SessionSlot<Session> session_;
 };

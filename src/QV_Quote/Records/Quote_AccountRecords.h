@@ -1,7 +1,6 @@
 #pragma once
 
-#include "HttpTrade/Record/RequestVO.h"
-#include "HttpTrade/Record/ResponseVO.h"
+#include "QV_TradeKit/TradeKit_AccountRecords.h"
 
 // Requests of the quote trading servlet about the trader's account: the
 // firm's funds ("firm_info") and the holdings per commodity and side
@@ -30,11 +29,7 @@ class Quote_FirmInfoResponseResultVO : public velk::VelkRecord {
   VELK_RESULT_RECORD(Quote_FirmInfoResponseResultVO)
 };
 
-class Quote_FirmInfoResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(Quote_FirmInfoResponseVO, (velk::Nested<Quote_FirmInfoResponseResultVO>, result, "RESULT"),
-              (velk::Nested<Quote_FirmInfoResultList>, resultList, "RESULTLIST"))
-};
+using Quote_FirmInfoResponseVO = TradeKit_ListResponseVO<Quote_FirmInfoResponseResultVO, Quote_FirmInfoResultList>;
 
 class Quote_FirmInfoRequestVO : public RequestVO {
  public:
@@ -62,11 +57,7 @@ class Quote_HoldingResponseResultVO : public velk::VelkRecord {
   VELK_RESULT_RECORD(Quote_HoldingResponseResultVO, (totolRecord, "TTLREC"))
 };
 
-class Quote_HoldingQueryResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(Quote_HoldingQueryResponseVO, (velk::Nested<Quote_HoldingResponseResultVO>, result, "RESULT"),
-              (velk::Nested<Quote_HoldingInfoResultList>, resultList, "RESULTLIST"))
-};
+using Quote_HoldingQueryResponseVO = TradeKit_ListResponseVO<Quote_HoldingResponseResultVO, Quote_HoldingInfoResultList>;
 
 class Quote_HoldingQueryRequestVO : public RequestVO {
  public:

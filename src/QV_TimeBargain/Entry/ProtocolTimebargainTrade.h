@@ -1,45 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-
-#include "HttpTrade/Shared/SharedRecords.h"
-#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"  // header only: the bridge type
-
-namespace platform::ui {
-class ViewController;
-}
+#include "QV_TradeKit/TradeKit_ProtocolOrderTrade.h"
 
 // The time-bargain trading module (trade mode "4") as the trade account
-// manager uses it. Screen entries first set the module up for the trader; a
-// refusal is shown in an alert of the module and the entry returns nullptr.
-// `url` is the time-bargain trading servlet of the trader's market.
-class ProtocolTimebargainTrade {
- public:
-  virtual ~ProtocolTimebargainTrade() = default;
-
-  // Funds and holdings, asked synchronously on the calling thread; nothing
-  // when an exchange fails or the server refuses.
-  virtual std::optional<FundVO> getFundByTraderVO(const TraderVO& trader, const SharedText& url) = 0;
-  // A new quick order screen holding the record and the address (no set-up).
-  virtual std::shared_ptr<platform::ui::ViewController> getQuickTradeViewByTraderVO(const OneOrderVO& order,
-                                                                                   const SharedText& url) = 0;
-  // The trade container on tab 0 for a buy (buyOrSell 0), else on tab 1,
-  // with the record's commodity.
-  virtual std::shared_ptr<platform::ui::ViewController> gotoTradeViewByTraderVO(
-      const OneOrderVO& order, const SharedText& url,
-      std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) = 0;
-  // The trade container ("买入", "卖出", "撤单", "条件单", "查询") on the tab
-  // of the key.
-  virtual std::shared_ptr<platform::ui::ViewController> gotoMainTradeViewByTraderVO(
-      const TraderVO& trader, const SharedText& url, std::int64_t functionKey,
-      std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) = 0;
-  // The delivery container ("交收申报", "撤销申报", "申报查询") on tab key - 5.
-  virtual std::shared_ptr<platform::ui::ViewController> gotoMainDelayTradeViewByTraderVO(
-      const TraderVO& trader, const SharedText& url, std::int64_t functionKey) = 0;
-  // Whether the trading server's return code means the session has ended.
-  virtual bool isLogonAgainWithRetCode(std::int64_t retCode) = 0;
-  // Ends the module's session.
-  virtual void logout() = 0;
-};
+// manager uses it; its trade container has the tabs "买入", "卖出", "撤单",
+// "条件单", "查询".
+class ProtocolTimebargainTrade : public TradeKit_ProtocolOrderTrade {};

@@ -1,42 +1,12 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
+#include "QV_TradeKit/TradeKit_EntryStandInVC.h"
 
-#include "HttpTrade/Shared/SharedRecords.h"
-#include "platform/ui/ViewController.h"
-
-// A screen that an entry of the timebargain module opened: where it comes from in
-// the module's storyboards, the tab it shows and for whom.
-struct Timebargain_EntryScreenInfo {
-  std::string storyboard;
-  std::string identifier;
-  std::vector<std::string> tabs;  // tab titles of a tab container; empty for a single screen
-  std::size_t selectedTab = 0;
-  std::optional<std::uint64_t> functionKey;
-  OneOrderVO order;  // the trader, and the commodity when one was handed in
-  SharedText communicateURL;
-};
-
-// Stands in for the timebargain module's screens until they exist: it names the
-// module, the screen, its selected tab, the trader and the commodity.
-class Timebargain_EntryStandInVC : public platform::ui::ViewController {
+// A screen that an entry of the time-bargain module opened, and the stand-in
+// for the module's screens until they exist.
+using Timebargain_EntryScreenInfo = TradeKit_EntryScreenInfo;
+class Timebargain_EntryStandInVC : public TradeKit_ModuleStandInVC<Timebargain_EntryStandInVC, Timebargain_TradeInterface> {
  public:
-  // Made on any thread; the controller belongs to the main thread.
-  static std::shared_ptr<Timebargain_EntryStandInVC> make(Timebargain_EntryScreenInfo info);
-  explicit Timebargain_EntryStandInVC(Timebargain_EntryScreenInfo info);
-
-  const Timebargain_EntryScreenInfo& info() const { return info_; }
-  // Title of the selected tab; empty for a single screen.
-  std::string selectedTabTitle() const;
-
- protected:
-  void viewDidLoad() override;
-
- private:
-  Timebargain_EntryScreenInfo info_;
+  using TradeKit_ModuleStandInVC::TradeKit_ModuleStandInVC;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "HttpTrade/Record/RequestVO.h"
-#include "HttpTrade/Record/ResponseVO.h"
+#include "QV_TradeKit/TradeKit_AccountRecords.h"
 
 // Requests of the time-bargain trading servlet about the trader's account:
 // the firm's funds ("firm_info") and the holdings per commodity
@@ -18,16 +17,8 @@ class Timebargain_FirmInfoResponseResultVO : public velk::VelkRecord {
                      (pledgeFunds, "PGF"), (todayFloat, "RF"))
 };
 
-class QV_TimebargainFirmInfoResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(QV_TimebargainFirmInfoResponseVO, (velk::Nested<Timebargain_FirmInfoResponseResultVO>, result, "RESULT"))
-};
-
-class QV_TimebargainFirmInfoRequsetVO : public RequestVO {
- public:
-  VELK_RECORD(QV_TimebargainFirmInfoRequsetVO, (userID, "U"), (sessionID, "S_I"))
-  VELK_REQUEST("firm_info", QV_TimebargainFirmInfoResponseVO)
-};
+using QV_TimebargainFirmInfoResponseVO = TradeKit_ResultResponseVO<Timebargain_FirmInfoResponseResultVO>;
+using QV_TimebargainFirmInfoRequsetVO = TradeKit_TraderRequestVO<"firm_info", QV_TimebargainFirmInfoResponseVO>;
 
 // ---- "holding_query" ---------------------------------------------------------
 
@@ -38,26 +29,8 @@ class Timebargain_HoldingQueryRepRecVO : public velk::VelkRecord {
               (overTopQuantity, "GO_Q"), (floatProfit, "FL_P"), (margin, "MAR"), (newerPriceProfit, "NP_PF"))
 };
 
-class Timebargain_HoldingQueryRepResultListVO : public velk::VelkRecord {
- public:
-  VELK_RECORD(Timebargain_HoldingQueryRepResultListVO, (velk::List<Timebargain_HoldingQueryRepRecVO>, recs, "REC"))
-};
-
-class Timebargain_HoldingQueryRepResultVO : public velk::VelkRecord {
- public:
-  VELK_RESULT_RECORD(Timebargain_HoldingQueryRepResultVO, (totalRecord, "TTLREC"))
-};
-
-class QV_TimebargainHoldingQueryResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(QV_TimebargainHoldingQueryResponseVO,
-              (velk::Nested<Timebargain_HoldingQueryRepResultVO>, result, "RESULT"),
-              (velk::Nested<Timebargain_HoldingQueryRepResultListVO>, resultList, "RESULTLIST"))
-};
-
-// `C_I` empty asks for every commodity.
-class QV_TimebargainHoldingQueryRequsetVO : public RequestVO {
- public:
-  VELK_RECORD(QV_TimebargainHoldingQueryRequsetVO, (userID, "U"), (commodityID, "C_I"), (sessionID, "S_I"))
-  VELK_REQUEST("holding_query", QV_TimebargainHoldingQueryResponseVO)
-};
+using Timebargain_HoldingQueryRepResultListVO = TradeKit_HoldingRowsVO<Timebargain_HoldingQueryRepRecVO>;
+using Timebargain_HoldingQueryRepResultVO = TradeKit_HoldingResultVO;
+using QV_TimebargainHoldingQueryResponseVO =
+    TradeKit_ListResponseVO<Timebargain_HoldingQueryRepResultVO, Timebargain_HoldingQueryRepResultListVO>;
+using QV_TimebargainHoldingQueryRequsetVO = TradeKit_HoldingQueryRequestVO<QV_TimebargainHoldingQueryResponseVO>;

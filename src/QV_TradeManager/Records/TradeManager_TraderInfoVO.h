@@ -4,11 +4,10 @@
 // the history and binding list entries (keyed-archivable) and a logged-on
 // account with its sessions.
 //
-// The classes live in namespace tm_records and are brought into the global
-// namespace by using-declarations. The frame's file migration declares
-// global classes of the same archive names; the namespace keeps the two
-// apart at link time, while the archive class names (what the files hold)
-// stay the same.
+// The classes are declared in namespace tm_records (some headers
+// forward-declare them there) and brought into the global namespace by
+// using-declarations: write them unqualified. They are the only trader list
+// records of the program; the frame's first-logon migration writes them too.
 
 #include <map>
 #include <optional>
@@ -41,25 +40,30 @@ class TradeManager_BaseTraderInfoVO {
 // "<marketID>+<traderID>" for loose IDs.
 std::string traderKey(const Text& marketID, const Text& traderID);
 
-// An account of the history list. Archive keys: "keyTraderID",
-// "keyMemberID", "keyMarketID".
-class TradeManager_HistoryTraderInfoVO : public TradeManager_BaseTraderInfoVO, public platform::Archivable {
+// An account as the trader list files keep it, under its class name.
+// Archive keys: "keyTraderID", "keyMemberID", "keyMarketID".
+class TradeManager_StoredTraderInfoVO : public TradeManager_BaseTraderInfoVO, public platform::Archivable {
  public:
-  static constexpr const char* kClassName = "TradeManager_HistoryTraderInfoVO";
-  std::string archiveClassName() const override { return kClassName; }
   void encodeWithCoder(platform::KeyedArchiver& coder) const override;
   void initWithCoder(platform::KeyedUnarchiver& coder) override;
 };
 
+// An account of the history list.
+class TradeManager_HistoryTraderInfoVO : public TradeManager_StoredTraderInfoVO {
+ public:
+  static constexpr const char* kClassName = "TradeManager_HistoryTraderInfoVO";
+  std::string archiveClassName() const override;
+};
+
 // A bound account. `traderPWD` is the Base64 cipher text of
 // "<traderID>,<password>" under the protection password (see DES).
-// Archive keys: "keyTraderID", "keyTraderPWD", "keyMemberID", "keyMarketID".
-class TradeManager_BindingTraderInfoVO : public TradeManager_BaseTraderInfoVO, public platform::Archivable {
+// Archive keys: those of a stored account and "keyTraderPWD".
+class TradeManager_BindingTraderInfoVO : public TradeManager_StoredTraderInfoVO {
  public:
   static constexpr const char* kClassName = "TradeManager_BindingTraderInfoVO";
   Text traderPWD;
 
-  std::string archiveClassName() const override { return kClassName; }
+  std::string archiveClassName() const override;
   void encodeWithCoder(platform::KeyedArchiver& coder) const override;
   void initWithCoder(platform::KeyedUnarchiver& coder) override;
 };
@@ -92,3 +96,4 @@ using tm_records::TradeManager_BaseTraderInfoVO;
 using tm_records::TradeManager_BindingTraderInfoVO;
 using tm_records::TradeManager_CurrentTraderInfoVO;
 using tm_records::TradeManager_HistoryTraderInfoVO;
+using tm_records::TradeManager_StoredTraderInfoVO;

@@ -15,20 +15,6 @@ using Path = std::filesystem::path;
 constexpr const char* kClassKey = "$class";
 constexpr const char* kValuesKey = "$values";
 
-// The trader classes may already be registered by the frame's file migration
-// (same names, same keys); its registration then stays in force.
-template <class T>
-void registerUnlessKnown(const char* name) {
-  if (!platform::ArchiveRegistry::isRegistered(name))
-    platform::ArchiveRegistry::registerClass(name, [] { return std::make_unique<T>(); });
-}
-
-[[maybe_unused]] const bool registered = [] {
-  registerUnlessKnown<TradeManager_HistoryTraderInfoVO>(TradeManager_HistoryTraderInfoVO::kClassName);
-  registerUnlessKnown<TradeManager_BindingTraderInfoVO>(TradeManager_BindingTraderInfoVO::kClassName);
-  return true;
-}();
-
 // The root of a list file as written: the count, then the records under "rec%d".
 class ListRoot : public platform::Archivable {
  public:

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "HttpTrade/Record/RequestVO.h"
-#include "HttpTrade/Record/ResponseVO.h"
+#include "QV_TradeKit/TradeKit_AccountRecords.h"
 
 // Requests of the turn-date trading servlet about the trader's account:
 // the firm's funds ("firm_info") and the holdings per commodity
@@ -19,16 +18,8 @@ class QV_TurnDateFirmInfoResponseResultVO : public velk::VelkRecord {
                      (todayFloat, "RF"))
 };
 
-class QV_TurnDateFirmInfoResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(QV_TurnDateFirmInfoResponseVO, (velk::Nested<QV_TurnDateFirmInfoResponseResultVO>, result, "RESULT"))
-};
-
-class QV_TurnDateFirmInfoRequsetVO : public RequestVO {
- public:
-  VELK_RECORD(QV_TurnDateFirmInfoRequsetVO, (userID, "U"), (sessionID, "S_I"))
-  VELK_REQUEST("firm_info", QV_TurnDateFirmInfoResponseVO)
-};
+using QV_TurnDateFirmInfoResponseVO = TradeKit_ResultResponseVO<QV_TurnDateFirmInfoResponseResultVO>;
+using QV_TurnDateFirmInfoRequsetVO = TradeKit_TraderRequestVO<"firm_info", QV_TurnDateFirmInfoResponseVO>;
 
 // ---- "holding_query" ---------------------------------------------------------
 
@@ -40,26 +31,8 @@ class QV_TurnDateHoldingQueryRepRecVO : public velk::VelkRecord {
               (historyOrToday, "H_T"))
 };
 
-class QV_TurnDateHoldingQueryRepResultListVO : public velk::VelkRecord {
- public:
-  VELK_RECORD(QV_TurnDateHoldingQueryRepResultListVO, (velk::List<QV_TurnDateHoldingQueryRepRecVO>, recs, "REC"))
-};
-
-class QV_TurnDateHoldingQueryRepResultVO : public velk::VelkRecord {
- public:
-  VELK_RESULT_RECORD(QV_TurnDateHoldingQueryRepResultVO, (totalRecord, "TTLREC"))
-};
-
-class QV_TurnDateHoldingQueryResponseVO : public ResponseVO {
- public:
-  VELK_RECORD(QV_TurnDateHoldingQueryResponseVO,
-              (velk::Nested<QV_TurnDateHoldingQueryRepResultVO>, result, "RESULT"),
-              (velk::Nested<QV_TurnDateHoldingQueryRepResultListVO>, resultList, "RESULTLIST"))
-};
-
-// `C_I` empty asks for every commodity.
-class QV_TurnDateHoldingQueryRequsetVO : public RequestVO {
- public:
-  VELK_RECORD(QV_TurnDateHoldingQueryRequsetVO, (userID, "U"), (commodityID, "C_I"), (sessionID, "S_I"))
-  VELK_REQUEST("holding_query", QV_TurnDateHoldingQueryResponseVO)
-};
+using QV_TurnDateHoldingQueryRepResultListVO = TradeKit_HoldingRowsVO<QV_TurnDateHoldingQueryRepRecVO>;
+using QV_TurnDateHoldingQueryRepResultVO = TradeKit_HoldingResultVO;
+using QV_TurnDateHoldingQueryResponseVO =
+    TradeKit_ListResponseVO<QV_TurnDateHoldingQueryRepResultVO, QV_TurnDateHoldingQueryRepResultListVO>;
+using QV_TurnDateHoldingQueryRequsetVO = TradeKit_HoldingQueryRequestVO<QV_TurnDateHoldingQueryResponseVO>;

@@ -131,7 +131,8 @@ TEST_F(ModuleFunds, RefusalsAndTransportFailuresGiveNothing) {
 }
 
 TEST_F(ModuleFunds, QuoteHoldingsWithNothingToListCountAsNone) {
-  const auto& quote = fundsModules()[1];
+  const std::vector<FundsModule> modules = fundsModules();
+  const FundsModule& quote = modules[1];
   const std::string path = servletFor(quote, 0);
   server.servlet(path).script("holding_query", {sim::Envelope("holding_query").retcode(-202).reply()});
   const auto fund = quote.ask(trader, server.url(path));

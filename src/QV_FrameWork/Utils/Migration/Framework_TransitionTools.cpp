@@ -1,21 +1,25 @@
 #include "QV_FrameWork/Utils/Migration/Framework_TransitionTools.h"
 
+#include <string_view>
+
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Cache/Framework_ListArchive.h"
-#include "platform/foundation/Paths.h"
+#include "QV_TradeManager/Utils/TradeManager_WriteToFile.h"
 
 namespace {
 
 using Items = std::vector<std::shared_ptr<platform::Archivable>>;
 
-constexpr const char* kFolder = "TradeManagerFile";
-
-std::filesystem::path userFile(const std::string& userID, const char* suffix) {
-  // The user ID comes from the server: escaped so that it stays one file name.
-  return platform::paths::documents() / kFolder / platform::paths::safeFileComponent(userID + suffix);
-}
+// The trader files are the trade account manager's: same roots, same count keys.
+constexpr bool sameText(const char* a, const char* b) { return std::string_view(a) == std::string_view(b); }
+constexpr Framework_ListArchive::Kind kHistory = Framework_ListArchive::kHistoryTraders;
+constexpr Framework_ListArchive::Kind kBinding = Framework_ListArchive::kBindingTraders;
+static_assert(sameText(kHistory.className, TradeManager_WriteToFile::kHistoryArchiveClass) &&
+              sameText(kHistory.countKey, TradeManager_WriteToFile::kHistoryCountKey));
+static_assert(sameText(kBinding.className, TradeManager_WriteToFile::kBindingArchiveClass) &&
+              sameText(kBinding.countKey, TradeManager_WriteToFile::kBindingCountKey));
 
 Framework_TraderArray tradersOf(const Items& items) {
   Framework_TraderArray out;
@@ -61,12 +65,7 @@ void migrate(Framework_ListArchive::Kind kind, const std::filesystem::path& file
     if (!item || item->archiveClassName() != Legacy().archiveClassName()) continue;
     const auto* legacy = dynamic_cast<const Legacy*>(item.get());
     if (!legacy) continue;
-    auto current = std::make_shared<Current>();
-    current->traderID = legacy->traderID;
-    current->marketID = legacy->marketID;
-    current->memberID = legacy->memberID;
-    current->traderPWD = legacy->traderPWD;
-    item = std::move(current);
+    item = std::make_shared<Current>(static_cast<const Current&>(*legacy));
     changed = true;
   }
   if (changed && !Framework_ListArchive::write(kind, file, items))
@@ -76,37 +75,35 @@ void migrate(Framework_ListArchive::Kind kind, const std::filesystem::path& file
 }  // namespace
 
 std::filesystem::path Framework_TransitionTools::historyFile(const std::string& userID) {
-  return userFile(userID, "HistoryTradesInfos");
+  return TradeManager_WriteToFile::historyFile(userID);
 }
 
 std::filesystem::path Framework_TransitionTools::bindingFile(const std::string& userID) {
-  return userFile(userID, "BindingTradesInfos");
+  return TradeManager_WriteToFile::bindingFile(userID);
 }
 
 Framework_TraderArray Framework_TransitionTools::readHistoryTraders(const std::string& userID) {
-  return tradersOf(readItems(Framework_ListArchive::kHistoryTraders, historyFile(userID)));
+  return tradersOf(readItems(kHistory, historyFile(userID)));
 }
 
 Framework_TraderArray Framework_TransitionTools::readBindingTraders(const std::string& userID) {
-  return tradersOf(readItems(Framework_ListArchive::kBindingTraders, bindingFile(userID)));
+  return tradersOf(readItems(kBinding, bindingFile(userID)));
 }
 
 bool Framework_TransitionTools::writeHistoryTraders(const std::string& userID, const Framework_TraderArray& traders) {
-  return Framework_ListArchive::write(Framework_ListArchive::kHistoryTraders, historyFile(userID), itemsOf(traders));
+  return Framework_ListArchive::write(kHistory, historyFile(userID), itemsOf(traders));
 }
 
 bool Framework_TransitionTools::writeBindingTraders(const std::string& userID, const Framework_TraderArray& traders) {
-  return Framework_ListArchive::write(Framework_ListArchive::kBindingTraders, bindingFile(userID), itemsOf(traders));
+  return Framework_ListArchive::write(kBinding, bindingFile(userID), itemsOf(traders));
 }
 
 void Framework_TransitionTools::transitionHistoryTraders(const std::string& userID) {
-  migrate<HistoryTraderInfoVO, TradeManager_HistoryTraderInfoVO>(Framework_ListArchive::kHistoryTraders,
-                                                                 historyFile(userID));
+  migrate<HistoryTraderInfoVO, TradeManager_HistoryTraderInfoVO>(kHistory, historyFile(userID));
 }
 
 void Framework_TransitionTools::transitionBindingTraders(const std::string& userID) {
-  migrate<BindingTraderInfoVO, TradeManager_BindingTraderInfoVO>(Framework_ListArchive::kBindingTraders,
-                                                                 bindingFile(userID));
+  migrate<BindingTraderInfoVO, TradeManager_BindingTraderInfoVO>(kBinding, bindingFile(userID));
 }
 
 Framework_TraderArray Framework_TransitionTools::listedOnly(const Framework_TraderArray& traders,

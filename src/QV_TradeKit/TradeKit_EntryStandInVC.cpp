@@ -1,31 +1,29 @@
-#include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
+#include "QV_TradeKit/TradeKit_EntryStandInVC.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QThread>
 #include <QVBoxLayout>
-#include <utility>
 
-#include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "platform/ui/Bundle.h"
 
-std::shared_ptr<Timebargain_EntryStandInVC> Timebargain_EntryStandInVC::make(Timebargain_EntryScreenInfo info) {
-  auto controller = std::make_shared<Timebargain_EntryStandInVC>(std::move(info));
+TradeKit_EntryStandInVC::TradeKit_EntryStandInVC(std::string bundleName, const char* moduleNameKey,
+                                                 TradeKit_EntryScreenInfo info)
+    : bundleName_(std::move(bundleName)), info_(std::move(info)) {
+  setTitle(platform::ui::Bundle::named(bundleName_).text(moduleNameKey));
+}
+
+void TradeKit_EntryStandInVC::moveToMainThread(platform::ui::ViewController& controller) {
   if (auto* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
-    controller->moveToThread(app->thread());
-  return controller;
+    controller.moveToThread(app->thread());
 }
 
-Timebargain_EntryStandInVC::Timebargain_EntryStandInVC(Timebargain_EntryScreenInfo info) : info_(std::move(info)) {
-  setTitle(platform::ui::Bundle::named(Timebargain_TradeInterface::kBundleName).text("timebargainModuleName"));
-}
-
-std::string Timebargain_EntryStandInVC::selectedTabTitle() const {
+std::string TradeKit_EntryStandInVC::selectedTabTitle() const {
   return info_.selectedTab < info_.tabs.size() ? info_.tabs[info_.selectedTab] : std::string();
 }
 
-void Timebargain_EntryStandInVC::viewDidLoad() {
-  const auto bundle = platform::ui::Bundle::named(Timebargain_TradeInterface::kBundleName);
+void TradeKit_EntryStandInVC::viewDidLoad() {
+  const auto bundle = platform::ui::Bundle::named(bundleName_);
   auto* layout = new QVBoxLayout(view());
   const auto addLine = [&](const char* name, const QString& text) {
     auto* label = new QLabel(text, view());

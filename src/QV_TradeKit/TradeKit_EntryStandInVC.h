@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HttpTrade/Shared/SharedRecords.h"
+#include "platform/ui/ViewController.h"
+
+// A screen that an entry of a trading module opened: where it comes from in
+// the module's storyboards, the tab it shows and for whom.
+struct TradeKit_EntryScreenInfo {
+  std::string storyboard;
+  std::string identifier;
+  std::vector<std::string> tabs;  // tab titles of a tab container; empty for a single screen
+  std::size_t selectedTab = 0;
+  std::optional<std::uint64_t> functionKey;
+  OneOrderVO order;  // the trader, and the commodity when one was handed in
+  SharedText communicateURL;
+};
+
+// Stands in for a trading module's screens until they exist: it names the
+// module (the title), the screen, its selected tab, the trader and the
+// commodity, in the texts of the module's bundle.
+class TradeKit_EntryStandInVC : public platform::ui::ViewController {
+ public:
+  const TradeKit_EntryScreenInfo& info() const { return info_; }
+  // Title of the selected tab; empty for a single screen.
+  std::string selectedTabTitle() const;
+
+ protected:
+  TradeKit_EntryStandInVC(std::string bundleName, const char* moduleNameKey, TradeKit_EntryScreenInfo info);
+  void viewDidLoad() override;
+  // Gives a controller made on another thread to the main thread.
+  static void moveToMainThread(platform::ui::ViewController& controller);
+
+ private:
+  std::string bundleName_;
+  TradeKit_EntryScreenInfo info_;
+};
+
+// The base of one module's stand-in `Self`, a class of its own so that
+// callers can tell the modules' screens apart. `Module` names its bundle
+// (kBundleName) and the key of the module's name in it (kModuleNameKey).
+template <class Self, class Module>
+class TradeKit_ModuleStandInVC : public TradeKit_EntryStandInVC {
+ public:
+  // Made on any thread; the controller belongs to the main thread.
+  static std::shared_ptr<Self> make(TradeKit_EntryScreenInfo info) {
+    auto controller = std::make_shared<Self>(std::move(info));
+    moveToMainThread(*controller);
+    return controller;
+  }
+  explicit TradeKit_ModuleStandInVC(TradeKit_EntryScreenInfo info)
+      : TradeKit_EntryStandInVC(Module::kBundleName, Module::kModuleNameKey, std::move(info)) {}
+};
