@@ -35,9 +35,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "QV_FrameWork/Records/OrvaneInvestmentRecords.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "SimServer.h"
 #include "central/AccountSecurityDefaults.h"
@@ -218,6 +220,38 @@ class RequestFollower {
   std::thread thread_;
 };
 
+// Splits "1;3;4;9".
+std::vector<std::string> tradeModes(const std::string& list) {
+  std::vector<std::string> modes;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(';', start), list.size());
+    if (end > start) modes.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return modes;
+}
+
+sim::Reply assetsOfMarket(const std::vector<Orvane_MarketResponseRecVO>& markets, const std::string& marketID) {
+  Orvane_ZMyAssetsResponseVO reply;
+  auto& result = reply.result.emplace();
+  result.RETCODE = "0";
+  result.MESSAGE = "";
+  auto& rows = reply.resultList.emplace().list.emplace();
+  for (const auto& market : markets) {
+    if (market.marketID != marketID) continue;
+    for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
+      myAssetsList row;
+      row.number = std::to_string(rows.size() + 1);
+      row.marketID = marketID;
+      row.jymsID = mode;
+      row.zjcID = row.number;
+      rows.push_back(std::move(row));
+    }
+  }
+  return sim::Reply::xml(reply.getXmlString("wdzc"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,6 +301,12 @@ int main(int argc, char** argv) {
     sim::installServerNameDefaults(userMarket);
     sim::installAccountSecurityDefaults(userMarket);
     sim::installMainPageDefaults(userMarket);
+    // The trade account manager asks the user's asset list ("wdzc") of the
+    // user-and-market service: one fund pool per trade mode the market has,
+    // so that every entry leads to a trading server that answers.
+    userMarket.on("wdzc", [markets = demo.markets](const sim::RecordedRequest& request) {
+      return assetsOfMarket(markets, request.element("SCBH").value_or(""));
+    });
 
     sim::Servlet& central = web.servlet(paths.centralPath);
     sim::installFrameListsDefaults(central);
@@ -285,13 +325,7 @@ int main(int argc, char** argv) {
     auto trading = std::make_shared<sim::TradingServers>();
     sim::installTradingServers(web, demo, trading);
     for (const auto& market : demo.markets) {
-      std::string modes = market.tradeModel.value_or("");
-      std::size_t start = 0;
-      while (start <= modes.size()) {
-        const std::size_t end = std::min(modes.find(';', start), modes.size());
-        const std::string mode = modes.substr(start, end - start);
-        start = end + 1;
-        if (mode.empty()) continue;
+      for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
         if (mode == "1" || mode == "8") sim::installIssueAccountDefaults(servlet);
         else if (mode == "3") sim::installQuoteAccountDefaults(servlet);

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
@@ -20,13 +22,19 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -65,6 +73,23 @@ bool matches(const ViewController& controller, const std::string& name) {
   const std::string shortName = colon == std::string::npos ? full : full.substr(colon + 2);
   return name == full || name == shortName || name == controller.metaObject()->className() ||
          name == controller.objectName().toStdString() || name == controller.storyboardIdentifier();
+}
+
+// The text a widget shows: a label's, a field's or a button's title.
+std::optional<QString> shownText(const QWidget& widget) {
+  if (auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
+  if (auto* line = qobject_cast<const QLineEdit*>(&widget))  // a password field tells nothing
+    return line->echoMode() == QLineEdit::Normal ? std::optional<QString>(line->text()) : std::nullopt;
+  if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(&widget)) return plain->toPlainText();
+  return std::nullopt;
+}
+
+// Whether a visible label under `cell` shows exactly `text`.
+bool showsLabel(const QWidget& cell, const QString& text) {
+  for (const QLabel* label : cell.findChildren<QLabel*>())
+    if (label->isVisible() && label->text() == text) return true;
+  return false;
 }
 
 class Runner : public QObject {
@@ -148,6 +173,51 @@ class Runner : public QObject {
     return nullptr;
   }
 
+  std::vector<ViewController*> screensMatching(const std::string& name) const {
+    std::vector<ViewController*> found;
+    for (ViewController* screen : screens())
+      if (matches(*screen, name)) found.push_back(screen);
+    return found;
+  }
+
+  // Values only a running screen knows, for "fill" with "textOf".
+  std::optional<QString> namedValue(const std::string& name) const {
+    if (name == "logonVerifyCode") {
+      // The code the logon screen drew last.
+      for (ViewController* screen : screens())
+        if (auto* logon = dynamic_cast<Framework_LogonVC*>(screen); logon && !logon->dentifyingCodeString().isEmpty())
+          return logon->dentifyingCodeString();
+      return std::nullopt;
+    }
+    throw std::invalid_argument("unknown value " + name);
+  }
+
+  // Taps the first visible table row or collection item that shows a label
+  // with `text`; false when none shows it yet.
+  bool tapRowShowing(const QString& text, QWidget* root) const {
+    for (auto* table : root->findChildren<platform::ui::TableView*>()) {
+      if (!table->isVisible()) continue;
+      for (platform::ui::TableViewCell* cell : table->visibleCells()) {
+        if (!cell->isVisible() || !showsLabel(*cell, text)) continue;
+        if (const auto path = table->indexPathForCell(cell)) {
+          table->tapRow(*path);
+          return true;
+        }
+      }
+    }
+    for (auto* collection : root->findChildren<platform::ui::CollectionView*>()) {
+      if (!collection->isVisible()) continue;
+      for (auto* cell : collection->findChildren<platform::ui::CollectionViewCell*>()) {
+        if (!cell->isVisible() || !showsLabel(*cell, text)) continue;
+        if (const auto path = collection->indexPathForCell(cell)) {
+          collection->tapItem(*path);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
   void runStep() {
     if (finished_) return;
     if (index_ >= steps_.size()) {
@@ -175,10 +245,23 @@ class Runner : public QObject {
         }
       } else if (step.contains("fill")) {
         const std::string name = step.at("fill").get<std::string>();
-        const QString text = QString::fromStdString(step.at("text").get<std::string>());
         QWidget* widget = usableWidget(name);
         if (!widget) return retry(step, "text field " + name);
-        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        QString text;
+        if (step.contains("textOf")) {
+          const std::string source = step.at("textOf").get<std::string>();
+          const auto value = namedValue(source);
+          if (!value) return retry(step, source);
+          text = *value;
+        } else {
+          text = QString::fromStdString(step.at("text").get<std::string>());
+        }
+        if (auto* field = qobject_cast<platform::ui::TextField*>(widget)) {
+          // As the user: editing begins, then one key press per character.
+          if (!field->becomeFirstResponder()) return fail(name + " refused to begin editing");
+          field->setText(QString());
+          field->typeText(text);
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
           line->setFocus();
           line->selectAll();
           line->insert(text);  // as typed: the edit signals and the field's checks run
@@ -202,6 +285,35 @@ class Runner : public QObject {
           return fail(name + " is no button");
         }
         done("tap " + name);
+      } else if (step.contains("tapTab")) {
+        const int index = step.at("tapTab").get<int>();
+        platform::ui::TabBarController* tabs = nullptr;
+        for (ViewController* screen : screens())
+          if ((tabs = dynamic_cast<platform::ui::TabBarController*>(screen))) break;
+        if (!tabs) return retry(step, "a tab bar");
+        tabs->tapTab(index);
+        done("tap tab " + std::to_string(index));
+      } else if (step.contains("tapRow")) {
+        const QString text = QString::fromStdString(step.at("tapRow").get<std::string>());
+        QWidget* root = window_.widget();
+        if (!root || !tapRowShowing(text, root)) return retry(step, "a row showing " + text.toStdString());
+        done("tap row " + text.toStdString());
+      } else if (step.contains("waitForText")) {
+        const std::string name = step.at("waitForText").get<std::string>();
+        const QRegularExpression pattern(QString::fromStdString(step.at("pattern").get<std::string>()));
+        if (!pattern.isValid()) return fail("bad pattern " + step.at("pattern").get<std::string>());
+        std::optional<QString> last;
+        QWidget* root = window_.widget();
+        for (QWidget* widget : root ? root->findChildren<QWidget*>(QString::fromStdString(name)) : QList<QWidget*>()) {
+          if (!widget->isVisible()) continue;
+          last = shownText(*widget);
+          if (last && pattern.match(*last).hasMatch()) {
+            // Shown texts are the application's own (figures, names), never typed secrets.
+            return done("text " + name + " " + last->toStdString());
+          }
+        }
+        retry(step, name + " matching " + pattern.pattern().toStdString() +
+                        (last ? " (shows \"" + last->toStdString() + "\")" : ""));
       } else if (step.contains("waitForSelectedTab")) {
         const int index = step.at("waitForSelectedTab").get<int>();
         bool selected = false;
@@ -246,6 +358,8 @@ class Runner : public QObject {
       }
     } catch (const json::exception& error) {
       fail(std::string("malformed step: ") + error.what());
+    } catch (const std::invalid_argument& error) {
+      fail(error.what());
     }
   }
 

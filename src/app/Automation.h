@@ -13,8 +13,12 @@
 //       {"waitForScreen": "Framework_MainTabBarVC", "timeoutMs": 60000},
 //       {"waitForScreen": "Framework_WelcomeVC", "absent": true},
 //       {"waitForSelectedTab": 2},
-//       {"fill": "logonUserField", "text": "demo"},
-//       {"tap": "logonButton"},
+//       {"fill": "userNameTF", "text": "demo"},
+//       {"fill": "verifyCodeTF", "textOf": "logonVerifyCode"},
+//       {"tap": "logonBtn"},
+//       {"tapTab": 3},
+//       {"tapRow": "华东商品现货市场"},
+//       {"waitForText": "currentCapital", "pattern": "[0-9]"},
 //       {"screenshot": "/path/tabs.png"},
 //       {"waitForFile": "/path/go", "timeoutMs": 60000},
 //       {"reportScreen": true},
@@ -34,6 +38,16 @@
 // wait ends after "timeoutMs" (default 10000). "reportScreen" writes
 // "screen A > B > C" (the class names) and "storyboard NAME/IDENTIFIER" of
 // the root screen when a storyboard made it, else "storyboard (none)".
+// "fill" acts as the user on the application's text fields (editing begins,
+// one key press per character); instead of "text", "textOf" names a value
+// only the running screen knows: "logonVerifyCode" is the verify code the
+// logon screen drew last (waited for until there is one). "tapTab" taps a
+// tab of the first tab bar controller among the screens (as the bar does).
+// "tapRow" waits for a visible table row or collection item showing a label
+// with exactly that text and taps it. "waitForText" waits until a visible
+// widget of that object name (label, field that is no password, button)
+// shows a text matching the regular expression "pattern"; the text is
+// written to the report.
 // Steps run only while the main thread is at its own event loop, not inside
 // the nested loop of a synchronous request. Every step writes "ok N ..." to
 // the report; a failing step writes

@@ -21,6 +21,9 @@
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Thread/Framework_CheckLogonThread.h"
+#include "QV_Quotation/History/Quotation_HttpThread.h"
+#include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
+#include "QV_Quotation/Thread/Quotation_Feed.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/SingleInstance.h"
@@ -94,6 +97,26 @@ std::string instanceSocketPath() {
   const QByteArray folder = QByteArray::fromStdString(platform::paths::config().string());
   const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
   return platform::services::SingleInstance::socketPathInRuntimeFolder("velk_client-" + hash.toStdString() + ".socket");
+}
+
+// Ends the quotation feed and its history-file thread and waits for their
+// threads: a receive thread that still delivered an answer would meet the
+// process's static objects while they are destroyed. (The store's own
+// dispose() leaves the joining to a worker, so the threads are joined here
+// while this function still holds them.)
+void stopQuotationThreads() {
+  const auto quotation = Quotation_MemoryData::current();
+  if (!quotation) return;
+  const std::shared_ptr<Quotation_Feed> feed = quotation->feed();
+  const std::shared_ptr<Quotation_HttpThread> history = quotation->httpThread();
+  quotation->dispose();
+  if (feed) {
+    feed->heartThread().join();
+    feed->receiveThread().join();
+    feed->sendThread().join();
+    feed->getDateAndCodeTableThread().join();
+  }
+  if (history) history->join();
 }
 
 }  // namespace
@@ -171,6 +194,7 @@ int main(int argc, char** argv) {
   }
   app::startAutomationFromEnvironment(delegate.window());
   const int status = QApplication::exec();
+  stopQuotationThreads();
   // The session's store goes while the application object exists: the
   // screens it holds (the tab root and its tabs) take their widgets with them.
   Framework_MemoryData::cleanInstance();

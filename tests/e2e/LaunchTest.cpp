@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -12,61 +11,25 @@
 #include <vector>
 
 #include "E2eFixture.h"
-#include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
+#include "E2eSteps.h"
 #include "central/UserMarketDefaults.h"
 
 namespace {
 
 using nlohmann::json;
 
-// Under ThreadSanitizer a client with a session reports a race when it ends:
-// tasks of the global queue (the logo prefetch) still run while the
-// process's static objects are destroyed. Those runs are skipped there until
-// the client waits for its background work before it ends.
-#if defined(__SANITIZE_THREAD__)
-#define SKIP_SESSION_UNDER_TSAN() \
-  GTEST_SKIP() << "ThreadSanitizer: background tasks outlive the client's exit"
-#else
-#define SKIP_SESSION_UNDER_TSAN() static_cast<void>(0)
-#endif
-
 class LaunchTest : public e2e::E2eFixture {
  protected:
-  // Past the introduction pages, optionally with a remembered logon.
   void seedReturningUser(const std::optional<std::string>& pinsCode) {
-    seedClientDefaults([&](platform::UserDefaults& defaults) {
-      defaults.setBool(Framework_NSUserDefaultsTools::kFirstLoadKey, false);
-      if (pinsCode) defaults.setString(Framework_NSUserDefaultsTools::kActiveCodeKey, *pinsCode);
-    });
-  }
-
-  static json waitFor(const std::string& screen, bool absent = false) {
-    return {{"waitForScreen", screen},
-            {"absent", absent},
-            {"timeoutMs", std::chrono::milliseconds(e2e::kScreenTimeout).count()}};
-  }
-
-  static std::string lineAfter(const std::vector<std::string>& lines, const std::string& prefix) {
-    for (const auto& line : lines)
-      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-    return "(missing)";
-  }
-
-  // A written image that is not one flat colour.
-  static void expectPicture(const std::string& file) {
-    QImage image(QString::fromStdString(file));
-    ASSERT_FALSE(image.isNull()) << file;
-    EXPECT_GT(image.width(), 100);
-    EXPECT_GT(image.height(), 100);
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-      for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
-    EXPECT_GE(colours.size(), 3u) << file;
+    seedClientDefaults([&](platform::UserDefaults& defaults) { e2e::seedReturningUser(defaults, pinsCode); });
   }
 };
 
+using e2e::expectPicture;
+using e2e::lineAfter;
+using e2e::waitFor;
+
 TEST_F(LaunchTest, RememberedPinsCodeReachesTheTabRootWithTheLaunchRequestsInOrder) {
-  SKIP_SESSION_UNDER_TSAN();
   startOperator();
   seedReturningUser(sim::UserMarketDemo().pinsCode);
   const std::string shot = artifact("tab-root.png").string();
@@ -103,7 +66,9 @@ TEST_F(LaunchTest, RememberedPinsCodeReachesTheTabRootWithTheLaunchRequestsInOrd
   // After the logon every request of the session's preparation arrives once.
   // The list updates and the trade modes run on background queues, so only
   // the main thread's own order is fixed: the first-logon synchronisation,
-  // the welcome advertisements, the quotation server, then the logon check.
+  // the welcome advertisements, then the quotation server. The logon check
+  // runs on its own thread from the moment the tab root is made, so it may
+  // overtake the quotation server, asked while the tabs are built.
   auto at = [&](const std::string& name) {
     const auto found = std::find(names.begin(), names.end(), name);
     EXPECT_NE(found, names.end()) << name << " was not asked";
@@ -122,7 +87,7 @@ TEST_F(LaunchTest, RememberedPinsCodeReachesTheTabRootWithTheLaunchRequestsInOrd
   EXPECT_LT(checkpins, sync);
   EXPECT_LT(sync, ads);
   EXPECT_LT(ads, quotation);
-  EXPECT_LT(quotation, check);
+  EXPECT_LT(ads, check);
   EXPECT_EQ(std::count(names.begin(), names.end(), "getsa"), 1);
 }
 
@@ -166,7 +131,6 @@ constexpr const char* kWidgetLink = "com.sarvolen.velk://optional_4";
 using UrlLaunchTest = LaunchTest;
 
 TEST_F(UrlLaunchTest, SecondLaunchHandsItsURLToTheRunningClient) {
-  SKIP_SESSION_UNDER_TSAN();
   startOperator();
   seedReturningUser(sim::UserMarketDemo().pinsCode);
   auto& running = startClient({{"steps",
@@ -194,7 +158,6 @@ TEST_F(UrlLaunchTest, SecondLaunchHandsItsURLToTheRunningClient) {
 }
 
 TEST_F(UrlLaunchTest, URLOfTheFirstLaunchIsRoutedAfterTheLaunch) {
-  SKIP_SESSION_UNDER_TSAN();
   startOperator();
   seedReturningUser(sim::UserMarketDemo().pinsCode);
   auto& client = startClient({{"steps",

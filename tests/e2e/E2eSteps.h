@@ -1,0 +1,52 @@
+#pragma once
+
+// Pieces the end-to-end tests share: script steps, the seeded user defaults
+// of a returning user and the check of a written screenshot.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+#include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
+
+namespace e2e {
+
+// Waits for a screen (or, `absent`, for none of that name).
+inline nlohmann::json waitFor(const std::string& screen, bool absent = false) {
+  return {{"waitForScreen", screen},
+          {"absent", absent},
+          {"timeoutMs", std::chrono::milliseconds(kScreenTimeout).count()}};
+}
+
+// Past the introduction pages, optionally with a remembered logon.
+inline void seedReturningUser(platform::UserDefaults& defaults, const std::optional<std::string>& pinsCode) {
+  defaults.setBool(Framework_NSUserDefaultsTools::kFirstLoadKey, false);
+  if (pinsCode) defaults.setString(Framework_NSUserDefaultsTools::kActiveCodeKey, *pinsCode);
+}
+
+// The rest of the first line that starts with `prefix`.
+inline std::string lineAfter(const std::vector<std::string>& lines, const std::string& prefix) {
+  for (const auto& line : lines)
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  return "(missing)";
+}
+
+// A written image that is not one flat colour.
+inline void expectPicture(const std::string& file) {
+  QImage image(QString::fromStdString(file));
+  ASSERT_FALSE(image.isNull()) << file;
+  EXPECT_GT(image.width(), 100);
+  EXPECT_GT(image.height(), 100);
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 4)
+    for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+  EXPECT_GE(colours.size(), 3u) << file;
+}
+
+}  // namespace e2e

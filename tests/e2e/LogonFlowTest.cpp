@@ -1,0 +1,120 @@
+// The two logons a user types: the user's own (user ID, password and the
+// drawn verify code) from the logon screen, and a trader's on the trade tab's
+// market logon screen, each through to the screen it leads to.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+#include "E2eSteps.h"
+#include "central/UserMarketDefaults.h"
+
+namespace {
+
+using e2e::waitFor;
+using nlohmann::json;
+
+class LogonFlowTest : public e2e::E2eFixture {
+ protected:
+  static long long position(const std::vector<std::string>& names, const std::string& name) {
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : found - names.begin();
+  }
+
+  // Runs `steps`, then holds the client until the operator has seen the
+  // session's logon check, and ends it normally.
+  void runUntilLogonCheck(json steps, const std::string& lastReport) {
+    steps.push_back(waitForSignal("done"));
+    steps.push_back({{"quit", 0}});
+    auto& client = startClient({{"steps", steps}});
+    ASSERT_TRUE(waitForReport(client, lastReport, e2e::kProcessTimeout)) << "see " << client.log;
+    EXPECT_TRUE(waitForRequest("islogon"));
+    signal("done");
+    ASSERT_EQ(waitForClient(client), 0);
+    stopOperator();
+    const auto report = reportLines(client);
+    ASSERT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
+        << e2e::lineAfter(report, "failed ");
+    report_ = report;
+  }
+
+  std::vector<std::string> report_;
+};
+
+TEST_F(LogonFlowTest, PasswordLogonWithTheDrawnCodeReachesTheTabRoot) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, std::nullopt); });
+  const sim::UserMarketDemo demo;
+  runUntilLogonCheck({waitFor("Framework_LogonVC"),
+                      {{"fill", "userNameTF"}, {"text", demo.userID}},
+                      {{"fill", "passwordTF"}, {"text", demo.password}},
+                      {{"fill", "verifyCodeTF"}, {"textOf", "logonVerifyCode"}},
+                      {{"tap", "logonBtn"}},
+                      waitFor("Framework_MainTabBarVC"),
+                      {{"reportScreen", true}}},
+                     "ok 6 reportScreen");
+  EXPECT_EQ(e2e::lineAfter(report_, "screen ").rfind("Framework_MainTabBarVC", 0), 0u);
+
+  // The welcome flow without a remembered logon, the password logon, then the
+  // welcome flow again with the pins code the logon answered.
+  const auto names = requestNames();
+  const auto logon = position(names, "logon");
+  const auto checkpins = position(names, "checkpins");
+  ASSERT_GE(logon, 0) << "no \"logon\"";
+  ASSERT_GE(checkpins, 0) << "no \"checkpins\"";
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + logon),
+            (std::vector<std::string>{"getsa", "versionno", "startdeviceinfo"}));
+  EXPECT_LT(logon, checkpins);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "logon"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "checkpins"), 1);
+}
+
+TEST_F(LogonFlowTest, TraderLogonOnTheTradeTabShowsTheHomePageWithFunds) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const std::string shot = artifact("trade-home.png").string();
+  runUntilLogonCheck({waitFor("Framework_MainTabBarVC"),
+                      {{"tapTab", 3}},
+                      // The first-logon synchronisation put the user's two
+                      // known accounts into the history: the tab opens on
+                      // the account list, which offers another account.
+                      waitFor("TradeManager_LogonListVC"),
+                      {{"tap", "addTrader"}},
+                      waitFor("TradeManager_SelectMarketLogonVC"),
+                      {{"fill", "selectMarketTF"}, {"text", "华东"}},
+                      {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
+                      {{"fill", "traderIDTF"}, {"text", "100100001"}},
+                      {{"fill", "traderPWTF"}, {"text", "111111"}},
+                      {{"tap", "logonBtn"}},
+                      waitFor("TradeManager_TradeMainPageVC"),
+                      {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}},
+                      {{"waitForText", "traderIDLabel"}, {"pattern", "100100001"}},
+                      {{"screenshot", shot}},
+                      {{"reportScreen", true}}},
+                     "ok 14 reportScreen");
+  EXPECT_NE(e2e::lineAfter(report_, "screen ").find("TradeManager_TradeMainPageVC"), std::string::npos);
+  e2e::expectPicture(shot);
+
+  // The trader's logon goes to a trading server of market 1001; the funds
+  // summary then asks the asset list and the funds of every trade mode the
+  // list names (the market's four) from that mode's server.
+  const auto log = requestLog();
+  const auto at = [&](const std::string& line) {
+    const auto found = std::find(log.begin(), log.end(), line);
+    return found == log.end() ? -1 : found - log.begin();
+  };
+  long long userLogin = -1;
+  for (std::size_t i = 0; i < log.size() && userLogin < 0; ++i)
+    if (log[i].rfind("/trade/1001/", 0) == 0 && log[i].size() > 11 &&
+        log[i].compare(log[i].size() - 11, 11, " user_login") == 0)
+      userLogin = static_cast<long long>(i);
+  ASSERT_GE(userLogin, 0) << "no \"user_login\" to /trade/1001/<mode>";
+  EXPECT_GT(at("/orvane/communicateServlet wdzc"), userLogin);
+  for (const char* mode : {"1", "3", "4", "9"})
+    EXPECT_GT(at(std::string("/trade/1001/") + mode + " firm_info"), userLogin) << "funds of trade mode " << mode;
+}
+
+}  // namespace
