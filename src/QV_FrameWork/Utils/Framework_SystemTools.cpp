@@ -1,6 +1,5 @@
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 
-#include <QPropertyAnimation>
 #include <QWidget>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -131,22 +130,7 @@ bool Framework_SystemTools::isValidatePhoneNumber(std::string_view text) {
 }
 
 void Framework_SystemTools::exitApplicationWithAnimation(QWidget* view) {
-  QWidget* window = view ? view->window() : nullptr;
-  if (!window) {
-    exitApplication();
-    return;
-  }
-  // The window's bounds shrink to nothing around its centre (its fixed size
-  // is released first).
-  const QRect start = window->geometry();
-  window->setMinimumSize(0, 0);
-  window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  auto* animation = new QPropertyAnimation(window, "geometry", window);
-  animation->setDuration(1000);
-  animation->setStartValue(start);
-  animation->setEndValue(QRect(start.center(), QSize(0, 0)));
-  QObject::connect(animation, &QPropertyAnimation::finished, [] { exitApplication(); });
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  platform::ui::shrinkWindowThen(view, [] { exitApplication(); });
 }
 
 void Framework_SystemTools::exitApplication() { platform::exitApplication(0); }

@@ -1,6 +1,5 @@
 #include "QV_TradeManager/Utils/TradeManager_SystemTools.h"
 
-#include <QPropertyAnimation>
 #include <QWidget>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -63,20 +62,7 @@ void TradeManager_SystemTools::processNSError(const VelkError* /*error*/, const 
 void TradeManager_SystemTools::exitApplication() { platform::exitApplication(0); }
 
 void TradeManager_SystemTools::exitApplicationWithAnimation(QWidget* view) {
-  QWidget* window = view ? view->window() : nullptr;
-  if (!window) {
-    exitApplication();
-    return;
-  }
-  const QRect start = window->geometry();
-  window->setMinimumSize(0, 0);
-  window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  auto* animation = new QPropertyAnimation(window, "geometry", window);
-  animation->setDuration(1000);
-  animation->setStartValue(start);
-  animation->setEndValue(QRect(start.center(), QSize(0, 0)));
-  QObject::connect(animation, &QPropertyAnimation::finished, [] { exitApplication(); });
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  platform::ui::shrinkWindowThen(view, [] { exitApplication(); });
 }
 
 std::string TradeManager_SystemTools::getDevideID() {

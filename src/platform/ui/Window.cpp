@@ -3,6 +3,7 @@
 #include "platform/ui/TextInput.h"
 
 #include <QApplication>
+#include <QPropertyAnimation>
 #include <QResizeEvent>
 
 #include "platform/ui/AlertController.h"
@@ -164,6 +165,23 @@ void endEditing(QWidget* root) {
   if (endEditingIn(root)) return;
   QWidget* focus = QApplication::focusWidget();
   if (focus && root && (focus == root || root->isAncestorOf(focus))) focus->clearFocus();
+}
+
+void shrinkWindowThen(QWidget* view, std::function<void()> done) {
+  QWidget* window = view ? view->window() : nullptr;
+  if (!window) {
+    done();
+    return;
+  }
+  const QRect start = window->geometry();
+  window->setMinimumSize(0, 0);
+  window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  auto* animation = new QPropertyAnimation(window, "geometry", window);
+  animation->setDuration(1000);
+  animation->setStartValue(start);
+  animation->setEndValue(QRect(start.center(), QSize(0, 0)));
+  QObject::connect(animation, &QPropertyAnimation::finished, window, std::move(done));
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }  // namespace platform::ui

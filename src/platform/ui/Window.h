@@ -64,4 +64,9 @@ class Window {
 // Takes the focus from any input inside `root` (the phone's endEditing:).
 void endEditing(QWidget* root);
 
+// Shrinks the window holding `view` to nothing around its centre over one
+// second (its fixed size released first), then calls `done`; without a
+// window `done` runs at once.
+void shrinkWindowThen(QWidget* view, std::function<void()> done);
+
 }  // namespace platform::ui

@@ -15,6 +15,7 @@
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ViewController.h"
+#include "util/Views/FormScreenSupport.h"
 #include "util/Views/UIKeyboardCustomView.h"
 
 
@@ -35,11 +36,11 @@ class Framework_BaseViewController : public platform::ui::ViewController, public
   void showActivityIndicatorView();
   // Hides it and lets input through; nothing when it was never shown.
   void hideActivityIndicatorView();
-  platform::ui::BusyIndicator* activityIndicatorView() const { return activityIndicatorView_; }
+  platform::ui::BusyIndicator* activityIndicatorView() const { return form_.activityIndicator(); }
 
   // One accessory bar for every text field and text view now in the view.
   void addToolbarToKeyboard();
-  UIKeyboardCustomView* keyboardBar() const { return keyboardBar_; }
+  UIKeyboardCustomView* keyboardBar() const { return form_.keyboardBar(); }
   // Every descendant: direct subviews in order, then each one's descendants.
   static std::vector<QWidget*> allSubviews(QWidget* view);
 
@@ -61,7 +62,5 @@ class Framework_BaseViewController : public platform::ui::ViewController, public
   void viewDidLoad() override;
 
  private:
-  QPointer<platform::ui::BusyIndicator> activityIndicatorView_;
-  QPointer<QWidget> editTextField_;
-  QPointer<UIKeyboardCustomView> keyboardBar_;
+  FormScreenSupport form_;
 };

@@ -20,6 +20,7 @@
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ViewController.h"
+#include "util/Views/FormScreenSupport.h"
 #include "util/Views/UIKeyboardCustomView.h"
 
 namespace platform::ui {
@@ -47,7 +48,7 @@ class TradeManagerBaseVC : public platform::ui::ViewController, public UIKeyboar
   void showActivityIndicatorView();
   // Hides it and unlocks the view; nothing when it was never shown.
   void hideActivityIndicatorView();
-  platform::ui::BusyIndicator* activityIndicatorView() const { return activityIndicatorView_; }
+  platform::ui::BusyIndicator* activityIndicatorView() const { return form_.activityIndicator(); }
   bool isActivityIndicatorShown() const;
 
   // A clear 150 x 44 title view with a white, centred 18-point label.
@@ -58,7 +59,7 @@ class TradeManagerBaseVC : public platform::ui::ViewController, public UIKeyboar
   // One accessory bar (0, 0, view width, 38) for every text field and text
   // view now in the screen's view; its done button (tag 3) runs recoverViewFrame().
   void addToolbarToKeyboard();
-  UIKeyboardCustomView* keyboardBar() const { return keyboardBar_; }
+  UIKeyboardCustomView* keyboardBar() const { return form_.keyboardBar(); }
   void toolbarButtonTap(platform::ui::Button& button) override;
 
   // Every view below `view`: its direct subviews in order, then for each of
@@ -99,7 +100,5 @@ class TradeManagerBaseVC : public platform::ui::ViewController, public UIKeyboar
   void viewDidLoad() override;
 
  private:
-  QPointer<platform::ui::BusyIndicator> activityIndicatorView_;
-  QPointer<QWidget> editTextField_;
-  QPointer<UIKeyboardCustomView> keyboardBar_;
+  FormScreenSupport form_;
 };

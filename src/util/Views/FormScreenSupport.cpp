@@ -1,0 +1,103 @@
+#include "util/Views/FormScreenSupport.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QObject>
+#include <QPoint>
+#include <QWidget>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+std::vector<QWidget*> FormScreenSupport::allSubviews(QWidget* view) {
+  std::vector<QWidget*> all;
+  if (!view) return all;
+  const auto children = view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  all.insert(all.end(), children.begin(), children.end());
+  for (QWidget* child : children) {
+    auto below = allSubviews(child);
+    all.insert(all.end(), below.begin(), below.end());
+  }
+  return all;
+}
+
+QWidget* FormScreenSupport::keyRootView() {
+  platform::ui::Window* window = platform::ui::Window::key();
+  if (!window || !window->rootViewController()) return nullptr;
+  return window->rootViewController()->view();
+}
+
+std::string FormScreenSupport::imageAddress(const std::string& fileUrl, const std::string& url) {
+  const std::string text = fileUrl + url;
+  const char* blanks = " \t\r\n";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void FormScreenSupport::styleNavigationTitle(QLabel* label) {
+  QFont font = label->font();
+  font.setPointSize(18);
+  label->setFont(font);
+  label->setAlignment(Qt::AlignCenter);
+  label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+}
+
+QMetaObject::Connection FormScreenSupport::observeKeyboard(QObject* context, std::function<void(QRect)> onShow) {
+  return QObject::connect(&platform::ui::Keyboard::instance(), &platform::ui::Keyboard::willShow, context,
+                          [onShow = std::move(onShow)](QRect endFrame) { onShow(endFrame); });
+}
+
+void FormScreenSupport::showActivityIndicator(QWidget* root) {
+  if (!activityIndicator_) {
+    activityIndicator_ = new platform::ui::BusyIndicator(root);
+    activityIndicator_->setColor(QColor(0, 0, 255));
+  }
+  activityIndicator_->show();
+  activityIndicator_->startAnimating();  // covers the view: no touch reaches it
+}
+
+void FormScreenSupport::hideActivityIndicator() {
+  if (!activityIndicator_) return;
+  activityIndicator_->stopAnimating();
+  activityIndicator_->hide();
+}
+
+bool FormScreenSupport::isActivityIndicatorShown() const {
+  return activityIndicator_ && activityIndicator_->isAnimating();
+}
+
+void FormScreenSupport::addToolbarToKeyboard(QWidget* root, const std::shared_ptr<UIKeyboardViewDelegate>& delegate) {
+  auto* bar = new UIKeyboardCustomView(QRect(0, 0, root->width(), kKeyboardBarHeight), root);
+  bar->hide();
+  if (delegate) bar->setDelegate(delegate);
+  keyboardBar_ = bar;
+  for (QWidget* widget : allSubviews(root)) {
+    if (auto* field = qobject_cast<platform::ui::TextField*>(widget)) field->setInputAccessoryView(bar);
+    else if (auto* text = qobject_cast<platform::ui::TextView*>(widget)) text->setInputAccessoryView(bar);
+  }
+}
+
+void FormScreenSupport::handleToolbarTap(const platform::ui::Button& button) {
+  if (button.tag() == UIKeyboardCustomView::kDoneButtonTag) recoverViewFrame();
+}
+
+void FormScreenSupport::liftAboveKeyboard(const QRect& keyboardEndFrame, double margin) {
+  if (!editField_) return;
+  QPointer<QWidget> field = editField_;
+  editField_.clear();  // one move per remembered field
+  QWidget* root = keyRootView();
+  if (!root || !field) return;
+  const double fieldTop = root->mapFromGlobal(field->mapToGlobal(QPoint(0, 0))).y();
+  const int shift = platform::ui::keyboard::liftOffset(fieldTop, keyboardEndFrame.top(), margin);
+  if (shift > 0) root->move(0, -shift);
+}
+
+void FormScreenSupport::recoverViewFrame() {
+  if (platform::ui::Window* window = platform::ui::Window::key()) window->endEditing();
+  if (QWidget* root = keyRootView()) root->move(0, 0);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// Plumbing shared by the base screens that hold text inputs: a busy indicator
+// that locks the screen, one keyboard accessory bar for every text input,
+// lifting the key window's content above the keyboard for one remembered
+// field, and putting it back. A screen owns one instance and forwards to it.
+// Main thread.
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/BusyIndicator.h"
+#include "util/Views/UIKeyboardCustomView.h"
+
+class QLabel;
+class QObject;
+class QWidget;
+
+namespace platform::ui {
+class Button;
+}
+
+class FormScreenSupport {
+ public:
+  // Height of the keyboard accessory bar.
+  static constexpr int kKeyboardBarHeight = 38;
+
+  // Every view below `view`: its direct subviews in order, then for each of
+  // them in turn its own list.
+  static std::vector<QWidget*> allSubviews(QWidget* view);
+  // The root view of the key window's root screen (null when none).
+  static QWidget* keyRootView();
+  // fileUrl + url without leading and trailing blanks.
+  static std::string imageAddress(const std::string& fileUrl, const std::string& url);
+  // Styles `label` as a navigation title: white, centred, 18-point, clear.
+  static void styleNavigationTitle(QLabel* label);
+  // Calls `onShow` with the keyboard's final frame each time it is about to
+  // appear, for as long as `context` lives.
+  static QMetaObject::Connection observeKeyboard(QObject* context, std::function<void(QRect)> onShow);
+
+  // Shows the indicator over `root` (made on first use, blue) and locks it.
+  void showActivityIndicator(QWidget* root);
+  // Hides it and unlocks the view; nothing when it was never shown.
+  void hideActivityIndicator();
+  platform::ui::BusyIndicator* activityIndicator() const { return activityIndicator_; }
+  bool isActivityIndicatorShown() const;
+
+  // One accessory bar (0, 0, root width, 38) inside `root` for every text
+  // field and text view now below it; taps go to `delegate` when given.
+  void addToolbarToKeyboard(QWidget* root, const std::shared_ptr<UIKeyboardViewDelegate>& delegate);
+  UIKeyboardCustomView* keyboardBar() const { return keyboardBar_; }
+  // Runs recoverViewFrame() when `button` is the bar's done button.
+  static void handleToolbarTap(const platform::ui::Button& button);
+
+  // The field that the next keyboard appearance keeps visible (once).
+  void rememberField(QWidget* field) { editField_ = field; }
+  // Moves the key window's root view up by fieldTop - (keyboardTop - margin)
+  // when that is positive, then forgets the field.
+  void liftAboveKeyboard(const QRect& keyboardEndFrame, double margin);
+  // Ends editing in the key window and puts its root view back at (0, 0).
+  static void recoverViewFrame();
+
+ private:
+  QPointer<platform::ui::BusyIndicator> activityIndicator_;
+  QPointer<QWidget> editField_;
+  QPointer<UIKeyboardCustomView> keyboardBar_;
+};
