@@ -29,6 +29,10 @@ constexpr BillColumnSpec kBillColumns[] = {
 
 QString billNumberText(std::int64_t value) { return QString::number(value); }
 
+const QString kBillMarkUp = QStringLiteral("↑");
+const QString kBillMarkDown = QStringLiteral("↓");
+const QString kBillMarkLevel = QStringLiteral("-");
+
 }  // namespace
 
 Quotation_PageBill::Quotation_PageBill(const QRectF& rect) : Quotation_PageMain(rect) {
@@ -247,6 +251,7 @@ void Quotation_PageBill::paintBillData(platform::ui::Canvas& canvas) {
       std::min(firstIndex + static_cast<std::size_t>(endNum_ - startNum_), deals.size() - 1);
   if (firstIndex > lastIndex) return;
   const double firstTop = std::trunc(rcBill_.y() + GAP + 2 + fontTitleHeight_);
+  const double markWidth = canvas.measureText(kBillMarkUp, font_).width();
 
   for (std::size_t i = firstIndex; i <= lastIndex; ++i) {
     const Quotation_BillData& deal = deals[i];
@@ -268,7 +273,7 @@ void Quotation_PageBill::paintBillData(platform::ui::Canvas& canvas) {
                                right, top, font_, text::priceColor(*colors, deal.curPrice, yesterBalance));
       } else if (key == "CurAmount") {
         const std::int64_t volume = previous ? deal.totalAmount - previous->totalAmount : deal.totalAmount;
-        paintVolume(canvas, column, right, top, volume, !isIndex, previous, deal, *colors);
+        paintVolume(canvas, column, right, top, markWidth, volume, !isIndex, previous, deal, *colors);
       } else if (key == "OpenAmount") {
         text::drawRightAligned(canvas, billNumberText(deal.openAmount), right, top, font_, colors->clNumber());
       } else if (key == "CloseAmount") {
@@ -281,33 +286,30 @@ void Quotation_PageBill::paintBillData(platform::ui::Canvas& canvas) {
 // The deal's volume, in a smaller font when it does not fit its column (not
 // below 1 point), then its direction mark.
 void Quotation_PageBill::paintVolume(platform::ui::Canvas& canvas, const Quotation_BillFieldInfo& column, double right,
-                                     double top, std::int64_t volume, bool markDirection,
+                                     double top, double markWidth, std::int64_t volume, bool markDirection,
                                      const Quotation_BillData* previous, const Quotation_BillData& deal,
                                      const Quotation_RHColor& colors) {
-  static const QString up = QStringLiteral("↑");
-  static const QString down = QStringLiteral("↓");
-  static const QString level = QStringLiteral("-");
-  const double markWidth = canvas.measureText(up, font_).width();
   const double numberRight = right - markWidth - GAP;
   const double room = static_cast<double>(column.width()) * zoomRate_ - markWidth - 2 * GAP;
   const QString number = billNumberText(volume);
   QFont font = font_;
-  int size = font.pixelSize();
-  while (canvas.measureText(number, font).width() > room && size > 1) {
+  double width = canvas.measureText(number, font).width();
+  for (int size = font.pixelSize(); width > room && size > 1;) {
     font.setPixelSize(--size);
+    width = canvas.measureText(number, font).width();
   }
-  text::drawRightAligned(canvas, number, numberRight, top, font, colors.clVolume());
+  canvas.drawText(number, QPointF(numberRight - width, top), font, colors.clVolume());
   if (!markDirection) return;
   switch (Quotation_ChartText::dealDirection(previous, deal)) {
     case Quotation_ChartText::DealDirection::Up:
-      canvas.drawText(up, QPointF(numberRight, top), font_, colors.clIncrease());
+      canvas.drawText(kBillMarkUp, QPointF(numberRight, top), font_, colors.clIncrease());
       break;
     case Quotation_ChartText::DealDirection::Down:
-      canvas.drawText(down, QPointF(numberRight, top), font_, colors.clDecrease());
+      canvas.drawText(kBillMarkDown, QPointF(numberRight, top), font_, colors.clDecrease());
       break;
     case Quotation_ChartText::DealDirection::Unknown:
     case Quotation_ChartText::DealDirection::Level:
-      canvas.drawText(level, QPointF(numberRight, top), font_, colors.clEqual());
+      canvas.drawText(kBillMarkLevel, QPointF(numberRight, top), font_, colors.clEqual());
       break;
   }
 }

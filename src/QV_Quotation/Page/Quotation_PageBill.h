@@ -102,7 +102,7 @@ class Quotation_PageBill final : public Quotation_PageMain, public Quotation_Ges
   // Refreshes the commodity and its cache entry from the store.
   void refreshCommodity();
   void paintVolume(platform::ui::Canvas& canvas, const Quotation_BillFieldInfo& column, double right, double top,
-                   std::int64_t volume, bool markDirection, const Quotation_BillData* previous,
+                   double markWidth, std::int64_t volume, bool markDirection, const Quotation_BillData* previous,
                    const Quotation_BillData& deal, const Quotation_RHColor& colors);
 
   std::vector<Quotation_BillFieldInfo> fieldInfoList_;
