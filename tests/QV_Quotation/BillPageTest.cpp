@@ -16,9 +16,9 @@ using platform::ui::RecordingCanvas;
 
 namespace {
 
-const Quotation_CommodityInfo kBillKey("01", "0101");
+const Quotation_CommodityInfo kBillPageKey("01", "0101");
 
-Quotation_BillData deal(int num) {
+Quotation_BillData billDeal(int num) {
   Quotation_BillData d;
   d.num = num;
   d.tradeDate = 20240105;
@@ -35,12 +35,12 @@ class BillPageTest : public QuotationStoreTest {
   void SetUp() override {
     QuotationStoreTest::SetUp();
     store->initializeData();  // the feed is made, not started: requests wait in its queue
-    store->setCurCommodityInfo(kBillKey);
+    store->setCurCommodityInfo(kBillPageKey);
     store->setCommodityDetailVC(detail);  // bills are kept for an open detail screen only
     auto properties = std::make_shared<Quotation_CommodityPropertyResponseVO>();
     Quotation_CommodityProperty property;
-    property.marketID = kBillKey.marketID;
-    property.commodityID = kBillKey.commodityID;
+    property.marketID = kBillPageKey.marketID;
+    property.commodityID = kBillPageKey.commodityID;
     property.commodityName = "白银";
     property.minFloat = 1;
     property.status = status;
@@ -52,9 +52,9 @@ class BillPageTest : public QuotationStoreTest {
 
   void deliverDeals(int first, int last) {
     auto answer = std::make_shared<Quotation_BillDataResponseVO>();
-    answer->marketID = kBillKey.marketID;
-    answer->commodityID = kBillKey.commodityID;
-    for (int n = first; n <= last; ++n) answer->billDataArray.push_back(deal(n));
+    answer->marketID = kBillPageKey.marketID;
+    answer->commodityID = kBillPageKey.commodityID;
+    for (int n = first; n <= last; ++n) answer->billDataArray.push_back(billDeal(n));
     deliver(answer);
   }
 
@@ -271,11 +271,11 @@ TEST_F(BillPageTest, DealLineVolumeAndDirection) {
 TEST_F(BillPageTest, AWideVolumeShrinksItsOwnFontOnly) {
   page->setRect(rectFor(1, 10));
   auto answer = std::make_shared<Quotation_BillDataResponseVO>();
-  answer->marketID = kBillKey.marketID;
-  answer->commodityID = kBillKey.commodityID;
-  Quotation_BillData big = deal(1);
+  answer->marketID = kBillPageKey.marketID;
+  answer->commodityID = kBillPageKey.commodityID;
+  Quotation_BillData big = billDeal(1);
   big.totalAmount = 123456789012345LL;
-  answer->billDataArray = {big, deal(2)};
+  answer->billDataArray = {big, billDeal(2)};
   answer->billDataArray[1].totalAmount = big.totalAmount + 7;
   deliver(answer);
   const auto texts = paint();

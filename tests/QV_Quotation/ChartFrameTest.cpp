@@ -28,7 +28,7 @@ using platform::ui::RecordingCanvas;
 namespace {
 
 // What a test page saw; shared with the test, which may outlive the page.
-struct PageLog {
+struct FrameTestLog {
   std::mutex mutex;
   std::vector<platform::Clock::TimePoint> onTimer;  // when askForDataOnTimer ran
   std::atomic<int> once{0};
@@ -42,9 +42,9 @@ struct PageLog {
   }
 };
 
-class TestPage final : public Quotation_PageMain, public Quotation_GestureProtocol {
+class FrameTestPage final : public Quotation_PageMain, public Quotation_GestureProtocol {
  public:
-  TestPage(const QRectF& rect, std::shared_ptr<PageLog> log, unsigned code = Quotation_PageCode::kMinLine)
+  FrameTestPage(const QRectF& rect, std::shared_ptr<FrameTestLog> log, unsigned code = Quotation_PageCode::kMinLine)
       : Quotation_PageMain(rect), log_(std::move(log)), code_(code) {}
 
   void askForDataOnce() override { ++log_->once; }
@@ -83,11 +83,11 @@ class TestPage final : public Quotation_PageMain, public Quotation_GestureProtoc
     log_->gestures.push_back(what);
     return answer;
   }
-  std::shared_ptr<PageLog> log_;
+  std::shared_ptr<FrameTestLog> log_;
   unsigned code_;
 };
 
-int threadsOfProcess() {
+int frameTestThreadCount() {
   int count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
   return count;
@@ -115,7 +115,7 @@ class ChartFrameTest : public QuotationStoreTest {
   }
 
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-  std::shared_ptr<PageLog> log = std::make_shared<PageLog>();
+  std::shared_ptr<FrameTestLog> log = std::make_shared<FrameTestLog>();
 };
 
 }  // namespace
@@ -131,9 +131,9 @@ TEST_F(ChartFrameTest, RefreshLoopByInterval) {
     SCOPED_TRACE("interval " + std::to_string(c.stored) + " page " + std::to_string(c.page));
     const std::size_t sentBefore = setPagesSent().size();
     store->setAskforDataTimeSpace(c.stored);
-    log = std::make_shared<PageLog>();
+    log = std::make_shared<FrameTestLog>();
     const auto start = clock->now();
-    auto page = Quotation_PageMain::create<TestPage>(QRectF(0, 0, 375, 400), log, c.page);
+    auto page = Quotation_PageMain::create<FrameTestPage>(QRectF(0, 0, 375, 400), log, c.page);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return log->once == 1; }));
 
     if (c.firstAsk == 0s) {
@@ -170,7 +170,7 @@ TEST_F(ChartFrameTest, RefreshLoopByInterval) {
 
 TEST_F(ChartFrameTest, ResetThreadKeepsARunningThreadAndRestartsAClosedOne) {
   store->setAskforDataTimeSpace(5);
-  auto page = Quotation_PageMain::create<TestPage>(QRectF(0, 0, 375, 400), log);
+  auto page = Quotation_PageMain::create<FrameTestPage>(QRectF(0, 0, 375, 400), log);
   ASSERT_TRUE(clock->waitForSleepers(1));
   Quotation_AskDataThread* running = page->askDataThread();
   page->resetThread();
@@ -187,7 +187,7 @@ TEST_F(ChartFrameTest, ResetThreadKeepsARunningThreadAndRestartsAClosedOne) {
 TEST_F(ChartFrameTest, AnExceptionOnTheTimerIsLoggedAndTheLoopGoesOn) {
   store->setAskforDataTimeSpace(5);
   log->throwsLeft = 1;
-  auto page = Quotation_PageMain::create<TestPage>(QRectF(0, 0, 375, 400), log);
+  auto page = Quotation_PageMain::create<FrameTestPage>(QRectF(0, 0, 375, 400), log);
   ASSERT_TRUE(clock->waitForSleepers(1));
   clock->advance(5s);  // throws
   ASSERT_TRUE(clock->waitForSleepers(1));
@@ -203,14 +203,14 @@ TEST_F(ChartFrameTest, AnExceptionOnTheTimerIsLoggedAndTheLoopGoesOn) {
 
 TEST_F(ChartFrameTest, DroppingAPageEndsItsThread) {
   store->setAskforDataTimeSpace(86400);
-  const int before = threadsOfProcess();
-  auto page = Quotation_PageMain::create<TestPage>(QRectF(0, 0, 375, 400), log);
+  const int before = frameTestThreadCount();
+  auto page = Quotation_PageMain::create<FrameTestPage>(QRectF(0, 0, 375, 400), log);
   ASSERT_TRUE(clock->waitForSleepers(1));
-  EXPECT_EQ(threadsOfProcess(), before + 1);
-  const std::weak_ptr<TestPage> weak = page;
+  EXPECT_EQ(frameTestThreadCount(), before + 1);
+  const std::weak_ptr<FrameTestPage> weak = page;
   page.reset();
   EXPECT_TRUE(weak.expired());
-  EXPECT_EQ(threadsOfProcess(), before) << "the thread was joined with its page";
+  EXPECT_EQ(frameTestThreadCount(), before) << "the thread was joined with its page";
 }
 
 TEST_F(ChartFrameTest, PaintOrderBackgroundHeaderZoneThenPage) {
@@ -229,7 +229,7 @@ TEST_F(ChartFrameTest, PaintOrderBackgroundHeaderZoneThenPage) {
   EXPECT_EQ(bare.ops()[1].rect, QRectF(0, 0, 375, 667));
 
   const auto fills = [&](unsigned code, int paints) {
-    auto page = Quotation_PageMain::create<TestPage>(view.paintRect(), log, code);
+    auto page = Quotation_PageMain::create<FrameTestPage>(view.paintRect(), log, code);
     view.setMainGraph(page);
     std::vector<QColor> colours;
     for (int i = 0; i < paints; ++i) {
@@ -277,7 +277,7 @@ TEST_F(ChartFrameTest, DirectToPageMakesOnlyTheKnownPages) {
 TEST_F(ChartFrameTest, SlowPaintIsLogged) {
   store->setAskforDataTimeSpace(86400);
   Quotation_PaintMainView view(QRect(0, 0, 375, 667));
-  auto page = Quotation_PageMain::create<TestPage>(view.paintRect(), log);
+  auto page = Quotation_PageMain::create<FrameTestPage>(view.paintRect(), log);
   page->paintCost = 300ms;
   view.setMainGraph(page);
   view.repaint();
@@ -290,15 +290,15 @@ TEST_F(ChartFrameTest, SlowPaintIsLogged) {
 
 namespace {
 
-void mouseAt(QWidget* w, QEvent::Type type, QPointF local) {
+void frameTestMouse(QWidget* w, QEvent::Type type, QPointF local) {
   const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent e(type, local, local, w->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
 
-void clickAt(QWidget* w, QPointF p) {
-  mouseAt(w, QEvent::MouseButtonPress, p);
-  mouseAt(w, QEvent::MouseButtonRelease, p);
+void frameTestClick(QWidget* w, QPointF p) {
+  frameTestMouse(w, QEvent::MouseButtonPress, p);
+  frameTestMouse(w, QEvent::MouseButtonRelease, p);
 }
 
 }  // namespace
@@ -308,19 +308,19 @@ TEST_F(ChartFrameTest, GesturesReachThePageAndRepaintWhenItSaysSo) {
   store->setAskforDataTimeSpace(86400);
   Quotation_PaintMainView view(QRect(0, 0, 375, 667));
   view.show();
-  auto page = Quotation_PageMain::create<TestPage>(view.paintRect(), log);
+  auto page = Quotation_PageMain::create<FrameTestPage>(view.paintRect(), log);
   view.setMainGraph(page);
 
   // A double tap never gives a single tap; a lone tap gives one once the
   // double tap has failed.
   view.doubleTapRecognizer()->setTapInterval(60);
   int paints = view.paintCount();
-  clickAt(&view, QPointF(50, 50));
-  clickAt(&view, QPointF(51, 50));
+  frameTestClick(&view, QPointF(50, 50));
+  frameTestClick(&view, QPointF(51, 50));
   EXPECT_EQ(log->gestures, (std::vector<std::string>{"double"}));
   EXPECT_EQ(view.paintCount(), paints + 1) << "the page answered yes";
   log->gestures.clear();
-  clickAt(&view, QPointF(50, 50));
+  frameTestClick(&view, QPointF(50, 50));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !log->gestures.empty(); }, 2s));
   testsupport::pumpFor(100ms);
   EXPECT_EQ(log->gestures, (std::vector<std::string>{"single"}));

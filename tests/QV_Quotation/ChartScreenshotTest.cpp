@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Distinct colours in a picture: a blank or one-colour picture has few.
-std::size_t colourCount(const QImage& image) {
+std::size_t screenshotColourCount(const QImage& image) {
   std::set<QRgb> colours;
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < rgb.height(); y += 2)
@@ -27,9 +27,9 @@ std::size_t colourCount(const QImage& image) {
 
 // A header zone with the commodity's quote panel in it, as the chart pages
 // place it; it asks for the quote and the newest deals itself.
-class PanelPage final : public Quotation_PageMain {
+class HeaderPanelPage final : public Quotation_PageMain {
  public:
-  explicit PanelPage(const QRectF& rect) : Quotation_PageMain(rect) {}
+  explicit HeaderPanelPage(const QRectF& rect) : Quotation_PageMain(rect) {}
   void askForDataOnce() override {
     const auto shared = store();
     const auto info = shared ? shared->curCommodityInfo() : std::nullopt;
@@ -80,14 +80,14 @@ TEST(ChartScreenshots, BillPagePortraitAndLandscape) {
 
   const QImage portrait = host.screenshot("bill-portrait");
   EXPECT_EQ(portrait.size(), QSize(375, 667) * portrait.devicePixelRatio());
-  EXPECT_GT(colourCount(portrait), 8u);
+  EXPECT_GT(screenshotColourCount(portrait), 8u);
   EXPECT_EQ(page->curPageNo(), page->totalPages());
   EXPECT_GE(page->colNum(), 2);
 
   host.setLandscape(true);
   const QImage landscape = host.screenshot("bill-landscape");
   EXPECT_EQ(page->rect().size(), QSizeF(667, 375));
-  EXPECT_GT(colourCount(landscape), 8u);
+  EXPECT_GT(screenshotColourCount(landscape), 8u);
   EXPECT_GE(page->colNum(), 4);
 }
 
@@ -109,14 +109,14 @@ TEST(ChartScreenshots, QuotePanelsPortraitAndLandscape) {
     options.style = 1;  // the dark scheme
     testsupport::ChartHost host(options);
     ASSERT_TRUE(host.open(p.market, p.commodity, Quotation_PageCode::kBill));
-    auto panelPage = Quotation_PageMain::create<PanelPage>(host.view().paintRect());
+    auto panelPage = Quotation_PageMain::create<HeaderPanelPage>(host.view().paintRect());
     host.view().setMainGraph(panelPage);
     ASSERT_TRUE(host.waitFor([&] {
       const auto data = host.commodityData();
       return data && data->quote && host.billCount() >= 10;
     }));
     const QImage portrait = host.screenshot(std::string(p.name) + "-portrait");
-    EXPECT_GT(colourCount(portrait), 8u);
+    EXPECT_GT(screenshotColourCount(portrait), 8u);
     EXPECT_EQ(host.view().rowButtonTags().size(), p.rowButtons);
     for (const int tag : host.view().rowButtonTags()) {
       const QRect frame = host.view().rowButton(tag)->geometry();
@@ -125,7 +125,7 @@ TEST(ChartScreenshots, QuotePanelsPortraitAndLandscape) {
     }
     host.setLandscape(true);
     const QImage landscape = host.screenshot(std::string(p.name) + "-landscape");
-    EXPECT_GT(colourCount(landscape), 8u);
+    EXPECT_GT(screenshotColourCount(landscape), 8u);
     for (const int tag : host.view().rowButtonTags())
       EXPECT_TRUE(host.view().rect().contains(host.view().rowButton(tag)->geometry())) << tag;
   }

@@ -16,16 +16,16 @@
 #include "support/ChartHost.h"
 
 using platform::ui::RecordingCanvas;
-namespace text = Quotation_ChartText;
+namespace panel_text = Quotation_ChartText;
 
 namespace {
 
-const Quotation_CommodityInfo kIssue("01", "0101");      // market type 2
-const Quotation_CommodityInfo kQuoteSys("02", "0201");   // market type 3
-const Quotation_CommodityInfo kTimeBargain("03", "0301");  // market type 1
-const Quotation_CommodityInfo kIndex("01", "0199");      // status 2
+const Quotation_CommodityInfo kPanelIssue("01", "0101");      // market type 2
+const Quotation_CommodityInfo kPanelQuoteSys("02", "0201");   // market type 3
+const Quotation_CommodityInfo kPanelTimeBargain("03", "0301");  // market type 1
+const Quotation_CommodityInfo kPanelIndex("01", "0199");      // status 2
 
-struct Level {
+struct PanelLevel {
   float buy;
   std::int32_t buyAmount;
   float sell;
@@ -53,11 +53,11 @@ class QuotePanelTest : public QuotationStoreTest {
     deliver(answer);
   }
 
-  void deliverQuote(const Quotation_CommodityInfo& key, const std::vector<Level>& levels,
+  void deliverQuote(const Quotation_CommodityInfo& key, const std::vector<PanelLevel>& levels,
                     const std::function<void(Quotation_Quote&)>& edit = {}) {
     auto answer = quoteAnswer(*key.marketID, *key.commodityID, 101);
     answer->quote.yesterBalancePrice = 100;
-    for (const Level& l : levels) answer->quote.bsArray.push_back({l.buy, l.buyAmount, l.sell, l.sellAmount});
+    for (const PanelLevel& l : levels) answer->quote.bsArray.push_back({l.buy, l.buyAmount, l.sell, l.sellAmount});
     if (edit) edit(answer->quote);
     deliver(answer);
   }
@@ -73,7 +73,7 @@ class QuotePanelTest : public QuotationStoreTest {
     }
     // The value drawn right after the caption of `key`.
     const RecordingCanvas::Op* valueOf(const std::string& key) const {
-      const QString caption = text::localized(key);
+      const QString caption = panel_text::localized(key);
       for (std::size_t i = 0; i + 1 < ops.size(); ++i)
         if (ops[i].kind == RecordingCanvas::Kind::Text && ops[i].text == caption) return &ops[i + 1];
       return nullptr;
@@ -91,16 +91,16 @@ class QuotePanelTest : public QuotationStoreTest {
   std::shared_ptr<const Quotation_RHColor> colors;
 };
 
-std::vector<int> tagsOf(const std::vector<Quotation_RowButton>& buttons) {
+std::vector<int> rowButtonTagsOf(const std::vector<Quotation_RowButton>& buttons) {
   std::vector<int> tags;
   for (const auto& b : buttons) tags.push_back(b.tag);
   return tags;
 }
 
 // A page that paints only a quote panel, for the painting view.
-class PanelPage final : public Quotation_PageMain {
+class PanelOnlyPage final : public Quotation_PageMain {
  public:
-  PanelPage(const QRectF& rect, std::unique_ptr<Quotation_DrawQuoteProtocol> painter)
+  PanelOnlyPage(const QRectF& rect, std::unique_ptr<Quotation_DrawQuoteProtocol> painter)
       : Quotation_PageMain(rect), painter_(std::move(painter)) {}
   void askForDataOnce() override {}
   void askForDataOnTimer() override {}
@@ -120,14 +120,14 @@ class PanelPage final : public Quotation_PageMain {
 }  // namespace
 
 TEST_F(QuotePanelTest, TheRuleChoosesThePainter) {
-  deliverProperty(kIssue);
-  deliverProperty(kQuoteSys);
-  deliverProperty(kIndex, 2);
+  deliverProperty(kPanelIssue);
+  deliverProperty(kPanelQuoteSys);
+  deliverProperty(kPanelIndex, 2);
   deliverProperty(Quotation_CommodityInfo("02", "0299"), 3);
-  EXPECT_NE(dynamic_cast<Quotation_DrawQuote*>(Quotation_DrawQuoteProtocol::make(kIssue, store).get()), nullptr);
-  EXPECT_NE(dynamic_cast<Quotation_DrawQuoteQuoteSys*>(Quotation_DrawQuoteProtocol::make(kQuoteSys, store).get()),
+  EXPECT_NE(dynamic_cast<Quotation_DrawQuote*>(Quotation_DrawQuoteProtocol::make(kPanelIssue, store).get()), nullptr);
+  EXPECT_NE(dynamic_cast<Quotation_DrawQuoteQuoteSys*>(Quotation_DrawQuoteProtocol::make(kPanelQuoteSys, store).get()),
             nullptr);
-  EXPECT_NE(dynamic_cast<Quotation_DrawQuoteIndex*>(Quotation_DrawQuoteProtocol::make(kIndex, store).get()), nullptr);
+  EXPECT_NE(dynamic_cast<Quotation_DrawQuoteIndex*>(Quotation_DrawQuoteProtocol::make(kPanelIndex, store).get()), nullptr);
   EXPECT_NE(dynamic_cast<Quotation_DrawQuoteQuoteSys*>(
                 Quotation_DrawQuoteProtocol::make(Quotation_CommodityInfo("02", "0299"), store).get()),
             nullptr)
@@ -137,9 +137,9 @@ TEST_F(QuotePanelTest, TheRuleChoosesThePainter) {
             nullptr)
       << "unknown market and property";
 
-  Quotation_DrawQuote full(kIssue, store);
-  Quotation_DrawQuoteQuoteSys quoteSys(kQuoteSys, store);
-  Quotation_DrawQuoteIndex index(kIndex, store);
+  Quotation_DrawQuote full(kPanelIssue, store);
+  Quotation_DrawQuoteQuoteSys quoteSys(kPanelQuoteSys, store);
+  Quotation_DrawQuoteIndex index(kPanelIndex, store);
   const int r = full.fontHeight() + full.vGap();
   EXPECT_EQ(full.getHeight(), r * 11 + 4);
   EXPECT_EQ(quoteSys.getHeight(), r * 4 + 4);
@@ -149,24 +149,24 @@ TEST_F(QuotePanelTest, TheRuleChoosesThePainter) {
 }
 
 TEST_F(QuotePanelTest, NothingIsDrawnBeforeThePropertyArrives) {
-  deliverQuote(kIssue, {{100, 5, 102, 5}});
-  Quotation_DrawQuote painter(kIssue, store);
+  deliverQuote(kPanelIssue, {{100, 5, 102, 5}});
+  Quotation_DrawQuote painter(kPanelIssue, store);
   const Painted before = paint(painter);
   EXPECT_TRUE(before.ops.empty());
   EXPECT_TRUE(before.buttons.empty());
-  deliverProperty(kIssue);  // drawn at the next paint
+  deliverProperty(kPanelIssue);  // drawn at the next paint
   const Painted after = paint(painter);
   EXPECT_FALSE(after.ops.empty());
-  EXPECT_EQ(tagsOf(after.buttons), (std::vector<int>{1000, 2000}));
+  EXPECT_EQ(rowButtonTagsOf(after.buttons), (std::vector<int>{1000, 2000}));
 }
 
 TEST_F(QuotePanelTest, ThreeLevelsLeaveTheOuterRowsBlank) {
-  deliverProperty(kIssue);
-  deliverQuote(kIssue, {{100, 10, 102, 11}, {99, 20, 103, 21}, {98, 30, 104, 0}});
-  Quotation_DrawQuote painter(kIssue, store);
+  deliverProperty(kPanelIssue);
+  deliverQuote(kPanelIssue, {{100, 10, 102, 11}, {99, 20, 103, 21}, {98, 30, 104, 0}});
+  Quotation_DrawQuote painter(kPanelIssue, store);
   const QRectF rc(0, 150, 375, 220);
   const Painted p = paint(painter, rc);
-  EXPECT_EQ(tagsOf(p.buttons), (std::vector<int>{1002, 1001, 1000, 2000, 2001, 2002}));
+  EXPECT_EQ(rowButtonTagsOf(p.buttons), (std::vector<int>{1002, 1001, 1000, 2000, 2001, 2002}));
   const double r = painter.rowPitch();
   const double firstRow = rc.y() + r + 1;
   // Ask level 2 sits under the two blank rows of levels 4 and 3; bids follow the separator.
@@ -178,22 +178,22 @@ TEST_F(QuotePanelTest, ThreeLevelsLeaveTheOuterRowsBlank) {
   const auto has = [&](const QString& s, const QColor& c) {
     return std::any_of(texts.begin(), texts.end(), [&](const auto& op) { return op.text == s && op.color == c; });
   };
-  EXPECT_TRUE(has(text::localized("Sell") + "③", colors->clItem()));
-  EXPECT_FALSE(has(text::localized("Sell") + "④", colors->clItem()));
+  EXPECT_TRUE(has(panel_text::localized("Sell") + "③", colors->clItem()));
+  EXPECT_FALSE(has(panel_text::localized("Sell") + "④", colors->clItem()));
   EXPECT_TRUE(has("104.00", colors->clIncrease()));
   EXPECT_TRUE(has("98.00", colors->clDecrease()));
   EXPECT_TRUE(has("21", colors->clVolume()));
 }
 
 TEST_F(QuotePanelTest, ThePaintingViewKeepsReplacesAndDropsRowButtons) {
-  deliverProperty(kIssue);
-  deliverQuote(kIssue, {{100, 10, 102, 11}, {99, 20, 103, 21}, {98, 30, 104, 31}});
+  deliverProperty(kPanelIssue);
+  deliverQuote(kPanelIssue, {{100, 10, 102, 11}, {99, 20, 103, 21}, {98, 30, 104, 31}});
   store->setAskforDataTimeSpace(86400);
   const auto detail = std::make_shared<testsupport::DetailScreenDouble>();
   store->setCommodityDetailVC(detail);
   Quotation_PaintMainView view(QRect(0, 0, 375, 667));
   detail->view = &view;
-  auto page = Quotation_PageMain::create<PanelPage>(view.paintRect(), Quotation_DrawQuoteProtocol::make(kIssue, store));
+  auto page = Quotation_PageMain::create<PanelOnlyPage>(view.paintRect(), Quotation_DrawQuoteProtocol::make(kPanelIssue, store));
   view.setMainGraph(page);
   view.repaint();
   ASSERT_EQ(view.rowButtonTags(), (std::vector<int>{1000, 1001, 1002, 2000, 2001, 2002}));
@@ -225,7 +225,7 @@ TEST_F(QuotePanelTest, ThePaintingViewKeepsReplacesAndDropsRowButtons) {
 TEST_F(QuotePanelTest, ImbalanceHeaderSignAndColour) {
   struct Case {
     const char* name;
-    std::vector<Level> levels;
+    std::vector<PanelLevel> levels;
     bool quote;
     QString rate, diff;
     QColor colour;
@@ -237,12 +237,12 @@ TEST_F(QuotePanelTest, ImbalanceHeaderSignAndColour) {
       {"no levels", {}, true, "0.00%", "0", colors->clEqual()},
       {"no quote", {}, false, "0.00%", "0", colors->clEqual()},
   };
-  deliverProperty(kIssue);
+  deliverProperty(kPanelIssue);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     store->caches().clearCommodityData();
-    if (c.quote) deliverQuote(kIssue, c.levels);
-    Quotation_DrawQuote painter(kIssue, store);
+    if (c.quote) deliverQuote(kPanelIssue, c.levels);
+    Quotation_DrawQuote painter(kPanelIssue, store);
     const Painted p = paint(painter);
     const auto* rate = p.valueOf("ConsignRate");
     ASSERT_NE(rate, nullptr);
@@ -265,19 +265,19 @@ TEST_F(QuotePanelTest, ImbalanceHeaderSignAndColour) {
 }
 
 TEST_F(QuotePanelTest, QuoteFieldsByMarketAndPanel) {
-  deliverProperty(kIssue);
-  deliverProperty(kTimeBargain);
-  deliverProperty(kQuoteSys);
-  deliverProperty(kIndex, 2);
+  deliverProperty(kPanelIssue);
+  deliverProperty(kPanelTimeBargain);
+  deliverProperty(kPanelQuoteSys);
+  deliverProperty(kPanelIndex, 2);
   const auto zeroYesterday = [](Quotation_Quote& q) {
     q.yesterBalancePrice = 0;
     q.reserveChange = 0;
     q.reserveCount = 200;
     q.totalAmount = 50;
   };
-  for (const auto& key : {kIssue, kTimeBargain, kQuoteSys, kIndex}) deliverQuote(key, {{100, 1, 102, 1}}, zeroYesterday);
+  for (const auto& key : {kPanelIssue, kPanelTimeBargain, kPanelQuoteSys, kPanelIndex}) deliverQuote(key, {{100, 1, 102, 1}}, zeroYesterday);
 
-  Quotation_DrawQuote issue(kIssue, store);
+  Quotation_DrawQuote issue(kPanelIssue, store);
   const Painted onIssue = paint(issue);
   ASSERT_NE(onIssue.valueOf("YesterdayLast"), nullptr);
   EXPECT_EQ(onIssue.valueOf("YesterdayLast")->text, "0.00");
@@ -286,19 +286,19 @@ TEST_F(QuotePanelTest, QuoteFieldsByMarketAndPanel) {
   EXPECT_EQ(onIssue.valueOf("ChangeRate")->text, "25.00%");
   EXPECT_EQ(onIssue.valueOf("ReserveChange"), nullptr);
 
-  Quotation_DrawQuote timeBargain(kTimeBargain, store);
+  Quotation_DrawQuote timeBargain(kPanelTimeBargain, store);
   const Painted onTimeBargain = paint(timeBargain);
   ASSERT_NE(onTimeBargain.valueOf("ReserveChange"), nullptr);
   EXPECT_EQ(onTimeBargain.valueOf("ReserveChange")->text, "0");
   EXPECT_EQ(onTimeBargain.valueOf("ReserveChange")->color, colors->clEqual());
   EXPECT_EQ(onTimeBargain.valueOf("ChangeRate"), nullptr);
 
-  Quotation_DrawQuoteQuoteSys quoteSys(kQuoteSys, store);
+  Quotation_DrawQuoteQuoteSys quoteSys(kPanelQuoteSys, store);
   const Painted onQuoteSys = paint(quoteSys);
   ASSERT_NE(onQuoteSys.valueOf("YesterdayLast"), nullptr);
   EXPECT_EQ(onQuoteSys.valueOf("YesterdayLast")->text, "0.00");
 
-  Quotation_DrawQuoteIndex index(kIndex, store);
+  Quotation_DrawQuoteIndex index(kPanelIndex, store);
   const Painted onIndex = paint(index);
   ASSERT_NE(onIndex.valueOf("YesterdayLast"), nullptr);
   EXPECT_EQ(onIndex.valueOf("YesterdayLast")->text, "--");
@@ -306,14 +306,14 @@ TEST_F(QuotePanelTest, QuoteFieldsByMarketAndPanel) {
 }
 
 TEST_F(QuotePanelTest, QuoteTradeModeShowsNoVolumes) {
-  deliverProperty(kQuoteSys);
-  deliverQuote(kQuoteSys, {{100, 77, 102, 88}});
-  Quotation_DrawQuoteQuoteSys painter(kQuoteSys, store);
+  deliverProperty(kPanelQuoteSys);
+  deliverQuote(kPanelQuoteSys, {{100, 77, 102, 88}});
+  Quotation_DrawQuoteQuoteSys painter(kPanelQuoteSys, store);
   for (const bool landscape : {false, true}) {
     SCOPED_TRACE(landscape);
     const QRectF rc(0, 100, landscape ? 200 : 375, 200);
     const Painted p = paint(painter, rc, 5, landscape);
-    EXPECT_EQ(tagsOf(p.buttons), (std::vector<int>{1000, 2000}));
+    EXPECT_EQ(rowButtonTagsOf(p.buttons), (std::vector<int>{1000, 2000}));
     const auto texts = p.texts();
     EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const auto& op) { return op.text == "77" || op.text == "88"; }));
     const auto ask = std::find_if(texts.begin(), texts.end(), [](const auto& op) { return op.text == "102.00"; });
@@ -330,13 +330,13 @@ TEST_F(QuotePanelTest, QuoteTradeModeShowsNoVolumes) {
 }
 
 TEST_F(QuotePanelTest, LatestDealsWithVolumeAndMark) {
-  deliverProperty(kIssue);
-  deliverQuote(kIssue, {{100, 1, 102, 1}});
+  deliverProperty(kPanelIssue);
+  deliverQuote(kPanelIssue, {{100, 1, 102, 1}});
   const auto detail = std::make_shared<testsupport::DetailScreenDouble>();
   store->setCommodityDetailVC(detail);
   auto bills = std::make_shared<Quotation_BillDataResponseVO>();
-  bills->marketID = kIssue.marketID;
-  bills->commodityID = kIssue.commodityID;
+  bills->marketID = kPanelIssue.marketID;
+  bills->commodityID = kPanelIssue.commodityID;
   Quotation_BillData first;
   first.num = 1;
   first.tradeTime = 93001;
@@ -351,7 +351,7 @@ TEST_F(QuotePanelTest, LatestDealsWithVolumeAndMark) {
   second.totalAmount = 45;
   bills->billDataArray = {first, second};
   deliver(bills);
-  Quotation_DrawQuote painter(kIssue, store);
+  Quotation_DrawQuote painter(kPanelIssue, store);
   const auto texts = paint(painter, QRectF(0, 150, 375, 400)).texts();
   const auto at = [&](const QString& time) {
     return std::find_if(texts.begin(), texts.end(), [&](const auto& op) { return op.text == time; });
@@ -370,17 +370,17 @@ TEST(QuotationDealDirection, RuleTable) {
     const char* name;
     bool hasPrevious;
     float previousBid, previousAsk, price;
-    text::DealDirection want;
+    panel_text::DealDirection want;
   };
   const Case cases[] = {
-      {"no previous deal", false, 0, 0, 10, text::DealDirection::Unknown},
-      {"no previous bid", true, 0.0005f, 11, 10, text::DealDirection::Down},
-      {"at the ask", true, 9, 11, 11, text::DealDirection::Up},
-      {"above the ask", true, 9, 11, 12, text::DealDirection::Up},
-      {"at the bid", true, 9, 11, 9, text::DealDirection::Down},
-      {"nearer the bid", true, 9, 11, 9.5f, text::DealDirection::Down},
-      {"nearer the ask", true, 9, 11, 10.5f, text::DealDirection::Up},
-      {"in the middle", true, 9, 11, 10, text::DealDirection::Level},
+      {"no previous deal", false, 0, 0, 10, panel_text::DealDirection::Unknown},
+      {"no previous bid", true, 0.0005f, 11, 10, panel_text::DealDirection::Down},
+      {"at the ask", true, 9, 11, 11, panel_text::DealDirection::Up},
+      {"above the ask", true, 9, 11, 12, panel_text::DealDirection::Up},
+      {"at the bid", true, 9, 11, 9, panel_text::DealDirection::Down},
+      {"nearer the bid", true, 9, 11, 9.5f, panel_text::DealDirection::Down},
+      {"nearer the ask", true, 9, 11, 10.5f, panel_text::DealDirection::Up},
+      {"in the middle", true, 9, 11, 10, panel_text::DealDirection::Level},
   };
   for (const Case& c : cases) {
     Quotation_BillData previous;
@@ -388,6 +388,6 @@ TEST(QuotationDealDirection, RuleTable) {
     previous.sellPrice = c.previousAsk;
     Quotation_BillData deal;
     deal.curPrice = c.price;
-    EXPECT_EQ(text::dealDirection(c.hasPrevious ? &previous : nullptr, deal), c.want) << c.name;
+    EXPECT_EQ(panel_text::dealDirection(c.hasPrevious ? &previous : nullptr, deal), c.want) << c.name;
   }
 }

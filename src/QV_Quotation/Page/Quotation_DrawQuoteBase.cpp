@@ -17,7 +17,7 @@
 #include "platform/foundation/VelkThread.h"
 #include "platform/ui/Canvas.h"
 
-namespace text = Quotation_ChartText;
+namespace chart_text = Quotation_ChartText;
 
 namespace {
 
@@ -57,17 +57,17 @@ void Quotation_DrawQuoteBase::initData() {
   hGap_ = 2;
   vGap_ = 0;
   defalutStr_ = QStringLiteral("--");
-  for (std::size_t i = 0; i < captions_.size(); ++i) captions_[i] = text::localized(kQuoteFieldKeys[i]);
-  sellCaption_ = text::localized("Sell");
-  buyCaption_ = text::localized("Buy");
+  for (std::size_t i = 0; i < captions_.size(); ++i) captions_[i] = chart_text::localized(kQuoteFieldKeys[i]);
+  sellCaption_ = chart_text::localized("Sell");
+  buyCaption_ = chart_text::localized("Buy");
 }
 
 void Quotation_DrawQuoteBase::initFont() {
-  font_ = text::scaledFont(10);
-  fontHeight_ = text::lineHeight(font_);
+  font_ = chart_text::scaledFont(10);
+  fontHeight_ = chart_text::lineHeight(font_);
 }
 
-double Quotation_DrawQuoteBase::measure(const QString& s) const { return text::textWidth(s, font_); }
+double Quotation_DrawQuoteBase::measure(const QString& s) const { return chart_text::textWidth(s, font_); }
 
 std::optional<std::pair<float, float>> Quotation_DrawQuoteBase::computeConsignDiffRate(const Quotation_Quote* quote,
                                                                                       std::int64_t showBuySellNum) {
@@ -92,7 +92,7 @@ void Quotation_DrawQuoteBase::paintWithContextRef(Quotation_PaintContext& contex
   if (!commodityProperty_) return;
   platform::Clock& clock = *platform::Clock::defaultClock();
   const auto started = clock.now();
-  const auto colors = text::colorsOf(store);
+  const auto colors = chart_text::colorsOf(store);
   auto data = store ? store->getCommodityDataWithCommodityInfo(commodityInfo_) : nullptr;
   const auto market = store ? store->caches().marketData(commodityInfo_.marketID.value_or("")) : nullptr;
   Paint paint{context,
@@ -117,7 +117,7 @@ std::pair<QString, QColor> Quotation_DrawQuoteBase::fieldValue(const Paint& pain
   const std::pair<QString, QColor> none{defalutStr_, c.clEqual()};
   const auto priceRule = [&](float p) -> std::pair<QString, QColor> {
     if (!q || p <= 0) return none;
-    return {price(paint, p), text::priceColor(c, p, q->yesterBalancePrice)};
+    return {price(paint, p), chart_text::priceColor(c, p, q->yesterBalancePrice)};
   };
   const auto volumeRule = [&](std::int64_t v) -> std::pair<QString, QColor> {
     if (!q || v < 1) return none;
@@ -135,11 +135,11 @@ std::pair<QString, QColor> Quotation_DrawQuoteBase::fieldValue(const Paint& pain
     case Field::TotalVolume: return volumeRule(q ? q->totalAmount : 0);
     case Field::UpValue:
       if (!q || q->curPrice <= 0) return none;
-      return {price(paint, q->curPrice - q->yesterBalancePrice), text::priceColor(c, q->curPrice, q->yesterBalancePrice)};
+      return {price(paint, q->curPrice - q->yesterBalancePrice), chart_text::priceColor(c, q->curPrice, q->yesterBalancePrice)};
     case Field::UpRate:
       if (!q || q->curPrice <= 0 || q->yesterBalancePrice <= 0) return none;
       return {quoteDecimals((q->curPrice - q->yesterBalancePrice) / q->yesterBalancePrice * 100.0f, 2) + "%",
-              text::priceColor(c, q->curPrice, q->yesterBalancePrice)};
+              chart_text::priceColor(c, q->curPrice, q->yesterBalancePrice)};
     case Field::AmountRate:
       if (!q || q->curPrice <= 0) return none;
       return {quoteDecimals(q->amountRate, 2), c.clVolume()};
@@ -163,7 +163,7 @@ std::pair<QString, QColor> Quotation_DrawQuoteBase::fieldValue(const Paint& pain
 void Quotation_DrawQuoteBase::drawField(Paint& paint, Field field, double labelX, double valueEnd, double top) const {
   paint.canvas.drawText(captions_[static_cast<std::size_t>(field)], QPointF(labelX, top), font_, paint.colors.clItem());
   const auto [value, colour] = fieldValue(paint, field);
-  text::drawRightAligned(paint.canvas, value, valueEnd - hGap_, top, font_, colour);
+  chart_text::drawRightAligned(paint.canvas, value, valueEnd - hGap_, top, font_, colour);
 }
 
 void Quotation_DrawQuoteBase::strokeLine(Paint& paint, double x1, double y, double x2) const {
@@ -224,13 +224,13 @@ void Quotation_DrawQuoteBase::paintLevelRow(Paint& paint, Quotation_RowButton::A
   paint.canvas.drawText((sell ? sellCaption_ : buyCaption_) + bsNum_[level], QPointF(x + hGap_, top), font_, c.clItem());
   const double volumeEnd = x + width - hGap_;
   if (levelPrice > 0) {
-    text::drawRightAligned(paint.canvas, price(paint, levelPrice), priceEnd - hGap_, top, font_,
-                           text::priceColor(c, levelPrice, paint.quote->yesterBalancePrice));
-    if (showVolume) text::drawRightAligned(paint.canvas, QString::number(amount), volumeEnd, top, font_, c.clVolume());
-    else text::drawRightAligned(paint.canvas, defalutStr_, volumeEnd, top, font_, c.clEqual());
+    chart_text::drawRightAligned(paint.canvas, price(paint, levelPrice), priceEnd - hGap_, top, font_,
+                           chart_text::priceColor(c, levelPrice, paint.quote->yesterBalancePrice));
+    if (showVolume) chart_text::drawRightAligned(paint.canvas, QString::number(amount), volumeEnd, top, font_, c.clVolume());
+    else chart_text::drawRightAligned(paint.canvas, defalutStr_, volumeEnd, top, font_, c.clEqual());
   } else {
-    text::drawRightAligned(paint.canvas, defalutStr_, priceEnd - hGap_, top, font_, c.clEqual());
-    text::drawRightAligned(paint.canvas, defalutStr_, volumeEnd, top, font_, c.clEqual());
+    chart_text::drawRightAligned(paint.canvas, defalutStr_, priceEnd - hGap_, top, font_, c.clEqual());
+    chart_text::drawRightAligned(paint.canvas, defalutStr_, volumeEnd, top, font_, c.clEqual());
   }
   paint.context.addRowButton(Quotation_RowButton{(sell ? 1000 : 2000) + level,
                                                  QRectF(x + hGap_, top, width - 2 * hGap_, rowPitch()), side});
@@ -267,20 +267,20 @@ void Quotation_DrawQuoteBase::paintLastBill(Paint& paint, const QRectF& rc, bool
                           QPointF(x + 1 + hGap_, top), font_, c.clNumber());
     const QString dealPrice = price(paint, deal.curPrice);
     paint.canvas.drawText(dealPrice, QPointF(x + (w - paint.canvas.measureText(dealPrice, font_).width()) / 2, top),
-                          font_, text::priceColor(c, deal.curPrice, yesterBalance));
+                          font_, chart_text::priceColor(c, deal.curPrice, yesterBalance));
     const std::int64_t volume = previous ? deal.totalAmount - previous->totalAmount : deal.totalAmount;
-    text::drawRightAligned(paint.canvas, QString::number(volume), volumeEnd, top, font_, c.clVolume());
+    chart_text::drawRightAligned(paint.canvas, QString::number(volume), volumeEnd, top, font_, c.clVolume());
     if (marks) {
-      switch (text::dealDirection(previous, deal)) {
-        case text::DealDirection::Up:
-          text::drawRightAligned(paint.canvas, QStringLiteral("↑"), markEnd, top, font_, c.clIncrease());
+      switch (chart_text::dealDirection(previous, deal)) {
+        case chart_text::DealDirection::Up:
+          chart_text::drawRightAligned(paint.canvas, QStringLiteral("↑"), markEnd, top, font_, c.clIncrease());
           break;
-        case text::DealDirection::Down:
-          text::drawRightAligned(paint.canvas, QStringLiteral("↓"), markEnd, top, font_, c.clDecrease());
+        case chart_text::DealDirection::Down:
+          chart_text::drawRightAligned(paint.canvas, QStringLiteral("↓"), markEnd, top, font_, c.clDecrease());
           break;
-        case text::DealDirection::Unknown:
-        case text::DealDirection::Level:
-          text::drawRightAligned(paint.canvas, defalutStr_, markEnd, top, font_, c.clEqual());
+        case chart_text::DealDirection::Unknown:
+        case chart_text::DealDirection::Level:
+          chart_text::drawRightAligned(paint.canvas, defalutStr_, markEnd, top, font_, c.clEqual());
           break;
       }
     }

@@ -12,7 +12,7 @@
 #include "platform/foundation/VelkThread.h"
 #include "platform/ui/Canvas.h"
 
-namespace text = Quotation_ChartText;
+namespace chart_text = Quotation_ChartText;
 
 namespace {
 
@@ -41,17 +41,17 @@ Quotation_PageBill::Quotation_PageBill(const QRectF& rect) : Quotation_PageMain(
 }
 
 void Quotation_PageBill::initFont() {
-  font_ = text::scaledFont(10);
-  titleFont_ = text::scaledFont(16);
-  fontHeight_ = text::lineHeight(font_);
-  fontTitleHeight_ = text::lineHeight(titleFont_);
+  font_ = chart_text::scaledFont(10);
+  titleFont_ = chart_text::scaledFont(16);
+  fontHeight_ = chart_text::lineHeight(font_);
+  fontTitleHeight_ = chart_text::lineHeight(titleFont_);
 }
 
 void Quotation_PageBill::initData() {
   fieldInfoList_.clear();
   for (const BillColumnSpec& column : kBillColumns) {
     const auto width = static_cast<std::int64_t>(Quotation_DrawTools::GetFontSizeWithSize(column.width));
-    fieldInfoList_.emplace_back(text::localized(column.key), column.visible, width, column.key);
+    fieldInfoList_.emplace_back(chart_text::localized(column.key), column.visible, width, column.key);
   }
 }
 
@@ -201,7 +201,7 @@ void Quotation_PageBill::paint(Quotation_PaintContext& context) {
 
 void Quotation_PageBill::paintTitle(platform::ui::Canvas& canvas) {
   if (!commodityInfo_) return;
-  const auto colors = text::colorsOf(store());
+  const auto colors = chart_text::colorsOf(store());
 
   const QString id = QString::fromStdString(commodityInfo_->commodityID.value_or(""));
   const QString title = commodityProperty_ && commodityProperty_->commodityName
@@ -209,11 +209,11 @@ void Quotation_PageBill::paintTitle(platform::ui::Canvas& canvas) {
                             : id;
   canvas.drawText(title, QPointF(rcTitle_.x() + GAP, rcTitle_.y() + GAP), titleFont_, colors->clProductName());
   const QString pageLabel = QStringLiteral("%1 %2/%3 %4")
-                                .arg(text::localized("PagePrefix"))
+                                .arg(chart_text::localized("PagePrefix"))
                                 .arg(curPageNo_)
                                 .arg(totalPages_)
-                                .arg(text::localized("TotalPageSuffix"));
-  text::drawRightAligned(canvas, pageLabel, rcTitle_.x() + rcTitle_.width() - GAP, rcTitle_.y() + GAP, titleFont_,
+                                .arg(chart_text::localized("TotalPageSuffix"));
+  chart_text::drawRightAligned(canvas, pageLabel, rcTitle_.x() + rcTitle_.width() - GAP, rcTitle_.y() + GAP, titleFont_,
                          colors->clGrid());
 
   canvas.setStrokeColor(colors->clGrid());
@@ -231,7 +231,7 @@ void Quotation_PageBill::paintTitle(platform::ui::Canvas& canvas) {
     for (const Quotation_BillFieldInfo& column : fieldInfoList_) {
       if (!column.isVisible()) continue;
       right += std::trunc(static_cast<double>(column.width()) * zoomRate_);
-      text::drawRightAligned(canvas, column.name(), right, rcBill_.y(), titleFont_, colors->clItem());
+      chart_text::drawRightAligned(canvas, column.name(), right, rcBill_.y(), titleFont_, colors->clItem());
     }
   }
 }
@@ -240,7 +240,7 @@ void Quotation_PageBill::paintBillData(platform::ui::Canvas& canvas) {
   if (!commodityInfo_ || !commodityData_ || !commodityData_->quote || !commodityData_->billDataArray ||
       commodityData_->billDataArray->empty() || pageRows_ <= 0 || colNum_ <= 0 || endNum_ < startNum_)
     return;
-  const auto colors = text::colorsOf(store());
+  const auto colors = chart_text::colorsOf(store());
   const auto& deals = *commodityData_->billDataArray;
   const std::int64_t precision = commodityProperty_ ? commodityProperty_->getPrecision() : 0;
   const bool isIndex = commodityProperty_ && (commodityProperty_->status == 2 || commodityProperty_->status == 3);
@@ -265,19 +265,19 @@ void Quotation_PageBill::paintBillData(platform::ui::Canvas& canvas) {
       right += std::trunc(static_cast<double>(column.width()) * zoomRate_);
       const std::string& key = column.key();
       if (key == "Time") {
-        text::drawRightAligned(canvas, QString::fromStdString(Quotation_CommonTools::GetTimeStrWithHHmmss(deal.tradeTime)),
+        chart_text::drawRightAligned(canvas, QString::fromStdString(Quotation_CommonTools::GetTimeStrWithHHmmss(deal.tradeTime)),
                                right, top, font_, colors->clNumber());
       } else if (key == "Price") {
-        text::drawRightAligned(canvas,
+        chart_text::drawRightAligned(canvas,
                                QString::fromStdString(Quotation_CommonTools::StringWithDouble(deal.curPrice, precision)),
-                               right, top, font_, text::priceColor(*colors, deal.curPrice, yesterBalance));
+                               right, top, font_, chart_text::priceColor(*colors, deal.curPrice, yesterBalance));
       } else if (key == "CurAmount") {
         const std::int64_t volume = previous ? deal.totalAmount - previous->totalAmount : deal.totalAmount;
         paintVolume(canvas, column, right, top, markWidth, volume, !isIndex, previous, deal, *colors);
       } else if (key == "OpenAmount") {
-        text::drawRightAligned(canvas, billNumberText(deal.openAmount), right, top, font_, colors->clNumber());
+        chart_text::drawRightAligned(canvas, billNumberText(deal.openAmount), right, top, font_, colors->clNumber());
       } else if (key == "CloseAmount") {
-        text::drawRightAligned(canvas, billNumberText(deal.closeAmount), right, top, font_, colors->clNumber());
+        chart_text::drawRightAligned(canvas, billNumberText(deal.closeAmount), right, top, font_, colors->clNumber());
       }
     }
   }
