@@ -40,6 +40,9 @@ Quotation_PaintMainView::Quotation_PaintMainView(const QRect& frame, QWidget* pa
     Quotation_PaintContext context(canvas);
     paintPage(context);
     paintedButtons_ = context.rowButtons();
+    // A paint the canvas view scheduled by itself places its buttons once it is over.
+    if (!inRepaint_)
+      QMetaObject::invokeMethod(this, [this] { placeRowButtons(paintedButtons_); }, Qt::QueuedConnection);
   });
   setOverlayPainter([this](platform::ui::Canvas& canvas, const QRectF&) {
     if (mainGraph_) mainGraph_->drawRect(canvas);
@@ -78,7 +81,9 @@ void Quotation_PaintMainView::reSetGraphSize() {
 void Quotation_PaintMainView::repaint() { repaintOnMainThread(); }
 
 void Quotation_PaintMainView::repaintOnMainThread() {
+  inRepaint_ = true;
   displayNow();
+  inRepaint_ = false;
   placeRowButtons(paintedButtons_);
 }
 
@@ -87,8 +92,7 @@ void Quotation_PaintMainView::needPaint() { setNeedsOverlay(); }
 void Quotation_PaintMainView::destory() {
   if (mainGraph_) mainGraph_->destroy();
   mainGraph_.reset();
-  displayNow();  // the background alone
-  placeRowButtons({});
+  repaintOnMainThread();  // the background alone, no row buttons
 }
 
 void Quotation_PaintMainView::paintPage(Quotation_PaintContext& context) {

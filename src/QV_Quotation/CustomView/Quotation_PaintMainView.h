@@ -108,6 +108,7 @@ class Quotation_PaintMainView : public platform::ui::CanvasView, public Quotatio
   QRectF m_rcMain_;
   QPointF prePanPoint_;
   std::vector<Quotation_RowButton> paintedButtons_;  // asked for by the last paint
+  bool inRepaint_ = false;
   std::map<int, PlacedButton> rowButtons_;
   platform::ui::TapGestureRecognizer* singleTap_ = nullptr;
   platform::ui::TapGestureRecognizer* doubleTap_ = nullptr;
