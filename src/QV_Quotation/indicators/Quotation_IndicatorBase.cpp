@@ -190,7 +190,7 @@ float Quotation_IndicatorBase::barX(std::int64_t k) const {
   return static_cast<float>(m_rc.x() + ratio / 2 + static_cast<double>(k - m_pos->begin()) * ratio);
 }
 
-std::int64_t Quotation_IndicatorBase::trunc(double v) {
+std::int64_t Quotation_IndicatorBase::Trunc(double v) {
   if (std::isnan(v)) return 0;
   return static_cast<std::int64_t>(std::clamp(v, -kIndicatorTruncLimit, kIndicatorTruncLimit));
 }

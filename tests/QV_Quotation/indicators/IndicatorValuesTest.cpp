@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QV_Quotation/indicators/Quotation_Oscillators.h"
-#include "indicators/IndicatorFixtures.h"
+#include "QV_Quotation/indicators/IndicatorFixtures.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ TEST(IndicatorSeries, PriceOverlays) {
       {"BOLL, 18 bars", 3, rising(18), {kNoLine, kNoLine, kNoLine}, {}, {}},
       {"BOLL, 19 bars", 3, rising(19), {19, 19, 19}, {9, 18, 18},
        {{0, 18, 23.5f}, {1, 18, 23.5f + 4.5f * 1.805f}, {2, 18, 23.5f - 4.5f * 1.805f}}},
-      {"BOLL, flat", 3, flat(30), {30, 30, 30}, {9, 9, 9}, {{0, 29, 10}, {1, 29, 10}, {2, 29, 10}}},
+      {"BOLL, flat", 3, flat(30), {30, 30, 30}, {9, 18, 18}, {{0, 29, 10}, {1, 29, 10}, {2, 29, 10}}},
       {"EXPMA, flat", 9, flat(30), {30, 30, 30}, {0, 0, 0}, {{0, 0, 10}, {1, 29, 10}, {2, 29, 10}}},
       {"MIKE, 11 bars", 12, rising(11), {kNoLine, kNoLine, kNoLine, kNoLine, kNoLine, kNoLine}, {}, {}},
       // Lowest low 9, highest high 22, close 21: TYP 52/3.
@@ -342,5 +342,29 @@ TEST(IndicatorExactArithmetic, AverageInPlaceEqualsSeparateDestination) {
   EXPECT_FLOAT_EQ(means[2], (3.5f - 1.25f + 7.1f) / 3);
   EXPECT_FLOAT_EQ(means[11], (0.7f + 5.5f + 8.8f) / 3);
   EXPECT_EQ(means[1], source[1]);
+}
+
+// A flat stretch after 1,000 varying bars: where exact sums of rises and
+// falls (or up and down terms) would be 0, the float running sums keep a
+// residue, and the ratio of two residues is what the stretch shows. Every
+// value stays finite and inside the band of its ratio; VR, whose flat volume
+// dominates, settles at 100.
+TEST(IndicatorExactArithmetic, RunningSumRatiosOverAFlatStretch) {
+  const Bars bars = varyingThenFlat(1000, 200);
+  struct Band {
+    std::int64_t painter;
+    float low, high;
+  };
+  for (const Band band : {Band{16, 0, 100}, Band{19, 0, 1e6f}, Band{2, 0, 1e6f}, Band{5, 0, 1e6f}}) {
+    const Painter p = computed(band.painter, bars);
+    SCOPED_TRACE(p->indicatorName());
+    EXPECT_TRUE(allFinite(*p));
+    for (std::size_t i = 0; i < p->data().size(); ++i)
+      for (std::size_t k = 1000; k < bars.size(); ++k) {
+        EXPECT_GE(p->data()[i][k], band.low) << "line " << i << " bar " << k;
+        EXPECT_LE(p->data()[i][k], band.high) << "line " << i << " bar " << k;
+      }
+  }
+  EXPECT_NEAR(computed(19, bars)->data()[0].back(), 100, 1e-3);
 }
 }  // namespace
