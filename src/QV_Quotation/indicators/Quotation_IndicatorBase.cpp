@@ -34,7 +34,18 @@ Quotation_IndicatorBase::~Quotation_IndicatorBase() = default;
 
 void Quotation_IndicatorBase::setData(BarList bars) {
   m_kData = std::move(bars);
+  m_columns.clear();
   Calculate();
+}
+
+const Quotation_IndicatorBase::Line& Quotation_IndicatorBase::column(float Quotation_KLineData::*price) const {
+  for (const auto& [which, values] : m_columns)
+    if (which == price) return values;
+  Line values;
+  values.reserve(bars().size());
+  for (const Quotation_KLineData& b : bars()) values.push_back(b.*price);
+  m_columns.emplace_back(price, std::move(values));
+  return m_columns.back().second;
 }
 
 void Quotation_IndicatorBase::beginDrawing(platform::ui::Canvas& canvas) {
@@ -52,11 +63,6 @@ void Quotation_IndicatorBase::Paint(platform::ui::Canvas& canvas, const QRectF& 
 }
 
 void Quotation_IndicatorBase::DrawCursor(platform::ui::Canvas&, std::int64_t) {}
-
-const Quotation_IndicatorBase::Bars& Quotation_IndicatorBase::bars() const {
-  static const Bars none;
-  return m_kData ? *m_kData : none;
-}
 
 // ---- title strip ------------------------------------------------------------
 
@@ -239,18 +245,18 @@ void Quotation_IndicatorBase::PaintLines(platform::ui::Canvas& canvas, double in
 // ---- averages ---------------------------------------------------------------
 
 void Quotation_IndicatorBase::AverageClose(std::int64_t n, Line& data) const {
-  const Bars& b = bars();
-  RunningMean(barCount(), n, data, [&b](std::int64_t i) { return b[i].closePrice; });
+  const float* c = closes().data();
+  RunningMean(barCount(), n, data, [c](std::int64_t i) { return c[i]; });
 }
 
 void Quotation_IndicatorBase::AverageHigh(std::int64_t n, Line& data) const {
-  const Bars& b = bars();
-  RunningMean(barCount(), n, data, [&b](std::int64_t i) { return b[i].highPrice; });
+  const float* h = highs().data();
+  RunningMean(barCount(), n, data, [h](std::int64_t i) { return h[i]; });
 }
 
 void Quotation_IndicatorBase::AverageLow(std::int64_t n, Line& data) const {
-  const Bars& b = bars();
-  RunningMean(barCount(), n, data, [&b](std::int64_t i) { return b[i].lowPrice; });
+  const float* l = lows().data();
+  RunningMean(barCount(), n, data, [l](std::int64_t i) { return l[i]; });
 }
 
 void Quotation_IndicatorBase::Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source,
@@ -274,11 +280,11 @@ void Quotation_IndicatorBase::Average(std::int64_t iStart, std::int64_t iCount, 
 }
 
 void Quotation_IndicatorBase::GetEXPMA(std::int64_t n, Line& expma) const {
-  const Bars& b = bars();
-  if (b.empty() || expma.size() < b.size()) return;
+  const Line& c = closes();
+  if (c.empty() || expma.size() < c.size()) return;
   const float f = 2.0f / static_cast<float>(n + 1);
-  expma[0] = b[0].closePrice;
-  for (std::size_t i = 1; i < b.size(); ++i) expma[i] = f * (b[i].closePrice - expma[i - 1]) + expma[i - 1];
+  expma[0] = c[0];
+  for (std::size_t i = 1; i < c.size(); ++i) expma[i] = f * (c[i] - expma[i - 1]) + expma[i - 1];
 }
 
 std::string Quotation_IndicatorBase::titleWithParams(const std::string& name, const std::vector<std::int64_t>& params) {

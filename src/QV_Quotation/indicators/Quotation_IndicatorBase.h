@@ -28,6 +28,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ChartResponseVO.h"
@@ -141,11 +142,19 @@ class Quotation_IndicatorBase {
   void PaintLines(platform::ui::Canvas& canvas, double initialMax, double initialMin, std::int64_t axisPrecision,
                   std::initializer_list<LineSpan> spans);
 
+  // One price of every bar as a plain column (open, high, low or close),
+  // made on first use after setData(), so the loops read contiguous floats.
+  const Line& column(float Quotation_KLineData::*price) const;
+  const Line& opens() const { return column(&Quotation_KLineData::openPrice); }
+  const Line& highs() const { return column(&Quotation_KLineData::highPrice); }
+  const Line& lows() const { return column(&Quotation_KLineData::lowPrice); }
+  const Line& closes() const { return column(&Quotation_KLineData::closePrice); }
+
   // ---- shared arithmetic of the drawing ----
   // Reads the colours of this paint and, on first use, the font and the
   // height of its text.
   void beginDrawing(platform::ui::Canvas& canvas);
-  const Bars& bars() const;
+  const Bars& bars() const { return m_kData ? *m_kData : kNoBars; }
   std::int64_t barCount() const { return static_cast<std::int64_t>(bars().size()); }
   const Line* line(std::size_t i) const { return i < m_data.size() ? &m_data[i] : nullptr; }
   // Truncation toward zero of a coordinate, after clamping it to a sane
@@ -169,6 +178,8 @@ class Quotation_IndicatorBase {
   // Title "name(p0,p1,...)".
   static std::string titleWithParams(const std::string& name, const std::vector<std::int64_t>& params);
 
+  static inline const Bars kNoBars{};
+
   std::string m_strIndicatorName;
   QRectF m_rc;
   BarList m_kData;
@@ -184,4 +195,8 @@ class Quotation_IndicatorBase {
   bool m_fontReady = false;  // m_font and fontHeight are set
   std::vector<std::int64_t> m_iParam;
   Quotation_IndicatorColors m_colors;  // read at the start of each paint
+
+ private:
+  // Price columns of the current bars, by the price they hold.
+  mutable std::vector<std::pair<float Quotation_KLineData::*, Line>> m_columns;
 };

@@ -8,15 +8,19 @@ namespace {
 // The single-precision 1e38 of W%R's open range, widened.
 constexpr double kMomentumOpenRange = 1e38f;
 
-// Highest high and lowest low of bars from..to.
-void momentumWindowExtremes(const Quotation_IndicatorBase::Bars& b, std::int64_t from, std::int64_t to, float& high,
-                            float& low) {
-  high = b[from].highPrice;
-  low = b[from].lowPrice;
+// Highest high and lowest low of bars from..to, each window scanned afresh.
+struct MomentumWindow {
+  float high;
+  float low;
+};
+inline MomentumWindow momentumWindowExtremes(const float* highs, const float* lows, std::int64_t from,
+                                             std::int64_t to) {
+  MomentumWindow w{highs[from], lows[from]};
   for (std::int64_t k = from + 1; k <= to; ++k) {
-    high = std::max(high, b[k].highPrice);
-    low = std::min(low, b[k].lowPrice);
+    w.high = std::max(w.high, highs[k]);
+    w.low = std::min(w.low, lows[k]);
   }
+  return w;
 }
 
 // Names "<prefix><i>" numbered from 1.
@@ -46,25 +50,25 @@ void Quotation_KDJ::Calculate() {
   Line& K = m_data[0];
   Line& D = m_data[1];
   Line& J = m_data[2];
-  const Bars& b = bars();
+  const float* close = closes().data();
+  const float* highest = highs().data();
+  const float* lowest = lows().data();
   const std::int64_t s = m_iParam[1] < 1 ? 3 : m_iParam[1];
   const std::int64_t x = m_iParam[2] < 1 ? 3 : m_iParam[2];
   const auto sf = static_cast<float>(s);
   const auto xf = static_cast<float>(x);
 
-  float high = 0;
-  float low = 0;
-  momentumWindowExtremes(b, 0, p0 - 1, high, low);
-  const float first = high > low ? (b[p0 - 1].closePrice - low) / (high - low) * 100 : 50.0f;
+  const MomentumWindow start = momentumWindowExtremes(highest, lowest, 0, p0 - 1);
+  const float first = start.high > start.low ? (close[p0 - 1] - start.low) / (start.high - start.low) * 100 : 50.0f;
   K[p0 - 1] = D[p0 - 1] = J[p0 - 1] = first;
   // A flat window falls back to the value before the latest one.
   float rsv = first;
   float previous = first;
   for (std::int64_t i = p0; i < count; ++i) {
-    momentumWindowExtremes(b, i - p0 + 1, i, high, low);
+    const auto [high, low] = momentumWindowExtremes(highest, lowest, i - p0 + 1, i);
     if (high > low) {
       previous = rsv;
-      rsv = (b[i].closePrice - low) / (high - low) * 100;
+      rsv = (close[i] - low) / (high - low) * 100;
     } else {
       rsv = previous;
     }
@@ -105,18 +109,18 @@ void Quotation_RSI::Calculate() {
 void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi) const {
   const std::int64_t count = barCount();
   if (n < 1 || count < n) return;
-  const Bars& b = bars();
+  const float* c = closes().data();
   // The change from bar j to j + 1 is a rise or a fall (an unchanged close
   // adds 0 to the falls). Plain running sums in float.
   float rises = 0;
   float falls = 0;
   const auto add = [&](std::int64_t j) {
-    if (b[j + 1].closePrice > b[j].closePrice) rises += b[j + 1].closePrice - b[j].closePrice;
-    else falls += b[j].closePrice - b[j + 1].closePrice;
+    if (c[j + 1] > c[j]) rises += c[j + 1] - c[j];
+    else falls += c[j] - c[j + 1];
   };
   const auto takeOff = [&](std::int64_t j) {
-    if (b[j + 1].closePrice > b[j].closePrice) rises -= b[j + 1].closePrice - b[j].closePrice;
-    else falls -= b[j].closePrice - b[j + 1].closePrice;
+    if (c[j + 1] > c[j]) rises -= c[j + 1] - c[j];
+    else falls -= c[j] - c[j + 1];
   };
   for (std::int64_t j = 0; j <= n - 2; ++j) add(j);
   rsi[n - 1] = rises + falls == 0 ? 50.0f : rises / (rises + falls) * 100;
@@ -158,12 +162,12 @@ void Quotation_W_R::Calculate() {
 void Quotation_W_R::GetW_R(std::int64_t n, Line& wms) const {
   const std::int64_t count = barCount();
   if (n < 1 || count < n) return;
-  const Bars& b = bars();
-  float high = 0;
-  float low = 0;
+  const float* close = closes().data();
+  const float* highest = highs().data();
+  const float* lowest = lows().data();
   for (std::int64_t i = n - 1; i < count; ++i) {
-    momentumWindowExtremes(b, i - n + 1, i, high, low);
-    if (high - low != 0) wms[i] = (high - b[i].closePrice) / (high - low) * -100;
+    const auto [high, low] = momentumWindowExtremes(highest, lowest, i - n + 1, i);
+    if (high - low != 0) wms[i] = (high - close[i]) / (high - low) * -100;
     else wms[i] = i > 0 ? wms[i - 1] : 0.0f;  // a flat window repeats the previous value
   }
 }
@@ -196,10 +200,11 @@ void Quotation_BIAS::Calculate() {
 void Quotation_BIAS::GetBIAS(std::int64_t n, Line& bias) const {
   bias.assign(bars().size(), 0.0f);
   AverageClose(n, bias);
+  const float* close = closes().data();
   for (std::int64_t e = std::max<std::int64_t>(n - 1, 0); e < barCount(); ++e) {
     const float average = bias[e];
     // Over a zero average (a window of zero closes) the distance is 0.
-    bias[e] = average == 0 ? 0.0f : (bars()[e].closePrice - average) / average * 100;
+    bias[e] = average == 0 ? 0.0f : (close[e] - average) / average * 100;
   }
 }
 
@@ -229,8 +234,8 @@ void Quotation_PSY::Calculate() {
 }
 
 void Quotation_PSY::GetPSY(std::int64_t n, Line& psy) const {
-  const Bars& b = bars();
-  const auto rose = [&b](std::int64_t i) { return b[i].closePrice > b[i - 1].closePrice ? 1.0 : 0.0; };
+  const float* c = closes().data();
+  const auto rose = [c](std::int64_t i) { return c[i] > c[i - 1] ? 1.0 : 0.0; };
   double rises = 0;
   for (std::int64_t i = 1; i <= n - 1; ++i) rises += rose(i);
   for (std::int64_t i = n; i < barCount(); ++i) {

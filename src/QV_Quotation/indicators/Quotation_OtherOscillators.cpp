@@ -47,11 +47,11 @@ void Quotation_ROC::Calculate() {
   if (count == 0 || p0 < 1 || count < p0) return;
   m_data = zeroLines(2, bars().size());
   Line& roc = m_data[0];
-  const Bars& b = bars();
+  const float* close = closes().data();
   for (std::int64_t i = p0; i < count; ++i) {
-    const float base = b[i - p0].closePrice;
+    const float base = close[i - p0];
     // A zero close p0 bars back repeats the previous value.
-    roc[i] = base != 0 ? (b[i].closePrice / base - 1) * 100 : roc[i - 1];
+    roc[i] = base != 0 ? (close[i] / base - 1) * 100 : roc[i - 1];
   }
   Average(1, count, m_iParam[1], &m_data[0], &m_data[1]);
 }

@@ -215,7 +215,8 @@ void Quotation_BOLL::Calculate() {
   Line& upper = m_data[1];
   Line& lower = m_data[2];
   AverageClose(n, mid);
-  const auto distance = [&](std::int64_t j) { return bars()[j].closePrice - mid[j]; };
+  const float* close = closes().data();
+  const auto distance = [&](std::int64_t j) { return close[j] - mid[j]; };
   float sum = 0;
   for (std::int64_t j = n - 1; j <= 2 * n - 3; ++j) sum += distance(j) * distance(j);
   for (std::int64_t i = 2 * n - 2; i < count; ++i) {
@@ -286,21 +287,15 @@ Quotation_MIKE::Quotation_MIKE(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 void Quotation_MIKE::getN_DayLow(std::int64_t n, Line& data) const {
   const std::int64_t count = barCount();
   if (count == 0 || n < 1 || count < n) return;
-  for (std::int64_t k = n - 1; k < count; ++k) {
-    float low = bars()[k - n + 1].lowPrice;
-    for (std::int64_t j = k - n + 2; j <= k; ++j) low = std::min(low, bars()[j].lowPrice);
-    data[k] = low;
-  }
+  const float* low = lows().data();
+  for (std::int64_t k = n - 1; k < count; ++k) data[k] = *std::min_element(low + (k - n + 1), low + k + 1);
 }
 
 void Quotation_MIKE::getN_DayHigh(std::int64_t n, Line& data) const {
   const std::int64_t count = barCount();
   if (count == 0 || n < 1 || count < n) return;
-  for (std::int64_t k = n - 1; k < count; ++k) {
-    float high = bars()[k - n + 1].highPrice;
-    for (std::int64_t j = k - n + 2; j <= k; ++j) high = std::max(high, bars()[j].highPrice);
-    data[k] = high;
-  }
+  const float* high = highs().data();
+  for (std::int64_t k = n - 1; k < count; ++k) data[k] = *std::max_element(high + (k - n + 1), high + k + 1);
 }
 
 void Quotation_MIKE::Calculate() {
@@ -311,10 +306,11 @@ void Quotation_MIKE::Calculate() {
   m_data = zeroLines(6, bars().size());
   getN_DayLow(n, m_data[0]);
   getN_DayHigh(n, m_data[1]);
+  const float* close = closes().data();
   for (std::int64_t i = n - 1; i < count; ++i) {
     const float L = m_data[0][i];
     const float H = m_data[1][i];
-    const float C = bars()[i].closePrice;
+    const float C = close[i];
     const float typ = (L + (C + H)) / 3;
     m_data[0][i] = typ + (typ - L);   // WR
     m_data[1][i] = (H - L) + typ;     // MR
@@ -354,6 +350,7 @@ void Quotation_SAR::Calculate() {
   m_data = zeroLines(2, bars().size());
   Line& value = m_data[0];
   Line& sign = m_data[1];
+  // One pass over the bars themselves: a turn rescans the last n of them.
   const Bars& b = bars();
   const auto highest = [&](std::int64_t from, std::int64_t to) {
     float v = -kSarNoExtreme;

@@ -33,8 +33,9 @@ void Quotation_MACD::Calculate() {
   float sum2 = 0;
   float shortAvg = 0;
   float longAvg = 0;
+  const float* close = closes().data();
   for (std::int64_t n = 0; n < count; ++n) {
-    const float c = bars()[n].closePrice;
+    const float c = close[n];
     if (n < p0) {
       sum0 += c;
       shortAvg = n == p0 - 1 ? sum0 / static_cast<float>(p0) : 0.0f;

@@ -37,11 +37,13 @@ void Quotation_VOL::AverageVolume(std::size_t i) {
   if (count == 0 || n <= 0 || count < n) return;
   Line& data = m_data[i];
   data.assign(bars().size(), 0);
+  const Bars& b = bars();
+  const auto amount = m_amount;
   double sum = 0;
-  for (std::int64_t k = 0; k < n - 1; ++k) sum += static_cast<double>(amountOf(bars()[k]));
+  for (std::int64_t k = 0; k < n - 1; ++k) sum += static_cast<double>(b[k].*amount);
   for (std::int64_t k = n - 1; k < count; ++k) {
-    sum = sum + static_cast<double>(amountOf(bars()[k]));
-    if (k >= n) sum = sum - static_cast<double>(amountOf(bars()[k - n]));
+    sum = sum + static_cast<double>(b[k].*amount);
+    if (k >= n) sum = sum - static_cast<double>(b[k - n].*amount);
     data[k] = static_cast<float>(sum / static_cast<double>(n));
   }
 }
@@ -52,7 +54,7 @@ void Quotation_VOL::GetMaxMin() {
   std::int64_t k0 = 0;
   std::int64_t k1 = 0;
   if (!visibleSpan(0, bars().size(), k0, k1)) return;
-  for (std::int64_t k = k0; k <= k1; ++k) m_max = std::max(m_max, static_cast<double>(amountOf(bars()[k])));
+  for (std::int64_t k = k0; k <= k1; ++k) m_max = std::max(m_max, static_cast<double>(bars()[k].*m_amount));
 }
 
 void Quotation_VOL::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -80,8 +82,8 @@ void Quotation_VOL::DrawVolume(platform::ui::Canvas& canvas) {
   float x = barX(k0);
   for (std::int64_t k = k0; k <= k1; ++k, x += ratio) {
     const Quotation_KLineData& b = bars()[k];
-    const std::int64_t amount = amountOf(b);
-    if (amount < 0 && stopsAtNegative()) return;
+    const std::int64_t amount = b.*m_amount;
+    if (amount < 0 && m_stopsAtNegative) return;
     const auto xc = static_cast<double>(Trunc(x));
     const auto y = static_cast<double>(Trunc(valueY(static_cast<double>(amount), unit)));
     const QRectF bar(xc - h, y, 2 * h, bottom - y - 1);
@@ -98,6 +100,8 @@ void Quotation_VOL::DrawVolume(platform::ui::Canvas& canvas) {
 Quotation_Reserve::Quotation_Reserve(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision)
     : Quotation_VOL(std::move(pos), iPrecision) {
   m_strIndicatorName = "ORDER";
+  m_amount = &Quotation_KLineData::reserveCount;
+  m_stopsAtNegative = false;
 }
 
 // ---- on-balance volume ------------------------------------------------------
@@ -115,11 +119,11 @@ void Quotation_OBV::Calculate() {
   if (count == 0) return;
   m_data = zeroLines(2, bars().size());
   Line& obv = m_data[0];
+  const float* closing = closes().data();
   for (std::int64_t k = 1; k < count; ++k) {
-    const Quotation_KLineData& b = bars()[k];
-    const float close = b.closePrice;
-    const float before = bars()[k - 1].closePrice;
-    const auto thousands = static_cast<float>(b.totalAmount / 1000);
+    const float close = closing[k];
+    const float before = closing[k - 1];
+    const auto thousands = static_cast<float>(bars()[k].totalAmount / 1000);
     if (close > before) obv[k] = obv[k - 1] + thousands;
     else if (close < before) obv[k] = obv[k - 1] - thousands;
     else obv[k] = obv[k - 1];

@@ -19,23 +19,20 @@ class Quotation_VOL : public Quotation_IndicatorBase {
   virtual void GetMaxMin();
 
  protected:
-  // The amount a bar stands for: its volume here, its open interest in ORDER.
-  virtual std::int64_t amountOf(const Quotation_KLineData& bar) const { return bar.totalAmount; }
-  // VOL stops drawing at the first negative volume; ORDER draws every bar.
-  virtual bool stopsAtNegative() const { return true; }
   void DrawVolume(platform::ui::Canvas& canvas);
   // The average over the period of index i into line i.
   void AverageVolume(std::size_t i);
+
+  // The amount a bar stands for: its volume here, its open interest in ORDER.
+  std::int64_t Quotation_KLineData::*m_amount = &Quotation_KLineData::totalAmount;
+  // VOL stops drawing at the first negative volume; ORDER draws every bar.
+  bool m_stopsAtNegative = true;
 };
 
 // Open-interest bars with averages over 5 and 10 bars, titled ORDER.
 class Quotation_Reserve : public Quotation_VOL {
  public:
   Quotation_Reserve(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision);
-
- protected:
-  std::int64_t amountOf(const Quotation_KLineData& bar) const override { return bar.reserveCount; }
-  bool stopsAtNegative() const override { return false; }
 };
 
 // On-balance volume in thousands, with its average over 12 bars.
