@@ -305,6 +305,18 @@ TEST(IndicatorExactArithmetic, SarFactorInSinglePrecision) {
   }
 }
 
+// A quarter-step walk whose SAR at bar 7 comes out one bit lower when
+// S + a x (high - S) is contracted into a fused multiply-add.
+TEST(IndicatorExactArithmetic, SarWithoutContraction) {
+  const Painter p = computed(17, fromCloses({101.25f, 101.75f, 101, 103.5f, 105, 105, 104.25f, 105.75f, 105, 106.75f,
+                                             106.75f, 106, 104.75f, 104.5f, 106.75f, 108.5f}));
+  const float expected[] = {0x1.9p+6f,      0x1.907ae2p+6f, 0x1.916bbap+6f, 0x1.92c68cp+6f,
+                            0x1.94b6aap+6f, 0x1.96f132p+6f, 0x1.99d44p+6f,  0x1.9ccb04p+6f,
+                            0x1.9fb4c6p+6f, 0x1.a1eb46p+6f, 0x1.a2ef6cp+6f, 0x1.a596e8p+6f};
+  ASSERT_EQ(p->data().size(), 2u);
+  for (std::size_t k = 0; k < std::size(expected); ++k) EXPECT_EQ(p->data()[0][4 + k], expected[k]) << "bar " << 4 + k;
+}
+
 // Eleven varying closes, then twenty at 100.51: by bar 30 the running float
 // sum of squares has come out a hair below 0 (-1.2e-7), which would make the
 // band NaN. The band is then as wide as 0.
