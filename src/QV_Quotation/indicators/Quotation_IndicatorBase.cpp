@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/Tools/Quotation_CommonTools.h"
 #include "QV_Quotation/Tools/Quotation_DrawTools.h"
 #include "platform/ui/Canvas.h"
@@ -48,8 +49,15 @@ const Quotation_IndicatorBase::Line& Quotation_IndicatorBase::column(float Quota
   return m_columns.back().second;
 }
 
+std::shared_ptr<const Quotation_RHColor> Quotation_IndicatorBase::colorScheme() {
+  if (const auto store = Quotation_MemoryData::current())
+    if (auto scheme = store->rhColor()) return scheme;
+  static const auto kStyleZero = std::make_shared<const Quotation_RHColor>(0);
+  return kStyleZero;
+}
+
 void Quotation_IndicatorBase::beginDrawing(platform::ui::Canvas& canvas) {
-  m_colors = Quotation_IndicatorColors::current();
+  m_scheme = colorScheme();
   if (m_fontReady) return;
   m_font = platform::ui::systemFont(Quotation_DrawTools::GetFontSizeWithSize(kIndicatorFontDesignSize));
   fontHeight = Trunc(canvas.measureText(QStringLiteral("a"), m_font).height());
@@ -71,13 +79,13 @@ void Quotation_IndicatorBase::DrawTitle(platform::ui::Canvas& canvas, std::int64
   const double x = m_rc.x();
   const double y = m_rc.y();
   const QRectF strip(x + 1, y + 1, m_rc.width() - 2, static_cast<double>(m_iTextH) - 2);
-  canvas.setFillColor(m_colors.clBackGround);
+  canvas.setFillColor(m_scheme->clBackGround());
   canvas.clearRect(strip);
   canvas.fillRect(strip);
 
   const QString title = QString::fromStdString(m_strIndicatorName);
   const double titleX = static_cast<double>(Trunc(x + 1));
-  canvas.drawText(title, QPointF(titleX, static_cast<double>(Trunc(y))), m_font, m_colors.clItem);
+  canvas.drawText(title, QPointF(titleX, static_cast<double>(Trunc(y))), m_font, m_scheme->clItem());
   double next = static_cast<double>(
       Trunc(titleX + canvas.measureText(title, m_font).width() + static_cast<double>(m_iTextH)));
 
@@ -94,7 +102,7 @@ void Quotation_IndicatorBase::DrawTitle(platform::ui::Canvas& canvas, std::int64
     const QString shown = QString::fromStdString(text);
     const double width = canvas.measureText(shown, m_font).width();
     if (next + width > x + m_rc.width()) return;
-    const QColor& color = m_colors.clIndicator[std::min(i, Quotation_IndicatorColors::kLineColors - 1)];
+    const QColor& color = m_scheme->clIndicator()[std::min(i, Quotation_RHColor::kIndicatorColors - 1)];
     canvas.drawText(shown, QPointF(next, static_cast<double>(Trunc(y))), m_font, color);
     next = static_cast<double>(Trunc(next + width + static_cast<double>(m_iTextH)));
   }
@@ -135,7 +143,7 @@ void Quotation_IndicatorBase::DrawCoordinate(platform::ui::Canvas& canvas, std::
     const std::int64_t y = Trunc(top + (m_max - value) * (m_rc.height() - fh) / range);
     const auto yy = static_cast<double>(y);
     if (!(yy < top + fh || yy > bottom)) {
-      canvas.setStrokeColor(m_colors.clGrid);
+      canvas.setStrokeColor(m_scheme->clGrid());
       canvas.setLineWidth(1);
       canvas.strokeLine(QPointF(x - 3, yy), QPointF(x, yy));
       canvas.setLineDash(2, {2, 2});
@@ -154,7 +162,7 @@ void Quotation_IndicatorBase::DrawCoordinate(platform::ui::Canvas& canvas, std::
         width = canvas.measureText(label, font).width();
       }
       const auto labelY = static_cast<double>(y + fontHeight / 2 - fontHeight);
-      canvas.drawText(label, QPointF(static_cast<double>(Trunc(x - 3 - width)), labelY), font, m_colors.clNumber);
+      canvas.drawText(label, QPointF(static_cast<double>(Trunc(x - 3 - width)), labelY), font, m_scheme->clNumber());
     }
     // Where the step is too small to change the value, the walk ends.
     const float lower = value - step;
@@ -239,7 +247,7 @@ void Quotation_IndicatorBase::PaintLines(platform::ui::Canvas& canvas, double in
   DrawCoordinate(canvas, axisPrecision);
   for (const LineSpan& s : spans)
     DrawLine(canvas, line(s.line), s.drawFrom,
-             m_colors.clIndicator[std::min(s.line, Quotation_IndicatorColors::kLineColors - 1)]);
+             m_scheme->clIndicator()[std::min(s.line, Quotation_RHColor::kIndicatorColors - 1)]);
 }
 
 // ---- averages ---------------------------------------------------------------

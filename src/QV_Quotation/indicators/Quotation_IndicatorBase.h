@@ -32,24 +32,12 @@
 #include <vector>
 
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ChartResponseVO.h"
+#include "QV_Quotation/Page/Quotation_RHColor.h"
 #include "QV_Quotation/indicators/Quotation_IndicatorPos.h"
 
 namespace platform::ui {
 class Canvas;
 }
-
-// The colours of one paint, read from the current colour scheme at the start
-// of every Paint(), DrawTitle() and DrawCursor(), so a change of style shows
-// at the next paint.
-struct Quotation_IndicatorColors {
-  static constexpr std::size_t kLineColors = 6;
-  QColor clBackGround, clItem, clNumber, clGrid, clCursor;
-  QColor clIncrease, clDecrease, clEqual;
-  QColor clKLineUp, clKLineDown, clKLineEqual, clPolyLine, clUSALine;
-  std::array<QColor, kLineColors> clIndicator;  // line i of a painter uses entry i
-
-  static Quotation_IndicatorColors current();
-};
 
 class Quotation_IndicatorBase {
  public:
@@ -79,6 +67,10 @@ class Quotation_IndicatorBase {
   void DrawTitle(platform::ui::Canvas& canvas, std::int64_t iIndex);
   // Cursor marks of the painter at window position `iPos`; none by default.
   virtual void DrawCursor(platform::ui::Canvas& canvas, std::int64_t iPos);
+
+  // The colour scheme painters use: the store's current one, or the scheme
+  // of style 0 while there is no store.
+  static std::shared_ptr<const Quotation_RHColor> colorScheme();
 
   // ---- what the painter holds ----
   const std::string& indicatorName() const { return m_strIndicatorName; }
@@ -151,8 +143,8 @@ class Quotation_IndicatorBase {
   const Line& closes() const { return column(&Quotation_KLineData::closePrice); }
 
   // ---- shared arithmetic of the drawing ----
-  // Reads the colours of this paint and, on first use, the font and the
-  // height of its text.
+  // Reads the colour scheme of this paint and, on first use, the font and
+  // the height of its text.
   void beginDrawing(platform::ui::Canvas& canvas);
   const Bars& bars() const { return m_kData ? *m_kData : kNoBars; }
   std::int64_t barCount() const { return static_cast<std::int64_t>(bars().size()); }
@@ -194,7 +186,10 @@ class Quotation_IndicatorBase {
   std::int64_t fontHeight = 0;
   bool m_fontReady = false;  // m_font and fontHeight are set
   std::vector<std::int64_t> m_iParam;
-  Quotation_IndicatorColors m_colors;  // read at the start of each paint
+  // The colour scheme of this paint, read from the store at the start of
+  // every Paint(), DrawTitle() and DrawCursor(), so a change of style shows
+  // at the next paint.
+  std::shared_ptr<const Quotation_RHColor> m_scheme;
 
  private:
   // Price columns of the current bars, by the price they hold.

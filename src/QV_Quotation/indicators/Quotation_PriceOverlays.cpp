@@ -90,16 +90,16 @@ void Quotation_KLine::drawKLine(platform::ui::Canvas& canvas) {
     const auto xc = static_cast<double>(Trunc(x));
     canvas.setLineWidth(1);
     if (b.openPrice == b.closePrice) {
-      canvas.setStrokeColor(m_colors.clKLineEqual);
+      canvas.setStrokeColor(m_scheme->clKLineEqual());
       canvas.strokeLine(QPointF(xc - h, y(b.openPrice)), QPointF(xc + h, y(b.closePrice)));
       canvas.strokeLine(QPointF(x, y(b.highPrice)), QPointF(x, y(b.lowPrice)));
     } else if (b.openPrice > b.closePrice) {
-      canvas.setStrokeColor(m_colors.clKLineDown);
+      canvas.setStrokeColor(m_scheme->clKLineDown());
       canvas.strokeLine(QPointF(xc, y(b.highPrice)), QPointF(xc, y(b.lowPrice)));
-      canvas.setFillColor(m_colors.clKLineDown);
+      canvas.setFillColor(m_scheme->clKLineDown());
       canvas.fillRect(QRectF(xc - h, y(b.openPrice), 2 * h, y(b.closePrice) - y(b.openPrice)));
     } else {
-      canvas.setStrokeColor(m_colors.clKLineUp);
+      canvas.setStrokeColor(m_scheme->clKLineUp());
       canvas.strokeLine(QPointF(xc, y(b.highPrice)), QPointF(xc, y(b.closePrice)));
       canvas.strokeLine(QPointF(xc, y(b.openPrice)), QPointF(xc, y(b.lowPrice)));
       canvas.strokeRect(QRectF(xc - h, y(b.closePrice), 2 * h, y(b.openPrice) - y(b.closePrice)));
@@ -115,7 +115,7 @@ void Quotation_KLine::drawUSA(platform::ui::Canvas& canvas) {
   const auto ratio = static_cast<float>(m_pos->ratio());
   const auto h = static_cast<double>(halfBarWidth());
   const auto y = [&](float price) { return static_cast<double>(Trunc(valueY(price, unit))); };
-  canvas.setStrokeColor(m_colors.clUSALine);
+  canvas.setStrokeColor(m_scheme->clUSALine());
   canvas.setLineWidth(1);
   float x = barX(k0);
   for (std::int64_t k = k0; k <= k1; ++k, x += ratio) {
@@ -133,7 +133,7 @@ void Quotation_KLine::drawPolyLine(platform::ui::Canvas& canvas) {
   if (!(m_max - m_min > 0) || !hasValueArea() || !visibleSpan(m_pos->begin(), bars().size(), k0, k1)) return;
   const float unit = valueUnit();
   const auto ratio = static_cast<float>(m_pos->ratio());
-  canvas.setStrokeColor(m_colors.clPolyLine);
+  canvas.setStrokeColor(m_scheme->clPolyLine());
   canvas.setLineWidth(1);
   double px = -1;
   double py = -1;
@@ -165,7 +165,7 @@ void Quotation_KLine::DrawCursor(platform::ui::Canvas& canvas, std::int64_t iPos
   const double th = static_cast<double>(m_iTextH);
   const auto y = static_cast<double>(
       Trunc(m_rc.y() + th + (m_max - bars()[k].closePrice) * (m_rc.height() - th) / (m_max - m_min)));
-  canvas.setStrokeColor(m_colors.clCursor);
+  canvas.setStrokeColor(m_scheme->clCursor());
   canvas.setLineWidth(1);
   canvas.setBlendMode(platform::ui::BlendMode::Difference);
   canvas.strokeLine(QPointF(m_rc.x(), y), QPointF(m_rc.x() + m_rc.width(), y));
@@ -192,7 +192,7 @@ void Quotation_MA::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
   if (bars().empty()) return;
   Quotation_KLine::Paint(canvas, rc);
   for (std::size_t i = 0; i < m_iParam.size(); ++i)
-    DrawLine(canvas, line(i), m_iParam[i] - 1, m_colors.clIndicator[i % Quotation_IndicatorColors::kLineColors]);
+    DrawLine(canvas, line(i), m_iParam[i] - 1, m_scheme->clIndicator()[i % Quotation_RHColor::kIndicatorColors]);
 }
 
 // ---- Bollinger band ---------------------------------------------------------
@@ -246,7 +246,7 @@ void Quotation_BOLL::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
   if (bars().empty()) return;
   Quotation_KLine::Paint(canvas, rc);
   const std::int64_t from = 2 * m_iParam[0] - 2;
-  for (std::size_t i = 0; i < 3; ++i) DrawLine(canvas, line(i), from, m_colors.clIndicator[i]);
+  for (std::size_t i = 0; i < 3; ++i) DrawLine(canvas, line(i), from, m_scheme->clIndicator()[i]);
 }
 
 // ---- exponential averages ---------------------------------------------------
@@ -272,7 +272,7 @@ void Quotation_EXPMA::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
   m_rc = rc;
   if (bars().empty()) return;
   Quotation_KLine::Paint(canvas, rc);
-  for (std::size_t i = 0; i < m_iParam.size(); ++i) DrawLine(canvas, line(i), 0, m_colors.clIndicator[i]);
+  for (std::size_t i = 0; i < m_iParam.size(); ++i) DrawLine(canvas, line(i), 0, m_scheme->clIndicator()[i]);
 }
 
 // ---- MIKE -------------------------------------------------------------------
@@ -330,7 +330,7 @@ void Quotation_MIKE::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
   m_rc = rc;
   if (bars().empty()) return;
   Quotation_KLine::Paint(canvas, rc);
-  for (std::size_t i = 0; i < 6; ++i) DrawLine(canvas, line(i), m_iParam[0], m_colors.clIndicator[i]);
+  for (std::size_t i = 0; i < 6; ++i) DrawLine(canvas, line(i), m_iParam[0], m_scheme->clIndicator()[i]);
 }
 
 // ---- stop and reverse -------------------------------------------------------
@@ -437,13 +437,13 @@ void Quotation_SAR::DrawSAR(platform::ui::Canvas& canvas, std::int64_t iBegin, c
     const QPointF centre(static_cast<double>(Trunc(static_cast<double>(Trunc(x)) + radius)),
                          static_cast<double>(Trunc(y)));
     if (sign[k] == SAR_DOWN) {
-      canvas.setFillColor(m_colors.clDecrease);
+      canvas.setFillColor(m_scheme->clDecrease());
       canvas.fillCircle(centre, radius);
     } else if (sign[k] == SAR_UP) {
-      canvas.setStrokeColor(m_colors.clIncrease);
+      canvas.setStrokeColor(m_scheme->clIncrease());
       canvas.strokeCircle(centre, radius);
     } else {
-      canvas.setStrokeColor(m_colors.clEqual);
+      canvas.setStrokeColor(m_scheme->clEqual());
       canvas.strokeCircle(centre, radius);
     }
   }

@@ -74,9 +74,9 @@ void Quotation_MACD::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
   // The zero level the bars stand on lies inside the range.
   m_min = std::min(m_min, 0.0);
   DrawCoordinate(canvas, 2);
-  DrawLine(canvas, line(0), p1 - 1, m_colors.clIndicator[0]);
-  DrawLine(canvas, line(1), p1 + p2 - 2, m_colors.clIndicator[1]);
-  drawVertLine(canvas, line(2), p1 + p2 - 2, m_colors.clIncrease, m_colors.clDecrease);
+  DrawLine(canvas, line(0), p1 - 1, m_scheme->clIndicator()[0]);
+  DrawLine(canvas, line(1), p1 + p2 - 2, m_scheme->clIndicator()[1]);
+  drawVertLine(canvas, line(2), p1 + p2 - 2, m_scheme->clIncrease(), m_scheme->clDecrease());
 }
 
 void Quotation_MACD::drawVertLine(platform::ui::Canvas& canvas, const Line* data, std::int64_t iFirst,

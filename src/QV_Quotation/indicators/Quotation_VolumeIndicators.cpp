@@ -68,7 +68,7 @@ void Quotation_VOL::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
   canvas.clipToRect(m_rc);
   DrawVolume(canvas);
   canvas.restoreState();
-  for (std::size_t i = 0; i < m_iParam.size(); ++i) DrawLine(canvas, line(i), m_iParam[i] - 1, m_colors.clIndicator[i]);
+  for (std::size_t i = 0; i < m_iParam.size(); ++i) DrawLine(canvas, line(i), m_iParam[i] - 1, m_scheme->clIndicator()[i]);
 }
 
 void Quotation_VOL::DrawVolume(platform::ui::Canvas& canvas) {
@@ -88,10 +88,10 @@ void Quotation_VOL::DrawVolume(platform::ui::Canvas& canvas) {
     const auto y = static_cast<double>(Trunc(valueY(static_cast<double>(amount), unit)));
     const QRectF bar(xc - h, y, 2 * h, bottom - y - 1);
     if (b.openPrice > b.closePrice) {
-      canvas.setFillColor(m_colors.clKLineDown);
+      canvas.setFillColor(m_scheme->clKLineDown());
       canvas.fillRect(bar);
     } else {
-      canvas.setStrokeColor(b.openPrice < b.closePrice ? m_colors.clKLineUp : m_colors.clKLineEqual);
+      canvas.setStrokeColor(b.openPrice < b.closePrice ? m_scheme->clKLineUp() : m_scheme->clKLineEqual());
       canvas.strokeRect(bar);
     }
   }

@@ -73,6 +73,7 @@ struct FrameProbe : Quotation_IndicatorBase {
     m_iTextH = textHeight;
     m_font = platform::ui::systemFont(10);
     m_fontReady = true;
+    m_scheme = colorScheme();
   }
   void setLines(std::string name, std::vector<std::string> names, std::vector<Line> lines) {
     m_strIndicatorName = std::move(name);

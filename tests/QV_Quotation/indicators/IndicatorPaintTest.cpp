@@ -62,7 +62,7 @@ TEST(IndicatorPriceBars, CandlesOfEachKind) {
   EXPECT_EQ(strokes[0].rect.width(), 6);
   EXPECT_EQ(strokes[0].rect.x(), 64 - 3);  // centre trunc(60 + 4)
   EXPECT_EQ(fills[0].rect.x(), 72 - 3);
-  EXPECT_EQ(fills[0].state.fillColor, Quotation_IndicatorColors::current().clKLineDown);
+  EXPECT_EQ(fills[0].state.fillColor, Quotation_IndicatorBase::colorScheme()->clKLineDown());
   // The unchanged bar: a level stroke across the body and the wick at the centre.
   bool level = false;
   for (const auto& op : p.canvas.opsOf(Kind::Line))
@@ -102,7 +102,7 @@ TEST(IndicatorMacd, BarsStayInsideTheAreaWhenAllValuesArePositive) {
   const double top = kArea.top() + static_cast<double>(p.painter->textHeight());
   std::size_t bars = 0;
   for (const auto& op : p.canvas.opsOf(Kind::Line)) {
-    if (op.state.strokeColor != Quotation_IndicatorColors::current().clIncrease) continue;
+    if (op.state.strokeColor != Quotation_IndicatorBase::colorScheme()->clIncrease()) continue;
     ++bars;
     for (const QPointF& end : op.points) {
       EXPECT_GE(end.y(), top);
@@ -138,8 +138,8 @@ TEST(IndicatorOverlays, TooFewBarsDrawPriceBarsOnly) {
   for (const int n : {18, 19}) {
     const Painted boll(3, rising(n));
     for (const auto& op : boll.canvas.opsOf(Kind::Line))
-      EXPECT_TRUE(op.state.strokeColor == Quotation_IndicatorColors::current().clUSALine ||
-                  op.state.strokeColor == Quotation_IndicatorColors::current().clGrid)
+      EXPECT_TRUE(op.state.strokeColor == Quotation_IndicatorBase::colorScheme()->clUSALine() ||
+                  op.state.strokeColor == Quotation_IndicatorBase::colorScheme()->clGrid())
           << n << " bars";
   }
   RecordingCanvas bollTitle;
@@ -151,15 +151,15 @@ TEST(IndicatorOverlays, TooFewBarsDrawPriceBarsOnly) {
 TEST(IndicatorOverlays, SarDotsByMarker) {
   // Rising, then a turn down, then falling.
   const Painted p(17, fromCloses({10, 11, 12, 13, 14, 15, 5, 4, 3}));
-  const auto colors = Quotation_IndicatorColors::current();
+  const auto colors = Quotation_IndicatorBase::colorScheme();
   const auto stroked = p.canvas.opsOf(Kind::StrokeEllipse);
   const auto filled = p.canvas.opsOf(Kind::FillEllipse);
   // Bars 4 and 5 rising, bar 6 turning, bars 7 and 8 falling.
   ASSERT_EQ(stroked.size(), 3u);
   ASSERT_EQ(filled.size(), 2u);
-  EXPECT_EQ(stroked[0].state.strokeColor, colors.clIncrease);
-  EXPECT_EQ(stroked[2].state.strokeColor, colors.clEqual);
-  EXPECT_EQ(filled[0].state.fillColor, colors.clDecrease);
+  EXPECT_EQ(stroked[0].state.strokeColor, colors->clIncrease());
+  EXPECT_EQ(stroked[2].state.strokeColor, colors->clEqual());
+  EXPECT_EQ(filled[0].state.fillColor, colors->clDecrease());
   EXPECT_EQ(stroked[0].rect.width(), 8);  // radius ratio / 2
 }
 
