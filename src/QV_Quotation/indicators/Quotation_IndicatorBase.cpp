@@ -295,6 +295,13 @@ void Quotation_IndicatorBase::GetEXPMA(std::int64_t n, Line& expma) const {
   for (std::size_t i = 1; i < c.size(); ++i) expma[i] = f * (c[i] - expma[i - 1]) + expma[i - 1];
 }
 
+std::vector<std::string> Quotation_IndicatorBase::prefixedNames(const std::string& prefix,
+                                                                const std::vector<std::int64_t>& numbers) {
+  std::vector<std::string> names;
+  for (const std::int64_t n : numbers) names.push_back(prefix + std::to_string(n));
+  return names;
+}
+
 std::string Quotation_IndicatorBase::titleWithParams(const std::string& name, const std::vector<std::int64_t>& params) {
   std::string title = name + "(";
   for (std::size_t i = 0; i < params.size(); ++i) {

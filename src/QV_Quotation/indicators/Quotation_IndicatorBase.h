@@ -169,6 +169,8 @@ class Quotation_IndicatorBase {
   static std::vector<Line> zeroLines(std::size_t count, std::size_t n) { return std::vector<Line>(count, Line(n)); }
   // Title "name(p0,p1,...)".
   static std::string titleWithParams(const std::string& name, const std::vector<std::int64_t>& params);
+  // Line names "<prefix><n>", one per number.
+  static std::vector<std::string> prefixedNames(const std::string& prefix, const std::vector<std::int64_t>& numbers);
 
   static inline const Bars kNoBars{};
 

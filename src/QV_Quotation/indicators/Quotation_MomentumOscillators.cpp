@@ -23,13 +23,6 @@ inline MomentumWindow momentumWindowExtremes(const float* highs, const float* lo
   return w;
 }
 
-// Names "<prefix><i>" numbered from 1.
-std::vector<std::string> momentumNumberedNames(const char* prefix, std::size_t count) {
-  std::vector<std::string> names;
-  for (std::size_t i = 1; i <= count; ++i) names.push_back(prefix + std::to_string(i));
-  return names;
-}
-
 }  // namespace
 
 // ---- KDJ --------------------------------------------------------------------
@@ -147,7 +140,7 @@ Quotation_W_R::Quotation_W_R(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
     : Quotation_IndicatorBase(std::move(pos), 2) {
   m_iParam = {14, 6};
   m_strIndicatorName = titleWithParams("W%R", m_iParam);
-  m_strParamName = momentumNumberedNames("WR", m_iParam.size());
+  m_strParamName = prefixedNames("WR", {1, 2});  // numbered lines, not periods
 }
 
 void Quotation_W_R::Calculate() {
@@ -187,7 +180,7 @@ Quotation_BIAS::Quotation_BIAS(std::shared_ptr<Quotation_IndicatorPos> pos, std:
     : Quotation_IndicatorBase(std::move(pos), 2) {
   m_iParam = {6, 12};
   m_strIndicatorName = titleWithParams("BIAS", m_iParam);
-  m_strParamName = momentumNumberedNames("BIAS", m_iParam.size());
+  m_strParamName = prefixedNames("BIAS", {1, 2});  // numbered lines, not periods
 }
 
 void Quotation_BIAS::Calculate() {
@@ -221,7 +214,7 @@ Quotation_PSY::Quotation_PSY(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
     : Quotation_IndicatorBase(std::move(pos), 2) {
   m_iParam = {12, 24};
   m_strIndicatorName = "PSY";
-  for (const std::int64_t p : m_iParam) m_strParamName.push_back("PSY" + std::to_string(p));
+  m_strParamName = prefixedNames("PSY", m_iParam);
 }
 
 void Quotation_PSY::Calculate() {

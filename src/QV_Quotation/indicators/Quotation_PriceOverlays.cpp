@@ -16,13 +16,6 @@ constexpr float kSarFactorStep = 0.02f;
 constexpr float kSarFactorLimit = 0.2f;
 constexpr float kSarNoExtreme = 1e36f;
 
-// Line names "MA<period>".
-std::vector<std::string> overlayAverageNames(const std::vector<std::int64_t>& periods) {
-  std::vector<std::string> names;
-  for (const std::int64_t p : periods) names.push_back("MA" + std::to_string(p));
-  return names;
-}
-
 }  // namespace
 
 // ---- price bars -------------------------------------------------------------
@@ -179,7 +172,7 @@ Quotation_MA::Quotation_MA(std::shared_ptr<Quotation_IndicatorPos> pos, std::uin
     : Quotation_KLine(std::move(pos), iLineType, iPrecision) {
   m_strIndicatorName = "MA";
   m_iParam = {5, 10, 20, 30, 60};
-  m_strParamName = overlayAverageNames(m_iParam);
+  m_strParamName = prefixedNames("MA", m_iParam);
 }
 
 void Quotation_MA::Calculate() {
@@ -255,7 +248,7 @@ Quotation_EXPMA::Quotation_EXPMA(std::shared_ptr<Quotation_IndicatorPos> pos, st
     : Quotation_KLine(std::move(pos), kCandles, iPrecision) {
   m_strIndicatorName = "EXPMA";
   m_iParam = {5, 20, 50};
-  m_strParamName = overlayAverageNames(m_iParam);
+  m_strParamName = prefixedNames("MA", m_iParam);
 }
 
 void Quotation_EXPMA::Calculate() {

@@ -9,12 +9,6 @@ namespace {
 // The open range of OBV, WVAD and ASI: single-precision 1e38 widened.
 constexpr double kVolumeOpenRange = 1e38f;
 
-std::vector<std::string> volumeAverageNames(const std::vector<std::int64_t>& periods) {
-  std::vector<std::string> names;
-  for (const std::int64_t p : periods) names.push_back("MA" + std::to_string(p));
-  return names;
-}
-
 }  // namespace
 
 // ---- volume and open-interest bars ------------------------------------------
@@ -23,7 +17,7 @@ Quotation_VOL::Quotation_VOL(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
     : Quotation_IndicatorBase(std::move(pos), 0) {
   m_strIndicatorName = "VOL";
   m_iParam = {5, 10};
-  m_strParamName = volumeAverageNames(m_iParam);
+  m_strParamName = prefixedNames("MA", m_iParam);
 }
 
 void Quotation_VOL::Calculate() {
