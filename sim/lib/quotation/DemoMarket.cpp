@@ -17,6 +17,8 @@ namespace {
 constexpr int kLevels = 5;
 constexpr int kMinutePoints = 30;
 constexpr int kBars = 30;
+// Half a year of day bars, enough for the longest indicator periods.
+constexpr int kDayBars = 120;
 constexpr std::int64_t kMostBills = 200;
 constexpr int kInitialSteps = 20;
 
@@ -340,7 +342,7 @@ std::vector<Quotation_KLineData> DemoMarket::bars(const DemoCommodity& c, std::i
   std::vector<std::int64_t> dates;
   if (kind == 0) {
     const auto today = toDays(tradeDate_);
-    for (int i = kBars - 1; i >= 0; --i) dates.push_back(fromDays(today - std::chrono::days(i)));
+    for (int i = kDayBars - 1; i >= 0; --i) dates.push_back(fromDays(today - std::chrono::days(i)));
   } else if (kind == 2) {
     int year = tradeDate_ / 10000;
     int month = tradeDate_ / 100 % 100;
