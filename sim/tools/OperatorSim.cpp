@@ -53,6 +53,8 @@
 #include "modules/TradingFundsDefaults.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
+#include "quotation/DemoHistory.h"
+#include "quotation/HistoryFiles.h"
 #include "quotation/QuotationServer.h"
 
 namespace {
@@ -333,6 +335,11 @@ int main(int argc, char** argv) {
         else if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
       }
     }
+
+    // K-line history files of the demo commodities, beside the servlets on
+    // the quotation server's HTTP port.
+    sim::HistoryFiles history(web);
+    sim::quotation::installDemoHistory(history, quotation.market());
 
     const std::string centralURL = web.url(paths.centralPath);
     const std::string userMarketURL = web.url(paths.userMarketPath);

@@ -5,6 +5,7 @@
 #include "QV_Quotation/Page/Quotation_RHColor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ViewController.h"
+#include "quotation/DemoHistory.h"
 #include "support/Artifacts.h"
 #include "support/Pump.h"
 
@@ -42,6 +43,9 @@ ChartHost::ChartHost() : ChartHost(Options()) {}
 
 ChartHost::ChartHost(Options options) : options_(std::move(options)), server_(options_.server) {
   server_.start();
+  web_.start();
+  history_ = std::make_unique<sim::HistoryFiles>(web_);
+  sim::quotation::installDemoHistory(*history_, server_.market());
   if (const auto old = Quotation_MemoryData::current()) old->dispose();
   store_ = Quotation_MemoryData::GetInstance();
   store_->setUserID("chart-host");
@@ -60,6 +64,7 @@ ChartHost::~ChartHost() {
   if (store_) store_->dispose();
   window_.reset();
   server_.stop();
+  web_.stop();
   testsupport::pumpFor(std::chrono::milliseconds(1));  // pages and buttons released on the main queue
 }
 
@@ -71,7 +76,10 @@ bool ChartHost::connect(std::chrono::milliseconds timeout) {
     settings.reconnectInterval = std::chrono::milliseconds(20);
     settings.streamSettle = std::chrono::milliseconds(1);
     store_->setFeedSettings(settings);
-    store_->initDataWithIP(server_.host(), server_.port(), 80);
+    Quotation_StartData start = *store_->startData();
+    start.httpType = "http";  // the loopback history files
+    store_->setStartData(std::move(start));
+    store_->initDataWithIP(server_.host(), server_.port(), web_.port());
     store_->initializeData();
     store_->setRhColor(std::make_shared<Quotation_RHColor>(options_.style));
     store_->setAskforDataTimeSpace(options_.refreshSeconds);

@@ -5,7 +5,8 @@
 //
 //   - the loopback quotation server (sim::QuotationServer) in this process,
 //     with a fixed market clock and trade date so pictures do not depend on
-//     the time of day;
+//     the time of day, and the demo commodities' K-line history files on a
+//     loopback HTTP server as its HTTP port;
 //   - the quotation store, connected to it, with a chosen colour style and
 //     refresh interval;
 //   - a phone window whose screen is one painting view (Quotation_PaintMainView);
@@ -32,7 +33,9 @@
 #include "QV_Quotation/Bridges/Quotation_ChartServices.h"
 #include "QV_Quotation/CustomView/Quotation_PaintMainView.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
+#include "SimServer.h"
 #include "platform/ui/Window.h"
+#include "quotation/HistoryFiles.h"
 #include "quotation/QuotationServer.h"
 
 namespace testsupport {
@@ -65,6 +68,8 @@ class ChartHost {
   ChartHost& operator=(const ChartHost&) = delete;
 
   sim::QuotationServer& server() { return server_; }
+  // The history files served; counts the downloads.
+  sim::HistoryFiles& historyFiles() { return *history_; }
   const std::shared_ptr<Quotation_MemoryData>& store() const { return store_; }
   platform::ui::Window& window() { return *window_; }
   Quotation_PaintMainView& view() { return *view_; }
@@ -92,6 +97,8 @@ class ChartHost {
  private:
   Options options_;
   sim::QuotationServer server_;
+  sim::LoopbackServer web_;
+  std::unique_ptr<sim::HistoryFiles> history_;
   std::shared_ptr<Quotation_MemoryData> store_;
   std::unique_ptr<platform::ui::Window> window_;
   Quotation_PaintMainView* view_ = nullptr;  // owned by the window's root view

@@ -17,8 +17,9 @@ namespace {
 constexpr int kLevels = 5;
 constexpr int kMinutePoints = 30;
 constexpr int kBars = 30;
-// Half a year of day bars, enough for the longest indicator periods.
-constexpr int kDayBars = 120;
+// A bit over a year of trading days (weekdays), enough for the longest
+// indicator periods and for a year of week bars.
+constexpr int kDayBars = 300;
 constexpr std::int64_t kMostBills = 200;
 constexpr int kInitialSteps = 20;
 
@@ -341,8 +342,9 @@ std::vector<Quotation_KLineData> DemoMarket::bars(const DemoCommodity& c, std::i
                                                   std::int64_t after) const {
   std::vector<std::int64_t> dates;
   if (kind == 0) {
-    const auto today = toDays(tradeDate_);
-    for (int i = kDayBars - 1; i >= 0; --i) dates.push_back(fromDays(today - std::chrono::days(i)));
+    // Weekdays up to the trade date.
+    for (auto day = toDays(tradeDate_); dates.size() < static_cast<std::size_t>(kDayBars); day -= std::chrono::days(1))
+      if (std::chrono::weekday(day).iso_encoding() <= 5) dates.insert(dates.begin(), fromDays(day));
   } else if (kind == 2) {
     int year = tradeDate_ / 10000;
     int month = tradeDate_ / 100 % 100;
@@ -354,9 +356,10 @@ std::vector<Quotation_KLineData> DemoMarket::bars(const DemoCommodity& c, std::i
       }
     }
   } else if (kind == 5) {
+    // Today's bars up to the market clock.
+    const std::int32_t now = timeNow() / 100;
     for (const Quotation_TradeSection& section : sections())
-      for (int at = addMinutes(section.beginTime, 5); at <= section.endTime && dates.size() < kBars;
-           at = addMinutes(at, 5))
+      for (int at = addMinutes(section.beginTime, 5); at <= section.endTime && at <= now; at = addMinutes(at, 5))
         dates.push_back(static_cast<std::int64_t>(tradeDate_) * 10000 + at);
   } else {
     return {};
@@ -524,7 +527,8 @@ std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
         auto answer = std::make_unique<Quotation_KLineResponseVO>();
         answer->commodityInfo = {c->marketID, c->commodityID};
         answer->kLineType = r->kLintType;
-        answer->preFileNO = r->kLintType == 0 ? -1 : 0;  // no history files to fetch
+        // The history files (DemoHistory) hold the bars before these.
+        answer->preFileNO = r->kLintType == 0 ? kDayHistoryFiles : r->kLintType == 5 ? kMin5HistoryFiles : 0;
         answer->kLineDataArray = bars(*c, r->kLintType, r->startTime);
         out.push_back(std::move(answer));
       }

@@ -51,6 +51,10 @@ struct DemoMarketInfo {
 
 class DemoMarket {
  public:
+  // History files before the day and five-minute bars the feed answers.
+  static constexpr std::int16_t kDayHistoryFiles = 2;
+  static constexpr std::int16_t kMin5HistoryFiles = 2;
+
   // `seed` fixes the walk; `tradeDate` yyyyMMdd, 0 for today's local date;
   // `clockTime` HHmmss, -1 for the local time of day.
   explicit DemoMarket(std::uint32_t seed = 20240105, std::int32_t tradeDate = 0,

@@ -412,7 +412,7 @@ void Quotation_PageKLine::placeControls() {
   }
   // Open pickers stay above the buttons.
   for (const auto& picker : pickers_)
-    if (picker && picker->isVisible()) picker->raise();
+    if (picker && !picker->isHidden()) picker->raise();
 
   const FuncationViewMaker& maker = funcationViewMakerSlot();
   if (!maker || (funcationWidget_ && funcationPlacedFrame_ == funcationFrame_)) return;
@@ -483,7 +483,7 @@ std::uint64_t Quotation_PageKLine::choiceOf(PickerKind kind) const {
 
 void Quotation_PageKLine::pressSetButton(PickerKind kind) {
   for (std::size_t i = 0; i < pickers_.size(); ++i)
-    if (i != pickerIndex(kind) && pickers_[i] && pickers_[i]->isVisible()) pickers_[i]->hide();
+    if (i != pickerIndex(kind) && pickers_[i] && !pickers_[i]->isHidden()) pickers_[i]->hide();
 
   const auto colors = Quotation_ChartText::colorsOf(store());
   QColor background = colors->clPickViewBG();
@@ -497,7 +497,7 @@ void Quotation_PageKLine::pressSetButton(PickerKind kind) {
 
   QPointer<platform::ui::Picker>& own = pickers_[pickerIndex(kind)];
   if (own) {
-    if (own->isVisible()) {
+    if (!own->isHidden()) {
       own->hide();  // a second press closes it
     } else {
       paintBackground(*own);
@@ -576,7 +576,7 @@ void Quotation_PageKLine::didSelectRow(platform::ui::Picker& picker, int row, in
 
 bool Quotation_PageKLine::onSingleTapUp(QPointF point) {
   for (const auto& picker : pickers_)
-    if (picker && picker->isVisible()) picker->hide();
+    if (picker && !picker->isHidden()) picker->hide();
   return drawKLine_ && drawKLine_->onSingleTapUp(point);
 }
 

@@ -124,13 +124,13 @@ TEST(IndicatorScreenshots, EveryIndicatorUnderAveragesAndVolume) {
     host.view().setMainGraph(page);
     ASSERT_TRUE(host.waitFor([&] {
       const auto data = host.commodityData();
-      return data && data->dayKLine && data->dayKLine->size() >= 120;
+      return data && data->dayKLine && data->dayKLine->size() >= 300;
     }));
     const QImage picture = host.screenshot(shot.name);
     EXPECT_GT(shotColourCount(picture), 8u);
     for (const auto& painter : page->painters()) {
       ASSERT_FALSE(painter->data().empty()) << painter->indicatorName();
-      EXPECT_EQ(painter->data().front().size(), 120u) << painter->indicatorName();
+      EXPECT_EQ(painter->data().front().size(), host.commodityData()->dayKLine->size()) << painter->indicatorName();
     }
   }
 }
