@@ -48,14 +48,16 @@ DemoHistoryBars answeredBars(DemoMarket& market, const DemoCommodity& commodity,
   return {};
 }
 
-// `dates` (oldest first) as bars whose last close is `close`, walking back.
-DemoHistoryBars walkBack(const std::vector<std::int64_t>& dates, float close, float step, std::mt19937& random) {
+// `dates` (oldest first) as bars whose last close is `close`, walking back
+// by up to `swing` of the price per bar.
+DemoHistoryBars walkBack(const std::vector<std::int64_t>& dates, float close, float step, float swing,
+                         std::mt19937& random) {
   DemoHistoryBars bars(dates.size());
   for (std::size_t i = dates.size(); i-- > 0;) {
     Quotation_KLineData& bar = bars[i];
     bar.date = dates[i];
     bar.closePrice = close;
-    const auto move = static_cast<float>(static_cast<int>(random() % 2001) - 1000) / 1000.0f * 0.01f * close;
+    const auto move = static_cast<float>(static_cast<int>(random() % 2001) - 1000) / 1000.0f * swing * close;
     bar.openPrice = std::max(step, std::round((close - move) / step) * step);
     bar.highPrice = std::max(bar.openPrice, close) + step * static_cast<float>(random() % 5);
     bar.lowPrice = std::max(step, std::min(bar.openPrice, close) - step * static_cast<float>(random() % 5));
@@ -92,7 +94,7 @@ void installDemoHistory(HistoryFiles& files, DemoMarket& market) {
       for (int fileNo = DemoMarket::kDayHistoryFiles; fileNo >= 1; --fileNo) {
         std::vector<std::int64_t> dates(kDemoDayBarsPerFile);
         for (auto it = dates.rbegin(); it != dates.rend(); ++it) *it = first = previousTradingDay(first);
-        const DemoHistoryBars bars = walkBack(dates, close, step, random);
+        const DemoHistoryBars bars = walkBack(dates, close, step, 0.01f, random);
         files.put(commodity.marketID, commodity.commodityID, "day", fileNo,
                   HistoryFiles::pack(bars, HistoryFiles::Packing::Zlib));
         close = bars.front().openPrice;
@@ -104,7 +106,7 @@ void installDemoHistory(HistoryFiles& files, DemoMarket& market) {
       close = minutes.empty() ? commodity.yesterBalancePrice : minutes.front().openPrice;
       for (int fileNo = DemoMarket::kMin5HistoryFiles; fileNo >= 1; --fileNo) {
         day = previousTradingDay(day);
-        const DemoHistoryBars bars = walkBack(fiveMinuteEnds(day), close, step, random);
+        const DemoHistoryBars bars = walkBack(fiveMinuteEnds(day), close, step, 0.002f, random);
         files.put(commodity.marketID, commodity.commodityID, "5min", fileNo,
                   HistoryFiles::pack(bars, HistoryFiles::Packing::Zlib));
         close = bars.front().openPrice;

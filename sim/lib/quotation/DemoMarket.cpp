@@ -366,13 +366,14 @@ std::vector<Quotation_KLineData> DemoMarket::bars(const DemoCommodity& c, std::i
   }
 
   std::mt19937 random = historyRandom(seed_ + static_cast<std::uint32_t>(kind), c);
-  std::vector<Quotation_KLineData> found;
+  std::vector<Quotation_KLineData> all;
   float close = c.yesterBalancePrice;
   for (const std::int64_t date : dates) {
     Quotation_KLineData bar;
     bar.date = date;
     bar.openPrice = close;
-    close = roundToStep(close + unitStep(random) * 0.01f * close, c.minFloat);
+    const float swing = kind == 5 ? 0.002f : 0.01f;  // five minutes move less than a day
+    close = roundToStep(close + unitStep(random) * swing * close, c.minFloat);
     bar.closePrice = close;
     bar.highPrice = std::max(bar.openPrice, close) + c.minFloat * static_cast<float>(random() % 5);
     bar.lowPrice = roundToStep(
@@ -381,8 +382,22 @@ std::vector<Quotation_KLineData> DemoMarket::bars(const DemoCommodity& c, std::i
     bar.totalMoney = static_cast<double>(bar.totalAmount) * close;
     bar.balancePrice = (bar.openPrice + close) / 2;
     bar.reserveCount = 10000 + random() % 500;
-    if (date > after) found.push_back(bar);
+    all.push_back(bar);
   }
+  // Day and month bars lead up to the previous settlement price: yesterday's
+  // bar (this month's) closes at it, so today's quote joins without a jump.
+  if ((kind == 0 || kind == 2) && !all.empty()) {
+    const std::size_t anchor = kind == 0 && all.size() > 1 ? all.size() - 2 : all.size() - 1;
+    const float shift = c.yesterBalancePrice - all[anchor].closePrice;
+    for (Quotation_KLineData& bar : all) {
+      for (float* price : {&bar.openPrice, &bar.closePrice, &bar.highPrice, &bar.lowPrice, &bar.balancePrice})
+        *price = roundToStep(*price + shift, c.minFloat);
+      bar.totalMoney = static_cast<double>(bar.totalAmount) * bar.closePrice;
+    }
+  }
+  std::vector<Quotation_KLineData> found;
+  for (const Quotation_KLineData& bar : all)
+    if (bar.date > after) found.push_back(bar);
   return found;
 }
 

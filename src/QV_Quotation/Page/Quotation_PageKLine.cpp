@@ -1,6 +1,7 @@
 #include "QV_Quotation/Page/Quotation_PageKLine.h"
 
 #include <QFontMetricsF>
+#include <QListWidget>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -493,6 +494,13 @@ void Quotation_PageKLine::pressSetButton(PickerKind kind) {
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Base, Qt::transparent);
     picker.setPalette(palette);
+    // The chosen row is lit, not filled: its row text is white or black on the scheme's colour.
+    for (QListWidget* column : picker.findChildren<QListWidget*>()) {
+      QPalette rows = column->palette();
+      rows.setColor(QPalette::Base, Qt::transparent);
+      rows.setColor(QPalette::Highlight, QColor(255, 255, 255, 56));
+      column->setPalette(rows);
+    }
   };
 
   QPointer<platform::ui::Picker>& own = pickers_[pickerIndex(kind)];
@@ -513,11 +521,11 @@ void Quotation_PageKLine::pressSetButton(PickerKind kind) {
   picker->setGeometry(static_cast<int>(r.x() + (r.width() - kPickerViewWidth) * 0.5),
                       static_cast<int>(r.y() + (r.height() - kPickerViewHeight) * 0.5), kPickerViewWidth,
                       kPickerViewHeight);
-  paintBackground(*picker);
   picker->setShowsSelectionIndicator(true);
   own = picker;  // before the data source asks which picker it is
   picker->setDataSource(this);
   picker->setDelegate(this);
+  paintBackground(*picker);
   const auto& items = selectArrays_[pickerIndex(kind)];
   const std::uint64_t current = choiceOf(kind);
   for (std::size_t row = 0; row < items.size(); ++row)
