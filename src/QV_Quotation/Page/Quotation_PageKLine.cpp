@@ -171,11 +171,17 @@ void Quotation_PageKLine::removeControls() {
     widget->hide();
     widget->deleteLater();  // it may be the widget whose tap led here
   };
+  // Nothing of the page is called by a control on its way out.
   for (PlacedButton& placed : buttons_) {
+    if (placed.button) placed.button->removeAllActions();
     discard(placed.button);
     placed = PlacedButton{};
   }
   for (auto& picker : pickers_) {
+    if (picker) {
+      picker->setDataSource(nullptr);
+      picker->setDelegate(nullptr);
+    }
     discard(picker);
     picker = nullptr;
   }
@@ -395,7 +401,7 @@ void Quotation_PageKLine::placeControls() {
     if (placed.button && placed.frame == wantedButtons_[i]) continue;
     if (placed.button) {
       placed.button->hide();
-      placed.button->deleteLater();
+      placed.button->deleteLater();  // it may be the button whose tap led to this paint
     }
     auto* button = new platform::ui::Button(view, platform::ui::Button::Type::Custom);
     button->setGeometry(wantedButtons_[i].toAlignedRect());
