@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +17,7 @@
 #include "QV_Quotation/Page/Quotation_DrawQuote.h"
 #include "QV_Quotation/Page/Quotation_PageBill.h"
 #include "platform/ui/Canvas.h"
+#include "QuotationPaintBenchMain.h"
 
 namespace {
 
@@ -205,14 +205,4 @@ BENCHMARK(BM_QuotePanelReplay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Painting needs a GUI application (fonts); offscreen, without a display.
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (const auto store = Quotation_MemoryData::current()) store->dispose();
-  return 0;
-}
+int main(int argc, char** argv) { return runQuotationPaintBenchmarks(argc, argv); }

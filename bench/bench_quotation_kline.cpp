@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -26,6 +25,7 @@
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/Page/Quotation_PageKLine.h"
 #include "platform/ui/Canvas.h"
+#include "QuotationPaintBenchMain.h"
 
 namespace {
 
@@ -272,14 +272,4 @@ BENCHMARK(BM_KLineZoomFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecon
 
 }  // namespace
 
-// Painting needs a GUI application (fonts); offscreen, without a display.
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (const auto store = Quotation_MemoryData::current()) store->dispose();
-  return 0;
-}
+int main(int argc, char** argv) { return runQuotationPaintBenchmarks(argc, argv); }

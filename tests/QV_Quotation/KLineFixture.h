@@ -4,6 +4,7 @@
 // sections and clock, property, cache entry written straight into the
 // caches), bar makers, and a page double for the K-line painter.
 
+#include <QPainter>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "QV_Quotation/Page/Quotation_DrawKLine.h"
+#include "QV_Quotation/Page/Quotation_FuncationBar.h"
 #include "StoreFixture.h"
 
 inline const Quotation_CommodityInfo kKLineKey("01", "0101");
@@ -62,6 +64,30 @@ class KLineHostDouble final : public Quotation_KLineHost {
   int overlays = 0;
   int repaints = 0;
   QWidget* view = nullptr;
+};
+
+// The function bar until its widget exists: it records what the page set
+// and shows where it sits as a translucent strip.
+class KLineBarDouble final : public QWidget, public Quotation_FuncationBar {
+ public:
+  explicit KLineBarDouble(QWidget* parent) : QWidget(parent) {}
+  QWidget* widget() override { return this; }
+  bool isOpen() const override { return open; }
+  void setIsOpen(bool o) override { open = o; }
+  void funchationViewOpen() override { open = true; }
+  void funchationViewFold() override { open = false; }
+  void setDelegate(Quotation_FuncationViewDelegate* d) override { delegate = d; }
+  void setImagesArray(const std::vector<std::string>& names) override { images = names; }
+
+  bool open = false;
+  Quotation_FuncationViewDelegate* delegate = nullptr;
+  std::vector<std::string> images;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, 55, height()), QColor(128, 128, 128, 90));
+  }
 };
 
 // A store with commodity 01/0101 of an issue market (type 2) trading

@@ -24,22 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The function bar, until its widget exists.
-class KLineBarDouble final : public QWidget, public Quotation_FuncationBar {
- public:
-  explicit KLineBarDouble(QWidget* parent) : QWidget(parent) {}
-  QWidget* widget() override { return this; }
-  bool isOpen() const override { return open; }
-  void setIsOpen(bool o) override { open = o; }
-  void funchationViewOpen() override { open = true; }
-  void funchationViewFold() override { open = false; }
-  void setDelegate(Quotation_FuncationViewDelegate* d) override { delegate = d; }
-  void setImagesArray(const std::vector<std::string>& names) override { images = names; }
-  bool open = false;
-  Quotation_FuncationViewDelegate* delegate = nullptr;
-  std::vector<std::string> images;
-};
-
 // The page in a painting view shown by a detail-screen double, without a
 // refresh thread (the test sends the requests).
 class KLinePageTest : public KLineStoreTest {

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
-#include <set>
 
 #include "QV_Quotation/Page/Quotation_KLineCycles.h"
 #include "QV_Quotation/Page/Quotation_PageKLine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "quotation/DemoHistory.h"
+#include "KLineFixture.h"
+#include "support/Artifacts.h"
 #include "support/ChartHost.h"
 #include "support/Pump.h"
 
@@ -22,42 +22,11 @@ namespace kline_cycles = Quotation_KLineCycles;
 
 namespace {
 
-std::size_t kLineShotColours(const QImage& image) {
-  std::set<QRgb> colours;
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < rgb.height(); y += 2)
-    for (int x = 0; x < rgb.width(); x += 2) colours.insert(rgb.pixel(x, y));
-  return colours.size();
-}
-
-// The function bar until its widget exists: a translucent strip showing
-// where the bar sits.
-class KLineShotBar final : public QWidget, public Quotation_FuncationBar {
- public:
-  explicit KLineShotBar(QWidget* parent) : QWidget(parent) {}
-  QWidget* widget() override { return this; }
-  bool isOpen() const override { return open_; }
-  void setIsOpen(bool open) override { open_ = open; }
-  void funchationViewOpen() override { open_ = true; }
-  void funchationViewFold() override { open_ = false; }
-  void setDelegate(Quotation_FuncationViewDelegate*) override {}
-  void setImagesArray(const std::vector<std::string>&) override {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(QRect(0, 0, 55, height()), QColor(128, 128, 128, 90));
-  }
-
- private:
-  bool open_ = false;
-};
-
 class KLineScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Quotation_PageKLine::setFuncationViewMaker([](QWidget* parent, const QRect& frame) {
-      auto* bar = new KLineShotBar(parent);
+      auto* bar = new KLineBarDouble(parent);
       bar->setGeometry(frame);
       return bar;
     });
@@ -70,7 +39,7 @@ class KLineScreenshotTest : public ::testing::Test {
   QImage shot(const std::string& name) {
     testsupport::pumpFor(5ms);
     const QImage picture = host.screenshot(name);
-    EXPECT_GT(kLineShotColours(picture), 8u) << name;
+    EXPECT_GT(testsupport::distinctColours(picture), 8u) << name;
     for (const auto kind : {Quotation_PageKLine::PickerKind::Type, Quotation_PageKLine::PickerKind::Cycle,
                             Quotation_PageKLine::PickerKind::Indicator}) {
       platform::ui::Button* button = page()->setButton(kind);
@@ -156,7 +125,7 @@ TEST_F(KLineScreenshotTest, CursorPinchAndOlderBarsFromAHistoryFile) {
   ASSERT_EQ(painter.pos()->begin(), 0);
   const std::size_t before = painter.kData()->size();
   const std::int64_t endPos = painter.pos()->endPos();
-  KLineShotBar bar(nullptr);
+  KLineBarDouble bar(nullptr);
   page()->funcationView(bar, 3);
   ASSERT_TRUE(host.waitFor([&] { return painter.kData()->size() > before && painter.historyMoveNum() == 0; }));
   EXPECT_EQ(painter.kData()->size(), before + sim::quotation::kDemoDayBarsPerFile);
@@ -188,7 +157,7 @@ TEST(KLineScreenshots, IndexAndQuoteTradeModeTitlesInLandscape) {
     testsupport::pumpFor(5ms);
     EXPECT_EQ(page->rcTitle().height(), 2 * page->fontHeight()) << "name above, buttons below";
     const QImage picture = host.screenshot(std::string(c.name) + "-landscape");
-    EXPECT_GT(kLineShotColours(picture), 8u);
+    EXPECT_GT(testsupport::distinctColours(picture), 8u);
     for (const auto kind : {Quotation_PageKLine::PickerKind::Type, Quotation_PageKLine::PickerKind::Cycle,
                             Quotation_PageKLine::PickerKind::Indicator}) {
       const QRect frame = page->setButton(kind)->geometry();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 namespace testsupport {
 
@@ -22,6 +23,14 @@ std::filesystem::path writeArtifact(const QImage& image, const std::string& name
   if (image.isNull()) return {};
   const std::filesystem::path file = artifactDir() / (name + ".png");
   return image.save(QString::fromStdString(file.string()), "PNG") ? file : std::filesystem::path();
+}
+
+std::size_t distinctColours(const QImage& image) {
+  std::set<QRgb> colours;
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); y += 2)
+    for (int x = 0; x < rgb.width(); x += 2) colours.insert(rgb.pixel(x, y));
+  return colours.size();
 }
 
 }  // namespace testsupport

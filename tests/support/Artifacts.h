@@ -7,6 +7,7 @@
 //   const auto png = testsupport::writeArtifact(view.grab().toImage(), "bill-portrait");
 
 #include <QImage>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -17,5 +18,8 @@ std::filesystem::path artifactDir();
 // Writes `image` as <artifactDir>/<name>.png and returns the file; an empty
 // path when the image is null or cannot be written.
 std::filesystem::path writeArtifact(const QImage& image, const std::string& name);
+// Distinct colours of every other pixel of every other row: a blank or
+// one-colour picture has few.
+std::size_t distinctColours(const QImage& image);
 
 }  // namespace testsupport

@@ -269,6 +269,7 @@ void Quotation_DrawKLine::makeCycleData() {
   static const cycles::Sections kNoCycleSections;
   const cycles::Sections& marketSections = marketData_ ? marketData_->tradeSectionArray : kNoCycleSections;
   cycles::Bars bars;
+  const std::int64_t minutes = c == cycles::kMin15 ? 15 : c == cycles::kMin30 ? 30 : c == cycles::kMin60 ? 60 : 0;
   if (c == cycles::kDay || c == cycles::kWeek) {
     bars = cycles::makeTodayDayLine(stored, quote, marketSections);
     if (c == cycles::kWeek) bars = cycles::makeWeek(bars, unit);
@@ -278,7 +279,6 @@ void Quotation_DrawKLine::makeCycleData() {
     const cycles::Sections sections = Quotation_CommonTools::GetTimeRange(marketSections, commodityProperty_.get());
     bars = marketData_ ? cycles::makeToday5MinLine(stored, quote, marketData_->date, marketData_->time, sections)
                        : stored;
-    const std::int64_t minutes = c == cycles::kMin15 ? 15 : c == cycles::kMin30 ? 30 : c == cycles::kMin60 ? 60 : 0;
     if (minutes > 0) bars = cycles::makeMinCycle(bars, minutes, sections, unit);
   }
   kData_ = std::make_shared<const cycles::Bars>(std::move(bars));
@@ -286,10 +286,10 @@ void Quotation_DrawKLine::makeCycleData() {
   ++buildCount_;
   for (auto& painter : indicators_) painter->setData(kData_);
 
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (seconds > kSlowSeconds)
-    VLOG_WARN("makeCycleData cycle=%llu costTime=%f m_kData.length=%zu", static_cast<unsigned long long>(c), seconds,
-              kData_->size());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  if (minutes > 0 && seconds.count() >= 1)
+    VLOG_WARN("makeMinCycle=%lld costTime=%lld m_kData.length=%zu", static_cast<long long>(minutes),
+              static_cast<long long>(seconds.count()), kData_->size());
 }
 
 void Quotation_DrawKLine::getScreen(platform::ui::Canvas& canvas, const QRectF& r) {
