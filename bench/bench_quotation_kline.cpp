@@ -159,11 +159,12 @@ class KLineBenchRecorder final : public platform::ui::Canvas {
     });
   }
   void drawText(const QString& text, QPointF topLeft, const QFont& font, const QColor& color) override {
-    const QPointF baseline(topLeft.x(), topLeft.y() + QFontMetricsF(font).ascent());
-    add([text, baseline, font, color](QPainter& p) {
+    // Placed by its top left, as the replay of the bill page does it.
+    add([text, topLeft, font, color](QPainter& p) {
+      const QFontMetricsF metrics(font, p.device());
       p.setFont(font);
       p.setPen(color);
-      p.drawText(baseline, text);
+      p.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
     });
   }
   QSizeF measureText(const QString& text, const QFont& font) const override {

@@ -8,19 +8,19 @@
 #include "QV_Quotation/Page/Quotation_KLineCycles.h"
 #include "platform/ui/Canvas.h"
 
-namespace cycles = Quotation_KLineCycles;
+namespace kline_cycles = Quotation_KLineCycles;
 
 namespace {
 
-std::vector<std::int64_t> datesOf(const cycles::Bars& bars) {
+std::vector<std::int64_t> kLineDatesOf(const kline_cycles::Bars& bars) {
   std::vector<std::int64_t> dates;
   for (const auto& bar : bars) dates.push_back(bar.date);
   return dates;
 }
 
 // Day bars of June 2024 (the 3rd is a Monday), open = day, close = day + 0.5.
-cycles::Bars juneDays(std::initializer_list<int> days) {
-  cycles::Bars bars;
+kline_cycles::Bars juneDays(std::initializer_list<int> days) {
+  kline_cycles::Bars bars;
   for (const int d : days) {
     Quotation_KLineData bar = kLineBar(20240600 + d, static_cast<float>(d), d, d * 10.0);
     bar.closePrice = static_cast<float>(d) + 0.5f;
@@ -30,7 +30,7 @@ cycles::Bars juneDays(std::initializer_list<int> days) {
   return bars;
 }
 
-const cycles::Sections kCycleSections = {{1, 20240105, 930, 20240105, 1130, 20240105, 1},
+const kline_cycles::Sections kCycleSections = {{1, 20240105, 930, 20240105, 1130, 20240105, 1},
                                          {2, 20240105, 1300, 20240105, 1500, 20240105, 1}};
 
 Quotation_Quote cycleQuote(float price, std::int64_t volume) {
@@ -61,10 +61,10 @@ TEST(KLineCycles, WeeksEndWhenTheWeekdayStopsRisingOrAWeekLiesBetween) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(datesOf(cycles::makeWeek(juneDays(c.days), 1)), c.weeks);
+    EXPECT_EQ(kLineDatesOf(kline_cycles::makeWeek(juneDays(c.days), 1)), c.weeks);
   }
 
-  const auto weeks = cycles::makeWeek(juneDays({3, 4, 5, 7, 10}), 2);
+  const auto weeks = kline_cycles::makeWeek(juneDays({3, 4, 5, 7, 10}), 2);
   ASSERT_EQ(weeks.size(), 2u);
   EXPECT_EQ(weeks[0].openPrice, 3);      // the 3rd's open
   EXPECT_EQ(weeks[0].closePrice, 7.5f);  // the 7th's close
@@ -90,17 +90,17 @@ TEST(KLineCycles, MinutePeriodsEndOnTheirMultipleOrAtTheSectionsOpeningMinute) {
       {202401051300, 60, 202401051300},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(cycles::getCurrentDateTime(c.bar, c.minutes, kCycleSections), c.end) << c.bar << " by " << c.minutes;
+    EXPECT_EQ(kline_cycles::getCurrentDateTime(c.bar, c.minutes, kCycleSections), c.end) << c.bar << " by " << c.minutes;
 
   // 23:35 on New Year's Eve with no section holding it: midnight of the next year.
-  EXPECT_EQ(cycles::getCurrentDateTime(202312312335, 60, {}), 202401010000);
-  EXPECT_EQ(cycles::getCurrentDateTime(202312312350, 15, {}), 202401010000);
+  EXPECT_EQ(kline_cycles::getCurrentDateTime(202312312335, 60, {}), 202401010000);
+  EXPECT_EQ(kline_cycles::getCurrentDateTime(202312312350, 15, {}), 202401010000);
 
-  cycles::Bars bars;
+  kline_cycles::Bars bars;
   for (const std::int64_t t : {202401050935, 202401050940, 202401050945, 202401050950})
     bars.push_back(kLineBar(t, static_cast<float>(t % 100), 2, 20));
-  const auto quarter = cycles::makeMinCycle(bars, 15, kCycleSections, 1);
-  EXPECT_EQ(datesOf(quarter), (std::vector<std::int64_t>{202401050945, 202401051000}));
+  const auto quarter = kline_cycles::makeMinCycle(bars, 15, kCycleSections, 1);
+  EXPECT_EQ(kLineDatesOf(quarter), (std::vector<std::int64_t>{202401050945, 202401051000}));
   EXPECT_EQ(quarter[0].openPrice, 35);
   EXPECT_EQ(quarter[0].closePrice, 45);
   EXPECT_EQ(quarter[0].totalAmount, 6);
@@ -108,37 +108,37 @@ TEST(KLineCycles, MinutePeriodsEndOnTheirMultipleOrAtTheSectionsOpeningMinute) {
 }
 
 TEST(KLineCycles, TodaysDayBarComesFromAPricedQuote) {
-  const cycles::Sections market = {{1, 20240105, 900, 20240105, 1130, 20240105, 1}};
-  cycles::Bars stored = {kLineBar(20240104, 9), kLineBar(20240105, 10)};
+  const kline_cycles::Sections market = {{1, 20240105, 900, 20240105, 1130, 20240105, 1}};
+  kline_cycles::Bars stored = {kLineBar(20240104, 9), kLineBar(20240105, 10)};
 
   Quotation_Quote quiet = cycleQuote(11, 0);
-  EXPECT_EQ(cycles::makeTodayDayLine(stored, &quiet, market), stored) << "no deal yet: the stored bar stays";
+  EXPECT_EQ(kline_cycles::makeTodayDayLine(stored, &quiet, market), stored) << "no deal yet: the stored bar stays";
 
   const Quotation_Quote traded = cycleQuote(11, 5);
-  const auto withToday = cycles::makeTodayDayLine(stored, &traded, market);
+  const auto withToday = kline_cycles::makeTodayDayLine(stored, &traded, market);
   ASSERT_EQ(withToday.size(), 2u);
   EXPECT_EQ(withToday.back().date, 20240105);
   EXPECT_EQ(withToday.back().closePrice, 11);
   EXPECT_EQ(withToday.back().totalAmount, 5);
   EXPECT_EQ(withToday.back().reserveCount, 77);
 
-  const cycles::Bars yesterday = {kLineBar(20240104, 9)};
-  EXPECT_EQ(cycles::makeTodayDayLine(yesterday, &quiet, market).size(), 2u) << "a new day gets its bar before a deal";
+  const kline_cycles::Bars yesterday = {kLineBar(20240104, 9)};
+  EXPECT_EQ(kline_cycles::makeTodayDayLine(yesterday, &quiet, market).size(), 2u) << "a new day gets its bar before a deal";
   const Quotation_Quote unpriced = cycleQuote(0, 0);
-  EXPECT_EQ(cycles::makeTodayDayLine(yesterday, &unpriced, market), yesterday);
-  EXPECT_EQ(cycles::makeTodayDayLine(yesterday, &traded, {}), yesterday) << "no trade sections";
+  EXPECT_EQ(kline_cycles::makeTodayDayLine(yesterday, &unpriced, market), yesterday);
+  EXPECT_EQ(kline_cycles::makeTodayDayLine(yesterday, &traded, {}), yesterday) << "no trade sections";
 }
 
 TEST(KLineCycles, ThisMonthsBarTakesTheQuote) {
   Quotation_KLineData month = kLineBar(202401, 10, 100, 1000);
   month.highPrice = 12;
-  const cycles::Bars stored = {kLineBar(202312, 9), month};
+  const kline_cycles::Bars stored = {kLineBar(202312, 9), month};
   Quotation_Quote quote = cycleQuote(11, 50);
   quote.highPrice = 13;
   quote.lowPrice = 8;
   quote.totalMoney = 600;
 
-  const auto bars = cycles::makeMonthLine(stored, &quote, 10);
+  const auto bars = kline_cycles::makeMonthLine(stored, &quote, 10);
   ASSERT_EQ(bars.size(), 2u);
   EXPECT_EQ(bars[1].highPrice, 13);
   EXPECT_EQ(bars[1].lowPrice, 8);
@@ -149,7 +149,7 @@ TEST(KLineCycles, ThisMonthsBarTakesTheQuote) {
   EXPECT_EQ(stored[1].totalAmount, 100) << "the cached bar is unchanged";
 
   quote.tradeDate = 20240201;
-  const auto next = cycles::makeMonthLine(stored, &quote, 10);
+  const auto next = kline_cycles::makeMonthLine(stored, &quote, 10);
   ASSERT_EQ(next.size(), 3u);
   EXPECT_EQ(next.back().date, 202402);
 }
@@ -169,7 +169,7 @@ class KLineCycleBuildTest : public KLineStoreTest {
 };
 
 TEST_F(KLineCycleBuildTest, FiveMinuteFillStaysInTheChartsListAndTheCacheIsNotWritten) {
-  host.cycle = cycles::kMin5;
+  host.cycle = kline_cycles::kMin5;
   const auto stored = listOf<Quotation_KLineData>({kLineBar(202401050905, 10), kLineBar(202401050910, 11)});
   editEntry([&](Quotation_CommodityData& d) {
     d.min5KLine = stored;
@@ -184,14 +184,14 @@ TEST_F(KLineCycleBuildTest, FiveMinuteFillStaysInTheChartsListAndTheCacheIsNotWr
   EXPECT_EQ(entry()->min5KLine, stored) << "the cache keeps the feed's bars";
 
   // The 15-minute chart merges the filled list.
-  EXPECT_TRUE(painter->changeCycle(cycles::kMin15));
+  EXPECT_TRUE(painter->changeCycle(kline_cycles::kMin15));
   paint();
-  EXPECT_EQ(datesOf(*painter->kData()).back(), 202401051030);
+  EXPECT_EQ(kLineDatesOf(*painter->kData()).back(), 202401051030);
   EXPECT_EQ(painter->kData()->size(), 6u);
 }
 
 TEST_F(KLineCycleBuildTest, MonthChartLeavesTheCachedMonthBarAlone) {
-  host.cycle = cycles::kMonth;
+  host.cycle = kline_cycles::kMonth;
   Quotation_KLineData month = kLineBar(202401, 10, 100, 1000);
   month.highPrice = 12;
   editEntry([&](Quotation_CommodityData& d) {

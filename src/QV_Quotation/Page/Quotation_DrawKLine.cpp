@@ -16,7 +16,7 @@
 #include "QV_Quotation/indicators/Quotation_VolumeIndicators.h"
 #include "platform/ui/Canvas.h"
 
-namespace cycles = Quotation_KLineCycles;
+namespace kline_cycles = Quotation_KLineCycles;
 
 namespace {
 
@@ -76,11 +76,11 @@ std::vector<Quotation_DrawKLine::TimeLabel> Quotation_DrawKLine::timeAxis(double
 
 QString Quotation_DrawKLine::TimeToString(std::uint64_t cycle, std::int64_t date) {
   const QString s = QString::number(date);
-  if (cycle == cycles::kDay || cycle == cycles::kWeek) {
+  if (cycle == kline_cycles::kDay || cycle == kline_cycles::kWeek) {
     if (s.size() > 7) return QStringLiteral("%1-%2-%3").arg(s.mid(0, 4), s.mid(4, 2), s.mid(6, 2));
     return s;
   }
-  if (cycle == cycles::kMonth) {
+  if (cycle == kline_cycles::kMonth) {
     if (s.size() > 5) return QStringLiteral("%1-%2").arg(s.mid(0, 4), s.mid(4, 2));
     return s;
   }
@@ -91,11 +91,11 @@ QString Quotation_DrawKLine::TimeToString(std::uint64_t cycle, std::int64_t date
 std::vector<QString> Quotation_DrawKLine::labelDateLines(std::uint64_t cycle, std::int64_t date) {
   const QString full = QString::number(date);
   QString shown = full;
-  const bool dayCycle = cycle >= cycles::kDay && cycle <= cycles::kMonth;
-  if (cycle == cycles::kMonth && full.size() >= 6) shown = full.left(6);
+  const bool dayCycle = cycle >= kline_cycles::kDay && cycle <= kline_cycles::kMonth;
+  if (cycle == kline_cycles::kMonth && full.size() >= 6) shown = full.left(6);
   if (!dayCycle && full.size() >= 8) shown = full.left(8);
   std::vector<QString> lines{shown};
-  if (cycle >= cycles::kMin5 && cycle <= cycles::kMin60 && full.size() > 10)
+  if (cycle >= kline_cycles::kMin5 && cycle <= kline_cycles::kMin60 && full.size() > 10)
     lines.push_back(QStringLiteral("%1:%2").arg(full.mid(8, 2), full.mid(10)));
   return lines;
 }
@@ -211,13 +211,13 @@ void Quotation_DrawKLine::createIndicator() {
   else indicators_.push_back(std::move(painter));
 }
 
-std::uint64_t Quotation_DrawKLine::cycle() const { return host_ ? host_->kLineCycle() : cycles::kDay; }
+std::uint64_t Quotation_DrawKLine::cycle() const { return host_ ? host_->kLineCycle() : kline_cycles::kDay; }
 
 std::int16_t Quotation_DrawKLine::historyFileNo() const {
   if (!commodityData_) return 0;
   const std::uint64_t c = cycle();
-  if (c == cycles::kMonth) return 0;
-  return c == cycles::kDay || c == cycles::kWeek ? commodityData_->preDayKLineFileNo
+  if (c == kline_cycles::kMonth) return 0;
+  return c == kline_cycles::kDay || c == kline_cycles::kWeek ? commodityData_->preDayKLineFileNo
                                                  : commodityData_->preMin5KLineFileNo;
 }
 
@@ -255,33 +255,33 @@ void Quotation_DrawKLine::makeCycleData() {
   if (!commodityData_) return;  // no cache entry: the last list stays
   const std::uint64_t c = cycle();
   const Quotation_CommodityData& data = *commodityData_;
-  const auto& source = c == cycles::kDay || c == cycles::kWeek ? data.dayKLine
-                       : c == cycles::kMonth                   ? data.monthKLine
+  const auto& source = c == kline_cycles::kDay || c == kline_cycles::kWeek ? data.dayKLine
+                       : c == kline_cycles::kMonth                   ? data.monthKLine
                                                                : data.min5KLine;
   const Sources sources{source.get(), data.quote.get(), marketData_.get(), commodityProperty_.get(), c};
   if (builtFrom_ == sources) return;
 
   const auto started = std::chrono::steady_clock::now();
-  static const cycles::Bars kNoCycleBars;
-  const cycles::Bars& stored = source ? *source : kNoCycleBars;
+  static const kline_cycles::Bars kNoCycleBars;
+  const kline_cycles::Bars& stored = source ? *source : kNoCycleBars;
   const Quotation_Quote* quote = data.quote.get();
   const float unit = commodityProperty_ ? commodityProperty_->unit : 1.0f;
-  static const cycles::Sections kNoCycleSections;
-  const cycles::Sections& marketSections = marketData_ ? marketData_->tradeSectionArray : kNoCycleSections;
-  cycles::Bars bars;
-  const std::int64_t minutes = c == cycles::kMin15 ? 15 : c == cycles::kMin30 ? 30 : c == cycles::kMin60 ? 60 : 0;
-  if (c == cycles::kDay || c == cycles::kWeek) {
-    bars = cycles::makeTodayDayLine(stored, quote, marketSections);
-    if (c == cycles::kWeek) bars = cycles::makeWeek(bars, unit);
-  } else if (c == cycles::kMonth) {
-    bars = cycles::makeMonthLine(stored, quote, unit);
+  static const kline_cycles::Sections kNoCycleSections;
+  const kline_cycles::Sections& marketSections = marketData_ ? marketData_->tradeSectionArray : kNoCycleSections;
+  kline_cycles::Bars bars;
+  const std::int64_t minutes = c == kline_cycles::kMin15 ? 15 : c == kline_cycles::kMin30 ? 30 : c == kline_cycles::kMin60 ? 60 : 0;
+  if (c == kline_cycles::kDay || c == kline_cycles::kWeek) {
+    bars = kline_cycles::makeTodayDayLine(stored, quote, marketSections);
+    if (c == kline_cycles::kWeek) bars = kline_cycles::makeWeek(bars, unit);
+  } else if (c == kline_cycles::kMonth) {
+    bars = kline_cycles::makeMonthLine(stored, quote, unit);
   } else {
-    const cycles::Sections sections = Quotation_CommonTools::GetTimeRange(marketSections, commodityProperty_.get());
-    bars = marketData_ ? cycles::makeToday5MinLine(stored, quote, marketData_->date, marketData_->time, sections)
+    const kline_cycles::Sections sections = Quotation_CommonTools::GetTimeRange(marketSections, commodityProperty_.get());
+    bars = marketData_ ? kline_cycles::makeToday5MinLine(stored, quote, marketData_->date, marketData_->time, sections)
                        : stored;
-    if (minutes > 0) bars = cycles::makeMinCycle(bars, minutes, sections, unit);
+    if (minutes > 0) bars = kline_cycles::makeMinCycle(bars, minutes, sections, unit);
   }
-  kData_ = std::make_shared<const cycles::Bars>(std::move(bars));
+  kData_ = std::make_shared<const kline_cycles::Bars>(std::move(bars));
   builtFrom_ = sources;
   ++buildCount_;
   for (auto& painter : indicators_) painter->setData(kData_);
@@ -335,8 +335,8 @@ void Quotation_DrawKLine::drawCycle(platform::ui::Canvas& canvas) {
 void Quotation_DrawKLine::drawTimeCoordinate(platform::ui::Canvas& canvas) {
   if (!kData_ || kData_->empty()) return;
   const std::uint64_t c = cycle();
-  const QString sample = c == cycles::kDay || c == cycles::kWeek ? QStringLiteral("2004-10-10")
-                         : c == cycles::kMonth                   ? QStringLiteral("2004-10")
+  const QString sample = c == kline_cycles::kDay || c == kline_cycles::kWeek ? QStringLiteral("2004-10-10")
+                         : c == kline_cycles::kMonth                   ? QStringLiteral("2004-10")
                                                                  : QStringLiteral("10-30 09:40");
   const double sampleWidth = canvas.measureText(sample, font_).width();
   const QRectF& area = areas_.panels[2];

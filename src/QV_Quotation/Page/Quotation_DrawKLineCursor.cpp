@@ -25,7 +25,7 @@ namespace {
 
 double cursorTrunc(double v) { return std::isfinite(v) ? std::trunc(v) : 0.0; }
 
-double pixelSizeOf(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF(); }
+double kLineLabelPixelSize(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF(); }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ void Quotation_DrawKLine::drawLabelWithContextRef(platform::ui::Canvas& canvas) 
   const std::vector<QString> dateLines = labelDateLines(cycle(), bar.date);
   drawLabel(Quotation_ChartText::localized("Date"));
   QFont dateFont = font_;
-  for (double size = pixelSizeOf(dateFont);
+  for (double size = kLineLabelPixelSize(dateFont);
        canvas.measureText(dateLines.front(), dateFont).width() > box.width() - 1 && size > 1;) {
     size = std::max(1.0, size - 1);
     dateFont = platform::ui::systemFont(size);

@@ -43,7 +43,7 @@ Quotation_PageKLine::FuncationViewMaker& funcationViewMakerSlot() {
   return maker;
 }
 
-std::size_t pickerIndex(Quotation_PageKLine::PickerKind kind) { return static_cast<std::size_t>(kind); }
+std::size_t kLinePickerIndex(Quotation_PageKLine::PickerKind kind) { return static_cast<std::size_t>(kind); }
 
 double kLinePageTrunc(double v) { return std::isfinite(v) ? std::trunc(v) : 0.0; }
 
@@ -55,7 +55,7 @@ std::int32_t kLineRequestKind(std::uint64_t cycle) {
 }
 
 // The cached bars a cycle is built from.
-const Quotation_CommodityData::List<Quotation_KLineData>* cachedBarsOf(const Quotation_CommodityData& data,
+const Quotation_CommodityData::List<Quotation_KLineData>* kLineCachedBarsOf(const Quotation_CommodityData& data,
                                                                        std::uint64_t cycle) {
   switch (kLineRequestKind(cycle)) {
     case 0: return &data.dayKLine;
@@ -64,7 +64,7 @@ const Quotation_CommodityData::List<Quotation_KLineData>* cachedBarsOf(const Quo
   }
 }
 
-bool isMinuteCycle(std::uint64_t cycle) { return cycle >= kline_cycles::kMin5 && cycle <= kline_cycles::kMin60; }
+bool isKLineMinuteCycle(std::uint64_t cycle) { return cycle >= kline_cycles::kMin5 && cycle <= kline_cycles::kMin60; }
 
 }  // namespace
 
@@ -142,12 +142,12 @@ void Quotation_PageKLine::initPickerView() {
   const auto item = [](std::int64_t key, std::string_view textKey) {
     return Quotation_SelectItem(key, Quotation_ChartText::localized(textKey).toStdString());
   };
-  auto& types = selectArrays_[pickerIndex(PickerKind::Type)];
+  auto& types = selectArrays_[kLinePickerIndex(PickerKind::Type)];
   types = {item(0, "KLine"), item(1, "USALine"), item(2, "PolyLine")};
-  auto& cycles = selectArrays_[pickerIndex(PickerKind::Cycle)];
+  auto& cycles = selectArrays_[kLinePickerIndex(PickerKind::Cycle)];
   cycles = {item(1, "DayLine"),   item(2, "WeekLine"),  item(3, "MonthLine"), item(4, "MinLine5"),
             item(5, "MinLine15"), item(6, "MinLine30"), item(7, "MinLine60")};
-  auto& indicators = selectArrays_[pickerIndex(PickerKind::Indicator)];
+  auto& indicators = selectArrays_[kLinePickerIndex(PickerKind::Indicator)];
   indicators.clear();
   for (std::int64_t i = 0; i < Quotation_IndicatorTable::kCount; ++i)
     indicators.push_back(item(i, Quotation_IndicatorTable::keyOf(i)));
@@ -202,13 +202,13 @@ std::shared_ptr<Quotation_KLineRequestVO> kLineRequestOf(const Quotation_Commodi
   request->kLintType = kLineRequestKind(cycle);
   request->startTime = 0;
   if (data) {
-    const auto& bars = *cachedBarsOf(*data, cycle);
+    const auto& bars = *kLineCachedBarsOf(*data, cycle);
     if (bars && !bars->empty()) request->startTime = bars->back().date;  // what came since
   }
   return request;
 }
 
-std::shared_ptr<Quotation_QuoteRequestVO> quoteRequestOf(const Quotation_CommodityInfo& info,
+std::shared_ptr<Quotation_QuoteRequestVO> kLineQuoteRequestOf(const Quotation_CommodityInfo& info,
                                                          const Quotation_CommodityData* data) {
   auto request = std::make_shared<Quotation_QuoteRequestVO>();
   request->commodityInfo = info;
@@ -220,7 +220,7 @@ std::shared_ptr<Quotation_QuoteRequestVO> quoteRequestOf(const Quotation_Commodi
   return request;
 }
 
-std::shared_ptr<Quotation_BillDataRequestVO> billRequestOf(const Quotation_CommodityInfo& info,
+std::shared_ptr<Quotation_BillDataRequestVO> kLineBillRequestOf(const Quotation_CommodityInfo& info,
                                                            const Quotation_CommodityData* data, bool joinCalculate) {
   auto request = std::make_shared<Quotation_BillDataRequestVO>();
   request->commodityInfo = info;
@@ -244,8 +244,8 @@ void Quotation_PageKLine::askForDataOnce() {
   if (kLineCycle_.load() == 0) kLineCycle_.store(Quotation_UserSettings::getKLineCycle());
   const auto data = shared->getCommodityDataWithCommodityInfo(*info);
   shared->askForData(kLineRequestOf(*info, data.get(), kLineCycle_.load()));
-  shared->askForData(quoteRequestOf(*info, data.get()));
-  shared->askForData(billRequestOf(*info, data.get(), false));
+  shared->askForData(kLineQuoteRequestOf(*info, data.get()));
+  shared->askForData(kLineBillRequestOf(*info, data.get(), false));
 }
 
 void Quotation_PageKLine::askForDataOnTimer() {
@@ -255,8 +255,8 @@ void Quotation_PageKLine::askForDataOnTimer() {
   const auto data = shared->getCommodityDataWithCommodityInfo(*info);
   // Between cycle changes a minute chart moves with the bills the feed folds
   // into its five-minute bars; day and month bars move with the quote.
-  shared->askForData(billRequestOf(*info, data.get(), isMinuteCycle(kLineCycle_.load())));
-  shared->askForData(quoteRequestOf(*info, data.get()));
+  shared->askForData(kLineBillRequestOf(*info, data.get(), isKLineMinuteCycle(kLineCycle_.load())));
+  shared->askForData(kLineQuoteRequestOf(*info, data.get()));
 }
 
 void Quotation_PageKLine::changeCycle() {
@@ -279,7 +279,7 @@ bool Quotation_PageKLine::askHistoryKLine() {
   const std::uint64_t cycle = kLineCycle_.load();
   std::shared_ptr<Quotation_HttpRequestVO> request;
   // File number 0 is the end of the history, as the history thread counts.
-  if (isMinuteCycle(cycle) && data->preMin5KLineFileNo >= 1) {
+  if (isKLineMinuteCycle(cycle) && data->preMin5KLineFileNo >= 1) {
     request = std::make_shared<Quotation_FiveMinLineHttpRequestVO>();
   } else if ((cycle == kline_cycles::kDay || cycle == kline_cycles::kWeek) && data->preDayKLineFileNo >= 1) {
     request = std::make_shared<Quotation_DayLineHttpRequestVO>();
@@ -359,7 +359,7 @@ void Quotation_PageKLine::paintTitle(platform::ui::Canvas& canvas) {
   // Right to left: type, cycle, indicator.
   double x = rcTitle_.x() + rcTitle_.width() - buttonGap_ - buttonWidth_;
   for (const PickerKind kind : {PickerKind::Type, PickerKind::Cycle, PickerKind::Indicator}) {
-    wantedButtons_[pickerIndex(kind)] = QRectF(x, buttonY, buttonWidth_, fontHeight_ - 1);
+    wantedButtons_[kLinePickerIndex(kind)] = QRectF(x, buttonY, buttonWidth_, fontHeight_ - 1);
     x -= buttonWidth_ + buttonGap_;
   }
 }
@@ -448,7 +448,7 @@ Quotation_FuncationBar* Quotation_PageKLine::funcationBar() const {
 }
 
 platform::ui::Button* Quotation_PageKLine::setButton(PickerKind kind) const {
-  return buttons_[pickerIndex(kind)].button.data();
+  return buttons_[kLinePickerIndex(kind)].button.data();
 }
 
 // ---- the function bar --------------------------------------------------------------------
@@ -474,10 +474,10 @@ void Quotation_PageKLine::btnSetKLineCycle_ClickHandle() { pressSetButton(Picker
 void Quotation_PageKLine::btnSetKLineIndicator_ClickHandle() { pressSetButton(PickerKind::Indicator); }
 
 const std::vector<Quotation_SelectItem>& Quotation_PageKLine::selectItems(PickerKind kind) const {
-  return selectArrays_[pickerIndex(kind)];
+  return selectArrays_[kLinePickerIndex(kind)];
 }
 
-platform::ui::Picker* Quotation_PageKLine::picker(PickerKind kind) const { return pickers_[pickerIndex(kind)].data(); }
+platform::ui::Picker* Quotation_PageKLine::picker(PickerKind kind) const { return pickers_[kLinePickerIndex(kind)].data(); }
 
 std::uint64_t Quotation_PageKLine::choiceOf(PickerKind kind) const {
   switch (kind) {
@@ -490,7 +490,7 @@ std::uint64_t Quotation_PageKLine::choiceOf(PickerKind kind) const {
 
 void Quotation_PageKLine::pressSetButton(PickerKind kind) {
   for (std::size_t i = 0; i < pickers_.size(); ++i)
-    if (i != pickerIndex(kind) && pickers_[i] && !pickers_[i]->isHidden()) pickers_[i]->hide();
+    if (i != kLinePickerIndex(kind) && pickers_[i] && !pickers_[i]->isHidden()) pickers_[i]->hide();
 
   const auto colors = Quotation_ChartText::colorsOf(store());
   QColor background = colors->clPickViewBG();
@@ -509,7 +509,7 @@ void Quotation_PageKLine::pressSetButton(PickerKind kind) {
     }
   };
 
-  QPointer<platform::ui::Picker>& own = pickers_[pickerIndex(kind)];
+  QPointer<platform::ui::Picker>& own = pickers_[kLinePickerIndex(kind)];
   if (own) {
     if (!own->isHidden()) {
       own->hide();  // a second press closes it
@@ -532,7 +532,7 @@ void Quotation_PageKLine::pressSetButton(PickerKind kind) {
   picker->setDataSource(this);
   picker->setDelegate(this);
   paintBackground(*picker);
-  const auto& items = selectArrays_[pickerIndex(kind)];
+  const auto& items = selectArrays_[kLinePickerIndex(kind)];
   const std::uint64_t current = choiceOf(kind);
   for (std::size_t row = 0; row < items.size(); ++row)
     if (static_cast<std::uint64_t>(items[row].key) == current) picker->selectRow(static_cast<int>(row), 0, false);
@@ -556,11 +556,11 @@ Quotation_PageKLine::PickerKind Quotation_PageKLine::kindOf(const platform::ui::
 
 int Quotation_PageKLine::numberOfRows(platform::ui::Picker& picker, int component) {
   if (component != 0) return 0;
-  return static_cast<int>(selectArrays_[pickerIndex(kindOf(picker))].size());
+  return static_cast<int>(selectArrays_[kLinePickerIndex(kindOf(picker))].size());
 }
 
 QWidget* Quotation_PageKLine::viewForRow(platform::ui::Picker& picker, int row, int) {
-  const auto& items = selectArrays_[pickerIndex(kindOf(picker))];
+  const auto& items = selectArrays_[kLinePickerIndex(kindOf(picker))];
   if (row < 0 || row >= static_cast<int>(items.size())) return nullptr;
   const auto colors = Quotation_ChartText::colorsOf(store());
   auto* label = new platform::ui::Label(QString::fromStdString(items[static_cast<std::size_t>(row)].displayText));
@@ -574,7 +574,7 @@ QWidget* Quotation_PageKLine::viewForRow(platform::ui::Picker& picker, int row, 
 
 void Quotation_PageKLine::didSelectRow(platform::ui::Picker& picker, int row, int) {
   const PickerKind kind = kindOf(picker);
-  const auto& items = selectArrays_[pickerIndex(kind)];
+  const auto& items = selectArrays_[kLinePickerIndex(kind)];
   if (!drawKLine_ || row < 0 || row >= static_cast<int>(items.size())) return;
   const auto key = static_cast<std::uint64_t>(items[static_cast<std::size_t>(row)].key);
   bool changed = false;
