@@ -124,11 +124,15 @@ void SlideTabBar::paintEvent(QPaintEvent*) {
     if (selected)
       painter.fillRect(QRectF(rect.left(), height() - kTrackHeight, rect.width(), kTrackHeight), style_.trackColor);
   }
-  if (hasFocus()) {
-    // The keyboard's place: a thin line over the whole bar's bottom.
-    QColor line = style_.trackColor;
-    line.setAlpha(90);
-    painter.fillRect(QRectF(0, height() - 1, width(), 1), line);
+  // A hairline under the whole bar.
+  painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), QColor(0, 0, 0, 40));
+  if (hasFocus() && selected_ >= 0) {
+    // The keyboard's place: a soft outline round the selected tab.
+    QColor outline = style_.trackColor;
+    outline.setAlpha(110);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(itemRect(selected_).adjusted(1.5, 4.5, -1.5, -kTrackHeight - 2.5), 4, 4);
   }
 }
 

@@ -104,7 +104,9 @@ class SlideScreen : public ViewController, public SlideTabViewDelegate {
  protected:
   void viewDidLoad() override {
     setTitle(QStringLiteral("标签页"));
-    addChildView(slide, view());
+    auto* layout = new QVBoxLayout(view());
+    layout->setContentsMargins(0, 0, 0, 0);
+    addChildView(slide, view());  // into the layout: it follows the screen's size
   }
 
  private:
