@@ -1,9 +1,11 @@
 // The news cache (velk.db): storing a 1,000-item "getnews" page and reading a
 // page of 10 back through News_NoticeDBManager, beside raw sqlite3 inserts in
 // one transaction and the same select on the same schema, in the same run.
-// And the title search over 100,000 news: a three-character keyword through
-// the trigram index beside the plain LIKE scan, and a two-character keyword
-// (which scans).
+// And the title search over 100,000 news whose titles join a region, a
+// commodity and an event (4,096 kinds): three-character keywords through the
+// trigram index beside the plain LIKE scan of the same keyword, one held by
+// about 0.4 % of the titles, one by about 6 %, one by none; and a
+// two-character keyword (which scans).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -26,8 +28,19 @@ namespace fs = std::filesystem;
 constexpr int kReplyItems = 1000;
 constexpr int kSearchItems = 100000;
 
-const char* const kBenchTitles[] = {"上海黄金交易所早盘走高", "白银成交放大", "铜价回落 采购转暖", "农产品现货平稳",
-                                    "Gold price rises", "原油库存下降", "交易所发布风险提示", "市场仓位调整解读"};
+const char* const kBenchRegions[] = {"上海", "广州", "天津", "郑州", "大连", "南京", "杭州", "成都",
+                                     "武汉", "西安", "青岛", "厦门", "长沙", "沈阳", "昆明", "福州"};
+const char* const kBenchCommodities[] = {"黄金", "白银", "铜", "铝", "锌", "原油", "大豆", "玉米",
+                                         "白糖", "棉花", "橡胶", "螺纹钢", "动力煤", "天然气", "钯金", "铂金"};
+const char* const kBenchEvents[] = {"库存下降", "成交放大", "价格回落", "持仓增加", "早盘走高", "尾盘跳水", "现货平稳",
+                                    "采购转暖", "交割临近", "升水扩大", "贴水收窄", "资金流入", "出口回暖", "需求疲软",
+                                    "供应偏紧", "政策利好"};
+
+std::string benchTitle(std::int64_t id) {
+  const auto n = static_cast<std::size_t>(id);
+  return std::string(kBenchRegions[n % 16]) + kBenchCommodities[n / 16 % 16] + kBenchEvents[n / 256 % 16] + " " +
+         std::to_string(id);
+}
 
 // The schema exactly as the manager makes it.
 void makeSchema(const fs::path& file) {
@@ -42,7 +55,7 @@ std::vector<News_Notice_News> benchReply(std::int64_t top) {
     News_Notice_News row;
     const std::int64_t id = top - i;
     row.newsID = std::to_string(id);
-    row.newsTitle = std::string(kBenchTitles[id % 8]) + " " + std::to_string(id);
+    row.newsTitle = benchTitle(id);
     row.newsBrief = "据市场消息，今日现货市场整体平稳，成交量较前一交易日略有放大。";
     row.imageURL = "news/image/" + std::to_string(id % 6) + ".png";
     row.createTime = "2024-03-01 09:00:00";
@@ -139,27 +152,27 @@ struct SearchFixture {
   }
 };
 
-void BM_Search_ThreeCharacters_Index(benchmark::State& state) {
+// The search as the news search screen runs it.
+void searchThroughManager(benchmark::State& state, const std::string& keyword) {
   auto& fixture = SearchFixture::shared();
   std::size_t found = 0;
   for (auto _ : state) {
-    found = fixture.manager->findLocalNewsLikeNewsTitle("黄金交").size();
+    found = fixture.manager->findLocalNewsLikeNewsTitle(keyword).size();
     benchmark::DoNotOptimize(found);
   }
   state.counters["rows"] = static_cast<double>(found);
 }
-BENCHMARK(BM_Search_ThreeCharacters_Index)->Unit(benchmark::kMillisecond);
 
-// The same search as a plain LIKE scan over the same table.
-void BM_Search_ThreeCharacters_Scan(benchmark::State& state) {
+// The same search as a plain LIKE scan of the same table (the baseline).
+void searchByScan(benchmark::State& state, const std::string& keyword) {
   auto& fixture = SearchFixture::shared();
   std::size_t found = 0;
   for (auto _ : state) {
-    found = fixture.db->perform<std::size_t>(0, [](SqlConnection& c) {
+    found = fixture.db->perform<std::size_t>(0, [&](SqlConnection& c) {
       auto scan = c.prepare(
           "select newsID, newsTitle, newsBrief, imageURL, createTime, newsDetailURL, modeID, status from news "
           "where newsTitle like ?1 escape '\\' and status = 'Y' order by createTime desc, newsID desc, modeID");
-      scan.bindText(1, "%黄金交%");
+      scan.bindText(1, "%" + keyword + "%");
       std::size_t rows = 0;
       while (scan.step() == SqlResult::Row) ++rows;
       return rows;
@@ -168,24 +181,16 @@ void BM_Search_ThreeCharacters_Scan(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(found);
 }
-BENCHMARK(BM_Search_ThreeCharacters_Scan)->Unit(benchmark::kMillisecond);
 
-void BM_Search_TwoCharacters(benchmark::State& state) {
-  auto& fixture = SearchFixture::shared();
-  std::size_t found = 0;
-  for (auto _ : state) {
-    found = fixture.manager->findLocalNewsLikeNewsTitle("黄金").size();
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["rows"] = static_cast<double>(found);
-}
-BENCHMARK(BM_Search_TwoCharacters)->Unit(benchmark::kMillisecond);
-
-// A keyword no title holds: the index answers with nothing to check.
-void BM_Search_ThreeCharacters_Index_Rare(benchmark::State& state) {
-  auto& fixture = SearchFixture::shared();
-  for (auto _ : state) benchmark::DoNotOptimize(fixture.manager->findLocalNewsLikeNewsTitle("不存在的词").size());
-}
-BENCHMARK(BM_Search_ThreeCharacters_Index_Rare)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchThroughManager, ThreeCharacters_Selective_Index, std::string("银库存"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchByScan, ThreeCharacters_Selective_Scan, std::string("银库存"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchThroughManager, ThreeCharacters_Common_Index, std::string("库存下"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchByScan, ThreeCharacters_Common_Scan, std::string("库存下"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchThroughManager, ThreeCharacters_None_Index, std::string("不存在的词"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchByScan, ThreeCharacters_None_Scan, std::string("不存在的词"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchThroughManager, TwoCharacters_Scan, std::string("白银"))->Unit(benchmark::kMillisecond);
 
 }  // namespace

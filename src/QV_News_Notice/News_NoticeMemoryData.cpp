@@ -32,9 +32,9 @@ News_NoticeMemoryData::List<T> newsStateList(std::vector<T> values) {
 }
 
 // A failed exchange: the reply is missing or carries the transport error.
-bool failedInTransport(const std::shared_ptr<ResponseVO>& reply) { return !reply || reply->error(); }
+bool newsLoadFailedInTransport(const std::shared_ptr<ResponseVO>& reply) { return !reply || reply->error(); }
 
-std::string transportText(const std::shared_ptr<ResponseVO>& reply) {
+std::string newsLoadTransportText(const std::shared_ptr<ResponseVO>& reply) {
   return HttpTrade::errorTextForCode(reply && reply->error() ? reply->error()->code() : 0);
 }
 
@@ -47,7 +47,7 @@ const Reply& newsReplyAs(const std::shared_ptr<ResponseVO>& reply) {
   return typed ? *typed : empty;
 }
 
-std::shared_ptr<ResponseVO> askAdvertisements(HttpTrade& channel, const News_NoticeUserInfo& user,
+std::shared_ptr<ResponseVO> askNewsAdvertisements(HttpTrade& channel, const News_NoticeUserInfo& user,
                                               const char* type) {
   auto request = std::make_shared<GetAdvertisementRequestVO>();
   request->pindCode = user.pinsCode;
@@ -56,7 +56,7 @@ std::shared_ptr<ResponseVO> askAdvertisements(HttpTrade& channel, const News_Not
   return channel.sendSynchronousRequestVO(request);
 }
 
-std::vector<News_AdvertisementInfo> advertisementsOf(const GetAdvertisementResponseVO& reply) {
+std::vector<News_AdvertisementInfo> newsAdvertisementsOf(const GetAdvertisementResponseVO& reply) {
   const AdvertisementList list = parseAdvertisementJSON(reply.result ? reply.result->json : std::nullopt);
   if (list.error) VLOG_ERROR("读取广告协议报错--%s", list.error->c_str());
   return list.ads;
@@ -194,14 +194,14 @@ void News_NoticeMemoryData::loadNews(HttpTrade& channel, const News_NoticeUserIn
   // 1. The carousel's advertisements. A transport failure is shown and ends
   // the load without failing it; the other lists keep what they held.
   {
-    const auto reply = askAdvertisements(channel, user, "2");
-    if (failedInTransport(reply)) {
-      News_NoticeTools::processNSError(reply ? reply->error() : nullptr, transportText(reply));
+    const auto reply = askNewsAdvertisements(channel, user, "2");
+    if (newsLoadFailedInTransport(reply)) {
+      News_NoticeTools::processNSError(reply ? reply->error() : nullptr, newsLoadTransportText(reply));
       return;
     }
     const auto& answer = newsReplyAs<GetAdvertisementResponseVO>(reply);
     if (answer.result && answer.result->retCode() != 0) raiseNewsLoad(answer.result->retMessage());
-    setNews_AdArray(advertisementsOf(answer));
+    setNews_AdArray(newsAdvertisementsOf(answer));
   }
   // 2. The headlines.
   {
@@ -209,7 +209,7 @@ void News_NoticeMemoryData::loadNews(HttpTrade& channel, const News_NoticeUserIn
     request->pinscode = user.pinsCode;
     request->sessionID = user.sessionID;
     const auto reply = channel.sendSynchronousRequestVO(request);
-    if (failedInTransport(reply)) raiseNewsLoad(transportText(reply));
+    if (newsLoadFailedInTransport(reply)) raiseNewsLoad(newsLoadTransportText(reply));
     const auto& answer = newsReplyAs<News_TopLineResponseVO>(reply);
     if (answer.result && answer.result->retCode() != 0) raiseNewsLoad(answer.result->retMessage());
     setNews_TopArray(answer.resultList && answer.resultList->headLineArray ? *answer.resultList->headLineArray
@@ -223,7 +223,7 @@ void News_NoticeMemoryData::loadNews(HttpTrade& channel, const News_NoticeUserIn
     request->sessionID = user.sessionID;
     request->uptime = stored && stored->uptime ? *stored->uptime : std::string("0");
     const auto reply = channel.sendSynchronousRequestVO(request);
-    if (failedInTransport(reply)) raiseNewsLoad(transportText(reply));
+    if (newsLoadFailedInTransport(reply)) raiseNewsLoad(newsLoadTransportText(reply));
     const auto& answer = newsReplyAs<News_ModelLineResponseVO>(reply);
     if (answer.result && answer.result->retCode() != 0) raiseNewsLoad(answer.result->retMessage());
     const auto& replied = answer.resultList ? answer.resultList->modelLineArray : std::nullopt;
@@ -234,8 +234,8 @@ void News_NoticeMemoryData::loadNews(HttpTrade& channel, const News_NoticeUserIn
   }
   // 5 and 6. The list advertisements: a failure is only logged.
   setNewsLitAdArray({});
-  const auto reply = askAdvertisements(channel, user, "5");
-  if (failedInTransport(reply)) {
+  const auto reply = askNewsAdvertisements(channel, user, "5");
+  if (newsLoadFailedInTransport(reply)) {
     VLOG_ERROR("%s", reply && reply->error() ? reply->error()->localizedDescription().c_str() : "no reply");
     return;
   }
@@ -244,7 +244,7 @@ void News_NoticeMemoryData::loadNews(HttpTrade& channel, const News_NoticeUserIn
     VLOG_ERROR("请求广告出错,%s", answer.result->description().c_str());
     return;
   }
-  setNewsLitAdArray(advertisementsOf(answer));
+  setNewsLitAdArray(newsAdvertisementsOf(answer));
 }
 
 void News_NoticeMemoryData::loadNotice(HttpTrade& channel, const News_NoticeUserInfo& user) {
@@ -254,7 +254,7 @@ void News_NoticeMemoryData::loadNotice(HttpTrade& channel, const News_NoticeUser
   request->sessionID = user.sessionID;
   request->updateTime = stored && stored->uptime ? *stored->uptime : std::string("0");
   const auto reply = channel.sendSynchronousRequestVO(request);
-  if (failedInTransport(reply)) raiseNewsLoad(transportText(reply));
+  if (newsLoadFailedInTransport(reply)) raiseNewsLoad(newsLoadTransportText(reply));
   const auto& answer = newsReplyAs<Notice_GetNoticeTypeResponseVO>(reply);
   if (answer.result && answer.result->retCode() != 0) raiseNewsLoad(answer.result->message());
   const auto& replied = answer.resultList ? answer.resultList->noticeTypeArray : std::nullopt;

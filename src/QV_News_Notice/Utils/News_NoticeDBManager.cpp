@@ -131,9 +131,15 @@ std::string newsTitlePhrase(const std::string& keyword) {
 }
 
 std::string newsSearchStatement(bool indexed) {
-  std::string sql = std::string("select ") + kNewsColumns + " from news where ";
-  if (indexed) sql += "rowid in (select rowid from news_title_index where news_title_index match ?2) and ";
-  sql += "newsTitle like ?1 escape '\\' and status = 'Y' order by createTime desc, newsID desc, modeID";
+  std::string sql =
+      "select n.newsID, n.newsTitle, n.newsBrief, n.imageURL, n.createTime, n.newsDetailURL, n.modeID, n.status ";
+  // Through the index: only the rows whose titles hold the keyword's
+  // trigrams are read; the LIKE decides as in the scan.
+  if (indexed)
+    sql += "from news_title_index join news n on n.rowid = news_title_index.rowid where news_title_index match ?2 and ";
+  else
+    sql += "from news n where ";
+  sql += "n.newsTitle like ?1 escape '\\' and n.status = 'Y' order by n.createTime desc, n.newsID desc, n.modeID";
   return sql;
 }
 

@@ -7,17 +7,17 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using NewsSettingsJson = nlohmann::json;
 
-std::optional<Json> storedNewsSettingsObject(const std::string& key) {
+std::optional<NewsSettingsJson> storedNewsSettingsObject(const std::string& key) {
   const auto text = platform::UserDefaults::standard()->getString(key);
   if (!text) return std::nullopt;
-  Json json = Json::parse(*text, nullptr, false);
+  NewsSettingsJson json = NewsSettingsJson::parse(*text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   return json;
 }
 
-std::optional<std::string> newsSettingsText(const Json& object, const char* key) {
+std::optional<std::string> newsSettingsText(const NewsSettingsJson& object, const char* key) {
   const auto found = object.find(key);
   if (found == object.end() || !found->is_string()) return std::nullopt;
   return found->get<std::string>();
@@ -25,11 +25,11 @@ std::optional<std::string> newsSettingsText(const Json& object, const char* key)
 
 // A list of {"Name": ..., "ID": ...} entries; entries that are no objects are skipped.
 template <class Row>
-std::vector<Row> newsSettingsRows(const Json& object, const char* key, velk::Text Row::*name, velk::Text Row::*id) {
+std::vector<Row> newsSettingsRows(const NewsSettingsJson& object, const char* key, velk::Text Row::*name, velk::Text Row::*id) {
   std::vector<Row> rows;
   const auto found = object.find(key);
   if (found == object.end() || !found->is_array()) return rows;
-  for (const Json& entry : *found) {
+  for (const NewsSettingsJson& entry : *found) {
     if (!entry.is_object()) continue;
     Row row;
     row.*name = newsSettingsText(entry, "Name");
@@ -43,18 +43,18 @@ template <class Row>
 void storeNewsSettingsRows(const std::string& key, const char* timeKey, const char* listKey,
                            const std::vector<Row>& rows, velk::Text Row::*name, velk::Text Row::*id,
                            const std::optional<std::string>& updateTime) {
-  Json object = Json::object();
+  NewsSettingsJson object = NewsSettingsJson::object();
   if (updateTime) object[timeKey] = *updateTime;
-  Json list = Json::array();
+  NewsSettingsJson list = NewsSettingsJson::array();
   for (const Row& row : rows) {
-    Json entry = Json::object();
+    NewsSettingsJson entry = NewsSettingsJson::object();
     if (row.*name) entry["Name"] = *(row.*name);
     if (row.*id) entry["ID"] = *(row.*id);
     list.push_back(std::move(entry));
   }
   object[listKey] = std::move(list);
   platform::UserDefaults::standard()->setString(
-      key, object.dump(-1, ' ', false, Json::error_handler_t::replace));
+      key, object.dump(-1, ' ', false, NewsSettingsJson::error_handler_t::replace));
 }
 
 void storeNewsSettingsList(const std::string& key, const std::optional<std::vector<std::string>>& ids) {

@@ -17,7 +17,7 @@ namespace {
 // Milliseconds a statement waits for a lock held by another process.
 constexpr int kVelkDbBusyTimeoutMs = 2000;
 
-bool isDamageCode(int code) {
+bool isVelkDbDamageCode(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
@@ -162,7 +162,7 @@ bool SqlConnection::exec(std::string_view sql) {
 std::int64_t SqlConnection::lastInsertRowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 void SqlConnection::noteResult(int code) {
-  if (isDamageCode(code)) damaged_ = true;
+  if (isVelkDbDamageCode(code)) damaged_ = true;
 }
 
 // ---- VelkDatabase ----
