@@ -27,8 +27,12 @@ News_NoticeMemoryData::List<T> newsStateList(std::vector<T> values) {
   return std::make_shared<const std::vector<T>>(std::move(values));
 }
 
-[[noreturn]] void raiseNewsLoad(const std::optional<std::string>& reason) {
-  throw IllegalArgumentException(reason.value_or(""));
+[[noreturn]] void raiseNewsLoad(const std::string& reason) { throw IllegalArgumentException(reason); }
+
+// A refusal's reason: the server's message, or the channel's text for the
+// code when the server gave none.
+[[noreturn]] void raiseNewsRefusal(const std::optional<std::string>& message, std::int64_t code) {
+  raiseNewsLoad(message && !message->empty() ? *message : HttpTrade::errorTextForCode(code));
 }
 
 // A failed exchange: the reply is missing or carries the transport error.
@@ -200,7 +204,8 @@ void News_NoticeMemoryData::loadNews(HttpTrade& channel, const News_NoticeUserIn
       return;
     }
     const auto& answer = newsReplyAs<GetAdvertisementResponseVO>(reply);
-    if (answer.result && answer.result->retCode() != 0) raiseNewsLoad(answer.result->retMessage());
+    if (answer.result && answer.result->retCode() != 0)
+      raiseNewsRefusal(answer.result->retMessage(), answer.result->retCode());
     setNews_AdArray(newsAdvertisementsOf(answer));
   }
   // 2. The headlines.
@@ -211,7 +216,8 @@ void News_NoticeMemoryData::loadNews(HttpTrade& channel, const News_NoticeUserIn
     const auto reply = channel.sendSynchronousRequestVO(request);
     if (newsLoadFailedInTransport(reply)) raiseNewsLoad(newsLoadTransportText(reply));
     const auto& answer = newsReplyAs<News_TopLineResponseVO>(reply);
-    if (answer.result && answer.result->retCode() != 0) raiseNewsLoad(answer.result->retMessage());
+    if (answer.result && answer.result->retCode() != 0)
+      raiseNewsRefusal(answer.result->retMessage(), answer.result->retCode());
     setNews_TopArray(answer.resultList && answer.resultList->headLineArray ? *answer.resultList->headLineArray
                                                                             : std::vector<News_TopLineInfo>{});
   }
@@ -225,7 +231,8 @@ void News_NoticeMemoryData::loadNews(HttpTrade& channel, const News_NoticeUserIn
     const auto reply = channel.sendSynchronousRequestVO(request);
     if (newsLoadFailedInTransport(reply)) raiseNewsLoad(newsLoadTransportText(reply));
     const auto& answer = newsReplyAs<News_ModelLineResponseVO>(reply);
-    if (answer.result && answer.result->retCode() != 0) raiseNewsLoad(answer.result->retMessage());
+    if (answer.result && answer.result->retCode() != 0)
+      raiseNewsRefusal(answer.result->retMessage(), answer.result->retCode());
     const auto& replied = answer.resultList ? answer.resultList->modelLineArray : std::nullopt;
     std::vector<News_ModelLineInfo> modes =
         replied && !replied->empty() ? *replied : (stored ? stored->modes : std::vector<News_ModelLineInfo>{});
@@ -256,7 +263,8 @@ void News_NoticeMemoryData::loadNotice(HttpTrade& channel, const News_NoticeUser
   const auto reply = channel.sendSynchronousRequestVO(request);
   if (newsLoadFailedInTransport(reply)) raiseNewsLoad(newsLoadTransportText(reply));
   const auto& answer = newsReplyAs<Notice_GetNoticeTypeResponseVO>(reply);
-  if (answer.result && answer.result->retCode() != 0) raiseNewsLoad(answer.result->message());
+  if (answer.result && answer.result->retCode() != 0)
+    raiseNewsRefusal(answer.result->message(), answer.result->retCode());
   const auto& replied = answer.resultList ? answer.resultList->noticeTypeArray : std::nullopt;
   std::vector<NoticeTypeInfo> types =
       replied && !replied->empty() ? *replied : (stored ? stored->types : std::vector<NoticeTypeInfo>{});
