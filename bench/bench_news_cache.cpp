@@ -163,7 +163,8 @@ void searchThroughManager(benchmark::State& state, const std::string& keyword) {
   state.counters["rows"] = static_cast<double>(found);
 }
 
-// The same search as a plain LIKE scan of the same table (the baseline).
+// The same search as a plain LIKE scan of the same table, its rows made into
+// the same records (the baseline).
 void searchByScan(benchmark::State& state, const std::string& keyword) {
   auto& fixture = SearchFixture::shared();
   std::size_t found = 0;
@@ -173,9 +174,21 @@ void searchByScan(benchmark::State& state, const std::string& keyword) {
           "select newsID, newsTitle, newsBrief, imageURL, createTime, newsDetailURL, modeID, status from news "
           "where newsTitle like ?1 escape '\\' and status = 'Y' order by createTime desc, newsID desc, modeID");
       scan.bindText(1, "%" + keyword + "%");
-      std::size_t rows = 0;
-      while (scan.step() == SqlResult::Row) ++rows;
-      return rows;
+      // The rows are made into records, as the manager makes them.
+      std::vector<News_Notice_newVO> rows;
+      while (scan.step() == SqlResult::Row) {
+        News_Notice_newVO row;
+        row.newsID = std::to_string(scan.columnInt64(0));
+        row.newsTitle = scan.columnText(1);
+        row.newsBrief = scan.columnText(2);
+        row.imageURL = scan.columnText(3).value_or(std::string());
+        row.createTime = scan.columnText(4);
+        row.newsDetailURL = scan.columnText(5);
+        row.modelID = scan.columnText(6);
+        row.status = scan.columnText(7);
+        rows.push_back(std::move(row));
+      }
+      return rows.size();
     });
     benchmark::DoNotOptimize(found);
   }
