@@ -36,12 +36,6 @@ Quotation_SortResponseVO answer(const Quotation_QuoteListModel& model, std::int6
   return a;
 }
 
-std::vector<std::string> ids(const std::string& prefix, int from, int to) {
-  std::vector<std::string> list;
-  for (int i = from; i <= to; ++i) list.push_back(prefix + std::to_string(i));
-  return list;
-}
-
 std::string idAt(const Quotation_QuoteListModel& model, std::int64_t row) {
   const auto& r = model.row(row);
   return Quotation_QuoteListModel::isPlaceholder(r) ? "-" : r.commodityID.value_or("?");

@@ -108,7 +108,9 @@ void Quotation_MultiQuoteBaseVC::layout(QSize size) {
     x += layout::kColumnWidth;
   }
   titleScroll_->setContentSize(QSizeF(x, layout::kTitleHeight));
-  table_->setGeometry(0, layout::kTitleHeight, width, std::max(size.height() - layout::kTitleHeight, 0));
+  // The notice takes its own band under the titles: it covers no row.
+  const int top = layout::kTitleHeight + (isFeedNoticeShown() ? Quotation_FeedNotice::kHeight : 0);
+  table_->setGeometry(0, top, width, std::max(size.height() - top, 0));
 }
 
 void Quotation_MultiQuoteBaseVC::viewDidLoad() {
@@ -228,6 +230,7 @@ void Quotation_MultiQuoteBaseVC::clean() {
 void Quotation_MultiQuoteBaseVC::feedInterrupted() {
   loadViewIfNeeded();
   showFeedNotice(view(), layout::kTitleHeight);
+  root_->relayout();
 }
 
 // ---- requests -------------------------------------------------------------------
@@ -252,7 +255,10 @@ void Quotation_MultiQuoteBaseVC::reloadTableView(const Quotation_SortResponseVO&
   const Quotation_QuoteListModel::Merge merge = model_.reloadTableView(answer, isVerticalMoving_);
   if (!merge.accepted) return;
   hideActivityIndicatorView();
-  hideFeedNotice();
+  if (isFeedNoticeShown()) {
+    hideFeedNotice();
+    root_->relayout();
+  }
   // Only the rows on screen whose values changed are filled again.
   for (const std::int64_t row : merge.changedRows)
     if (auto* cell = dynamic_cast<Quotation_QuoteRowCell*>(table_->cellForRowAtIndexPath(IndexPath{0, static_cast<int>(row)})))

@@ -158,6 +158,8 @@ void Quotation_MultiQuoteVC::setNavigationBarItems() {
     segments_->setObjectName(QStringLiteral("tradeModeSegmentedControl"));
     segments_->setFixedSize(std::max(150, 64 * static_cast<int>(titles.size())), 30);
     segments_->setTintColor(Qt::white);
+    const RGBAColor bar = store ? store->startData()->navigationColor : RGBAColor{};
+    segments_->setTitleColors(Qt::white, QColor(bar.red, bar.green, bar.blue));
     if (!titles.empty()) segments_->setSelectedSegmentIndex(0);
     segments_->addAction([this](platform::ui::SegmentedControl& control) {
       changeTradeMode(control.selectedSegmentIndex());
