@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
@@ -88,7 +87,8 @@ class Quotation_QuoteListModel {
   // ---- answers ----
   // Merges a sort answer. Ignored (not accepted): another sort code, an
   // answer while the rows scroll, a full-size answer for another first row.
-  Merge reloadTableView(const Quotation_SortResponseVO& answer, bool isVerticalMoving);
+  // The result stays valid until the next merge.
+  const Merge& reloadTableView(const Quotation_SortResponseVO& answer, bool isVerticalMoving);
 
  private:
   Request makeRequest(const std::string& marketID, std::int64_t start, std::int64_t end) const;
@@ -98,14 +98,28 @@ class Quotation_QuoteListModel {
   std::int64_t findInWindow(const std::optional<std::string>& commodityID) const;
   void mergeByCommodity(const std::vector<Quotation_Sort>& answerRows, std::vector<std::int64_t>& changed);
 
+  // ---- the index of commodity IDs ----
+  // An open-addressing table (linear probing, at most half full) from a
+  // commodity ID to the first row holding it; the rows holding the same
+  // commodity are chained in ascending order. Placeholders are not in it.
+  static constexpr std::int32_t kNoRow = -1;
+  std::size_t slotOf(std::size_t hash) const { return hash & (slots_.size() - 1); }
+  // The slot holding `commodityID`'s chain, or the empty slot where it would go.
+  std::size_t probe(const std::string& commodityID, std::size_t hash) const;
+  void link(std::int32_t row);
+  void unlink(std::int32_t row);
+  void eraseSlot(std::size_t slot);
+
   Quotation_MultiQuoteItemInfo::Table columns_;
   std::vector<Quotation_Sort> rows_;
-  // Commodity ID to the rows holding it, ascending; placeholders are not in it.
-  std::unordered_map<std::string, std::vector<std::int64_t>> positions_;
+  std::vector<std::int32_t> slots_;      // row at the head of a chain, or kNoRow
+  std::vector<std::int32_t> nextSame_;   // per row: the next row of the same commodity
+  std::vector<std::size_t> rowHashes_;   // per row: the hash of its commodity ID
   std::string strSortItem_;
   std::uint8_t isDescend_ = 0;
   std::int64_t startCommodityNum_ = 0;
   std::int64_t endCommodityNum_ = 0;
   std::int32_t preAskDataDate_ = 0;
   std::int32_t preAskDataTime_ = 0;
+  Merge merge_;  // the last merge; its row list keeps its capacity
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,4 +184,47 @@ TEST_F(QuoteListModelTest, MergesByCommodityFollowTheRowsWhereverTheyMoved) {
   EXPECT_EQ(model.row(2).curPrice, 20);
   // "C" was overwritten at row 3: it is nowhere in the window any more.
   EXPECT_TRUE(model.reloadTableView(answer(model, 3, {"C"}, 30, 9), false).changedRows.empty());
+}
+
+// The index of commodity IDs against the plain rule (search the window for
+// the first row of the commodity), over many windows whose rows move about
+// and repeat: a seeded run of random placements and merges.
+TEST(QuoteListModelIndex, FindsWhatASearchOfTheWindowFinds) {
+  std::mt19937 random(7);
+  Quotation_QuoteListModel model(Quotation_MultiQuoteItemInfo::getHTItemInfo());
+  model.reset(60);
+  const auto id = [&] { return "K" + std::to_string(random() % 25); };  // few IDs: rows repeat them
+  for (int step = 0; step < 3000; ++step) {
+    const std::int64_t first = random() % 60;
+    const std::int64_t last = std::min<std::int64_t>(59, first + random() % 12);
+    const bool fresh = random() % 3 == 0;
+    if (fresh) {
+      model.setPreAskDataDate(0);
+      model.setPreAskDataTime(0);
+    }
+    ASSERT_TRUE(model.askForDataOnTimer("01", Quotation_QuoteListModel::VisibleRows{first, last}));
+    Quotation_SortResponseVO a;
+    a.sortType = model.sortCode();
+    a.startNum = first + 1;
+    a.date = 1;
+    a.time = step + 1;
+    const int rows = fresh ? static_cast<int>(last - first + 1) : 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < rows; ++i) a.sortArray.push_back(sortRow(id(), static_cast<float>(step)));
+    std::vector<Quotation_Sort> expected;
+    for (std::int64_t r = 0; r < model.count(); ++r) expected.push_back(model.row(r));
+    if (fresh) {
+      for (int i = 0; i < rows; ++i) expected[static_cast<std::size_t>(first + i)] = a.sortArray[static_cast<std::size_t>(i)];
+    } else {
+      for (const auto& row : a.sortArray)
+        for (std::int64_t r = first; r <= last; ++r)
+          if (!Quotation_QuoteListModel::isPlaceholder(expected[static_cast<std::size_t>(r)]) &&
+              expected[static_cast<std::size_t>(r)].commodityID == row.commodityID) {
+            expected[static_cast<std::size_t>(r)] = row;
+            break;
+          }
+    }
+    ASSERT_TRUE(model.reloadTableView(a, false).accepted);
+    for (std::int64_t r = 0; r < model.count(); ++r)
+      ASSERT_EQ(model.row(r), expected[static_cast<std::size_t>(r)]) << "step " << step << " row " << r;
+  }
 }

@@ -252,7 +252,7 @@ void Quotation_MultiQuoteBaseVC::askForDataOnce() { send(model_.askForDataOnce(h
 void Quotation_MultiQuoteBaseVC::askForDataOnTimer() { send(model_.askForDataOnTimer(hqMarketID_, visibleRows())); }
 
 void Quotation_MultiQuoteBaseVC::reloadTableView(const Quotation_SortResponseVO& answer) {
-  const Quotation_QuoteListModel::Merge merge = model_.reloadTableView(answer, isVerticalMoving_);
+  const Quotation_QuoteListModel::Merge& merge = model_.reloadTableView(answer, isVerticalMoving_);
   if (!merge.accepted) return;
   hideActivityIndicatorView();
   if (isFeedNoticeShown()) {
