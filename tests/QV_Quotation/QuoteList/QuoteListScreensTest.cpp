@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "QuoteListFixture.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 
@@ -332,4 +333,29 @@ TEST_F(QuoteListScreenTest, ScreenshotsAtPhoneSizes) {
     const auto shot = screenshot("issue-list-" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
     EXPECT_FALSE(QPixmap(QString::fromStdString(shot)).isNull());
   }
+}
+
+TEST_F(QuoteListScreenTest, ScreenBaseIndicatorAndTitle) {
+  startWith({"1"});
+  market("01", "挂牌市场", 3);
+  Quotation_StoreSettings::setDisplayMarket("1", {"01"});
+  auto& c = show();
+  auto& base = static_cast<Quotation_BaseVC&>(list());
+  EXPECT_EQ(base.className(), "Quotation_MultiQuoteIssueVC");
+
+  // Hiding before any show changes nothing; two shows make one indicator.
+  auto fresh = std::make_shared<Quotation_BaseVC>();
+  fresh->loadViewIfNeeded();
+  fresh->hideActivityIndicatorView();
+  EXPECT_FALSE(fresh->isActivityIndicatorShown());
+  fresh->showActivityIndicatorView();
+  fresh->showActivityIndicatorView();
+  EXPECT_EQ(fresh->view()->findChildren<platform::ui::BusyIndicator*>().size(), 1u);
+  fresh->hideActivityIndicatorView();
+  EXPECT_FALSE(fresh->isActivityIndicatorShown());
+
+  // The title is shown, not kept.
+  c.setLogoTitle(QStringLiteral("自选"));
+  EXPECT_EQ(qobject_cast<QLabel*>(c.navigationItem().titleView())->text(), QStringLiteral("自选"));
+  EXPECT_TRUE(c.logoTitle().isEmpty());
 }
