@@ -32,19 +32,24 @@ Quotation_Sort benchRow(int i, float price) {
   return row;
 }
 
+Quotation_SortResponseVO benchAnswer(std::int32_t time) {
+  Quotation_SortResponseVO answer;
+  answer.marketID = "01";
+  answer.sortType = 10;
+  answer.startNum = 1;
+  answer.endNum = kCommodities;
+  answer.date = 20240105;
+  answer.time = time;
+  return answer;
+}
+
 struct Burst {
   std::vector<Quotation_SortResponseVO> answers;
 
   Burst() {
     std::mt19937 random(20240105);
     for (int n = 0; n < kAnswers; ++n) {
-      Quotation_SortResponseVO answer;
-      answer.marketID = "01";
-      answer.sortType = 10;
-      answer.startNum = 1;
-      answer.endNum = kCommodities;
-      answer.date = 20240105;
-      answer.time = n + 2;
+      Quotation_SortResponseVO answer = benchAnswer(n + 2);
       const int rows = 1 + static_cast<int>(random() % 15);
       for (int r = 0; r < rows; ++r)
         answer.sortArray.push_back(benchRow(static_cast<int>(random() % kCommodities),
@@ -66,13 +71,7 @@ Quotation_QuoteListModel filledList() {
   Quotation_QuoteListModel model(Quotation_MultiQuoteItemInfo::getHTItemInfo());
   model.reset(kCommodities);
   model.askForDataOnTimer("01", Quotation_QuoteListModel::VisibleRows{0, kCommodities - 1});
-  Quotation_SortResponseVO first;
-  first.marketID = "01";
-  first.sortType = 10;
-  first.startNum = 1;
-  first.endNum = kCommodities;
-  first.date = 20240105;
-  first.time = 1;
+  Quotation_SortResponseVO first = benchAnswer(1);
   for (int i = 0; i < kCommodities; ++i) first.sortArray.push_back(benchRow(i, 100));
   model.reloadTableView(first, false);
   return model;

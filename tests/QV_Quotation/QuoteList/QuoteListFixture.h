@@ -89,6 +89,16 @@ class QuoteListScreenTest : public QuotationStoreTest {
     testsupport::ui::settle();
     return *container;
   }
+  // One trade mode ("1") showing market "01" with `count` commodities; with
+  // `answered`, its first window has had its answer.
+  Quotation_MultiQuoteBaseVC& showIssueMarket(int count, bool answered) {
+    startWith({"1"});
+    market("01", "挂牌市场", count);
+    Quotation_StoreSettings::setDisplayMarket("1", {"01"});
+    show();
+    if (answered) deliver(answer("01", 1, static_cast<int>(list().model().endCommodityNum())));
+    return list();
+  }
   Quotation_MultiQuoteVC& container() const {
     return *dynamic_cast<Quotation_MultiQuoteVC*>(navigation->viewControllers().front().get());
   }

@@ -163,12 +163,7 @@ TEST_F(QuoteListScreenTest, PagesPushAndPolling) {
 }
 
 TEST_F(QuoteListScreenTest, TitleTapsSortAndRowTapsOpenTheCommodity) {
-  startWith({"1"});
-  market("01", "挂牌市场", 40);
-  Quotation_StoreSettings::setDisplayMarket("1", {"01"});
-  show();
-  auto& l = list();
-  deliver(answer("01", 1, static_cast<int>(l.model().endCommodityNum())));
+  auto& l = showIssueMarket(40, true);
 
   // A placeholder row opens nothing; a row with data opens the detail screen.
   Button* price = l.titleButton("CurPrice");
@@ -207,11 +202,7 @@ TEST_F(QuoteListScreenTest, TitleTapsSortAndRowTapsOpenTheCommodity) {
 }
 
 TEST_F(QuoteListScreenTest, RowsAndTitlesMoveSidewaysTogether) {
-  startWith({"1"});
-  market("01", "挂牌市场", 40);
-  Quotation_StoreSettings::setDisplayMarket("1", {"01"});
-  show();
-  auto& l = list();
+  auto& l = showIssueMarket(40, false);
   ASSERT_TRUE(cell(0) && cell(1));
   cell(1)->contentScrollView()->setContentOffset(QPointF(160, 0));
   EXPECT_EQ(l.titleScrollView()->contentOffset().x(), 160);
@@ -231,12 +222,7 @@ TEST_F(QuoteListScreenTest, RowsAndTitlesMoveSidewaysTogether) {
 }
 
 TEST_F(QuoteListScreenTest, ScrollingHoldsAnswersBackAndAsksAgainWhenItStops) {
-  startWith({"1"});
-  market("01", "挂牌市场", 40);
-  Quotation_StoreSettings::setDisplayMarket("1", {"01"});
-  show();
-  auto& l = list();
-  deliver(answer("01", 1, static_cast<int>(l.model().endCommodityNum())));
+  auto& l = showIssueMarket(40, true);
   ASSERT_TRUE(l.model().hasStamp());
 
   const std::size_t mark = sent().size();
@@ -249,13 +235,8 @@ TEST_F(QuoteListScreenTest, ScrollingHoldsAnswersBackAndAsksAgainWhenItStops) {
 }
 
 TEST_F(QuoteListScreenTest, AConnectionLossShowsTheNoticeUntilTheNextAnswer) {
-  startWith({"1"});
-  market("01", "挂牌市场", 40);
-  Quotation_StoreSettings::setDisplayMarket("1", {"01"});
   store->setAskforDataTimeSpace(-1);
-  show();
-  auto& l = list();
-  deliver(answer("01", 1, static_cast<int>(l.model().endCommodityNum())));
+  auto& l = showIssueMarket(40, true);
 
   platform::NotificationCenter::defaultCenter().post(quotation_notifications::kSocketDisconnect);
   EXPECT_TRUE(l.isFeedNoticeShown());
@@ -280,12 +261,9 @@ TEST_F(QuoteListScreenTest, AConnectionLossShowsTheNoticeUntilTheNextAnswer) {
 }
 
 TEST_F(QuoteListScreenTest, ATouchTakesTheLoadingIndicatorAway) {
-  startWith({"1"});
-  market("01", "挂牌市场", 40);
-  Quotation_StoreSettings::setDisplayMarket("1", {"01"});
-  auto& c = show();
+  showIssueMarket(40, false);
   ASSERT_TRUE(list().isActivityIndicatorShown());
-  c.tapGestureRcg()->simulateTap(QPointF(100, 200), list().contentTableView());
+  container().tapGestureRcg()->simulateTap(QPointF(100, 200), list().contentTableView());
   EXPECT_FALSE(list().isActivityIndicatorShown());
 }
 
@@ -336,11 +314,8 @@ TEST_F(QuoteListScreenTest, ScreenshotsAtPhoneSizes) {
 }
 
 TEST_F(QuoteListScreenTest, ScreenBaseIndicatorAndTitle) {
-  startWith({"1"});
-  market("01", "挂牌市场", 3);
-  Quotation_StoreSettings::setDisplayMarket("1", {"01"});
-  auto& c = show();
-  auto& base = static_cast<Quotation_BaseVC&>(list());
+  auto& base = static_cast<Quotation_BaseVC&>(showIssueMarket(3, false));
+  auto& c = container();
   EXPECT_EQ(base.className(), "Quotation_MultiQuoteIssueVC");
 
   // Hiding before any show changes nothing; two shows make one indicator.

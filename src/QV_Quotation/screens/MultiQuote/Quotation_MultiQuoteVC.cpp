@@ -16,7 +16,6 @@
 #include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteLists.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 #include "util/Views/ServerName.h"
@@ -464,7 +463,7 @@ void Quotation_registerQuoteListScreens() {
   Storyboard::registerScreen(names::kMultiQuote, names::kMultiQuote,
                              [] { return std::make_shared<Quotation_MultiQuoteVC>(); });
   Storyboard::registerScreen(names::kMultiQuote, kMultiQuoteNavigation, [] {
-    return std::make_shared<platform::ui::NavigationController>(
+    return std::make_shared<Quotation_MultiQuoteNavigationController>(
         Storyboard(names::kMultiQuote).instantiateViewControllerWithIdentifier(names::kMultiQuote));
   });
   Storyboard::setInitialScreen(names::kMultiQuote, kMultiQuoteNavigation);

@@ -19,6 +19,7 @@
 #include "QV_Quotation/MemoryData/Quotation_CacheRecords.h"
 #include "QV_Quotation/screens/Base/Quotation_BaseVC.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
 
 class Quotation_MultiQuoteBaseVC;
 class Quotation_ResizingView;
@@ -116,6 +117,13 @@ class Quotation_MultiQuoteVC final : public Quotation_BaseVC, public Quotation_T
   platform::ui::Button* searchButton_ = nullptr;
   platform::ui::TapGestureRecognizer* tapGestureRcg_ = nullptr;
   std::vector<platform::ObserverToken> observers_;
+};
+
+// The quotation tab's navigation stack, a class of its own so that the tab
+// root tells it from the placeholder stack it replaces.
+class Quotation_MultiQuoteNavigationController final : public platform::ui::NavigationController {
+ public:
+  using NavigationController::NavigationController;
 };
 
 // Registers the quotation tab's screens under their storyboard names: the
