@@ -211,7 +211,7 @@ TEST_F(QuotationWiringTest, ReceivedSyncThatClearsOrRefusesReachesTheStore) {
   record.refreshTime = "1";  // the server pushes
   record.myCommodity = R"([{"tradeType":4,"marketList":[{"marketId":"T","commodityIdList":["x","y"]}]}])";
   QuotationCommunicate::parseSyncFromServerWithVO(record);
-  EXPECT_EQ(store->rhColor()->style(), 2);
+  EXPECT_EQ(store->rhColor()->curStyle(), 2);
   EXPECT_EQ(store->askforDataTimeSpace(), -1);
   ASSERT_EQ(store->myTimebargainCommodityArray().size(), 2u);
   EXPECT_EQ(store->myTimebargainCommodityArray()[1].commodityID, "y");

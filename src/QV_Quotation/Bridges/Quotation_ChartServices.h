@@ -8,20 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-// The colour scheme of one style (0 to 5).
-class Quotation_RHColor {
- public:
-  explicit Quotation_RHColor(std::int64_t style) : style_(style) {}
-  virtual ~Quotation_RHColor() = default;
-  std::int64_t style() const { return style_; }
-  // Releases the scheme's colours; the scheme is not used afterwards.
-  virtual void dispose() { disposed_.store(true); }
-  bool isDisposed() const { return disposed_.load(); }
-
- private:
-  const std::int64_t style_;
-  std::atomic<bool> disposed_{false};
-};
+#include "QV_Quotation/Page/Quotation_RHColor.h"
 
 // Kinds of chart page, as bits so that a set of them fits one number.
 enum Quotation_PageKind : unsigned {
