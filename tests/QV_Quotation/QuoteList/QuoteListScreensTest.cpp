@@ -118,6 +118,7 @@ TEST_F(QuoteListScreenTest, AnswersReachTheListOfTheSelectedMarketOnly) {
   deliver(answer("01", 1, rows));
   EXPECT_EQ(cell(0)->shown("Name").text, "商品1");
   EXPECT_EQ(cell(0)->shown("CurPrice").text, "12.50");
+  EXPECT_EQ(cell(0)->labelFor("CurPrice")->textColor(), store->rhColor()->clIncrease()) << "the scheme's rise";
   EXPECT_FALSE(list().isActivityIndicatorShown());
 
   // The feed keeps answers of its current market only; one of another
