@@ -6,7 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "QV_Quotation/Thread/Quotation_AskDataThread.h"
+#include "QV_Quotation/Thread/Quotation_ListAskDataThread.h"
 #include "support/Pump.h"
 
 using namespace std::chrono_literals;
@@ -17,8 +17,8 @@ struct Ticking {
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
   std::atomic<int> ticks{0};
 
-  std::unique_ptr<Quotation_AskDataThread> start(std::int64_t seconds, std::function<void()> extra = {}) {
-    auto thread = std::make_unique<Quotation_AskDataThread>(
+  std::unique_ptr<Quotation_ListAskDataThread> start(std::int64_t seconds, std::function<void()> extra = {}) {
+    auto thread = std::make_unique<Quotation_ListAskDataThread>(
         "Quotation_TestAskDataThread", [seconds] { return seconds; },
         [this, extra] {
           ++ticks;

@@ -343,7 +343,8 @@ void Quotation_MultiQuoteBaseVC::threadStart() {
     const auto store = Quotation_MemoryData::current();
     return store ? store->askforDataTimeSpace() : std::int64_t{0};
   };
-  askForDataThread_ = std::make_shared<Quotation_AskDataThread>(config_.threadName, interval, tick, refreshClock_);
+  askForDataThread_ =
+      std::make_shared<Quotation_ListAskDataThread>(config_.threadName, interval, tick, refreshClock_);
   askForDataThread_->start();
 }
 

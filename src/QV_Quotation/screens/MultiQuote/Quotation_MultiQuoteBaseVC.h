@@ -22,7 +22,7 @@
 #include "QV_Quotation/QuoteList/Quotation_QuoteListModel.h"
 #include "QV_Quotation/screens/Base/Quotation_BaseVC.h"
 #include "QV_Quotation/screens/MultiQuote/Quotation_QuoteRowCell.h"
-#include "QV_Quotation/Thread/Quotation_AskDataThread.h"
+#include "QV_Quotation/Thread/Quotation_ListAskDataThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 
@@ -71,7 +71,7 @@ class Quotation_MultiQuoteBaseVC : public Quotation_BaseVC,
 
   void threadStart();
   void threadClose();
-  Quotation_AskDataThread* askForDataThread() const { return askForDataThread_.get(); }
+  Quotation_ListAskDataThread* askForDataThread() const { return askForDataThread_.get(); }
   // The clock of the refresh threads made from now on (tests); null: the default clock.
   void setRefreshClock(std::shared_ptr<platform::Clock> clock) { refreshClock_ = std::move(clock); }
 
@@ -127,7 +127,7 @@ class Quotation_MultiQuoteBaseVC : public Quotation_BaseVC,
   QPointer<platform::ui::Button> lastSortButton_;
   platform::ui::TableView* table_ = nullptr;
 
-  std::shared_ptr<Quotation_AskDataThread> askForDataThread_;
+  std::shared_ptr<Quotation_ListAskDataThread> askForDataThread_;
   std::shared_ptr<platform::Clock> refreshClock_;
   platform::ObserverToken titleFollow_;
 };

@@ -17,7 +17,7 @@
 // The interval is the user's refresh setting in whole seconds, read once when
 // the thread begins; 0 or below counts as 3 seconds. A tick that throws is
 // logged as an error and the loop goes on.
-class Quotation_AskDataThread final : public platform::VelkThread {
+class Quotation_ListAskDataThread final : public platform::VelkThread {
  public:
   using Tick = std::function<void()>;
   using IntervalSource = std::function<std::int64_t()>;
@@ -26,9 +26,9 @@ class Quotation_AskDataThread final : public platform::VelkThread {
 
   // `name` names the thread ("Quotation_QuoteAskDataThread", ...); `clock`
   // null: the default clock.
-  Quotation_AskDataThread(std::string name, IntervalSource interval, Tick tick,
+  Quotation_ListAskDataThread(std::string name, IntervalSource interval, Tick tick,
                           std::shared_ptr<platform::Clock> clock = nullptr);
-  ~Quotation_AskDataThread() override;  // pleaseStop() and join()
+  ~Quotation_ListAskDataThread() override;  // pleaseStop() and join()
 
   // The period of a refresh setting.
   static platform::Clock::Duration periodOf(std::int64_t seconds);
