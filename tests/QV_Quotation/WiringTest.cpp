@@ -19,20 +19,20 @@ namespace {
 
 const Quotation_CommodityInfo kKey("M1", "C1");
 
-struct KLinePage : Quotation_PageMain {
-  unsigned currentPage() const override { return Quotation_PageKLine; }
+struct KLinePage : Quotation_ChartPage {
+  unsigned currentPage() const override { return Quotation_PageCode::kKLine; }
   void threadClose() override {}
   void resetThread() override {}
 };
-struct CountingView : Quotation_PaintMainView {
+struct CountingView : Quotation_ChartView {
   KLinePage page;
   int repaints = 0;
   void repaint() override { ++repaints; }
-  Quotation_PageMain* mainGraph() override { return &page; }
+  Quotation_ChartPage* mainGraph() override { return &page; }
 };
 struct Detail : Quotation_CommodityDetailScreen {
   CountingView view;
-  Quotation_PaintMainView* getCurMainView() override { return &view; }
+  Quotation_ChartView* getCurMainView() override { return &view; }
 };
 
 std::shared_ptr<const Quotation_HttpRequestVO> dayRequest() {

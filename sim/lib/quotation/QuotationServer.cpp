@@ -283,7 +283,8 @@ void rememberQuotationPushState(SessionType& session, const Quotation_RequestVO&
 QuotationServer::QuotationServer() : QuotationServer(Options{}) {}
 
 QuotationServer::QuotationServer(Options options)
-    : options_(options), market_(options.seed, options.tradeDate, std::move(options.serverName)) {}
+    : options_(options),
+      market_(options.seed, options.tradeDate, std::move(options.serverName), options.clockTime) {}
 
 QuotationServer::~QuotationServer() { stop(); }
 

@@ -51,6 +51,9 @@ class QuotationServer {
     // the quote and my-commodity answers).
     std::chrono::milliseconds tickInterval{0};
     std::size_t movesPerTick = 6;
+    // The market's time of day, HHmmss, in every answer that carries one;
+    // -1: the local time of day. A fixed time keeps screenshots the same.
+    std::int32_t clockTime = -1;
   };
 
   QuotationServer();
