@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPixmap>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
+#include "support/Artifacts.h"
 #include "support/Pump.h"
 #include "support/UiTest.h"
 
@@ -156,14 +156,9 @@ class QuoteListScreenTest : public QuotationStoreTest {
         list().contentTableView()->cellForRowAtIndexPath(platform::ui::IndexPath{0, row}));
   }
 
-  // Writes the window to the test artifacts folder and returns the file.
+  // Writes the window to the test's artifact folder and returns the file.
   std::string screenshot(const std::string& name) const {
-    const QString folder = qEnvironmentVariable("VELK_ARTIFACT_DIR", QDir::currentPath() + "/artifacts") +
-                           "/QuoteListScreens";
-    QDir().mkpath(folder);
-    const QString file = folder + "/" + QString::fromStdString(name) + ".png";
-    window->widget()->grab().save(file, "PNG");
-    return file.toStdString();
+    return testsupport::writeArtifact(window->widget()->grab().toImage(), name).string();
   }
 
   std::shared_ptr<platform::ui::NavigationController> navigation;
