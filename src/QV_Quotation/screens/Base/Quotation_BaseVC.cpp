@@ -7,8 +7,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "QV_Quotation/Page/Quotation_ChartText.h"
 #include "QV_Quotation/screens/Base/Quotation_FeedNotice.h"
-#include "platform/ui/Bundle.h"
 
 Quotation_BaseVC::Quotation_BaseVC() = default;
 Quotation_BaseVC::~Quotation_BaseVC() = default;
@@ -22,9 +22,7 @@ void Quotation_BaseVC::viewDidLoad() {
   FormScreenSupport::observeKeyboard(this, [this](QRect endFrame) { keyboardWasShown(endFrame); });
 }
 
-QString Quotation_BaseVC::bundleText(const char* key) {
-  return QString::fromStdString(platform::ui::Bundle::named(kBundle).localizedString(key).value_or(""));
-}
+QString Quotation_BaseVC::bundleText(const char* key) { return Quotation_ChartText::localized(key); }
 
 void Quotation_BaseVC::setLogoTitle(const QString& title) {
   auto* label = new QLabel(title);

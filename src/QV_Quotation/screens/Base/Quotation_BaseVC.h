@@ -23,7 +23,6 @@ class Quotation_BaseVC : public platform::ui::ViewController, public UIKeyboardV
  public:
   // Points kept between the edited field's top and the keyboard top.
   static constexpr double kKeyboardMargin = 64;
-  static constexpr const char* kBundle = "QV_QuotationBundle.bundle";
 
   Quotation_BaseVC();
   ~Quotation_BaseVC() override;

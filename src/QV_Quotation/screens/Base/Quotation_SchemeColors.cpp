@@ -3,15 +3,12 @@
 #include <memory>
 
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
+#include "QV_Quotation/Page/Quotation_ChartText.h"
 
 namespace {
 
-// The store's current scheme; style 0's before the module has one.
 std::shared_ptr<const Quotation_RHColor> currentListScheme() {
-  if (const auto store = Quotation_MemoryData::current())
-    if (auto scheme = store->rhColor()) return scheme;
-  static const auto fallback = std::make_shared<const Quotation_RHColor>(0);
-  return fallback;
+  return Quotation_ChartText::colorsOf(Quotation_MemoryData::current());
 }
 
 }  // namespace
