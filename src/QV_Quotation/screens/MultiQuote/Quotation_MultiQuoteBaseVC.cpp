@@ -241,9 +241,10 @@ std::optional<Quotation_QuoteListModel::VisibleRows> Quotation_MultiQuoteBaseVC:
 }
 
 void Quotation_MultiQuoteBaseVC::send(const std::optional<Quotation_QuoteListModel::Request>& request) {
-  if (!request) return;
-  if (const auto store = Quotation_MemoryData::current())
-    store->askForData(std::make_shared<const Quotation_SortRequestVO>(request->sortRequest));
+  const auto store = Quotation_MemoryData::current();
+  if (!request || !store) return;
+  // Nothing waits for an answer to a request no queue took.
+  if (!store->askForData(std::make_shared<const Quotation_SortRequestVO>(request->sortRequest))) return;
   if (request->showsActivityIndicator) showActivityIndicatorView();
 }
 
