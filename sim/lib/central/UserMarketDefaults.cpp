@@ -268,8 +268,10 @@ std::vector<Orvane_MarketResponseRecVO> demoMarkets() {
     const char *id, *name, *sort, *hqi, *modes;
   };
   const Row rows[] = {
-      {"1001", "华东商品现货市场", "1", "11", "1;3;4;9"},
-      {"1002", "南方农产品交易中心", "2", "12", "3;9"},
+      // hqi: the quotation markets of the loopback feed by trade mode
+      // ("01" issue, "02" quote, "03" time bargain).
+      {"1001", "华东商品现货市场", "1", "1|01;3|02;4|03", "1;3;4;9"},
+      {"1002", "南方农产品交易中心", "2", "3|02", "3;9"},
   };
   std::vector<Orvane_MarketResponseRecVO> markets;
   for (const Row& row : rows) {

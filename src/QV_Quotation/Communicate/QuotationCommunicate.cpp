@@ -11,6 +11,7 @@
 #include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/MemoryData/Quotation_StoreSettings.h"
+#include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteVC.h"
 #include "QV_Quotation/Settings/Quotation_SettingsSync.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Exception.h"
@@ -80,6 +81,7 @@ void showAlert(const QString& message) {
 }
 
 std::shared_ptr<ViewController> initialScreen(const char* storyboard) {
+  Quotation_registerQuoteListScreens();
   Quotation_registerStandInScreens();
   return Storyboard(storyboard).instantiateInitialViewController();
 }

@@ -382,7 +382,9 @@ void Quotation_MemoryData::receiveSortData(const std::shared_ptr<const Quotation
   const std::string cur = curMarketID();
   if (answer->sortArray.empty() || cur.empty() || answer->sortArray.front().marketID != cur) return;
   caches_.updatePageInfo([&](Quotation_PageInfo& info) { info.sortResponseVO = answer; });
-  postOnMain(names::kPageShouldReload);
+  // The answer travels with its notice: a burst of answers reaches the list
+  // whole and in order, where the kept one would only be the last.
+  postOnMain(names::kPageShouldReload, {{names::kSortResponseKey, answer}});
 }
 
 void Quotation_MemoryData::receiveMarketSort(const std::shared_ptr<const Quotation_MarketSortResponseVO>& answer) {
