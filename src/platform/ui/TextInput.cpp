@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -88,8 +89,10 @@ class InputDock : public QWidget {
     return dock;
   }
 
-  // Shows `input` under `accessory` below `anchor`, at the window's width.
-  void dock(QWidget* anchor, QWidget* input, QWidget* accessory) {
+  // Shows `input` under `accessory` at the bottom edge of the window, where
+  // the phone shows its keyboard, at the window's width. The window's screens
+  // then get the height above it (Window), so the dock covers no control.
+  void dock(QWidget* input, QWidget* accessory) {
     undock();
     QWidget* window = parentWidget();
     const int width = window->width();
@@ -114,11 +117,10 @@ class InputDock : public QWidget {
     }
     const int h = accessoryH + inputH;
     if (h == 0) return;
-    int top = anchor->mapTo(window, QPoint(0, anchor->height())).y();
-    if (top + h > window->height()) top = std::max(0, window->height() - h);
-    setGeometry(0, top, width, h);
+    setGeometry(0, std::max(0, window->height() - h), width, h);
     show();
     raise();
+    detail::windowContentChanged(window);
     Keyboard::instance().show(h);
   }
 
@@ -134,7 +136,9 @@ class InputDock : public QWidget {
     homes_.clear();
     const bool wasShown = !isHidden();
     hide();
-    if (wasShown) Keyboard::instance().hide();
+    if (!wasShown) return;
+    detail::windowContentChanged(parentWidget());
+    Keyboard::instance().hide();
   }
 
  private:
@@ -369,7 +373,7 @@ void TextField::beginEditing() {
   }
   editing_ = true;
   if ((inputView_ || accessory_) && window() != this) {
-    if (auto* dock = InputDock::forWindow(window())) dock->dock(this, inputView_, accessory_);
+    if (auto* dock = InputDock::forWindow(window())) dock->dock(inputView_, accessory_);
   }
   if (delegate_) delegate_->textFieldDidBeginEditing(*this);
   run(TextFieldEvent::EditingDidBegin);
@@ -587,7 +591,7 @@ void TextView::beginEditing() {
   if (!takeResponder(this)) return;
   editing_ = true;
   if (accessory_ && window() != this) {
-    if (auto* dock = InputDock::forWindow(window())) dock->dock(this, nullptr, accessory_);
+    if (auto* dock = InputDock::forWindow(window())) dock->dock(nullptr, accessory_);
   }
   if (delegate_) delegate_->textViewDidBeginEditing(*this);
 }

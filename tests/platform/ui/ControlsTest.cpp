@@ -355,7 +355,7 @@ TEST(InputViewTest, PickerUsedAsInputViewWritesTheChosenRow) {
   EXPECT_NE(picker->parentWidget(), &window);  // docked
   EXPECT_EQ(bar->parentWidget(), picker->parentWidget());
   const QRect dock = picker->parentWidget()->geometry();
-  EXPECT_EQ(dock.top(), 130);  // right under the field
+  EXPECT_EQ(dock.bottom(), 666);  // at the window's bottom, where the phone's keyboard is
   EXPECT_EQ(dock.width(), 375);
   EXPECT_EQ(picker->geometry().top(), 38);  // under the accessory bar
   EXPECT_EQ(shown, 1);
@@ -364,7 +364,7 @@ TEST(InputViewTest, PickerUsedAsInputViewWritesTheChosenRow) {
   EXPECT_EQ(question1->text(), QStringLiteral("您的小学？"));
   EXPECT_TRUE(question2->text().isEmpty());
 
-  // The second field sits low: the dock goes to the window's bottom.
+  // The second field has no accessory: the picker alone, at the bottom again.
   ASSERT_TRUE(question2->becomeFirstResponder());
   EXPECT_TRUE(bar->isHidden());
   EXPECT_EQ(picker->parentWidget()->geometry().bottom(), 666);
