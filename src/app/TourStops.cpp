@@ -1,5 +1,6 @@
 #include "app/TourStops.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,84 +19,104 @@ namespace {
 using platform::ui::tour::Stop;
 using Screen = std::shared_ptr<platform::ui::ViewController>;
 
+// The current trader as the trade account manager hands it to a module,
+// logged on to the trading server of the mode first (as before a jump).
 struct TourTrader {
-  TradeManager_CurrentTraderInfoVO current;
+  static TradeManager_CurrentTraderInfoVO current() { return TradeManager_MemoryData::GetInstance()->currentTraderInfo(); }
 
-  TraderVO trader(const char* mode) const {
-    TraderVO record = TradeManager_TradeServices::traderRecord(current);
+  static TraderVO trader(const char* mode) {
+    TraderVO record = TradeManager_TradeServices::traderRecord(current());
     record.tradeModelID = std::string(mode);
     return record;
   }
-  OneOrderVO order(const char* mode) const {
+  static OneOrderVO order(const char* mode) {
     OneOrderVO record;
     static_cast<TraderVO&>(record) = trader(mode);
     return record;
   }
-  SharedText url(const char* mode) const {
-    const auto found = current.tradeServerDic.find(mode);
-    if (found == current.tradeServerDic.end()) return std::nullopt;
-    return found->second;
+  // The bank module's screens need only an address: a market without a bank
+  // server lends its issue server's.
+  static SharedText url(const char* mode) {
+    if (auto address = TradeManager_TradeServices::prepareAndCheck(current(), std::string(mode))) return *address;
+    if (std::string(mode) == "6") return url("1");
+    return std::nullopt;
   }
 };
 
 }  // namespace
 
 std::vector<Stop> moduleEntryStops() {
-  const auto t = std::make_shared<TourTrader>();
-  t->current = TradeManager_MemoryData::GetInstance()->currentTraderInfo();
+  using Make = std::function<Screen(const TraderVO&, const OneOrderVO&, const SharedText&)>;
+  // The address first: preparing it may renew the trader's session.
+  auto stop = [](const char* name, const char* mode, Make make) {
+    return Stop{QString::fromLatin1(name), [mode, make = std::move(make)] {
+                  const SharedText url = TourTrader::url(mode);
+                  return make(TourTrader::trader(mode), TourTrader::order(mode), url);
+                }};
+  };
   auto bridge = [] { return TradeManager_TradeServices::bridge(); };
-  auto stop = [](const char* name, std::function<Screen()> make) { return Stop{QString::fromLatin1(name), std::move(make)}; };
+  auto issue = [] { return IssueTrade::entry(); };
+  auto quote = [] { return QuoteTrade::entry(); };
+  auto timeBargain = [] { return Timebargain_TradeInterface::entry(); };
+  auto turnDate = [] { return QV_TurnDate_TradeInterface::entry(); };
+  auto bank = [] { return QV_BankFundInterface::entry(); };
   return {
-      stop("IssueTrade/gotoMainTradeViewByTraderVO",
-           [t, bridge] {
-             return IssueTrade::entry()->gotoMainTradeViewByTraderVO(t->trader("1"), E_IssueFunctionKey_Buy, t->url("1"),
-                                                                     bridge());
+      stop("IssueTrade/gotoMainTradeViewByTraderVO", "1",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return issue()->gotoMainTradeViewByTraderVO(t, E_IssueFunctionKey_Buy, url, bridge());
            }),
-      stop("IssueTrade/gotoIssueSubscribeViewByByTraderVO",
-           [t, bridge] {
-             return IssueTrade::entry()->gotoIssueSubscribeViewByByTraderVO(t->trader("1"), E_IssueFunctionKey_Subscribe,
-                                                                            t->url("1"), bridge());
+      stop("IssueTrade/gotoIssueSubscribeViewByByTraderVO", "1",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return issue()->gotoIssueSubscribeViewByByTraderVO(t, E_IssueFunctionKey_Subscribe, url, bridge());
            }),
-      stop("IssueTrade/gotoBillManagementViewByByTraderVO",
-           [t, bridge] {
-             return IssueTrade::entry()->gotoBillManagementViewByByTraderVO(
-                 t->trader("1"), E_IssueFunctionKey_BillRegister, t->url("1"), bridge());
+      stop("IssueTrade/gotoBillManagementViewByByTraderVO", "1",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return issue()->gotoBillManagementViewByByTraderVO(t, E_IssueFunctionKey_BillRegister, url, bridge());
            }),
-      stop("IssueTrade/getQuickTradeViewByTradeVO",
-           [t] { return IssueTrade::entry()->getQuickTradeViewByTradeVO(t->order("1"), t->url("1")); }),
-      stop("QuoteTrade/gotoMainTradeViewByTradeVO",
-           [t, bridge] {
-             return QuoteTrade::entry()->gotoMainTradeViewByTradeVO(t->trader("3"), E_QuoteFunctionKey_MarketOpen,
-                                                                    t->url("3"), bridge());
+      stop("IssueTrade/getQuickTradeViewByTradeVO", "1",
+           [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
+             return issue()->getQuickTradeViewByTradeVO(o, url);
            }),
-      stop("QuoteTrade/getQuickTradeViewByTradeVO",
-           [t] { return QuoteTrade::entry()->getQuickTradeViewByTradeVO(t->order("3"), t->url("3")); }),
-      stop("Timebargain/gotoMainTradeViewByTraderVO",
-           [t, bridge] {
-             return Timebargain_TradeInterface::entry()->gotoMainTradeViewByTraderVO(t->trader("4"), t->url("4"), 0,
-                                                                                     bridge());
+      stop("QuoteTrade/gotoMainTradeViewByTradeVO", "3",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return quote()->gotoMainTradeViewByTradeVO(t, E_QuoteFunctionKey_MarketOpen, url, bridge());
            }),
-      stop("Timebargain/gotoMainDelayTradeViewByTraderVO",
-           [t] {
-             return Timebargain_TradeInterface::entry()->gotoMainDelayTradeViewByTraderVO(t->trader("4"), t->url("4"), 5);
+      stop("QuoteTrade/getQuickTradeViewByTradeVO", "3",
+           [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
+             return quote()->getQuickTradeViewByTradeVO(o, url);
            }),
-      stop("Timebargain/getQuickTradeViewByTraderVO",
-           [t] { return Timebargain_TradeInterface::entry()->getQuickTradeViewByTraderVO(t->order("4"), t->url("4")); }),
-      stop("TurnDate/gotoMainTradeViewByTraderVO",
-           [t, bridge] {
-             return QV_TurnDate_TradeInterface::entry()->gotoMainTradeViewByTraderVO(t->trader("9"), t->url("9"), 0,
-                                                                                     bridge());
+      stop("Timebargain/gotoMainTradeViewByTraderVO", "4",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return timeBargain()->gotoMainTradeViewByTraderVO(t, url, 0, bridge());
            }),
-      stop("TurnDate/gotoMainDelayTradeViewByTraderVO",
-           [t] {
-             return QV_TurnDate_TradeInterface::entry()->gotoMainDelayTradeViewByTraderVO(t->trader("9"), t->url("9"), 5);
+      stop("Timebargain/gotoMainDelayTradeViewByTraderVO", "4",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return timeBargain()->gotoMainDelayTradeViewByTraderVO(t, url, 5);
            }),
-      stop("TurnDate/getQuickTradeViewByTraderVO",
-           [t] { return QV_TurnDate_TradeInterface::entry()->getQuickTradeViewByTraderVO(t->order("9"), t->url("9")); }),
-      stop("Bank/gotoMainViewByTraderVO",
-           [t] { return QV_BankFundInterface::entry()->gotoMainViewByTraderVO(t->trader("6"), t->url("6"), 0); }),
-      stop("Bank/gotoFundsSafePasswordViewTraderVO",
-           [t] { return QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(t->trader("6"), t->url("6")); }),
+      stop("Timebargain/getQuickTradeViewByTraderVO", "4",
+           [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
+             return timeBargain()->getQuickTradeViewByTraderVO(o, url);
+           }),
+      stop("TurnDate/gotoMainTradeViewByTraderVO", "9",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return turnDate()->gotoMainTradeViewByTraderVO(t, url, 0, bridge());
+           }),
+      stop("TurnDate/gotoMainDelayTradeViewByTraderVO", "9",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return turnDate()->gotoMainDelayTradeViewByTraderVO(t, url, 5);
+           }),
+      stop("TurnDate/getQuickTradeViewByTraderVO", "9",
+           [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
+             return turnDate()->getQuickTradeViewByTraderVO(o, url);
+           }),
+      stop("Bank/gotoMainViewByTraderVO", "6",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return bank()->gotoMainViewByTraderVO(t, url, 0);
+           }),
+      stop("Bank/gotoFundsSafePasswordViewTraderVO", "6",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return bank()->gotoFundsSafePasswordViewTraderVO(t, url);
+           }),
   };
 }
 

@@ -337,10 +337,24 @@ double Button::titleRoom() const {
   return std::max(0.0, content.width() - imgW - titleInsets_.left - titleInsets_.right);
 }
 
+QFont Button::fittedTitleFont() const {
+  QFont f = font();
+  const QString t = title(state());
+  if (!adjustsFont_ || t.isEmpty()) return f;
+  const double room = titleRoom();
+  const int size = f.pixelSize() > 0 ? f.pixelSize() : int(std::lround(f.pointSizeF()));
+  const int floor = std::max(1, int(std::ceil(size * minimumFontScale_)));
+  for (int s = size; s >= floor; --s) {
+    f.setPixelSize(s);
+    if (QFontMetricsF(f).horizontalAdvance(t) <= room) return f;
+  }
+  return f;
+}
+
 bool Button::isTitleCut() const {
   const QString t = title(state());
   if (t.isEmpty()) return false;
-  const QFontMetricsF fm(font());
+  const QFontMetricsF fm(fittedTitleFont());
   const double high = contentInsets_.inset(QRectF(rect())).height() - titleInsets_.top - titleInsets_.bottom;
   return fm.horizontalAdvance(t) > titleRoom() + 0.5 || fm.height() > high + 1.0;
 }
@@ -368,7 +382,8 @@ void Button::paintEvent(QPaintEvent*) {
   const Image img = image(s);
   const bool hasImage = !img.isNull() || img.isMissingArtwork();
   const QString t = title(s);
-  QFontMetricsF fm(font());
+  const QFont titleFont = fittedTitleFont();
+  QFontMetricsF fm(titleFont);
   const QSizeF imgSize = hasImage ? imageSize(img) : QSizeF(0, 0);
   const double imgW = hasImage ? imgSize.width() + imageInsets_.left + imageInsets_.right : 0;
   const QString shown = t.isEmpty() ? t : fm.elidedText(t, Qt::ElideMiddle, titleRoom());
@@ -395,7 +410,7 @@ void Button::paintEvent(QPaintEvent*) {
     }
   }
   if (!shown.isEmpty()) {
-    p.setFont(font());
+    p.setFont(titleFont);
     p.setPen(titleColor(s));
     const double tx = x + imgW + titleInsets_.left;
     const double ty = content.top() + (content.height() - fm.height()) / 2 + (titleInsets_.top - titleInsets_.bottom) / 2;

@@ -143,6 +143,15 @@ class Button : public QAbstractButton {
   QColor backgroundColor(ControlState state = ControlState::Normal) const;
   void setTitleFont(const QFont& font);
   QFont titleFont() const { return font(); }
+  // The title's font shrinks, down to `minimumScale` of its size, before the
+  // title is shortened (the phone's title label that adjusts to fit).
+  void setAdjustsFontSizeToFitWidth(bool on, double minimumScale = 0.75) {
+    adjustsFont_ = on;
+    minimumFontScale_ = minimumScale;
+    update();
+  }
+  // The font the title is drawn with at the current width.
+  QFont fittedTitleFont() const;
 
   void setContentEdgeInsets(const EdgeInsets& i) { contentInsets_ = i; update(); }
   void setTitleEdgeInsets(const EdgeInsets& i) { titleInsets_ = i; update(); }
@@ -195,6 +204,8 @@ class Button : public QAbstractButton {
   Qt::Alignment hAlign_ = Qt::AlignHCenter;
   ViewStyle style_;
   bool selected_ = false;
+  bool adjustsFont_ = false;
+  double minimumFontScale_ = 0.75;
   std::vector<Action> actions_;
 };
 

@@ -178,8 +178,9 @@ bool textCut(const QWidget* w) {
   return false;
 }
 
-bool paintsNothing(QWidget* cell) {
-  const QImage picture = cell->grab().toImage();
+// What the window shows of the cell (whatever lies over it included) is one colour.
+bool paintsNothing(QWidget* window, const QRect& shown) {
+  const QImage picture = window->grab(shown).toImage();
   if (picture.isNull() || picture.width() == 0 || picture.height() == 0) return true;
   const QRgb first = picture.pixel(0, 0);
   for (int y = 0; y < picture.height(); ++y)
@@ -196,9 +197,14 @@ void checkItems(QWidget* window, const CheckedControl& c, std::vector<Finding>& 
     auto* cell = qobject_cast<QWidget*>(o);
     if (!cell || !cell->isVisibleTo(window)) continue;
     if (!qobject_cast<TableViewCell*>(cell) && !qobject_cast<CollectionViewCell*>(cell)) continue;
-    const QRectF shown = rectIn(cell, window) & viewport;
-    if (shown.isEmpty()) continue;
-    if (paintsNothing(cell))
+    const QRectF whole = rectIn(cell, window);
+    const QRect shown = (whole & viewport).toAlignedRect() & window->rect();
+    if (shown.width() < 2 || shown.height() < 2) continue;
+    // An item in full sight: what the window shows of it (whatever covers it
+    // included); one at the edge: the item's own picture, as its visible
+    // strip may be blank margin.
+    const bool inFull = shown.width() >= int(whole.width()) && shown.height() >= int(whole.height());
+    if (inFull ? paintsNothing(window, shown) : paintsNothing(cell, cell->rect()))
       out.push_back({Finding::Rule::BlankItem, describe(cell), describe(scroll),
                      QStringLiteral("item at %1 is one flat colour").arg(rectText(rectIn(cell, window)))});
   }
@@ -259,7 +265,8 @@ std::vector<Finding> check(QWidget* window) {
     if (!c.draws && c.kind == ControlKind::Display) continue;
     QRectF whole;
     const QRectF kept = reachablePart(c.widget, window, &whole);
-    if (lostArea(whole, kept))
+    // A control of no width or height shows nothing to reach (a text it holds is a cut).
+    if (!whole.isEmpty() && lostArea(whole, kept))
       findings.push_back({Finding::Rule::OutsideVisibleArea, describe(c.widget), {},
                           QStringLiteral("at %1, shown %2").arg(rectText(whole), rectText(kept))});
     if (c.draws && !isTextCutAllowed(c.widget) && textCut(c.widget))

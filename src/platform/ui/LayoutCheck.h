@@ -14,7 +14,8 @@
 //                       text shortened with an ellipsis, or lower than the
 //                       text is high;
 //   BlankItem           a row of a table or an item of a grid that is in
-//                       sight paints nothing (its picture is one flat colour).
+//                       sight shows nothing (what the window shows of it is
+//                       one flat colour, whatever lies over it included).
 // Controls that draw nothing at all (an empty label, a clear tap area) are
 // left out, except that a clear tap area may not cover another tap area.
 //

@@ -277,7 +277,10 @@ void TextField::applyStyle() {
 void TextField::paintEvent(QPaintEvent* e) {
   {
     QPainter p(this);
-    ViewStyle s{background_, cornerRadius_, borderWidth_, borderColor_};
+    // The field being edited shows it with a tinted border (no desktop focus frame).
+    const bool marked = editing_ && hasFocus() && borderWidth_ > 0;
+    ViewStyle s{background_, cornerRadius_, marked ? std::max(borderWidth_, 1.0) : borderWidth_,
+                marked ? QColor(0, 122, 255) : borderColor_};
     s.paint(p, QRectF(rect()));
   }
   QLineEdit::paintEvent(e);
@@ -383,8 +386,16 @@ bool TextField::becomeFirstResponder() {
   if (!isEnabled()) return false;
   if (!editing_) beginEditing();
   if (editing_ && !hasFocus()) {
-    // Without an active window Qt keeps the focus request for later.
+    // Without an active window Qt keeps the focus request for later; a field
+    // of a screen about to appear is not shown yet: it takes the focus once
+    // it is.
     setFocus(Qt::OtherFocusReason);
+    if (!isVisible())
+      QMetaObject::invokeMethod(
+          this, [this] {
+            if (editing_ && isVisible() && !hasFocus()) setFocus(Qt::OtherFocusReason);
+          },
+          Qt::QueuedConnection);
   }
   return editing_;
 }
@@ -421,10 +432,14 @@ bool TextField::focusGoesToDock() const {
   return now && dock && (dock == now || dock->isAncestorOf(now));
 }
 
-void TextField::focusInEvent(QFocusEvent* e) { QLineEdit::focusInEvent(e); }
+void TextField::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  update();
+}
 
 void TextField::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  update();
   // Losing the focus with the window (or to a popup) keeps the editing; losing
   // it inside the window (a tap elsewhere, clearFocus) ends it, unless it went
   // into the docked input view.

@@ -323,6 +323,11 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
     if (!isOnScreen()) return;
     appearance_ = Appearance::Disappearing;
     transitionAnimated_ = animated;
+    // The focus leaves with the screen: back to the window, not on to a
+    // control of the next screen that Qt would pick.
+    QWidget* focus = QApplication::focusWidget();
+    if (view_ && focus && view_->isAncestorOf(focus))
+      if (QWidget* top = view_->window(); top && top != view_) top->setFocus(Qt::OtherFocusReason);
     viewWillDisappear(animated);
   }
   const auto children = children_;  // a callback may change the list

@@ -80,6 +80,9 @@ std::vector<ViewController*> Window::visibleChain() const {
 void Window::makeKeyAndVisible() {
   gKey = this;
   widget_->show();
+  // The window holds the keyboard focus itself until a screen gives it to a
+  // control, so no field starts editing because the window became active.
+  if (!widget_->focusWidget()) widget_->setFocus(Qt::OtherFocusReason);
   widget_->activateWindow();
   if (visible_) return;
   visible_ = true;
