@@ -43,15 +43,22 @@ TEST_F(FormByMouseAndKeysTest, LogonFieldsTakeTheirOwnTextAndReturnInThePassword
   EXPECT_EQ(server.requestsNamed("logon")[0].element("USERID"), "demo");
 }
 
-TEST_F(FormByMouseAndKeysTest, RegistrationFieldsTakeTheirOwnText) {
+TEST_F(FormByMouseAndKeysTest, RegistrationFieldsTakeTheirOwnTextAndTabFollowsTheForm) {
   ASSERT_NE(push<Framework_RegisterVC>("Framework_RegisterVC"), nullptr);
-  clickAndType({{"userNameTF", QStringLiteral("alice01")},
-                {"nickNameTF", QStringLiteral("Alice")},
-                {"passwordTF", QStringLiteral("secret123")},
-                {"affirmPwdTF", QStringLiteral("secret123")},
-                {"mailTF", QStringLiteral("a@b.cn")},
-                {"phoneNumTF", QStringLiteral("13800138000")},
-                {"verifyCodeTF", QStringLiteral("1234")}});
+  const std::vector<std::pair<const char*, QString>> form = {{"userNameTF", QStringLiteral("alice01")},
+                                                             {"nickNameTF", QStringLiteral("Alice")},
+                                                             {"passwordTF", QStringLiteral("secret123")},
+                                                             {"affirmPwdTF", QStringLiteral("secret123")},
+                                                             {"mailTF", QStringLiteral("a@b.cn")},
+                                                             {"phoneNumTF", QStringLiteral("13800138000")},
+                                                             {"verifyCodeTF", QStringLiteral("1234")}};
+  clickAndType(form);
+
+  ASSERT_TRUE(ui::click(window, ui::find(window, form.front().first)));
+  for (std::size_t i = 1; i < form.size(); ++i) {
+    ui::pressKey(window, Qt::Key_Tab);
+    EXPECT_EQ(ui::focused(window), ui::find(window, form[i].first)) << "Tab from " << form[i - 1].first;
+  }
 }
 
 TEST_F(FormByMouseAndKeysTest, EscCancelsAnAlertAndEnterConfirmsIt) {
