@@ -233,8 +233,8 @@ class Runner : public QObject {
                           [](const auto& stop) { return !stop.name.endsWith(QLatin1String("/Framework_WelcomeVC")); });
     std::size_t visits = 0;
     std::size_t findings = 0;
-    for (const QSize size : platform::ui::tour::phoneSizes()) {
-      for (const auto& stop : stops) {
+    for (const auto& stop : stops) {
+      for (const QSize size : platform::ui::tour::phoneSizes()) {
         for (const auto& visit : platform::ui::tour::visit(stop, size, settle)) {
           ++visits;
           const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " +
