@@ -110,6 +110,12 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
       window.setRootViewController(root);
       window.makeKeyAndVisible();
       window.widget()->activateWindow();
+      // As it first appears (laid out, nothing else run yet): what is checked
+      // of a screen that moves on by itself, as a launch screen does.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      std::weak_ptr<ViewController> first = seenScreen(window) ? seenScreen(window)->weak_from_this()
+                                                                : std::weak_ptr<ViewController>();
+      Visit appeared = record(window, stop.name, size);
       runEventsFor(settle);
       const int count = tabs ? int(tabs->viewControllers().size()) : 0;
       if (count > 1) {
@@ -119,7 +125,8 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
           visits.push_back(record(window, stop.name + QStringLiteral("[tab %1]").arg(i), size));
         }
       } else {
-        visits.push_back(record(window, stop.name, size));
+        const auto now = first.lock();
+        visits.push_back(now && now.get() == seenScreen(window) ? record(window, stop.name, size) : std::move(appeared));
       }
       window.setRootViewController(nullptr);
       runEventsFor(std::chrono::milliseconds(0));

@@ -51,7 +51,9 @@ struct Visit {
 };
 
 // Shows the stop at `size`, waits `settle` for its replies to arrive, checks
-// and grabs it, then takes it away. Several visits for a tab bar controller.
+// and grabs it, then takes it away. A screen that has led on to another by
+// then (a launch screen) is checked as it first appeared. Several visits for
+// a tab bar controller.
 std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds settle);
 
 // "<folder>/<width>x<height>/<name>.png", the name made safe for a file.
