@@ -127,6 +127,7 @@ void replayMinLineOps(const std::vector<platform::ui::RecordingCanvas::Op>& ops,
         painter.drawRect(op.rect);
         break;
       case Kind::Line: {
+        painter.setRenderHint(QPainter::Antialiasing, op.state.antialias);
         QPen pen(op.state.strokeColor, op.state.lineWidth);
         if (!op.state.dashLengths.empty()) pen.setDashPattern({2, 2});
         painter.setPen(pen);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <set>
 
 #include "QV_Quotation/Page/Quotation_PageMinLine.h"
@@ -47,7 +48,7 @@ bool minLineDrawn(testsupport::ChartHost& host, std::int64_t points) {
 // A point over point index i, in the middle of the price area.
 QPointF minLineTouch(const Quotation_DrawMinLine& chart, double i) {
   const QRectF& price = chart.rcPrice();
-  return QPointF(price.x() + 1 + (i + 0.5) * (price.width() - 2) / static_cast<double>(chart.minLineNum() - 1),
+  return QPointF(std::ceil(price.x() + 1 + i * (price.width() - 2) / static_cast<double>(chart.minLineNum() - 1)),
                  price.center().y());
 }
 
@@ -102,6 +103,17 @@ TEST(MinLineScreenshots, LongPressPlacesAndDragsTheCursorOverTheImage) {
   EXPECT_EQ(host.view().paintCount(), paints) << "a cursor move redraws the overlay only";
   const QImage placed = host.screenshot("minline-cursor");
   EXPECT_GT(minLineColourCount(placed), 8u);
+  // Both lines of the cross-hair show over the chart.
+  const QImage rgb = placed.convertToFormat(QImage::Format_RGB32);
+  const double dpr = placed.devicePixelRatio();
+  const auto pixel = [&](double x, double y) { return rgb.pixel(int(x * dpr), int(y * dpr)); };
+  const QRgb background = pixel(chart.rcPrice().x() + 100, chart.rcPrice().y() + 40);
+  const auto cursorX = static_cast<double>(chart.getXFromMinLineIndex(60));
+  const auto cursorY = static_cast<double>(chart.curYPos());
+  EXPECT_TRUE(pixel(cursorX, chart.rcPrice().y() + 40) != background ||
+              pixel(cursorX - 1, chart.rcPrice().y() + 40) != background);
+  EXPECT_TRUE(pixel(chart.rcPrice().x() + 100, cursorY) != background ||
+              pixel(chart.rcPrice().x() + 100, cursorY - 1) != background);
 
   // A drag past the last point keeps the cursor where it was.
   host.view().longPressRecognizer()->simulateLongPress(minLineTouch(chart, 70), {minLineTouch(chart, 200)});

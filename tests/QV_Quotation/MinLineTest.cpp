@@ -152,10 +152,11 @@ class MinLineTest : public QuotationStoreTest {
     return QStringLiteral("<none>");
   }
 
-  // A touch in the middle of the price area over point i.
+  // A touch in the middle of the price area over point i (touches count in
+  // whole points).
   static QPointF tapOver(const Quotation_DrawMinLine& painter, double i) {
     const QRectF& price = painter.rcPrice();
-    return QPointF(price.x() + 1 + (i + 0.5) * (price.width() - 2) / static_cast<double>(painter.minLineNum() - 1),
+    return QPointF(std::ceil(price.x() + 1 + i * (price.width() - 2) / static_cast<double>(painter.minLineNum() - 1)),
                    price.center().y());
   }
 
@@ -258,7 +259,10 @@ TEST_F(MinLineTest, OpenInterestConstantAt500WithTwoVolumeRows) {
   EXPECT_EQ(painter.minReserveCount(), 499);
   std::vector<QString> reserveLabels;
   for (const auto& op : ops)
-    if (op.kind == RecordingCanvas::Kind::Text && op.color == colors->clReserve()) reserveLabels.push_back(op.text);
+    if (op.kind == RecordingCanvas::Kind::Text && op.points[0].x() == std::trunc(painter.rcVolume().right() + 1)) {
+      reserveLabels.push_back(op.text);
+      EXPECT_EQ(op.color, colors->clReserve());
+    }
   EXPECT_EQ(reserveLabels, (std::vector<QString>{"501", "500"}));
   EXPECT_EQ(painter.maxVolume(), 5) << "the largest volume of one point";
 }
@@ -369,7 +373,7 @@ TEST_F(MinLineTest, PointsWithoutAPriceOrOutsideTheDayAndTheIndexAverage) {
   ASSERT_EQ(prices.size(), 8u);
   EXPECT_EQ(prices[3].y(), prices[1].y()) << "10.50 lies above the day's high: the line stays level";
   EXPECT_EQ(prices[5].y(), static_cast<double>(painter.getYFromPrice(10.0))) << "no price: the reference";
-  EXPECT_EQ(prices[7].y(), static_cast<double>(painter.getYFromPrice(10.1)));
+  EXPECT_EQ(prices[7].y(), static_cast<double>(painter.getYFromPrice(10.1f)));
   EXPECT_EQ(painter.series().at(2).averPrice, 10.0f);
 
   // Volume bars for the points that traded; the average line point by point.
@@ -411,16 +415,18 @@ TEST_F(MinLineTest, CursorByTapLongPressAndDrag) {
     Act act;
     QPointF point;
     std::int64_t x;  // curXPos afterwards
+    bool redraws;    // the overlay
   };
   const Step steps[] = {
-      {"a tap without a cursor shows it", Act::Tap, at(3), 3},
-      {"a tap with a cursor hides it", Act::Tap, at(7), -1},
-      {"a long press right of the last point takes the last", Act::LongPress, at(100), 9},
-      {"dragging moves it", Act::Drag, at(5), 5},
-      {"dragging right of the last point leaves it", Act::Drag, at(60), 5},
-      {"a long press while shown changes nothing", Act::LongPress, at(2), 5},
-      {"a finger above the chart changes nothing", Act::Drag, QPointF(at(1).x(), painter.rcPrice().y() - 1), 5},
-      {"a finger under the chart changes nothing", Act::Drag, QPointF(at(1).x(), painter.rcVolume().bottom() + 1), 5},
+      {"a tap without a cursor shows it", Act::Tap, at(3), 3, true},
+      {"a tap with a cursor hides it", Act::Tap, at(7), -1, true},
+      {"a long press right of the last point takes the last", Act::LongPress, at(100), 9, true},
+      {"dragging moves it", Act::Drag, at(5), 5, true},
+      {"dragging right of the last point leaves it", Act::Drag, at(60), 5, true},
+      {"a long press while shown changes nothing", Act::LongPress, at(2), 5, false},
+      {"a finger above the chart changes nothing", Act::Drag, QPointF(at(1).x(), painter.rcPrice().y() - 1), 5, true},
+      {"a finger under the chart changes nothing", Act::Drag, QPointF(at(1).x(), painter.rcVolume().bottom() + 1), 5,
+       true},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -433,8 +439,10 @@ TEST_F(MinLineTest, CursorByTapLongPressAndDrag) {
     }
     EXPECT_FALSE(repaint) << "a cursor never repaints the chart";
     EXPECT_EQ(painter.curXPos(), s.x);
-    if (s.x >= 0) EXPECT_EQ(painter.curYPos(), painter.getYFromPrice(10.0f + 0.01f * static_cast<float>(s.x)));
-    if (s.act != Act::LongPress || s.x != 5) EXPECT_EQ(overlays, overlaysBefore + 1) << "the overlay is redrawn";
+    if (s.x >= 0) {
+      EXPECT_EQ(painter.curYPos(), painter.getYFromPrice(10.0f + 0.01f * static_cast<float>(s.x)));
+    }
+    EXPECT_EQ(overlays, overlaysBefore + (s.redraws ? 1 : 0));
   }
 
   // The cross-hair in the difference blend, the box over the chart.

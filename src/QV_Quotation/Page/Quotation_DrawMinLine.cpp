@@ -232,6 +232,9 @@ void Quotation_DrawMinLine::drawGridWithContextRef(platform::ui::Canvas& canvas,
   priceRows_ = rows;
   volumeRows_ = std::max<std::int64_t>(1, minLineWhole(volumeHeight / f * 2 / 3));
 
+  // Level and upright lines on whole points: crisp without smoothing.
+  canvas.saveState();
+  canvas.setAntialias(false);
   canvas.setStrokeColor(colors->clGrid());
   canvas.setLineWidth(1);
   for (std::int64_t i = 0; i <= priceRows_; ++i) {
@@ -254,6 +257,7 @@ void Quotation_DrawMinLine::drawGridWithContextRef(platform::ui::Canvas& canvas,
     drawPriceLabels(canvas);
     drawVolumeLabels(canvas, rc);
   }
+  canvas.restoreState();
 }
 
 // Candidates every 30 minutes over the trading minutes; solid lines at the
@@ -484,7 +488,10 @@ void Quotation_DrawMinLine::drawTraceWithContextRef(platform::ui::Canvas& canvas
   canvas.setLineWidth(1);
   canvas.setStrokeColor(colors->clVolume());
   canvas.strokeLineSegments(average);
+  canvas.saveState();
+  canvas.setAntialias(false);  // upright bars on whole points
   canvas.strokeLineSegments(volumes);
+  canvas.restoreState();
   canvas.setStrokeColor(colors->clMinLine());
   canvas.strokeLineSegments(prices);
   canvas.setStrokeColor(colors->clReserve());
@@ -556,6 +563,7 @@ void Quotation_DrawMinLine::drawCursorWithContextRef(platform::ui::Canvas& canva
   canvas.setLineWidth(1);
   // Difference keeps the lines visible on any background.
   canvas.setBlendMode(platform::ui::BlendMode::Difference);
+  canvas.setAntialias(false);
   if (curXPos_ >= 0 && curXPos_ < minLineNum_) {
     const auto lineX = static_cast<double>(getXFromMinLineIndex(curXPos_));
     canvas.strokeLine(QPointF(lineX, rcPrice_.y() + 1), QPointF(lineX, rcVolume_.y() + rcVolume_.height()));
