@@ -2,7 +2,7 @@
 // store and the painting view: pictures of an ordinary, an index and a
 // quote-market commodity in portrait and landscape, the cursor placed and
 // dragged by a long press, and a day of 30-second points announced by the
-// server.
+// server; and the demo market's minute line itself.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "QV_Quotation/Page/Quotation_PageMinLine.h"
 #include "platform/ui/Gestures.h"
+#include "quotation/DemoMarket.h"
 #include "support/ChartHost.h"
 
 using namespace std::chrono_literals;
@@ -130,4 +131,45 @@ TEST(MinLineScreenshots, ThirtySecondPointsAnnouncedByTheServer) {
   EXPECT_EQ(minLinePageOf(host)->drawMinLine()->minLineNum(), 480);
   const QImage picture = host.screenshot("minline-30s");
   EXPECT_GT(minLineColourCount(picture), 8u);
+}
+
+TEST(MinLineLoopback, DemoMinuteLineRunsFromTheOpenToTheClock) {
+  sim::quotation::DemoMarket market(7, 20240105, "demo", 103000);
+  const auto minutesAfter = [&](std::int32_t date, std::int32_t time) {
+    Quotation_MinDataRequestVO ask;
+    ask.oneOrManyType = 1;
+    ask.commodityArray = {Quotation_CommodityInfo("01", "0101")};
+    ask.date = date;
+    ask.time = time;
+    auto answers = market.answer(ask);
+    EXPECT_EQ(answers.size(), 1u);
+    return answers.front()->as<Quotation_MinDataResponseVO>()->minDataArray;
+  };
+  struct Case {
+    std::int32_t interval;  // announced
+    std::int32_t afterDate, afterTime;
+    std::size_t points;
+    std::int32_t first, last;  // HHmmss
+  };
+  const Case cases[] = {
+      {60, 0, 0, 90, 90100, 103000},
+      {60, 20240105, 100000, 30, 100100, 103000},
+      {30, 0, 0, 180, 90030, 103000},
+      {7, 0, 0, 90, 90100, 103000},  // a bad interval: minutes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
+    market.setMinLineInterval(c.interval);
+    const auto points = minutesAfter(c.afterDate, c.afterTime);
+    ASSERT_EQ(points.size(), c.points);
+    EXPECT_EQ(points.front().tradeTime, c.first);
+    EXPECT_EQ(points.back().tradeTime, c.last);
+    const auto commodity = market.commodity("01", "0101");
+    for (const auto& p : points) {
+      EXPECT_GE(p.curPrice, commodity->lowPrice);
+      EXPECT_LE(p.curPrice, commodity->highPrice);
+    }
+    const auto announced = market.answer(Quotation_MinLineIntervalRequestVO());
+    EXPECT_EQ(announced.front()->as<Quotation_MinLineIntervalResponseVO>()->timeInterval, c.interval);
+  }
 }
