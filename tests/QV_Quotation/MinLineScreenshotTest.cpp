@@ -37,8 +37,7 @@ Quotation_PageMinLine* minLinePageOf(testsupport::ChartHost& host) {
 bool minLineDrawn(testsupport::ChartHost& host, std::int64_t points) {
   return host.waitFor([&] {
     const auto data = host.commodityData();
-    if (!data || !data->quote || !data->minLineArray ||
-        static_cast<std::int64_t>(data->minLineArray->size()) < points)
+    if (!data || !data->quote || !data->minLineArray || static_cast<std::int64_t>(data->minLineArray->size()) < points)
       return false;
     host.view().repaint();
     const auto* page = minLinePageOf(host);

@@ -24,9 +24,9 @@ namespace minline_test_text = Quotation_ChartText;
 
 namespace {
 
-const Quotation_CommodityInfo kMinLineKey("01", "0101");        // market type 2
-const Quotation_CommodityInfo kMinLineIndexKey("01", "0199");   // status 2
-const Quotation_CommodityInfo kMinLineQuoteKey("02", "0201");   // market type 3
+const Quotation_CommodityInfo kMinLineKey("01", "0101");       // market type 2
+const Quotation_CommodityInfo kMinLineIndexKey("01", "0199");  // status 2
+const Quotation_CommodityInfo kMinLineQuoteKey("02", "0201");  // market type 3
 constexpr std::int32_t kMinLineDay = 20240105;
 
 Quotation_MinLineData minLinePoint(std::int32_t hhmmss, float price, std::int64_t total, std::int32_t reserve = 500) {
@@ -279,7 +279,11 @@ TEST_F(MinLineTest, TimeAxisOverTheTradeSections) {
     std::vector<QString> labels;       // among those drawn
   };
   const Case cases[] = {
-      {"morning and afternoon", {{900, 1130}, {1330, 1500}}, 240, {0, 150, 240}, {30, 60, 90, 120, 180, 210},
+      {"morning and afternoon",
+       {{900, 1130}, {1330, 1500}},
+       240,
+       {0, 150, 240},
+       {30, 60, 90, 120, 180, 210},
        {"09:00", "09:30", "11:30/13:30", "15:00"}},
       {"a candidate 5 minutes before the end is the end", {{900, 1035}}, 95, {0, 95}, {30, 60}, {"09:00", "10:35"}},
   };
@@ -381,8 +385,8 @@ TEST_F(MinLineTest, PointsWithoutAPriceOrOutsideTheDayAndTheIndexAverage) {
   std::size_t average = 0;
   const auto volumeLines = segmentsIn(ops, colors->clVolume());
   for (std::size_t k = 0; k + 1 < volumeLines.size(); k += 2) {
-    const bool vertical = volumeLines[k].x() == volumeLines[k + 1].x() &&
-                          volumeLines[k].y() == painter.rcVolume().bottom() - 1;
+    const bool vertical =
+        volumeLines[k].x() == volumeLines[k + 1].x() && volumeLines[k].y() == painter.rcVolume().bottom() - 1;
     (vertical ? bars : average) += 1;
   }
   EXPECT_EQ(bars, 3u);
@@ -433,9 +437,15 @@ TEST_F(MinLineTest, CursorByTapLongPressAndDrag) {
     const int overlaysBefore = overlays;
     bool repaint = true;
     switch (s.act) {
-      case Act::Tap: repaint = painter.onSingleTapUp(s.point); break;
-      case Act::LongPress: repaint = painter.onLongPress(s.point); break;
-      case Act::Drag: repaint = painter.onPanVelocity(s.point); break;
+      case Act::Tap:
+        repaint = painter.onSingleTapUp(s.point);
+        break;
+      case Act::LongPress:
+        repaint = painter.onLongPress(s.point);
+        break;
+      case Act::Drag:
+        repaint = painter.onPanVelocity(s.point);
+        break;
     }
     EXPECT_FALSE(repaint) << "a cursor never repaints the chart";
     EXPECT_EQ(painter.curXPos(), s.x);
@@ -584,7 +594,8 @@ TEST_F(MinLineTest, PageTurnsHideTheCursorAndATitleShrinksForOnePaint) {
     Quotation_PaintContext context(canvas);
     page.paint(context);
     for (const auto& op : canvas.ops())
-      if (op.kind == RecordingCanvas::Kind::Text && op.text.startsWith(QStringLiteral("很长"))) return op.font.pixelSize();
+      if (op.kind == RecordingCanvas::Kind::Text && op.text.startsWith(QStringLiteral("很长")))
+        return op.font.pixelSize();
     return -1;
   };
   const int full = page.titleFont().pixelSize();
@@ -637,7 +648,8 @@ TEST_F(MinLineTest, RequestsOfTheFirstSetAndOfTheTimer) {
     const auto requests = store->feed()->sendThread().pendingRequests();
     for (std::size_t i = queued; i < requests.size(); ++i) {
       const auto* r = requests[i].get();
-      if (const auto* q = dynamic_cast<const Quotation_QuoteRequestVO*>(r)) asked.quoteTimes.push_back(q->time.value_or(""));
+      if (const auto* q = dynamic_cast<const Quotation_QuoteRequestVO*>(r))
+        asked.quoteTimes.push_back(q->time.value_or(""));
       if (const auto* b = dynamic_cast<const Quotation_BillDataRequestVO*>(r))
         asked.bills.emplace_back(b->startNum, b->endNum, b->isJoinCalculate);
       if (const auto* m = dynamic_cast<const Quotation_MinDataRequestVO*>(r)) {

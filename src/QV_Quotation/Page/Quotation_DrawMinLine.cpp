@@ -201,8 +201,10 @@ void Quotation_DrawMinLine::getMaxMinPrice() {
   } else {
     minP = r - s;
   }
-  if (up > down) minP = r - up;
-  else if (up < down) maxP = r + down;
+  if (up > down)
+    minP = r - up;
+  else if (up < down)
+    maxP = r + down;
   maxPrice_ = maxP;
   minPrice_ = minP;
 }
@@ -280,9 +282,12 @@ void Quotation_DrawMinLine::drawTimeAxis(platform::ui::Canvas& canvas, double la
   };
   const auto drawLabel = [&](std::int64_t t, double labelX, const QString& next) {
     std::int32_t time = 0;
-    if (t == 0) time = sections_.front().beginTime;
-    else if (t == total) time = sections_.back().endTime;
-    else time = Quotation_CommonTools::GetTimeFromTimeIndex(t - 1, sections_);
+    if (t == 0)
+      time = sections_.front().beginTime;
+    else if (t == total)
+      time = sections_.back().endTime;
+    else
+      time = Quotation_CommonTools::GetTimeFromTimeIndex(t - 1, sections_);
     QString text = QString::fromStdString(Quotation_CommonTools::GetTimeStrWithHHmm(time));
     if (!next.isEmpty() && next != text) text += QStringLiteral("/") + next;
     const double width = canvas.measureText(text, font_).width();
@@ -304,8 +309,10 @@ void Quotation_DrawMinLine::drawTimeAxis(platform::ui::Canvas& canvas, double la
     const auto limit = std::find(limits.begin(), limits.end(), t);
     if (limit != limits.end()) {
       const auto i = static_cast<std::int64_t>(limit - limits.begin());
-      if (t == 0) lineX -= 1;
-      else if (t == total) lineX += 1;
+      if (t == 0)
+        lineX -= 1;
+      else if (t == total)
+        lineX += 1;
       QString next;
       if (i > 0 && i < sectionCount)
         next = QString::fromStdString(
@@ -334,8 +341,8 @@ void Quotation_DrawMinLine::drawPriceLabels(platform::ui::Canvas& canvas) {
   std::int64_t ticks = minLineWhole(static_cast<float>(maxPrice_ - minPrice_) * scale + 1.0f - 1.0f / scale);
   if (ticks % rows != 0) ticks = (ticks / rows + 1) * rows;
   const float span = static_cast<float>(ticks) / scale;
-  const float reference = quote.tradeTime == kMinLineOpeningTime && quote.curPrice > 0.01f ? quote.openPrice
-                                                                                             : quote.yesterBalancePrice;
+  const float reference =
+      quote.tradeTime == kMinLineOpeningTime && quote.curPrice > 0.01f ? quote.openPrice : quote.yesterBalancePrice;
   maxPrice_ = reference + span / 2;
   minPrice_ = reference - span / 2;
 
@@ -372,7 +379,8 @@ void Quotation_DrawMinLine::drawVolumeLabels(platform::ui::Canvas& canvas, const
       minReserveCount_ -= 1;
     }
   } else {
-    const std::int64_t d = std::max<std::int64_t>(1, minLineWhole(static_cast<double>(maxReserveCount_ - minReserveCount_) * 0.1));
+    const std::int64_t d =
+        std::max<std::int64_t>(1, minLineWhole(static_cast<double>(maxReserveCount_ - minReserveCount_) * 0.1));
     maxReserveCount_ += d;
     minReserveCount_ -= d;
   }
@@ -382,7 +390,8 @@ void Quotation_DrawMinLine::drawVolumeLabels(platform::ui::Canvas& canvas, const
   const int half = fontHeight_ / 2;
   const double reserveX = std::trunc(rcVolume_.x() + rcVolume_.width() + 1);
   for (std::int64_t k = 0; k < rows; ++k) {
-    const double top = std::trunc(rcVolume_.y() + static_cast<double>(k) * volumeHeight / static_cast<double>(rows) - half);
+    const double top =
+        std::trunc(rcVolume_.y() + static_cast<double>(k) * volumeHeight / static_cast<double>(rows) - half);
     const std::int64_t volume = maxVolume_ - maxVolume_ * k / rows;
     const QString volumeText =
         QString::fromStdString(Quotation_CommonTools::numberShortDisplay(static_cast<float>(volume)));
@@ -458,7 +467,8 @@ void Quotation_DrawMinLine::drawTraceWithContextRef(platform::ui::Canvas& canvas
   for (std::int64_t i = 0; i < curMinLineNum_; ++i) {
     const Quotation_MinLineData point = series_.at(i);
     const auto pointX = static_cast<double>(getXFromMinLineIndex(i));
-    const double priceY = outsideDay(point.curPrice) ? previousPriceY : static_cast<double>(getYFromPrice(point.curPrice));
+    const double priceY =
+        outsideDay(point.curPrice) ? previousPriceY : static_cast<double>(getYFromPrice(point.curPrice));
     const double averageY =
         outsideDay(point.averPrice) ? previousAverageY : static_cast<double>(getYFromPrice(point.averPrice));
     if (averaged) {
@@ -508,8 +518,8 @@ std::int64_t minLineXOf(std::int64_t i, std::int64_t n, const QRectF& area) {
   if (n <= 0) return 0;
   const double first = area.x() + 1;
   if (n == 1 || area.width() <= 2) return minLineWhole(first);
-  return minLineWhole(first + static_cast<double>(std::min(i, n - 1)) * (area.width() - 2) /
-                                  static_cast<double>(n - 1));
+  return minLineWhole(first +
+                      static_cast<double>(std::min(i, n - 1)) * (area.width() - 2) / static_cast<double>(n - 1));
 }
 
 }  // namespace
@@ -531,14 +541,14 @@ std::int64_t Quotation_DrawMinLine::getMinLineIndexFromX(std::int64_t x) const {
 std::int64_t Quotation_DrawMinLine::getYFromPrice(double price) const {
   const double bottom = rcPrice_.y() + rcPrice_.height();
   if (maxPrice_ == minPrice_) return minLineWhole(bottom - 1);
-  return minLineWhole(bottom) -
-         minLineWhole((price - minPrice_) * rcPrice_.height() / (maxPrice_ - minPrice_));
+  return minLineWhole(bottom) - minLineWhole((price - minPrice_) * rcPrice_.height() / (maxPrice_ - minPrice_));
 }
 
 std::int64_t Quotation_DrawMinLine::getYFromVolume(std::int64_t volume) const {
   const std::int64_t bottom = minLineWhole(rcVolume_.y() + rcVolume_.height() - 1);
   if (maxVolume_ <= 0) return bottom;
-  return bottom - minLineWhole(static_cast<double>(volume) * (rcVolume_.height() - 1) / static_cast<double>(maxVolume_));
+  return bottom -
+         minLineWhole(static_cast<double>(volume) * (rcVolume_.height() - 1) / static_cast<double>(maxVolume_));
 }
 
 std::int64_t Quotation_DrawMinLine::getYFromReserve(std::int64_t reserve) const {
@@ -617,8 +627,10 @@ void Quotation_DrawMinLine::drawLabelWithContextRef(platform::ui::Canvas& canvas
     value(minLineDecimals(point.curPrice - reference, precision_), 5, priceColor, false);
     caption("UpRate", 6);
     QString rate = QStringLiteral("--");  // no reference to compare with
-    if (point.curPrice == reference) rate = QStringLiteral("0.00%");
-    else if (reference != 0) rate = minLineDecimals((point.curPrice - reference) / reference * 100, 2) + QStringLiteral("%");
+    if (point.curPrice == reference)
+      rate = QStringLiteral("0.00%");
+    else if (reference != 0)
+      rate = minLineDecimals((point.curPrice - reference) / reference * 100, 2) + QStringLiteral("%");
     value(rate, 7, priceColor, false);
 
     const auto market = marketDataVO_;
@@ -632,8 +644,7 @@ void Quotation_DrawMinLine::drawLabelWithContextRef(platform::ui::Canvas& canvas
             11, colors->clVolume(), false);
       const bool issueMode = store && store->curTradeModeID() == std::optional<std::string>("1");
       caption(issueMode ? "Storage" : "Order", 12);
-      value(QString::fromStdString(
-                Quotation_CommonTools::numberShortDisplay(static_cast<float>(point.reserveCount))),
+      value(QString::fromStdString(Quotation_CommonTools::numberShortDisplay(static_cast<float>(point.reserveCount))),
             13, colors->clReserve(), true);
     }
   }

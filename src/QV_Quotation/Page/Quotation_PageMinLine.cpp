@@ -52,7 +52,8 @@ void Quotation_PageMinLine::askForData(bool once) {
   quote->commodityInfo = *info;
   quote->time = std::string(1, '0');  // a whole quote
   if (data && data->quote)
-    if (const auto held = Quotation_DrawTools::GetDateWithyyyyMMddHHmmss(data->quote->tradeDate, data->quote->tradeTime))
+    if (const auto held =
+            Quotation_DrawTools::GetDateWithyyyyMMddHHmmss(data->quote->tradeDate, data->quote->tradeTime))
       quote->time = Quotation_DateTools::FormatDate(*held, "yyyyMMddHHmmss");
   shared->askForData(std::move(quote));
 
