@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+class QWidget;
+
 namespace testsupport {
 
 // The running test's artifact folder, created when missing.
@@ -18,6 +20,10 @@ std::filesystem::path artifactDir();
 // Writes `image` as <artifactDir>/<name>.png and returns the file; an empty
 // path when the image is null or cannot be written.
 std::filesystem::path writeArtifact(const QImage& image, const std::string& name);
+// Grabs `widget` as it is drawn now and writes it as an artifact named
+// `fileName` (".png" may be given); the picture, or a null image when it
+// could not be written.
+QImage saveScreenshot(QWidget* widget, const std::string& fileName);
 // Distinct colours of every other pixel of every other row: a blank or
 // one-colour picture has few.
 std::size_t distinctColours(const QImage& image);
