@@ -18,6 +18,7 @@
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/Page/Quotation_PageMinLine.h"
 #include "platform/ui/Canvas.h"
+#include "QuotationPaintBenchMain.h"
 
 namespace {
 
@@ -176,14 +177,4 @@ BENCHMARK(BM_MinLinePageReplay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Painting needs a GUI application (fonts); offscreen, without a display.
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (const auto store = Quotation_MemoryData::current()) store->dispose();
-  return 0;
-}
+int main(int argc, char** argv) { return runQuotationPaintBenchmarks(argc, argv); }

@@ -5,25 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <set>
 
 #include "QV_Quotation/Page/Quotation_DrawQuoteProtocol.h"
 #include "QV_Quotation/Page/Quotation_PageBill.h"
 #include "platform/ui/Controls.h"
+#include "support/Artifacts.h"
 #include "support/ChartHost.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// Distinct colours in a picture: a blank or one-colour picture has few.
-std::size_t screenshotColourCount(const QImage& image) {
-  std::set<QRgb> colours;
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < rgb.height(); y += 2)
-    for (int x = 0; x < rgb.width(); x += 2) colours.insert(rgb.pixel(x, y));
-  return colours.size();
-}
 
 // A header zone with the commodity's quote panel in it, as the chart pages
 // place it; it asks for the quote and the newest deals itself.
@@ -80,14 +71,14 @@ TEST(ChartScreenshots, BillPagePortraitAndLandscape) {
 
   const QImage portrait = host.screenshot("bill-portrait");
   EXPECT_EQ(portrait.size(), QSize(375, 667) * portrait.devicePixelRatio());
-  EXPECT_GT(screenshotColourCount(portrait), 8u);
+  EXPECT_GT(testsupport::distinctColours(portrait), 8u);
   EXPECT_EQ(page->curPageNo(), page->totalPages());
   EXPECT_GE(page->colNum(), 2);
 
   host.setLandscape(true);
   const QImage landscape = host.screenshot("bill-landscape");
   EXPECT_EQ(page->rect().size(), QSizeF(667, 375));
-  EXPECT_GT(screenshotColourCount(landscape), 8u);
+  EXPECT_GT(testsupport::distinctColours(landscape), 8u);
   EXPECT_GE(page->colNum(), 4);
 }
 
@@ -116,7 +107,7 @@ TEST(ChartScreenshots, QuotePanelsPortraitAndLandscape) {
       return data && data->quote && host.billCount() >= 10;
     }));
     const QImage portrait = host.screenshot(std::string(p.name) + "-portrait");
-    EXPECT_GT(screenshotColourCount(portrait), 8u);
+    EXPECT_GT(testsupport::distinctColours(portrait), 8u);
     EXPECT_EQ(host.view().rowButtonTags().size(), p.rowButtons);
     for (const int tag : host.view().rowButtonTags()) {
       const QRect frame = host.view().rowButton(tag)->geometry();
@@ -125,7 +116,7 @@ TEST(ChartScreenshots, QuotePanelsPortraitAndLandscape) {
     }
     host.setLandscape(true);
     const QImage landscape = host.screenshot(std::string(p.name) + "-landscape");
-    EXPECT_GT(screenshotColourCount(landscape), 8u);
+    EXPECT_GT(testsupport::distinctColours(landscape), 8u);
     for (const int tag : host.view().rowButtonTags())
       EXPECT_TRUE(host.view().rect().contains(host.view().rowButton(tag)->geometry())) << tag;
   }

@@ -8,25 +8,16 @@
 
 #include <QImage>
 #include <cmath>
-#include <set>
 
 #include "QV_Quotation/Page/Quotation_PageMinLine.h"
 #include "platform/ui/Gestures.h"
 #include "quotation/DemoMarket.h"
+#include "support/Artifacts.h"
 #include "support/ChartHost.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// Distinct colours in a picture: a blank or one-colour picture has few.
-std::size_t minLineColourCount(const QImage& image) {
-  std::set<QRgb> colours;
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < rgb.height(); y += 2)
-    for (int x = 0; x < rgb.width(); x += 2) colours.insert(rgb.pixel(x, y));
-  return colours.size();
-}
 
 Quotation_PageMinLine* minLinePageOf(testsupport::ChartHost& host) {
   return dynamic_cast<Quotation_PageMinLine*>(host.view().mainGraph());
@@ -74,14 +65,14 @@ TEST(MinLineScreenshots, OrdinaryIndexAndQuoteMarketPortraitAndLandscape) {
     ASSERT_TRUE(minLineDrawn(host, 90));
 
     const QImage portrait = host.screenshot(std::string(s.name) + "-portrait");
-    EXPECT_GT(minLineColourCount(portrait), 8u);
+    EXPECT_GT(testsupport::distinctColours(portrait), 8u);
     const Quotation_PageMinLine& page = *minLinePageOf(host);
     EXPECT_FALSE(page.isH());
     EXPECT_TRUE(host.view().rect().contains(page.rcMinLine().toAlignedRect()));
 
     host.setLandscape(true);
     const QImage landscape = host.screenshot(std::string(s.name) + "-landscape");
-    EXPECT_GT(minLineColourCount(landscape), 8u);
+    EXPECT_GT(testsupport::distinctColours(landscape), 8u);
     EXPECT_TRUE(page.isH());
     EXPECT_EQ(page.rcMinLine().height(), 375);
     EXPECT_EQ(page.rcQuote().right(), 667);
@@ -102,7 +93,7 @@ TEST(MinLineScreenshots, LongPressPlacesAndDragsTheCursorOverTheImage) {
   EXPECT_GE(chart.curYPos(), chart.rcPrice().y());
   EXPECT_EQ(host.view().paintCount(), paints) << "a cursor move redraws the overlay only";
   const QImage placed = host.screenshot("minline-cursor");
-  EXPECT_GT(minLineColourCount(placed), 8u);
+  EXPECT_GT(testsupport::distinctColours(placed), 8u);
   // Both lines of the cross-hair show over the chart.
   const QImage rgb = placed.convertToFormat(QImage::Format_RGB32);
   const double dpr = placed.devicePixelRatio();
@@ -129,7 +120,7 @@ TEST(MinLineScreenshots, ThirtySecondPointsAnnouncedByTheServer) {
   ASSERT_TRUE(minLineDrawn(host, 180));
   EXPECT_EQ(minLinePageOf(host)->drawMinLine()->minLineNum(), 480);
   const QImage picture = host.screenshot("minline-30s");
-  EXPECT_GT(minLineColourCount(picture), 8u);
+  EXPECT_GT(testsupport::distinctColours(picture), 8u);
 }
 
 TEST(MinLineLoopback, DemoMinuteLineRunsFromTheOpenToTheClock) {
