@@ -85,6 +85,13 @@ std::optional<std::int64_t> TradingServers::sessionOf(std::string_view marketID,
   return std::nullopt;
 }
 
+bool TradingServers::acceptsSession(std::string_view marketID, std::string_view traderID,
+                                    std::int64_t sessionID) const {
+  std::lock_guard lock(mutex_);
+  const auto found = sessions_.find(sessionID);
+  return found != sessions_.end() && found->second.marketID == marketID && found->second.traderID == traderID;
+}
+
 std::optional<std::string> TradingServers::passwordOf(std::string_view marketID, std::string_view traderID) const {
   std::lock_guard lock(mutex_);
   for (const DemoTrader& trader : demo_.traders)
