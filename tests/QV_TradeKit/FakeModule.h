@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
-#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
 #include "QV_TradeKit/Records/TradeKit_Values.h"
 #include "QV_TradeKit/State/TradeKit_BufferFiles.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
@@ -19,6 +18,7 @@
 #include "QV_TradeKit/TradeKit_AccountRecords.h"
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
 #include "SimServer.h"
+#include "support/RecordingTradeManagerBridge.h"
 
 namespace fake {
 
@@ -64,15 +64,7 @@ class Fake_MemoryData : public TradeKit_SingleState<Fake_MemoryData> {
   void willDispose() override { ++disposals; }
 };
 
-// Records what the module hands back to the trade account manager.
-class FakeBridge : public ProtocolTradeManagerCommunicate {
- public:
-  std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() override { return nullptr; }
-  std::shared_ptr<platform::ui::ViewController> gotoTradeView(const TradeVO&) override { return nullptr; }
-  void exitTradeManagerwithTradeError(const std::string& message) override { messages.push_back(message); }
-  void exitLogonTrader() override {}
-  std::vector<std::string> messages;
-};
+using FakeBridge = testsupport::RecordingTradeManagerBridge;
 
 inline Fake_FillInfo fill(const char* number, const char* price = "1") {
   Fake_FillInfo row;

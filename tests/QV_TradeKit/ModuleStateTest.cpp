@@ -119,11 +119,11 @@ class FakeErrorTool : public FakeModuleState {
 TEST_F(FakeErrorTool, SessionLossLeavesOnceOtherRefusalsAlert) {
   for (std::int64_t code : {-2001, -1008, -201}) {
     SCOPED_TRACE(code);
-    bridge->messages.clear();
+    bridge->clear();
     auto state = freshState(server, bridge);
     errorTool().processErrorResponse(state, code, "会话已失效");
     errorTool().processErrorResponse(state, code, "会话已失效");
-    EXPECT_EQ(bridge->messages, std::vector<std::string>{"会话已失效"});
+    EXPECT_EQ(bridge->messages(), std::vector<std::string>{"会话已失效"});
     EXPECT_TRUE(state->isDisposed());
     EXPECT_EQ(Fake_MemoryData::current(), nullptr);
     ui::settle();
@@ -146,13 +146,13 @@ TEST_F(FakeErrorTool, APollsLossReportedLateLeavesOnlyALiveState) {
   errorTool().processErrorResponseLater(state, -1008, "已在别处登录");  // a second poll saw it too
   ASSERT_TRUE(testsupport::pumpUntil([&] { return state->isDisposed(); }));
   ui::settle();
-  EXPECT_EQ(bridge->messages.size(), 1u);
+  EXPECT_EQ(bridge->messages().size(), 1u);
 
   auto gone = freshState(server, bridge);
   gone->dispose();
   errorTool().processErrorResponseLater(gone, -2001, "x");
   ui::settle();
-  EXPECT_EQ(bridge->messages.size(), 1u);
+  EXPECT_EQ(bridge->messages().size(), 1u);
 }
 
 TEST(TradeKitErrorTool, SortsNumberTextsByTheNamedType) {
