@@ -168,13 +168,13 @@ TEST(IssueRecords, ArchivedRowsKeepTheirTexts) {
   EXPECT_NE(bytes.find("\"IssuecommodityCount\":6"), std::string::npos);
   EXPECT_NE(bytes.find("\"IssuecommodityInfo5\""), std::string::npos);
 
-  ASSERT_TRUE(Issue_MemoryData::orderFile().write(folder / "o", {order}));
+  ASSERT_TRUE(Issue_MemoryData::orderFile().write(folder / "o", std::vector<Issue_OrderInfo>{order}));
   const auto orderBack = Issue_MemoryData::orderFile().read(folder / "o");
   ASSERT_TRUE(orderBack && orderBack->size() == 1u);
   EXPECT_DOUBLE_EQ((*orderBack)[0].price(), 5801.5);
   EXPECT_EQ((*orderBack)[0].withDrawTime, order.withDrawTime);
 
-  ASSERT_TRUE(Issue_MemoryData::tradeFile().write(folder / "t", {trade}));
+  ASSERT_TRUE(Issue_MemoryData::tradeFile().write(folder / "t", std::vector<Issue_TradeInfo>{trade}));
   const auto tradeBack = Issue_MemoryData::tradeFile().read(folder / "t");
   ASSERT_TRUE(tradeBack && tradeBack->size() == 1u);
   EXPECT_EQ((*tradeBack)[0].tradeNO, "1000002");

@@ -55,6 +55,7 @@ TEST(TradeKitKeyedCache, TheRowGivenLastWinsAndAnEmptyListChangesNothing) {
   cache.merge({fill("8", "5.0")});
   EXPECT_DOUBLE_EQ((*after)[2].price(), 4.0);
   EXPECT_DOUBLE_EQ((*cache.snapshot())[2].price(), 5.0);
+  EXPECT_EQ(&(*cache.snapshot())[0], &(*after)[0]) << "unchanged rows are shared, not copied";
 }
 
 // Run under ThreadSanitizer: merges from two threads while readers walk snapshots.

@@ -161,14 +161,17 @@ class TradeKit_ListFile {
     if (!items) return std::nullopt;
     return rowsOf(std::move(*items));
   }
-  bool write(const std::filesystem::path& file, const std::vector<Row>& rows) const {
+  // `rows`: any range of rows (a vector, a cache snapshot).
+  template <class Range>
+  bool write(const std::filesystem::path& file, const Range& rows) const {
     std::vector<std::unique_ptr<platform::Archivable>> items;
     items.reserve(rows.size());
     for (const Row& row : rows) items.push_back(std::make_unique<TradeKit_ArchivedRow<Row>>(row));
     return TradeKit_ListArchive::write(format_, file, std::move(items));
   }
   // Writes a day's list, only when it holds at least kMinRowsWritten rows.
-  TradeKit_Saved save(const std::filesystem::path& file, const std::vector<Row>& rows) const {
+  template <class Range>
+  TradeKit_Saved save(const std::filesystem::path& file, const Range& rows) const {
     if (rows.size() < TradeKit_BufferFiles::kMinRowsWritten) return TradeKit_Saved::TooShort;
     return write(file, rows) ? TradeKit_Saved::Written : TradeKit_Saved::Failed;
   }
