@@ -155,6 +155,30 @@ TEST_F(FakeErrorTool, APollsLossReportedLateLeavesOnlyALiveState) {
   EXPECT_EQ(bridge->messages().size(), 1u);
 }
 
+TEST_F(FakeErrorTool, APollGoesOnUnlessItsStateEnded) {
+  struct Case {
+    TradeKit_Outcome outcome;
+    std::int64_t code;
+    bool goesOn;
+    bool leaves;
+  };
+  const Case cases[] = {
+      {TradeKit_Outcome::Accepted, 0, true, false},  {TradeKit_Outcome::Failed, 4, true, false},
+      {TradeKit_Outcome::Refused, -5, true, false},  {TradeKit_Outcome::Refused, -201, false, true},
+      {TradeKit_Outcome::Dropped, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    bridge->clear();
+    auto state = freshState(server, bridge);
+    EXPECT_EQ(errorTool().pollGoesOn(c.outcome, c.code, "会话已失效", state, "fake_poll"), c.goesOn);
+    ui::settle();
+    EXPECT_EQ(state->isDisposed(), c.leaves);
+    EXPECT_EQ(bridge->messages().size(), c.leaves ? 1u : 0u);
+    EXPECT_EQ(ui::topAlert(window), nullptr) << "a poll shows no alert";
+  }
+}
+
 TEST(TradeKitErrorTool, SortsNumberTextsByTheNamedType) {
   struct Case {
     const char* type;

@@ -181,82 +181,33 @@ void Issue_MemoryData::initData() {
 
   orders_.replace(std::move(loaded.orders));
   trades_.replace(std::move(loaded.trades));
-  std::shared_ptr<TradeKit_TickThread> poll;
-  {
-    std::lock_guard lock(mutex_);
-    curTradeDay_ = loaded.day;
-    tradeCount_ = loaded.tradeCount;
-    nowDateStr_ = loaded.nowDate;
-    commodities_ = std::make_shared<const Issue_Commodities>(std::move(loaded.commodities));
-    holdings_ = std::make_shared<const std::vector<Issue_HoldingInfo>>();
-    hasHistory_ = true;
-    history_ = loaded.history.value_or(std::vector<Issue_CommodityQueryInfo>{});
-    orderLastUpdateTime_ = loaded.orderLastUpdateTime;
-    lastBroadcastID_ = loaded.lastBroadcastID;
-    if (!sysTimeThread_ || !sysTimeThread_->isExecuting()) poll = sysTimeThread_ = Issue_sysTimeThread::make(self());
-  }
+  curTradeDay_.set(loaded.day);
+  tradeCount_.set(loaded.tradeCount);
+  nowDateStr_.set(loaded.nowDate);
+  commodities_.set(std::make_shared<const Issue_Commodities>(std::move(loaded.commodities)));
+  holdings_.set(std::make_shared<const std::vector<Issue_HoldingInfo>>());
+  history_.set(loaded.history.value_or(Rows{}));
+  orderLastUpdateTime_.set(loaded.orderLastUpdateTime);
+  lastBroadcastID_.set(loaded.lastBroadcastID);
+  // A reload for a new trade day runs on the running poll, which goes on.
+  std::shared_ptr<TradeKit_TickThread> poll = sysTimeThread_.get();
+  if (poll && poll->isExecuting())
+    poll.reset();
+  else
+    sysTimeThread_.set(poll = Issue_sysTimeThread::make(self()));
   if (loaded.day && TradeKit_BufferFiles::isPlainDay(*loaded.day)) bufferFiles().deleteOtherDays(*loaded.day);
   if (poll) poll->start();
   platform::NotificationCenter::defaultCenter().post(kInitDataFinishNotification);
 }
 
 void Issue_MemoryData::willDispose() {
-  std::shared_ptr<TradeKit_TickThread> sysTime;
-  std::shared_ptr<TradeKit_TickThread> commodity;
-  bool wiped = false;
-  {
-    std::lock_guard lock(mutex_);
-    sysTime = std::move(sysTimeThread_);
-    commodity = std::move(issueTrade_);
-    wiped = wiped_;
-  }
-  if (!wiped) saveData();
+  if (!wiped_.load()) saveData();
   // Running polls keep themselves until their tick ends; nobody waits here.
-  if (sysTime) sysTime->pleaseStop();
-  if (commodity) commodity->pleaseStop();
+  for (const auto& poll : {sysTimeThread_.exchange(nullptr), issueTrade_.exchange(nullptr)})
+    if (poll) poll->pleaseStop();
 }
 
 // ---- values ----
-
-std::optional<std::string> Issue_MemoryData::curTradeDay() const {
-  std::lock_guard lock(mutex_);
-  return curTradeDay_;
-}
-
-std::optional<std::string> Issue_MemoryData::nowDateStr() const {
-  std::lock_guard lock(mutex_);
-  return nowDateStr_;
-}
-
-void Issue_MemoryData::setNowDateStr(std::optional<std::string> date) {
-  std::lock_guard lock(mutex_);
-  nowDateStr_ = std::move(date);
-}
-
-std::int64_t Issue_MemoryData::tradeCount() const {
-  std::lock_guard lock(mutex_);
-  return tradeCount_;
-}
-
-void Issue_MemoryData::setTradeCount(std::int64_t count) {
-  std::lock_guard lock(mutex_);
-  tradeCount_ = count;
-}
-
-std::optional<std::string> Issue_MemoryData::lastBroadcastID() const {
-  std::lock_guard lock(mutex_);
-  return lastBroadcastID_;
-}
-
-void Issue_MemoryData::setLastBroadcastID(std::optional<std::string> id) {
-  std::lock_guard lock(mutex_);
-  lastBroadcastID_ = std::move(id);
-}
-
-std::shared_ptr<const Issue_Commodities> Issue_MemoryData::commodities() const {
-  std::lock_guard lock(mutex_);
-  return commodities_;
-}
 
 std::string Issue_MemoryData::getCommodityNameWith(const std::string& commodityID) const {
   const auto all = commodities();
@@ -265,50 +216,9 @@ std::string Issue_MemoryData::getCommodityNameWith(const std::string& commodityI
   return *commodity->commodityName;
 }
 
-void Issue_MemoryData::cacheTradeArray(std::vector<Issue_TradeInfo> rows, std::int16_t /*queryFlag*/) {
-  trades_.merge(std::move(rows));
-}
-
-std::int64_t Issue_MemoryData::orderLastUpdateTime() const {
-  std::lock_guard lock(mutex_);
-  return orderLastUpdateTime_;
-}
-
-void Issue_MemoryData::setOrderLastUpdateTime(std::int64_t time) {
-  std::lock_guard lock(mutex_);
-  orderLastUpdateTime_ = time;
-}
-
-std::shared_ptr<const std::vector<Issue_HoldingInfo>> Issue_MemoryData::holdingArray() const {
-  std::lock_guard lock(mutex_);
-  return holdings_;
-}
-
-void Issue_MemoryData::setHoldingArray(std::vector<Issue_HoldingInfo> rows) {
-  auto held = std::make_shared<const std::vector<Issue_HoldingInfo>>(std::move(rows));
-  std::lock_guard lock(mutex_);
-  holdings_ = std::move(held);
-}
-
-std::vector<Issue_CommodityQueryInfo> Issue_MemoryData::commodityHistoryArray() const {
-  std::lock_guard lock(mutex_);
-  return history_;
-}
-
-void Issue_MemoryData::setCommodityHistoryArray(std::vector<Issue_CommodityQueryInfo> rows) {
-  std::lock_guard lock(mutex_);
-  history_ = std::move(rows);
-  hasHistory_ = true;
-}
-
 void Issue_MemoryData::saveHistoryCommodity() const {
-  std::vector<Issue_CommodityQueryInfo> rows;
-  {
-    std::lock_guard lock(mutex_);
-    if (!hasHistory_) return;
-    rows = history_;
-  }
-  if (!historyFile().write(historyPath(), rows)) VLOG_WARN("归档最近选择商品失败");
+  const auto rows = history_.get();
+  if (rows && !historyFile().write(historyPath(), *rows)) VLOG_WARN("归档最近选择商品失败");
 }
 
 void Issue_MemoryData::cleanHistoryCommodity() const {
@@ -316,52 +226,8 @@ void Issue_MemoryData::cleanHistoryCommodity() const {
   std::filesystem::remove(historyPath(), ignored);
 }
 
-std::optional<std::string> Issue_MemoryData::commodityID() const {
-  std::lock_guard lock(mutex_);
-  return commodityID_;
-}
-
-void Issue_MemoryData::setCommodityID(std::optional<std::string> id) {
-  std::lock_guard lock(mutex_);
-  commodityID_ = std::move(id);
-}
-
-std::optional<std::string> Issue_MemoryData::deliveryURL() const {
-  std::lock_guard lock(mutex_);
-  return deliveryURL_;
-}
-
-void Issue_MemoryData::setDeliveryURL(std::optional<std::string> url) {
-  std::lock_guard lock(mutex_);
-  deliveryURL_ = std::move(url);
-}
-
-std::optional<std::string> Issue_MemoryData::moduleID() const {
-  std::lock_guard lock(mutex_);
-  return moduleID_;
-}
-
-void Issue_MemoryData::setModuleID(std::optional<std::string> id) {
-  std::lock_guard lock(mutex_);
-  moduleID_ = std::move(id);
-}
-
-std::shared_ptr<TradeKit_TickThread> Issue_MemoryData::sysTimeThread() const {
-  std::lock_guard lock(mutex_);
-  return sysTimeThread_;
-}
-
-std::shared_ptr<TradeKit_TickThread> Issue_MemoryData::issueTrade() const {
-  std::lock_guard lock(mutex_);
-  return issueTrade_;
-}
-
 void Issue_MemoryData::setIssueTrade(std::shared_ptr<TradeKit_TickThread> poll) {
-  std::shared_ptr<TradeKit_TickThread> before;
-  {
-    std::lock_guard lock(mutex_);
-    before = std::exchange(issueTrade_, poll);
-  }
+  const auto before = issueTrade_.exchange(poll);
   if (before && before != poll) before->pleaseStop();
   if (isDisposed() && poll) poll->pleaseStop();  // a screen late to a module that has ended
 }
@@ -394,8 +260,5 @@ void Issue_MemoryData::saveData() const {
 
 void Issue_MemoryData::exitLogout() {
   bufferFiles().wipe({kCommodityKind});
-  if (const auto live = current()) {
-    std::lock_guard lock(live->mutex_);
-    live->wiped_ = true;
-  }
+  if (const auto live = current()) live->wiped_.store(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "QV_Issue/Records/Issue_TradeRecords.h"
 #include "QV_TradeKit/State/TradeKit_BufferFiles.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
+#include "QV_TradeKit/State/TradeKit_Locked.h"
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
 #include "QV_TradeKit/Thread/TradeKit_TickThread.h"
 
@@ -90,16 +92,16 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> {
   void initData();
 
   // ---- trade day and counters (the system-time poll keeps them) ----
-  std::optional<std::string> curTradeDay() const;
-  std::optional<std::string> nowDateStr() const;
-  void setNowDateStr(std::optional<std::string> date);
-  std::int64_t tradeCount() const;
-  void setTradeCount(std::int64_t count);
-  std::optional<std::string> lastBroadcastID() const;
-  void setLastBroadcastID(std::optional<std::string> id);
+  std::optional<std::string> curTradeDay() const { return curTradeDay_.get(); }
+  std::optional<std::string> nowDateStr() const { return nowDateStr_.get(); }
+  void setNowDateStr(std::optional<std::string> date) { nowDateStr_.set(std::move(date)); }
+  std::int64_t tradeCount() const { return tradeCount_.get(); }
+  void setTradeCount(std::int64_t count) { tradeCount_.set(count); }
+  std::optional<std::string> lastBroadcastID() const { return lastBroadcastID_.get(); }
+  void setLastBroadcastID(std::optional<std::string> id) { lastBroadcastID_.set(std::move(id)); }
 
   // ---- commodities ----
-  std::shared_ptr<const Issue_Commodities> commodities() const;
+  std::shared_ptr<const Issue_Commodities> commodities() const { return commodities_.get(); }
   // The commodity's name, or the ID itself when the commodity is unknown or has no name.
   std::string getCommodityNameWith(const std::string& commodityID) const;
 
@@ -108,32 +110,37 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> {
   TradeKit_KeyedCache<Issue_TradeInfo>::Snapshot tradeArray() const { return trades_.snapshot(); }
   // Merge replies into the caches (highest number first, one row per number).
   void cacheOrderArray(std::vector<Issue_OrderInfo> rows) { orders_.merge(std::move(rows)); }
-  void cacheTradeArray(std::vector<Issue_TradeInfo> rows, std::int16_t queryFlag = 0);
+  // `queryFlag` is not used.
+  void cacheTradeArray(std::vector<Issue_TradeInfo> rows, std::int16_t /*queryFlag*/ = 0) {
+    trades_.merge(std::move(rows));
+  }
   // The update time of the newest order known; 0 with an empty order cache.
-  std::int64_t orderLastUpdateTime() const;
-  void setOrderLastUpdateTime(std::int64_t time);
-  std::shared_ptr<const std::vector<Issue_HoldingInfo>> holdingArray() const;
-  void setHoldingArray(std::vector<Issue_HoldingInfo> rows);
+  std::int64_t orderLastUpdateTime() const { return orderLastUpdateTime_.get(); }
+  void setOrderLastUpdateTime(std::int64_t time) { orderLastUpdateTime_.set(time); }
+  std::shared_ptr<const std::vector<Issue_HoldingInfo>> holdingArray() const { return holdings_.get(); }
+  void setHoldingArray(std::vector<Issue_HoldingInfo> rows) {
+    holdings_.set(std::make_shared<const std::vector<Issue_HoldingInfo>>(std::move(rows)));
+  }
 
   // ---- recent commodities ----
-  std::vector<Issue_CommodityQueryInfo> commodityHistoryArray() const;
-  void setCommodityHistoryArray(std::vector<Issue_CommodityQueryInfo> rows);
+  std::vector<Issue_CommodityQueryInfo> commodityHistoryArray() const { return history_.get().value_or(Rows{}); }
+  void setCommodityHistoryArray(std::vector<Issue_CommodityQueryInfo> rows) { history_.set(std::move(rows)); }
   void saveHistoryCommodity() const;
   void cleanHistoryCommodity() const;
 
   // ---- what screens hand each other ----
-  std::optional<std::string> commodityID() const;
-  void setCommodityID(std::optional<std::string> id);
-  std::optional<std::string> deliveryURL() const;
-  void setDeliveryURL(std::optional<std::string> url);
-  std::optional<std::string> moduleID() const;
-  void setModuleID(std::optional<std::string> id);
+  std::optional<std::string> commodityID() const { return commodityID_.get(); }
+  void setCommodityID(std::optional<std::string> id) { commodityID_.set(std::move(id)); }
+  std::optional<std::string> deliveryURL() const { return deliveryURL_.get(); }
+  void setDeliveryURL(std::optional<std::string> url) { deliveryURL_.set(std::move(url)); }
+  std::optional<std::string> moduleID() const { return moduleID_.get(); }
+  void setModuleID(std::optional<std::string> id) { moduleID_.set(std::move(id)); }
 
   // ---- polls ----
-  std::shared_ptr<TradeKit_TickThread> sysTimeThread() const;
+  std::shared_ptr<TradeKit_TickThread> sysTimeThread() const { return sysTimeThread_.get(); }
   // The commodity quotation poll an order screen runs; setting one stops the
   // one before. Stopped by dispose().
-  std::shared_ptr<TradeKit_TickThread> issueTrade() const;
+  std::shared_ptr<TradeKit_TickThread> issueTrade() const { return issueTrade_.get(); }
   void setIssueTrade(std::shared_ptr<TradeKit_TickThread> poll);
 
   // Writes the day's lists (those of 6 rows or more), the recent commodities
@@ -153,22 +160,22 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> {
   std::filesystem::path historyPath() const;
   static std::filesystem::path historyPathOf(const std::string& marketID, const std::string& traderID);
 
-  mutable std::mutex mutex_;
-  std::optional<std::string> curTradeDay_;
-  std::optional<std::string> nowDateStr_;
-  std::int64_t tradeCount_ = 0;
-  std::optional<std::string> lastBroadcastID_;
-  std::int64_t orderLastUpdateTime_ = 0;
-  std::shared_ptr<const Issue_Commodities> commodities_ = std::make_shared<const Issue_Commodities>();
-  std::shared_ptr<const std::vector<Issue_HoldingInfo>> holdings_ = std::make_shared<const std::vector<Issue_HoldingInfo>>();
-  std::vector<Issue_CommodityQueryInfo> history_;
-  bool hasHistory_ = false;  // the recent list was loaded or set (also when empty)
-  std::optional<std::string> commodityID_;
-  std::optional<std::string> deliveryURL_;
-  std::optional<std::string> moduleID_;
-  std::shared_ptr<TradeKit_TickThread> sysTimeThread_;
-  std::shared_ptr<TradeKit_TickThread> issueTrade_;
-  bool wiped_ = false;  // exitLogout() ran: nothing is written back
+  using Rows = std::vector<Issue_CommodityQueryInfo>;
+  TradeKit_Locked<std::optional<std::string>> curTradeDay_;
+  TradeKit_Locked<std::optional<std::string>> nowDateStr_;
+  TradeKit_Locked<std::int64_t> tradeCount_;
+  TradeKit_Locked<std::optional<std::string>> lastBroadcastID_;
+  TradeKit_Locked<std::int64_t> orderLastUpdateTime_;
+  TradeKit_Locked<std::shared_ptr<const Issue_Commodities>> commodities_{std::make_shared<const Issue_Commodities>()};
+  TradeKit_Locked<std::shared_ptr<const std::vector<Issue_HoldingInfo>>> holdings_{
+      std::make_shared<const std::vector<Issue_HoldingInfo>>()};
+  TradeKit_Locked<std::optional<Rows>> history_;  // nothing: never loaded or set
+  TradeKit_Locked<std::optional<std::string>> commodityID_;
+  TradeKit_Locked<std::optional<std::string>> deliveryURL_;
+  TradeKit_Locked<std::optional<std::string>> moduleID_;
+  TradeKit_Locked<std::shared_ptr<TradeKit_TickThread>> sysTimeThread_;
+  TradeKit_Locked<std::shared_ptr<TradeKit_TickThread>> issueTrade_;
+  std::atomic<bool> wiped_{false};  // exitLogout() ran: nothing is written back
 
   std::mutex loadMutex_;  // one session load at a time
   TradeKit_KeyedCache<Issue_OrderInfo> orders_{&Issue_OrderInfo::orderNO};

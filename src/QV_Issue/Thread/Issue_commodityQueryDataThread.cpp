@@ -1,6 +1,5 @@
 #include "QV_Issue/Thread/Issue_commodityQueryDataThread.h"
 
-#include "HttpTrade/Log/VelkLog.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -18,21 +17,12 @@ TradeKit_TickThread::Next Issue_commodityQueryDataThread::tick(Issue_MemoryData&
   request->sessionID = TradeKit_decimal(session.sessionID);
   const auto answer = state.send<Issue_CommodityDataQueryResponseVO>(
       request, [](std::int64_t code) { return code >= 0; });
-  switch (answer.outcome) {
-    case TradeKit_Outcome::Dropped:
-      return TradeKit_TickThread::Next::End;
-    case TradeKit_Outcome::Failed:
-      VLOG_ERROR("Issue_commodityQueryDataThread occur error=%s", answer.message.c_str());
-      return TradeKit_TickThread::Next::Go;
-    case TradeKit_Outcome::Refused:
-      if (!Issue_ProcessErrorTool::endsSession(answer.code)) return TradeKit_TickThread::Next::Go;
-      Issue_ProcessErrorTool::processErrorResponseLater(state.self(), answer.code, answer.message);
-      return TradeKit_TickThread::Next::End;
-    case TradeKit_Outcome::Accepted:
-      platform::NotificationCenter::defaultCenter().post(
-          kCommodityHqNotification, answer.reply.get(),
-          {{kReplyKey, std::shared_ptr<const Issue_CommodityDataQueryResponseVO>(answer.reply)}});
-      return TradeKit_TickThread::Next::Go;
-  }
+  if (!answer.accepted())
+    return Issue_ProcessErrorTool::tool().pollGoesOn(answer, state.self(), "Issue_commodityQueryDataThread")
+               ? TradeKit_TickThread::Next::Go
+               : TradeKit_TickThread::Next::End;
+  platform::NotificationCenter::defaultCenter().post(
+      kCommodityHqNotification, answer.reply.get(),
+      {{kReplyKey, std::shared_ptr<const Issue_CommodityDataQueryResponseVO>(answer.reply)}});
   return TradeKit_TickThread::Next::Go;
 }

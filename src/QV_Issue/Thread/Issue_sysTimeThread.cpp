@@ -60,20 +60,11 @@ TradeKit_TickThread::Next Issue_sysTimeThread::tick(Issue_MemoryData& state, Tra
   request->tradeCount = TradeKit_decimal(state.tradeCount());
   request->curLogon = "0";
   const auto answer = state.send<Issue_SysTimeQueryResponseVO>(request);
-  switch (answer.outcome) {
-    case TradeKit_Outcome::Dropped:
-      return TradeKit_TickThread::Next::End;
-    case TradeKit_Outcome::Failed:
-      VLOG_ERROR("Issue_sysTimeThread occur error=%s", answer.message.c_str());
-      return TradeKit_TickThread::Next::Go;
-    case TradeKit_Outcome::Refused:
-      if (!Issue_ProcessErrorTool::endsSession(answer.code)) return TradeKit_TickThread::Next::Go;
-      Issue_ProcessErrorTool::processErrorResponseLater(state.self(), answer.code, answer.message);
-      return TradeKit_TickThread::Next::End;
-    case TradeKit_Outcome::Accepted:
-      apply(state, *answer.reply->result, poll);
-      return TradeKit_TickThread::Next::Go;
-  }
+  if (!answer.accepted())
+    return Issue_ProcessErrorTool::tool().pollGoesOn(answer, state.self(), "Issue_sysTimeThread")
+               ? TradeKit_TickThread::Next::Go
+               : TradeKit_TickThread::Next::End;
+  apply(state, *answer.reply->result, poll);
   return TradeKit_TickThread::Next::Go;
 }
 

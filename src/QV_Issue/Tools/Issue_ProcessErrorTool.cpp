@@ -12,8 +12,3 @@ void Issue_ProcessErrorTool::processErrorResponse(const std::shared_ptr<Issue_Me
                                                   const std::string& message) {
   tool().processErrorResponse(state, code, message);
 }
-
-void Issue_ProcessErrorTool::processErrorResponseLater(const std::weak_ptr<Issue_MemoryData>& state,
-                                                       std::int64_t code, const std::string& message) {
-  tool().processErrorResponseLater(std::weak_ptr<TradeKit_ModuleState>(state), code, message);
-}

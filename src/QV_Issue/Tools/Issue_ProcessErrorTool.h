@@ -15,8 +15,8 @@ class Issue_MemoryData;
 // The return codes -101, -103 and -1008 mean the trader's session is gone:
 // the trader goes back to the trade account manager and the module's state
 // ends, without an alert. Everything else is shown in the module's alert
-// ("promptInfo", button "confirmButtonTitile"). Main thread, except the
-// ...Later call.
+// ("promptInfo", button "confirmButtonTitile"). Main thread; the polls go
+// through tool().pollGoesOn on theirs.
 class Issue_ProcessErrorTool {
  public:
   static const TradeKit_ErrorTool& tool();
@@ -25,9 +25,6 @@ class Issue_ProcessErrorTool {
 
   static void processErrorResponse(const std::shared_ptr<Issue_MemoryData>& state, std::int64_t code,
                                    const std::string& message);
-  // From a poll or worker thread: handled on the main queue, when `state` is still live then.
-  static void processErrorResponseLater(const std::weak_ptr<Issue_MemoryData>& state, std::int64_t code,
-                                        const std::string& message);
   static void processNSError(const std::string& message) { tool().processNSError(message); }
   static void processMessage(const std::string& message) { tool().processMessage(message); }
   static std::vector<std::string> sortArrayStringForNumber(std::vector<std::string> texts, std::string_view fieldType) {

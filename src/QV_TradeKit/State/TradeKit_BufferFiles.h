@@ -149,6 +149,8 @@ class TradeKit_ListFile {
     TradeKit_ArchivedRow<Row>::registerClass();
   }
 
+  TradeKit_ListFormat format() const { return format_; }
+
   // Nothing when the file is missing or does not read back (then deleted and logged).
   std::optional<std::vector<Row>> read(const std::filesystem::path& file) const {
     auto items = TradeKit_ListArchive::read(format_, file);

@@ -51,6 +51,24 @@ void TradeKit_ErrorTool::processErrorResponseLater(const std::weak_ptr<TradeKit_
   });
 }
 
+bool TradeKit_ErrorTool::pollGoesOn(TradeKit_Outcome outcome, std::int64_t code, const std::string& message,
+                                    const std::shared_ptr<TradeKit_ModuleState>& state, const char* pollName) const {
+  switch (outcome) {
+    case TradeKit_Outcome::Accepted:
+      return true;
+    case TradeKit_Outcome::Dropped:
+      return false;
+    case TradeKit_Outcome::Failed:
+      VLOG_ERROR("%s occur error=%s", pollName, message.c_str());
+      return true;
+    case TradeKit_Outcome::Refused:
+      if (!endsSession(code)) return true;
+      processErrorResponseLater(state, code, message);
+      return false;
+  }
+  return true;
+}
+
 std::vector<std::string> TradeKit_ErrorTool::sortArrayStringForNumber(std::vector<std::string> texts,
                                                                        std::string_view fieldType) {
   namespace numtext = platform::numtext;

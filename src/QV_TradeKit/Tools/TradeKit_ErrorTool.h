@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "QV_TradeKit/Records/TradeKit_Exchange.h"
+
 class TradeKit_ModuleState;
 
 // The return codes with which a module's trading server says the trader's
@@ -48,6 +50,19 @@ class TradeKit_ErrorTool {
   // held weakly, so a state ended meanwhile is left alone.
   void processErrorResponseLater(const std::weak_ptr<TradeKit_ModuleState>& state, std::int64_t code,
                                  const std::string& message) const;
+  // What a poll makes of an answer it did not get accepted (on the poll's
+  // thread): a session-ending refusal goes to processErrorResponseLater and
+  // ends the poll, as an ended state (Dropped) does; a transport failure is
+  // logged under `pollName` and other refusals are left. True when the poll
+  // goes on.
+  bool pollGoesOn(TradeKit_Outcome outcome, std::int64_t code, const std::string& message,
+                  const std::shared_ptr<TradeKit_ModuleState>& state, const char* pollName) const;
+  template <class Reply>
+  bool pollGoesOn(const TradeKit_Exchange<Reply>& answer, const std::shared_ptr<TradeKit_ModuleState>& state,
+                  const char* pollName) const {
+    return pollGoesOn(answer.outcome, answer.code, answer.message, state, pollName);
+  }
+
   // A transport failure (the channel's text for its code), or a message of a
   // screen's own checks: the module's alert.
   void processNSError(const std::string& message) const { showAlert(message); }
