@@ -13,7 +13,7 @@ namespace {
 using namespace issuetest;
 namespace fs = std::filesystem;
 
-std::vector<Issue_OrderInfo> orders(int count) {
+std::vector<Issue_OrderInfo> orderRows(int count) {
   std::vector<Issue_OrderInfo> rows;
   for (int i = 0; i < count; ++i) {
     Issue_OrderInfo row;
@@ -112,7 +112,7 @@ TEST_F(IssueMemoryData, OrdersAreWrittenFromSixRowsWithTheirUpdateTime) {
   for (int count : {5, 6}) {
     SCOPED_TRACE(count);
     auto live = loaded();
-    live->cacheOrderArray(orders(count));
+    live->cacheOrderArray(orderRows(count));
     live->setOrderLastUpdateTime(1704163200000 + count);
     endState();
     EXPECT_EQ(fs::exists(dayFile(Issue_MemoryData::kOrderKind)), count == 6);
@@ -127,12 +127,12 @@ TEST_F(IssueMemoryData, OrdersAreWrittenFromSixRowsWithTheirUpdateTime) {
 
 TEST_F(IssueMemoryData, ExitLogoutWipesTheFilesAndTheNextDisposeWritesNothing) {
   auto live = loaded();
-  live->cacheOrderArray(orders(6));
+  live->cacheOrderArray(orderRows(6));
   endState();
   ASSERT_TRUE(fs::exists(dayFile(Issue_MemoryData::kOrderKind)));
 
   live = loaded();
-  live->cacheOrderArray(orders(8));
+  live->cacheOrderArray(orderRows(8));
   IssueTrade::entry()->exitLogout();
   EXPECT_FALSE(fs::exists(dayFile(Issue_MemoryData::kOrderKind)));
   EXPECT_TRUE(fs::exists(dayFile(Issue_MemoryData::kCommodityKind))) << "the commodity lists stay";

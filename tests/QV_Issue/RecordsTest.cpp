@@ -16,7 +16,7 @@
 namespace {
 
 template <class Reply, class Request>
-Reply read(const std::string& body, const Request& request) {
+Reply readReply(const std::string& body, const Request& request) {
   Reply reply;
   reply.setValueFromXmlStr("<?xml version='1.0' encoding='GBK'?><VTQS_MOBILE><REP name='" +
                                request.getProtocolName() + "'>" + body + "</REP></VTQS_MOBILE>",
@@ -92,20 +92,20 @@ TEST(IssueRecords, RequestsWriteEveryFieldInOrderUnsetOnesEmpty) {
 TEST(IssueRecords, RepliesReadAliasesAndNestedLists) {
   const Issue_CommodityQueryRequestVO query;
   for (const char* tag : {"L_SET", "L_SET_velk_alias"}) {
-    const auto reply = read<Issue_CommodityQueryResponseVO>(
+    const auto reply = readReply<Issue_CommodityQueryResponseVO>(
         std::string("<RESULT><RETCODE>0</RETCODE><TTLREC>1</TTLREC></RESULT><RESULTLIST><REC><CO_I>0101</CO_I><") +
             tag + ">2025-12-31</" + tag + "></REC></RESULTLIST>",
         query);
     ASSERT_TRUE(reply.resultList && reply.resultList->commodityQueryArray);
     EXPECT_EQ((*reply.resultList->commodityQueryArray)[0].deliveryDate, "2025-12-31") << tag;
   }
-  const auto empty = read<Issue_CommodityQueryResponseVO>(
+  const auto empty = readReply<Issue_CommodityQueryResponseVO>(
       "<RESULT><RETCODE>0</RETCODE><TTLREC>0</TTLREC></RESULT><RESULTLIST></RESULTLIST>", query);
   EXPECT_EQ(empty.result->totolRecord(), 0);
   EXPECT_FALSE(empty.resultList && empty.resultList->commodityQueryArray) << "no rows, no array";
 
   const Issue_SysTimeQueryRequestVO time;
-  const auto sys = read<Issue_SysTimeQueryResponseVO>(
+  const auto sys = readReply<Issue_SysTimeQueryResponseVO>(
       "<RESULT><RETCODE>0</RETCODE><L_ID>7</L_ID><BCRS><BCS><BC>一</BC></BCS><BCS><BC>二</BC></BCS></BCRS>"
       "<TD_TTL>3</TD_TTL><TDRP><TDS><OR_N>9</OR_N><CO_I>0101</CO_I><TDQTY>5</TDQTY></TDS></TDRP><DAY>20240102</DAY>"
       "</RESULT>",
@@ -120,7 +120,7 @@ TEST(IssueRecords, RepliesReadAliasesAndNestedLists) {
   EXPECT_EQ(sys.result->tradeDay, "20240102");
 
   const Issue_CommodityDataQueryRequestVO data;
-  const auto book = read<Issue_CommodityDataQueryResponseVO>(
+  const auto book = readReply<Issue_CommodityDataQueryResponseVO>(
       "<RESULT><RETCODE>0</RETCODE></RESULT><RESULTLIST><REC><CO_I>0101</CO_I><LAST>5801</LAST><BSL>"
       "<BS><BQ>10</BQ><BP>5801</BP><SQ>8</SQ><SP>5802</SP></BS><BS><BP>5800</BP></BS></BSL></REC>"
       "<REC><CO_I>0102</CO_I></REC></RESULTLIST>",

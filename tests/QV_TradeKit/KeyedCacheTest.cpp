@@ -10,7 +10,7 @@ namespace {
 
 using namespace fake;
 
-std::vector<Fake_FillInfo> rows(std::initializer_list<const char*> numbersGiven) {
+std::vector<Fake_FillInfo> fillRows(std::initializer_list<const char*> numbersGiven) {
   std::vector<Fake_FillInfo> out;
   for (const char* number : numbersGiven) out.push_back(fill(number));
   return out;
@@ -24,12 +24,12 @@ TEST(TradeKitKeyedCache, MergesByKeyHighestNumberFirst) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"between", rows({"10", "8"}), rows({"9"}), {"10", "9", "8"}},
-      {"by number, not text", rows({"99"}), rows({"100", "9"}), {"100", "99", "9"}},
-      {"unsorted reply", rows({"5"}), rows({"1", "7", "3"}), {"7", "5", "3", "1"}},
-      {"a cached key replaced, not added", rows({"10", "8"}), rows({"8", "8"}), {"10", "8"}},
-      {"beyond 32 bits", rows({"4294967296"}), rows({"4294967297"}), {"4294967297", "4294967296"}},
-      {"into an empty cache", {}, rows({"2", "3"}), {"3", "2"}},
+      {"between", fillRows({"10", "8"}), fillRows({"9"}), {"10", "9", "8"}},
+      {"by number, not text", fillRows({"99"}), fillRows({"100", "9"}), {"100", "99", "9"}},
+      {"unsorted reply", fillRows({"5"}), fillRows({"1", "7", "3"}), {"7", "5", "3", "1"}},
+      {"a cached key replaced, not added", fillRows({"10", "8"}), fillRows({"8", "8"}), {"10", "8"}},
+      {"beyond 32 bits", fillRows({"4294967296"}), fillRows({"4294967297"}), {"4294967297", "4294967296"}},
+      {"into an empty cache", {}, fillRows({"2", "3"}), {"3", "2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

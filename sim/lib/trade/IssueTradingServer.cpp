@@ -14,12 +14,9 @@
 namespace sim {
 namespace {
 
-using namespace issue_codes;
-namespace numtext = platform::numtext;
+std::string issueSimMoney(double value) { return platform::numtext::formatC("%.2f", value); }
 
-std::string issueSimMoney(double value) { return numtext::formatC("%.2f", value); }
-
-std::string issueSimInteger(std::int64_t value) { return numtext::integerText(value); }
+std::string issueSimInteger(std::int64_t value) { return platform::numtext::integerText(value); }
 
 std::tm issueSimLocalNow() {
   const std::time_t now = std::time(nullptr);
@@ -167,10 +164,10 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     Caller who{request.element(userTag).value_or(""), std::nullopt};
     const std::string session = request.element("S_I").value_or("");
     if (who.traderID.empty())
-      who.refusal = issueSimRefuse(name, kMissingField, "交易员代码不能为空");
+      who.refusal = issueSimRefuse(name, issue_codes::kMissingField, "交易员代码不能为空");
     else if (!issueSimIsDigits(session) ||
-             !self->sessions_->acceptsSession(marketID, who.traderID, numtext::longLongValue(session)))
-      who.refusal = issueSimRefuse(name, kLostSession, "您的账号已在别处登录或会话已失效，请重新登录");
+             !self->sessions_->acceptsSession(marketID, who.traderID, platform::numtext::longLongValue(session)))
+      who.refusal = issueSimRefuse(name, issue_codes::kLostSession, "您的账号已在别处登录或会话已失效，请重新登录");
     return who;
   };
   // COMMODITY_ID: empty for all when `allowAll`, else one the market lists.
@@ -179,9 +176,9 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     const std::string id = request.element("COMMODITY_ID").value_or("");
     if (id.empty()) {
       if (allowAll) return std::nullopt;
-      return issueSimRefuse(name, kMissingField, "商品代码不能为空");
+      return issueSimRefuse(name, issue_codes::kMissingField, "商品代码不能为空");
     }
-    if (!self->commodityOf(id)) return issueSimRefuse(name, kNoSuchCommodity, "商品" + id + "不存在");
+    if (!self->commodityOf(id)) return issueSimRefuse(name, issue_codes::kNoSuchCommodity, "商品" + id + "不存在");
     return std::nullopt;
   };
 
@@ -193,15 +190,15 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     const std::string known = request.element("TD_CNT").value_or("");
     const std::string logon = request.element("CU_LG").value_or("");
     if (!lastID.empty() && !issueSimIsDigits(lastID))
-      return issueSimRefuse(kName, kBadField, "LAST_ID格式错误");
-    if (!known.empty() && !issueSimIsDigits(known)) return issueSimRefuse(kName, kBadField, "TD_CNT格式错误");
-    if (logon != "0" && logon != "1") return issueSimRefuse(kName, kBadField, "CU_LG格式错误");
+      return issueSimRefuse(kName, issue_codes::kBadField, "LAST_ID格式错误");
+    if (!known.empty() && !issueSimIsDigits(known)) return issueSimRefuse(kName, issue_codes::kBadField, "TD_CNT格式错误");
+    if (logon != "0" && logon != "1") return issueSimRefuse(kName, issue_codes::kBadField, "CU_LG格式错误");
 
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     const Account& account = self->accountLocked(market, who.traderID);
     const auto total = static_cast<std::int64_t>(account.trades.size());
-    const std::int64_t knownCount = numtext::longLongValue(known);
+    const std::int64_t knownCount = platform::numtext::longLongValue(known);
 
     Envelope reply = Envelope::ok(kName);
     reply.field("CU_T", issueSimFormatNow("%H:%M:%S"))
@@ -209,7 +206,7 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
         .field("TV_U", "0")
         .field("L_ID", issueSimInteger(static_cast<std::int64_t>(market.broadcasts.size())));
     std::vector<Node> broadcasts;
-    const std::int64_t after = numtext::longLongValue(lastID);
+    const std::int64_t after = platform::numtext::longLongValue(lastID);
     for (std::size_t i = 0; i < market.broadcasts.size(); ++i)
       if (static_cast<std::int64_t>(i) + 1 > after)
         broadcasts.push_back(Node::of("BCS", {Node::leaf("BC", market.broadcasts[i])}));
@@ -375,11 +372,11 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     if (who.refusal) return *who.refusal;
     const std::string from = request.element("LAST_TRADE_ID").value_or("");
     const std::string count = request.element("RECCNT").value_or("");
-    if (!from.empty() && !issueSimIsDigits(from)) return issueSimRefuse(kName, kBadField, "LAST_TRADE_ID格式错误");
-    if (!issueSimIsSigned(count) || numtext::longLongValue(count) == 0)
-      return issueSimRefuse(kName, kBadField, "RECCNT格式错误");
-    const std::int64_t last = numtext::longLongValue(from);
-    const std::int64_t wanted = numtext::longLongValue(count);
+    if (!from.empty() && !issueSimIsDigits(from)) return issueSimRefuse(kName, issue_codes::kBadField, "LAST_TRADE_ID格式错误");
+    if (!issueSimIsSigned(count) || platform::numtext::longLongValue(count) == 0)
+      return issueSimRefuse(kName, issue_codes::kBadField, "RECCNT格式错误");
+    const std::int64_t last = platform::numtext::longLongValue(from);
+    const std::int64_t wanted = platform::numtext::longLongValue(count);
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     const Account& account = self->accountLocked(market, who.traderID);
