@@ -70,7 +70,11 @@ std::filesystem::path Issue_MemoryData::historyPathOf(const std::string& marketI
 
 Issue_MemoryData::Issue_MemoryData() = default;
 
-Issue_MemoryData::~Issue_MemoryData() = default;
+Issue_MemoryData::~Issue_MemoryData() {
+  // An instance never disposed (the process ending) still stops its polls.
+  for (const auto& poll : {sysTimeThread_.get(), issueTrade_.get()})
+    if (poll) poll->pleaseStop();
+}
 
 void Issue_MemoryData::setTrader(const std::string& marketID, const std::string& marketName,
                                  const std::string& traderID, std::int64_t sessionID,
