@@ -51,6 +51,7 @@
 #include "central/TraderReportDefaults.h"
 #include "central/UserMarketDefaults.h"
 #include "modules/TradingFundsDefaults.h"
+#include "news/NewsServlet.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
@@ -319,6 +320,9 @@ int main(int argc, char** argv) {
 
     // The servers "getsa" points at (webBaseURL + their paths).
     sim::installAdvertisementDefaults(web.servlet("/news/newsServlet"));
+    const sim::NewsDemo news = sim::makeNewsDemo(web.baseURL());
+    sim::installNewsServletDefaults(web.servlet("/news/newsServlet"), news);
+    sim::installNewsDetailPages(web, news);
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
     // The markets' trading servers, with demo traders and real sessions, and

@@ -145,7 +145,7 @@ TEST_F(QuotationBridgeTest, RefreshTimeIsStoredAsGivenAndUsedWhole) {
   EXPECT_EQ(QuotationCommunicate::getCurrentStyle(), 0);
   QuotationCommunicate::setPageStyle(4);
   EXPECT_EQ(QuotationCommunicate::getCurrentStyle(), 4);
-  EXPECT_EQ(store->rhColor()->style(), 4);
+  EXPECT_EQ(store->rhColor()->curStyle(), 4);
 }
 
 TEST_F(QuotationBridgeTest, TabScreensAndTradeModeSelection) {
@@ -189,7 +189,7 @@ TEST_F(QuotationBridgeTest, ReceivedSyncRecordReachesTheStore) {
   record.selectMarket = R"([{"tradeType":"3","selectedMarketList":["B"]}])";
   record.myCommodity = R"([{"tradeType":"3","marketList":[{"marketId":"B","commodityIdList":["C1"]}]}])";
   QuotationCommunicate::parseSyncFromServerWithVO(record);
-  EXPECT_EQ(store->rhColor()->style(), 5);
+  EXPECT_EQ(store->rhColor()->curStyle(), 5);
   EXPECT_EQ(store->askforDataTimeSpace(), 10);
   ASSERT_EQ(store->myQuoteCommodityArray().size(), 1u);
   EXPECT_EQ(store->myQuoteCommodityArray()[0].commodityID, "C1");

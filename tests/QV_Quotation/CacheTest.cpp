@@ -109,7 +109,7 @@ TEST_F(QuotationStoreTest, BillsAreKeptOnlyWhileADetailScreenIsOpen) {
   EXPECT_EQ(store->getCommodityDataWithCommodityInfo(Quotation_CommodityInfo("M", "C")), nullptr);
 
   struct Detail : Quotation_CommodityDetailScreen {
-    Quotation_PaintMainView* getCurMainView() override { return nullptr; }
+    Quotation_ChartView* getCurMainView() override { return nullptr; }
   };
   const auto detail = std::make_shared<Detail>();
   store->setCommodityDetailVC(detail);
@@ -123,26 +123,26 @@ TEST_F(QuotationStoreTest, BillsAreKeptOnlyWhileADetailScreenIsOpen) {
 // the posted repaints and notifications (run under ThreadSanitizer).
 TEST_F(QuotationStoreTest, ReceiveThreadMergesWhileMainReadsSnapshots) {
   store->initializeData();
-  struct Page : Quotation_PageMain {
-    unsigned currentPage() const override { return Quotation_PageMinLine; }
+  struct Page : Quotation_ChartPage {
+    unsigned currentPage() const override { return Quotation_PageCode::kMinLine; }
     void threadClose() override {}
     void resetThread() override {}
   };
-  struct View : Quotation_PaintMainView {
+  struct View : Quotation_ChartView {
     Page page;
     int repaints = 0;
     void repaint() override { ++repaints; }
-    Quotation_PageMain* mainGraph() override { return &page; }
+    Quotation_ChartPage* mainGraph() override { return &page; }
   };
   struct Detail : Quotation_CommodityDetailScreen {
     View view;
-    Quotation_PaintMainView* getCurMainView() override { return &view; }
+    Quotation_ChartView* getCurMainView() override { return &view; }
   };
   const auto detail = std::make_shared<Detail>();
   store->setCommodityDetailVC(detail);
   const Quotation_CommodityInfo k("M", "C1");
   store->setCurCommodityInfo(k);
-  store->setDetailChartState(Quotation_PageMinLine, 0);
+  store->setDetailChartState(Quotation_PageCode::kMinLine, 0);
 
   std::atomic<bool> done{false};
   std::thread receiver([&] {

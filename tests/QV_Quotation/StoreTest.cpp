@@ -237,15 +237,15 @@ TEST_F(QuotationStoreTest, SortAnswerOfAnotherMarketIsDropped) {
 namespace {
 
 // A detail screen whose chart page records what the feed did to it.
-struct FakePage : Quotation_PageMain {
-  unsigned page = Quotation_PageMinLine;
+struct FakePage : Quotation_ChartPage {
+  unsigned page = Quotation_PageCode::kMinLine;
   int closed = 0;
   int reset = 0;
   unsigned currentPage() const override { return page; }
   void threadClose() override { ++closed; }
   void resetThread() override { ++reset; }
 };
-struct FakeView : Quotation_PaintMainView {
+struct FakeView : Quotation_ChartView {
   FakePage graph;
   int repaints = 0;
   bool offMain = false;
@@ -253,11 +253,11 @@ struct FakeView : Quotation_PaintMainView {
     ++repaints;
     offMain = offMain || !platform::dispatch::isMainThread();
   }
-  Quotation_PageMain* mainGraph() override { return &graph; }
+  Quotation_ChartPage* mainGraph() override { return &graph; }
 };
 struct FakeDetail : Quotation_CommodityDetailScreen {
   FakeView view;
-  Quotation_PaintMainView* getCurMainView() override { return &view; }
+  Quotation_ChartView* getCurMainView() override { return &view; }
 };
 
 }  // namespace
@@ -312,7 +312,7 @@ TEST_F(QuotationStoreTest, RepaintsRunOnMainForThePagesNamed) {
   deliver(bars);
   testsupport::pumpFor(20ms);
   EXPECT_EQ(detail->view.repaints, before);
-  detail->view.graph.page = Quotation_PageKLine;
+  detail->view.graph.page = Quotation_PageCode::kKLine;
   deliver(bars);
   EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->view.repaints == before + 1; }));
 }

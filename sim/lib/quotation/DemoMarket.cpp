@@ -17,6 +17,8 @@ namespace {
 constexpr int kLevels = 5;
 constexpr int kMinutePoints = 30;
 constexpr int kBars = 30;
+// Half a year of day bars, enough for the longest indicator periods.
+constexpr int kDayBars = 120;
 constexpr std::int64_t kMostBills = 200;
 constexpr int kInitialSteps = 20;
 
@@ -71,10 +73,11 @@ float changeRate(const DemoCommodity& c) {
 
 }  // namespace
 
-DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string serverName)
+DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string serverName, std::int32_t clockTime)
     : seed_(seed),
       tradeDate_(tradeDate > 0 ? tradeDate : todayLocal()),
       serverName_(std::move(serverName)),
+      clockTime_(clockTime),
       random_(seed) {
   markets_ = {{"01", "挂牌市场", 2}, {"02", "竞价市场", 3}, {"03", "中远期市场", 1}};
   struct Seed {
@@ -86,6 +89,7 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
     const char* region;
     float minFloat;
     float price;
+    std::int32_t status = 1;
   };
   const Seed seeds[] = {
       {"01", "0101", "白银", "BY", "01", "01", 1.0f, 5800.0f},
@@ -95,6 +99,7 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
       {"02", "0202", "大豆", "DD", "03", "01", 1.0f, 4200.0f},
       {"03", "0301", "白糖", "BT", "03", "03", 1.0f, 6100.0f},
       {"03", "0302", "棉花", "MH", "03", "01", 5.0f, 15200.0f},
+      {"01", "0199", "挂牌综合指数", "GPZHZS", "01", "01", 0.01f, 1000.0f, 2},
   };
   for (const Seed& s : seeds) {
     DemoCommodity c;
@@ -105,6 +110,7 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
     c.industry = s.industry;
     c.region = s.region;
     c.minFloat = s.minFloat;
+    c.status = s.status;
     c.yesterBalancePrice = c.curPrice = c.openPrice = c.highPrice = c.lowPrice = s.price;
     c.reserveCount = 10000;
     for (int i = 0; i < kInitialSteps; ++i) step(c);
@@ -118,6 +124,7 @@ float DemoMarket::roundToStep(float price, float step) const {
 }
 
 std::int32_t DemoMarket::timeNow() const {
+  if (clockTime_ >= 0) return clockTime_;
   const std::tm local = localNow();
   return local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec;
 }
@@ -335,7 +342,7 @@ std::vector<Quotation_KLineData> DemoMarket::bars(const DemoCommodity& c, std::i
   std::vector<std::int64_t> dates;
   if (kind == 0) {
     const auto today = toDays(tradeDate_);
-    for (int i = kBars - 1; i >= 0; --i) dates.push_back(fromDays(today - std::chrono::days(i)));
+    for (int i = kDayBars - 1; i >= 0; --i) dates.push_back(fromDays(today - std::chrono::days(i)));
   } else if (kind == 2) {
     int year = tradeDate_ / 10000;
     int month = tradeDate_ / 100 % 100;
@@ -405,7 +412,7 @@ std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
         p.commodityID = c.commodityID;
         p.unit = c.unit;
         p.commodityName = c.name;
-        p.status = 1;
+        p.status = c.status;
         p.industry = c.industry;
         p.region = c.region;
         p.pinyinArray = {c.pinyin};

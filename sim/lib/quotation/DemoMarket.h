@@ -26,6 +26,7 @@ struct DemoCommodity {
   std::string pinyin;  // initials
   std::string industry;
   std::string region;
+  std::int32_t status = 1;  // 2: an index
   float unit = 1;
   float minFloat = 0.01f;  // price step
   float yesterBalancePrice = 0;
@@ -50,9 +51,10 @@ struct DemoMarketInfo {
 
 class DemoMarket {
  public:
-  // `seed` fixes the walk; `tradeDate` yyyyMMdd, 0 for today's local date.
+  // `seed` fixes the walk; `tradeDate` yyyyMMdd, 0 for today's local date;
+  // `clockTime` HHmmss, -1 for the local time of day.
   explicit DemoMarket(std::uint32_t seed = 20240105, std::int32_t tradeDate = 0,
-                      std::string serverName = "模拟行情服务器");
+                      std::string serverName = "模拟行情服务器", std::int32_t clockTime = -1);
 
   // The markets (type 1), sent unasked on every new connection.
   std::unique_ptr<Quotation_ResponseVO> marketList() const;
@@ -90,6 +92,7 @@ class DemoMarket {
   const std::uint32_t seed_;
   const std::int32_t tradeDate_;
   const std::string serverName_;
+  const std::int32_t clockTime_;
   std::vector<DemoMarketInfo> markets_;
   mutable std::mutex mutex_;  // guards the commodities and the walk
   std::vector<DemoCommodity> commodities_;

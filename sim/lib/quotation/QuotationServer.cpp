@@ -258,7 +258,7 @@ struct QuotationServer::Session {
 QuotationServer::QuotationServer() : QuotationServer(Options{}) {}
 
 QuotationServer::QuotationServer(Options options)
-    : market_(options.seed, options.tradeDate, std::move(options.serverName)) {}
+    : market_(options.seed, options.tradeDate, std::move(options.serverName), options.clockTime) {}
 
 QuotationServer::~QuotationServer() { stop(); }
 

@@ -45,6 +45,9 @@ class QuotationServer {
     std::uint32_t seed = 20240105;  // of the demo market's random walk
     std::int32_t tradeDate = 0;     // yyyyMMdd; 0: today
     std::string serverName = "模拟行情服务器";
+    // The market's time of day, HHmmss, in every answer that carries one;
+    // -1: the local time of day. A fixed time keeps screenshots the same.
+    std::int32_t clockTime = -1;
   };
 
   QuotationServer();

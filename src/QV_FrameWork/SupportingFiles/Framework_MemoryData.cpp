@@ -732,16 +732,29 @@ std::shared_ptr<ProtocolTradeManagerCommunicate> Framework_MemoryData::tradeMana
 std::shared_ptr<ProtocolNews_NoticeCommunicate> Framework_MemoryData::news_NoticeCommunicate() {
   auto built = lazy_->newsNotice.get([this]() -> std::optional<std::shared_ptr<ProtocolNews_NoticeCommunicate>> {
     const News_NoticeStartVO startVO = makeNews_NoticeStartVO();
+    std::optional<std::string> refusal;
     try {
       auto bridge = Framework_ModuleEntries::newsNotice()->News_NoticeCommunicateInitWithStartInfo(startVO);
-      if (bridge) return bridge;
+      if (bridge) {
+        std::lock_guard lock(mutex_);
+        newsNoticeRefusal_.reset();
+        return bridge;
+      }
     } catch (const std::exception& e) {
-      // No news address ("getsa" failed): the notices tab keeps its placeholder.
+      // No news address ("getsa" failed): no bridge; the callers show the reason.
       VLOG_ERROR("%s news module refused to start: %s", kClassName, e.what());
+      refusal = e.what();
     }
+    std::lock_guard lock(mutex_);
+    newsNoticeRefusal_ = refusal;
     return std::nullopt;
   });
   return built.value_or(nullptr);
+}
+
+std::optional<std::string> Framework_MemoryData::news_NoticeRefusal() const {
+  std::lock_guard lock(mutex_);
+  return newsNoticeRefusal_;
 }
 
 // ---- start records ----

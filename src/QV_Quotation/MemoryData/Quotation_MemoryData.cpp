@@ -442,9 +442,9 @@ void Quotation_MemoryData::repaintDetailChart(unsigned pages) {
     const unsigned wanted = store->pendingRepaint_.exchange(0);
     if (store->isDisposed()) return;
     const auto screen = store->commodityDetailVC();
-    Quotation_PaintMainView* view = screen ? screen->getCurMainView() : nullptr;
+    Quotation_ChartView* view = screen ? screen->getCurMainView() : nullptr;
     if (!view) return;
-    const Quotation_PageMain* graph = view->mainGraph();
+    const Quotation_ChartPage* graph = view->mainGraph();
     if (graph && (graph->currentPage() & wanted) != 0) view->repaint();
   });
 }
@@ -498,5 +498,5 @@ bool Quotation_MemoryData::editHistoryEntry(const Quotation_CommodityInfo& key,
 
 void Quotation_MemoryData::historyMerged(const Quotation_CommodityInfo& key) {
   if (isDisposed()) return;
-  if (curCommodityInfo() == key) repaintDetailChart(Quotation_PageKLine);
+  if (curCommodityInfo() == key) repaintDetailChart(Quotation_PageCode::kKLine);
 }

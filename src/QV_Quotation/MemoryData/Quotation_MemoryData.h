@@ -189,7 +189,7 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   std::optional<Quotation_CodeTableMarket> codeTableMarket() const;
 
   // Has the open detail chart repaint on the main thread when its page is in
-  // `pages` (Quotation_PageKind bits). Never waits; bursts coalesce.
+  // `pages` (Quotation_PageCode bits). Never waits; bursts coalesce.
   void repaintDetailChart(unsigned pages);
 
   // ---- the history-file thread's side (called on that thread) ----

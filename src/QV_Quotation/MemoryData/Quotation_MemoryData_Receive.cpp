@@ -49,8 +49,8 @@ std::shared_ptr<const std::vector<T>> shared(std::vector<T> list) {
   return std::make_shared<const std::vector<T>>(std::move(list));
 }
 
-constexpr unsigned kChartPages = Quotation_PageMinLine | Quotation_PageKLine;
-constexpr unsigned kAnyPage = Quotation_PageMinLine | Quotation_PageKLine | Quotation_PageBill;
+constexpr unsigned kChartPages = Quotation_PageCode::kMinLine | Quotation_PageCode::kKLine;
+constexpr unsigned kAnyPage = Quotation_PageCode::kMinLine | Quotation_PageCode::kKLine | Quotation_PageCode::kBill;
 
 }  // namespace
 
@@ -273,7 +273,7 @@ void Quotation_MemoryData::receiveBillData(const Quotation_BillDataResponseVO& a
         d.billDataArray = shared(Quotation_FeedMerge::addBillData(cached, answer.billDataArray));
         if (!d.minLineArray) d.minLineArray = shared(std::vector<Quotation_MinLineData>{});
         if (!derive) return true;
-        if (page == Quotation_PageKLine && cycle >= 4 && cycle <= 7) {
+        if (page == Quotation_PageCode::kKLine && cycle >= 4 && cycle <= 7) {
           Quotation_FeedMerge::Min5Context context;
           context.sections = sections;
           context.marketDate = market ? market->date : 0;
@@ -284,7 +284,7 @@ void Quotation_MemoryData::receiveBillData(const Quotation_BillDataResponseVO& a
           context.unit = property ? property->unit : 1;
           d.min5KLine = shared(
               Quotation_FeedMerge::makeMin5KLineByBill(orEmpty(d.min5KLine), answer.billDataArray, context));
-        } else if (page == Quotation_PageMinLine) {
+        } else if (page == Quotation_PageCode::kMinLine) {
           d.minLineArray = shared(Quotation_FeedMerge::makeMinLineDataByBill(
               *d.minLineArray, answer.billDataArray, sections, interval));
         }
@@ -330,16 +330,16 @@ void Quotation_MemoryData::receiveClear(const Quotation_ClearResponseVO& answer)
     const auto store = weak.lock();
     if (!store || store->isDisposed()) return;
     const auto screen = store->commodityDetailVC();
-    Quotation_PaintMainView* view = screen ? screen->getCurMainView() : nullptr;
-    Quotation_PageMain* graph = view ? view->mainGraph() : nullptr;
+    Quotation_ChartView* view = screen ? screen->getCurMainView() : nullptr;
+    Quotation_ChartPage* graph = view ? view->mainGraph() : nullptr;
     if (!graph) return;
     graph->threadClose();
     platform::dispatch::after(std::chrono::seconds(1), [weak, screenWeak = std::weak_ptr(screen)] {
       const auto again = weak.lock();
       const auto shown = screenWeak.lock();
       if (!again || again->isDisposed() || !shown || again->commodityDetailVC() != shown) return;
-      if (Quotation_PaintMainView* v = shown->getCurMainView())
-        if (Quotation_PageMain* g = v->mainGraph()) g->resetThread();
+      if (Quotation_ChartView* v = shown->getCurMainView())
+        if (Quotation_ChartPage* g = v->mainGraph()) g->resetThread();
     });
   });
 }
@@ -375,7 +375,7 @@ void Quotation_MemoryData::receiveKLine(const Quotation_KLineResponseVO& answer)
         return true;
       },
       true, cur ? &*cur : nullptr);
-  if (cur == key) repaintDetailChart(Quotation_PageKLine);
+  if (cur == key) repaintDetailChart(Quotation_PageCode::kKLine);
 }
 
 void Quotation_MemoryData::receiveSortData(const std::shared_ptr<const Quotation_SortResponseVO>& answer) {

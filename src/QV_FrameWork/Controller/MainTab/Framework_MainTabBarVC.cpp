@@ -9,6 +9,7 @@
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
 #include "QV_FrameWork/SupportingFiles/FrameWorkCommunicate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
+#include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -144,8 +145,15 @@ void Framework_MainTabBarVC::tabBarController_didSelectViewController(ViewContro
       return;
     }
     case kNoticeIndex: {
-      auto news = Framework_MemoryData::GetInstance()->news_NoticeCommunicate();
-      if (!news) return;
+      auto store = Framework_MemoryData::GetInstance();
+      auto news = store->news_NoticeCommunicate();
+      if (!news) {
+        // The module refused its start record: the tab keeps its placeholder
+        // and the user learns why.
+        if (const auto refusal = store->news_NoticeRefusal())
+          Framework_SystemTools::processNSError(nullptr, *refusal);
+        return;
+      }
       if (auto answer = news->gotNoticeViewByMemberArray(getNew_NoticeArrayByMemberArray()))
         replaceTab(kNoticeIndex, answer);
       return;
