@@ -314,6 +314,35 @@ class Runner : public QObject {
         }
         retry(step, name + " matching " + pattern.pattern().toStdString() +
                         (last ? " (shows \"" + last->toStdString() + "\")" : ""));
+      } else if (step.contains("waitForTextChange")) {
+        const std::string name = step.at("waitForTextChange").get<std::string>();
+        QWidget* root = window_.widget();
+        const auto widgets = root ? root->findChildren<QWidget*>(QString::fromStdString(name)) : QList<QWidget*>();
+        if (!waitStarted_) {
+          textsAtStart_.clear();
+          for (QWidget* widget : widgets)
+            if (widget->isVisible())
+              if (const auto text = shownText(*widget)) textsAtStart_.emplace_back(widget, *text);
+        }
+        for (const auto& [widget, before] : textsAtStart_) {
+          if (!widget || !widget->isVisible()) continue;
+          const auto now = shownText(*widget);
+          if (now && *now != before)
+            return done("text " + name + " " + before.toStdString() + " -> " + now->toStdString());
+        }
+        retry(step, "a change of " + name + (textsAtStart_.empty() ? " (none visible)" : ""));
+      } else if (step.contains("waitForVisible")) {
+        const std::string name = step.at("waitForVisible").get<std::string>();
+        const bool absent = step.value("absent", false);
+        bool visible = false;
+        if (QWidget* root = window_.widget())
+          for (QWidget* widget : root->findChildren<QWidget*>(QString::fromStdString(name)))
+            visible = visible || widget->isVisible();
+        if (visible != absent) {
+          done(std::string(absent ? "hidden " : "visible ") + name);
+        } else {
+          retry(step, std::string(absent ? "no visible " : "a visible ") + name);
+        }
       } else if (step.contains("waitForSelectedTab")) {
         const int index = step.at("waitForSelectedTab").get<int>();
         bool selected = false;
@@ -371,6 +400,7 @@ class Runner : public QObject {
   bool finished_ = false;
   bool waitStarted_ = false;
   QElapsedTimer waitClock_;
+  std::vector<std::pair<QPointer<QWidget>, QString>> textsAtStart_;  // of "waitForTextChange"
 };
 
 }  // namespace

@@ -176,7 +176,7 @@ void PrintTo(const Edit& e, std::ostream* os) {
 }
 
 // Records what the field asks; refuses any replacement containing `refuse`.
-class RecordingDelegate : public TextFieldDelegate {
+class FieldRecordingDelegate : public TextFieldDelegate {
  public:
   QString refuse;
   std::vector<Edit> edits;
@@ -199,7 +199,7 @@ class RecordingDelegate : public TextFieldDelegate {
 
 TEST(TextFieldTest, FilterSeesUtf16RangesAndCanRefuseACharacter) {
   TextField field;
-  RecordingDelegate d;
+  FieldRecordingDelegate d;
   d.refuse = QStringLiteral("x");
   field.setDelegate(&d);
 
@@ -225,7 +225,7 @@ TEST(TextFieldTest, FilterSeesUtf16RangesAndCanRefuseACharacter) {
 
 TEST(TextFieldTest, PastedTextAndReplacedSelectionsReachTheFilterWhole) {
   TextField field;
-  RecordingDelegate d;
+  FieldRecordingDelegate d;
   field.setDelegate(&d);
   field.setText(QStringLiteral("1234"));  // from code: not filtered
   EXPECT_TRUE(d.edits.empty());
@@ -284,7 +284,7 @@ TEST(TextFieldTest, EditingEventsComeInThePhonesOrder) {
   window.resize(375, 667);
   auto* field = new TextField(&window);
   auto* other = new TextField(&window);
-  RecordingDelegate d;
+  FieldRecordingDelegate d;
   field->setDelegate(&d);
   std::vector<std::string> actions;
   field->addAction(TextFieldEvent::EditingDidBegin, [&](TextField&) { actions.push_back("begin"); });
@@ -319,7 +319,7 @@ TEST(TextFieldTest, EditingEventsComeInThePhonesOrder) {
 
 TEST(TextFieldTest, ReturnKeyAsksTheDelegate) {
   TextField field;
-  RecordingDelegate d;
+  FieldRecordingDelegate d;
   field.setDelegate(&d);
   field.becomeFirstResponder();
   field.pressReturn();

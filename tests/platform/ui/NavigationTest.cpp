@@ -142,7 +142,7 @@ TEST(NavigationStack, PopsAndEditsReturnWhatLeft) {
   ui::settle();
 }
 
-struct RecordingDelegate : TabBarControllerDelegate {
+struct TabRecordingDelegate : TabBarControllerDelegate {
   std::shared_ptr<Log> log;
   int veto = -1;
   bool shouldSelectViewController(TabBarController& tabBar, ViewController& controller) override {
@@ -161,7 +161,7 @@ TEST(TabBar, UserTapsAskTheDelegateCodeSelectionDoesNot) {
   auto log = std::make_shared<Log>();
   Window window;
   auto tab = std::make_shared<TabBarController>();
-  RecordingDelegate delegate;
+  TabRecordingDelegate delegate;
   delegate.log = log;
   delegate.veto = 2;
   tab->setDelegate(&delegate);

@@ -12,7 +12,7 @@ using framework_logon::text;
 
 namespace {
 
-const QColor kCodeButtonColor(229, 23, 37);
+const QColor kRecoveryCodeButtonColor(229, 23, 37);
 
 using framework_account::codeRequest;
 
@@ -61,7 +61,7 @@ void Framework_BackUserIDVC::viewDidLoad() {
   phoneNumTF_ = makeField("phoneNumTF", "phoneNumPlaceholder", QRect(20, 20, width - 40, 40));
   phoneNumTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
   verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 70, width - 170, 40));
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 70, 120, 40), kCodeButtonColor, 4);
+  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 70, 120, 40), kRecoveryCodeButtonColor, 4);
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
   countDownLabel_ = makeLabel("countDownLabel", text("labelGetVerify"), QRect(width - 140, 115, 120, 20));
   submitBtn_ = makeButton("submitBtn", text("submitButtonTitle"), QRect(20, 150, width - 40, 44));
@@ -118,7 +118,7 @@ void Framework_BackPwdVC::viewDidLoad() {
   passwordTF_ = makeField("passwordTF", "newPasswordPlaceholder", QRect(20, 70, width - 40, 40), true);
   affirmPwdTF_ = makeField("affirmPwdTF", "affirmPasswordPlaceholder", QRect(20, 120, width - 40, 40), true);
   verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 170, width - 170, 40));
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 170, 120, 40), kCodeButtonColor, 4);
+  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 170, 120, 40), kRecoveryCodeButtonColor, 4);
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
   countDownLabel_ = makeLabel("countDownLabel", text("labelGetVerify"), QRect(width - 140, 215, 120, 20));
   submitBtn_ = makeButton("submitBtn", text("submitButtonTitle"), QRect(20, 250, width - 40, 44));
@@ -186,7 +186,7 @@ void Framework_BackPwdWithPhoneOrQuestionVC::viewDidLoad() {
   passwordTF_ = makeField("passwordTF", "newPasswordPlaceholder", QRect(20, 48, width - 40, 40), true, phoneView_);
   affirmPwdTF_ = makeField("affirmPwdTF", "affirmPasswordPlaceholder", QRect(20, 96, width - 40, 40), true, phoneView_);
   verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 144, width - 170, 40), false, phoneView_);
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 144, 120, 40), kCodeButtonColor,
+  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 144, 120, 40), kRecoveryCodeButtonColor,
                              4, phoneView_);
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
   countDownLabel_ = makeLabel("countDownLabel", text("labelGetVerify"), QRect(width - 140, 186, 120, 16), phoneView_);

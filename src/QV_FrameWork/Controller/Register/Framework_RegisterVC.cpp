@@ -14,7 +14,7 @@ using framework_logon::text;
 
 namespace {
 
-const QColor kCodeButtonColor(229, 23, 37);
+const QColor kRegisterCodeButtonColor(229, 23, 37);
 
 // The rules the question screen starts with, in order: user name, password,
 // repetition, mail (an empty mail passes). The first failure's key, or null.
@@ -68,7 +68,7 @@ void Framework_RegisterVC::viewDidLoad() {
   phoneNumTF_ = makeField("phoneNumTF", "phoneNumPlaceholder", QRect(20, 220, w, 36));
   phoneNumTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
   verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 262, w - 130, 36));
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 262, 120, 36), kCodeButtonColor, 4);
+  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 262, 120, 36), kRegisterCodeButtonColor, 4);
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
   countDownLabel_ = makeLabel("countDownLabel", text("labelGetVerify"), QRect(width - 140, 300, 120, 18));
   agreeBtn_ = makeAgreement(*this, view(), 322, [this] { agreeClick(); },

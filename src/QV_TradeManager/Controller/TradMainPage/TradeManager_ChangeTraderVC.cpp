@@ -14,9 +14,7 @@
 
 namespace {
 
-platform::ui::Bundle bundle() { return platform::ui::Bundle::named(TradeManager_TradeScreens::kBundleName); }
-
-constexpr int kPanelMargin = 20;
+constexpr int kChangeTraderPanelMargin = 20;
 constexpr int kButtonHeight = 44;
 
 }  // namespace
@@ -30,7 +28,7 @@ TradeManager_ChangeTraderCell::TradeManager_ChangeTraderCell()
   memberLogo_ = head.logo;
   marketName_ = head.name;
   traderID_ = head.traderID;
-  isbindingLabel_ = new platform::ui::Label(bundle().text("trade_binding"), content);
+  isbindingLabel_ = new platform::ui::Label(TradeManager_TradeScreens::bundle().text("trade_binding"), content);
   isbindingLabel_->setObjectName("isbindingLabel");
   isbindingLabel_->setFont(platform::ui::systemFont(11));
   isbindingLabel_->setTextColor(QColor(0, 122, 255));
@@ -59,7 +57,7 @@ void TradeManager_ChangeTraderVC::loadView() {
   panel_ = panel;
   tableView_ = new platform::ui::TableView(panel, platform::ui::TableView::Style::Plain);
   tableView_->setObjectName("changeTraderTable");
-  addButton_ = new platform::ui::Button(bundle().text("trade_addNewTrader"), panel);
+  addButton_ = new platform::ui::Button(TradeManager_TradeScreens::bundle().text("trade_addNewTrader"), panel);
   addButton_->setObjectName("addNewTrader");
   addButton_->addAction([this](platform::ui::Button&) { addNewTrader(); });
   setView(root);
@@ -89,8 +87,8 @@ void TradeManager_ChangeTraderVC::viewDidLoad() {
 
   QWidget* root = view();
   background_->setGeometry(root->rect());
-  const int width = root->width() - 2 * kPanelMargin;
-  panel_->setGeometry(kPanelMargin, (root->height() - viewHeight_) / 2, width, viewHeight_);
+  const int width = root->width() - 2 * kChangeTraderPanelMargin;
+  panel_->setGeometry(kChangeTraderPanelMargin, (root->height() - viewHeight_) / 2, width, viewHeight_);
   tableView_->setGeometry(0, 0, width, viewHeight_ - kButtonHeight);
   addButton_->setGeometry(0, viewHeight_ - kButtonHeight, width, kButtonHeight);
   tableView_->reloadData();

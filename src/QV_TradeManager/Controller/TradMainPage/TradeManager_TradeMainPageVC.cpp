@@ -28,9 +28,7 @@ namespace {
 using platform::ui::Bundle;
 namespace dispatch = platform::dispatch;
 
-Bundle bundle() { return Bundle::named(TradeManager_TradeScreens::kBundleName); }
-
-constexpr int kHeaderHeight = 130;
+constexpr int kMainPageHeaderHeight = 130;
 const QColor kBorderColor(223, 223, 223);
 
 platform::ui::Label* makeLabel(QWidget* parent, const char* name, double fontSize, const QColor& color = Qt::black) {
@@ -88,7 +86,7 @@ void TradeManager_TradeMainPageVC::loadView() {
   auto* header = new platform::ui::View(content);
   header->setObjectName("tradeMainPageHeader");
   header->setBackgroundColor(Qt::white);
-  header->setGeometry(0, 0, width, kHeaderHeight);
+  header->setGeometry(0, 0, width, kMainPageHeaderHeight);
   marketImageView_ = new platform::ui::ImageView(header);
   marketImageView_->setObjectName("marketImageView");
   marketImageView_->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
@@ -110,7 +108,7 @@ void TradeManager_TradeMainPageVC::loadView() {
   QPointer<platform::ui::Label>* values[] = {&currentCapital_, &allProfit_, &profitLossRatio_};
   for (int i = 0; i < 3; ++i) {
     auto* caption = makeLabel(header, "", 12, QColor(153, 153, 153));
-    caption->setText(bundle().text(captions[i]));
+    caption->setText(TradeManager_TradeScreens::bundle().text(captions[i]));
     caption->setTextAlignment(Qt::AlignHCenter);
     caption->setGeometry(i * column, 70, column, 18);
     auto* value = makeLabel(header, names[i], 16, QColor(85, 85, 85));
@@ -129,9 +127,9 @@ void TradeManager_TradeMainPageVC::loadView() {
                     TradeManager_PanelKind::Bank, TradeManager_PanelKind::TurnDate})
     panel(kind)->hide();
 
-  changePasswordView_ = makeRow(content, "changePasswordView", bundle().text("trade_changePassword"),
+  changePasswordView_ = makeRow(content, "changePasswordView", TradeManager_TradeScreens::bundle().text("trade_changePassword"),
                                 [this] { changePasswordBtnClick(); });
-  exitTradeView_ = makeRow(content, "exitTradeView", bundle().text("trade_exitTrade"), [this] { exitTradeBtnClick(); });
+  exitTradeView_ = makeRow(content, "exitTradeView", TradeManager_TradeScreens::bundle().text("trade_exitTrade"), [this] { exitTradeBtnClick(); });
   setView(root);
   scrollView_->setGeometry(root->rect());
 }
@@ -183,10 +181,10 @@ void TradeManager_TradeMainPageVC::layoutPage() {
 
   // The more-accounts button: a drop-down mark from two history accounts on.
   if (store->historyTradersArray().size() < 2) {
-    moreTradersBtn_->setImage(platform::ui::Image(bundle().image("t_moreTrader.png").toImage()));
+    moreTradersBtn_->setImage(platform::ui::Image(TradeManager_TradeScreens::bundle().image("t_moreTrader.png").toImage()));
     moreTradersBtn_->setProperty("tradeImageName", "t_moreTrader.png");
   } else {
-    moreTradersBtn_->setImage(platform::ui::Image(bundle().image("t_multi_trade_drop_img.png").toImage()));
+    moreTradersBtn_->setImage(platform::ui::Image(TradeManager_TradeScreens::bundle().image("t_multi_trade_drop_img.png").toImage()));
     moreTradersBtn_->setProperty("tradeImageName", "t_multi_trade_drop_img.png");
   }
 
@@ -258,7 +256,7 @@ void TradeManager_TradeMainPageVC::offerMultipleAccounts() {
     TraderManager_NSUserDefaultTools::setFirstLogonTowTrader(false);
     return;
   }
-  const Bundle texts = bundle();
+  const Bundle texts = TradeManager_TradeScreens::bundle();
   auto alert = platform::ui::AlertController::alertControllerWithTitle(
       texts.text("To open an account 'one more account'mode"),
       texts.text("Do you think of a password to log in multiple trading accounts"));
@@ -397,7 +395,7 @@ void TradeManager_TradeMainPageVC::changePasswordBtnClick() {
 }
 
 void TradeManager_TradeMainPageVC::exitTradeBtnClick() {
-  const Bundle texts = bundle();
+  const Bundle texts = TradeManager_TradeScreens::bundle();
   auto alert = platform::ui::AlertController::alertControllerWithTitle(texts.text("promptInfo"),
                                                                        texts.text("sureToExit"));
   std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();

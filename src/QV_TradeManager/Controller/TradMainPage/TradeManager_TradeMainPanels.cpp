@@ -17,8 +17,7 @@ namespace {
 namespace dispatch = platform::dispatch;
 using platform::ui::Button;
 
-platform::ui::Bundle bundle() { return platform::ui::Bundle::named(TradeManager_TradeScreens::kBundleName); }
-QString text(const char* key) { return bundle().text(key); }
+QString text(const char* key) { return TradeManager_TradeScreens::bundle().text(key); }
 
 constexpr int kGroupTitleHeight = 26;
 constexpr int kButtonRowHeight = 44;

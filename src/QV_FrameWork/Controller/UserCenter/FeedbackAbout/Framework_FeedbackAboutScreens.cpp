@@ -31,7 +31,7 @@ const QColor kSendColour(70, 145, 238);
 const QColor kFrameLineColour(156, 134, 84);
 constexpr const char* kRadioOn = "radio_checked_true.png";
 constexpr const char* kRadioOff = "radio_checked_false.png";
-constexpr const char* kImageNameProperty = "imageName";
+constexpr const char* kAboutImageNameProperty = "imageName";
 
 platform::ui::Image bundleImage(const char* name) {
   if (auto file = platform::ui::Bundle::main().pathForResource(name)) return platform::ui::Image::fromFile(*file);
@@ -42,7 +42,7 @@ void setRadio(Button* button, bool on) {
   if (!button) return;
   const char* name = on ? kRadioOn : kRadioOff;
   button->setImage(bundleImage(name));
-  button->setProperty(kImageNameProperty, QString::fromLatin1(name));
+  button->setProperty(kAboutImageNameProperty, QString::fromLatin1(name));
 }
 
 using framework_account::logonUser;
@@ -92,7 +92,7 @@ Framework_FeedBackVC::Framework_FeedBackVC() = default;
 Framework_FeedBackVC::~Framework_FeedBackVC() = default;
 
 QString Framework_FeedBackVC::radioImageName(const Button* button) {
-  return button ? button->property(kImageNameProperty).toString() : QString();
+  return button ? button->property(kAboutImageNameProperty).toString() : QString();
 }
 
 void Framework_FeedBackVC::viewDidLoad() {

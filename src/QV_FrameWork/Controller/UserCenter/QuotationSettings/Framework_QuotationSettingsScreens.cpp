@@ -19,7 +19,7 @@ using platform::ui::Label;
 
 namespace {
 
-constexpr const char* kImageNameProperty = "imageName";
+constexpr const char* kStyleImageNameProperty = "imageName";
 
 struct RefreshEntry {
   int tag;
@@ -41,7 +41,7 @@ platform::ui::Image bundleImage(const char* name) {
 void showNamedImage(ImageView* view, const char* name) {
   if (!view) return;
   view->setImage(bundleImage(name));
-  view->setProperty(kImageNameProperty, QString::fromLatin1(name));
+  view->setProperty(kStyleImageNameProperty, QString::fromLatin1(name));
 }
 
 // Tells the quotation module whose settings the chooser touches.
@@ -184,7 +184,7 @@ QString Framework_HQStyleSetVC::markImageName(int row) const {
   if (!styleCollectionView_) return {};
   auto* cell = dynamic_cast<Framework_StyleCollectionViewCell*>(
       styleCollectionView_->cellForItemAtIndexPath(platform::ui::IndexPath{0, row}));
-  return cell ? cell->cellCheckMarkImage()->property(kImageNameProperty).toString() : QString();
+  return cell ? cell->cellCheckMarkImage()->property(kStyleImageNameProperty).toString() : QString();
 }
 
 // ---- refresh-time chooser ---------------------------------------------------------------
@@ -291,5 +291,5 @@ void Framework_HQRefreshTimeVC::touchesBegan(QPoint point) {
 QString Framework_HQRefreshTimeVC::markImageName(int tag) const {
   const auto it = marks_.find(tag);
   if (it == marks_.end() || !it->second) return {};
-  return it->second->property(kImageNameProperty).toString();
+  return it->second->property(kStyleImageNameProperty).toString();
 }
