@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "HttpTrade/Log/VelkLog.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/MemoryData/Quotation_StoreSettings.h"
 #include "QV_Quotation/Tools/Quotation_CommonTools.h"
@@ -69,9 +70,14 @@ void Quotation_MemoryData::processResponseVO(const std::shared_ptr<const Quotati
     case Quotation_DateTimeResponseVO::kProtocolType:
       receiveDateTime(*r.as<Quotation_DateTimeResponseVO>());
       break;
-    case Quotation_MinLineIntervalResponseVO::kProtocolType:
-      setMinlineInterval(r.as<Quotation_MinLineIntervalResponseVO>()->timeInterval);
+    case Quotation_MinLineIntervalResponseVO::kProtocolType: {
+      // The minute-line axis cuts every minute into 60 / interval points:
+      // only an interval that divides the minute can be used.
+      const std::int32_t seconds = r.as<Quotation_MinLineIntervalResponseVO>()->timeInterval;
+      if (seconds >= 1 && seconds <= 60 && 60 % seconds == 0) setMinlineInterval(seconds);
+      else VLOG_WARN("minute-line interval %d refused, %d kept", seconds, minlineInterval());
       break;
+    }
     case Quotation_ClearResponseVO::kProtocolType:
       receiveClear(*r.as<Quotation_ClearResponseVO>());
       break;

@@ -97,6 +97,11 @@ void TradeManager_TraderFilterVC::viewDidLoad() {
     markets_ = TradeManager_AccountViews::MarketIndex(store->allMarketInfoArray(), store->tarlo_fileServer());
 }
 
+void TradeManager_TraderFilterVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  layoutPanel();  // centred in the area the chooser is given
+}
+
 void TradeManager_TraderFilterVC::viewWillAppear(bool animated) {
   TradeManagerBaseVC::viewWillAppear(animated);
   TradeManager_JumpRules::sortByTraderID(

@@ -30,6 +30,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "util/Views/NetWorkFile.h"
@@ -191,9 +192,16 @@ void Framework_WelcomeVC::viewDidLoad() {
   cancelButton_->setObjectName(QStringLiteral("welcomeSkipButton"));
   cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
   cancelButton_->hide();
+  platform::ui::layout::setOverlay(cancelButton_);  // lies over the advertisement
   cancelButton_->addAction([self = QPointer<Framework_WelcomeVC>(this)](platform::ui::Button&) {
     if (self) self->cancelButtonClicked();
   });
+}
+
+void Framework_WelcomeVC::viewDidLayoutSubviews() {
+  Framework_BaseViewController::viewDidLayoutSubviews();
+  imageView_->setGeometry(view()->rect());
+  cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
 }
 
 void Framework_WelcomeVC::viewDidAppear(bool) { runLaunchFlow(); }

@@ -22,6 +22,7 @@
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/Window.h"
@@ -238,8 +239,17 @@ void TradeManager_MyFundVC::loadView() {
   notice->setTextAlignment(Qt::AlignHCenter);
   notice->setGeometry(30, 160, width - 60, 80);
   background->hide();
+  // Covers the figures and the list while binding is closed.
+  platform::ui::layout::setOverlay(background);
   backgroundView_ = background;
   setView(root);
+}
+
+void TradeManager_MyFundVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  const QRect area = view()->rect();
+  tableView_->setGeometry(0, kHeaderHeight + 10, area.width(), std::max(0, area.height() - kHeaderHeight - 10));
+  if (backgroundView_) backgroundView_->setGeometry(area);
 }
 
 int TradeManager_MyFundVC::refreshBtnWidth() const { return refreshBtn_ ? refreshBtn_->width() : 0; }

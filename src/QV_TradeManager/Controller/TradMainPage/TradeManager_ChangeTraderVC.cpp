@@ -1,5 +1,7 @@
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_ChangeTraderVC.h"
 
+#include <algorithm>
+
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingPWKeyboardVC.h"
 #include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
@@ -84,14 +86,19 @@ void TradeManager_ChangeTraderVC::viewDidLoad() {
   }
   const std::size_t total = (bindingArray_ ? bindingArray_->size() : 0) + hisOrunbindArray_.size();
   viewHeight_ = total < 3 ? kShortHeight : kTallHeight;
+  tableView_->reloadData();
+}
 
+void TradeManager_ChangeTraderVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  // The panel is centred in the screen's area, and no taller than it leaves room for.
   QWidget* root = view();
   background_->setGeometry(root->rect());
   const int width = root->width() - 2 * kChangeTraderPanelMargin;
-  panel_->setGeometry(kChangeTraderPanelMargin, (root->height() - viewHeight_) / 2, width, viewHeight_);
-  tableView_->setGeometry(0, 0, width, viewHeight_ - kButtonHeight);
-  addButton_->setGeometry(0, viewHeight_ - kButtonHeight, width, kButtonHeight);
-  tableView_->reloadData();
+  const int height = std::min(int(viewHeight_), root->height() - 2 * kChangeTraderPanelMargin);
+  panel_->setGeometry(kChangeTraderPanelMargin, (root->height() - height) / 2, width, height);
+  tableView_->setGeometry(0, 0, width, height - kButtonHeight);
+  addButton_->setGeometry(0, height - kButtonHeight, width, kButtonHeight);
 }
 
 int TradeManager_ChangeTraderVC::numberOfSectionsInTableView(platform::ui::TableView&) { return bindingArray_ ? 2 : 1; }

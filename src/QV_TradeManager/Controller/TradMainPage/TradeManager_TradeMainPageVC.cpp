@@ -134,9 +134,14 @@ void TradeManager_TradeMainPageVC::loadView() {
   scrollView_->setGeometry(root->rect());
 }
 
+void TradeManager_TradeMainPageVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  // The page scrolls within the area between the bars: its last row is reachable.
+  if (scrollView_) scrollView_->setGeometry(view()->rect());
+}
+
 void TradeManager_TradeMainPageVC::viewDidLoad() {
   TradeManagerBaseVC::viewDidLoad();
-  if (scrollView_ && viewIfLoaded()) scrollView_->setGeometry(viewIfLoaded()->rect());
   initData();
   TradeManager_TradeServices::cleanTradeMemoryData();
 }
@@ -180,13 +185,9 @@ void TradeManager_TradeMainPageVC::layoutPage() {
     panel(kind)->hide();
 
   // The more-accounts button: a drop-down mark from two history accounts on.
-  if (store->historyTradersArray().size() < 2) {
-    moreTradersBtn_->setImage(platform::ui::Image(TradeManager_TradeScreens::bundle().image("t_moreTrader.png").toImage()));
-    moreTradersBtn_->setProperty("tradeImageName", "t_moreTrader.png");
-  } else {
-    moreTradersBtn_->setImage(platform::ui::Image(TradeManager_TradeScreens::bundle().image("t_multi_trade_drop_img.png").toImage()));
-    moreTradersBtn_->setProperty("tradeImageName", "t_multi_trade_drop_img.png");
-  }
+  const char* moreImage = store->historyTradersArray().size() < 2 ? "t_moreTrader.png" : "t_multi_trade_drop_img.png";
+  moreTradersBtn_->setImage(platform::ui::Image::fromFile(TradeManager_TradeScreens::bundle().path() / moreImage));
+  moreTradersBtn_->setProperty("tradeImageName", moreImage);
 
   std::vector<SharedText> modes;
   for (const ZTradeModel& mode : tradeModelArray_) modes.push_back(mode.trademodeID);
@@ -208,6 +209,10 @@ void TradeManager_TradeMainPageVC::layoutPage() {
   changePasswordView_->setGeometry(c.x, c.y, c.width, c.height);
   const auto& l = layout_.logOffRow;
   exitTradeView_->setGeometry(l.x, l.y, l.width, l.height);
+  // Each row's button fills its row.
+  for (QWidget* row : {changePasswordView_.data(), exitTradeView_.data()})
+    if (auto* button = row->findChild<platform::ui::Button*>(QString(), Qt::FindDirectChildrenOnly))
+      button->setGeometry(row->rect());
   contentHeight_ = layout_.contentHeight;
   scrollView_->setContentSize(QSizeF(width, contentHeight_));
 }

@@ -52,7 +52,8 @@ int TradeManager_TradeMainPanel::addGroup(int top, const QString& title, const Q
     button->setObjectName(groupName + "Button" + QString::number(buttons[i].first));
     button->setTag(buttons[i].first);
     button->setTitleFont(platform::ui::systemFont(13));
-    button->setGeometry(12 + column * cell, y + 4, cell - 6, kButtonRowHeight - 8);
+    button->setAdjustsFontSizeToFitWidth(true);  // five titles a row on the narrow phones too
+    button->setGeometry(12 + column * cell, y + 4, cell - 4, kButtonRowHeight - 8);
     button->setBorderWidth(0.5);
     button->setBorderColor(QColor(223, 223, 223));
     button->setCornerRadius(3);
