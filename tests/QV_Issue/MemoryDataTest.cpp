@@ -133,9 +133,13 @@ TEST_F(IssueMemoryData, ExitLogoutWipesTheFilesAndTheNextDisposeWritesNothing) {
 
   live = loaded();
   live->cacheOrderArray(orderRows(8));
+  const fs::path anotherModule =
+      *TradeKit_BufferFiles("Timebargain").fileOf({"4", kMarket, kTrader}, "orderBuffer", kDay);
+  platform::paths::writeFileAtomically(anotherModule, "x");
   IssueTrade::entry()->exitLogout();
   EXPECT_FALSE(fs::exists(dayFile(Issue_MemoryData::kOrderKind)));
   EXPECT_TRUE(fs::exists(dayFile(Issue_MemoryData::kCommodityKind))) << "the commodity lists stay";
+  EXPECT_TRUE(fs::exists(anotherModule)) << "another module's files are not the issue module's to delete";
   endState();
   EXPECT_FALSE(fs::exists(dayFile(Issue_MemoryData::kOrderKind)));
 
