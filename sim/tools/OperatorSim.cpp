@@ -58,6 +58,7 @@
 #include "central/UserMarketDefaults.h"
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
+#include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/DemoHistory.h"
@@ -351,11 +352,12 @@ int main(int argc, char** argv) {
     // the trading modules' funds answers on the same servlets.
     auto trading = std::make_shared<sim::TradingServers>();
     sim::installTradingServers(web, demo, trading);
+    // The issue servers keep each trader's funds, holdings and trades.
+    sim::installIssueTradingServers(web, demo, std::make_shared<sim::IssueTradingServers>(trading));
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
-        if (mode == "1" || mode == "8") sim::installIssueAccountDefaults(servlet);
-        else if (mode == "3") sim::installQuoteAccountDefaults(servlet);
+        if (mode == "3") sim::installQuoteAccountDefaults(servlet);
         else if (mode == "4") sim::installTimebargainAccountDefaults(servlet);
         else if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
       }

@@ -1,5 +1,7 @@
 #include "QV_TradeKit/TradeKit_Entry.h"
 
+#include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
+
 OneOrderVO TradeKit_orderOf(const TraderVO& trader) {
   OneOrderVO order;
   static_cast<TraderVO&>(order) = trader;
@@ -11,5 +13,6 @@ std::size_t TradeKit_tabIn(std::int64_t index, std::size_t count) {
 }
 
 bool TradeKit_endsTradingSession(std::int64_t retCode) {
-  return retCode == -101 || retCode == -103 || retCode == -1008;
+  static const TradeKit_SessionLoss loss = {-101, -103, -1008};
+  return loss.endsSession(retCode);
 }

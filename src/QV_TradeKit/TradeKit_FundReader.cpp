@@ -5,11 +5,10 @@
 
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "HttpTrade/Log/VelkLog.h"
-#include "platform/foundation/NumberText.h"
+#include "QV_TradeKit/Records/TradeKit_Exchange.h"
+#include "QV_TradeKit/Records/TradeKit_Values.h"
 
-double TradeKit_FundReader::number(const velk::Text& text) {
-  return platform::numtext::doubleValue(text.value_or(""));
-}
+double TradeKit_FundReader::number(const velk::Text& text) { return TradeKit_doubleOf(text); }
 
 std::shared_ptr<HttpTrade> TradeKit_FundReader::open(const SharedText& url) {
   if (!url || url->empty()) {
@@ -24,22 +23,15 @@ std::shared_ptr<HttpTrade> TradeKit_FundReader::open(const SharedText& url) {
   }
 }
 
-std::shared_ptr<ResponseVO> TradeKit_FundReader::send(HttpTrade& channel, std::shared_ptr<const RequestVO> request,
-                                                      std::int64_t alsoAccepted) {
-  auto response = channel.sendSynchronousRequestVO(std::move(request));
-  if (!response) return nullptr;
-  if (const auto* error = response->error()) {
-    VLOG_ERROR("获取返回包发生异常，异常信息：%s", HttpTrade::errorTextForCode(error->code()).c_str());
+std::shared_ptr<const ResponseVO> TradeKit_FundReader::send(HttpTrade& channel,
+                                                            std::shared_ptr<const RequestVO> request,
+                                                            std::int64_t alsoAccepted) {
+  TradeKit_Answer answer = TradeKit_sendAndSort(channel, std::move(request), [alsoAccepted](std::int64_t code) {
+    return code == 0 || code == alsoAccepted;
+  });
+  if (answer.outcome != TradeKit_Outcome::Accepted) {
+    VLOG_ERROR("获取返回包发生异常，异常信息：%s", answer.message.c_str());
     return nullptr;
   }
-  const velk::VelkRecord* result = response->resultRecord();
-  const velk::Text* retcode = result ? result->textField("RETCODE") : nullptr;
-  const bool accepted = retcode && velk::hasRetCode(*retcode) &&
-                        (velk::retCodeOf(*retcode) == 0 || velk::retCodeOf(*retcode) == alsoAccepted);
-  if (!accepted) {
-    const velk::Text* message = result ? result->textField("MESSAGE") : nullptr;
-    VLOG_ERROR("获取返回包发生异常，异常信息：%s", message ? message->value_or("").c_str() : "");
-    return nullptr;
-  }
-  return response;
+  return answer.reply;
 }

@@ -46,13 +46,13 @@ class TradeKit_FundReader {
  private:
   static std::shared_ptr<HttpTrade> open(const SharedText& url);
   template <class Request>
-  static std::shared_ptr<ResponseVO> ask(HttpTrade& channel, const TraderVO& trader, std::int64_t alsoAccepted) {
+  static std::shared_ptr<const ResponseVO> ask(HttpTrade& channel, const TraderVO& trader, std::int64_t alsoAccepted) {
     auto request = std::make_shared<Request>();
     request->userID = trader.traderID;
     request->sessionID = trader.sessionID;
     return send(channel, std::move(request), alsoAccepted);
   }
   // The reply when its return code is 0 (or `alsoAccepted`), else null after logging why not.
-  static std::shared_ptr<ResponseVO> send(HttpTrade& channel, std::shared_ptr<const RequestVO> request,
-                                          std::int64_t alsoAccepted);
+  static std::shared_ptr<const ResponseVO> send(HttpTrade& channel, std::shared_ptr<const RequestVO> request,
+                                                std::int64_t alsoAccepted);
 };

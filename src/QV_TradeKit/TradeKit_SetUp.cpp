@@ -1,14 +1,8 @@
 #include "QV_TradeKit/TradeKit_SetUp.h"
 
-#include <QString>
-#include <utility>
-
 #include "HttpTrade/Log/VelkLog.h"
-#include "platform/foundation/Dispatch.h"
+#include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
 #include "platform/foundation/NumberText.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Bundle.h"
-#include "platform/ui/Window.h"
 
 namespace {
 
@@ -32,16 +26,4 @@ bool TradeKit_SetUp::check(const TraderVO& trader, const SharedText& communicate
   return false;
 }
 
-void TradeKit_SetUp::showAlert(const std::string& message) const {
-  auto present = [bundleName = std::string(bundleName), message] {
-    const auto bundle = platform::ui::Bundle::named(bundleName);
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"),
-                                                                         QString::fromStdString(message));
-    alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default);
-    if (!platform::ui::Window::presentOnKeyWindow(alert, true)) VLOG_WARN("no window for the alert: %s", message.c_str());
-  };
-  if (platform::dispatch::isMainThread())
-    present();
-  else
-    platform::dispatch::mainQueue().async(std::move(present));
-}
+void TradeKit_SetUp::showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName, message); }

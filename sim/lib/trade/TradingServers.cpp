@@ -75,6 +75,26 @@ std::optional<std::int64_t> TradingServers::sessionOf(std::string_view marketID,
   return std::nullopt;
 }
 
+std::optional<std::int64_t> TradingServers::openSession(std::string_view marketID, std::string_view traderID,
+                                                        std::string_view tradeModeID) {
+  std::lock_guard lock(mutex_);
+  const DemoTrader* trader = findLocked(marketID, traderID);
+  if (!trader) return std::nullopt;
+  std::erase_if(sessions_, [&](const auto& entry) {
+    return entry.second.marketID == marketID && entry.second.traderID == trader->traderID;
+  });
+  const std::int64_t session = nextSession_++;
+  sessions_[session] = Session{trader->marketID, trader->traderID, moduleOf(std::string(tradeModeID))};
+  return session;
+}
+
+bool TradingServers::acceptsSession(std::string_view marketID, std::string_view traderID,
+                                    std::int64_t sessionID) const {
+  std::lock_guard lock(mutex_);
+  const auto found = sessions_.find(sessionID);
+  return found != sessions_.end() && found->second.marketID == marketID && found->second.traderID == traderID;
+}
+
 std::optional<std::string> TradingServers::passwordOf(std::string_view marketID, std::string_view traderID) const {
   std::lock_guard lock(mutex_);
   for (const DemoTrader& trader : demo_.traders)

@@ -90,6 +90,13 @@ class TradingServers : public std::enable_shared_from_this<TradingServers> {
   void endSession(std::string_view marketID, std::string_view traderID);
   // The live session of a trader, if any.
   std::optional<std::int64_t> sessionOf(std::string_view marketID, std::string_view traderID) const;
+  // Opens a session for a known trader as a logon would, ending the one
+  // before (tests skip the logon exchange); nothing for an unknown trader.
+  std::optional<std::int64_t> openSession(std::string_view marketID, std::string_view traderID,
+                                          std::string_view tradeModeID);
+  // Whether `sessionID` is a live session of the trader at the market (the
+  // check the module servers of the market make).
+  bool acceptsSession(std::string_view marketID, std::string_view traderID, std::int64_t sessionID) const;
   // The trader's current password (after "change_password").
   std::optional<std::string> passwordOf(std::string_view marketID, std::string_view traderID) const;
 

@@ -6,16 +6,16 @@
 namespace {
 
 void addFirm(const Issue_FirmInfoResponseVO& firm, FundVO& fund) {
-  fund.realfunds = TradeKit_FundReader::number(firm.result->realFund);
-  fund.capital = TradeKit_FundReader::number(firm.result->jysqy);
+  fund.realfunds = firm.result->realFund();
+  fund.capital = firm.result->jysqy();
 }
 
 void addHoldings(const Issue_HoldingQueryResponseVO& holdings, FundVO& fund) {
   if (!holdings.resultList || !holdings.resultList->holdingArray) return;
   for (const auto& row : *holdings.resultList->holdingArray) {
-    fund.holdfunds += TradeKit_FundReader::number(row.Bail);
-    fund.floatPL += TradeKit_FundReader::number(row.newPriceLP);
-    fund.marketValue += TradeKit_FundReader::number(row.mv);
+    fund.holdfunds += row.Bail();
+    fund.floatPL += row.newPriceLP();
+    fund.marketValue += row.mv();
   }
 }
 

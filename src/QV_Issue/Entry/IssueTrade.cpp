@@ -3,7 +3,6 @@
 #include <QString>
 #include <QUrl>
 #include <exception>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -12,8 +11,9 @@
 #include "QV_Issue/Entry/IssueFund.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "QV_Issue/Records/Issue_AccountRecords.h"
+#include "QV_Issue/State/Issue_MemoryData.h"
+#include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
 #include "QV_TradeKit/TradeKit_SetUp.h"
-#include "platform/foundation/Paths.h"
 
 namespace {
 
@@ -56,8 +56,6 @@ std::size_t IssueTrade::tabIndexForFunctionKey(std::uint64_t functionKey) {
 std::optional<std::string> IssueTrade::setUpRefusal(const TraderVO& trader, const SharedText& communicateURL) {
   return TradeKit_SetUp::refusal(trader, communicateURL);
 }
-
-std::filesystem::path IssueTrade::bufferFolder() { return platform::paths::buffer() / "QV_Issue"; }
 
 std::optional<IssueTrade::Session> IssueTrade::session() const { return session_.get(); }
 
@@ -153,16 +151,8 @@ std::optional<std::string> IssueTrade::getBillManagementWebURL(const TraderVO& t
   return *url;
 }
 
-bool IssueTrade::isLogonAgainWithRetCode(std::int64_t retCode) { return TradeKit_endsTradingSession(retCode); }
+bool IssueTrade::isLogonAgainWithRetCode(std::int64_t retCode) { return Issue_ProcessErrorTool::endsSession(retCode); }
 
 void IssueTrade::logout() { session_.reset(); }
 
-void IssueTrade::exitLogout() {
-  std::error_code error;
-  for (const auto& file : std::filesystem::directory_iterator(bufferFolder(), error)) {
-    const std::string name = file.path().filename().string();
-    if (name.find("IssuecommodityBuffer") != std::string::npos) continue;
-    std::error_code ignored;
-    if (file.is_regular_file(ignored)) std::filesystem::remove(file.path(), ignored);
-  }
-}
+void IssueTrade::exitLogout() { Issue_MemoryData::exitLogout(); }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +32,6 @@ class IssueTrade : public ProtocolIssueTrade, public TradeKit_EntryRegistry<Issu
   // The refusal text of the set-up check, or nothing when the record and the
   // address are usable.
   static std::optional<std::string> setUpRefusal(const TraderVO& trader, const SharedText& communicateURL);
-  // Folder of the module's cache files.
-  static std::filesystem::path bufferFolder();
 
   // What the module keeps of its session after an accepted set-up.
   struct Session : TradeKit_Session {

@@ -21,7 +21,6 @@
 #include "QV_TurnDate/Entry/QV_TurnDate_EntryStandInVC.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
 #include "SimServer.h"
-#include "platform/foundation/Paths.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
@@ -379,23 +378,6 @@ TEST_F(IssueBillManagement, WebDeliveryPageOnlyForAnAcceptedWebAddress) {
                                                       server.url("/trade/M1/1"), nullptr),
             nullptr);
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
-}
-
-TEST(IssueBufferFiles, ExitLogoutKeepsOnlyTheCommodityCaches) {
-  const auto folder = IssueTrade::bufferFolder();
-  std::filesystem::create_directories(folder);
-  const std::vector<std::string> names = {"1M1T1IssuecommodityBuffer20260101", "1M1T1tradeBuffer20260101",
-                                          "1M1T1orderBuffer20260101"};
-  for (const auto& name : names) platform::paths::writeFileAtomically(folder / name, "x");
-  const auto neighbour = platform::paths::buffer() / "4M1T1orderBuffer20260101";
-  platform::paths::writeFileAtomically(neighbour, "x");
-
-  IssueTrade::entry()->exitLogout();
-
-  EXPECT_TRUE(std::filesystem::exists(folder / names[0]));
-  EXPECT_FALSE(std::filesystem::exists(folder / names[1]));
-  EXPECT_FALSE(std::filesystem::exists(folder / names[2]));
-  EXPECT_TRUE(std::filesystem::exists(neighbour)) << "another module's cache is not the issue module's to delete";
 }
 
 }  // namespace

@@ -1,0 +1,422 @@
+#include "trade/IssueTradingServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <utility>
+
+#include "SimServer.h"
+#include "central/UserMarketDefaults.h"
+#include "platform/foundation/NumberText.h"
+#include "trade/TradingServers.h"
+
+namespace sim {
+namespace {
+
+std::string issueSimMoney(double value) { return platform::numtext::formatC("%.2f", value); }
+
+std::string issueSimInteger(std::int64_t value) { return platform::numtext::integerText(value); }
+
+std::tm issueSimLocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+std::string issueSimFormatNow(const char* format) {
+  const std::tm local = issueSimLocalNow();
+  char text[32];
+  return std::string(text, std::strftime(text, sizeof text, format, &local));
+}
+
+// Whole digits, nothing else.
+bool issueSimIsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A signed whole number such as "20" or "-20".
+bool issueSimIsSigned(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  return issueSimIsDigits(text);
+}
+
+Reply issueSimRefuse(const char* name, std::int64_t code, std::string message) {
+  return Envelope(name).retcode(code).message(std::move(message)).reply();
+}
+
+}  // namespace
+
+std::vector<IssueDemoCommodity> issueDemoCommodities() {
+  return {
+      {"0101", "白银", 5800, 1, 1, 0.3, 0.3, 1, 0.1, 0.1, 500000, 200000, 0.5, "2025-12-31", 0},
+      {"0102", "铜", 68000, 10, 1, 0.3, 0.3, 1, 0.1, 0.1, 100000, 50000, 0.5, "2025-12-31", 0},
+      {"0103", "铝", 18500, 5, 2, 2, 2, 2, 5, 5, 300000, 100000, 1, "2025-12-31", 0},
+      {"0104", "锌", 22000, 5, 2, 2, 2, 2, 5, 5, 200000, 80000, 1, "2025-12-31", 0},
+      {"0105", "镍", 130000, 10, 1, 0.25, 0.25, 1, 0.1, 0.1, 50000, 20000, 0.5, "2026-06-30", 0},
+      {"0106", "锡", 210000, 10, 1, 0.25, 0.25, 1, 0.1, 0.1, 30000, 10000, 0.5, "2026-06-30", 0},
+      {"0107", "黄金", 450, 0.05, 1, 0.2, 0.2, 2, 3, 3, 800000, 300000, 0.2, "2026-06-30", 0},
+      {"0108", "铂金", 220, 0.05, 1, 0.2, 0.2, 2, 3, 3, 400000, 100000, 0.2, "2026-06-30", 2},
+  };
+}
+
+IssueTradingServers::IssueTradingServers(std::shared_ptr<const TradingServers> sessions, IssueTradingDemo demo)
+    : sessions_(std::move(sessions)), demo_(std::move(demo)) {}
+
+const IssueDemoCommodity* IssueTradingServers::commodityOf(std::string_view commodityID) const {
+  for (const auto& commodity : demo_.commodities)
+    if (commodity.commodityID == commodityID) return &commodity;
+  return nullptr;
+}
+
+std::string IssueTradingServers::tradeDay() const {
+  if (tradeDay_) return *tradeDay_;
+  return demo_.tradeDay.empty() ? issueSimFormatNow("%Y%m%d") : demo_.tradeDay;
+}
+
+void IssueTradingServers::setTradeDay(std::string day) {
+  std::lock_guard lock(mutex_);
+  tradeDay_ = std::move(day);
+}
+
+IssueTradingServers::Market& IssueTradingServers::marketLocked(const std::string& marketID) {
+  auto [found, made] = markets_.try_emplace(marketID);
+  Market& market = found->second;
+  if (made) {
+    for (const auto& commodity : demo_.commodities)
+      market.books[commodity.commodityID] = Book{commodity.prevClear, commodity.prevClear, commodity.prevClear, 0};
+    market.broadcasts = demo_.broadcasts;
+  }
+  return market;
+}
+
+IssueTradingServers::Account& IssueTradingServers::accountLocked(Market& market, const std::string& traderID) {
+  auto [found, made] = market.accounts.try_emplace(traderID);
+  Account& account = found->second;
+  if (made) {
+    account.initFund = 500000;
+    account.inFund = 20000;
+    account.outFund = 5000;
+    // Held from before today (sellable), and a position closed out.
+    account.holdings = {{"0101", 80, 80, 5700}, {"0104", 0, 0, 21000}};
+    addTradeLocked(market, account, "0101", 20, 5790, true);
+    addTradeLocked(market, account, "0102", 10, 67900, true);
+  }
+  return account;
+}
+
+void IssueTradingServers::addTradeLocked(Market& market, Account& account, const std::string& commodityID,
+                                         std::int64_t quantity, double price, bool buy) {
+  Trade trade;
+  trade.orderNO = market.nextNumber++;
+  trade.tradeNO = market.nextNumber++;
+  trade.time = issueSimFormatNow("%H:%M:%S");
+  trade.buy = buy;
+  trade.commodityID = commodityID;
+  trade.price = price;
+  trade.quantity = quantity;
+  trade.comm = std::round(price * static_cast<double>(quantity) * 0.003 * 100) / 100;
+  account.fee += trade.comm;
+  account.trades.push_back(trade);
+
+  auto held = std::find_if(account.holdings.begin(), account.holdings.end(),
+                           [&](const Holding& h) { return h.commodityID == commodityID; });
+  if (held == account.holdings.end()) held = account.holdings.insert(account.holdings.end(), Holding{commodityID});
+  if (buy) {
+    // Bought today: held, sellable from tomorrow.
+    const double cost = held->buyAverage * static_cast<double>(held->sellHolding) + price * static_cast<double>(quantity);
+    held->sellHolding += quantity;
+    held->buyAverage = held->sellHolding > 0 ? cost / static_cast<double>(held->sellHolding) : 0;
+  } else {
+    held->sellHolding = std::max<std::int64_t>(0, held->sellHolding - quantity);
+    held->sellVHolding = std::max<std::int64_t>(0, held->sellVHolding - quantity);
+  }
+}
+
+void IssueTradingServers::addTrade(const std::string& marketID, const std::string& traderID,
+                                   const std::string& commodityID, std::int64_t quantity, double price, bool buy) {
+  std::lock_guard lock(mutex_);
+  Market& market = marketLocked(marketID);
+  addTradeLocked(market, accountLocked(market, traderID), commodityID, quantity, price, buy);
+}
+
+void IssueTradingServers::addBroadcast(const std::string& marketID, const std::string& text) {
+  std::lock_guard lock(mutex_);
+  marketLocked(marketID).broadcasts.push_back(text);
+}
+
+std::int64_t IssueTradingServers::tradeCount(const std::string& marketID, const std::string& traderID) {
+  std::lock_guard lock(mutex_);
+  Market& market = marketLocked(marketID);
+  return static_cast<std::int64_t>(accountLocked(market, traderID).trades.size());
+}
+
+void IssueTradingServers::install(Servlet& servlet, const std::string& marketID) {
+  auto self = shared_from_this();
+
+  // Each handler: the trader and the session first; a refusal is the reply.
+  struct Caller {
+    std::string traderID;
+    std::optional<Reply> refusal;
+  };
+  const auto caller = [self, marketID](const RecordedRequest& request, const char* name, const char* userTag) {
+    Caller who{request.element(userTag).value_or(""), std::nullopt};
+    const std::string session = request.element("S_I").value_or("");
+    if (who.traderID.empty())
+      who.refusal = issueSimRefuse(name, issue_codes::kMissingField, "交易员代码不能为空");
+    else if (!issueSimIsDigits(session) ||
+             !self->sessions_->acceptsSession(marketID, who.traderID, platform::numtext::longLongValue(session)))
+      who.refusal = issueSimRefuse(name, issue_codes::kLostSession, "您的账号已在别处登录或会话已失效，请重新登录");
+    return who;
+  };
+  // COMMODITY_ID: empty for all when `allowAll`, else one the market lists.
+  const auto commodityRefusal = [self](const RecordedRequest& request, const char* name,
+                                       bool allowAll) -> std::optional<Reply> {
+    const std::string id = request.element("COMMODITY_ID").value_or("");
+    if (id.empty()) {
+      if (allowAll) return std::nullopt;
+      return issueSimRefuse(name, issue_codes::kMissingField, "商品代码不能为空");
+    }
+    if (!self->commodityOf(id)) return issueSimRefuse(name, issue_codes::kNoSuchCommodity, "商品" + id + "不存在");
+    return std::nullopt;
+  };
+
+  servlet.on("sys_time_query", [self, marketID, caller](const RecordedRequest& request) {
+    constexpr const char* kName = "sys_time_query";
+    Caller who = caller(request, kName, "U");
+    if (who.refusal) return *who.refusal;
+    const std::string lastID = request.element("LAST_ID").value_or("");
+    const std::string known = request.element("TD_CNT").value_or("");
+    const std::string logon = request.element("CU_LG").value_or("");
+    if (!lastID.empty() && !issueSimIsDigits(lastID))
+      return issueSimRefuse(kName, issue_codes::kBadField, "LAST_ID格式错误");
+    if (!known.empty() && !issueSimIsDigits(known)) return issueSimRefuse(kName, issue_codes::kBadField, "TD_CNT格式错误");
+    if (logon != "0" && logon != "1") return issueSimRefuse(kName, issue_codes::kBadField, "CU_LG格式错误");
+
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    const Account& account = self->accountLocked(market, who.traderID);
+    const auto total = static_cast<std::int64_t>(account.trades.size());
+    const std::int64_t knownCount = platform::numtext::longLongValue(known);
+
+    Envelope reply = Envelope::ok(kName);
+    reply.field("CU_T", issueSimFormatNow("%H:%M:%S"))
+        .field("CU_D", self->demo_.currentDate.empty() ? issueSimFormatNow("%Y-%m-%d") : self->demo_.currentDate)
+        .field("TV_U", "0")
+        .field("L_ID", issueSimInteger(static_cast<std::int64_t>(market.broadcasts.size())));
+    std::vector<Node> broadcasts;
+    const std::int64_t after = platform::numtext::longLongValue(lastID);
+    for (std::size_t i = 0; i < market.broadcasts.size(); ++i)
+      if (static_cast<std::int64_t>(i) + 1 > after)
+        broadcasts.push_back(Node::of("BCS", {Node::leaf("BC", market.broadcasts[i])}));
+    if (!broadcasts.empty()) reply.node(Node::of("BCRS", std::move(broadcasts)));
+    reply.field("NEW_T", total > knownCount ? "1" : "0").field("TD_TTL", issueSimInteger(total));
+    // Fills since the count the client knows (at most the last 50).
+    std::vector<Node> fills;
+    const std::int64_t first = std::max({knownCount, total - 50, std::int64_t{0}});
+    for (std::int64_t i = first; i < total; ++i) {
+      const Trade& trade = account.trades[static_cast<std::size_t>(i)];
+      fills.push_back(Node::of("TDS", {Node::leaf("OR_N", issueSimInteger(trade.orderNO)),
+                                        Node::leaf("CO_I", trade.commodityID),
+                                        Node::leaf("TDQTY", issueSimInteger(trade.quantity))}));
+    }
+    if (!fills.empty()) reply.node(Node::of("TDRP", std::move(fills)));
+    const std::string day = self->tradeDay();
+    if (!day.empty()) reply.field("DAY", day);
+    return reply.reply();
+  });
+
+  servlet.on("query_commodity", [self, caller, commodityRefusal](const RecordedRequest& request) {
+    constexpr const char* kName = "query_commodity";
+    Caller who = caller(request, kName, "U");
+    if (who.refusal) return *who.refusal;
+    if (auto refused = commodityRefusal(request, kName, true)) return *refused;
+    const std::string wanted = request.element("COMMODITY_ID").value_or("");
+    Envelope reply = Envelope::ok(kName);
+    std::int64_t rows = 0;
+    for (const auto& c : self->demo_.commodities) {
+      if (!wanted.empty() && c.commodityID != wanted) continue;
+      ++rows;
+      reply.row(Fields{{"CO_I", c.commodityID},
+                       {"CO_N", c.name},
+                       {"L_SET", c.deliveryDate},
+                       {"STA", issueSimInteger(c.status)},
+                       {"CT_S", "1.00"},
+                       {"SPREAD", issueSimMoney(c.spread)},
+                       {"SP_U", issueSimMoney(c.prevClear * 1.1)},
+                       {"SP_D", issueSimMoney(c.prevClear * 0.9)},
+                       {"PR_C", issueSimMoney(c.prevClear)},
+                       {"FE_A", issueSimInteger(c.commType)},
+                       {"TE_T", issueSimMoney(c.buyFee)},
+                       {"SCE", issueSimMoney(c.sellFee)},
+                       {"SFE_A", issueSimInteger(c.deliveryCommType)},
+                       {"BRF", issueSimMoney(c.billRegisterFees)},
+                       {"BURF", issueSimMoney(c.billUnRegisterFees)},
+                       {"QTY", issueSimInteger(c.quantity)},
+                       {"O_QTY", issueSimInteger(c.oQuantity)},
+                       {"IFR", issueSimMoney(c.issueServiceFees)}});
+    }
+    reply.field("TTLREC", issueSimInteger(rows));
+    return reply.reply();
+  });
+
+  servlet.on("commodity_data_query", [self, marketID, caller, commodityRefusal](const RecordedRequest& request) {
+    constexpr const char* kName = "commodity_data_query";
+    Caller who = caller(request, kName, "U");
+    if (who.refusal) return *who.refusal;
+    if (auto refused = commodityRefusal(request, kName, false)) return *refused;
+    const IssueDemoCommodity& c = *self->commodityOf(request.element("COMMODITY_ID").value_or(""));
+    std::lock_guard lock(self->mutex_);
+    Book& book = self->marketLocked(marketID).books[c.commodityID];
+    // Every quotation asked moves the price a few steps, inside the limits.
+    static constexpr int kPattern[] = {1, 2, -1, -2, 1, -1, 0, 3, -3};
+    const int steps = kPattern[static_cast<std::size_t>(book.moves++ % std::size(kPattern))];
+    book.last = std::clamp(book.last + steps * c.spread, c.prevClear * 0.9 + 5 * c.spread,
+                           c.prevClear * 1.1 - 5 * c.spread);
+    book.high = std::max(book.high, book.last);
+    book.low = std::min(book.low, book.last);
+    std::vector<Node> levels;
+    for (int k = 1; k <= 5; ++k) {
+      levels.push_back(Node::of(
+          "BS", {Node::leaf("BQ", issueSimInteger(10 * k + book.moves % 7)),
+                 Node::leaf("BP", issueSimMoney(book.last - (k - 1) * c.spread)),
+                 Node::leaf("SQ", issueSimInteger(8 * k + book.moves % 5)),
+                 Node::leaf("SP", issueSimMoney(book.last + k * c.spread))}));
+    }
+    return Envelope::ok(kName)
+        .field("TTLREC", "1")
+        .row(Node::of("REC", {Node::leaf("CO_I", c.commodityID), Node::leaf("CO_N", c.name),
+                              Node::leaf("HIGH", issueSimMoney(book.high)), Node::leaf("LOW", issueSimMoney(book.low)),
+                              Node::leaf("LAST", issueSimMoney(book.last)),
+                              Node::leaf("CHA", issueSimMoney(book.last - c.prevClear)),
+                              Node::of("BSL", std::move(levels))}))
+        .reply();
+  });
+
+  // The trader's holdings, valued at the latest prices.
+  const auto holdings = [self, marketID, caller, commodityRefusal](const RecordedRequest& request, const char* name,
+                                                                   bool details) {
+    Caller who = caller(request, name, "U");
+    if (who.refusal) return *who.refusal;
+    if (auto refused = commodityRefusal(request, name, true)) return *refused;
+    const std::string wanted = request.element("COMMODITY_ID").value_or("");
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    const Account& account = self->accountLocked(market, who.traderID);
+    Envelope reply = Envelope::ok(name);
+    std::int64_t rows = 0;
+    for (const Holding& h : account.holdings) {
+      if (!wanted.empty() && h.commodityID != wanted) continue;
+      ++rows;
+      const double held = static_cast<double>(h.sellHolding);
+      Fields row{{"CO_I", h.commodityID}, {"SE_H", issueSimInteger(h.sellHolding)}};
+      if (!details) row.emplace_back("S_V_H", issueSimInteger(h.sellVHolding));
+      row.emplace_back("BU_A", issueSimMoney(h.buyAverage));
+      row.emplace_back("MAR", issueSimMoney(h.buyAverage * held));
+      if (!details) {
+        const double last = market.books[h.commodityID].last;
+        row.emplace_back("NP_PF", issueSimMoney((last - h.buyAverage) * held));
+        row.emplace_back("MV", issueSimMoney(last * held));
+      }
+      reply.row(row);
+    }
+    reply.field("TTLREC", issueSimInteger(rows));
+    return reply.reply();
+  };
+  servlet.on("holding_query", [holdings](const RecordedRequest& r) { return holdings(r, "holding_query", false); });
+  servlet.on("holding_details_query",
+             [holdings](const RecordedRequest& r) { return holdings(r, "holding_details_query", true); });
+
+  servlet.on("firm_info", [self, marketID, caller](const RecordedRequest& request) {
+    constexpr const char* kName = "firm_info";
+    Caller who = caller(request, kName, "U");
+    if (who.refusal) return *who.refusal;
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    const Account& account = self->accountLocked(market, who.traderID);
+    double bought = 0;
+    double sold = 0;
+    for (const Trade& t : account.trades) (t.buy ? bought : sold) += t.price * static_cast<double>(t.quantity);
+    double value = 0;
+    for (const Holding& h : account.holdings) value += market.books[h.commodityID].last * static_cast<double>(h.sellHolding);
+    const double real = account.initFund + account.inFund - account.outFund + sold - bought - account.fee;
+    return Envelope::ok(kName)
+        .fields({{"FI", "1001"},
+                 {"FN", "演示交易商"},
+                 {"TP", "2"},
+                 {"IF", issueSimMoney(account.initFund)},
+                 {"IN_F", issueSimMoney(account.inFund)},
+                 {"OU_F", issueSimMoney(account.outFund)},
+                 {"HK_S", issueSimMoney(sold)},
+                 {"HK_B", issueSimMoney(bought)},
+                 {"FEE", issueSimMoney(account.fee)},
+                 {"OC", "0.00"},
+                 {"MV", issueSimMoney(value)},
+                 {"UF", issueSimMoney(real)},
+                 {"DQ", "0.00"},
+                 {"JYSQY", issueSimMoney(real + value)}})
+        .reply();
+  });
+
+  servlet.on("get_delivery_type", [caller](const RecordedRequest& request) {
+    Caller who = caller(request, "get_delivery_type", "U");
+    if (who.refusal) return *who.refusal;
+    // Delivery is arranged in the app: no web page.
+    return Envelope::ok("get_delivery_type").reply();
+  });
+
+  servlet.on("query_trade", [self, marketID, caller](const RecordedRequest& request) {
+    constexpr const char* kName = "query_trade";
+    Caller who = caller(request, kName, "U");
+    if (who.refusal) return *who.refusal;
+    const std::string from = request.element("LAST_TRADE_ID").value_or("");
+    const std::string count = request.element("RECCNT").value_or("");
+    if (!from.empty() && !issueSimIsDigits(from)) return issueSimRefuse(kName, issue_codes::kBadField, "LAST_TRADE_ID格式错误");
+    if (!issueSimIsSigned(count) || platform::numtext::longLongValue(count) == 0)
+      return issueSimRefuse(kName, issue_codes::kBadField, "RECCNT格式错误");
+    const std::int64_t last = platform::numtext::longLongValue(from);
+    const std::int64_t wanted = platform::numtext::longLongValue(count);
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    const Account& account = self->accountLocked(market, who.traderID);
+    // Up: the trades above LAST_TRADE_ID, oldest first; down: those below it
+    // (all when it is 0), newest first.
+    std::vector<const Trade*> page;
+    if (wanted > 0) {
+      for (const Trade& t : account.trades)
+        if (t.tradeNO > last && static_cast<std::int64_t>(page.size()) < wanted) page.push_back(&t);
+    } else {
+      for (auto t = account.trades.rbegin(); t != account.trades.rend(); ++t)
+        if ((last == 0 || t->tradeNO < last) && static_cast<std::int64_t>(page.size()) < -wanted) page.push_back(&*t);
+    }
+    Envelope reply = Envelope::ok(kName);
+    reply.field("TTLREC", issueSimInteger(static_cast<std::int64_t>(account.trades.size()))).field("REW", "0");
+    for (const Trade* t : page)
+      reply.row(Fields{{"TR_N", issueSimInteger(t->tradeNO)},
+                       {"OR_N", issueSimInteger(t->orderNO)},
+                       {"TI", t->time},
+                       {"TY", t->buy ? "1" : "2"},
+                       {"CO_I", t->commodityID},
+                       {"PR", issueSimMoney(t->price)},
+                       {"QTY", issueSimInteger(t->quantity)},
+                       {"O_PR", "0.00"},
+                       {"LIQPL", "0.00"},
+                       {"COMM", issueSimMoney(t->comm)}});
+    if (page.empty()) reply.list();
+    return reply.reply();
+  });
+}
+
+void installIssueTradingServers(LoopbackServer& server, const UserMarketDemo& demo,
+                                const std::shared_ptr<IssueTradingServers>& issue) {
+  for (const auto& market : demo.markets) {
+    const std::string marketID = market.marketID.value_or("");
+    const std::string modes = ";" + market.tradeModel.value_or("") + ";";
+    for (const char* mode : {"1", "8"})
+      if (modes.find(std::string(";") + mode + ";") != std::string::npos)
+        issue->install(server.servlet("/trade/" + marketID + "/" + mode), marketID);
+  }
+}
+
+}  // namespace sim

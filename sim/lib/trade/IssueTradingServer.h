@@ -1,0 +1,152 @@
+#pragma once
+
+// The issue trading server of the loopback operator (trade modes "1" and
+// "8"), on the market's trading servlet "/trade/<market>/<mode>" beside the
+// logon requests of TradingServers. It keeps state per market (eight
+// commodities with limits, price steps, fees and a five-level book that
+// moves with every quotation asked, broadcasts) and per trader (funds,
+// holdings, trades) and answers from it: "sys_time_query",
+// "query_commodity", "commodity_data_query", "holding_query",
+// "holding_details_query", "firm_info", "get_delivery_type" and
+// "query_trade". Orders are not taken yet.
+//
+// Only sessions that the market's trading servers handed out are served;
+// any other gets -103 and a message. A field that is missing or not of its
+// form is refused with a code and a MESSAGE.
+//
+//   auto trading = std::make_shared<sim::TradingServers>();
+//   auto issue = std::make_shared<sim::IssueTradingServers>(trading);
+//   issue->install(server.servlet("/trade/1001/1"), "1001");
+//   issue->addTrade("1001", "100100001", "0101", 5, 5801, true);  // the next poll reports it
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+class Servlet;
+class TradingServers;
+class LoopbackServer;
+struct UserMarketDemo;
+
+// Return codes of the issue server besides those of TradingServers.
+namespace issue_codes {
+inline constexpr std::int64_t kMissingField = -1;      // a required element is empty
+inline constexpr std::int64_t kBadField = -4;          // an element is not of its form
+inline constexpr std::int64_t kNoSuchCommodity = -20;  // the market lists no such commodity
+inline constexpr std::int64_t kLostSession = -103;     // not a session the market handed out
+}  // namespace issue_codes
+
+// One commodity of the issue market.
+struct IssueDemoCommodity {
+  std::string commodityID;
+  std::string name;
+  double prevClear = 0;  // previous settlement price; the limits are +/-10 % of it
+  double spread = 0.01;  // price step
+  int commType = 1;      // fees: 1 percent, 2 per unit
+  double buyFee = 0;
+  double sellFee = 0;
+  int deliveryCommType = 1;
+  double billRegisterFees = 0;
+  double billUnRegisterFees = 0;
+  std::int64_t quantity = 0;
+  std::int64_t oQuantity = 0;
+  double issueServiceFees = 0;
+  std::string deliveryDate;
+  int status = 0;  // 0 in force, 1 historic, 2 suspended
+};
+
+// The eight demo commodities ("0101" to "0108"; the first three are also the
+// issue market of the quotation demo).
+std::vector<IssueDemoCommodity> issueDemoCommodities();
+
+struct IssueTradingDemo {
+  std::vector<IssueDemoCommodity> commodities = issueDemoCommodities();
+  // The trade day ("DAY") and the date ("CU_D"); empty: today, local.
+  std::string tradeDay;
+  std::string currentDate;
+  // The market's broadcasts at start.
+  std::vector<std::string> broadcasts = {"欢迎使用模拟投资品交易市场，今日正常开市。"};
+};
+
+class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServers> {
+ public:
+  // `sessions` decides which sessions are live.
+  explicit IssueTradingServers(std::shared_ptr<const TradingServers> sessions, IssueTradingDemo demo = {});
+
+  // Installs the issue requests on the servlet of `marketID`.
+  void install(Servlet& servlet, const std::string& marketID);
+
+  // Test and demo hooks.
+  // A new trade of the trader (the next "sys_time_query" reports it as a fill).
+  void addTrade(const std::string& marketID, const std::string& traderID, const std::string& commodityID,
+                std::int64_t quantity, double price, bool buy);
+  void addBroadcast(const std::string& marketID, const std::string& text);
+  // The DAY every later reply gives ("" leaves DAY out).
+  void setTradeDay(std::string day);
+  // Number of trades of the trader so far.
+  std::int64_t tradeCount(const std::string& marketID, const std::string& traderID);
+
+ private:
+  struct Holding {
+    std::string commodityID;
+    std::int64_t sellHolding = 0;
+    std::int64_t sellVHolding = 0;
+    double buyAverage = 0;
+  };
+  struct Trade {
+    std::int64_t tradeNO = 0;
+    std::int64_t orderNO = 0;
+    std::string time;
+    bool buy = true;
+    std::string commodityID;
+    double price = 0;
+    std::int64_t quantity = 0;
+    double comm = 0;
+  };
+  struct Account {
+    double initFund = 0;
+    double inFund = 0;
+    double outFund = 0;
+    double fee = 0;
+    std::vector<Holding> holdings;
+    std::vector<Trade> trades;
+  };
+  struct Book {
+    double last = 0;
+    double high = 0;
+    double low = 0;
+    std::int64_t moves = 0;
+  };
+  struct Market {
+    std::map<std::string, Book> books;
+    std::map<std::string, Account> accounts;
+    std::vector<std::string> broadcasts;  // broadcast i has ID i + 1
+    std::int64_t nextNumber = 1000001;    // trade and order numbers
+  };
+
+  Market& marketLocked(const std::string& marketID);
+  Account& accountLocked(Market& market, const std::string& traderID);
+  void addTradeLocked(Market& market, Account& account, const std::string& commodityID, std::int64_t quantity,
+                      double price, bool buy);
+  const IssueDemoCommodity* commodityOf(std::string_view commodityID) const;
+  std::string tradeDay() const;
+
+  const std::shared_ptr<const TradingServers> sessions_;
+  const IssueTradingDemo demo_;
+  mutable std::mutex mutex_;
+  std::optional<std::string> tradeDay_;
+  std::map<std::string, Market> markets_;
+};
+
+// The issue server on every market's servlets of trade modes "1" and "8".
+void installIssueTradingServers(LoopbackServer& server, const UserMarketDemo& demo,
+                                const std::shared_ptr<IssueTradingServers>& issue);
+
+}  // namespace sim

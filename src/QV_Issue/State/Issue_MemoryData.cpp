@@ -1,0 +1,268 @@
+#include "QV_Issue/State/Issue_MemoryData.h"
+
+#include <set>
+#include <utility>
+
+#include "HttpTrade/Log/VelkLog.h"
+#include "QV_Issue/Records/Issue_SysTimeRecords.h"
+#include "QV_Issue/Thread/Issue_sysTimeThread.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "util/Exception/VelkExceptions.h"
+
+// ---- commodities ----
+
+Issue_Commodities::Issue_Commodities(std::vector<Issue_CommodityQueryInfo> rows) : list(std::move(rows)) {
+  for (std::size_t i = 0; i < list.size(); ++i) index[list[i].commodityID.value_or("")] = i;
+}
+
+const Issue_CommodityQueryInfo* Issue_Commodities::find(const std::string& commodityID) const {
+  const auto found = index.find(commodityID);
+  return found == index.end() ? nullptr : &list[found->second];
+}
+
+// ---- files ----
+
+const TradeKit_BufferFiles& Issue_MemoryData::bufferFiles() {
+  static const TradeKit_BufferFiles files(kFilePrefix);
+  return files;
+}
+
+const TradeKit_ListFile<Issue_CommodityQueryInfo>& Issue_MemoryData::commodityFile() {
+  static const TradeKit_ListFile<Issue_CommodityQueryInfo> file(
+      {"Issue_CommodityBuffer", "IssuecommodityCount", "IssuecommodityInfo"});
+  return file;
+}
+
+const TradeKit_ListFile<Issue_TradeInfo>& Issue_MemoryData::tradeFile() {
+  static const TradeKit_ListFile<Issue_TradeInfo> file({"Issue_TradeBuffer", "tradeCount", "tradeInfo"});
+  return file;
+}
+
+const TradeKit_ListFile<Issue_OrderInfo>& Issue_MemoryData::orderFile() {
+  static const TradeKit_ListFile<Issue_OrderInfo> file({"Issue_OrderBuffer", "orderCount", "orderInfo"});
+  return file;
+}
+
+const TradeKit_ListFile<Issue_CommodityQueryInfo>& Issue_MemoryData::historyFile() {
+  static const TradeKit_ListFile<Issue_CommodityQueryInfo> file({"Issue_HistoryBuffer", "historyCount", "historyInfo"});
+  return file;
+}
+
+std::optional<std::filesystem::path> Issue_MemoryData::dayFile(const char* kind) const {
+  const auto day = curTradeDay();
+  if (!day) return std::nullopt;
+  return bufferFiles().fileOf(owner(), kind, *day);
+}
+
+std::filesystem::path Issue_MemoryData::historyPath() const {
+  const TradeKit_BufferOwner who = owner();
+  return historyPathOf(who.marketID, who.traderID);
+}
+
+std::filesystem::path Issue_MemoryData::historyPathOf(const std::string& marketID, const std::string& traderID) {
+  return platform::paths::documents() /
+         platform::paths::joinedFileComponent({kFilePrefix, "history", marketID, traderID});
+}
+
+// ---- life ----
+
+Issue_MemoryData::Issue_MemoryData() = default;
+
+Issue_MemoryData::~Issue_MemoryData() {
+  // An instance never disposed (the process ending) still stops its polls.
+  for (const auto& poll : {sysTimeThread_.get(), issueTrade_.get()})
+    if (poll) poll->pleaseStop();
+}
+
+void Issue_MemoryData::setTrader(const std::string& marketID, const std::string& marketName,
+                                 const std::string& traderID, std::int64_t sessionID,
+                                 const std::string& communicateURL,
+                                 std::weak_ptr<ProtocolTradeManagerCommunicate> bridge) {
+  setSession({kTradeModelID, marketID, marketName, traderID, sessionID, communicateURL}, std::move(bridge));
+}
+
+TradeKit_BufferOwner Issue_MemoryData::owner() const {
+  const TradeKit_TraderSession s = session();
+  return {s.tradeModeID, s.marketID, s.traderID};
+}
+
+// What a session load gathers before any of it is taken.
+struct Issue_MemoryData::Loaded {
+  std::optional<std::string> day;
+  std::int64_t tradeCount = 0;
+  std::optional<std::string> nowDate;
+  std::vector<Issue_CommodityQueryInfo> commodities;
+  std::vector<Issue_TradeInfo> trades;
+  std::vector<Issue_OrderInfo> orders;
+  std::optional<std::vector<Issue_CommodityQueryInfo>> history;
+  std::int64_t orderLastUpdateTime = 0;
+  std::optional<std::string> lastBroadcastID;
+};
+
+namespace {
+
+// The text to show for an exchange that did not succeed.
+template <class Reply>
+[[noreturn]] void issueRaise(const TradeKit_Exchange<Reply>& answer) {
+  if (answer.outcome == TradeKit_Outcome::Dropped) throw IllegalArgumentException("issue module ended");
+  throw IllegalArgumentException(answer.message);
+}
+
+// The saved recent commodities that the market still lists, each once, in saved order.
+std::vector<Issue_CommodityQueryInfo> issueRecentStillListed(const std::vector<Issue_CommodityQueryInfo>& saved,
+                                                             const std::vector<Issue_CommodityQueryInfo>& listed) {
+  std::vector<Issue_CommodityQueryInfo> rebuilt;
+  std::set<std::string> taken;
+  for (const auto& row : saved) {
+    const std::string id = row.commodityID.value_or("");
+    for (const auto& commodity : listed) {
+      if (commodity.commodityID.value_or("") != id) continue;
+      if (taken.insert(id).second) rebuilt.push_back(commodity);
+      break;
+    }
+  }
+  return rebuilt;
+}
+
+}  // namespace
+
+Issue_MemoryData::Loaded Issue_MemoryData::load() const {
+  const TradeKit_TraderSession s = session();
+  const TradeKit_BufferOwner who{s.tradeModeID, s.marketID, s.traderID};
+  Loaded loaded;
+
+  auto timeRequest = std::make_shared<Issue_SysTimeQueryRequestVO>();
+  timeRequest->traderID = s.traderID;
+  timeRequest->sessionID = TradeKit_decimal(s.sessionID);
+  timeRequest->curLogon = "1";
+  const auto time = send<Issue_SysTimeQueryResponseVO>(timeRequest);
+  if (!time.accepted()) issueRaise(time);
+  const Issue_SysTimeQueryResponseResultVO& result = *time.reply->result;
+  loaded.day = result.tradeDay;
+  loaded.tradeCount = result.tradeTotal();
+  loaded.nowDate = result.currentDate;
+
+  // Files are named only by a day of plain date text.
+  const auto fileOf = [&](const char* kind) -> std::optional<std::filesystem::path> {
+    if (!loaded.day) return std::nullopt;
+    return bufferFiles().fileOf(who, kind, *loaded.day);
+  };
+  if (const auto file = fileOf(kCommodityKind))
+    if (auto rows = commodityFile().read(*file)) loaded.commodities = std::move(*rows);
+  if (loaded.commodities.empty()) {
+    auto request = std::make_shared<Issue_CommodityQueryRequestVO>();
+    request->userID = s.traderID;
+    request->sessionID = TradeKit_decimal(s.sessionID);
+    const auto listed = send<Issue_CommodityQueryResponseVO>(request);
+    if (!listed.accepted()) issueRaise(listed);
+    if (listed.reply->resultList && listed.reply->resultList->commodityQueryArray)
+      loaded.commodities = *listed.reply->resultList->commodityQueryArray;
+  }
+  if (const auto file = fileOf(kTradeKind))
+    if (auto rows = tradeFile().read(*file)) loaded.trades = std::move(*rows);
+  if (const auto file = fileOf(kOrderKind))
+    if (auto rows = orderFile().read(*file)) loaded.orders = std::move(*rows);
+
+  if (auto saved = historyFile().read(historyPathOf(s.marketID, s.traderID))) loaded.history = issueRecentStillListed(*saved, loaded.commodities);
+
+  const auto defaults = platform::UserDefaults::standard();
+  if (!loaded.orders.empty())
+    loaded.orderLastUpdateTime =
+        defaults->getInt64(TradeKit_BufferFiles::ownerKey(kOrderLastUpdateTimeKey, who)).value_or(0);
+  loaded.lastBroadcastID = defaults->getString(TradeKit_BufferFiles::ownerKey(kLastBroadcastIDKey, who));
+  return loaded;
+}
+
+void Issue_MemoryData::initData() {
+  std::lock_guard loading(loadMutex_);
+  const TradeKit_TraderSession s = session();
+  if (s.traderID.empty()) throw IllegalArgumentException("userID is null");
+  if (s.sessionID <= 0) throw IllegalArgumentException("sessionID is null");
+  Loaded loaded = load();
+  if (isDisposed()) throw IllegalArgumentException("issue module ended");
+
+  orders_.replace(std::move(loaded.orders));
+  trades_.replace(std::move(loaded.trades));
+  curTradeDay_.set(loaded.day);
+  tradeCount_.set(loaded.tradeCount);
+  nowDateStr_.set(loaded.nowDate);
+  commodities_.set(std::make_shared<const Issue_Commodities>(std::move(loaded.commodities)));
+  holdings_.set(std::make_shared<const std::vector<Issue_HoldingInfo>>());
+  history_.set(loaded.history.value_or(Rows{}));
+  orderLastUpdateTime_.set(loaded.orderLastUpdateTime);
+  lastBroadcastID_.set(loaded.lastBroadcastID);
+  // A reload for a new trade day runs on the running poll, which goes on.
+  std::shared_ptr<TradeKit_TickThread> poll = sysTimeThread_.get();
+  if (poll && poll->isExecuting())
+    poll.reset();
+  else
+    sysTimeThread_.set(poll = Issue_sysTimeThread::make(self()));
+  if (loaded.day && TradeKit_BufferFiles::isPlainDay(*loaded.day)) bufferFiles().deleteOtherDays(*loaded.day);
+  if (poll) poll->start();
+  platform::NotificationCenter::defaultCenter().post(kInitDataFinishNotification);
+}
+
+void Issue_MemoryData::willDispose() {
+  if (!wiped_.load()) saveData();
+  // Running polls keep themselves until their tick ends; nobody waits here.
+  for (const auto& poll : {sysTimeThread_.exchange(nullptr), issueTrade_.exchange(nullptr)})
+    if (poll) poll->pleaseStop();
+}
+
+// ---- values ----
+
+std::string Issue_MemoryData::getCommodityNameWith(const std::string& commodityID) const {
+  const auto all = commodities();
+  const Issue_CommodityQueryInfo* commodity = all->find(commodityID);
+  if (!commodity || !commodity->commodityName || commodity->commodityName->empty()) return commodityID;
+  return *commodity->commodityName;
+}
+
+void Issue_MemoryData::saveHistoryCommodity() const {
+  const auto rows = history_.get();
+  if (rows && !historyFile().write(historyPath(), *rows)) VLOG_WARN("归档最近选择商品失败");
+}
+
+void Issue_MemoryData::cleanHistoryCommodity() const {
+  std::error_code ignored;
+  std::filesystem::remove(historyPath(), ignored);
+}
+
+void Issue_MemoryData::setIssueTrade(std::shared_ptr<TradeKit_TickThread> poll) {
+  const auto before = issueTrade_.exchange(poll);
+  if (before && before != poll) before->pleaseStop();
+  if (isDisposed() && poll) poll->pleaseStop();  // a screen late to a module that has ended
+}
+
+// ---- saving ----
+
+void Issue_MemoryData::saveData() const {
+  const TradeKit_BufferOwner who = owner();
+  const auto defaults = platform::UserDefaults::standard();
+  if (const auto file = dayFile(kCommodityKind)) {
+    if (commodityFile().save(*file, commodities()->list) == TradeKit_Saved::Failed) VLOG_WARN("归档商品信息失败");
+  }
+  if (const auto file = dayFile(kTradeKind)) {
+    if (tradeFile().save(*file, *trades_.snapshot()) == TradeKit_Saved::Failed) VLOG_WARN("归档成交失败");
+  }
+  if (const auto file = dayFile(kOrderKind)) {
+    // The update time belongs to the orders written; without them it is not kept.
+    const TradeKit_Saved saved = orderFile().save(*file, *orders_.snapshot());
+    if (saved == TradeKit_Saved::Written)
+      defaults->setInt64(TradeKit_BufferFiles::ownerKey(kOrderLastUpdateTimeKey, who), orderLastUpdateTime());
+    if (saved == TradeKit_Saved::Failed) VLOG_WARN("归档委托失败");
+  }
+  saveHistoryCommodity();
+  const std::string broadcastKey = TradeKit_BufferFiles::ownerKey(kLastBroadcastIDKey, who);
+  if (const auto id = lastBroadcastID())
+    defaults->setString(broadcastKey, *id);
+  else
+    defaults->remove(broadcastKey);
+}
+
+void Issue_MemoryData::exitLogout() {
+  bufferFiles().wipe({kCommodityKind});
+  if (const auto live = current()) live->wiped_.store(true);
+}

@@ -1,0 +1,60 @@
+#include "QV_TradeKit/State/TradeKit_ModuleState.h"
+
+#include "HttpTrade/Communicate/HttpTrade.h"
+#include "HttpTrade/Log/VelkLog.h"
+#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"  // header only: the bridge type
+#include "QV_TradeKit/Records/TradeKit_Values.h"
+
+void TradeKit_ModuleState::setSession(TradeKit_TraderSession session,
+                                      std::weak_ptr<ProtocolTradeManagerCommunicate> bridge) {
+  auto channel = std::make_shared<HttpTrade>(std::optional<std::string>(session.communicateURL));
+  std::lock_guard lock(mutex_);
+  session_ = std::move(session);
+  channel_ = std::move(channel);
+  bridge_ = std::move(bridge);
+}
+
+TradeKit_TraderSession TradeKit_ModuleState::session() const {
+  std::lock_guard lock(mutex_);
+  return session_;
+}
+
+std::string TradeKit_ModuleState::sessionText() const { return TradeKit_decimal(session().sessionID); }
+
+std::shared_ptr<ProtocolTradeManagerCommunicate> TradeKit_ModuleState::tradeManagerCommunicate() const {
+  std::lock_guard lock(mutex_);
+  return bridge_.lock();
+}
+
+std::shared_ptr<HttpTrade> TradeKit_ModuleState::channel() const {
+  std::lock_guard lock(mutex_);
+  return channel_;
+}
+
+TradeKit_Answer TradeKit_ModuleState::sendAndSort(std::shared_ptr<const RequestVO> request,
+                                                  const TradeKit_Accepts& accepts) const {
+  const auto link = channel();
+  if (isDisposed() || !link) return {};
+  TradeKit_Answer answer = TradeKit_sendAndSort(*link, std::move(request), accepts);
+  if (isDisposed()) return {};  // the reply came after the module ended
+  return answer;
+}
+
+void TradeKit_ModuleState::dispose() {
+  if (disposed_.exchange(true)) return;
+  finish();
+}
+
+void TradeKit_ModuleState::leaveTrading(const std::string& message) {
+  if (disposed_.exchange(true)) return;
+  const auto keep = weak_from_this().lock();
+  VLOG_INFO("trading session ended: %s", message.c_str());
+  if (const auto bridge = tradeManagerCommunicate()) bridge->exitTradeManagerwithTradeError(message);
+  finish();
+}
+
+void TradeKit_ModuleState::finish() {
+  const auto keep = weak_from_this().lock();  // alive until the end of this call
+  willDispose();
+  forgetInstance();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "QV_TradeKit/Records/TradeKit_Exchange.h"
+
+class HttpTrade;
+class ProtocolTradeManagerCommunicate;
+
+// A trader's session in a trading module, as its set-up fills it.
+struct TradeKit_TraderSession {
+  std::string tradeModeID;  // the module's trade mode
+  std::string marketID;
+  std::string marketName;
+  std::string traderID;
+  std::int64_t sessionID = 0;
+  std::string communicateURL;  // the module's trading servlet of the market
+};
+
+// The base of a trading module's state: one instance per module while a
+// trader's session is open, held as shared_ptr (TradeKit_SingleState makes
+// and finds it). Threads, queued callbacks and screens keep the instance they
+// were made for; once dispose() has run, the instance stays ended: its sends
+// go nowhere and replies that arrive late are dropped, and nothing makes it
+// live again. Thread-safe.
+class TradeKit_ModuleState : public std::enable_shared_from_this<TradeKit_ModuleState> {
+ public:
+  virtual ~TradeKit_ModuleState() = default;
+  TradeKit_ModuleState(const TradeKit_ModuleState&) = delete;
+  TradeKit_ModuleState& operator=(const TradeKit_ModuleState&) = delete;
+
+  // Takes the session and opens a new channel to its servlet; the trade
+  // account manager's bridge is held weakly. Throws
+  // IllegalArgumentException ("url is nil") without an address.
+  void setSession(TradeKit_TraderSession session, std::weak_ptr<ProtocolTradeManagerCommunicate> bridge);
+  TradeKit_TraderSession session() const;
+  // The session ID as requests carry it (S_I, decimal text).
+  std::string sessionText() const;
+  // The bridge, while it lives.
+  std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManagerCommunicate() const;
+  // The session channel; null before setSession().
+  std::shared_ptr<HttpTrade> channel() const;
+
+  // Sends `request` on the session channel and waits for the answer. Dropped,
+  // with nothing sent, once the state is disposed or when it has no channel;
+  // Dropped too when the state was disposed while the exchange ran.
+  template <class Reply>
+  TradeKit_Exchange<Reply> send(std::shared_ptr<const RequestVO> request, const TradeKit_Accepts& accepts = {}) const {
+    return TradeKit_typed<Reply>(sendAndSort(std::move(request), accepts));
+  }
+  TradeKit_Answer sendAndSort(std::shared_ptr<const RequestVO> request, const TradeKit_Accepts& accepts = {}) const;
+
+  bool isDisposed() const { return disposed_.load(); }
+  // Ends the state, once: willDispose() (save, stop threads), then the
+  // module forgets this instance. Any thread; never waits for a thread.
+  void dispose();
+  // The trader's session is gone on the server: hands the trader back to the
+  // trade account manager (exitTradeManagerwithTradeError with `message`),
+  // then dispose(). Main thread. Nothing once disposed, so the hand-over
+  // happens once whoever reports the loss.
+  void leaveTrading(const std::string& message);
+
+ protected:
+  TradeKit_ModuleState() = default;
+  // Runs once at dispose(), before the instance is forgotten.
+  virtual void willDispose() {}
+  // Drops this instance from the module's slot (TradeKit_SingleState).
+  virtual void forgetInstance() = 0;
+
+ private:
+  void finish();
+
+  mutable std::mutex mutex_;
+  TradeKit_TraderSession session_;
+  std::shared_ptr<HttpTrade> channel_;
+  std::weak_ptr<ProtocolTradeManagerCommunicate> bridge_;
+  std::atomic<bool> disposed_{false};
+};
+
+// The one live instance of a module's state `Derived`:
+//
+//   class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> { ... };
+//   auto state = Issue_MemoryData::GetInstance();  // the set-up makes it
+//   if (auto state = Issue_MemoryData::current()) ...  // anyone else finds it
+//
+// `Derived` is default-constructible.
+template <class Derived>
+class TradeKit_SingleState : public TradeKit_ModuleState {
+ public:
+  // The live instance, made when there is none (the module's set-up).
+  static std::shared_ptr<Derived> GetInstance() {
+    std::lock_guard lock(slotMutex_);
+    if (!instance_) instance_ = std::make_shared<Derived>();
+    return instance_;
+  }
+  // The live instance, or null; never makes one.
+  static std::shared_ptr<Derived> current() {
+    std::lock_guard lock(slotMutex_);
+    return instance_;
+  }
+  // This instance, shared.
+  std::shared_ptr<Derived> self() { return std::static_pointer_cast<Derived>(shared_from_this()); }
+
+ protected:
+  void forgetInstance() override {
+    std::shared_ptr<Derived> dropped;  // released after the lock
+    std::lock_guard lock(slotMutex_);
+    if (instance_.get() == this) dropped = std::move(instance_);
+  }
+
+ private:
+  static inline std::mutex slotMutex_;
+  static inline std::shared_ptr<Derived> instance_;
+};

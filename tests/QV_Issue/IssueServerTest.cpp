@@ -1,0 +1,94 @@
+// The loopback issue trading server: who it serves and what it refuses.
+#include "IssueTestSupport.h"
+#include "QV_Issue/Entry/IssueFund.h"
+
+namespace {
+
+using namespace issuetest;
+
+class IssueServer : public IssueFixture {
+ protected:
+  // RETCODE and MESSAGE of the reply to `name` with `fields`, after the demo
+  // trader and session unless `withSession` is false.
+  std::pair<std::string, std::string> ask(const char* name, std::vector<std::pair<std::string, std::string>> fields,
+                                          bool withSession = true) {
+    if (withSession) fields.insert(fields.begin(), {{"U", kTrader}, {"S_I", std::to_string(session)}});
+    sim::RecordedRequest request;
+    request.kind = sim::RecordedRequest::Kind::Xml;
+    request.name = name;
+    request.elements = fields;
+    const std::string text = server.servlet(kServlet).answer(request).body;
+    const auto between = [&](const std::string& open) {
+      const auto at = text.find(open);
+      if (at == std::string::npos) return std::string();
+      const auto from = at + open.size();
+      return text.substr(from, text.find('<', from) - from);
+    };
+    return {between("<RETCODE>"), between("<MESSAGE>")};
+  }
+};
+
+TEST_F(IssueServer, ServesOnlySessionsTheMarketHandedOut) {
+  EXPECT_EQ(ask("firm_info", {}).first, "0");
+  const auto refused = ask("firm_info", {{"U", kTrader}, {"S_I", "770999"}}, false);
+  EXPECT_EQ(refused.first, "-103");
+  EXPECT_FALSE(refused.second.empty());
+  // Another trader's session is not this trader's.
+  const std::int64_t other = *trading->openSession(kMarket, "100100003", "1");
+  EXPECT_EQ(ask("holding_query", {{"U", kTrader}, {"S_I", std::to_string(other)}}, false).first, "-103");
+  // A new logon ends the session before.
+  trading->openSession(kMarket, kTrader, "1");
+  EXPECT_EQ(ask("firm_info", {}).first, "-103");
+}
+
+TEST_F(IssueServer, RefusesFieldsNotOfTheirForm) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> fields;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"sys_time_query", {{"LAST_ID", "x1"}, {"TD_CNT", "0"}, {"CU_LG", "0"}}, "-4"},
+      {"sys_time_query", {{"LAST_ID", ""}, {"TD_CNT", "-1"}, {"CU_LG", "0"}}, "-4"},
+      {"sys_time_query", {{"LAST_ID", ""}, {"TD_CNT", "0"}, {"CU_LG", "2"}}, "-4"},
+      {"sys_time_query", {{"LAST_ID", ""}, {"TD_CNT", "0"}, {"CU_LG", "1"}}, "0"},
+      {"commodity_data_query", {{"COMMODITY_ID", ""}}, "-1"},
+      {"commodity_data_query", {{"COMMODITY_ID", "../0101"}}, "-20"},
+      {"commodity_data_query", {{"COMMODITY_ID", "0101"}}, "0"},
+      {"query_commodity", {{"COMMODITY_ID", "9999"}}, "-20"},
+      {"holding_query", {{"COMMODITY_ID", "0102"}}, "0"},
+      {"query_trade", {{"LAST_TRADE_ID", ""}, {"RECCNT", "0"}}, "-4"},
+      {"query_trade", {{"LAST_TRADE_ID", "1.5"}, {"RECCNT", "20"}}, "-4"},
+      {"query_trade", {{"LAST_TRADE_ID", ""}, {"RECCNT", "-20"}}, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.fields[0].second);
+    const auto [code, message] = ask(c.name, c.fields);
+    EXPECT_EQ(code, c.code);
+    if (code != "0") {
+      EXPECT_FALSE(message.empty()) << "a refusal says why";
+    }
+  }
+  EXPECT_EQ(ask("firm_info", {}, false).first, "-1") << "no trader";
+}
+
+TEST_F(IssueServer, FundsAddUpFromTheTradersHoldings) {
+  TraderVO trader;
+  trader.marketID = kMarket;
+  trader.traderID = kTrader;
+  trader.sessionID = std::to_string(session);
+  const auto fund = IssueFund().getIssueFundByTrader(trader, server.url(kServlet));
+  ASSERT_TRUE(fund);
+  // Holdings at the previous settlement prices: 0101 100 at 5800, 0102 10 at 68000.
+  EXPECT_DOUBLE_EQ(fund->marketValue, 100 * 5800 + 10 * 68000);
+  EXPECT_DOUBLE_EQ(fund->holdfunds, 80 * 5700 + 20 * 5790 + 10 * 67900);
+  EXPECT_DOUBLE_EQ(fund->floatPL, fund->marketValue - fund->holdfunds);
+  EXPECT_NEAR(fund->capital, fund->realfunds + fund->marketValue, 0.005);
+
+  server.servlet(kServlet).script("holding_query",
+                                  {sim::Envelope("holding_query").retcode(-5).message("查询失败").reply()});
+  EXPECT_FALSE(IssueFund().getIssueFundByTrader(trader, server.url(kServlet)))
+      << "a refused holdings request gives nothing, though the firm's funds came";
+}
+
+}  // namespace

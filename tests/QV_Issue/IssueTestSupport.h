@@ -1,0 +1,132 @@
+#pragma once
+
+// The issue module against the loopback issue trading server: market "1001"
+// with its demo trader "100100001" logged on (a live session), trade day
+// "20240102", polls on a manual clock, local notifications caught, and a key
+// window for alerts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "HttpTrade/Communicate/HttpTradeSettings.h"
+#include "QV_Issue/State/Issue_MemoryData.h"
+#include "SimServer.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/VelkThread.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/Pump.h"
+#include "support/RecordingTradeManagerBridge.h"
+#include "support/UiTest.h"
+#include "trade/IssueTradingServer.h"
+#include "trade/TradingServers.h"
+#include "util/Views/VELKUtilLocalNotification.h"
+
+namespace issuetest {
+
+inline constexpr const char* kMarket = "1001";
+inline constexpr const char* kTrader = "100100001";
+inline constexpr const char* kDay = "20240102";
+inline constexpr const char* kServlet = "/trade/1001/1";
+
+class IssueFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Clock::setDefaultClock(clock);
+    VELKUtilLocalNotification::setDesktopServiceEnabled(false);
+    VELKUtilLocalNotification::setBannerSink([this](const VELKLocalNotification& note) {
+      std::lock_guard lock(notesMutex);
+      notes.push_back(note);
+    });
+    std::filesystem::remove_all(platform::paths::buffer());
+    // Each test starts as a first logon: no broadcast position, no order time.
+    const auto defaults = platform::UserDefaults::standard();
+    for (const char* key : {Issue_MemoryData::kLastBroadcastIDKey, Issue_MemoryData::kOrderLastUpdateTimeKey})
+      defaults->remove(TradeKit_BufferFiles::ownerKey(key, {"1", kMarket, kTrader}));
+    server.start();
+    HttpTradeSettings settings = HttpTradeSettings::current();
+    settings.probeURL = server.probeURL();
+    settings.probeTimeoutSeconds = 2;
+    settings.defaultTimeoutSeconds = 5;
+    HttpTradeSettings::set(settings);
+    sim::IssueTradingDemo demo;
+    demo.tradeDay = kDay;
+    demo.currentDate = "2024-01-02";
+    issue = std::make_shared<sim::IssueTradingServers>(trading, demo);
+    issue->install(server.servlet(kServlet), kMarket);
+    session = *trading->openSession(kMarket, kTrader, "1");
+    window.setRootViewController(std::make_shared<platform::ui::ViewController>());
+    window.makeKeyAndVisible();
+  }
+  void TearDown() override {
+    endState();
+    server.stop();
+    HttpTradeSettings::reset();
+    VELKUtilLocalNotification::setBannerSink({});
+    platform::Clock::setDefaultClock(nullptr);
+    testsupport::ui::settle();
+  }
+
+  // A fresh state for the demo trader (or `traderID` with `sessionID`), not loaded.
+  std::shared_ptr<Issue_MemoryData> state(const std::string& traderID = kTrader, std::int64_t sessionID = -1) {
+    endState();
+    auto made = Issue_MemoryData::GetInstance();
+    made->setTrader(kMarket, "演示市场", traderID, sessionID < 0 ? session : sessionID, server.url(kServlet), bridge);
+    return made;
+  }
+  // A state loaded, its poll done with its first request.
+  std::shared_ptr<Issue_MemoryData> loaded() {
+    auto made = state();
+    made->initData();
+    EXPECT_TRUE(clock->waitForSleepers(1));
+    return made;
+  }
+  // Disposes the live state and waits for its polls to end.
+  void endState() {
+    const auto live = Issue_MemoryData::current();
+    if (!live) return;
+    const auto polls = {live->sysTimeThread(), live->issueTrade()};
+    live->dispose();
+    for (const auto& poll : polls)
+      if (poll) poll->join();
+  }
+  // One tick of the polls; waits until `sleepers` polls sleep again.
+  void tick(std::size_t sleepers = 1) {
+    clock->advance(TradeKit_TickThread::kTick);
+    ASSERT_TRUE(clock->waitForSleepers(sleepers));
+  }
+  std::vector<sim::RecordedRequest> polls(const char* name = "sys_time_query", const char* logon = "0") const {
+    std::vector<sim::RecordedRequest> out;
+    for (const auto& request : server.requestsNamed(name))
+      if (!logon || request.element("CU_LG") == logon) out.push_back(request);
+    return out;
+  }
+  std::vector<VELKLocalNotification> notifications() {
+    testsupport::ui::settle();
+    std::lock_guard lock(notesMutex);
+    return notes;
+  }
+  std::filesystem::path dayFile(const char* kind, const std::string& traderID = kTrader,
+                                const std::string& day = kDay) const {
+    return *Issue_MemoryData::bufferFiles().fileOf({"1", kMarket, traderID}, kind, day);
+  }
+
+  std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+  sim::LoopbackServer server;
+  std::shared_ptr<sim::TradingServers> trading = std::make_shared<sim::TradingServers>();
+  std::shared_ptr<sim::IssueTradingServers> issue;
+  std::int64_t session = 0;
+  std::shared_ptr<testsupport::RecordingTradeManagerBridge> bridge =
+      std::make_shared<testsupport::RecordingTradeManagerBridge>();
+  platform::ui::Window window;
+  std::mutex notesMutex;
+  std::vector<VELKLocalNotification> notes;
+};
+
+}  // namespace issuetest

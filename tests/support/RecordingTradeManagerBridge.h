@@ -1,0 +1,39 @@
+#pragma once
+
+// A trade account manager's bridge for trading module tests: it records the
+// hand-backs of the module (exitTradeManagerwithTradeError) and answers
+// every screen request with nothing. Header only.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+
+namespace testsupport {
+
+class RecordingTradeManagerBridge : public ProtocolTradeManagerCommunicate {
+ public:
+  std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() override { return nullptr; }
+  std::shared_ptr<platform::ui::ViewController> gotoTradeView(const TradeVO&) override { return nullptr; }
+  void exitLogonTrader() override {}
+  void exitTradeManagerwithTradeError(const std::string& message) override {
+    std::lock_guard lock(mutex_);
+    messages_.push_back(message);
+  }
+  std::vector<std::string> messages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    messages_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> messages_;
+};
+
+}  // namespace testsupport
