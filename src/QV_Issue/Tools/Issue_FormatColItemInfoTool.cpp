@@ -1,0 +1,55 @@
+#include "QV_Issue/Tools/Issue_FormatColItemInfoTool.h"
+
+#include <cmath>
+
+#include "platform/foundation/NumberText.h"
+
+namespace {
+
+constexpr const char* kIssueFormatNone = "--";
+
+double issueFormatDouble(const Issue_CellValue& value) {
+  if (const auto* whole = std::get_if<std::int64_t>(&value)) return static_cast<double>(*whole);
+  return std::get<double>(value);
+}
+
+std::string issueFormatOwnText(const Issue_CellValue& value) {
+  if (const auto* whole = std::get_if<std::int64_t>(&value)) return platform::numtext::integerText(*whole);
+  return platform::numtext::shortestText(std::get<double>(value));
+}
+
+}  // namespace
+
+std::string Issue_FormatColItemInfoTool::stringFormatWithNumber(double number, const std::string& prefix) {
+  if (number == 0) return prefix + "0.00";
+  std::string grouped = platform::numtext::groupedText(std::fabs(number), 2);
+  if (number > 0) return prefix + grouped;
+  if (prefix.empty()) return "-" + grouped;
+  // The minus goes behind the prefix's first character (a whole UTF-8 sequence).
+  std::size_t first = 1;
+  while (first < prefix.size() && (static_cast<unsigned char>(prefix[first]) & 0xC0) == 0x80) ++first;
+  return prefix.substr(0, first) + "-" + prefix.substr(first) + grouped;
+}
+
+std::string Issue_FormatColItemInfoTool::getFormatResult(const Issue_CellValue& value, std::int64_t formatType) {
+  if (std::holds_alternative<std::monostate>(value)) return kIssueFormatNone;
+  if (const auto* text = std::get_if<std::string>(&value))
+    return formatType == 1 && text->empty() ? kIssueFormatNone : *text;
+  const double number = issueFormatDouble(value);
+  const bool zero = number == 0;
+  using platform::numtext::formatC;
+  switch (formatType) {
+    case 2: return stringFormatWithNumber(number, "￥");
+    case 3: return zero ? kIssueFormatNone : stringFormatWithNumber(number, "￥");
+    case 4: return stringFormatWithNumber(number, "$");
+    case 5: return zero ? kIssueFormatNone : stringFormatWithNumber(number, "$");
+    case 6: return zero ? kIssueFormatNone : formatC("%.2f", number);
+    case 7: return stringFormatWithNumber(number, "");
+    case 8: return formatC("%.2f", number);
+    case 9: return formatC("%.0f", number);
+    case 10: return formatC("%f", number);
+    case 11: return issueFormatOwnText(value);
+    case 12: return zero ? kIssueFormatNone : issueFormatOwnText(value);
+    default: return kIssueFormatNone;
+  }
+}
