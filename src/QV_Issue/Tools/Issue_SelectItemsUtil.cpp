@@ -105,8 +105,8 @@ Issue_SelectItems Issue_SelectItemsUtil::getCommoditySelectItems(const std::shar
     Issue_SelectItems items;
     if (!state) return items;
     for (const auto& row : state->commodities()->list) {
-      const std::string code(row.commodityID);
-      items.push_back({code, code + "(" + std::string(row.commodityName) + ")"});
+      const std::string code = row.commodityID.value_or("");
+      items.push_back(Issue_SelectItemVO{code, code + "(" + row.commodityName.value_or("") + ")"});
     }
     return items;
   });

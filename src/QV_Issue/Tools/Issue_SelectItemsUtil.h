@@ -60,6 +60,10 @@ class Issue_SelectItemsUtil {
   // The rows sorted by commodity code ascending; nothing for no rows.
   template <class Row>
   static std::optional<std::vector<Row>> cachHoldingArray(std::vector<Row> rows);
+
+ private:
+  static const std::string& codeOf(const std::string& code) { return code; }
+  static std::string codeOf(const std::optional<std::string>& code) { return code.value_or(""); }
 };
 
 #include <algorithm>
@@ -68,6 +72,6 @@ template <class Row>
 std::optional<std::vector<Row>> Issue_SelectItemsUtil::cachHoldingArray(std::vector<Row> rows) {
   if (rows.empty()) return std::nullopt;
   std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& a, const Row& b) { return std::string(a.commodityID) < std::string(b.commodityID); });
+                   [](const Row& a, const Row& b) { return codeOf(a.commodityID) < codeOf(b.commodityID); });
   return rows;
 }
