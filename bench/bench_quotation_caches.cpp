@@ -1,5 +1,8 @@
 // Merging a trading day of minute points and 20,000 bills into the quotation
-// caches, beside copying the same bytes with memcpy in the same run.
+// caches, beside copying the same bytes with memcpy in the same run; and the
+// bill cache alone, a day of bills in the feed's answers of 100, beside one
+// copy of the same bytes (within 3x, and growing with the bills: 200,000
+// cost about 10x 20,000).
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "QV_Quotation/Bridges/Quotation_ChartServices.h"
+#include "QV_Quotation/MemoryData/Quotation_BillList.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 
 namespace {
@@ -105,8 +109,52 @@ void memcpyDay(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// A day of `total` bills in answers of `perAnswer`, numbered from 1.
+std::vector<std::vector<Quotation_BillData>> billAnswers(int total, int perAnswer) {
+  std::vector<std::vector<Quotation_BillData>> answers;
+  for (int n = 0; n < total; n += perAnswer) {
+    auto& answer = answers.emplace_back();
+    for (int i = n; i < n + perAnswer && i < total; ++i) {
+      Quotation_BillData b;
+      b.num = i + 1;
+      b.tradeDate = 20240105;
+      b.tradeTime = 90000 + (i % 3600);
+      b.curPrice = 100 + static_cast<float>(i % 11);
+      b.totalAmount = i;
+      answer.push_back(b);
+    }
+  }
+  return answers;
+}
+
+void mergeBills(benchmark::State& state) {
+  const auto total = static_cast<int>(state.range(0));
+  const auto answers = billAnswers(total, static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    std::shared_ptr<const Quotation_BillList> bills;
+    for (const auto& answer : answers) bills = Quotation_BillList::merged(bills, answer);
+    benchmark::DoNotOptimize(bills->back());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total *
+                          static_cast<std::int64_t>(sizeof(Quotation_BillData)));
+}
+
+// The baseline: the bytes of the same bills copied once.
+void memcpyBills(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * sizeof(Quotation_BillData);
+  std::vector<char> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 }  // namespace
 
+BENCHMARK(memcpyBills)->Arg(kBills)->Arg(10 * kBills)->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeBills)->Args({kBills, 100})->Args({10 * kBills, 100})->Unit(benchmark::kMicrosecond);
 BENCHMARK(memcpyDay);
 // Bills per answer: all in one, and in the feed's usual small batches.
 BENCHMARK(mergeDay)->Arg(kBills)->Arg(100)->Unit(benchmark::kMicrosecond);
