@@ -41,6 +41,16 @@ class Quotation_NSUserDefaultsTools {
   static std::optional<std::vector<std::string>> myQuoteCommodity();
   static std::optional<std::vector<std::string>> myTimebargainCommodity();
 
+  // The same writes for a given user, whoever the current one is (the
+  // frame's first-logon conversion writes them for the user logging on).
+  static void setIssueDisplayMarket(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setQuoteDisplayMarket(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setTimebargainDisplayMarket(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setMyIssueCommodity(const std::string& userID, const std::vector<Quotation_MyCommodityQuote>& commodities);
+  static void setMyQuoteCommodity(const std::string& userID, const std::vector<Quotation_MyCommodityQuote>& commodities);
+  static void setMyTimebargainCommodity(const std::string& userID,
+                                        const std::vector<Quotation_MyCommodityQuote>& commodities);
+
   // The key of a base ("issueDisplayMarket_") for the current user; nothing
   // without a user.
   static std::optional<std::string> userKey(const std::string& base);

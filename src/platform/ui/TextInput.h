@@ -98,6 +98,7 @@ class TextField : public QLineEdit {
   KeyboardType keyboardType() const { return keyboard_; }
   void setReturnKeyType(ReturnKeyType type) { returnKey_ = type; }
   ReturnKeyType returnKeyType() const { return returnKey_; }
+  using QLineEdit::inputMethodQuery;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void setTextColor(const QColor& c);
   void setTextAlignment(Qt::Alignment a) { setAlignment(a | Qt::AlignVCenter); }
