@@ -106,7 +106,7 @@ TEST(CommentSession, PostRepliesWithoutAReturnCodeAreNeverSuccess) {
     session.didReceiveResponseVO(reply);
     EXPECT_EQ(sent, c.sent) << c.name;
     EXPECT_EQ(error.has_value(), !c.sent) << c.name;
-    if (error) EXPECT_EQ(*error, c.error) << c.name;
+    EXPECT_EQ(error.value_or(""), c.error) << c.name;
   }
 }
 

@@ -81,7 +81,8 @@ TEST_F(MaintenanceTest, APageOfAnotherCaIsRefused) {
   std::thread pageThread([&] { page.listen_after_bind(); });
 
   startOperator({"--maintenance", "https://127.0.0.1:" + std::to_string(port) + "/maintenance.html"});
-  auto& client = startClient({{"steps", {waitFor("Framework_ServerUpdateVC"), waitForSignal("failed"), {{"quit", 0}}}}});
+  auto& client =
+      startClient({{"steps", {waitFor("Framework_ServerUpdateVC"), waitForSignal("failed"), {{"quit", 0}}}}});
   const bool failed = waitForOutput(client, "maintenance page not loaded");
   signal("failed");
   EXPECT_EQ(waitForClient(client), 0);

@@ -81,15 +81,15 @@ void Quotation_NSUserDefaultsTools::setQuoteDisplayMarket(const std::vector<std:
 void Quotation_NSUserDefaultsTools::setTimebargainDisplayMarket(const std::vector<std::string>& marketIDs) {
   setDisplayMarket(userKey(kTimebargainDisplayMarketBase), marketIDs);
 }
-void Quotation_NSUserDefaultsTools::setIssueDisplayMarket(const std::string& user,
+void Quotation_NSUserDefaultsTools::setIssueDisplayMarketForUser(const std::string& user,
                                                           const std::vector<std::string>& marketIDs) {
   setDisplayMarket(quotationUserKey(kIssueDisplayMarketBase, user), marketIDs);
 }
-void Quotation_NSUserDefaultsTools::setQuoteDisplayMarket(const std::string& user,
+void Quotation_NSUserDefaultsTools::setQuoteDisplayMarketForUser(const std::string& user,
                                                           const std::vector<std::string>& marketIDs) {
   setDisplayMarket(quotationUserKey(kQuoteDisplayMarketBase, user), marketIDs);
 }
-void Quotation_NSUserDefaultsTools::setTimebargainDisplayMarket(const std::string& user,
+void Quotation_NSUserDefaultsTools::setTimebargainDisplayMarketForUser(const std::string& user,
                                                                 const std::vector<std::string>& marketIDs) {
   setDisplayMarket(quotationUserKey(kTimebargainDisplayMarketBase, user), marketIDs);
 }
@@ -113,15 +113,15 @@ void Quotation_NSUserDefaultsTools::setMyTimebargainCommodity(
     const std::vector<Quotation_MyCommodityQuote>& commodities) {
   setMyCommodity(userKey(kMyTimebargainCommodityBase), commodities);
 }
-void Quotation_NSUserDefaultsTools::setMyIssueCommodity(const std::string& user,
+void Quotation_NSUserDefaultsTools::setMyIssueCommodityForUser(const std::string& user,
                                                         const std::vector<Quotation_MyCommodityQuote>& commodities) {
   setMyCommodity(quotationUserKey(kMyIssueCommodityBase, user), commodities);
 }
-void Quotation_NSUserDefaultsTools::setMyQuoteCommodity(const std::string& user,
+void Quotation_NSUserDefaultsTools::setMyQuoteCommodityForUser(const std::string& user,
                                                         const std::vector<Quotation_MyCommodityQuote>& commodities) {
   setMyCommodity(quotationUserKey(kMyQuoteCommodityBase, user), commodities);
 }
-void Quotation_NSUserDefaultsTools::setMyTimebargainCommodity(
+void Quotation_NSUserDefaultsTools::setMyTimebargainCommodityForUser(
     const std::string& user, const std::vector<Quotation_MyCommodityQuote>& commodities) {
   setMyCommodity(quotationUserKey(kMyTimebargainCommodityBase, user), commodities);
 }

@@ -43,13 +43,13 @@ class Quotation_NSUserDefaultsTools {
 
   // The same writes for a given user, whoever the current one is (the
   // frame's first-logon conversion writes them for the user logging on).
-  static void setIssueDisplayMarket(const std::string& userID, const std::vector<std::string>& marketIDs);
-  static void setQuoteDisplayMarket(const std::string& userID, const std::vector<std::string>& marketIDs);
-  static void setTimebargainDisplayMarket(const std::string& userID, const std::vector<std::string>& marketIDs);
-  static void setMyIssueCommodity(const std::string& userID, const std::vector<Quotation_MyCommodityQuote>& commodities);
-  static void setMyQuoteCommodity(const std::string& userID, const std::vector<Quotation_MyCommodityQuote>& commodities);
-  static void setMyTimebargainCommodity(const std::string& userID,
-                                        const std::vector<Quotation_MyCommodityQuote>& commodities);
+  using Commodities = std::vector<Quotation_MyCommodityQuote>;
+  static void setIssueDisplayMarketForUser(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setQuoteDisplayMarketForUser(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setTimebargainDisplayMarketForUser(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setMyIssueCommodityForUser(const std::string& userID, const Commodities& commodities);
+  static void setMyQuoteCommodityForUser(const std::string& userID, const Commodities& commodities);
+  static void setMyTimebargainCommodityForUser(const std::string& userID, const Commodities& commodities);
 
   // The key of a base ("issueDisplayMarket_") for the current user; nothing
   // without a user.

@@ -70,22 +70,23 @@ void markStepDone(const char* base) {
 class DefaultQuotationSettingsWriter : public Framework_QuotationSettingsWriter {
  public:
   void setIssueDisplayMarket(const std::vector<std::string>& ids) override {
-    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setIssueDisplayMarket(*user, ids);
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setIssueDisplayMarketForUser(*user, ids);
   }
   void setQuoteDisplayMarket(const std::vector<std::string>& ids) override {
-    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setQuoteDisplayMarket(*user, ids);
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setQuoteDisplayMarketForUser(*user, ids);
   }
   void setTimebargainDisplayMarket(const std::vector<std::string>& ids) override {
-    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setTimebargainDisplayMarket(*user, ids);
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setTimebargainDisplayMarketForUser(*user, ids);
   }
   void setMyIssueCommodity(const std::vector<Framework_MyCommodityEntry>& list) override {
-    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setMyIssueCommodity(*user, quotesOf(list));
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setMyIssueCommodityForUser(*user, quotesOf(list));
   }
   void setMyQuoteCommodity(const std::vector<Framework_MyCommodityEntry>& list) override {
-    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setMyQuoteCommodity(*user, quotesOf(list));
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setMyQuoteCommodityForUser(*user, quotesOf(list));
   }
   void setMyTimebargainCommodity(const std::vector<Framework_MyCommodityEntry>& list) override {
-    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setMyTimebargainCommodity(*user, quotesOf(list));
+    if (auto user = loggedOnUserID())
+      Quotation_NSUserDefaultsTools::setMyTimebargainCommodityForUser(*user, quotesOf(list));
   }
 
  private:

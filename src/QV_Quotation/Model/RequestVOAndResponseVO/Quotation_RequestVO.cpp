@@ -115,7 +115,9 @@ void Quotation_MarketSortRequestVO::writeData(DataOutputStream& out) const {
 
 // ---- log texts ----
 
-std::string Quotation_HeartRequestVO::description() const { return Quotation_RecordText("Quotation_HeartRequestVO").text(); }
+std::string Quotation_HeartRequestVO::description() const {
+  return Quotation_RecordText("Quotation_HeartRequestVO").text();
+}
 
 std::string Quotation_CommodityPropertyRequestVO::description() const {
   return Quotation_RecordText("Quotation_CommodityPropertyRequestVO")
@@ -127,7 +129,10 @@ std::string Quotation_CommodityPropertyRequestVO::description() const {
 }
 
 std::string Quotation_QuoteRequestVO::description() const {
-  return Quotation_RecordText("Quotation_QuoteRequestVO").field("commodityInfo", commodityInfo).field("time", time).text();
+  return Quotation_RecordText("Quotation_QuoteRequestVO")
+      .field("commodityInfo", commodityInfo)
+      .field("time", time)
+      .text();
 }
 
 std::string Quotation_MinDataRequestVO::description() const {

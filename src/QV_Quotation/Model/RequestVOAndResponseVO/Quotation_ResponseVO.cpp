@@ -107,7 +107,9 @@ std::string Quotation_ResponseVO::description() const {
   return text;
 }
 
-std::string Quotation_HeartResponseVO::describe() const { return Quotation_RecordText("Quotation_HeartResponseVO").text(); }
+std::string Quotation_HeartResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_HeartResponseVO").text();
+}
 
 std::string Quotation_MarketInfoResponseVO::describe() const {
   return Quotation_RecordText("Quotation_MarketInfoResponseVO")
