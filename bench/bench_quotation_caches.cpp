@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -127,16 +129,55 @@ std::vector<std::vector<Quotation_BillData>> billAnswers(int total, int perAnswe
   return answers;
 }
 
+// The process keeps the memory it frees, as a long-running client does:
+// otherwise glibc hands each day's freed blocks back to the kernel between
+// iterations and the next day pays page faults that the baseline, copying
+// into one buffer it keeps, never does.
+void keepFreedMemory() {
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+}
+
+// Each answer is fresh in the cache, as one just read off the wire is: one
+// answer's bills take the next numbers before each merge.
 void mergeBills(benchmark::State& state) {
-  const auto total = static_cast<int>(state.range(0));
-  const auto answers = billAnswers(total, static_cast<int>(state.range(1)));
+  keepFreedMemory();
+  const auto total = static_cast<std::int32_t>(state.range(0));
+  const auto perAnswer = static_cast<std::int32_t>(state.range(1));
+  auto answer = billAnswers(perAnswer, perAnswer)[0];
   for (auto _ : state) {
     std::shared_ptr<const Quotation_BillList> bills;
-    for (const auto& answer : answers) bills = Quotation_BillList::merged(bills, answer);
+    for (std::int32_t first = 1; first <= total; first += perAnswer) {
+      for (std::int32_t i = 0; i < perAnswer; ++i) answer[static_cast<std::size_t>(i)].num = first + i;
+      bills = Quotation_BillList::merged(bills, answer);
+    }
     benchmark::DoNotOptimize(bills->back());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total *
                           static_cast<std::int64_t>(sizeof(Quotation_BillData)));
+}
+
+// One answer of 100 merged into a day that already holds `cached` bills:
+// the cost is the answer's, whatever the day holds.
+void mergeAnswerInto(benchmark::State& state) {
+  keepFreedMemory();
+  const auto cached = static_cast<std::int32_t>(state.range(0));
+  const auto day = billAnswers(cached, cached)[0];
+  auto answer = billAnswers(100, 100)[0];
+  std::shared_ptr<const Quotation_BillList> bills;
+  std::int32_t next = 0;
+  for (auto _ : state) {
+    if (next == 0 || next >= cached + 100 * 64) {
+      state.PauseTiming();
+      bills = Quotation_BillList::merged(nullptr, day);
+      next = cached + 1;
+      state.ResumeTiming();
+    }
+    for (std::int32_t i = 0; i < 100; ++i) answer[static_cast<std::size_t>(i)].num = next + i;
+    next += 100;
+    bills = Quotation_BillList::merged(bills, answer);
+    benchmark::DoNotOptimize(bills->back());
+  }
 }
 
 // The baseline: the bytes of the same bills copied once.
@@ -155,6 +196,7 @@ void memcpyBills(benchmark::State& state) {
 
 BENCHMARK(memcpyBills)->Arg(kBills)->Arg(10 * kBills)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeBills)->Args({kBills, 100})->Args({10 * kBills, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeAnswerInto)->Arg(kBills)->Arg(10 * kBills);
 BENCHMARK(memcpyDay);
 // Bills per answer: all in one, and in the feed's usual small batches.
 BENCHMARK(mergeDay)->Arg(kBills)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -21,16 +21,19 @@ Quotation_BillList::Block::~Block() {
 }
 
 Quotation_BillList::Storage::Storage(std::size_t slotCount)
-    : blocks(std::make_unique<std::shared_ptr<Block>[]>(slotCount)), slots(slotCount) {}
+    : blocks(std::make_unique<std::shared_ptr<Block>[]>(slotCount)), blockCapacity(slotCount) {}
 
-void Quotation_BillList::place(Storage& storage, std::size_t at, const std::vector<const Quotation_BillData*>& bills) {
-  for (const Quotation_BillData* bill : bills) {
-    std::shared_ptr<Block>& block = storage.blocks[at >> kBlockBits];
-    if (!block) block = std::make_shared<Block>();
+void Quotation_BillList::place(Storage& storage, std::size_t at, const Quotation_BillData* first,
+                               const Quotation_BillData* last) {
+  while (first != last) {
+    std::shared_ptr<Block>& slot = storage.blocks[at >> kBlockBits];
+    if (!slot) slot = std::make_shared<Block>();
     const std::size_t offset = at & (kBlockSize - 1);
-    std::construct_at(block->items + offset, *bill);
-    block->made.store(offset + 1, std::memory_order_release);
-    ++at;
+    const auto count = std::min(kBlockSize - offset, static_cast<std::size_t>(last - first));
+    std::uninitialized_copy_n(first, count, slot->items + offset);
+    slot->made.store(offset + count, std::memory_order_release);
+    first += count;
+    at += count;
   }
 }
 
@@ -38,10 +41,7 @@ Quotation_BillList::Quotation_BillList(const Bills& bills) {
   if (bills.empty()) return;
   const std::size_t blocks = (bills.size() + kBlockSize - 1) >> kBlockBits;
   storage_ = std::make_shared<Storage>(std::max(kBillListMinSlots, 2 * blocks));
-  std::vector<const Quotation_BillData*> all;
-  all.reserve(bills.size());
-  for (const auto& bill : bills) all.push_back(&bill);
-  place(*storage_, 0, all);
+  place(*storage_, 0, bills.data(), bills.data() + bills.size());
   storage_->used.store(bills.size(), std::memory_order_release);
   size_ = bills.size();
 }
@@ -51,36 +51,36 @@ std::shared_ptr<Quotation_BillList::Storage> Quotation_BillList::roomyCopy(std::
   auto storage = std::make_shared<Storage>(std::max(kBillListMinSlots, 2 * blocks));
   const std::size_t full = size_ >> kBlockBits;
   for (std::size_t b = 0; b < full; ++b) storage->blocks[b] = storage_->blocks[b];
-  // The last block may have been written past this list by a newer one.
-  std::vector<const Quotation_BillData*> rest;
-  for (std::size_t i = full << kBlockBits; i < size_; ++i) rest.push_back(&(*this)[i]);
-  place(*storage, full << kBlockBits, rest);
+  // The last block may have been written past this list by a newer one: copied.
+  if (const std::size_t rest = size_ & (kBlockSize - 1); rest > 0) {
+    const Quotation_BillData* items = storage_->blocks[full]->items;
+    place(*storage, full << kBlockBits, items, items + rest);
+  }
   storage->used.store(size_, std::memory_order_release);
   return storage;
 }
 
 std::shared_ptr<const Quotation_BillList> Quotation_BillList::appended(const Bills& newBills) const {
-  // The bills that go in: each after the last one kept.
-  std::vector<const Quotation_BillData*> added;
-  added.reserve(newBills.size());
-  const Quotation_BillData* last = empty() ? nullptr : &back();
-  for (const auto& bill : newBills) {
-    if (last && bill.num <= last->num) continue;
-    added.push_back(&bill);
-    last = &bill;
+  // The answer without repeats of one number (the first one stays).
+  const auto sameNum = [](const Quotation_BillData& a, const Quotation_BillData& b) { return a.num == b.num; };
+  Bills unique;
+  const Bills* adding = &newBills;
+  if (std::adjacent_find(newBills.begin(), newBills.end(), sameNum) != newBills.end()) {
+    std::unique_copy(newBills.begin(), newBills.end(), std::back_inserter(unique), sameNum);
+    adding = &unique;
   }
   std::shared_ptr<Storage> storage = storage_;
-  const std::size_t total = size_ + added.size();
+  const std::size_t total = size_ + adding->size();
   // Write past the end of the shared blocks when this is their newest
   // snapshot and the table has room; the claim keeps a second writer off.
   std::size_t expected = size_;
-  const bool claimed = storage && ((total + kBlockSize - 1) >> kBlockBits) <= storage->slots &&
+  const bool claimed = storage && ((total + kBlockSize - 1) >> kBlockBits) <= storage->blockCapacity &&
                        storage->used.compare_exchange_strong(expected, total, std::memory_order_acq_rel);
   if (!claimed) {
-    storage = roomyCopy(added.size());
+    storage = roomyCopy(adding->size());
     storage->used.store(total, std::memory_order_release);
   }
-  place(*storage, size_, added);
+  place(*storage, size_, adding->data(), adding->data() + adding->size());
   return std::shared_ptr<const Quotation_BillList>(new Quotation_BillList(std::move(storage), total));
 }
 

@@ -93,12 +93,12 @@ class Quotation_BillList {
     Quotation_BillData* items;
     std::atomic<std::size_t> made{0};
   };
-  // A table of blocks with room for `slots` of them; bills [0, used) are in
+  // A table of blocks with room for `blockCapacity` of them; bills [0, used) are in
   // place. Only the snapshot whose size is `used` may write past it.
   struct Storage {
     explicit Storage(std::size_t slotCount);
     std::unique_ptr<std::shared_ptr<Block>[]> blocks;
-    std::size_t slots;
+    std::size_t blockCapacity;
     std::atomic<std::size_t> used{0};
   };
 
@@ -107,8 +107,9 @@ class Quotation_BillList {
   // A storage holding this list's bills, with room for `more` after them;
   // full blocks are shared, a part-filled last one is copied.
   std::shared_ptr<Storage> roomyCopy(std::size_t more) const;
-  // Writes the bills at `at` onwards in `storage`, in places not yet written.
-  static void place(Storage& storage, std::size_t at, const std::vector<const Quotation_BillData*>& bills);
+  // Writes the bills [first, last) at `at` onwards in `storage`, in places
+  // not yet written.
+  static void place(Storage& storage, std::size_t at, const Quotation_BillData* first, const Quotation_BillData* last);
   // This list followed by the bills of `newBills` numbered after back() and
   // not repeating the one before; `newBills` ordered by num.
   std::shared_ptr<const Quotation_BillList> appended(const Bills& newBills) const;
