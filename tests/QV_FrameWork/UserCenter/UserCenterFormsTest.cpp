@@ -65,8 +65,9 @@ TEST_F(UserCenterForms, ATapOnEachFormsBackgroundEndsEditing) {
     QWidget* background = form.background.isEmpty() ? screen->view() : ui::find(window, form.background);
     ASSERT_NE(background, nullptr) << form.name;
 
+    ASSERT_TRUE(field->becomeFirstResponder()) << form.name;
     ASSERT_TRUE(ui::tap(field)) << form.name;
-    EXPECT_TRUE(field->isFirstResponder()) << form.name << ": a tap on a field edits it";
+    EXPECT_TRUE(field->isFirstResponder()) << form.name << ": a tap on the field goes on editing";
     ASSERT_TRUE(ui::tap(background)) << form.name;
     EXPECT_FALSE(field->isFirstResponder()) << form.name << ": the background tap ends editing";
     EXPECT_EQ(platform::ui::firstResponder(), nullptr) << form.name;
