@@ -84,11 +84,11 @@ void DeviceInfo::resetVendorIdentifier() {
 std::optional<std::string> DeviceInfo::carrierName() { return std::nullopt; }
 
 namespace {
-std::mutex& restrictionMutex() {
+std::mutex& cellularRestrictionMutex() {
   static std::mutex m;
   return m;
 }
-std::optional<CellularDataRestriction>& restrictionOverride() {
+std::optional<CellularDataRestriction>& cellularRestrictionOverride() {
   static std::optional<CellularDataRestriction> value;
   return value;
 }
@@ -96,8 +96,8 @@ std::optional<CellularDataRestriction>& restrictionOverride() {
 
 CellularDataRestriction DeviceInfo::cellularDataRestriction() {
   {
-    std::lock_guard lock(restrictionMutex());
-    if (restrictionOverride()) return *restrictionOverride();
+    std::lock_guard lock(cellularRestrictionMutex());
+    if (cellularRestrictionOverride()) return *cellularRestrictionOverride();
   }
   const char* setting = std::getenv("VELK_CELLULAR_DATA");
   const std::string value = setting ? setting : "";
@@ -107,8 +107,8 @@ CellularDataRestriction DeviceInfo::cellularDataRestriction() {
 }
 
 void DeviceInfo::setCellularDataRestrictionOverride(std::optional<CellularDataRestriction> restriction) {
-  std::lock_guard lock(restrictionMutex());
-  restrictionOverride() = restriction;
+  std::lock_guard lock(cellularRestrictionMutex());
+  cellularRestrictionOverride() = restriction;
 }
 
 }  // namespace platform::services
