@@ -25,6 +25,24 @@ struct NoScreen : Quotation_CommodityDetailScreen {
   Quotation_PaintMainView* getCurMainView() override { return nullptr; }
 };
 
+// A day of `total` bills in answers of `perAnswer`, numbered from 1.
+std::vector<std::vector<Quotation_BillData>> billAnswers(int total, int perAnswer) {
+  std::vector<std::vector<Quotation_BillData>> answers;
+  for (int n = 0; n < total; n += perAnswer) {
+    auto& answer = answers.emplace_back();
+    for (int i = n; i < n + perAnswer && i < total; ++i) {
+      Quotation_BillData b;
+      b.num = i + 1;
+      b.tradeDate = 20240105;
+      b.tradeTime = 90000 + (i % 3600);
+      b.curPrice = 100 + static_cast<float>(i % 11);
+      b.totalAmount = i;
+      answer.push_back(b);
+    }
+  }
+  return answers;
+}
+
 struct Day {
   std::shared_ptr<Quotation_MinDataResponseVO> minutes = std::make_shared<Quotation_MinDataResponseVO>();
   std::vector<std::shared_ptr<Quotation_BillDataResponseVO>> bills;  // split in answers
@@ -42,20 +60,12 @@ struct Day {
       p.totalAmount = i * 10;
       minutes->minDataArray.push_back(p);
     }
-    for (int n = 0; n < kBills; n += billsPerAnswer) {
+    for (auto& billsOfAnswer : billAnswers(kBills, billsPerAnswer)) {
       auto answer = std::make_shared<Quotation_BillDataResponseVO>();
       answer->marketID = "M";
       answer->commodityID = "C";
       answer->isJoinCalculate = true;
-      for (int i = n; i < n + billsPerAnswer && i < kBills; ++i) {
-        Quotation_BillData b;
-        b.num = i + 1;
-        b.tradeDate = 20240105;
-        b.tradeTime = 90000 + (i % 3600);
-        b.curPrice = 100 + static_cast<float>(i % 11);
-        b.totalAmount = i;
-        answer->billDataArray.push_back(b);
-      }
+      answer->billDataArray = std::move(billsOfAnswer);
       bills.push_back(answer);
     }
     bytes = kMinutes * sizeof(Quotation_MinData) + kBills * sizeof(Quotation_BillData);
@@ -99,9 +109,8 @@ void mergeDay(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.bytes));
 }
 
-// The baseline: the same number of bytes copied once.
-void memcpyDay(benchmark::State& state) {
-  const std::size_t bytes = kMinutes * sizeof(Quotation_MinData) + kBills * sizeof(Quotation_BillData);
+// The baseline: `bytes` copied once.
+void copyBytesOnce(benchmark::State& state, std::size_t bytes) {
   std::vector<char> from(bytes, 1), to(bytes);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), bytes);
@@ -111,22 +120,9 @@ void memcpyDay(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-// A day of `total` bills in answers of `perAnswer`, numbered from 1.
-std::vector<std::vector<Quotation_BillData>> billAnswers(int total, int perAnswer) {
-  std::vector<std::vector<Quotation_BillData>> answers;
-  for (int n = 0; n < total; n += perAnswer) {
-    auto& answer = answers.emplace_back();
-    for (int i = n; i < n + perAnswer && i < total; ++i) {
-      Quotation_BillData b;
-      b.num = i + 1;
-      b.tradeDate = 20240105;
-      b.tradeTime = 90000 + (i % 3600);
-      b.curPrice = 100 + static_cast<float>(i % 11);
-      b.totalAmount = i;
-      answer.push_back(b);
-    }
-  }
-  return answers;
+// The same number of bytes as a day's minutes and bills.
+void memcpyDay(benchmark::State& state) {
+  copyBytesOnce(state, kMinutes * sizeof(Quotation_MinData) + kBills * sizeof(Quotation_BillData));
 }
 
 // The process keeps the memory it frees, as a long-running client does:
@@ -180,23 +176,17 @@ void mergeAnswerInto(benchmark::State& state) {
   }
 }
 
-// The baseline: the bytes of the same bills copied once.
+// The bytes of the same bills.
 void memcpyBills(benchmark::State& state) {
-  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * sizeof(Quotation_BillData);
-  std::vector<char> from(bytes, 1), to(bytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  copyBytesOnce(state, static_cast<std::size_t>(state.range(0)) * sizeof(Quotation_BillData));
 }
 
 }  // namespace
 
 BENCHMARK(memcpyBills)->Arg(kBills)->Arg(10 * kBills)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeBills)->Args({kBills, 100})->Args({10 * kBills, 100})->Unit(benchmark::kMicrosecond);
-BENCHMARK(mergeAnswerInto)->Arg(kBills)->Arg(10 * kBills);
+// A fixed count of merges: the day is rebuilt (untimed) every 64 of them.
+BENCHMARK(mergeAnswerInto)->Arg(kBills)->Arg(10 * kBills)->Iterations(64 * 100);
 BENCHMARK(memcpyDay);
 // Bills per answer: all in one, and in the feed's usual small batches.
 BENCHMARK(mergeDay)->Arg(kBills)->Arg(100)->Unit(benchmark::kMicrosecond);
