@@ -22,7 +22,7 @@ constexpr int kMinutes = 240;  // 09:00-11:30 and 13:30-15:00
 constexpr int kBills = 20000;
 
 struct NoScreen : Quotation_CommodityDetailScreen {
-  Quotation_PaintMainView* getCurMainView() override { return nullptr; }
+  Quotation_ChartView* getCurMainView() override { return nullptr; }
 };
 
 // A day of `total` bills in answers of `perAnswer`, numbered from 1.
@@ -77,7 +77,7 @@ std::shared_ptr<Quotation_MemoryData> preparedStore(const std::shared_ptr<NoScre
   auto store = Quotation_MemoryData::GetInstance();
   store->setCommodityDetailVC(screen);
   store->setCurCommodityInfo(Quotation_CommodityInfo("M", "C"));
-  store->setDetailChartState(Quotation_PageMinLine, 0);
+  store->setDetailChartState(Quotation_PageCode::kMinLine, 0);
   auto sections = std::make_shared<Quotation_TradeSectionResponseVO>();
   sections->marketID = "M";
   sections->tradeSetionArray = {{1, 20240105, 900, 20240105, 1130, 20240105, 1},

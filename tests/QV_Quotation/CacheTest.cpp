@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Quotation_CommodityInfo key(int i) { return Quotation_CommodityInfo("M", "C" + std::to_string(i)); }
+Quotation_CommodityInfo cacheKey(int i) { return Quotation_CommodityInfo("M", "C" + std::to_string(i)); }
 
 bool setQuote(Quotation_Caches& caches, const Quotation_CommodityInfo& k, float price) {
   return caches.updateCommodity(k, [&](Quotation_CommodityData& d) {
@@ -26,7 +26,7 @@ bool setQuote(Quotation_Caches& caches, const Quotation_CommodityInfo& k, float 
   }) != nullptr;
 }
 
-Quotation_KLineData bar(std::int64_t date, float close) {
+Quotation_KLineData cacheBar(std::int64_t date, float close) {
   Quotation_KLineData b;
   b.date = date;
   b.closePrice = close;
@@ -39,39 +39,39 @@ TEST(QuotationCacheTest, EntriesBeyondTheBoundEvictTheLeastRecentlyMerged) {
   auto clock = std::make_shared<platform::ManualClock>();
   Quotation_Caches caches(clock);
   for (int i = 0; i < 50; ++i) {
-    setQuote(caches, key(i), 1);
+    setQuote(caches, cacheKey(i), 1);
     clock->advance(1s);
   }
   // Entry 0 is the oldest but merged again: entry 1 becomes the stalest.
-  setQuote(caches, key(0), 2);
-  const Quotation_CommodityInfo viewed = key(2);
-  caches.updateCommodity(key(50), [](Quotation_CommodityData&) { return true; }, true, &viewed);
+  setQuote(caches, cacheKey(0), 2);
+  const Quotation_CommodityInfo viewed = cacheKey(2);
+  caches.updateCommodity(cacheKey(50), [](Quotation_CommodityData&) { return true; }, true, &viewed);
 
   const auto table = caches.commodityDataTable();
   EXPECT_EQ(table->size(), Quotation_Caches::kMaxCommodityEntries);
-  EXPECT_FALSE(table->count(key(1)));
-  EXPECT_TRUE(table->count(key(0)));
-  EXPECT_TRUE(table->count(key(50)));
+  EXPECT_FALSE(table->count(cacheKey(1)));
+  EXPECT_TRUE(table->count(cacheKey(0)));
+  EXPECT_TRUE(table->count(cacheKey(50)));
   // Every merge stamps the entry.
-  const auto entry = caches.getCommodityDataWithCommodityInfo(key(0));
+  const auto entry = caches.getCommodityDataWithCommodityInfo(cacheKey(0));
   ASSERT_TRUE(entry && entry->lastUpdateTime);
   EXPECT_EQ(*entry->lastUpdateTime, clock->now());
 
   // The commodity in view is never the one evicted, even when stalest.
-  caches.updateCommodity(key(51), [](Quotation_CommodityData&) { return true; }, true, &viewed);
+  caches.updateCommodity(cacheKey(51), [](Quotation_CommodityData&) { return true; }, true, &viewed);
   EXPECT_TRUE(caches.commodityDataTable()->count(viewed));
 }
 
 TEST(QuotationCacheTest, SnapshotsDoNotChangeUnderTheirReaders) {
   Quotation_Caches caches;
-  setQuote(caches, key(0), 1);
+  setQuote(caches, cacheKey(0), 1);
   const auto tableBefore = caches.commodityDataTable();
-  const auto entryBefore = caches.getCommodityDataWithCommodityInfo(key(0));
-  setQuote(caches, key(0), 2);
-  setQuote(caches, key(1), 3);
+  const auto entryBefore = caches.getCommodityDataWithCommodityInfo(cacheKey(0));
+  setQuote(caches, cacheKey(0), 2);
+  setQuote(caches, cacheKey(1), 3);
   EXPECT_EQ(entryBefore->quote->curPrice, 1);
   EXPECT_EQ(tableBefore->size(), 1u);
-  EXPECT_EQ(caches.getCommodityDataWithCommodityInfo(key(0))->quote->curPrice, 2);
+  EXPECT_EQ(caches.getCommodityDataWithCommodityInfo(cacheKey(0))->quote->curPrice, 2);
 }
 
 TEST_F(QuotationStoreTest, KLineAnswerReplacesBarsOfTheSameDate) {
@@ -85,13 +85,13 @@ TEST_F(QuotationStoreTest, KLineAnswerReplacesBarsOfTheSameDate) {
     a->kLineDataArray = std::move(bars);
     return a;
   };
-  deliver(answer({bar(1, 1), bar(2, 1), bar(3, 1)}, 7));
+  deliver(answer({cacheBar(1, 1), cacheBar(2, 1), cacheBar(3, 1)}, 7));
   const auto held = store->getCommodityDataWithCommodityInfo(k)->dayKLine;
-  deliver(answer({bar(3, 9), bar(4, 9)}, 5));
+  deliver(answer({cacheBar(3, 9), cacheBar(4, 9)}, 5));
 
   const auto entry = store->getCommodityDataWithCommodityInfo(k);
   ASSERT_TRUE(entry && entry->dayKLine);
-  EXPECT_EQ(*entry->dayKLine, (std::vector<Quotation_KLineData>{bar(1, 1), bar(2, 1), bar(3, 9), bar(4, 9)}));
+  EXPECT_EQ(*entry->dayKLine, (std::vector<Quotation_KLineData>{cacheBar(1, 1), cacheBar(2, 1), cacheBar(3, 9), cacheBar(4, 9)}));
   EXPECT_EQ(held->size(), 3u);  // a reader's list is never changed
   EXPECT_EQ(entry->preDayKLineFileNo, 7);  // set once, from the first answer naming one
 }
@@ -104,7 +104,7 @@ Quotation_BillData billNumbered(std::int32_t num, float price = 1) {
   b.totalAmount = num * 10;
   return b;
 }
-std::vector<std::int32_t> numsOf(const Quotation_BillList& bills) {
+std::vector<std::int32_t> billListNums(const Quotation_BillList& bills) {
   std::vector<std::int32_t> nums;
   for (const auto& b : bills) nums.push_back(b.num);
   return nums;
@@ -124,7 +124,7 @@ TEST(QuotationBillListTest, AnswersOfAHundredEqualOneMergeAndSnapshotsNeverChang
   }
   const auto once = Quotation_BillList::merged(nullptr, day);
   ASSERT_EQ(stepwise->size(), 1000u);
-  EXPECT_EQ(numsOf(*stepwise), numsOf(*once));
+  EXPECT_EQ(billListNums(*stepwise), billListNums(*once));
   for (std::size_t i = 0; i < day.size(); ++i) {
     EXPECT_EQ((*stepwise)[i].curPrice, day[i].curPrice);
     EXPECT_EQ((*stepwise)[i].totalAmount, day[i].totalAmount);
@@ -148,14 +148,14 @@ TEST(QuotationBillListTest, BillsAmongTheCachedOnesMergeByNumber) {
   // 5 is cached: the cached bill stays; a repeat within the answer is dropped.
   const auto merged = Quotation_BillList::merged(
       cached, {billNumbered(4), billNumbered(5, 9), billNumbered(6), billNumbered(6, 8)});
-  EXPECT_EQ(numsOf(*merged), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(billListNums(*merged), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ((*merged)[4].curPrice, 7);
   EXPECT_EQ((*merged)[5].curPrice, 1);
   // Out of order, and nothing new at all.
-  EXPECT_EQ(numsOf(*Quotation_BillList::merged(merged, {billNumbered(8), billNumbered(7)})),
+  EXPECT_EQ(billListNums(*Quotation_BillList::merged(merged, {billNumbered(8), billNumbered(7)})),
             (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(numsOf(*Quotation_BillList::merged(merged, {billNumbered(2)})), numsOf(*merged));
-  EXPECT_EQ(numsOf(*Quotation_BillList::merged(merged, {})), numsOf(*merged));
+  EXPECT_EQ(billListNums(*Quotation_BillList::merged(merged, {billNumbered(2)})), billListNums(*merged));
+  EXPECT_EQ(billListNums(*Quotation_BillList::merged(merged, {})), billListNums(*merged));
   EXPECT_TRUE(Quotation_BillList::merged(nullptr, {})->empty());
 }
 
@@ -173,7 +173,7 @@ TEST_F(QuotationStoreTest, BillsAreKeptOnlyWhileADetailScreenIsOpen) {
   EXPECT_EQ(store->getCommodityDataWithCommodityInfo(Quotation_CommodityInfo("M", "C")), nullptr);
 
   struct Detail : Quotation_CommodityDetailScreen {
-    Quotation_PaintMainView* getCurMainView() override { return nullptr; }
+    Quotation_ChartView* getCurMainView() override { return nullptr; }
   };
   const auto detail = std::make_shared<Detail>();
   store->setCommodityDetailVC(detail);
@@ -187,26 +187,26 @@ TEST_F(QuotationStoreTest, BillsAreKeptOnlyWhileADetailScreenIsOpen) {
 // the posted repaints and notifications (run under ThreadSanitizer).
 TEST_F(QuotationStoreTest, ReceiveThreadMergesWhileMainReadsSnapshots) {
   store->initializeData();
-  struct Page : Quotation_PageMain {
-    unsigned currentPage() const override { return Quotation_PageMinLine; }
+  struct Page : Quotation_ChartPage {
+    unsigned currentPage() const override { return Quotation_PageCode::kMinLine; }
     void threadClose() override {}
     void resetThread() override {}
   };
-  struct View : Quotation_PaintMainView {
+  struct View : Quotation_ChartView {
     Page page;
     int repaints = 0;
     void repaint() override { ++repaints; }
-    Quotation_PageMain* mainGraph() override { return &page; }
+    Quotation_ChartPage* mainGraph() override { return &page; }
   };
   struct Detail : Quotation_CommodityDetailScreen {
     View view;
-    Quotation_PaintMainView* getCurMainView() override { return &view; }
+    Quotation_ChartView* getCurMainView() override { return &view; }
   };
   const auto detail = std::make_shared<Detail>();
   store->setCommodityDetailVC(detail);
   const Quotation_CommodityInfo k("M", "C1");
   store->setCurCommodityInfo(k);
-  store->setDetailChartState(Quotation_PageMinLine, 0);
+  store->setDetailChartState(Quotation_PageCode::kMinLine, 0);
 
   std::atomic<bool> done{false};
   std::thread receiver([&] {

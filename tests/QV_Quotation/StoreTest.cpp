@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kSections = Quotation_TradeSectionRequestVO::kProtocolType;
+constexpr int kSectionsType = Quotation_TradeSectionRequestVO::kProtocolType;
 constexpr int kProperties = Quotation_CommodityPropertyRequestVO::kProtocolType;
 constexpr int kDateTime = Quotation_DateTimeRequestVO::kProtocolType;
 
@@ -87,7 +87,7 @@ TEST_F(QuotationStoreTest, HistoryAddressesAreBuiltByTheCheckingBuilder) {
 TEST_F(QuotationStoreTest, CurrentMarketAsksForWhatItLacksInOrder) {
   store->initializeData();
   store->setCurMarketID("M");
-  EXPECT_EQ(pendingTypes(), (std::vector<int>{kSections, kProperties, kDateTime}));
+  EXPECT_EQ(pendingTypes(), (std::vector<int>{kSectionsType, kProperties, kDateTime}));
   EXPECT_EQ(store->curMarketID(), "M");
 }
 
@@ -266,15 +266,15 @@ TEST_F(QuotationStoreTest, SortAnswerOfAnotherMarketIsDropped) {
 namespace {
 
 // A detail screen whose chart page records what the feed did to it.
-struct FakePage : Quotation_PageMain {
-  unsigned page = Quotation_PageMinLine;
+struct FakePage : Quotation_ChartPage {
+  unsigned page = Quotation_PageCode::kMinLine;
   int closed = 0;
   int reset = 0;
   unsigned currentPage() const override { return page; }
   void threadClose() override { ++closed; }
   void resetThread() override { ++reset; }
 };
-struct FakeView : Quotation_PaintMainView {
+struct FakeView : Quotation_ChartView {
   FakePage graph;
   int repaints = 0;
   bool offMain = false;
@@ -282,11 +282,11 @@ struct FakeView : Quotation_PaintMainView {
     ++repaints;
     offMain = offMain || !platform::dispatch::isMainThread();
   }
-  Quotation_PageMain* mainGraph() override { return &graph; }
+  Quotation_ChartPage* mainGraph() override { return &graph; }
 };
 struct FakeDetail : Quotation_CommodityDetailScreen {
   FakeView view;
-  Quotation_PaintMainView* getCurMainView() override { return &view; }
+  Quotation_ChartView* getCurMainView() override { return &view; }
 };
 
 }  // namespace
@@ -311,7 +311,7 @@ TEST_F(QuotationStoreTest, ClearAnswerEmptiesCachesAndRestartsTheDetailChart) {
   ASSERT_TRUE(store->caches().marketData("M"));
   EXPECT_TRUE(store->caches().marketData("M")->tradeSectionArray.empty());
   // The current market is set again and asks for what it lost (and never had).
-  EXPECT_EQ(pendingTypes(), (std::vector<int>{kSections, kProperties, kDateTime}));
+  EXPECT_EQ(pendingTypes(), (std::vector<int>{kSectionsType, kProperties, kDateTime}));
   EXPECT_EQ(store->curMarketID(), "M");
   // On the main thread: the chart's refresh thread stops, then starts again a second later.
   EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->view.graph.closed == 1; }));
@@ -341,7 +341,7 @@ TEST_F(QuotationStoreTest, RepaintsRunOnMainForThePagesNamed) {
   deliver(bars);
   testsupport::pumpFor(20ms);
   EXPECT_EQ(detail->view.repaints, before);
-  detail->view.graph.page = Quotation_PageKLine;
+  detail->view.graph.page = Quotation_PageCode::kKLine;
   deliver(bars);
   EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->view.repaints == before + 1; }));
 }

@@ -19,20 +19,20 @@ namespace {
 
 const Quotation_CommodityInfo kKey("M1", "C1");
 
-struct KLinePage : Quotation_PageMain {
-  unsigned currentPage() const override { return Quotation_PageKLine; }
+struct KLinePage : Quotation_ChartPage {
+  unsigned currentPage() const override { return Quotation_PageCode::kKLine; }
   void threadClose() override {}
   void resetThread() override {}
 };
-struct CountingView : Quotation_PaintMainView {
+struct CountingView : Quotation_ChartView {
   KLinePage page;
   int repaints = 0;
   void repaint() override { ++repaints; }
-  Quotation_PageMain* mainGraph() override { return &page; }
+  Quotation_ChartPage* mainGraph() override { return &page; }
 };
 struct Detail : Quotation_CommodityDetailScreen {
   CountingView view;
-  Quotation_PaintMainView* getCurMainView() override { return &view; }
+  Quotation_ChartView* getCurMainView() override { return &view; }
 };
 
 std::shared_ptr<const Quotation_HttpRequestVO> dayRequest() {
@@ -231,7 +231,7 @@ TEST_F(QuotationWiringTest, ReceivedSyncThatClearsOrRefusesReachesTheStore) {
   record.refreshTime = "1";  // the server pushes
   record.myCommodity = R"([{"tradeType":4,"marketList":[{"marketId":"T","commodityIdList":["x","y"]}]}])";
   QuotationCommunicate::parseSyncFromServerWithVO(record);
-  EXPECT_EQ(store->rhColor()->style(), 2);
+  EXPECT_EQ(store->rhColor()->curStyle(), 2);
   EXPECT_EQ(store->askforDataTimeSpace(), -1);
   ASSERT_EQ(store->myTimebargainCommodityArray().size(), 2u);
   EXPECT_EQ(store->myTimebargainCommodityArray()[1].commodityID, "y");

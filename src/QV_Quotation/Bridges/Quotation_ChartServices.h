@@ -8,33 +8,26 @@
 #include <cstdint>
 #include <memory>
 
-// The colour scheme of one style (0 to 5).
-class Quotation_RHColor {
+#include "QV_Quotation/Page/Quotation_RHColor.h"
+
+namespace platform::ui {
+class Button;
+}  // namespace platform::ui
+
+// Codes of the chart pages, as bits so that a set of them fits one number.
+// The same numbers go to the server in the set-page request.
+namespace Quotation_PageCode {
+inline constexpr unsigned kMinLine = 1;
+inline constexpr unsigned kKLine = 2;
+inline constexpr unsigned kBill = 4;
+}  // namespace Quotation_PageCode
+
+// One chart page of the detail screen as the feed sees it (Quotation_PageMain
+// implements it). Main thread only.
+class Quotation_ChartPage {
  public:
-  explicit Quotation_RHColor(std::int64_t style) : style_(style) {}
-  virtual ~Quotation_RHColor() = default;
-  std::int64_t style() const { return style_; }
-  // Releases the scheme's colours; the scheme is not used afterwards.
-  virtual void dispose() { disposed_.store(true); }
-  bool isDisposed() const { return disposed_.load(); }
-
- private:
-  const std::int64_t style_;
-  std::atomic<bool> disposed_{false};
-};
-
-// Kinds of chart page, as bits so that a set of them fits one number.
-enum Quotation_PageKind : unsigned {
-  Quotation_PageMinLine = 1,
-  Quotation_PageKLine = 2,
-  Quotation_PageBill = 4,
-};
-
-// One chart page of the detail screen. Main thread only.
-class Quotation_PageMain {
- public:
-  virtual ~Quotation_PageMain() = default;
-  // Quotation_PageMinLine, Quotation_PageKLine or Quotation_PageBill.
+  virtual ~Quotation_ChartPage() = default;
+  // One of the Quotation_PageCode values.
   virtual unsigned currentPage() const = 0;
   // Stops the page's refresh thread and forgets it.
   virtual void threadClose() = 0;
@@ -44,21 +37,28 @@ class Quotation_PageMain {
   virtual std::uint64_t kLineCycle() const { return 0; }
 };
 
-// The drawing view of the detail screen. Main thread only.
-class Quotation_PaintMainView {
+// The painting view of the detail screen as the feed sees it
+// (Quotation_PaintMainView implements it). Main thread only.
+class Quotation_ChartView {
  public:
-  virtual ~Quotation_PaintMainView() = default;
-  // Redraws the current page now (the caller is on the main thread already).
+  virtual ~Quotation_ChartView() = default;
+  // Paints the current page off-screen now (the caller is on the main thread).
   virtual void repaint() = 0;
-  virtual Quotation_PageMain* mainGraph() = 0;
+  // The page shown, or null.
+  virtual Quotation_ChartPage* mainGraph() = 0;
 };
 
-// The commodity detail screen as the feed sees it. Main thread only.
+// The commodity detail screen as the feed and the charts see it. Main thread only.
 class Quotation_CommodityDetailScreen {
  public:
   virtual ~Quotation_CommodityDetailScreen() = default;
-  // The main chart view of the current page kind, or null.
-  virtual Quotation_PaintMainView* getCurMainView() = 0;
+  // The painting view of the current chart page, or null.
+  virtual Quotation_ChartView* getCurMainView() = 0;
+  // A bid or ask row of the quote panel was tapped: `sender`'s tag is 1000
+  // plus the ask level, or 2000 plus the bid level. The screen posts the
+  // level's price; a screen without order hand-over ignores the tap.
+  virtual void sellBtnClick(platform::ui::Button& /*sender*/) {}
+  virtual void buyBtnClick(platform::ui::Button& /*sender*/) {}
 };
 
 // The quote-list and my-commodity containers: trade-mode tabs.
@@ -78,4 +78,10 @@ inline constexpr const char* kPageShouldReload = "Quotation_PageShouldReload";
 inline constexpr const char* kMyCommodityPageShouldReload = "Quotation_MyCommodityPageShouldReload";
 inline constexpr const char* kEditMyCommodityPageShouldReload = "Quotation_EditMyCommodityPageShouldReload";
 inline constexpr const char* kMarketSortShouldReload = "Quotation_MarketSortShouldReload";
+// The confirmed connection closed: quotes stop until the next "Quotation_SocketConnect".
+inline constexpr const char* kSocketDisconnect = "Quotation_SocketDisconnect";
+// The user information of "Quotation_PageShouldReload": the sort answer it
+// announces (shared_ptr<const Quotation_SortResponseVO>), so that every
+// answer reaches the list once, in order.
+inline constexpr const char* kSortResponseKey = "sortResponseVO";
 }  // namespace quotation_notifications

@@ -1,6 +1,5 @@
 #include "QV_Quotation/Tools/Quotation_DrawTools.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -45,8 +44,7 @@ double pointSizeOf(const QFont& font) {
 }  // namespace
 
 double Quotation_DrawTools::GetFontSizeWithSize(double size) {
-  const double body = QGuiApplication::font().pointSizeF();
-  return GetFontSizeWithSize(size, body > 0 ? body : kDesignBodyPointSize);
+  return GetFontSizeWithSize(size, kDesignBodyPointSize);
 }
 
 double Quotation_DrawTools::GetFontSizeWithSize(double size, double bodyPointSize) {

@@ -33,8 +33,10 @@ class Quotation_DrawTools {
     QColor color = Qt::black;
   };
 
-  // A design size (made for a body font of 17 points) scaled to the body
-  // font in use.
+  // A design size (made for a body font of 17 points) scaled to the user's
+  // preferred body text size. The desktop has no such preference (its
+  // application font is no phone text size), so the phone's default of 17
+  // points holds and the design size is used as it is.
   static double GetFontSizeWithSize(double size);
   // The same with the body font's point size given (what the above uses).
   static double GetFontSizeWithSize(double size, double bodyPointSize);

@@ -29,7 +29,7 @@ std::optional<std::string> quotationUserKey(const std::string& base, const std::
   return base + *user;
 }
 
-void setDisplayMarket(const std::optional<std::string>& key, const std::vector<std::string>& marketIDs) {
+void storeListUnder(const std::optional<std::string>& key, const std::vector<std::string>& marketIDs) {
   if (key) platform::UserDefaults::standard()->setStringList(*key, marketIDs);
 }
 
@@ -73,25 +73,25 @@ std::optional<std::string> Quotation_NSUserDefaultsTools::userKey(const std::str
 }
 
 void Quotation_NSUserDefaultsTools::setIssueDisplayMarket(const std::vector<std::string>& marketIDs) {
-  setDisplayMarket(userKey(kIssueDisplayMarketBase), marketIDs);
+  storeListUnder(userKey(kIssueDisplayMarketBase), marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setQuoteDisplayMarket(const std::vector<std::string>& marketIDs) {
-  setDisplayMarket(userKey(kQuoteDisplayMarketBase), marketIDs);
+  storeListUnder(userKey(kQuoteDisplayMarketBase), marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setTimebargainDisplayMarket(const std::vector<std::string>& marketIDs) {
-  setDisplayMarket(userKey(kTimebargainDisplayMarketBase), marketIDs);
+  storeListUnder(userKey(kTimebargainDisplayMarketBase), marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setIssueDisplayMarketForUser(const std::string& user,
                                                           const std::vector<std::string>& marketIDs) {
-  setDisplayMarket(quotationUserKey(kIssueDisplayMarketBase, user), marketIDs);
+  storeListUnder(quotationUserKey(kIssueDisplayMarketBase, user), marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setQuoteDisplayMarketForUser(const std::string& user,
                                                           const std::vector<std::string>& marketIDs) {
-  setDisplayMarket(quotationUserKey(kQuoteDisplayMarketBase, user), marketIDs);
+  storeListUnder(quotationUserKey(kQuoteDisplayMarketBase, user), marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setTimebargainDisplayMarketForUser(const std::string& user,
                                                                 const std::vector<std::string>& marketIDs) {
-  setDisplayMarket(quotationUserKey(kTimebargainDisplayMarketBase, user), marketIDs);
+  storeListUnder(quotationUserKey(kTimebargainDisplayMarketBase, user), marketIDs);
 }
 std::optional<std::vector<std::string>> Quotation_NSUserDefaultsTools::issueDisplayMarket() {
   return storedList(kIssueDisplayMarketBase);

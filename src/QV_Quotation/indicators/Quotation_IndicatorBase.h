@@ -1,0 +1,199 @@
+#pragma once
+
+// The frame of the K-line page's indicator painters: the bars and computed
+// lines, the shared window, the title strip, the value axis, line drawing and
+// the moving averages every painter uses.
+//
+// Computing is apart from drawing. setData() takes the bar list and
+// recomputes every line once (the K-line page calls it when its bar list
+// changes); Paint() then only ranges the visible window and draws it, so the
+// cost of a frame does not grow with the history. DrawTitle() and DrawCursor()
+// read what the last setData() and Paint() left.
+//
+// Lines hold one single-precision value per bar (index = bar index); entries
+// before a line's first computable bar hold 0. The arithmetic is kept exactly
+// as users of such charts compare it: float where the values are floats,
+// double only where a running sum or a product is named double. This library
+// is built with -ffp-contract=off and never with fast-math, so every compiler
+// gives the same bits.
+//
+// Painters and the window are used on the main thread only.
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ChartResponseVO.h"
+#include "QV_Quotation/Page/Quotation_RHColor.h"
+#include "QV_Quotation/indicators/Quotation_IndicatorPos.h"
+
+namespace platform::ui {
+class Canvas;
+}
+
+class Quotation_IndicatorBase {
+ public:
+  using Bars = std::vector<Quotation_KLineData>;
+  using BarList = std::shared_ptr<const Bars>;
+  using Line = std::vector<float>;
+
+  // Keeps the window and the decimals of the title values; the text font is
+  // the system font of design size 8, and the title strip is as high as it.
+  Quotation_IndicatorBase(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision);
+  virtual ~Quotation_IndicatorBase();
+  Quotation_IndicatorBase(const Quotation_IndicatorBase&) = delete;
+  Quotation_IndicatorBase& operator=(const Quotation_IndicatorBase&) = delete;
+
+  // ---- computing ----
+  // Takes the bars (oldest first; shared, not copied) and recomputes the lines.
+  void setData(BarList bars);
+  // Rebuilds the lines from the bars; the frame's own computes nothing.
+  virtual void Calculate() {}
+
+  // ---- drawing (main thread) ----
+  // Ranges the visible bars of the window and draws the painter into `rc`.
+  // The frame's own keeps the rectangle and draws nothing.
+  virtual void Paint(platform::ui::Canvas& canvas, const QRectF& rc);
+  // The title strip with the values of bar `iIndex` (the last bar when it is
+  // past the end, or negative).
+  void DrawTitle(platform::ui::Canvas& canvas, std::int64_t iIndex);
+  // Cursor marks of the painter at window position `iPos`; none by default.
+  virtual void DrawCursor(platform::ui::Canvas& canvas, std::int64_t iPos);
+
+  // The colour scheme painters use: the store's current one, or the scheme
+  // of style 0 while there is no store.
+  static std::shared_ptr<const Quotation_RHColor> colorScheme();
+
+  // ---- what the painter holds ----
+  const std::string& indicatorName() const { return m_strIndicatorName; }
+  const std::vector<std::string>& paramNames() const { return m_strParamName; }
+  const std::vector<std::int64_t>& params() const { return m_iParam; }
+  const std::vector<Line>& data() const { return m_data; }
+  const BarList& kData() const { return m_kData; }
+  const std::shared_ptr<Quotation_IndicatorPos>& pos() const { return m_pos; }
+  const QRectF& rect() const { return m_rc; }
+  double maxValue() const { return m_max; }
+  double minValue() const { return m_min; }
+  std::int64_t precision() const { return m_iPrecision; }
+  std::int64_t textHeight() const { return m_iTextH; }
+
+ protected:
+  // A line to range and draw: its index in m_data, the first bar that
+  // widens the range (none when negative) and the first bar drawn.
+  struct LineSpan {
+    std::size_t line;
+    std::int64_t rangeFrom;
+    std::int64_t drawFrom;
+  };
+
+  // ---- frame operations ----
+  // The value axis with labels of `precision` decimals (0: short numbers).
+  void DrawCoordinate(platform::ui::Canvas& canvas, std::int64_t precision);
+  // Widens m_max/m_min by the visible values of `line` from bar `iFirst` on.
+  void GetValueMaxMin(const Line* line, std::int64_t iFirst);
+  // Draws the visible part of `line` from bar `iFirst`; segments with an end
+  // outside the range are left out.
+  void DrawLine(platform::ui::Canvas& canvas, const Line* line, std::int64_t iFirst, const QColor& color);
+  // Simple moving averages of close, high or low over `n` bars into `data`
+  // (from entry n - 1; earlier entries are left as they are).
+  void AverageClose(std::int64_t n, Line& data) const;
+  void AverageHigh(std::int64_t n, Line& data) const;
+  void AverageLow(std::int64_t n, Line& data) const;
+  // Moving average over `n` of source[iStart .. iCount - 1] into destination,
+  // from entry iStart + n - 1. Source and destination may be the same line.
+  static void Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source,
+                      Line* destination);
+  // Exponential average of the close with factor 2 / (n + 1), from bar 0.
+  void GetEXPMA(std::int64_t n, Line& expma) const;
+  // The simple moving average of value(0 .. count - 1) over n into data,
+  // from entry n - 1: one running sum in double, the entry leaving the
+  // window taken off before the one entering it is added.
+  template <class Value>
+  static void RunningMean(std::int64_t count, std::int64_t n, Line& data, Value value) {
+    if (count == 0 || n < 1 || count < n || static_cast<std::int64_t>(data.size()) < count) return;
+    double sum = 0;
+    for (std::int64_t i = 0; i < n - 1; ++i) sum += value(i);
+    for (std::int64_t i = n - 1; i < count; ++i) {
+      if (i >= n) sum -= value(i - n);
+      sum += value(i);
+      data[i] = static_cast<float>(sum / static_cast<double>(n));
+    }
+  }
+
+  // The oscillators' paint: m_max/m_min from the given bounds, each line's
+  // visible values from its range start, the axis with `axisPrecision`, then
+  // each line from its drawing start in its indicator colour.
+  void PaintLines(platform::ui::Canvas& canvas, double initialMax, double initialMin, std::int64_t axisPrecision,
+                  std::initializer_list<LineSpan> spans);
+
+  // One price of every bar as a plain column (open, high, low or close),
+  // made on first use after setData(), so the loops read contiguous floats.
+  const Line& column(float Quotation_KLineData::*price) const;
+  const Line& opens() const { return column(&Quotation_KLineData::openPrice); }
+  const Line& highs() const { return column(&Quotation_KLineData::highPrice); }
+  const Line& lows() const { return column(&Quotation_KLineData::lowPrice); }
+  const Line& closes() const { return column(&Quotation_KLineData::closePrice); }
+
+  // ---- shared arithmetic of the drawing ----
+  // Reads the colour scheme of this paint and, on first use, the font and
+  // the height of its text.
+  void beginDrawing(platform::ui::Canvas& canvas);
+  const Bars& bars() const { return m_kData ? *m_kData : kNoBars; }
+  std::int64_t barCount() const { return static_cast<std::int64_t>(bars().size()); }
+  const Line* line(std::size_t i) const { return i < m_data.size() ? &m_data[i] : nullptr; }
+  // Truncation toward zero of a coordinate, after clamping it to a sane
+  // range (NaN gives 0), so no odd value reaches an integer conversion.
+  static std::int64_t Trunc(double v);
+  // Points per value unit of the area, single precision.
+  float valueUnit() const;
+  // The value position y(v) of the area for `unit`.
+  double valueY(double v, float unit) const;
+  // Centre x of bar k in single precision.
+  float barX(std::int64_t k) const;
+  // The window's first and last visible bar from `first` on, within `size`
+  // entries; false when none is visible.
+  bool visibleSpan(std::int64_t first, std::size_t size, std::int64_t& k0, std::int64_t& k1) const;
+  // The area has room below the title strip.
+  bool hasValueArea() const { return m_rc.height() - static_cast<double>(m_iTextH) > 0; }
+  // Half width of a candle body or tick at the window's ratio.
+  std::int64_t halfBarWidth() const;
+  // Lines of n zeros each.
+  static std::vector<Line> zeroLines(std::size_t count, std::size_t n) { return std::vector<Line>(count, Line(n)); }
+  // Title "name(p0,p1,...)".
+  static std::string titleWithParams(const std::string& name, const std::vector<std::int64_t>& params);
+  // Line names "<prefix><n>", one per number.
+  static std::vector<std::string> prefixedNames(const std::string& prefix, const std::vector<std::int64_t>& numbers);
+
+  static inline const Bars kNoBars{};
+
+  std::string m_strIndicatorName;
+  QRectF m_rc;
+  BarList m_kData;
+  std::shared_ptr<Quotation_IndicatorPos> m_pos;
+  double m_max = 0;
+  double m_min = 0;
+  std::int64_t m_iTextH = 0;
+  std::vector<Line> m_data;
+  std::vector<std::string> m_strParamName;
+  std::int64_t m_iPrecision = 0;
+  QFont m_font;  // every text of the painter; the colour is chosen per text
+  std::int64_t fontHeight = 0;
+  bool m_fontReady = false;  // m_font and fontHeight are set
+  std::vector<std::int64_t> m_iParam;
+  // The colour scheme of this paint, read from the store at the start of
+  // every Paint(), DrawTitle() and DrawCursor(), so a change of style shows
+  // at the next paint.
+  std::shared_ptr<const Quotation_RHColor> m_scheme;
+
+ private:
+  // Price columns of the current bars, by the price they hold.
+  mutable std::vector<std::pair<float Quotation_KLineData::*, Line>> m_columns;
+};

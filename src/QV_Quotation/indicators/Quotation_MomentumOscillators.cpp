@@ -1,0 +1,248 @@
+#include <algorithm>
+#include <cmath>
+
+#include "QV_Quotation/indicators/Quotation_Oscillators.h"
+
+namespace {
+
+// The single-precision 1e38 of W%R's open range, widened.
+constexpr double kMomentumOpenRange = 1e38f;
+
+// Highest high and lowest low of bars from..to, each window scanned afresh.
+struct MomentumWindow {
+  float high;
+  float low;
+};
+inline MomentumWindow momentumWindowExtremes(const float* highs, const float* lows, std::int64_t from,
+                                             std::int64_t to) {
+  MomentumWindow w{highs[from], lows[from]};
+  for (std::int64_t k = from + 1; k <= to; ++k) {
+    w.high = std::max(w.high, highs[k]);
+    w.low = std::min(w.low, lows[k]);
+  }
+  return w;
+}
+
+}  // namespace
+
+// ---- KDJ --------------------------------------------------------------------
+
+Quotation_KDJ::Quotation_KDJ(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {9, 3, 3};
+  m_strIndicatorName = titleWithParams("KDJ", m_iParam);
+  m_strParamName = {"K", "D", "J"};
+}
+
+void Quotation_KDJ::Calculate() {
+  m_data = std::vector<Line>(3);
+  const std::int64_t count = barCount();
+  const std::int64_t p0 = m_iParam[0];
+  if (count == 0 || p0 < 1 || p0 > count) return;
+  m_data = zeroLines(3, bars().size());
+  Line& K = m_data[0];
+  Line& D = m_data[1];
+  Line& J = m_data[2];
+  const float* close = closes().data();
+  const float* highest = highs().data();
+  const float* lowest = lows().data();
+  const std::int64_t s = m_iParam[1] < 1 ? 3 : m_iParam[1];
+  const std::int64_t x = m_iParam[2] < 1 ? 3 : m_iParam[2];
+  const auto sf = static_cast<float>(s);
+  const auto xf = static_cast<float>(x);
+
+  const MomentumWindow start = momentumWindowExtremes(highest, lowest, 0, p0 - 1);
+  const float first = start.high > start.low ? (close[p0 - 1] - start.low) / (start.high - start.low) * 100 : 50.0f;
+  K[p0 - 1] = D[p0 - 1] = J[p0 - 1] = first;
+  // A flat window falls back to the value before the latest one.
+  float rsv = first;
+  float previous = first;
+  for (std::int64_t i = p0; i < count; ++i) {
+    const auto [high, low] = momentumWindowExtremes(highest, lowest, i - p0 + 1, i);
+    if (high > low) {
+      previous = rsv;
+      rsv = (close[i] - low) / (high - low) * 100;
+    } else {
+      rsv = previous;
+    }
+    K[i] = rsv / sf + static_cast<float>(s - 1) * K[i - 1] / sf;
+    D[i] = K[i] / xf + static_cast<float>(x - 1) * D[i - 1] / xf;
+    J[i] = 3 * K[i] + (-2) * D[i];
+  }
+}
+
+void Quotation_KDJ::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  m_rc = rc;
+  if (bars().empty()) return;
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  const std::int64_t p2 = m_iParam[2];
+  PaintLines(canvas, 0, 10000, 2, {{0, p0, p0}, {1, p1, p1}, {2, p2, p2}});
+}
+
+// ---- RSI --------------------------------------------------------------------
+
+Quotation_RSI::Quotation_RSI(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {6, 12, 24};
+  m_strIndicatorName = titleWithParams("RSI", m_iParam);
+  m_strParamName = {"RSI1", "RSI2", "RSI3"};
+}
+
+void Quotation_RSI::Calculate() {
+  m_data.clear();
+  if (bars().empty()) return;
+  for (const std::int64_t n : m_iParam) {
+    m_data.emplace_back(bars().size(), 0.0f);
+    GetRSI(n, m_data.back());
+  }
+}
+
+void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi) const {
+  const std::int64_t count = barCount();
+  if (n < 1 || count < n) return;
+  const float* c = closes().data();
+  // The change from bar j to j + 1 is a rise or a fall (an unchanged close
+  // adds 0 to the falls). Plain running sums in float.
+  float rises = 0;
+  float falls = 0;
+  const auto add = [&](std::int64_t j) {
+    if (c[j + 1] > c[j]) rises += c[j + 1] - c[j];
+    else falls += c[j] - c[j + 1];
+  };
+  const auto takeOff = [&](std::int64_t j) {
+    if (c[j + 1] > c[j]) rises -= c[j + 1] - c[j];
+    else falls -= c[j] - c[j + 1];
+  };
+  for (std::int64_t j = 0; j <= n - 2; ++j) add(j);
+  rsi[n - 1] = rises + falls == 0 ? 50.0f : rises / (rises + falls) * 100;
+  for (std::int64_t d = n; d < count; ++d) {
+    if (d > n) takeOff(d - n - 1);
+    add(d - 1);
+    rsi[d] = rises + falls != 0 ? rises / (rises + falls) * 100 : rsi[d - 1];
+  }
+}
+
+void Quotation_RSI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  m_rc = rc;
+  if (bars().empty()) return;
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  const std::int64_t p2 = m_iParam[2];
+  PaintLines(canvas, 0, 10000, 2, {{0, p0, p0}, {1, p1, p1}, {2, p2, p2}});
+}
+
+// ---- W%R --------------------------------------------------------------------
+
+Quotation_W_R::Quotation_W_R(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {14, 6};
+  m_strIndicatorName = titleWithParams("W%R", m_iParam);
+  m_strParamName = prefixedNames("WR", {1, 2});  // numbered lines, not periods
+}
+
+void Quotation_W_R::Calculate() {
+  m_data.clear();
+  if (bars().empty()) return;
+  for (const std::int64_t n : m_iParam) {
+    m_data.emplace_back(bars().size(), 0.0f);
+    GetW_R(n, m_data.back());
+  }
+}
+
+void Quotation_W_R::GetW_R(std::int64_t n, Line& wms) const {
+  const std::int64_t count = barCount();
+  if (n < 1 || count < n) return;
+  const float* close = closes().data();
+  const float* highest = highs().data();
+  const float* lowest = lows().data();
+  for (std::int64_t i = n - 1; i < count; ++i) {
+    const auto [high, low] = momentumWindowExtremes(highest, lowest, i - n + 1, i);
+    if (high - low != 0) wms[i] = (high - close[i]) / (high - low) * -100;
+    else wms[i] = i > 0 ? wms[i - 1] : 0.0f;  // a flat window repeats the previous value
+  }
+}
+
+void Quotation_W_R::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  m_rc = rc;
+  if (bars().empty()) return;
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  PaintLines(canvas, -kMomentumOpenRange, kMomentumOpenRange, 2, {{0, p0, p0}, {1, p1, p1}});
+}
+
+// ---- BIAS -------------------------------------------------------------------
+
+Quotation_BIAS::Quotation_BIAS(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {6, 12};
+  m_strIndicatorName = titleWithParams("BIAS", m_iParam);
+  m_strParamName = prefixedNames("BIAS", {1, 2});  // numbered lines, not periods
+}
+
+void Quotation_BIAS::Calculate() {
+  m_data = std::vector<Line>(m_iParam.size());
+  if (bars().empty()) return;
+  for (std::size_t i = 0; i < m_iParam.size() && i < 2; ++i)
+    if (barCount() >= m_iParam[i]) GetBIAS(m_iParam[i], m_data[i]);
+}
+
+void Quotation_BIAS::GetBIAS(std::int64_t n, Line& bias) const {
+  bias.assign(bars().size(), 0.0f);
+  AverageClose(n, bias);
+  const float* close = closes().data();
+  for (std::int64_t e = std::max<std::int64_t>(n - 1, 0); e < barCount(); ++e) {
+    const float average = bias[e];
+    // Over a zero average (a window of zero closes) the distance is 0.
+    bias[e] = average == 0 ? 0.0f : (close[e] - average) / average * 100;
+  }
+}
+
+void Quotation_BIAS::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  PaintLines(canvas, -10000, 10000, 2, {{0, p0 - 1, p0 - 1}, {1, p1 - 1, p1 - 1}});
+}
+
+// ---- PSY --------------------------------------------------------------------
+
+Quotation_PSY::Quotation_PSY(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {12, 24};
+  m_strIndicatorName = "PSY";
+  m_strParamName = prefixedNames("PSY", m_iParam);
+}
+
+void Quotation_PSY::Calculate() {
+  m_data.clear();
+  if (bars().empty()) return;
+  for (const std::int64_t n : m_iParam) {
+    m_data.emplace_back(bars().size(), 0.0f);
+    if (barCount() >= n && n >= 1) GetPSY(n, m_data.back());
+  }
+}
+
+void Quotation_PSY::GetPSY(std::int64_t n, Line& psy) const {
+  const float* c = closes().data();
+  const auto rose = [c](std::int64_t i) { return c[i] > c[i - 1] ? 1.0 : 0.0; };
+  double rises = 0;
+  for (std::int64_t i = 1; i <= n - 1; ++i) rises += rose(i);
+  for (std::int64_t i = n; i < barCount(); ++i) {
+    const double e = rises + rose(i);
+    psy[i] = static_cast<float>(e / static_cast<double>(n) * 100);
+    rises = e - rose(i - n + 1);
+  }
+}
+
+void Quotation_PSY::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  m_rc = rc;
+  if (bars().empty()) return;
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  PaintLines(canvas, -10000, 10000, 2, {{0, p0, p0}, {1, p1, p1}});
+}

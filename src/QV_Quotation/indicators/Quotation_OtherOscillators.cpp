@@ -1,0 +1,173 @@
+#include <cmath>
+
+#include "QV_Quotation/indicators/Quotation_Oscillators.h"
+
+namespace {
+
+// The ratio of an up sum to a down sum of per-bar terms over the last n bars,
+// times 100, from bar n on (bar 0 never counts). A zero down sum repeats the
+// previous entry. Plain running sums in float.
+template <class Up, class Down>
+void oscillatorWindowRatio(std::int64_t count, std::int64_t n, Quotation_IndicatorBase::Line& line, Up up,
+                           Down down) {
+  if (count < n || n < 1) return;
+  float upSum = 0;
+  float downSum = 0;
+  for (std::int64_t k = 1; k <= n - 1; ++k) {
+    upSum += up(k);
+    downSum += down(k);
+  }
+  for (std::int64_t c = n; c < count; ++c) {
+    upSum += up(c);
+    downSum += down(c);
+    line[c] = line[c - 1];
+    if (downSum != 0) line[c] = upSum / downSum * 100;
+    upSum -= up(c - n + 1);
+    downSum -= down(c - n + 1);
+  }
+}
+
+float oscillatorPositive(float v) { return v > 0 ? v : 0.0f; }
+
+}  // namespace
+
+// ---- ROC --------------------------------------------------------------------
+
+Quotation_ROC::Quotation_ROC(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {12, 6};
+  m_strIndicatorName = titleWithParams("ROC", m_iParam);
+  m_strParamName = {"", "ROCMA"};
+}
+
+void Quotation_ROC::Calculate() {
+  m_data = std::vector<Line>(2);
+  const std::int64_t count = barCount();
+  const std::int64_t p0 = m_iParam[0];
+  if (count == 0 || p0 < 1 || count < p0) return;
+  m_data = zeroLines(2, bars().size());
+  Line& roc = m_data[0];
+  const float* close = closes().data();
+  for (std::int64_t i = p0; i < count; ++i) {
+    const float base = close[i - p0];
+    // A zero close p0 bars back repeats the previous value.
+    roc[i] = base != 0 ? (close[i] / base - 1) * 100 : roc[i - 1];
+  }
+  Average(1, count, m_iParam[1], &m_data[0], &m_data[1]);
+}
+
+void Quotation_ROC::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  m_rc = rc;
+  if (bars().empty()) return;
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  PaintLines(canvas, -10000, 10000, 2, {{0, p0 + 1, p0 + 1}, {1, -1, p0 + m_iParam[1]}});
+}
+
+// ---- CCI --------------------------------------------------------------------
+
+Quotation_CCI::Quotation_CCI(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_strIndicatorName = "CCI";
+  m_iParam = {21};
+}
+
+void Quotation_CCI::Calculate() {
+  m_data = std::vector<Line>(2);
+  const std::int64_t count = barCount();
+  const std::int64_t n = m_iParam[0];
+  if (count == 0 || n <= 1 || count < n) return;
+  m_data = zeroLines(2, bars().size());
+  Line& cci = m_data[0];
+  Line& typicalAverage = m_data[1];
+  const Bars& b = bars();
+  Line typical(b.size());
+  for (std::size_t k = 0; k < b.size(); ++k) typical[k] = (b[k].highPrice + b[k].lowPrice + b[k].closePrice) / 3;
+  RunningMean(count, n, typicalAverage, [&typical](std::int64_t i) { return typical[i]; });
+  for (std::int64_t j = n - 1; j < count; ++j) {
+    double deviation = 0;
+    for (std::int64_t k = j - n + 1; k <= j; ++k) deviation += std::fabs(typical[k] - typicalAverage[j]);
+    // No deviation at all repeats the previous value.
+    cci[j] = deviation != 0
+                 ? static_cast<float>((static_cast<double>(typical[j]) - typicalAverage[j]) /
+                                      (deviation * 0.015 / static_cast<double>(n)))
+                 : cci[j - 1];
+  }
+}
+
+void Quotation_CCI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t from = m_iParam[0] - 1;
+  PaintLines(canvas, -10000, 10000, 2, {{0, from, from}});
+}
+
+// ---- BRAR -------------------------------------------------------------------
+
+Quotation_BRAR::Quotation_BRAR(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {26};
+  m_strIndicatorName = titleWithParams("BRAR", m_iParam);
+  m_strParamName = {"AR", "BR"};
+}
+
+void Quotation_BRAR::Calculate() {
+  m_data = std::vector<Line>(2);
+  if (bars().empty()) return;
+  m_data = zeroLines(2, bars().size());
+  GetAR(m_iParam[0], m_data[0]);
+  GetBR(m_iParam[0], m_data[1]);
+}
+
+void Quotation_BRAR::GetAR(std::int64_t n, Line& ar) const {
+  const Bars& b = bars();
+  oscillatorWindowRatio(
+      barCount(), n, ar, [&b](std::int64_t k) { return b[k].highPrice - b[k].openPrice; },
+      [&b](std::int64_t k) { return b[k].openPrice - b[k].lowPrice; });
+}
+
+void Quotation_BRAR::GetBR(std::int64_t n, Line& br) const {
+  const Bars& b = bars();
+  oscillatorWindowRatio(
+      barCount(), n, br, [&b](std::int64_t k) { return oscillatorPositive(b[k].highPrice - b[k - 1].closePrice); },
+      [&b](std::int64_t k) { return oscillatorPositive(b[k - 1].closePrice - b[k].lowPrice); });
+}
+
+void Quotation_BRAR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t from = m_iParam[0] + 1;
+  PaintLines(canvas, -10000, 10000, 2, {{0, from, from}, {1, from, from}});
+}
+
+// ---- CR ---------------------------------------------------------------------
+
+Quotation_CR::Quotation_CR(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {26, 10, 20, 40};
+  m_strIndicatorName = titleWithParams("CR", m_iParam);
+  m_strParamName = {"CR", "a", "b", "c"};
+}
+
+void Quotation_CR::Calculate() {
+  m_data = std::vector<Line>(4);
+  if (bars().empty()) return;
+  m_data = zeroLines(4, bars().size());
+  const std::int64_t p0 = m_iParam[0];
+  GetCR(p0, m_data[0]);
+  for (std::size_t i = 1; i < 4; ++i) Average(p0, barCount(), m_iParam[i], &m_data[0], &m_data[i]);
+}
+
+void Quotation_CR::GetCR(std::int64_t n, Line& cr) const {
+  const Bars& b = bars();
+  const auto middle = [&b](std::int64_t k) { return (b[k].highPrice + b[k].lowPrice) * 0.5f; };
+  oscillatorWindowRatio(
+      barCount(), n, cr, [&](std::int64_t k) { return oscillatorPositive(b[k].highPrice - middle(k - 1)); },
+      [&](std::int64_t k) { return oscillatorPositive(middle(k - 1) - b[k].lowPrice); });
+}
+
+void Quotation_CR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  PaintLines(canvas, -10000, 10000, 2,
+             {{0, p0, p0}, {1, p0 + m_iParam[1], p0 + m_iParam[1]}, {2, p0 + m_iParam[2], p0 + m_iParam[2]},
+              {3, p0 + m_iParam[3], p0 + m_iParam[3]}});
+}

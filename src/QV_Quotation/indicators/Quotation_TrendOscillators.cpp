@@ -1,0 +1,298 @@
+#include <algorithm>
+#include <cmath>
+
+#include "QV_Quotation/indicators/Quotation_Oscillators.h"
+#include "platform/ui/Canvas.h"
+
+// ---- MACD -------------------------------------------------------------------
+
+Quotation_MACD::Quotation_MACD(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {12, 26, 9};
+  m_strIndicatorName = titleWithParams("MACD", m_iParam);
+  m_strParamName = {"DIF", "DEA", "MACD"};
+}
+
+void Quotation_MACD::Calculate() {
+  m_data = std::vector<Line>(3);
+  const std::int64_t count = barCount();
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  const std::int64_t p2 = m_iParam[2];
+  if (count == 0) return;
+  for (const std::int64_t p : m_iParam)
+    if (p < 1 || p > count) return;
+  m_data = zeroLines(3, bars().size());
+  Line& dif = m_data[0];
+  Line& dea = m_data[1];
+  Line& macd = m_data[2];
+  const float f0 = 2.0f / static_cast<float>(p0 + 1);
+  const float f1 = 2.0f / static_cast<float>(p1 + 1);
+  float sum0 = 0;
+  float sum1 = 0;
+  float sum2 = 0;
+  float shortAvg = 0;
+  float longAvg = 0;
+  const float* close = closes().data();
+  for (std::int64_t n = 0; n < count; ++n) {
+    const float c = close[n];
+    if (n < p0) {
+      sum0 += c;
+      shortAvg = n == p0 - 1 ? sum0 / static_cast<float>(p0) : 0.0f;
+    } else {
+      shortAvg = shortAvg + (c - shortAvg) * f0;
+    }
+    if (n < p1) {
+      sum1 += c;
+      longAvg = n == p1 - 1 ? sum1 / static_cast<float>(p1) : 0.0f;
+    } else {
+      longAvg = longAvg + (c - longAvg) * f1;
+    }
+    dif[n] = (n < p0 - 1 || n < p1) ? 0.0f : shortAvg - longAvg;
+    if (n < p1 + p2) {
+      sum2 += dif[n];
+      dea[n] = n == p1 + p2 - 1 ? sum2 / static_cast<float>(p2) : 0.0f;
+    } else {
+      // The constant factor 0.2, its product taken in double.
+      dea[n] = dea[n - 1] + static_cast<float>(static_cast<double>(dif[n] - dea[n - 1]) * 0.2);
+    }
+    macd[n] = dif[n] - dea[n];
+  }
+}
+
+void Quotation_MACD::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  m_rc = rc;
+  if (bars().empty()) return;
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p1 = m_iParam[1];
+  const std::int64_t p2 = m_iParam[2];
+  m_max = 0;
+  m_min = 10000;
+  GetValueMaxMin(line(0), p1 - 1);
+  GetValueMaxMin(line(1), p1 + p2 - 2);
+  GetValueMaxMin(line(2), p1 + p2 - 2);
+  // The zero level the bars stand on lies inside the range.
+  m_min = std::min(m_min, 0.0);
+  DrawCoordinate(canvas, 2);
+  DrawLine(canvas, line(0), p1 - 1, m_scheme->clIndicator()[0]);
+  DrawLine(canvas, line(1), p1 + p2 - 2, m_scheme->clIndicator()[1]);
+  drawVertLine(canvas, line(2), p1 + p2 - 2, m_scheme->clIncrease(), m_scheme->clDecrease());
+}
+
+void Quotation_MACD::drawVertLine(platform::ui::Canvas& canvas, const Line* data, std::int64_t iFirst,
+                                  const QColor& up, const QColor& down) {
+  const auto fh = static_cast<double>(fontHeight);
+  if (!data || barCount() < iFirst || !(m_max - m_min > 0) || !(m_rc.height() - fh > 0)) return;
+  std::int64_t a = 0;
+  std::int64_t e = 0;
+  if (!visibleSpan(iFirst, data->size(), a, e)) return;
+  const double ratio = m_pos->ratio();
+  const std::int64_t zero = Trunc(m_rc.y() + fh) + Trunc(m_max * (m_rc.height() - fh) / (m_max - m_min));
+  const auto unit = static_cast<float>((m_max - m_min) / (m_rc.height() - fh));
+  // Bars end inside the area below the title strip.
+  const auto top = static_cast<double>(Trunc(m_rc.y() + fh));
+  const double bottom = m_rc.y() + m_rc.height();
+  const auto inArea = [&](double y) { return std::clamp(y, top, bottom); };
+  auto x = static_cast<float>(m_rc.x() + ratio * 0.5 + static_cast<double>(a - m_pos->begin()) * ratio);
+  for (std::int64_t i = a; i <= e; ++i) {
+    const float v = (*data)[i];
+    canvas.setStrokeColor(v > 0 ? up : down);
+    canvas.setLineWidth(1);
+    const auto X = static_cast<double>(Trunc(x));
+    canvas.strokeLine(QPointF(X, inArea(static_cast<double>(zero))),
+                      QPointF(X, inArea(static_cast<double>(zero - Trunc(v / unit)))));
+    x = static_cast<float>(x + ratio);
+  }
+}
+
+// ---- DMI --------------------------------------------------------------------
+
+Quotation_DMI::Quotation_DMI(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {7, 6, 5};
+  m_strIndicatorName = titleWithParams("DMI", m_iParam);
+  m_strParamName = {"+DI", "-DI", "ADX", "ADXR"};
+}
+
+void Quotation_DMI::Calculate() {
+  m_data = std::vector<Line>(5);
+  const std::int64_t count = barCount();
+  if (count == 0) return;
+  m_data = zeroLines(5, bars().size());
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  const std::int64_t p2 = m_iParam[2];
+  if (count < p0) return;
+  Line& pdi = m_data[0];
+  Line& mdi = m_data[1];
+  Line& adx = m_data[2];   // holds each bar's true range until the ADX is written
+  Line& adxr = m_data[3];  // holds each bar's +DM until the ADXR is written
+  Line& dx = m_data[4];    // holds each bar's -DM until the DX is written
+  const Bars& b = bars();
+  for (std::int64_t n = 1; n < count; ++n) {
+    const float H = b[n].highPrice;
+    const float L = b[n].lowPrice;
+    const float prevClose = b[n - 1].closePrice;
+    const float tr = std::max(std::max(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
+    float up = H - b[n - 1].highPrice;
+    float down = b[n - 1].lowPrice - L;
+    if (!(up > 0)) up = 0;
+    if (!(down > 0)) down = 0;
+    adx[n] = tr;
+    adxr[n] = up > down ? up : 0.0f;
+    dx[n] = down > up ? down : 0.0f;
+  }
+
+  float trSum = 0;
+  float plusSum = 0;
+  float minusSum = 0;
+  for (std::int64_t k = 1; k <= p0 - 1; ++k) {
+    trSum += adx[k];
+    plusSum += adxr[k];
+    minusSum += dx[k];
+  }
+  float plus = 0;
+  float minus = 0;
+  for (std::int64_t k = p0; k < count; ++k) {
+    trSum += adx[k];
+    plusSum += adxr[k];
+    minusSum += dx[k];
+    // A zero true range keeps the previous values.
+    if (trSum != 0) {
+      plus = plusSum / trSum * 100;
+      minus = minusSum / trSum * 100;
+    }
+    pdi[k] = plus;
+    mdi[k] = minus;
+    const std::int64_t out = k - p0 + 1;
+    trSum -= adx[out];
+    plusSum -= adxr[out];
+    minusSum -= dx[out];
+  }
+
+  for (std::int64_t j = p0; j < count; ++j) {
+    if (pdi[j] + mdi[j] == 0) {
+      dx[j] = 0;
+    } else {
+      const double p = pdi[j];
+      const double m = mdi[j];
+      dx[j] = static_cast<float>(std::fabs(p - m) / std::fabs(p + m) * 100);
+    }
+  }
+  Average(p0, count, p1, &dx, &adx);
+  if (p0 + p1 + p2 - 1 < count)
+    for (std::int64_t k = p0 + p1 + p2 - 1; k < count; ++k) adxr[k] = (adx[k] + adx[k - p2]) * 0.5f;
+}
+
+void Quotation_DMI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t adxFrom = p0 + m_iParam[1] - 1;
+  const std::int64_t adxrFrom = adxFrom + m_iParam[2];
+  PaintLines(canvas, -10000, 10000, 2, {{0, p0, p0}, {1, p0, p0}, {2, adxFrom, adxFrom}, {3, adxrFrom, adxrFrom}});
+}
+
+// ---- DMA --------------------------------------------------------------------
+
+Quotation_DMA::Quotation_DMA(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {10, 50};
+  m_strIndicatorName = titleWithParams("DMA", m_iParam);
+  m_strParamName = {"DMA", "AMA"};
+}
+
+void Quotation_DMA::Calculate() {
+  m_data = std::vector<Line>(2);
+  const std::int64_t count = barCount();
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  if (count == 0 || static_cast<double>(count) < std::max(static_cast<double>(p0), static_cast<double>(p1))) return;
+  m_data = zeroLines(2, bars().size());
+  Line& dma = m_data[0];
+  Line& ama = m_data[1];
+  AverageClose(p0, dma);
+  AverageClose(p1, ama);
+  for (std::int64_t i = std::max<std::int64_t>(p1 - 1, 0); i < count; ++i) dma[i] = dma[i] - ama[i];
+  Average(p1 - 1, count, p0, &dma, &ama);
+}
+
+void Quotation_DMA::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t dmaFrom = m_iParam[1] - 1;
+  const std::int64_t amaFrom = m_iParam[0] + m_iParam[1] - 2;
+  PaintLines(canvas, -10000, 10000, 2, {{0, dmaFrom, dmaFrom}, {1, amaFrom, amaFrom}});
+}
+
+// ---- TRIX -------------------------------------------------------------------
+
+Quotation_TRIX::Quotation_TRIX(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {12, 9};
+  m_strIndicatorName = titleWithParams("TRIX", m_iParam);
+  m_strParamName = {"", ""};
+}
+
+void Quotation_TRIX::Calculate() {
+  m_data.clear();
+  const std::int64_t count = barCount();
+  if (count == 0) return;
+  m_data = zeroLines(m_iParam.size(), bars().size());
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  Line& trix = m_data[0];
+  Line& average = m_data[1];
+  GetEXPMA(p0, trix);
+  Average(p0 - 1, count, p0, &trix, &average);
+  Average(2 * p0 - 2, count, p0, &average, &trix);
+  Average(3 * p0 - 3, count, p1, &trix, &average);
+}
+
+void Quotation_TRIX::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  m_rc = rc;
+  if (bars().empty()) return;
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t trixFrom = 3 * m_iParam[0] - 3;
+  const std::int64_t averageFrom = trixFrom + m_iParam[1] - 1;
+  PaintLines(canvas, -10000, 10000, 2, {{0, trixFrom, trixFrom}, {1, averageFrom, averageFrom}});
+}
+
+// ---- EMV --------------------------------------------------------------------
+
+Quotation_EMV::Quotation_EMV(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
+    : Quotation_IndicatorBase(std::move(pos), 2) {
+  m_iParam = {14, 9};
+  m_strIndicatorName = titleWithParams("EMV", m_iParam);
+  m_strParamName = {"", "EMVMA"};
+}
+
+void Quotation_EMV::Calculate() {
+  m_data = std::vector<Line>(2);
+  const std::int64_t count = barCount();
+  if (count == 0) return;
+  m_data = zeroLines(2, bars().size());
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  Line& emv = m_data[0];
+  const Bars& b = bars();
+  if (p0 < count) {
+    for (std::int64_t i = std::max<std::int64_t>(p0, 0); i < count; ++i) {
+      if (b[i].totalAmount < 1) continue;  // no trade: 0
+      const std::int64_t k = i - p0;
+      emv[i] = ((b[i].highPrice + b[i].lowPrice) - b[k].highPrice - b[k].lowPrice) * 0.5f *
+               (b[i].highPrice - b[i].lowPrice);
+    }
+  }
+  if (p1 >= 1 && count >= p1) Average(p0, count, p1, &m_data[0], &m_data[1]);
+}
+
+void Quotation_EMV::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
+  m_rc = rc;
+  if (bars().empty()) return;
+  Quotation_IndicatorBase::Paint(canvas, rc);
+  const std::int64_t p0 = m_iParam[0];
+  const std::int64_t p1 = m_iParam[1];
+  if (p1 >= 1 && barCount() >= p1)
+    PaintLines(canvas, -10000, 10000, 2, {{0, p0, p0}, {1, p0 + p1 - 1, p0 + p1 - 1}});
+  else
+    PaintLines(canvas, -10000, 10000, 2, {{0, p0, p0}});
+}
