@@ -248,7 +248,7 @@ void TradeManager_MyFundVC::loadView() {
 void TradeManager_MyFundVC::viewDidLayoutSubviews() {
   TradeManagerBaseVC::viewDidLayoutSubviews();
   const QRect area = view()->rect();
-  tableView_->setGeometry(0, kHeaderHeight + 10, area.width(), std::max(0, area.height() - kHeaderHeight - 10));
+  tableView_->setGeometry(0, kFundHeaderHeight + 10, area.width(), std::max(0, area.height() - kFundHeaderHeight - 10));
   if (backgroundView_) backgroundView_->setGeometry(area);
 }
 

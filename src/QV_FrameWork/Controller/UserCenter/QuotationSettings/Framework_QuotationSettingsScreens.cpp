@@ -53,7 +53,7 @@ void showSelectionMark(platform::ui::CheckBox* mark, bool selected) {
   const platform::ui::Image art = bundleImage(name);
   mark->setImage(art.isNull() ? platform::ui::Image() : art);
   mark->setSelected(selected);
-  mark->setProperty(kImageNameProperty, QString::fromLatin1(name));
+  mark->setProperty(kStyleImageNameProperty, QString::fromLatin1(name));
 }
 
 platform::ui::CheckBox* makeSelectionMark(QWidget* parent) {
