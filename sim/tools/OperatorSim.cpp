@@ -23,6 +23,7 @@
 //   operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE]
 
 #include <httplib.h>
+#include <openssl/rand.h>
 #include <signal.h>
 
 #include <chrono>
@@ -169,7 +170,7 @@ class RequestFollower {
 // 32 hex digits from the system's random source: the control's path.
 std::string randomToken() {
   unsigned char bytes[16];
-  check(RAND_bytes(bytes, sizeof bytes) == 1, "random token");
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("random token");
   static const char* const kDigits = "0123456789abcdef";
   std::string token;
   for (const unsigned char byte : bytes) {
