@@ -323,8 +323,9 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {}
 
 LoopbackServer::~LoopbackServer() { stop(); }
 
-void LoopbackServer::start() {
+void LoopbackServer::start(const std::string& host) {
   if (impl_->running) return;
+  host_ = host;
   ignoreSigpipe();
   Impl& impl = *impl_;
   // Enough threads that idle keep-alive connections of many clients do not
@@ -337,8 +338,8 @@ void LoopbackServer::start() {
   impl.http.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.onGet(request, response);
   });
-  port_ = impl.http.bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("loopback server: cannot listen on 127.0.0.1");
+  port_ = impl.http.bind_to_any_port(host_);
+  if (port_ <= 0) throw std::runtime_error("loopback server: cannot listen on " + host_);
   impl.http.widenBacklog();
   // The socket already listens: connections made before the thread runs wait in its backlog.
   impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
@@ -362,7 +363,10 @@ void LoopbackServer::stop() {
 
 bool LoopbackServer::isRunning() const { return impl_->running; }
 
-std::string LoopbackServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string LoopbackServer::baseURL() const {
+  const bool v6 = host_.find(':') != std::string::npos;
+  return "http://" + (v6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_);
+}
 
 std::string LoopbackServer::url(std::string_view path) const { return baseURL() + std::string(path); }
 

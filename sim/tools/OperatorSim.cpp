@@ -1,7 +1,9 @@
 // operator-sim: the loopback operator as a program a person runs next to the
 // client. On 127.0.0.1 only it serves
-//   - the two start-up address documents over TLS, with a self-signed
-//     certificate made at start (its PEM is written for the client to trust);
+//   - the two start-up address documents over TLS, with a certificate of a
+//     CA made at start (the CA's PEM is written for the client to trust);
+//     with --maintenance-page also a maintenance page there, which the first
+//     document announces;
 //   - the user-and-market and central servlets, the news servlets and the
 //     trading servlets of the demo markets, with every demo answer installed;
 //   - the quotation feed.
@@ -18,15 +20,10 @@
 // other (the start-up documents, pages, the probe). Nothing else of a request
 // (no element, no query, no header) is written.
 //
-//   operator-sim FOLDER [--maintenance URL] [--request-log FILE]
+//   operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE]
 
-#include <openssl/bn.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rand.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <httplib.h>
+#include <openssl/rand.h>
 #include <signal.h>
 
 #include <chrono>
@@ -58,6 +55,7 @@
 #include "central/UserMarketDefaults.h"
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
+#include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
@@ -72,59 +70,11 @@ using nlohmann::json;
 
 constexpr const char* kFirstPath = "/qrvd_filestore/update/index.html";
 constexpr const char* kSecondPath = "/filestore/update/index.html";
-
-struct KeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct CertFree {
-  void operator()(X509* cert) const { X509_free(cert); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-using Cert = std::unique_ptr<X509, CertFree>;
-
-void check(bool ok, const char* what) {
-  if (!ok) throw std::runtime_error(std::string("certificate: ") + what);
-}
-
-void addExtension(X509* cert, X509V3_CTX* ctx, int nid, const char* value) {
-  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, ctx, nid, value);
-  check(extension != nullptr, "extension");
-  const int added = X509_add_ext(cert, extension, -1);
-  X509_EXTENSION_free(extension);
-  check(added == 1, "add extension");
-}
-
-// A self-signed P-256 certificate for 127.0.0.1 and localhost, valid for a
-// day; it is its own CA, so the client trusts it through its CA file.
-std::pair<Key, Cert> makeCertificate() {
-  Key key(EVP_EC_gen("P-256"));
-  check(key != nullptr, "key");
-  Cert cert(X509_new());
-  check(cert != nullptr, "new");
-  check(X509_set_version(cert.get(), 2) == 1, "version");
-  unsigned char serial[16];
-  check(RAND_bytes(serial, sizeof serial) == 1, "serial");
-  serial[0] &= 0x7f;
-  BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
-  check(number != nullptr && BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert.get())) != nullptr, "serial");
-  BN_free(number);
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24L * 3600);
-  check(X509_set_pubkey(cert.get(), key.get()) == 1, "public key");
-  X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("operator-sim"), -1, -1, 0);
-  check(X509_set_issuer_name(cert.get(), name) == 1, "issuer");
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
-  addExtension(cert.get(), &ctx, NID_basic_constraints, "critical,CA:TRUE");
-  addExtension(cert.get(), &ctx, NID_key_usage, "critical,digitalSignature,keyCertSign");
-  addExtension(cert.get(), &ctx, NID_ext_key_usage, "serverAuth");
-  addExtension(cert.get(), &ctx, NID_subject_key_identifier, "hash");
-  addExtension(cert.get(), &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-  check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "sign");
-  return {std::move(key), std::move(cert)};
-}
+constexpr const char* kMaintenancePath = "/qrvd_filestore/update/maintenance.html";
+constexpr const char* kMaintenancePage =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>系统维护</title></head>"
+    "<body style='background:#1a5fb4;color:#fff;font-size:20px;text-align:center;padding-top:80px'>"
+    "系统维护中，请稍后再试</body></html>";
 
 void writeFileAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path temporary = path.string() + ".tmp";
@@ -134,16 +84,6 @@ void writeFileAtomically(const fs::path& path, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + temporary.string());
   }
   fs::rename(temporary, path);
-}
-
-std::string pemOf(X509* cert) {
-  BIO* bio = BIO_new(BIO_s_mem());
-  check(bio != nullptr && PEM_write_bio_X509(bio, cert) == 1, "PEM");
-  char* data = nullptr;
-  const long size = BIO_get_mem_data(bio, &data);
-  std::string pem(data, static_cast<std::size_t>(size));
-  BIO_free(bio);
-  return pem;
 }
 
 void serveDocument(httplib::Server& server, const std::string& path, json document) {
@@ -233,7 +173,7 @@ class RequestFollower {
 // 32 hex digits from the system's random source: the control's path.
 std::string randomToken() {
   unsigned char bytes[16];
-  check(RAND_bytes(bytes, sizeof bytes) == 1, "random token");
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("random token");
   static const char* const kDigits = "0123456789abcdef";
   std::string token;
   for (const unsigned char byte : bytes) {
@@ -279,14 +219,17 @@ sim::Reply assetsOfMarket(const std::vector<Orvane_MarketResponseRecVO>& markets
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER [--maintenance URL] [--request-log FILE]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE]\n",
+                 argv[0]);
     return 2;
   }
   const fs::path folder = argv[1];
   std::optional<std::string> maintenanceURL;
   std::optional<fs::path> requestLogFile;
+  bool ownMaintenancePage = false;
   for (int i = 2; i < argc; ++i) {
     if (std::string(argv[i]) == "--maintenance" && i + 1 < argc) maintenanceURL = argv[++i];
+    else if (std::string(argv[i]) == "--maintenance-page") ownMaintenancePage = true;
     else if (std::string(argv[i]) == "--request-log" && i + 1 < argc) requestLogFile = argv[++i];
   }
 
@@ -371,12 +314,21 @@ int main(int argc, char** argv) {
     const std::string centralURL = web.url(paths.centralPath);
     const std::string userMarketURL = web.url(paths.userMarketPath);
 
-    auto [key, cert] = makeCertificate();
-    httplib::SSLServer startup(cert.get(), key.get());
+    const sim::TestCertificateAuthority authority;
+    const sim::TlsServerIdentity identity = authority.issueServerCertificate();
+    httplib::SSLServer startup(identity.cert.get(), identity.key.get());
     if (!startup.is_valid()) throw std::runtime_error("TLS server could not be set up");
     if (requestLog) {
       startup.set_logger([log = requestLog.get()](const httplib::Request& request, const httplib::Response&) {
         log->line(request.method + " " + request.path);
+      });
+    }
+    const int startupPort = startup.bind_to_any_port("127.0.0.1");
+    if (startupPort <= 0) throw std::runtime_error("TLS server cannot listen");
+    if (ownMaintenancePage) {
+      maintenanceURL = "https://127.0.0.1:" + std::to_string(startupPort) + kMaintenancePath;
+      startup.Get(kMaintenancePath, [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kMaintenancePage, "text/html; charset=utf-8");
       });
     }
     json first = {{"status", maintenanceURL ? "1" : "0"},
@@ -384,12 +336,10 @@ int main(int argc, char** argv) {
                   {"URLHTTPS", maintenanceURL.value_or("")}};
     serveDocument(startup, kFirstPath, first);
     serveDocument(startup, kSecondPath, {{"orvaneURLHTTPS", userMarketURL}, {"status", "0"}});
-    const int startupPort = startup.bind_to_any_port("127.0.0.1");
-    if (startupPort <= 0) throw std::runtime_error("TLS server cannot listen");
     std::thread startupThread([&startup] { startup.listen_after_bind(); });
 
     const fs::path caFile = fs::absolute(folder / "ca.pem");
-    writeFileAtomically(caFile, pemOf(cert.get()));
+    writeFileAtomically(caFile, authority.pem());
     const json settings = {
         {"startup",
          {{"scheme", "https"}, {"host", "127.0.0.1"}, {"port", startupPort}, {"firstPath", kFirstPath},

@@ -25,6 +25,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -220,6 +221,8 @@ bool Framework_AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& 
   platform::ui::NavigationBar::setAppearance(bars);
   VLOG_INFO("registered for badge, sound and alert notifications and for remote notifications");
   platform::services::Reachability::startNotifier();
+  // Web pages trust what the XML channels trust.
+  platform::ui::WebView::setTrustedCAFile(HttpTradeSettings::current().caFile);
 
   if (launchOptions.is_object()) {
     const auto it = launchOptions.find("UIApplicationLaunchOptionsRemoteNotificationKey");

@@ -1,5 +1,9 @@
 #include "QV_Quotation/Comment/Quotation_CommentSession.h"
 
+#include "HttpTrade/Log/VelkLog.h"
+#include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
+#include "platform/ui/Bundle.h"
+
 std::shared_ptr<HttpTrade> Quotation_CommentSession::makeChannel(const std::string& commentUrl) {
   if (commentUrl.empty()) return nullptr;
   return std::make_shared<HttpTrade>(std::optional<std::string>(commentUrl));
@@ -67,7 +71,13 @@ void Quotation_CommentSession::didReceiveResponseVO(std::shared_ptr<ResponseVO> 
       onComments(*query);
     }
   } else if (auto* sent = dynamic_cast<Quotation_SendCommentsResponseVO*>(response.get())) {
-    if (sent->retCode() != 0) {
+    // Posting changes the server's state: without a return code nobody knows
+    // whether the comment went in, which is never shown as success.
+    if (!sent->result || !velk::hasRetCode(sent->result->RETCODE)) {
+      VLOG_ERROR("\"pl\" reply without a return code: %s",
+                 sent->result ? sent->result->description().c_str() : "no RESULT");
+      if (onError) onError(protocolErrorText());
+    } else if (sent->retCode() != 0) {
       refuse(sent->result ? sent->result->MESSAGE : std::nullopt);
     } else if (onCommentSent) {
       onCommentSent();
@@ -77,4 +87,8 @@ void Quotation_CommentSession::didReceiveResponseVO(std::shared_ptr<ResponseVO> 
 
 void Quotation_CommentSession::didFailWithError(const VelkError& error) {
   if (onError) onError(HttpTrade::errorTextForCode(error.code()));
+}
+
+std::string Quotation_CommentSession::protocolErrorText() {
+  return platform::ui::Bundle::named(quotation_storyboards::kBundle).text("commentReplyInvalid").toStdString();
 }

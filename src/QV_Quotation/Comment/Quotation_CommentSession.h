@@ -40,7 +40,9 @@ class Quotation_CommentSession : public ProtocolGetReponseVO {
   std::function<void(bool open)> onOpenComment;                            // "sfktpl"
   std::function<void(const Quotation_QueryCommentsResponseVO&)> onComments;  // "cxpl", retCode 0
   std::function<void()> onCommentSent;                                     // "pl", retCode 0
-  std::function<void(const std::string& message)> onError;  // a refusal's MESSAGE or the transport text
+  // A refusal's MESSAGE, the transport text, or protocolErrorText() for a
+  // "pl" reply without RESULT or without a numeric RETCODE.
+  std::function<void(const std::string& message)> onError;
 
   // "sfktpl" for the shown commodity.
   bool askOpenComment();
@@ -51,6 +53,8 @@ class Quotation_CommentSession : public ProtocolGetReponseVO {
   bool sendComment(const Quotation_CommentUser& user, const std::string& text);
 
   static std::string upTimeOf(const std::vector<Row>& shownRows);
+  // What the user is told when a post's reply does not say how it went.
+  static std::string protocolErrorText();
 
   void didReceiveResponseVO(std::shared_ptr<ResponseVO> response) override;
   void didFailWithError(const VelkError& error) override;

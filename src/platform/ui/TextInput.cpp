@@ -464,6 +464,11 @@ void TextField::deleteBackward() {
   QApplication::sendEvent(this, &press);
 }
 
+QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnterKeyType && returnKey_ == ReturnKeyType::Done) return Qt::EnterKeyDone;
+  return QLineEdit::inputMethodQuery(query);
+}
+
 void TextField::pressReturn() {
   if (sender() == nullptr && !editing_) return;
   if (delegate_ && !delegate_->textFieldShouldReturn(*this)) return;

@@ -1,11 +1,20 @@
 #include "platform/ui/WebView.h"
 
+#include <QHostAddress>
+#include <QSslCertificate>
 #include <QTimer>
+#include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
 
 #include "platform/foundation/Paths.h"
 
@@ -23,7 +32,64 @@ NavigationRequest::Type typeOf(QWebEnginePage::NavigationType t) {
     default: return NavigationRequest::Type::Other;
   }
 }
+std::string& webTrustedCAFile() {
+  static std::string path;
+  return path;
+}
+
+struct WebX509Free {
+  void operator()(X509* cert) const { X509_free(cert); }
+  void operator()(X509_STORE* store) const { X509_STORE_free(store); }
+  void operator()(X509_STORE_CTX* context) const { X509_STORE_CTX_free(context); }
+  void operator()(STACK_OF(X509) * chain) const { sk_X509_pop_free(chain, X509_free); }
+};
+
+std::unique_ptr<X509, WebX509Free> webX509FromDer(const QByteArray& der) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(der.constData());
+  return std::unique_ptr<X509, WebX509Free>(d2i_X509(nullptr, &bytes, der.size()));
+}
+
+// Only an unknown issuer can be vouched for by the CA file; any other fault
+// (expired, wrong name, revoked, weak) is refused as the engine found it.
+void webDecideCertificateError(QWebEngineCertificateError error) {
+  QList<QByteArray> chain;
+  for (const QSslCertificate& cert : error.certificateChain()) chain.push_back(cert.toDer());
+  if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid && error.isOverridable() &&
+      WebView::chainsToTrustedCA(chain, error.url().host())) {
+    error.acceptCertificate();
+  } else {
+    error.rejectCertificate();
+  }
+}
 }  // namespace
+
+void WebView::setTrustedCAFile(const std::string& path) { webTrustedCAFile() = path; }
+std::string WebView::trustedCAFile() { return webTrustedCAFile(); }
+
+bool WebView::chainsToTrustedCA(const QList<QByteArray>& chain, const QString& host) {
+  const std::string caFile = webTrustedCAFile();
+  if (caFile.empty() || chain.isEmpty() || host.isEmpty()) return false;
+  std::unique_ptr<X509_STORE, WebX509Free> store(X509_STORE_new());
+  if (!store || X509_STORE_load_file(store.get(), caFile.c_str()) != 1) return false;
+  const auto leaf = webX509FromDer(chain.front());
+  std::unique_ptr<STACK_OF(X509), WebX509Free> untrusted(sk_X509_new_null());
+  if (!leaf || !untrusted) return false;
+  for (qsizetype i = 1; i < chain.size(); ++i) {
+    auto cert = webX509FromDer(chain[i]);
+    if (!cert || sk_X509_push(untrusted.get(), cert.get()) == 0) return false;
+    cert.release();
+  }
+  std::unique_ptr<X509_STORE_CTX, WebX509Free> context(X509_STORE_CTX_new());
+  if (!context || X509_STORE_CTX_init(context.get(), store.get(), leaf.get(), untrusted.get()) != 1) return false;
+  X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(context.get());
+  X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
+  // The page's host: an IP address by its address entry, a name by its DNS names.
+  const std::string name = host.toStdString();
+  const bool isAddress = !QHostAddress(host).isNull();
+  const int named = isAddress ? X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str())
+                              : X509_VERIFY_PARAM_set1_host(param, name.c_str(), name.size());
+  return named == 1 && X509_verify_cert(context.get()) == 1;
+}
 
 class WebView::Page : public QWebEnginePage {
  public:
@@ -62,6 +128,7 @@ WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(th
     view_->stop();
   });
   QWebEnginePage* page = view_->page();
+  connect(page, &QWebEnginePage::certificateError, this, &webDecideCertificateError);
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     if (timedOut_ || (!refused_.isEmpty() && info.url() == refused_)) return;
     switch (info.status()) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <string>
 
 class QWebEngineView;
 class QWebEngineProfile;
@@ -13,9 +16,12 @@ class QTimer;
 // A web view over Qt WebEngine in the phone's terms: loads with a time-out,
 // a delegate that may refuse each navigation (it sees the address and
 // whether the main frame navigates), JavaScript evaluation with a callback,
-// history and progress. Certificate errors are refused (WebEngine's default).
-// Pages share one profile of the application whose storage lives in the
-// app's cache folder; its cookies are not the XML channels'.
+// history and progress. Certificate errors are refused, except that a page
+// whose certificate chains to the trusted CA file (the one the HTTP client
+// trusts, setTrustedCAFile) and names the page's host loads, as it would if
+// that CA were the system's. Pages share one profile of the application whose
+// storage lives in the app's cache folder; its cookies are not the XML
+// channels'.
 namespace platform::ui {
 
 class WebView;
@@ -75,6 +81,14 @@ class WebView : public QWidget {
 
   // The application's web profile.
   static QWebEngineProfile* profile();
+
+  // PEM file of extra CA certificates trusted besides the system's (empty:
+  // none). Main thread.
+  static void setTrustedCAFile(const std::string& path);
+  static std::string trustedCAFile();
+  // Whether `chain` (leaf first, DER) is valid for `host` under a CA of the
+  // trusted CA file. Outside the engine for tests.
+  static bool chainsToTrustedCA(const QList<QByteArray>& chain, const QString& host);
 
 
  protected:
