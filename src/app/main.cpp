@@ -29,6 +29,7 @@
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -122,6 +123,7 @@ void stopQuotationThreads() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ui::WebView::prepareApplication();
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("velk_client"));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
