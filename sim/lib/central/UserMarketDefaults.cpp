@@ -288,6 +288,9 @@ std::vector<Orvane_MarketResponseRecVO> demoMarkets() {
     market.tradeModel = row.modes;
     markets.push_back(std::move(market));
   }
+  // The second market also keeps its traders' funds at the bank (trade mode
+  // "6"), so its trading home page shows the bank panel.
+  markets[1].tradeModel = *markets[1].tradeModel + ";6";
   return markets;
 }
 
