@@ -18,6 +18,7 @@
 
 #include "QV_FrameWork/Bridges/Framework_QuotationEntry.h"
 #include "QV_FrameWork/Bridges/Framework_TradeManagerEntry.h"
+#include "QV_FrameWork/Bridges/Framework_NewsNoticeEntry.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
 #include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
   Framework_registerMainTabScreens();
   Framework_registerQuotationModule();
   Framework_registerTradeManagerModule();
+  Framework_registerNewsNoticeModule();
   Framework_registerLogonScreens();
   Framework_registerUserCenterScreens();
   Framework_CheckLogonThread::registerWithStore();

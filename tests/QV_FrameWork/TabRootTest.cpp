@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_FrameWork/Bridges/Framework_NewsNoticeEntry.h"
 #include "QV_FrameWork/Bridges/Framework_StandInBridges.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
@@ -335,6 +336,19 @@ TEST_F(TabRootTest, NoticesTabGetsTheStoresMarketsInOrder) {
   EXPECT_EQ(first.isShow, "Y");
   EXPECT_EQ(news->markets[1].marketID, "M1");
   EXPECT_EQ(news->markets[1].marketName, std::nullopt);
+}
+
+TEST_F(TabRootTest, ANewsModuleThatRefusesItsStartShowsWhyAndTheTabStays) {
+  // The news module itself, with no news address from "getsa".
+  Framework_registerNewsNoticeModule();
+  store->setTarlo_news_notice_tradewebServer(std::nullopt);
+  auto tabs = showTabRoot();
+  tabs->tapTab(Framework_MainTabBarVC::kNoticeIndex);
+  testsupport::ui::settle();
+  EXPECT_TRUE(isPlaceholder(*tabs->viewControllers()[4])) << "no bridge, no screen";
+  EXPECT_EQ(store->news_NoticeRefusal(), "通讯地址不能为空");
+  EXPECT_EQ(testsupport::ui::alertMessage(window), "通讯地址不能为空");
+  ASSERT_TRUE(testsupport::ui::tapAlertAction(window, platform::ui::Bundle::main().text("confirmButtonTitile")));
 }
 
 TEST_F(TabRootTest, QuotationServerNotFoundLeavesThePlaceholderAndTriesAgain) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <cstdlib>
 
 namespace testsupport {
@@ -22,6 +23,14 @@ std::filesystem::path writeArtifact(const QImage& image, const std::string& name
   if (image.isNull()) return {};
   const std::filesystem::path file = artifactDir() / (name + ".png");
   return image.save(QString::fromStdString(file.string()), "PNG") ? file : std::filesystem::path();
+}
+
+QImage saveScreenshot(QWidget* widget, const std::string& fileName) {
+  if (!widget) return {};
+  std::string name = fileName;
+  if (name.size() > 4 && name.ends_with(".png")) name.resize(name.size() - 4);
+  const QImage shot = widget->grab().toImage();
+  return writeArtifact(shot, name).empty() ? QImage() : shot;
 }
 
 }  // namespace testsupport

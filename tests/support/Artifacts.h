@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+class QWidget;
+
 namespace testsupport {
 
 // The running test's artifact folder, created when missing.
@@ -17,5 +19,9 @@ std::filesystem::path artifactDir();
 // Writes `image` as <artifactDir>/<name>.png and returns the file; an empty
 // path when the image is null or cannot be written.
 std::filesystem::path writeArtifact(const QImage& image, const std::string& name);
+// Grabs `widget` as it is drawn now and writes it as an artifact named
+// `fileName` (".png" may be given); the picture, or a null image when it
+// could not be written.
+QImage saveScreenshot(QWidget* widget, const std::string& fileName);
 
 }  // namespace testsupport

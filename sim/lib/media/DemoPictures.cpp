@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "HttpTrade/CommonRequests/CommonRequests.h"
 #include "SimServer.h"
 #include "central/UserMarketDefaults.h"
 
@@ -163,22 +162,13 @@ void installDemoPictures(LoopbackServer& server, const UserMarketDemo& demo,
   server.onGet(detail + kDemoWelcomeAdvertPath, [advert](const RecordedRequest&) { return pngReply(*advert); });
 }
 
-void installWelcomeAdvert(Servlet& newsServlet) {
-  newsServlet.on("getad", [](const RecordedRequest& request) {
-    GetAdvertisementResponseVO reply;
-    auto& result = reply.result.emplace();
-    result.RETCODE = "0";
-    result.MESSAGE = "";
-    nlohmann::json list = nlohmann::json::array();
-    if (request.element("TYPE").value_or("") == "1") {
-      list.push_back({{"id", "1"},
-                      {"imgurl", kDemoWelcomeAdvertPath},
-                      {"time", std::to_string(kDemoWelcomeAdvertSeconds)},
-                      {"ijurl", ""}});
-    }
-    result.json = list.dump();
-    return Reply::xml(reply.getXmlString("getad"));
-  });
+std::string demoWelcomeAdvertList() {
+  nlohmann::json list = nlohmann::json::array();
+  list.push_back({{"id", "1"},
+                  {"imgurl", kDemoWelcomeAdvertPath},
+                  {"time", std::to_string(kDemoWelcomeAdvertSeconds)},
+                  {"ijurl", ""}});
+  return list.dump();
 }
 
 }  // namespace sim

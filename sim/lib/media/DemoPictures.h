@@ -23,7 +23,6 @@
 namespace sim {
 
 class LoopbackServer;
-class Servlet;
 struct UserMarketDemo;
 
 // A logo: a rounded square of `colour` with `mark` (one or two characters)
@@ -43,8 +42,8 @@ inline constexpr int kDemoWelcomeAdvertSeconds = 3;
 void installDemoPictures(LoopbackServer& server, const UserMarketDemo& demo,
                          const std::vector<Framework_QureyAllMemberInfoResponseRecVO>& members);
 
-// "getad" on the news servlet: type "1" lists the welcome advertisement, the
-// other places none.
-void installWelcomeAdvert(Servlet& newsServlet);
+// The JSON list "getad" of type "1" (the welcome page) answers: the welcome
+// advertisement above.
+std::string demoWelcomeAdvertList();
 
 }  // namespace sim

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "HttpTrade/Log/Secrets.h"
 #include "platform/foundation/NumberText.h"
 
@@ -65,4 +67,47 @@ std::string ServerNameRepResultVO::description() const {
 
 std::string GetAdvertisementResponseResultVO::description() const {
   return describeStart(*this, retCode(), MESSAGE) + "]>";
+}
+
+namespace {
+
+// A scalar JSON value as text; nothing for null, arrays and objects.
+std::optional<std::string> advertisementFieldText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number() || value.is_boolean()) return value.dump();
+  return std::nullopt;
+}
+
+}  // namespace
+
+AdvertisementList parseAdvertisementJSON(const std::optional<std::string>& json) {
+  AdvertisementList list;
+  if (!json) return list;
+  nlohmann::json parsed;
+  try {
+    parsed = nlohmann::json::parse(*json);
+  } catch (const nlohmann::json::exception& e) {
+    list.error = e.what();
+    return list;
+  }
+  if (!parsed.is_array()) {
+    list.error = "the advertisements are not a JSON array";
+    return list;
+  }
+  static const std::pair<const char*, std::optional<std::string> AdvertisementInfo::*> kFields[] = {
+      {"id", &AdvertisementInfo::adID},         {"index", &AdvertisementInfo::index},
+      {"ijurl", &AdvertisementInfo::adIjUrl},   {"imgurl", &AdvertisementInfo::adImgUrl},
+      {"title", &AdvertisementInfo::adTitle},   {"time", &AdvertisementInfo::adTime},
+      {"mid", &AdvertisementInfo::adMid},
+  };
+  for (const auto& entry : parsed) {
+    if (!entry.is_object()) continue;
+    AdvertisementInfo ad;
+    for (const auto& [key, member] : kFields) {
+      const auto found = entry.find(key);
+      if (found != entry.end()) ad.*member = advertisementFieldText(*found);
+    }
+    list.ads.push_back(std::move(ad));
+  }
+  return list;
 }

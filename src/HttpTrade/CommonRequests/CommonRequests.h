@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/Record/ResponseVO.h"
@@ -175,6 +176,32 @@ class GetAdvertisementResponseVO : public ResponseVO {
  public:
   VELK_RECORD(GetAdvertisementResponseVO, (velk::Nested<GetAdvertisementResponseResultVO>, result, "RESULT"))
 };
+
+// One advertisement of a "getad" reply's JSON text (an array of objects):
+// "id", "index", "ijurl" (the address a tap opens), "imgurl" (the picture's
+// path), "title", "time" and "mid" (the news mode it belongs to). A value is
+// taken as its text (a number as its decimal text); a missing key, null, or
+// a nested array or object leaves the field unset.
+struct AdvertisementInfo {
+  std::optional<std::string> adID;
+  std::optional<std::string> adIjUrl;
+  std::optional<std::string> index;
+  std::optional<std::string> adImgUrl;
+  std::optional<std::string> adTitle;
+  std::optional<std::string> adTime;
+  std::optional<std::string> adMid;
+};
+
+// What the JSON text of a "getad" reply gives.
+struct AdvertisementList {
+  std::vector<AdvertisementInfo> ads;  // in array order; entries that are not objects are skipped
+  // Why the text did not read (not JSON, not an array); the list is then empty.
+  std::optional<std::string> error;
+};
+
+// Reads the advertisements of a "getad" reply. A missing text gives none and
+// no error. Any bytes are accepted.
+AdvertisementList parseAdvertisementJSON(const std::optional<std::string>& json);
 
 // TYPE, the place of the advertisements: "1" welcome screen, "2" and "5" news
 // and notices, "3" main-page strip, "4" rankings page and issue advertisements.

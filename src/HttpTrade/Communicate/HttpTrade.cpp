@@ -1,14 +1,12 @@
 #include "HttpTrade/Communicate/HttpTrade.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
 
 #include "HttpTrade/Binary/BinaryRequestVO.h"
 #include "HttpTrade/Binary/BinaryResponseVO.h"
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/Record/ResponseVO.h"
+#include "platform/foundation/MainThreadWait.h"
 #include "util/Exception/VelkExceptions.h"
 
 namespace dispatch = platform::dispatch;
@@ -82,52 +80,10 @@ void deliver(Target<Path> target, Outcome<typename Path::Reply> outcome) {
   });
 }
 
-// Runs `work` on `queue` and returns when it is done. On the main thread a
-// local event loop runs meanwhile, refusing user input, so the window keeps
-// painting and queued main-queue work goes on. Once the application is
-// quitting, event loops end at once and no longer deliver the main queue, so
-// the wait then blocks until the work is done.
+// Runs `work` on `queue` and returns when it is done; the main thread keeps
+// painting meanwhile.
 void waitOn(dispatch::Queue& queue, std::function<void()> work) {
-  if (!dispatch::isMainThread() || !QCoreApplication::instance()) {
-    queue.sync(std::move(work));
-    return;
-  }
-  struct Wait {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;          // under mutex
-    bool woken = false;         // main thread only
-    QEventLoop* loop = nullptr; // main thread only
-  };
-  auto wait = std::make_shared<Wait>();
-  queue.async([wait, work = std::move(work)] {
-    work();
-    {
-      std::lock_guard lock(wait->mutex);
-      wait->done = true;
-    }
-    wait->finished.notify_all();
-    dispatch::mainQueue().async([wait] {
-      wait->woken = true;
-      if (wait->loop) wait->loop->quit();
-    });
-  });
-  for (;;) {
-    {
-      std::lock_guard lock(wait->mutex);
-      if (wait->done) return;
-    }
-    QEventLoop loop;
-    wait->loop = &loop;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    wait->loop = nullptr;
-    if (!wait->woken) {
-      // The loop ended without the work's wake-up: the application is quitting.
-      std::unique_lock lock(wait->mutex);
-      wait->finished.wait(lock, [&] { return wait->done; });
-      return;
-    }
-  }
+  dispatch::syncKeepingMainResponsive(queue, std::move(work));
 }
 
 template <class Path>

@@ -123,25 +123,37 @@ class ProtocolTradeManagerCommunicateClass {
 
 // ---- news and notices ----
 
-// The news module's market record, filled by the frame.
+// The news module's market record, filled by the frame and the main page
+// from their market rows; the flags and the logo picture are the module's.
 struct Notice_MarketInfo {
   SharedText marketID;
   SharedText marketName;
-  SharedText logo;
+  SharedText logo;  // path below the module's FileServerURL
   SharedText marketURL;
   SharedText sort;
   SharedText addUserURL;
-  SharedText status;
-  SharedText isShow;
+  SharedText status;  // the notice side keeps markets whose status is "1"
+  SharedText isShow;  // ... and whose isShow is "Y"
+  bool isSelectForNotice = false;
+  bool isSelectForPush = false;
+  QImage logoImage;
 };
 
 class ProtocolNews_NoticeCommunicate {
  public:
   virtual ~ProtocolNews_NoticeCommunicate() = default;
   // A new notices controller; the module keeps the markets with status "1"
-  // and isShow "Y".
+  // and isShow "Y". Its view loads the notice types.
   virtual std::shared_ptr<platform::ui::ViewController> gotNoticeViewByMemberArray(
       const std::vector<Notice_MarketInfo>& markets) = 0;
+  // The news home after the news start-up (advertisements, headlines, modes)
+  // on the calling thread, or nullptr when the start-up failed (or, by
+  // default, when there is no news side); the caller pushes what it gets.
+  // The markets are kept as given.
+  virtual std::shared_ptr<platform::ui::ViewController> gotNewsViewByMemberArray(
+      const std::vector<Notice_MarketInfo>& /*markets*/) {
+    return nullptr;
+  }
 };
 
 class ProtocolNews_NoticeCommunicateClass {

@@ -205,6 +205,9 @@ class Framework_MemoryData : public std::enable_shared_from_this<Framework_Memor
   std::shared_ptr<ProtocolQuotationCommunicate> quotationCommunicate();
   std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManagerCommunicate();
   std::shared_ptr<ProtocolNews_NoticeCommunicate> news_NoticeCommunicate();
+  // Why the news module refused its start record the last time it was asked
+  // (the exception's reason, e.g. "通讯地址不能为空"); nothing after a start.
+  std::optional<std::string> news_NoticeRefusal() const;
   bool isQuotationCommunicateInit() const;
   void setQuotationCommunicate(std::shared_ptr<ProtocolQuotationCommunicate> bridge);
   void setTradeManagerCommunicate(std::shared_ptr<ProtocolTradeManagerCommunicate> bridge);
@@ -256,6 +259,7 @@ class Framework_MemoryData : public std::enable_shared_from_this<Framework_Memor
   std::shared_ptr<HttpTrade> httpTrade_, tarloHttpTrade_, quendaNewsHttpTrade_, tarloNewsHttpTrade_;
   Addresses addresses_;
   std::shared_ptr<const Framework_LogonUserInfoVO> logonUserInfo_;
+  std::optional<std::string> newsNoticeRefusal_;
   std::shared_ptr<const MemberList> members_;
   std::shared_ptr<const MarketList> markets_;
   std::shared_ptr<platform::VelkThread> checkLogonThread_;

@@ -11,10 +11,12 @@
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
 #include "QV_FrameWork/SupportingFiles/FrameWorkCommunicate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
+#include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/foundation/NumberText.h"
 
 using platform::ui::NavigationController;
 using platform::ui::Storyboard;
@@ -54,17 +56,6 @@ ViewController* firstController(ViewController* controller) {
     return stack.empty() ? nullptr : stack.front().get();
   }
   return controller;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string::size_type start = 0;
-  for (;;) {
-    const auto end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
 }
 
 }  // namespace
@@ -153,8 +144,15 @@ void Framework_MainTabBarVC::tabBarController_didSelectViewController(ViewContro
       return;
     }
     case kNoticeIndex: {
-      auto news = Framework_MemoryData::GetInstance()->news_NoticeCommunicate();
-      if (!news) return;
+      auto store = Framework_MemoryData::GetInstance();
+      auto news = store->news_NoticeCommunicate();
+      if (!news) {
+        // The module refused its start record: the tab keeps its placeholder
+        // and the user learns why.
+        if (const auto refusal = store->news_NoticeRefusal())
+          Framework_SystemTools::processNSError(nullptr, *refusal);
+        return;
+      }
       if (auto answer = news->gotNoticeViewByMemberArray(getNew_NoticeArrayByMemberArray()))
         replaceTab(kNoticeIndex, answer);
       return;
@@ -208,7 +206,7 @@ void Framework_MainTabBarVC::gotoQuotationFromeTodayExtory(const std::optional<s
   const std::string link = *type;  // `type` may be quotationType_ itself, forgotten below
   const bool isMyCommodity = link.find("quotation") == std::string::npos;
   std::optional<std::string> tradeMode;
-  if (const auto parts = split(link, '_'); parts.size() == 2) tradeMode = parts[1];
+  if (const auto parts = platform::numtext::components(link, '_'); parts.size() == 2) tradeMode = parts[1];
   Framework_ModuleEntries::quotation()->setTradeMode(controller, tradeMode, isMyCommodity, isFirstLoad);
   quotationType_.reset();
 }

@@ -1,0 +1,83 @@
+#include "platform/services/ShareClients.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform::services {
+namespace {
+
+void logShareUnavailable(const char* client) {
+  std::fprintf(stderr, "share: %s is not installed on this machine; nothing was sent\n", client);
+}
+
+class DesktopWeChatClient final : public WeChatClient {
+ public:
+  bool isWXAppInstalled() const override { return false; }
+  bool sendReq(const WeChatSendRequest&) override {
+    logShareUnavailable("WeChat");
+    return false;
+  }
+};
+
+class DesktopQQClient final : public QQClient {
+ public:
+  bool isQQInstalled() const override { return false; }
+  bool sendNews(const QQNewsMessage&, QQTarget) override {
+    logShareUnavailable("QQ");
+    return false;
+  }
+};
+
+class DesktopWeiboClient final : public WeiboClient {
+ public:
+  bool isWeiboAppInstalled() const override { return false; }
+  bool sendMessage(const WeiboMessage&, const WeiboAuthorizeRequest&, const std::optional<std::string>&) override {
+    logShareUnavailable("Weibo");
+    return false;
+  }
+};
+
+// One installed client per interface, the desktop one until a test sets another.
+template <class Client, class Desktop>
+class ShareClientSlot {
+ public:
+  std::shared_ptr<Client> get() {
+    std::lock_guard lock(mutex_);
+    if (!client_) client_ = std::make_shared<Desktop>();
+    return client_;
+  }
+  void set(std::shared_ptr<Client> client) {
+    std::lock_guard lock(mutex_);
+    client_ = std::move(client);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<Client> client_;
+};
+
+ShareClientSlot<WeChatClient, DesktopWeChatClient>& weChatSlot() {
+  static ShareClientSlot<WeChatClient, DesktopWeChatClient> slot;
+  return slot;
+}
+ShareClientSlot<QQClient, DesktopQQClient>& qqSlot() {
+  static ShareClientSlot<QQClient, DesktopQQClient> slot;
+  return slot;
+}
+ShareClientSlot<WeiboClient, DesktopWeiboClient>& weiboSlot() {
+  static ShareClientSlot<WeiboClient, DesktopWeiboClient> slot;
+  return slot;
+}
+
+}  // namespace
+
+std::shared_ptr<WeChatClient> WeChatClient::shared() { return weChatSlot().get(); }
+void WeChatClient::setShared(std::shared_ptr<WeChatClient> client) { weChatSlot().set(std::move(client)); }
+
+std::shared_ptr<QQClient> QQClient::shared() { return qqSlot().get(); }
+void QQClient::setShared(std::shared_ptr<QQClient> client) { qqSlot().set(std::move(client)); }
+
+std::shared_ptr<WeiboClient> WeiboClient::shared() { return weiboSlot().get(); }
+void WeiboClient::setShared(std::shared_ptr<WeiboClient> client) { weiboSlot().set(std::move(client)); }
+
+}  // namespace platform::services
