@@ -38,12 +38,12 @@ const std::vector<ImageSourceFolder>& imageSourceFolders() {
   return kFolders;
 }
 
-fs::path sourceRoot() {
+fs::path imageNamesSourceRoot() {
   const char* root = std::getenv("VELK_SOURCE_DIR");
   return root ? fs::path(root) : fs::path();
 }
 
-std::string readSource(const fs::path& file) {
+std::string readImageNamesSource(const fs::path& file) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
@@ -65,21 +65,21 @@ std::set<std::string> imageNamesIn(const std::string& source) {
   return names;
 }
 
-platform::ui::Image imageOfBundle(const char* bundle, const std::string& name) {
+platform::ui::Image imageNamesImageOf(const char* bundle, const std::string& name) {
   return platform::ui::Image::fromFile(platform::ui::Bundle::named(bundle).path() / name);
 }
 
 TEST(ImageNames, EveryNameInTheSourcesIsInItsBundles) {
-  ASSERT_FALSE(sourceRoot().empty()) << "VELK_SOURCE_DIR is not set";
+  ASSERT_FALSE(imageNamesSourceRoot().empty()) << "VELK_SOURCE_DIR is not set";
   std::size_t checked = 0;
   for (const ImageSourceFolder& folder : imageSourceFolders()) {
-    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot() / folder.folder)) {
+    for (const auto& entry : fs::recursive_directory_iterator(imageNamesSourceRoot() / folder.folder)) {
       const std::string extension = entry.path().extension().string();
       if (extension != ".cpp" && extension != ".h") continue;
-      for (const std::string& name : imageNamesIn(readSource(entry.path()))) {
+      for (const std::string& name : imageNamesIn(readImageNamesSource(entry.path()))) {
         bool found = false;
-        for (const char* bundle : folder.bundles) found = found || !imageOfBundle(bundle, name).isNull();
-        EXPECT_TRUE(found) << "\"" << name << "\" of " << entry.path().lexically_relative(sourceRoot())
+        for (const char* bundle : folder.bundles) found = found || !imageNamesImageOf(bundle, name).isNull();
+        EXPECT_TRUE(found) << "\"" << name << "\" of " << entry.path().lexically_relative(imageNamesSourceRoot())
                            << " is in none of its bundles";
         ++checked;
       }
@@ -102,7 +102,7 @@ TEST(ImageNames, IntroductionPagesFitTheScreensTheyAreMadeFor) {
   for (const QSize screen : {QSize(375, 667), QSize(320, 480)}) {
     for (const std::string& name : Framework_IntroducePageVC::imageNamesForScreen(screen)) {
       SCOPED_TRACE(name);
-      const platform::ui::Image page = imageOfBundle("Main.bundle", name);
+      const platform::ui::Image page = imageNamesImageOf("Main.bundle", name);
       ASSERT_FALSE(page.isNull());
       EXPECT_EQ(page.size(), QSizeF(screen));
       EXPECT_EQ(page.scale(), 2.0) << "drawn for two pixels per point";

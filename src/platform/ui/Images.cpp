@@ -70,23 +70,25 @@ Image Image::fromFile(const std::filesystem::path& file) {
     }
   }
   QImage img;
-  if (!img.load(QString::fromStdString(path.string()))) {
-    Image missing;
-    missing.missing_ = true;
-    return missing;
-  }
+  if (!img.load(QString::fromStdString(path.string()))) return missingArtwork();
   double scale = 1.0;
   if (hasScaleSuffix(stem)) scale = stem[stem.size() - 2] - '0';
   return Image(std::move(img), scale > 0 ? scale : 1.0);
 }
 
+Image Image::missingArtwork() {
+  Image missing;
+  missing.missing_ = true;
+  return missing;
+}
+
 Image Image::fromDrawing(const std::filesystem::path& svgFile, double scale) {
   QImageReader reader(QString::fromStdString(svgFile.string()), "svg");
   const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty()) return {};
+  if (!size.isValid() || size.isEmpty()) return missingArtwork();
   reader.setScaledSize(QSize(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale))));
   QImage image = reader.read();
-  if (image.isNull()) return {};
+  if (image.isNull()) return missingArtwork();
   return Image(std::move(image), scale);
 }
 

@@ -71,6 +71,8 @@ class Image {
 
  private:
   QImage image_;
+  static Image missingArtwork();
+
   bool missing_ = false;
   double scale_ = 1.0;
   EdgeInsets caps_;

@@ -17,6 +17,8 @@
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 
