@@ -5,7 +5,8 @@
 //   memory    resident memory and threads after the window has idled a while
 //
 // Both programs run offscreen against the same machine state; the client
-// talks to operator-sim, started here once. Each start-up is measured several
+// talks to operator-sim, started here once, without a welcome advertisement
+// (an advertisement holds the tab root back for its display time on purpose). Each start-up is measured several
 // times after one warm-up start (the caches of the client's data folder and
 // the system's file cache are warm, as on a phone that has run it before); the
 // median and the best are reported, with the client's ratio to the baseline.
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
   }
   const fs::path work = pattern;
   const fs::path operatorFolder = work / "operator";
-  const StartedProcess operatorSim = spawnProcess({VELK_OPERATOR_PATH, operatorFolder.string()}, {},
+  const StartedProcess operatorSim = spawnProcess({VELK_OPERATOR_PATH, operatorFolder.string(), "--no-advert"}, {},
                                                   work / "operator.log");
   const fs::path settings = operatorFolder / "settings.json";
   while (!fs::exists(settings) && processAlive(operatorSim.pid)) std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -66,6 +66,10 @@ TEST_F(BindingFlowTest, TwoAccountsBoundThenUnlockedWithTheProtectionPasswordRea
   bind.push_back({{"waitForVisible", "completeBinding"}, {"absent", false}});
   bind.push_back({{"screenshot", artifact("binding-list-done.png").string()}});
   bind.push_back(tap("completeBinding"));
+  // "Bound successfully": its confirmation ends the flow.
+  bind.push_back({{"waitForScreen", "platform::ui::AlertController"}});
+  bind.push_back({{"screenshot", artifact("binding-complete-alert.png").string()}});
+  bind.push_back(tap("alertAction0"));
   bind.push_back(waitFor("TradeManager_BindingListVC", true));
   bind.push_back({{"reportScreen", true}});
   runClient(bind);
@@ -77,7 +81,8 @@ TEST_F(BindingFlowTest, TwoAccountsBoundThenUnlockedWithTheProtectionPasswordRea
   const auto report = runClient({waitFor("Framework_MainTabBarVC"),
                                  {{"tapTab", 3}},
                                  waitFor("TradeManager_LogonListVC"),
-                                 {{"tapRow", "南方历史账户"}},
+                                 {{"screenshot", artifact("bound-accounts.png").string()}},
+                                 {{"tapRow", "南方农产品交易中心"}},
                                  waitFor("TradeManager_BindingPWKeyboardVC"),
                                  {{"screenshot", artifact("unlock-keypad.png").string()}},
                                  fill("bindingPWTF", kBindingFlowProtection),
