@@ -116,7 +116,7 @@ E2eFixture::Client& E2eFixture::startClient(nlohmann::json script, const std::ve
   environment.insert(QStringLiteral("VELK_DATA_ROOT"), qs(clientRoot_));
   environment.insert(QStringLiteral("VELK_AUTOMATION"), qs(scriptFile));
   // The single-instance socket of this client only.
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), work_.path() + QStringLiteral("/runtime"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), qs(runtimeFolder()));
   if (!environment.contains(QStringLiteral("VELK_NETWORK_STATUS")))
     environment.insert(QStringLiteral("VELK_NETWORK_STATUS"), QStringLiteral("wifi"));
   if (!environment.contains(QStringLiteral("VELK_SOURCE_DIR")))
@@ -204,5 +204,7 @@ void E2eFixture::signal(const std::string& name) const {
 }
 
 fs::path E2eFixture::artifact(const std::string& name) const { return artifacts_ / name; }
+
+fs::path E2eFixture::runtimeFolder() const { return fs::path(work_.path().toStdString()) / "runtime"; }
 
 }  // namespace e2e

@@ -84,6 +84,8 @@ class E2eFixture : public ::testing::Test {
   // A file in this test's artifact folder.
   std::filesystem::path artifact(const std::string& name) const;
   const std::filesystem::path& clientDataRoot() const { return clientRoot_; }
+  // The clients' runtime folder (XDG_RUNTIME_DIR): their instance socket and lock.
+  std::filesystem::path runtimeFolder() const;
 
  private:
   void stop(QProcess& process);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -118,6 +121,29 @@ TEST_F(LaunchTest, WithoutPinsCodeTheLaunchShowsTheLogonScreen) {
   const auto names = requestNames();
   EXPECT_EQ(names, (std::vector<std::string>{"getsa", "versionno", "startdeviceinfo"}))
       << "no remembered logon: no \"checkpins\" and nothing of a session";
+}
+
+// SIGTERM and SIGINT end the client as a quit does: it ends normally and its
+// instance socket and lock are gone, so the next launch starts cleanly.
+TEST_F(LaunchTest, TerminationSignalsRemoveTheInstanceSocketAndLock) {
+  startOperator();
+  seedReturningUser(std::nullopt);
+  const auto instanceFiles = [this] {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(runtimeFolder(), error))
+      if (entry.path().filename().string().rfind("velk_client-", 0) == 0) names.push_back(entry.path().filename());
+    return names;
+  };
+  for (const int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    auto& client = startClient({{"steps", {waitFor("Framework_LogonVC"), waitForSignal("never")}}});
+    ASSERT_TRUE(waitForReport(client, "ok 0")) << "see " << client.log;
+    EXPECT_FALSE(instanceFiles().empty()) << "no instance socket while the client runs";
+    ASSERT_EQ(::kill(static_cast<pid_t>(client.process->processId()), signalNumber), 0);
+    EXPECT_EQ(waitForClient(client), 0);
+    EXPECT_EQ(instanceFiles(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
