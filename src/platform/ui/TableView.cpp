@@ -1017,11 +1017,13 @@ void TableView::endReorder(double contentY) {
     layoutContent();
     return;
   }
-  dragRow(from, *to);
+  if (!dragRow(from, *to)) layoutContent();
 }
 
 bool TableView::dragRow(IndexPath from, IndexPath to) {
-  if (!editing_ || !canMove(from) || from == to) return false;
+  if (!editing_ || !canMove(from)) return false;
+  if (delegate_) to = delegate_->targetIndexPathForMoveFromRowAtIndexPath(*this, from, to);
+  if (from == to) return false;
   if (dataSource_) dataSource_->moveRowAtIndexPath(*this, from, to);
   moveRow(from, to);
   return true;
