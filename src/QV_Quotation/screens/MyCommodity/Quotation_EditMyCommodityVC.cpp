@@ -5,6 +5,7 @@
 #include "QV_Quotation/Bridges/Quotation_ChartServices.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/screens/Base/Quotation_Icons.h"
+#include "QV_Quotation/screens/Base/Quotation_ResizingView.h"
 #include "QV_Quotation/screens/Base/Quotation_SchemeColors.h"
 #include "QV_Quotation/screens/Base/Quotation_ScreenTools.h"
 #include "QV_Quotation/screens/MyCommodity/Quotation_MyCommodityBaseVC.h"
@@ -187,29 +188,19 @@ QWidget* Quotation_EditMyCommodityVC::viewForHeaderInSection(TableView& table, i
   if (Quotation_MyCommodityBaseVC::isSingleMarket() || section < 0 ||
       section >= static_cast<int>(model_.groups().size()))
     return nullptr;
-  const int width = table.width();
   const QColor back = Quotation_SchemeColors::sectionHeaderBack();
-  auto* header = new QWidget;
-  header->setObjectName(QStringLiteral("marketHeader"));
-  header->resize(width, kHeaderHeight);
-  QPalette palette = header->palette();
-  palette.setColor(QPalette::Window, back);
-  header->setPalette(palette);
-  header->setAutoFillBackground(true);
-  auto* name = new Label(Quotation_MyCommodityBaseVC::marketName(model_.groups()[static_cast<std::size_t>(section)].marketID),
-                         header);
-  name->setObjectName(QStringLiteral("marketNameLabel"));
-  name->setFont(QFont(QStringLiteral("Helvetica"), 14));
-  name->setTextColor(Quotation_SchemeColors::text(Quotation_ListColor::Number));
-  name->setGeometry(5, 0, std::max(width - 76, 0), kHeaderHeight);
-
+  auto* header = Quotation_MyCommodityBaseVC::makeMarketHeader(
+      model_.groups()[static_cast<std::size_t>(section)].marketID, table.width(), 71);
   auto* control = new Button(header, Button::Type::Custom);
   control->setObjectName(QStringLiteral("moveToTopButton"));
   control->setTag(section);
   control->setBackgroundColor(back);
-  control->setGeometry(std::max(width - 71, 0), 0, 71, kHeaderHeight);
-  control->setImage(Quotation_Icons::moveToTop(kEditMoveToTopText, 30));
-  control->setImageEdgeInsets(platform::ui::EdgeInsets(0, 0, 0, 41));
+  header->setLayoutFunction([header, control](QSize size) {
+    control->setGeometry(std::max(size.width() - 71, 0), 0, 71, kHeaderHeight);
+    if (auto* name = header->findChild<Label*>(QStringLiteral("marketNameLabel")))
+      name->setGeometry(5, 0, std::max(size.width() - 76, 0), kHeaderHeight);
+  });
+  control->setImage(Quotation_Icons::moveToTop(kEditMoveToTopText, 26));
   control->setTitle(bundleText("MoveToTop"));
   control->setTitleColor(kEditMoveToTopText);
   QFont italic = platform::ui::systemFont(13);

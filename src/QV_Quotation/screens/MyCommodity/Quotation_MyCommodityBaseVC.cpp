@@ -161,7 +161,9 @@ void Quotation_MyCommodityBaseVC::viewWillAppear(bool animated) {
 void Quotation_MyCommodityBaseVC::applyList(const std::vector<Quotation_MyCommodityQuote>& listed) {
   loadViewIfNeeded();
   model_.getRightDataList(listed);
+  // An empty list uncovers the empty-state label, which hides behind rows.
   table_->setVisible(!model_.dataList().empty());
+  emptyLabel_->setVisible(model_.dataList().empty());
   table_->reloadData();
 }
 
@@ -224,16 +226,22 @@ double Quotation_MyCommodityBaseVC::heightForHeaderInSection(TableView&, int) {
 
 QWidget* Quotation_MyCommodityBaseVC::viewForHeaderInSection(TableView&, int section) {
   if (isSingleMarket() || section < 0 || section >= static_cast<int>(model_.groups().size())) return nullptr;
-  const int width = titleBackground_->width();
-  auto* header = new QWidget;
+  return makeMarketHeader(model_.groups()[static_cast<std::size_t>(section)].marketID, titleBackground_->width(), 0);
+}
+
+Quotation_ResizingView* Quotation_MyCommodityBaseVC::makeMarketHeader(const std::string& marketID, int width,
+                                                                     int rightMargin) {
+  auto* header = new Quotation_ResizingView;
   header->setObjectName(QStringLiteral("marketHeader"));
   header->resize(width, kHeaderHeight);
   paintMyCommodityBackground(header, Quotation_SchemeColors::sectionHeaderBack());
-  auto* label = new Label(marketName(model_.groups()[static_cast<std::size_t>(section)].marketID), header);
+  auto* label = new Label(marketName(marketID), header);
   label->setObjectName(QStringLiteral("marketNameLabel"));
-  label->setFont(QFont(QStringLiteral("Helvetica"), 14));
+  label->setFont(platform::ui::systemFont(14));
   label->setTextColor(Quotation_SchemeColors::text(Quotation_ListColor::Number));
-  label->setGeometry(5, 0, std::max(width - 5, 0), kHeaderHeight);
+  header->setLayoutFunction([label, rightMargin](QSize size) {
+    label->setGeometry(5, 0, std::max(size.width() - 5 - rightMargin, 0), kHeaderHeight);
+  });
   return header;
 }
 

@@ -99,6 +99,9 @@ class Quotation_MyCommodityBaseVC : public Quotation_BaseVC,
   static bool isSingleMarket();
   // The name of a market from the feed's market table ("" when unknown).
   static QString marketName(const std::string& marketID);
+  // A 30-point market header: the market's name on the section-header colour,
+  // `rightMargin` points kept free on the right.
+  static Quotation_ResizingView* makeMarketHeader(const std::string& marketID, int width, int rightMargin);
 
  protected:
   void loadView() override;
