@@ -288,11 +288,14 @@ class MyCommodityEditTest : public MyCommodityScreenTest {
   std::vector<std::string> stored() const { return storedTexts(key); }
   Button* moveToTop(Quotation_EditMyCommodityVC& edit, int section) const {
     auto* header = edit.marketCommodityTableView()->headerViewForSection(section);
-    return header ? header->findChild<Button*>(QStringLiteral("moveToTopButton")) : nullptr;
+    return header ? header->findChild<Button*>() : nullptr;
   }
   Button* deleteButton(Quotation_EditMyCommodityVC& edit, int section, int row) const {
     auto* cell = edit.marketCommodityTableView()->cellForRowAtIndexPath(IndexPath{section, row});
-    return cell ? cell->findChild<Button*>(QStringLiteral("deleteCommodityButton")) : nullptr;
+    if (!cell) return nullptr;
+    for (Button* button : cell->findChildren<Button*>())
+      if (button->tag() == Quotation_EditMyCommodityVC::kDeleteTag) return button;
+    return nullptr;
   }
 
   std::string key;

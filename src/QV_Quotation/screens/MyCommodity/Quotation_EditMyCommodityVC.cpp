@@ -191,8 +191,9 @@ QWidget* Quotation_EditMyCommodityVC::viewForHeaderInSection(TableView& table, i
   const QColor back = Quotation_SchemeColors::sectionHeaderBack();
   auto* header = Quotation_MyCommodityBaseVC::makeMarketHeader(
       model_.groups()[static_cast<std::size_t>(section)].marketID, table.width(), 71);
+  const std::string& marketID = model_.groups()[static_cast<std::size_t>(section)].marketID;
   auto* control = new Button(header, Button::Type::Custom);
-  control->setObjectName(QStringLiteral("moveToTopButton"));
+  control->setObjectName(QStringLiteral("moveToTop_") + QString::fromStdString(marketID));
   control->setTag(section);
   control->setBackgroundColor(back);
   header->setLayoutFunction([header, control](QSize size) {
@@ -234,6 +235,7 @@ platform::ui::TableViewCell* Quotation_EditMyCommodityVC::cellForRowAtIndexPath(
   }
   cell->name()->setTextColor(Quotation_SchemeColors::text(Quotation_ListColor::ProductName));
   cell->code()->setText(QString::fromStdString(entry.commodityID.value_or("")));
+  cell->deleteButton()->setObjectName(QStringLiteral("delete_") + QString::fromStdString(entry.commodityID.value_or("")));
   cell->code()->setTextColor(Quotation_SchemeColors::text(Quotation_ListColor::CommodityCode));
   return cell;
 }
