@@ -112,15 +112,15 @@ std::vector<Row> prune(const std::vector<Row>& stored, const std::vector<std::st
   return kept;
 }
 
-std::optional<std::string> tradeModeOfMarket(const std::vector<Quotation_MarketInformation>& markets,
-                                             const std::string& marketID) {
+bool servesMarket(const std::vector<Quotation_MarketInformation>& markets, const std::string& tradeModeID,
+                  const std::string& marketID) {
   for (const auto& market : markets) {
     for (const std::string& entry : platform::numtext::components(market.hqi.value_or(""), ';')) {
       const auto parts = platform::numtext::components(entry, '|');
-      if (parts.size() == 2 && parts[1] == marketID) return parts[0];
+      if (parts.size() == 2 && parts[0] == tradeModeID && parts[1] == marketID) return true;
     }
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace Quotation_MyCommodityRows

@@ -57,10 +57,11 @@ std::vector<Quotation_MyCommodityQuote> mergeReply(const std::vector<Quotation_M
 // known and not empty: a list not loaded yet never empties the user's list.
 std::vector<Quotation_MyCommodityQuote> prune(const std::vector<Quotation_MyCommodityQuote>& stored,
                                               const std::vector<std::string>& markets);
-// The trade mode that serves a quotation market: the first "mode|market"
-// entry of the markets' hqi texts ("a|b;c|d") naming it. None when no entry does.
-std::optional<std::string> tradeModeOfMarket(const std::vector<Quotation_MarketInformation>& markets,
-                                             const std::string& marketID);
+// Whether a trade mode serves a quotation market: some "mode|market" entry
+// of the markets' hqi texts ("a|b;c|d") names both. A quotation market may be
+// served by several trade modes (one per trading market), so every entry counts.
+bool servesMarket(const std::vector<Quotation_MarketInformation>& markets, const std::string& tradeModeID,
+                  const std::string& marketID);
 
 }  // namespace Quotation_MyCommodityRows
 

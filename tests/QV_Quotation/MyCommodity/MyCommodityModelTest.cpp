@@ -106,13 +106,16 @@ TEST(MyCommodityModelTest, PruningNeedsAKnownMarketListAndHqiFindsTheTradeMode) 
   EXPECT_EQ(myCommodityIDs(R::prune(stored, {"01", "02"})), (std::vector<std::string>{"01/A"}));
   EXPECT_EQ(myCommodityIDs(R::prune(stored, {})), myCommodityIDs(stored)) << "an empty market list prunes nothing";
 
-  std::vector<Quotation_MarketInformation> markets(2);
-  markets[0].hqi = "1|01;3|02";
+  std::vector<Quotation_MarketInformation> markets(3);
+  markets[0].hqi = "1|01;3|02;4|05";
   markets[1].hqi = "4|03|x;4|04";
-  EXPECT_EQ(R::tradeModeOfMarket(markets, "02"), "3");
-  EXPECT_EQ(R::tradeModeOfMarket(markets, "04"), "4");
-  EXPECT_FALSE(R::tradeModeOfMarket(markets, "03")) << "an entry of three parts names nothing";
-  EXPECT_FALSE(R::tradeModeOfMarket(markets, "99"));
+  markets[2].hqi = "3|05";  // a quotation market that two trade modes serve
+  EXPECT_TRUE(R::servesMarket(markets, "3", "02"));
+  EXPECT_FALSE(R::servesMarket(markets, "1", "02"));
+  EXPECT_TRUE(R::servesMarket(markets, "4", "04"));
+  EXPECT_TRUE(R::servesMarket(markets, "3", "05")) << "not only the first entry naming it";
+  EXPECT_FALSE(R::servesMarket(markets, "4", "03")) << "an entry of three parts names nothing";
+  EXPECT_FALSE(R::servesMarket(markets, "1", "99"));
 }
 
 TEST(MyCommodityModelTest, EditingKeepsRowsInTheirGroups) {

@@ -234,10 +234,9 @@ void Quotation_MyCommodityVC::handleData() {
     return;
   }
   const auto lists = store->marketLists();
-  const auto mode = Quotation_MyCommodityRows::tradeModeOfMarket(
-      lists ? lists->hqMarketInfoArray : std::vector<Quotation_MarketInformation>{},
-      reply->front().marketID.value_or(""));
-  if (!mode || *mode != currentTradeMode()) return;  // another trade mode's answer
+  if (!lists || !Quotation_MyCommodityRows::servesMarket(lists->hqMarketInfoArray, currentTradeMode(),
+                                                         reply->front().marketID.value_or("")))
+    return;  // another trade mode's answer
   pageVC_->feedRestored();
   pageVC_->updateCurrentTableView(*reply);
 }
