@@ -88,6 +88,8 @@ TEST_F(MyCommodityTabTest, SectionsSortEditAndRelaunch) {
                                {{"tapSegment", "tradeModeSegmentedControl"}, {"index", 1}},
                                waitForText("commodityNameLabel", "^大豆$"),
                                waitForText("marketNameLabel", "^竞价市场$"),
+                               waitForText("commodityNameLabel", "^原油$"),
+                               waitForText("curPriceLabel", "[0-9]"),
                                {{"screenshot", relaunched}},
                                {{"quit", 0}}}}});
   ASSERT_EQ(waitForClient(again), 0) << "see " << again.log;

@@ -176,9 +176,10 @@ void TableViewCell::hideDeleteButton() {
 void TableViewCell::layoutSubviews() {
   const int w = width();
   const int h = height();
-  int left = (editing_ && editControl_ && editControl_->isVisible()) ? kEditControlWidth : 0;
+  // Hidden, not visible: a cell is laid out before the table shows it.
+  int left = (editing_ && editControl_ && !editControl_->isHidden()) ? kEditControlWidth : 0;
   int right = 0;
-  if (editing_ && reorderHandle_ && reorderHandle_->isVisible()) {
+  if (editing_ && reorderHandle_ && !reorderHandle_->isHidden()) {
     reorderHandle_->setGeometry(w - kReorderWidth, 0, kReorderWidth, h);
     right += kReorderWidth;
   } else if (accessoryView_) {

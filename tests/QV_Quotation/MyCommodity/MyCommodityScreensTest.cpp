@@ -325,6 +325,9 @@ TEST_F(MyCommodityEditTest, DraggingInsideAGroupAndMovingAGroupToTheTop) {
   EXPECT_EQ(stored(), (std::vector<std::string>{"A_A2", "A_A1", "B_B1"}));
   ASSERT_TRUE(testsupport::ui::tap(moveToTop(edit, 1)));
   EXPECT_EQ(stored(), (std::vector<std::string>{"B_B1", "A_A2", "A_A1"}));
+  // Rows made again by the reload keep their delete button clear of the handle.
+  for (const auto& finding : platform::ui::layout::check(window->widget()))
+    ADD_FAILURE() << finding.toString().toStdString();
 
   // Going back shows the new order at once.
   navigation->popViewController(false);
