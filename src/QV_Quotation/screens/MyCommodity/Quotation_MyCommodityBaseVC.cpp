@@ -139,6 +139,7 @@ void Quotation_MyCommodityBaseVC::viewDidLoad() {
   if (const auto store = Quotation_MemoryData::current())
     model_.setDataList(Quotation_MyCommodityStorage::inMemory(*store, config_.tradeModeID));
   model_.setDisplayArray();
+  showRowsOrEmptyLabel();
   table_->setDataSource(this);
   table_->setDelegate(this);
 }
@@ -161,10 +162,14 @@ void Quotation_MyCommodityBaseVC::viewWillAppear(bool animated) {
 void Quotation_MyCommodityBaseVC::applyList(const std::vector<Quotation_MyCommodityQuote>& listed) {
   loadViewIfNeeded();
   model_.getRightDataList(listed);
+  showRowsOrEmptyLabel();
+  table_->reloadData();
+}
+
+void Quotation_MyCommodityBaseVC::showRowsOrEmptyLabel() {
   // An empty list uncovers the empty-state label, which hides behind rows.
   table_->setVisible(!model_.dataList().empty());
   emptyLabel_->setVisible(model_.dataList().empty());
-  table_->reloadData();
 }
 
 void Quotation_MyCommodityBaseVC::updateCurrentTableView(const std::vector<Quotation_MyCommodityQuote>& reply) {

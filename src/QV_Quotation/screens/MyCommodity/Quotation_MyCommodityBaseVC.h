@@ -110,6 +110,7 @@ class Quotation_MyCommodityBaseVC : public Quotation_BaseVC,
 
  private:
   void layout(QSize size);
+  void showRowsOrEmptyLabel();
   const Quotation_MyCommodityQuote* rowAt(platform::ui::IndexPath path) const;
   Quotation_MyCommodityRequester& requester();
 
