@@ -187,6 +187,18 @@ nlohmann::json E2eFixture::waitForSignal(const std::string& name) const {
           {"timeoutMs", std::chrono::milliseconds(kProcessTimeout).count()}};
 }
 
+::testing::AssertionResult E2eFixture::restartQuotationUnder(const Client& client, const std::string& ready) {
+  if (!waitForReport(client, ready, kProcessTimeout))
+    return ::testing::AssertionFailure() << "no \"" << ready << "\"; see " << client.log;
+  if (!simControl("quotation/stop")) return ::testing::AssertionFailure() << "quotation/stop";
+  signal("stopped");
+  if (!waitForReport(client, "notice shown", kProcessTimeout))
+    return ::testing::AssertionFailure() << "no notice; see " << client.log;
+  if (!simControl("quotation/start")) return ::testing::AssertionFailure() << "quotation/start";
+  signal("restarted");
+  return ::testing::AssertionSuccess();
+}
+
 bool E2eFixture::simControl(const std::string& command) const {
   std::ifstream in(settingsFile_.parent_path() / "control.json");
   const nlohmann::json control = nlohmann::json::parse(in, nullptr, false);

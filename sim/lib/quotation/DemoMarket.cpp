@@ -309,6 +309,17 @@ Quotation_Sort DemoMarket::sortRowOf(const DemoCommodity& c) const {
   return sort;
 }
 
+std::unique_ptr<Quotation_MyCommodityResponseVO> DemoMarket::myCommodityAnswer(
+    const Quotation_MyCommodityRequestVO& request) const {
+  auto answer = std::make_unique<Quotation_MyCommodityResponseVO>();
+  std::lock_guard lock(mutex_);
+  for (const Quotation_CommodityInfo& key : request.commodityArray)
+    for (const DemoCommodity& c : commodities_)
+      if (c.marketID == key.marketID.value_or("") && c.commodityID == key.commodityID.value_or(""))
+        answer->myCommodityArray.push_back(rowOf(c));
+  return answer;
+}
+
 std::vector<Quotation_TradeSection> DemoMarket::sections() const {
   Quotation_TradeSection morning{1, tradeDate_, 900, tradeDate_, 1130, tradeDate_, 1};
   Quotation_TradeSection afternoon{2, tradeDate_, 1330, tradeDate_, 1500, tradeDate_, 1};

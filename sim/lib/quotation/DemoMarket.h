@@ -91,6 +91,9 @@ class DemoMarket {
   // another date) gets the whole window, a stamped one only the rows of the
   // window that moved since. The answer echoes sortType.
   std::unique_ptr<Quotation_SortResponseVO> sortAnswer(const Quotation_SortRequestVO& request) const;
+  // The quotes of a my-commodity list (type 19) as they stand, without moving
+  // a price; unknown commodities are left out.
+  std::unique_ptr<Quotation_MyCommodityResponseVO> myCommodityAnswer(const Quotation_MyCommodityRequestVO& request) const;
 
   // Seconds per minute-line point the market announces (type 12), 60 at
   // start; a test may set any value, a bad one too. The minute lines are cut

@@ -25,14 +25,17 @@ void Quotation_StandInScreen::loadView() {
 void Quotation_registerStandInScreens() {
   namespace names = quotation_storyboards;
   const auto registerOne = [](const char* storyboard, const char* identifier, bool container) {
-    if (Storyboard::exists(storyboard)) return;
+    // A storyboard may hold real screens beside the one still missing.
+    for (const auto& [board, screen] : Storyboard::registeredScreens())
+      if (board == storyboard && screen == identifier) return;
+    const bool first = !Storyboard::exists(storyboard);
     const QString name = QString::fromUtf8(identifier);
     Storyboard::registerScreen(storyboard, identifier,
                                [name, container]() -> std::shared_ptr<platform::ui::ViewController> {
                                  if (container) return std::make_shared<Quotation_StandInContainer>(name);
                                  return std::make_shared<Quotation_StandInScreen>(name);
                                });
-    Storyboard::setInitialScreen(storyboard, identifier);
+    if (first) Storyboard::setInitialScreen(storyboard, identifier);
   };
   registerOne(names::kMultiQuote, names::kMultiQuote, true);
   registerOne(names::kMyCommodity, names::kMyCommodity, true);

@@ -61,4 +61,25 @@ platform::ui::Image add(const QColor& color, double size) {
   });
 }
 
+platform::ui::Image remove(const QColor& color, double size) {
+  return drawQuotationIcon(size, color, [color](QPainter& p, double s) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+    QPen bar(Qt::white, std::max(1.5, s / 9));
+    bar.setCapStyle(Qt::RoundCap);
+    p.setPen(bar);
+    p.drawLine(QPointF(s * 0.3, s * 0.5), QPointF(s * 0.7, s * 0.5));
+  });
+}
+
+platform::ui::Image moveToTop(const QColor& color, double size) {
+  return drawQuotationIcon(size, color, [](QPainter& p, double s) {
+    p.drawLine(QPointF(s * 0.3, s * 0.28), QPointF(s * 0.7, s * 0.28));
+    p.drawLine(QPointF(s * 0.5, s * 0.38), QPointF(s * 0.5, s * 0.75));
+    p.drawLine(QPointF(s * 0.36, s * 0.52), QPointF(s * 0.5, s * 0.38));
+    p.drawLine(QPointF(s * 0.64, s * 0.52), QPointF(s * 0.5, s * 0.38));
+  });
+}
+
 }  // namespace Quotation_Icons

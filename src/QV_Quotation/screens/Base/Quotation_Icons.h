@@ -11,5 +11,7 @@ namespace Quotation_Icons {
 platform::ui::Image refresh(const QColor& color, double size = 22);  // a circular arrow
 platform::ui::Image search(const QColor& color, double size = 22);   // a magnifier
 platform::ui::Image add(const QColor& color, double size = 16);      // a plus
+platform::ui::Image remove(const QColor& color, double size = 22);   // a filled disc with a white bar
+platform::ui::Image moveToTop(const QColor& color, double size = 30);  // an arrow up to a bar
 
 }  // namespace Quotation_Icons
