@@ -47,6 +47,7 @@
 #include "central/FrameListsDefaults.h"
 #include "central/InvestmentDefaults.h"
 #include "central/MainPageDefaults.h"
+#include "central/MainPageDemo.h"
 #include "central/MemberCentreDefaults.h"
 #include "central/TraderReportDefaults.h"
 #include "central/UserMarketDefaults.h"
@@ -296,6 +297,7 @@ int main(int argc, char** argv) {
     demo.quotationSocketPort = quotation.port();
     demo.quotationHttpPort = web.port();
     demo.quotationScheme = "http";
+    demo.markets = sim::mainPageDemoMarkets(web.baseURL());
 
     sim::Servlet& userMarket = web.servlet(paths.userMarketPath);
     sim::installUserMarketDefaults(userMarket, demo);
@@ -319,11 +321,14 @@ int main(int argc, char** argv) {
 
     // The servers "getsa" points at (webBaseURL + their paths).
     sim::installAdvertisementDefaults(web.servlet("/news/newsServlet"));
-    const sim::NewsDemo news = sim::makeNewsDemo(web.baseURL());
+    sim::NewsDemo news = sim::makeNewsDemo(web.baseURL());
+    sim::addMainPageAdvertisements(news, web.baseURL());
     sim::installNewsServletDefaults(web.servlet("/news/newsServlet"), news);
     sim::installNewsDetailPages(web, news);
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
+    // The main page: its lists, rankings, advertisements, pages and pictures.
+    sim::installMainPageDemo(web, userMarket, central, web.servlet("/hq/hqServlet"), demo.markets);
     // The markets' trading servers, with demo traders and real sessions, and
     // the trading modules' funds answers on the same servlets.
     auto trading = std::make_shared<sim::TradingServers>();
@@ -369,6 +374,7 @@ int main(int argc, char** argv) {
          {{"scheme", "http"}, {"host", "127.0.0.1"}, {"port", web.port()}, {"path", paths.userMarketPath}}},
         {"caFile", caFile.string()},
         {"probeURL", web.probeURL()},
+        {"mainPage", {{"activityURL", web.url(sim::kMainPageActivityPath)}}},
     };
     // Written last: the settings file appearing means everything listens.
     writeFileAtomically(folder / "settings.json", settings.dump(2) + "\n");

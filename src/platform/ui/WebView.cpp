@@ -4,6 +4,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -51,6 +52,8 @@ QWebEngineProfile* WebView::profile() {
   }();
   return p;
 }
+
+void WebView::deleteAllCookies() { profile()->cookieStore()->deleteAllCookies(); }
 
 WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)), timeout_(new QTimer(this)) {
   view_->setPage(new Page(profile(), this));

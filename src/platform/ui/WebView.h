@@ -75,6 +75,9 @@ class WebView : public QWidget {
 
   // The application's web profile.
   static QWebEngineProfile* profile();
+  // Deletes every cookie of the application's web profile (never the XML
+  // channels' cookies, which are not the web profile's).
+  static void deleteAllCookies();
 
 
  protected:
