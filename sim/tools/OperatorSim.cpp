@@ -7,7 +7,12 @@
 //   - the quotation feed.
 // It writes ca.pem and settings.json (the client's settings file) to the
 // folder given on the command line, prints its ports and runs until SIGINT or
-// SIGTERM. With --request-log it appends one line per request received, in
+// SIGTERM. It also writes control.json: {"url": ...}, the address of a
+// loopback-only control for tests (POST <url>/quotation/<command>, the path
+// holding a random token): "stop" and "start" the quotation feed (on the same
+// port), "silent/on" and "silent/off", "cut" (half a frame, then the
+// connection closes) and "close" (every connection). The feed's prices move
+// every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
 // other (the start-up documents, pages, the probe). Nothing else of a request
@@ -29,6 +34,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -222,6 +228,19 @@ class RequestFollower {
   std::thread thread_;
 };
 
+// 32 hex digits from the system's random source: the control's path.
+std::string randomToken() {
+  unsigned char bytes[16];
+  check(RAND_bytes(bytes, sizeof bytes) == 1, "random token");
+  static const char* const kDigits = "0123456789abcdef";
+  std::string token;
+  for (const unsigned char byte : bytes) {
+    token += kDigits[byte >> 4];
+    token += kDigits[byte & 15];
+  }
+  return token;
+}
+
 // Splits "1;3;4;9".
 std::vector<std::string> tradeModes(const std::string& list) {
   std::vector<std::string> modes;
@@ -282,7 +301,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<RequestLog> requestLog;
     if (requestLogFile) requestLog = std::make_unique<RequestLog>(*requestLogFile);
 
-    sim::QuotationServer quotation;
+    sim::QuotationServer::Options feedOptions;
+    feedOptions.tickInterval = std::chrono::seconds(1);
+    sim::QuotationServer quotation(feedOptions);
     quotation.start();
 
     sim::LoopbackServer web;
@@ -376,6 +397,28 @@ int main(int argc, char** argv) {
         {"probeURL", web.probeURL()},
         {"mainPage", {{"activityURL", web.url(sim::kMainPageActivityPath)}}},
     };
+    // The control for tests, on its own loopback port and outside the request log.
+    httplib::Server control;
+    const std::string token = randomToken();
+    const auto command = [&control, &token](const std::string& name, std::function<void()> action) {
+      control.Post("/" + token + "/quotation/" + name,
+                   [action = std::move(action)](const httplib::Request&, httplib::Response& response) {
+                     action();
+                     response.set_content("ok\n", "text/plain");
+                   });
+    };
+    command("stop", [&quotation] { quotation.stop(); });
+    command("start", [&quotation] { quotation.start(); });
+    command("silent/on", [&quotation] { quotation.setSilent(true); });
+    command("silent/off", [&quotation] { quotation.setSilent(false); });
+    command("cut", [&quotation] { quotation.cutFrame(true); });
+    command("close", [&quotation] { quotation.closeConnections(); });
+    const int controlPort = control.bind_to_any_port("127.0.0.1");
+    if (controlPort <= 0) throw std::runtime_error("control cannot listen");
+    std::thread controlThread([&control] { control.listen_after_bind(); });
+    writeFileAtomically(folder / "control.json",
+                        json{{"url", "http://127.0.0.1:" + std::to_string(controlPort) + "/" + token}}.dump() + "\n");
+
     // Written last: the settings file appearing means everything listens.
     writeFileAtomically(folder / "settings.json", settings.dump(2) + "\n");
 
@@ -391,6 +434,8 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     std::printf("operator-sim: stopping (signal %d)\n", signal);
     std::fflush(stdout);
+    control.stop();
+    controlThread.join();
     startup.stop();
     startupThread.join();
     if (follower) follower->stop();

@@ -19,9 +19,12 @@
 //       {"tapTab": 3},
 //       {"tapRow": "华东商品现货市场"},
 //       {"waitForText": "currentCapital", "pattern": "[0-9]"},
+//       {"waitForTextChange": "curPriceLabel"},
+//       {"waitForVisible": "quotationFeedNotice", "absent": false},
 //       {"screenshot": "/path/tabs.png"},
 //       {"waitForFile": "/path/go", "timeoutMs": 60000},
 //       {"reportScreen": true},
+//       {"layoutTour": "/path/folder", "settleMs": 300},
 //       {"report": "a line"},
 //       {"quit": 0}
 //     ]
@@ -47,7 +50,16 @@
 // with exactly that text and taps it. "waitForText" waits until a visible
 // widget of that object name (label, field that is no password, button)
 // shows a text matching the regular expression "pattern"; the text is
-// written to the report.
+// written to the report. "waitForTextChange" notes the texts the visible
+// widgets of that object name show when the step begins and waits until one
+// of them shows another; both texts are written to the report.
+// "waitForVisible" waits until a widget of that object name is visible
+// ("absent": until none is).
+// written to the report. "layoutTour" visits every screen the storyboards
+// and the trading modules' entries make, at each phone size, with the layout
+// check (platform/ui/ScreenTour.h): a picture per visit under the folder
+// ("<w>x<h>/<name>.png"), a line "tour <size> <name> <screen> <count>" per
+// visit and "layout <size> <name> <screen>: <finding>" per finding.
 // Steps run only while the main thread is at its own event loop, not inside
 // the nested loop of a synchronous request. Every step writes "ok N ..." to
 // the report; a failing step writes

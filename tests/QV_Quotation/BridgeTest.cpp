@@ -6,8 +6,10 @@
 #include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
 #include "QV_Quotation/Communicate/QuotationCommunicate.h"
 #include "QV_Quotation/MemoryData/Quotation_StoreSettings.h"
+#include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteVC.h"
 #include "StoreFixture.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/NavigationController.h"
 
 using namespace std::chrono_literals;
 
@@ -149,23 +151,27 @@ TEST_F(QuotationBridgeTest, RefreshTimeIsStoredAsGivenAndUsedWhole) {
 }
 
 TEST_F(QuotationBridgeTest, TabScreensAndTradeModeSelection) {
-  const auto quote = std::dynamic_pointer_cast<Quotation_StandInContainer>(bridge.gotoQuoteView());
+  // The quotation tab: a navigation stack holding the quote-list container.
+  const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(bridge.gotoQuoteView());
+  ASSERT_TRUE(navigation);
+  ASSERT_EQ(navigation->viewControllers().size(), 1u);
+  auto* quote = dynamic_cast<Quotation_MultiQuoteVC*>(navigation->viewControllers().front().get());
+  ASSERT_TRUE(quote);
+  EXPECT_NE(navigation, bridge.gotoQuoteView());  // a new screen each time
   const auto mine = std::dynamic_pointer_cast<Quotation_StandInContainer>(bridge.gotoMyCommodityView());
-  ASSERT_TRUE(quote && mine);
-  EXPECT_NE(quote, bridge.gotoQuoteView());  // a new screen each time
-  EXPECT_EQ(quote->name(), "Quotation_MultiQuoteVC");
+  ASSERT_TRUE(mine);
   EXPECT_EQ(mine->name(), "Quotation_MyCommodityVC");
   EXPECT_TRUE(bridge.gotoMarketSortView());
 
   Quotation_StartData data;
   data.tradeModeIDArray = {TradeModel{"1", {}}, TradeModel{"3", {}}, TradeModel{"3", {}}, TradeModel{"4", {}}};
   store->setStartData(data);
-  QuotationCommunicate::setTradeMode(quote.get(), "3", false, true);
+  QuotationCommunicate::setTradeMode(quote, "3", false, true);
   EXPECT_EQ(quote->index(), 2);  // the last match
-  EXPECT_FALSE(quote->changedAfterLoad());
-  QuotationCommunicate::setTradeMode(quote.get(), "9", false, false);
-  EXPECT_EQ(quote->index(), 0);
-  EXPECT_TRUE(quote->changedAfterLoad());
+  QuotationCommunicate::setTradeMode(quote, "9", false, false);
+  EXPECT_EQ(quote->index(), 0);  // not loaded yet: the mode it opens at
+  QuotationCommunicate::setTradeMode(mine.get(), "4", false, true);
+  EXPECT_EQ(mine->index(), 3);
 }
 
 TEST_F(QuotationBridgeTest, LogoutDisposesAndHistoryFilesAreRemoved) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <httplib.h>
+
 #include "platform/foundation/Paths.h"
 #include "support/Pump.h"
 
@@ -183,6 +185,18 @@ bool E2eFixture::waitForReport(const Client& client, const std::string& prefix, 
 nlohmann::json E2eFixture::waitForSignal(const std::string& name) const {
   return {{"waitForFile", (fs::path(work_.path().toStdString()) / ("signal-" + name)).string()},
           {"timeoutMs", std::chrono::milliseconds(kProcessTimeout).count()}};
+}
+
+bool E2eFixture::simControl(const std::string& command) const {
+  std::ifstream in(settingsFile_.parent_path() / "control.json");
+  const nlohmann::json control = nlohmann::json::parse(in, nullptr, false);
+  if (!control.is_object() || !control.contains("url")) return false;
+  const std::string url = control["url"].get<std::string>();  // http://127.0.0.1:PORT/TOKEN
+  const auto pathStart = url.find('/', url.find("//") + 2);
+  httplib::Client client(url.substr(0, pathStart));
+  client.set_read_timeout(std::chrono::seconds(30));
+  const auto answer = client.Post(url.substr(pathStart) + "/" + command, "", "text/plain");
+  return answer && answer->status == 200 && answer->body == "ok\n";
 }
 
 void E2eFixture::signal(const std::string& name) const {

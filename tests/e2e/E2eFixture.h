@@ -72,6 +72,11 @@ class E2eFixture : public ::testing::Test {
   // client has ended: its status tells then).
   bool waitForReport(const Client& client, const std::string& prefix, std::chrono::milliseconds timeout = kScreenTimeout);
 
+  // Sends a command to operator-sim's loopback control ("quotation/stop",
+  // "quotation/start", "quotation/silent/on", "quotation/cut", ...; see
+  // sim/tools/OperatorSim.cpp). False when the control did not answer "ok".
+  bool simControl(const std::string& command) const;
+
   // A script step that holds the client until signal(name) is called.
   nlohmann::json waitForSignal(const std::string& name) const;
   void signal(const std::string& name) const;

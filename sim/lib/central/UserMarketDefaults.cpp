@@ -137,7 +137,7 @@ Reply versionReply(const Demo& demo, const RecordedRequest& request) {
 
 // ---- accounts ----
 
-Reply registerReply(const Demo& demo, const RecordedRequest& request) {
+Reply userRegisterReply(const Demo& demo, const RecordedRequest& request) {
   Orvane_RegisterResponseVO reply;
   if (element(request, "VALIDATECODE") == demo->smsCode && !element(request, "USERID").empty()) {
     auto& result = reply.result.emplace(resultWith<Orvane_RegisterResponseResultVO>("0"));
@@ -268,8 +268,10 @@ std::vector<Orvane_MarketResponseRecVO> demoMarkets() {
     const char *id, *name, *sort, *hqi, *modes;
   };
   const Row rows[] = {
-      {"1001", "华东商品现货市场", "1", "11", "1;3;4;9"},
-      {"1002", "南方农产品交易中心", "2", "12", "3;9"},
+      // hqi: the quotation markets of the loopback feed by trade mode
+      // ("01" issue, "02" quote, "03" time bargain).
+      {"1001", "华东商品现货市场", "1", "1|01;3|02;4|03", "1;3;4;9"},
+      {"1002", "南方农产品交易中心", "2", "3|02", "3;9"},
   };
   std::vector<Orvane_MarketResponseRecVO> markets;
   for (const Row& row : rows) {
@@ -308,7 +310,7 @@ void installUserMarketDefaults(Servlet& servlet, UserMarketDemo settings) {
   servlet.on("versionno", with(versionReply));
 
   // Accounts.
-  servlet.on("register", with(registerReply));
+  servlet.on("register", with(userRegisterReply));
   servlet.on("sm", [](const RecordedRequest& request) {
     if (element(request, "PHONE").empty())
       return plain<Orvane_SendMessageResponseVO, Orvane_SendMessageResponseResultVO>("sm", "-1", "手机号码不能为空");

@@ -1,6 +1,8 @@
 #include "quotation/DemoMarket.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -9,13 +11,13 @@
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ChartResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_MarketResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
+#include "platform/text/Pinyin.h"
 
 namespace sim::quotation {
 
 namespace {
 
 constexpr int kLevels = 5;
-constexpr int kMinutePoints = 30;
 constexpr int kBars = 30;
 // Half a year of day bars, enough for the longest indicator periods.
 constexpr int kDayBars = 120;
@@ -101,7 +103,27 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
       {"03", "0302", "棉花", "MH", "03", "01", 5.0f, 15200.0f},
       {"01", "0199", "挂牌综合指数", "GPZHZS", "01", "01", 0.01f, 1000.0f, 2},
   };
-  for (const Seed& s : seeds) {
+  // The rest of the issue market: enough rows to scroll through.
+  static const char* const kMoreIssueNames[] = {
+      "黄金", "铂金", "钯金", "锌锭", "镍板", "锡锭", "铅锭", "螺纹钢", "线材", "热卷", "铁矿石",
+      "焦炭", "焦煤", "动力煤", "玻璃", "纯碱", "尿素", "甲醇", "乙二醇", "聚丙烯", "塑料",
+      "苯乙烯", "沥青", "橡胶", "纸浆", "棉纱", "豆粕", "豆油", "菜籽油", "菜粕", "棕榈油",
+      "玉米", "淀粉", "鸡蛋", "生猪", "苹果", "红枣", "花生", "粳米", "早籼稻", "强麦", "白茶"};
+  std::vector<Seed> all(std::begin(seeds), std::end(seeds));
+  std::vector<std::string> moreIDs;
+  std::vector<std::string> morePinyin;
+  for (std::size_t i = 0; i < std::size(kMoreIssueNames); ++i) {
+    moreIDs.push_back("01" + std::string(i + 4 < 10 ? "0" : "") + std::to_string(i + 4));
+    std::string initials = platform::text::pinyinInitials(kMoreIssueNames[i]);
+    for (char& ch : initials) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    morePinyin.push_back(std::move(initials));
+  }
+  for (std::size_t i = 0; i < std::size(kMoreIssueNames); ++i) {
+    const float price = 800.0f + static_cast<float>((i * 7919) % 9000);
+    all.push_back(Seed{"01", moreIDs[i].c_str(), kMoreIssueNames[i], morePinyin[i].c_str(), "01", "01",
+                       i % 3 == 0 ? 0.5f : 1.0f, price});
+  }
+  for (const Seed& s : all) {
     DemoCommodity c;
     c.marketID = s.market;
     c.commodityID = s.id;
@@ -139,11 +161,18 @@ void DemoMarket::step(DemoCommodity& c) {
   c.totalMoney += static_cast<double>(c.curAmount) * c.curPrice * c.unit;
   c.reserveCount = std::max(0, c.reserveCount + static_cast<int>(random_() % 21) - 10);
   ++c.billCount;
+  c.changedAt = ++changeCounter_;
 }
 
 void DemoMarket::tick() {
   std::lock_guard lock(mutex_);
   for (DemoCommodity& c : commodities_) step(c);
+}
+
+void DemoMarket::moveSome(std::size_t count) {
+  std::lock_guard lock(mutex_);
+  if (commodities_.empty()) return;
+  for (std::size_t i = 0; i < count; ++i) step(commodities_[random_() % commodities_.size()]);
 }
 
 DemoCommodity* DemoMarket::find(const std::optional<std::string>& marketID,
@@ -241,7 +270,8 @@ Quotation_MyCommodityQuote DemoMarket::rowOf(const DemoCommodity& c) const {
   row.totalAmount = c.totalAmount;
   row.totalMoney = c.totalMoney;
   row.curAmount = c.curAmount;
-  row.amountRate = 1.0f;
+  row.amountRate = 0.5f + static_cast<float>(c.totalAmount % 100) / 50.0f;
+  row.consignRate = static_cast<float>(c.reserveCount % 200 - 100) / 2.0f;
   row.balancePrice = c.curPrice;
   row.reserveCount = c.reserveCount;
   row.buyAmount = 10;
@@ -284,24 +314,54 @@ std::vector<Quotation_TradeSection> DemoMarket::sections() const {
   return {morning, afternoon};
 }
 
-std::vector<Quotation_MinData> DemoMarket::minuteLine(const DemoCommodity& c) const {
+std::vector<Quotation_MinData> DemoMarket::minuteLine(const DemoCommodity& c, std::int32_t afterDate,
+                                                     std::int32_t afterTime) const {
+  const std::int32_t announced = minLineInterval_.load();
+  const int interval = announced >= 1 && announced <= 60 && 60 % announced == 0 ? announced : 60;
+  const auto secondsOf = [](std::int32_t hhmmss) {
+    return hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100;
+  };
+  const int clock = secondsOf(timeNow());
+  // The end of every slot from the first section's open up to the clock.
+  std::vector<std::int32_t> times;
+  for (const Quotation_TradeSection& section : sections()) {
+    const int end = std::min(secondsOf(section.endTime * 100), clock);
+    for (int t = secondsOf(section.beginTime * 100) + interval; t <= end; t += interval)
+      times.push_back(t / 3600 * 10000 + t / 60 % 60 * 100 + t % 60);
+  }
+  // A walk scaled into the day's low and high, so that every point lies in
+  // the range the quote reports.
   std::mt19937 random = historyRandom(seed_, c);
+  std::vector<float> walk(times.size());
+  float position = 0;
+  float lowest = 0;
+  float highest = 0;
+  for (float& w : walk) {
+    position += unitStep(random);
+    w = position;
+    lowest = std::min(lowest, position);
+    highest = std::max(highest, position);
+  }
   std::vector<Quotation_MinData> points;
-  float price = c.openPrice;
   std::int64_t amount = 0;
   double money = 0;
-  for (int i = 0; i < kMinutePoints; ++i) {
-    price = roundToStep(price + unitStep(random) * 0.002f * price, c.minFloat);
+  std::int32_t reserve = c.reserveCount;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const float share = highest > lowest ? (walk[i] - lowest) / (highest - lowest) : 0.5f;
+    const float price = std::clamp(roundToStep(c.lowPrice + share * (c.highPrice - c.lowPrice), c.minFloat),
+                                   c.lowPrice, c.highPrice);
     const std::int64_t traded = 1 + random() % 40;
     amount += traded;
     money += static_cast<double>(traded) * price;
+    reserve = std::max(0, reserve + static_cast<int>(random() % 11) - 5);
+    if (afterDate != 0 && (tradeDate_ < afterDate || (tradeDate_ == afterDate && times[i] <= afterTime))) continue;
     Quotation_MinData point;
     point.tradeDate = tradeDate_;
-    point.tradeTime = addMinutes(900, i) * 100;
+    point.tradeTime = times[i];
     point.curPrice = price;
     point.totalAmount = amount;
     point.averPrice = static_cast<float>(money / static_cast<double>(amount));
-    point.reserveCount = c.reserveCount;
+    point.reserveCount = reserve;
     points.push_back(point);
   }
   return points;
@@ -383,6 +443,61 @@ std::vector<Quotation_KLineData> DemoMarket::bars(const DemoCommodity& c, std::i
   return found;
 }
 
+std::unique_ptr<Quotation_SortResponseVO> DemoMarket::sortAnswer(const Quotation_SortRequestVO& request) const {
+  std::lock_guard lock(mutex_);
+  return sortAnswerLocked(request);
+}
+
+std::unique_ptr<Quotation_SortResponseVO> DemoMarket::sortAnswerLocked(const Quotation_SortRequestVO& r) const {
+  std::vector<const DemoCommodity*> rows;
+  for (const DemoCommodity& c : commodities_)
+    if (c.marketID == r.marketID.value_or("")) rows.push_back(&c);
+  const auto key = [&](const DemoCommodity* c) -> double {
+    switch (r.sortType) {
+      case 1: return c->curPrice;
+      case 2: return c->curPrice - c->yesterBalancePrice;
+      case 3: return changeRate(*c);
+      case 5: return sortRowOf(*c).amountRate;
+      case 6: return c->totalMoney;
+      case 7: return sortRowOf(*c).consignRate;
+      case 9: return static_cast<double>(c->totalAmount);
+      case 11: return c->reserveCount > 0 ? static_cast<double>(c->totalAmount) / c->reserveCount : 0.0;
+      default: return 0.0;  // 0, 10 and unknown codes: by code alone
+    }
+  };
+  // Ties (and the codes without a value) go by commodity code, ascending.
+  std::stable_sort(rows.begin(), rows.end(), [&](const DemoCommodity* a, const DemoCommodity* b) {
+    const double ka = key(a);
+    const double kb = key(b);
+    if (ka != kb) return r.sequenceType == 1 ? ka > kb : ka < kb;
+    if (r.sortType == 0 && r.sequenceType == 1) return b->commodityID < a->commodityID;
+    return a->commodityID < b->commodityID;
+  });
+  auto answer = std::make_unique<Quotation_SortResponseVO>();
+  answer->marketID = r.marketID.value_or("");
+  answer->typeID = r.typeID;
+  answer->sortType = r.sortType;
+  answer->sequenceType = r.sequenceType;
+  answer->startNum = r.startNum;
+  answer->endNum = r.endNum;
+  answer->totalNum = static_cast<std::int64_t>(rows.size());
+  const bool stamped = (r.date != 0 || r.time != 0) && r.date == tradeDate_;
+  const std::int64_t first = std::max<std::int64_t>(r.startNum, 1);
+  const std::int64_t last = r.endNum <= 0 ? answer->totalNum : std::min<std::int64_t>(r.endNum, answer->totalNum);
+  for (std::int64_t i = first; i <= last; ++i) {
+    const DemoCommodity& c = *rows[static_cast<std::size_t>(i - 1)];
+    answer->totalTradeMoney += c.totalMoney;
+    answer->totalAmount += c.totalAmount;
+    answer->storageNum += c.reserveCount;
+    if (stamped && c.changedAt <= r.time) continue;  // unchanged since the stamp
+    answer->sortArray.push_back(sortRowOf(c));
+  }
+  answer->returnNum = static_cast<std::int64_t>(answer->sortArray.size());
+  answer->date = tradeDate_;
+  answer->time = changeCounter_;
+  return answer;
+}
+
 std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
     const Quotation_RequestVO& request) {
   std::vector<std::unique_ptr<Quotation_ResponseVO>> out;
@@ -440,7 +555,7 @@ std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
           auto line = std::make_unique<Quotation_MinDataResponseVO>();
           line->marketID = c->marketID;
           line->commodityID = c->commodityID;
-          line->minDataArray = minuteLine(*c);
+          line->minDataArray = minuteLine(*c, r->date, r->time);
           out.push_back(std::move(line));
         }
       }
@@ -490,7 +605,7 @@ std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
     }
     case Quotation_MinLineIntervalRequestVO::kProtocolType: {
       auto answer = std::make_unique<Quotation_MinLineIntervalResponseVO>();
-      answer->timeInterval = 60;
+      answer->timeInterval = minLineInterval_.load();
       out.push_back(std::move(answer));
       break;
     }
@@ -530,49 +645,9 @@ std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
       }
       break;
     }
-    case Quotation_SortRequestVO::kProtocolType: {
-      const auto* r = static_cast<const Quotation_SortRequestVO*>(&request);
-      std::vector<const DemoCommodity*> rows;
-      for (const DemoCommodity& c : commodities_)
-        if (c.marketID == r->marketID.value_or("")) rows.push_back(&c);
-      // Sort type 0 by code, 1 by price, 2 by change, others by volume;
-      // sequence type 1 descending, others ascending.
-      const auto key = [&](const DemoCommodity* c) -> double {
-        switch (r->sortType) {
-          case 1: return c->curPrice;
-          case 2: return changeRate(*c);
-          default: return static_cast<double>(c->totalAmount);
-        }
-      };
-      std::stable_sort(rows.begin(), rows.end(), [&](const DemoCommodity* a, const DemoCommodity* b) {
-        const bool less = r->sortType == 0 ? a->commodityID < b->commodityID : key(a) < key(b);
-        const bool greater = r->sortType == 0 ? b->commodityID < a->commodityID : key(b) < key(a);
-        return r->sequenceType == 1 ? greater : less;
-      });
-      auto answer = std::make_unique<Quotation_SortResponseVO>();
-      answer->marketID = r->marketID.value_or("");
-      answer->typeID = r->typeID;
-      answer->sortType = r->sortType;
-      answer->sequenceType = r->sequenceType;
-      answer->startNum = r->startNum;
-      answer->endNum = r->endNum;
-      answer->totalNum = static_cast<std::int64_t>(rows.size());
-      const std::int64_t first = std::max<std::int64_t>(r->startNum, 1);
-      const std::int64_t last = r->endNum <= 0 ? answer->totalNum
-                                               : std::min<std::int64_t>(r->endNum, answer->totalNum);
-      for (std::int64_t i = first; i <= last; ++i) {
-        const DemoCommodity& c = *rows[static_cast<std::size_t>(i - 1)];
-        answer->sortArray.push_back(sortRowOf(c));
-        answer->totalTradeMoney += c.totalMoney;
-        answer->totalAmount += c.totalAmount;
-        answer->storageNum += c.reserveCount;
-      }
-      answer->returnNum = static_cast<std::int64_t>(answer->sortArray.size());
-      answer->date = tradeDate_;
-      answer->time = timeNow();
-      out.push_back(std::move(answer));
+    case Quotation_SortRequestVO::kProtocolType:
+      out.push_back(sortAnswerLocked(static_cast<const Quotation_SortRequestVO&>(request)));
       break;
-    }
     case Quotation_MarketSortRequestVO::kProtocolType: {
       const auto* r = static_cast<const Quotation_MarketSortRequestVO*>(&request);
       // Trade mode 1 ranks the issue markets, 3 the quote markets, 4 the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,8 @@
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_RequestVO.h"
 
 // The demo market of the loopback quotation server: three quotation markets,
-// one per market type, with a few commodities each, whose prices move on a
+// one per market type, with a few commodities each (the issue market "01"
+// with 45, a list longer than a screen), whose prices move on a
 // seeded random walk. It answers every request the client sends with records
 // of the client's own answer types. Thread-safe.
 namespace sim::quotation {
@@ -41,6 +43,7 @@ struct DemoCommodity {
   std::int32_t curAmount = 0;
   std::int32_t reserveCount = 0;
   std::int64_t billCount = 0;  // bills are numbered 1 to billCount
+  std::int32_t changedAt = 0;  // the market's change counter when it last moved
 };
 
 struct DemoMarketInfo {
@@ -71,6 +74,25 @@ class DemoMarket {
 
   // Moves every price one step (a quote answer also moves its commodity).
   void tick();
+  // Moves the prices of `count` commodities picked at random, one step each
+  // (the market's clock tick).
+  void moveSome(std::size_t count);
+
+  // The answer to a sort request (type 26). The rows of the market are
+  // ordered by the request's sort code (0 code, 1 price, 2 change, 3 change
+  // rate, 5 volume ratio, 6 turnover, 7 order ratio, 9 volume, 11 turnover
+  // rate, any other the code) and direction (sequence 1 descending), and the
+  // window startNum..endNum of them is answered. The stamp is the trade date
+  // and the market's change counter: a request with a zero stamp (or one of
+  // another date) gets the whole window, a stamped one only the rows of the
+  // window that moved since. The answer echoes sortType.
+  std::unique_ptr<Quotation_SortResponseVO> sortAnswer(const Quotation_SortRequestVO& request) const;
+
+  // Seconds per minute-line point the market announces (type 12), 60 at
+  // start; a test may set any value, a bad one too. The minute lines are cut
+  // at this interval when it divides the minute, else at 60 seconds.
+  void setMinLineInterval(std::int32_t seconds) { minLineInterval_.store(seconds); }
+  std::int32_t minLineInterval() const { return minLineInterval_.load(); }
 
  private:
   DemoCommodity* find(const std::optional<std::string>& marketID,
@@ -82,8 +104,12 @@ class DemoMarket {
   Quotation_Quote quoteOf(const DemoCommodity& commodity);
   Quotation_MyCommodityQuote rowOf(const DemoCommodity& commodity) const;
   Quotation_Sort sortRowOf(const DemoCommodity& commodity) const;
+  std::unique_ptr<Quotation_SortResponseVO> sortAnswerLocked(const Quotation_SortRequestVO& request) const;
   std::vector<Quotation_TradeSection> sections() const;
-  std::vector<Quotation_MinData> minuteLine(const DemoCommodity& commodity) const;
+  // The day's points from the first section's open up to the market's
+  // clock, those after (afterDate, afterTime) only when afterDate is set.
+  std::vector<Quotation_MinData> minuteLine(const DemoCommodity& commodity, std::int32_t afterDate,
+                                            std::int32_t afterTime) const;
   std::vector<Quotation_BillData> bills(const DemoCommodity& commodity, std::int64_t first,
                                         std::int64_t last) const;
   std::vector<Quotation_KLineData> bars(const DemoCommodity& commodity, std::int32_t kind,
@@ -97,6 +123,8 @@ class DemoMarket {
   mutable std::mutex mutex_;  // guards the commodities and the walk
   std::vector<DemoCommodity> commodities_;
   std::mt19937 random_;
+  std::int32_t changeCounter_ = 0;  // counts the steps of every commodity
+  std::atomic<std::int32_t> minLineInterval_{60};
 };
 
 }  // namespace sim::quotation

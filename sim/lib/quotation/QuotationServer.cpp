@@ -247,18 +247,44 @@ struct QuotationServer::Session {
   const int id;
   std::mutex writeMutex;  // guards fd and orders whole writes
   int fd;
+  std::mutex pushMutex;  // guards the three fields below
+  std::shared_ptr<const Quotation_SortRequestVO> lastSort;  // the connection's last window
+  bool pushing = false;  // page 0 asked for, -100 not yet
+  std::int32_t pushStamp = 0;  // the change counter its rows were last sent at
   std::atomic<bool> open{true};
   std::atomic<bool> greetingSent{false};
   std::atomic<bool> finished{false};
   std::thread thread;
 };
 
+namespace {
+
+// What a connection's requests change of its push mode: a sort request is
+// its window (its answer goes out at once, so pushes start from now), a
+// set-page request turns pushing on (0) or off (-100).
+template <class SessionType>
+void rememberQuotationPushState(SessionType& session, const Quotation_RequestVO& request) {
+  std::lock_guard lock(session.pushMutex);
+  if (request.getProtocolType() == Quotation_SortRequestVO::kProtocolType) {
+    session.lastSort = std::make_shared<const Quotation_SortRequestVO>(
+        static_cast<const Quotation_SortRequestVO&>(request));
+    session.pushStamp = 0;  // until its answer sets the stamp
+  } else if (request.getProtocolType() == Quotation_SetPageRequestVO::kProtocolType) {
+    const auto page = static_cast<std::int32_t>(static_cast<const Quotation_SetPageRequestVO&>(request).curPage);
+    if (page == 0) session.pushing = true;
+    if (page == Quotation_SetPageRequestVO::kLeft) session.pushing = false;
+  }
+}
+
+}  // namespace
+
 // ---- server ---------------------------------------------------------------------
 
 QuotationServer::QuotationServer() : QuotationServer(Options{}) {}
 
 QuotationServer::QuotationServer(Options options)
-    : market_(options.seed, options.tradeDate, std::move(options.serverName), options.clockTime) {}
+    : options_(options),
+      market_(options.seed, options.tradeDate, std::move(options.serverName), options.clockTime) {}
 
 QuotationServer::~QuotationServer() { stop(); }
 
@@ -271,7 +297,7 @@ void QuotationServer::start() {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
+  address.sin_port = htons(static_cast<std::uint16_t>(port_));  // the same port after a stop
   socklen_t length = sizeof address;
   if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listenFd_, 16) != 0 ||
@@ -284,10 +310,55 @@ void QuotationServer::start() {
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC);
   running_.store(true);
   acceptThread_ = std::thread([this] { acceptLoop(); });
+  if (options_.tickInterval.count() > 0) {
+    {
+      std::lock_guard lock(tickMutex_);
+      tickStopping_ = false;
+    }
+    tickThread_ = std::thread([this] { tickLoop(); });
+  }
+}
+
+void QuotationServer::tickLoop() {
+  std::unique_lock lock(tickMutex_);
+  while (!tickWake_.wait_for(lock, options_.tickInterval, [this] { return tickStopping_; })) {
+    lock.unlock();
+    tickMarket();
+    lock.lock();
+  }
+}
+
+void QuotationServer::tickMarket() {
+  market_.moveSome(options_.movesPerTick);
+  if (silent_.load()) return;
+  for (const auto& session : openSessions()) pushWindow(*session);
+}
+
+void QuotationServer::pushWindow(Session& session) {
+  Quotation_SortRequestVO ask;
+  {
+    std::lock_guard lock(session.pushMutex);
+    if (!session.pushing || !session.lastSort) return;
+    ask = *session.lastSort;
+    ask.time = session.pushStamp;
+    ask.date = session.pushStamp != 0 ? market_.tradeDate() : 0;
+  }
+  const auto answer = market_.sortAnswer(ask);
+  {
+    std::lock_guard lock(session.pushMutex);
+    session.pushStamp = answer->time;
+  }
+  if (!answer->sortArray.empty()) session.write(quotation::frame(*answer));
 }
 
 void QuotationServer::stop() {
   if (!running_.exchange(false)) return;
+  {
+    std::lock_guard lock(tickMutex_);
+    tickStopping_ = true;
+  }
+  tickWake_.notify_all();
+  if (tickThread_.joinable()) tickThread_.join();
   const std::uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
   if (acceptThread_.joinable()) acceptThread_.join();
@@ -377,8 +448,15 @@ void QuotationServer::serve(const std::shared_ptr<Session>& session) {
       received_.push_back(std::move(record));
     }
     if (!request) break;  // the next frame cannot be found
+    rememberQuotationPushState(*session, *request);
     if (silent_.load()) continue;
-    for (const auto& answer : market_.answer(*request)) session->write(quotation::frame(*answer));
+    for (const auto& answer : market_.answer(*request)) {
+      if (answer->getProtocolType() == Quotation_SortResponseVO::kProtocolType) {
+        std::lock_guard lock(session->pushMutex);  // pushes go on from this answer's stamp
+        session->pushStamp = static_cast<const Quotation_SortResponseVO&>(*answer).time;
+      }
+      session->write(quotation::frame(*answer));
+    }
   }
   session->close();
   session->finished.store(true);
@@ -424,6 +502,13 @@ void QuotationServer::sendUnknownType(std::uint8_t type) {
 
 void QuotationServer::push(const std::string& bytes) {
   for (const auto& session : openSessions()) session->write(bytes);
+}
+
+void QuotationServer::pushMinLineInterval(std::int32_t seconds) {
+  market_.setMinLineInterval(seconds);
+  Quotation_MinLineIntervalResponseVO answer;
+  answer.timeInterval = seconds;
+  push(quotation::frame(answer));
 }
 
 void QuotationServer::closeConnections() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,11 @@ class QuotationServer {
     std::uint32_t seed = 20240105;  // of the demo market's random walk
     std::int32_t tradeDate = 0;     // yyyyMMdd; 0: today
     std::string serverName = "模拟行情服务器";
+    // The market's clock: every tick moves `movesPerTick` prices and pushes
+    // to the connections in push mode. Zero: no clock (prices move only with
+    // the quote and my-commodity answers).
+    std::chrono::milliseconds tickInterval{0};
+    std::size_t movesPerTick = 6;
     // The market's time of day, HHmmss, in every answer that carries one;
     // -1: the local time of day. A fixed time keeps screenshots the same.
     std::int32_t clockTime = -1;
@@ -56,11 +62,14 @@ class QuotationServer {
   QuotationServer(const QuotationServer&) = delete;
   QuotationServer& operator=(const QuotationServer&) = delete;
 
-  // Listens on 127.0.0.1 at an ephemeral port. Throws std::runtime_error when
-  // it cannot.
+  // Listens on 127.0.0.1: at an ephemeral port the first time, then, after
+  // a stop(), at the same port again. Throws std::runtime_error when it cannot.
   void start();
   // Closes every connection and waits for the server's threads.
   void stop();
+  // One tick of the market's clock, as the timer does it: prices move, and
+  // every connection in push mode gets the rows of its window that moved.
+  void tickMarket();
   bool isRunning() const { return running_.load(); }
   std::string host() const { return "127.0.0.1"; }
   int port() const { return port_; }
@@ -68,6 +77,10 @@ class QuotationServer {
   sim::quotation::DemoMarket& market() { return market_; }
 
   // ---- behaviour --------------------------------------------------------------
+  // Push mode: a set-page request for page 0 makes the server push, after
+  // every tick of the market's clock, the rows of the connection's last sort
+  // window that moved (the stamp of its last answer on), until page -100.
+  //
   // Silent: sends nothing at all, no market list and no answers, on open and
   // new connections; frames are still read and recorded.
   void setSilent(bool silent);
@@ -83,6 +96,9 @@ class QuotationServer {
   void sendUnknownType(std::uint8_t type = 200);
   // Raw bytes to every open connection.
   void push(const std::string& bytes);
+  // The market announces `seconds` per minute-line point (any value, a bad
+  // one too): every open connection gets the minute-interval answer.
+  void pushMinLineInterval(std::int32_t seconds);
   // Closes every open connection.
   void closeConnections();
 
@@ -100,11 +116,14 @@ class QuotationServer {
   struct Session;
 
   void acceptLoop();
+  void tickLoop();
   void serve(const std::shared_ptr<Session>& session);
+  void pushWindow(Session& session);
   void sendGreeting(Session& session);
   std::vector<std::shared_ptr<Session>> openSessions() const;
   void reapFinished();
 
+  const Options options_;
   sim::quotation::DemoMarket market_;
   std::atomic<bool> running_{false};
   std::atomic<bool> silent_{false};
@@ -113,6 +132,10 @@ class QuotationServer {
   int wakeFd_ = -1;
   int port_ = 0;
   std::thread acceptThread_;
+  std::thread tickThread_;
+  std::mutex tickMutex_;
+  std::condition_variable tickWake_;
+  bool tickStopping_ = false;
 
   mutable std::mutex mutex_;  // guards the fields below
   std::vector<std::shared_ptr<Session>> sessions_;

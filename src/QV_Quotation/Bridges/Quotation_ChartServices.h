@@ -78,4 +78,10 @@ inline constexpr const char* kPageShouldReload = "Quotation_PageShouldReload";
 inline constexpr const char* kMyCommodityPageShouldReload = "Quotation_MyCommodityPageShouldReload";
 inline constexpr const char* kEditMyCommodityPageShouldReload = "Quotation_EditMyCommodityPageShouldReload";
 inline constexpr const char* kMarketSortShouldReload = "Quotation_MarketSortShouldReload";
+// The confirmed connection closed: quotes stop until the next "Quotation_SocketConnect".
+inline constexpr const char* kSocketDisconnect = "Quotation_SocketDisconnect";
+// The user information of "Quotation_PageShouldReload": the sort answer it
+// announces (shared_ptr<const Quotation_SortResponseVO>), so that every
+// answer reaches the list once, in order.
+inline constexpr const char* kSortResponseKey = "sortResponseVO";
 }  // namespace quotation_notifications

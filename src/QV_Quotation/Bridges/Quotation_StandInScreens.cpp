@@ -38,4 +38,5 @@ void Quotation_registerStandInScreens() {
   registerOne(names::kMyCommodity, names::kMyCommodity, true);
   registerOne(names::kMarketSort, names::kMarketSort, false);
   registerOne(names::kCommodityDetail, names::kCommodityDetailVC, false);
+  registerOne(names::kEdit, names::kSelectDisplayMarketVC, false);
 }

@@ -18,6 +18,9 @@ inline constexpr const char* kMyCommodity = "Quotation_MyCommodityVC";
 inline constexpr const char* kMarketSort = "Quotation_MarketSortVC";
 inline constexpr const char* kCommodityDetail = "Quotation_CommodityDetail";
 inline constexpr const char* kCommodityDetailVC = "Quotation_CommodityDetailVC";
+inline constexpr const char* kSearch = "Quotation_SearchVC";  // storyboard and identifier
+inline constexpr const char* kEdit = "Quotation_Edit";
+inline constexpr const char* kSelectDisplayMarketVC = "Quotation_SelectDisplayMarketVC";
 }  // namespace quotation_storyboards
 
 class Quotation_StandInScreen : public platform::ui::ViewController {

@@ -174,14 +174,22 @@ void Quotation_Connection::connectTo(const addrinfo& address) {
 
 void Quotation_Connection::shutdownAndForget() {
   std::shared_ptr<Quotation_Socket> closing;
+  CloseObserver observer;
   {
     std::lock_guard lock(socketMutex_);
     closing = std::move(socket_);
     socket_.reset();
     confirmed_ = false;
+    if (closing) observer = closeObserver_;
   }
   // The descriptor itself is closed by the last holder of the socket.
   if (closing) closing->shutdown();
+  if (observer) observer(closing->generation());
+}
+
+void Quotation_Connection::setCloseObserver(CloseObserver observer) {
+  std::lock_guard lock(socketMutex_);
+  closeObserver_ = std::move(observer);
 }
 
 void Quotation_Connection::closeSoket() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -105,6 +106,13 @@ class Quotation_Connection {
   void noteFrameArrived(platform::Clock::TimePoint at);
   std::optional<platform::Clock::TimePoint> lastReceiveTime() const;
 
+  // Called each time an open socket is closed, with its generation, on the
+  // thread that closed it, after the socket lock is released but with the
+  // connect lock held: it must neither connect nor close. Set it before the
+  // threads start.
+  using CloseObserver = std::function<void(std::uint64_t generation)>;
+  void setCloseObserver(CloseObserver observer);
+
   // Closes the connection for good: a connect in progress is abandoned, and
   // createSocket() returns null from now on.
   void dispose();
@@ -125,6 +133,7 @@ class Quotation_Connection {
   mutable std::mutex socketMutex_;  // guards the three fields below
   std::shared_ptr<Quotation_Socket> socket_;
   bool confirmed_ = false;
+  CloseObserver closeObserver_;
   std::uint64_t lastGeneration_ = 0;
 
   std::atomic<bool> disposed_{false};

@@ -133,6 +133,9 @@ void Quotation_MemoryData::initializeData() {
         std::weak_ptr<Quotation_HistoryStore>(weak_from_this()),
         historyFiles_ ? *historyFiles_ : Quotation_HttpThread::Files::networkCache(), feedSettings_.clock);
     private_ = std::move(priv);
+    feed_->connection().setCloseObserver([weak = weak_from_this()](std::uint64_t generation) {
+      if (const auto store = weak.lock()) store->connectionClosed(generation);
+    });
   }
   if (oldFeed) oldFeed->dispose();
   if (oldHttpThread) oldHttpThread->pleaseStop();
@@ -360,8 +363,16 @@ void Quotation_MemoryData::setConnectSuccessful(bool up) {
   if (up) {
     const auto f = feed();
     connectedGeneration_.store(f ? f->connection().generation() : 0);
+    feedInterrupted_.store(false);
   }
   isConnectSuccessful_.store(up);
+}
+
+void Quotation_MemoryData::connectionClosed(std::uint64_t generation) {
+  if (isDisposed() || generation == 0 || connectedGeneration_.load() != generation) return;
+  if (!isConnectSuccessful_.exchange(false)) return;
+  feedInterrupted_.store(true);
+  postOnMain(quotation_notifications::kSocketDisconnect);
 }
 
 std::shared_ptr<Quotation_CommodityDetailScreen> Quotation_MemoryData::commodityDetailVC() const {
@@ -424,12 +435,13 @@ std::optional<Quotation_CodeTableMarket> Quotation_MemoryData::codeTableMarket()
 
 // ---- main-thread hand-offs -------------------------------------------------------
 
-void Quotation_MemoryData::postOnMain(const char* name) {
-  platform::dispatch::mainQueue().async([weak = weak_from_this(), notification = std::string(name)] {
-    const auto store = weak.lock();
-    if (!store || store->isDisposed()) return;
-    platform::NotificationCenter::defaultCenter().post(notification);
-  });
+void Quotation_MemoryData::postOnMain(const char* name, platform::Notification::UserInfo userInfo) {
+  platform::dispatch::mainQueue().async(
+      [weak = weak_from_this(), notification = std::string(name), info = std::move(userInfo)]() mutable {
+        const auto store = weak.lock();
+        if (!store || store->isDisposed()) return;
+        platform::NotificationCenter::defaultCenter().post(notification, nullptr, std::move(info));
+      });
 }
 
 void Quotation_MemoryData::repaintDetailChart(unsigned pages) {

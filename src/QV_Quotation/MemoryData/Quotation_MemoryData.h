@@ -33,6 +33,7 @@
 #include "QV_Quotation/MemoryData/Quotation_Caches.h"
 #include "QV_Quotation/Thread/Quotation_GetDateAndCodeTableThread.h"
 #include "QV_Quotation/Thread/Quotation_ReceiveThread.h"
+#include "platform/foundation/NotificationCenter.h"
 
 class Quotation_Feed;
 class ProtocolFrameWorkCommunicate;  // the frame's bridge; held, never called here
@@ -152,6 +153,11 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   // false again once that connection closes.
   bool isConnectSuccessful() const;
   void setConnectSuccessful(bool up);
+  // The confirmed connection closed and no market list has confirmed a new
+  // one yet; the screens then show that quotes are interrupted.
+  bool isFeedInterrupted() const { return feedInterrupted_.load(); }
+  // The feed's connection closed the socket of `generation` (any thread).
+  void connectionClosed(std::uint64_t generation);
 
   // The detail screen while it is open. Main thread: the screen sets it on
   // appearing and clears it (an empty pointer) on closing.
@@ -219,7 +225,7 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   void modifySandboxMarketWithAllMarket(const std::vector<std::string>& allMarket,
                                         std::vector<std::string> displayMarket, const std::string& tradeModeID);
   // Posts a notification on the main thread unless the store is disposed by then.
-  void postOnMain(const char* name);
+  void postOnMain(const char* name, platform::Notification::UserInfo userInfo = {});
   // The commodity's trade sections on the minute axis (market sections picked by its property).
   std::vector<Quotation_TradeSection> sectionsOf(const Quotation_CommodityInfo& key) const;
 
@@ -257,4 +263,5 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   std::atomic<unsigned> pendingRepaint_{0};
   std::atomic<bool> hasDetailScreen_{false};
   std::atomic<std::uint64_t> connectedGeneration_{0};
+  std::atomic<bool> feedInterrupted_{false};
 };

@@ -107,6 +107,7 @@ struct Quotation_Sort {
   float sellPrice = 0;
   std::optional<std::string> moreStr;
   void read(DataInputStream& in);
+  friend bool operator==(const Quotation_Sort&, const Quotation_Sort&) = default;
 };
 
 // One ranking row.

@@ -1,0 +1,88 @@
+// The quotation tab end to end: the demo user's displayed markets show real,
+// moving rows; a title sorts; a row opens the commodity; the quotation server
+// stopped shows the notice, and restarted on its port brings moving prices back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+#include "E2eSteps.h"
+#include "central/UserMarketDefaults.h"
+
+namespace {
+
+using e2e::waitFor;
+using nlohmann::json;
+
+json waitForText(const std::string& name, const std::string& pattern) {
+  return {{"waitForText", name}, {"pattern", pattern}, {"timeoutMs", 60000}};
+}
+json waitForChange(const std::string& name) { return {{"waitForTextChange", name}, {"timeoutMs", 60000}}; }
+json waitForVisible(const std::string& name, bool absent = false) {
+  return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
+}
+
+class QuotationTabTest : public e2e::E2eFixture {};
+
+TEST_F(QuotationTabTest, RowsMoveSortOpenAndSurviveAServerRestart) {
+  startOperator();
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, demo.pinsCode);
+    d.setStringList("issueDisplayMarket_" + demo.userID, {"01"});
+    d.setStringList("quoteDisplayMarket_" + demo.userID, {"02"});
+    d.setStringList("timebargainDisplayMarket_" + demo.userID, {"03"});
+  });
+  const std::string rows = artifact("quote-tab.png").string();
+  const std::string notice = artifact("quote-tab-interrupted.png").string();
+  const std::string back = artifact("quote-tab-restarted.png").string();
+  const std::string detail = artifact("quote-tab-detail.png").string();
+  const json steps = {
+      waitFor("Framework_MainTabBarVC"),
+      {{"tapTab", 1}},
+      waitFor("Quotation_MultiQuoteVC"),
+      waitForText("commodityNameLabel", "^白银$"),
+      waitForChange("curPriceLabel"),
+      {{"screenshot", rows}},
+      {{"tap", "curPriceButton"}},
+      waitForText("curPriceButton", "↑$"),
+      waitForText("commodityNameLabel", "^[^加]"),
+      {{"report", "rows shown"}},
+      waitForSignal("stopped"),
+      waitForVisible("quotationFeedNotice"),
+      {{"screenshot", notice}},
+      {{"report", "notice shown"}},
+      waitForSignal("restarted"),
+      waitForVisible("quotationFeedNotice", true),
+      waitForChange("curPriceLabel"),
+      {{"screenshot", back}},
+      {{"tap", "curPriceButton"}},
+      waitForText("curPriceButton", "↓$"),
+      {{"tapRow", "铜"}, {"timeoutMs", 60000}},
+      waitFor("Quotation_CommodityDetailVC"),
+      {{"screenshot", detail}},
+      {{"quit", 0}},
+  };
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_TRUE(waitForReport(client, "rows shown", e2e::kProcessTimeout)) << "see " << client.log;
+  ASSERT_TRUE(simControl("quotation/stop"));
+  signal("stopped");
+  ASSERT_TRUE(waitForReport(client, "notice shown", e2e::kProcessTimeout)) << "see " << client.log;
+  ASSERT_TRUE(simControl("quotation/start"));
+  signal("restarted");
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  stopOperator();
+
+  const auto report = reportLines(client);
+  ASSERT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
+      << e2e::lineAfter(report, "failed ");
+  EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](const std::string& l) {
+    return l.find("screen Quotation_CommodityDetailVC") != std::string::npos;
+  })) << "a row opened the commodity";
+  for (const auto& shot : {rows, notice, back, detail}) e2e::expectPicture(shot);
+}
+
+}  // namespace
