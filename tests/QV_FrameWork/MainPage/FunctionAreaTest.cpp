@@ -135,12 +135,8 @@ TEST_F(FunctionAreaTest, ItemsLeadToTheirModulesAndPages) {
 
 TEST_F(FunctionAreaTest, TradeAndNoticeSelectTheirTabs) {
   store->setTradeManagerCommunicate(std::make_shared<mainpagetest::FakeMainPageTradeManager>());
-  auto tabs = std::dynamic_pointer_cast<Framework_MainTabBarVC>(
-      platform::ui::Storyboard(framework_storyboards::kMainTabBar).instantiateInitialViewController());
+  auto tabs = showTabRoot();
   ASSERT_NE(tabs, nullptr);
-  window->setRootViewController(tabs);
-  window->makeKeyAndVisible();
-  ui::settle();
   auto area = std::make_shared<Framework_MainPageFuncationAreaVC>();
   area->loadViewIfNeeded();
   area->didTapItem("TRADE");

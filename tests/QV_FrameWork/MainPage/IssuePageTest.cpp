@@ -145,12 +145,8 @@ TEST_F(IssuePageTest, EachListAsksOncePerVisitAndCurrentSectionsFollowTheReply) 
 TEST_F(IssuePageTest, TheEleventhRowsButtonSubscribesToItsOwnCommodityInTheTradeTab) {
   auto manager = std::make_shared<mainpagetest::FakeMainPageTradeManager>();
   store->setTradeManagerCommunicate(manager);
-  auto tabs = std::dynamic_pointer_cast<Framework_MainTabBarVC>(
-      platform::ui::Storyboard(framework_storyboards::kMainTabBar).instantiateInitialViewController());
+  auto tabs = showTabRoot();
   ASSERT_NE(tabs, nullptr);
-  window->setRootViewController(tabs);
-  window->makeKeyAndVisible();
-  ui::settle();
   auto page = std::dynamic_pointer_cast<Framework_IssueMainVC>(
       platform::ui::Storyboard(mainpage::kIssueStoryboard).instantiateViewControllerWithIdentifier(mainpage::kIssueMainVC));
   auto* mainNavigation = dynamic_cast<platform::ui::NavigationController*>(tabs->viewControllers()[0].get());

@@ -30,6 +30,7 @@
 #include "news/NewsServlet.h"
 #include "platform/foundation/VelkThread.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/Window.h"
 #include "support/UiTest.h"
@@ -160,6 +161,18 @@ class MainPageFixture : public ::testing::Test {
     window->makeKeyAndVisible();
     testsupport::ui::settle();
     return navigation;
+  }
+
+  // The application's tab root shown in the window (it registers itself in
+  // the store).
+  std::shared_ptr<Framework_MainTabBarVC> showTabRoot() {
+    auto tabs = std::dynamic_pointer_cast<Framework_MainTabBarVC>(
+        platform::ui::Storyboard(framework_storyboards::kMainTabBar).instantiateInitialViewController());
+    EXPECT_NE(tabs, nullptr);
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    testsupport::ui::settle();
+    return tabs;
   }
 
   sim::Servlet& userMarket() { return server.servlet(std::string(orvane::kServletPath)); }

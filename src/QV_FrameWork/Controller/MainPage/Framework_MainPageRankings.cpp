@@ -86,13 +86,8 @@ std::optional<Framework_ChartsList> askRanking(const Framework_RankingSource& so
                                : "(no reply)");
     return std::nullopt;
   }
-  const std::int64_t code = answer->result ? answer->result->retCode() : 0;
-  if (code != 0) {
-    const std::string message = answer->result->retMessage().value_or("");
-    platform::dispatch::mainQueue().async(
-        [reply, code, message] { Framework_SystemTools::processErrorResponse(reply.get(), code, message); });
+  if (answer->result && postRefusal(reply, answer->result->retCode(), answer->result->retMessage().value_or("")))
     return std::nullopt;
-  }
   static const std::vector<Orvane_MarketResponseRecVO> kNoMarkets;
   const auto& markets = source.markets ? *source.markets : kNoMarkets;
   if (!answer->resultList || !answer->resultList->recs) return Framework_ChartsList{};

@@ -205,13 +205,8 @@ std::optional<std::vector<AdvertisementInfo>> loadAdvertisements(const Framework
     VLOG_ERROR("查询广告出错了。。。%s", reply ? reply->description().c_str() : "(null)");
     return std::nullopt;
   }
-  const std::int64_t code = answer->result ? answer->result->retCode() : 0;
-  if (code != 0) {
-    const std::string message = answer->result->retMessage().value_or("");
-    platform::dispatch::mainQueue().async(
-        [reply, code, message] { Framework_SystemTools::processErrorResponse(reply.get(), code, message); });
+  if (answer->result && postRefusal(reply, answer->result->retCode(), answer->result->retMessage().value_or("")))
     return std::nullopt;
-  }
   const std::optional<std::string> json = answer->result ? answer->result->json : std::nullopt;
   if (!json) {
     VLOG_ERROR("读取广告协议报错--%s", "");
@@ -262,6 +257,13 @@ bool openOutside(const QUrl& url) { return usercenter::openExternalURL(url); }
 
 void logExchangeFailure(const char* screen, const VelkError& error) {
   VLOG_ERROR("%s occur error=%s", screen, HttpTrade::errorTextForCode(error.code()).c_str());
+}
+
+bool postRefusal(const std::shared_ptr<ResponseVO>& reply, std::int64_t code, const std::string& message) {
+  if (code == 0) return false;
+  platform::dispatch::mainQueue().async(
+      [reply, code, message] { Framework_SystemTools::processErrorResponse(reply.get(), code, message); });
+  return true;
 }
 
 }  // namespace mainpage

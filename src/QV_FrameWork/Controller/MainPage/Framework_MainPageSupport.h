@@ -175,6 +175,9 @@ bool openOutside(const QUrl& url);
 
 // The error entry "<screen> occur error=<text of the code>" only.
 void logExchangeFailure(const char* screen, const VelkError& error);
+// For a worker's reply: a return code other than 0 is a refusal, shown with
+// its message in the frame's alert on the main queue. True for a refusal.
+bool postRefusal(const std::shared_ptr<ResponseVO>& reply, std::int64_t code, const std::string& message);
 
 }  // namespace mainpage
 
