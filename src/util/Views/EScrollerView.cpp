@@ -180,7 +180,9 @@ void EScrollerView::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {
   if (width <= 0) return;
   const double x = scrollView.contentOffset().x();
   currentPageIndex_ = static_cast<int>(std::floor((x - width / 2) / width)) + 1;
-  pageControl_->setCurrentPage(std::clamp(currentPageIndex_ - 1, 0, std::max(0, realCount() - 1)));
+  // The dot of the picture shown: a copy at either end shows its original's.
+  const int pages = std::max(1, realCount());
+  pageControl_->setCurrentPage(((currentPageIndex_ - 1) % pages + pages) % pages);
   showTitle(currentPageIndex_ - 1);
 }
 

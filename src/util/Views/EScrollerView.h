@@ -92,7 +92,7 @@ class EScrollerView final : public QWidget, public platform::ui::ScrollViewDeleg
   platform::ui::PageControl* pageControl() const { return pageControl_; }
   platform::ui::ImageView* imageViewAt(int position) const;
   // Loops started so far (one per initTimer()).
-  std::uint64_t loopsStarted() const { return loop_.generation(); }
+  std::uint64_t loopsStarted() const { return loop_.loopsStarted(); }
 
   // ScrollViewDelegate
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;

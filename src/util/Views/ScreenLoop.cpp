@@ -25,10 +25,11 @@ ScreenLoop::ScreenLoop(std::string name) : shared_(std::make_shared<Pass::Shared
 
 ScreenLoop::~ScreenLoop() { stop(); }
 
-std::uint64_t ScreenLoop::generation() const { return shared_->generation.load(); }
+std::uint64_t ScreenLoop::loopsStarted() const { return started_; }
 
 void ScreenLoop::start(Duration firstDelay, Duration period, Work work, std::shared_ptr<platform::Clock> clock) {
   stop();
+  ++started_;
   const std::uint64_t generation = ++shared_->generation;
   const Pass pass(shared_, generation);
   thread_ = std::make_shared<platform::VelkThread>(

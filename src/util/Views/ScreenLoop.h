@@ -64,10 +64,11 @@ class ScreenLoop {
   // Between start() and stop().
   bool isRunning() const { return thread_ != nullptr; }
   // Counts the loops started so far (tests).
-  std::uint64_t generation() const;
+  std::uint64_t loopsStarted() const;
 
  private:
   std::shared_ptr<Pass::Shared> shared_;
   std::shared_ptr<platform::VelkThread> thread_;
+  std::uint64_t started_ = 0;
   std::string name_;
 };

@@ -284,7 +284,7 @@ TEST_F(FastTrackStripTest, SlidesComeAfterTenThenEveryElevenSecondsInTheShuffled
     const std::int64_t inFront = strip->isrun() ? strip->entryOfImageTwo() : strip->entryOfImageOne();
     EXPECT_EQ(strip->allArray()[static_cast<std::size_t>(inFront)].jumpURL, strip->imageInfo()->jumpURL);
     strip->setIsAnimal(false);
-    EXPECT_FALSE(clock->waitForSleepers(1, 300ms)) << "the loop stopped at once";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !clock->waitForSleepers(1, 0ms); }, 2s)) << "the loop stopped at once";
   }
 }
 

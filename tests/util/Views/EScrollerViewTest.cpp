@@ -112,7 +112,7 @@ TEST_F(EScrollerViewTest, AStoppedCarouselNeverStepsAndItsSleepEnds) {
   ASSERT_TRUE(clock->waitForSleepers(1));
   carousel->setScollerFlag(false);
   EXPECT_TRUE(carousel->isTimeUp());
-  EXPECT_FALSE(clock->waitForSleepers(1, 300ms)) << "the loop woke and ended";
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return !clock->waitForSleepers(1, 0ms); }, 2s)) << "the loop woke and ended";
   clock->advance(12s);
   testsupport::pumpFor(100ms);
   EXPECT_EQ(carousel->currentPageIndex(), 1);

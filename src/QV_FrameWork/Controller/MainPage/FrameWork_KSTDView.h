@@ -60,7 +60,7 @@ class FrameWork_KSTDView final : public QWidget {
   // Entry of allArray() each picture shows.
   std::int64_t entryOfImageOne() const { return entryOne_; }
   std::int64_t entryOfImageTwo() const { return entryTwo_; }
-  std::uint64_t loopsStarted() const { return loop_.generation(); }
+  std::uint64_t loopsStarted() const { return loop_.loopsStarted(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -78,7 +78,7 @@ class Framework_MainPageVC final : public Framework_BaseViewController,
   bool isFirstUpload() const { return isFirstUpload_; }
   bool jumpQuick() const { return jumpQuick_; }
   bool isRefreshingRankings() const { return rankLoop_.isRunning(); }
-  std::uint64_t rankingLoopsStarted() const { return rankLoop_.generation(); }
+  std::uint64_t rankingLoopsStarted() const { return rankLoop_.loopsStarted(); }
   QWidget* introduceView() const { return introduceView_; }
   platform::ui::ScrollView* contentScroll() const { return contentScroll_; }
   platform::ui::Button* serverButton() const { return sarvolenBtn_; }
