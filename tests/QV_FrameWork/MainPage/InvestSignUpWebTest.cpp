@@ -155,7 +155,7 @@ TEST_F(InvestSignUpWebTest, TheShopPageGoesBackInsideThenLeavesAndFailuresShowTh
   ui::settle();
   ASSERT_NE(shop->webView(), nullptr);
   EXPECT_EQ(shop->loadedURL().query().toStdString(), "pinscode=PINS-demo&sessionid=880001&from=2");
-  EXPECT_TRUE(shop->closeButton()->isHidden());
+  EXPECT_FALSE(shop->closeButton()->isVisible());
   const auto shownTitle = [&] {
     auto* label = qobject_cast<QLabel*>(shop->navigationItem().titleView());
     return label ? label->text() : QString();
@@ -168,11 +168,18 @@ TEST_F(InvestSignUpWebTest, TheShopPageGoesBackInsideThenLeavesAndFailuresShowTh
   ASSERT_TRUE(testsupport::pumpUntil([&] { return shop->webView()->canGoBack() && !shop->webView()->isLoading(); }, 30s));
   shop->webViewGoBackClick();
   ui::settle();
-  EXPECT_FALSE(shop->closeButton()->isHidden()) << "going back inside shows the close button";
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return !shop->webView()->canGoBack() && !shop->webView()->isLoading(); }, 30s));
-  shop->webViewGoBackClick();
+  EXPECT_TRUE(shop->closeButton()->isVisible()) << "going back inside shows the close button";
+  ui::tap(shop->closeButton());
   ui::settle();
-  EXPECT_EQ(navigation->topViewController(), root.get()) << "nothing to go back to: the page leaves";
+  EXPECT_EQ(navigation->topViewController(), root.get());
+
+  // A page with nothing to go back to: the back button leaves it.
+  auto empty = std::make_shared<Framework_MainPageSecurityAndIssueShopWebVC>();
+  navigation->pushViewController(empty, false);
+  ui::settle();
+  empty->webViewGoBackClick();
+  ui::settle();
+  EXPECT_EQ(navigation->topViewController(), root.get());
 
   // Customer service at an address that does not answer: the retry text.
   store->setCustAddress(std::string("http://127.0.0.1:1/service.html"));

@@ -86,7 +86,9 @@ class IssuePageTest : public MainPageFixture {
   List* waitForList(Framework_IssueMainVC& page, int index) {
     auto* list = dynamic_cast<List*>(page.listOf(index));
     EXPECT_NE(list, nullptr);
-    if (list) EXPECT_TRUE(testsupport::pumpUntil([&] { return list->tableView()->numberOfSections() > 0; }));
+    if (list) {
+      EXPECT_TRUE(testsupport::pumpUntil([&] { return list->tableView()->numberOfSections() > 0; }));
+    }
     return list;
   }
 

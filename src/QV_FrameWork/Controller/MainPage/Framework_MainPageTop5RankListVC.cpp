@@ -178,7 +178,8 @@ void Framework_MainPageTop5RankListVC::layoutAreas(QSize size) {
   if (width <= 0 || !issueBtn_) return;
   issueBtn_->setGeometry(0, 0, width / 2, static_cast<int>(kTopViewHeight) - 2);
   ordersBtn_->setGeometry(width / 2, 0, width - width / 2, static_cast<int>(kTopViewHeight) - 2);
-  findChild<QWidget*>(QStringLiteral("top5Line"))->setGeometry(0, static_cast<int>(kTopViewHeight), width, 1);
+  if (auto* line = view()->findChild<QWidget*>(QStringLiteral("top5Line")))
+    line->setGeometry(0, static_cast<int>(kTopViewHeight), width, 1);
   const int pagesTop = static_cast<int>(kTopViewHeight) + 1;
   top5ScrollView_->setGeometry(0, pagesTop, width, static_cast<int>(kBottomScrollViewHeight));
   top5ScrollView_->setContentSize(QSizeF(2.0 * width, kBottomScrollViewHeight));

@@ -160,15 +160,15 @@ void Framework_MainPageSecurityAndIssueShopWebVC::viewDidLoad() {
   gobackButton_ = webPageBarButton(mainpage::text("goBack"), "gobackButton");
   gobackButton_->addAction([this](Button&) { webViewGoBackClick(); });
   closeButton_ = webPageBarButton(mainpage::text("close"), "closeButton");
+  closeButton_->setParent(view());  // owned by the page until the bar shows it
+  closeButton_->hide();
   closeButton_->addAction([this](Button&) { closeVCClick(); });
+  // The close button joins the bar once the user has gone back inside.
   platform::ui::BarButtonItem back;
   back.customView = gobackButton_;
-  platform::ui::BarButtonItem close;
-  close.customView = closeButton_;
-  navigationItem().setLeftBarButtonItems({back, close});
+  navigationItem().setLeftBarButtonItems({back});
   // A shop page starts a web session of its own.
   platform::ui::WebView::deleteAllCookies();
-  closeButton_->hide();
   if (url_.empty()) return;
   loadAddress(mainpage::loggedOnPageAddress(url_, *Framework_MemoryData::GetInstance()));
 }
@@ -185,7 +185,11 @@ void Framework_MainPageSecurityAndIssueShopWebVC::webViewDidFinishLoad(platform:
 void Framework_MainPageSecurityAndIssueShopWebVC::webViewGoBackClick() {
   if (webView() && webView()->canGoBack()) {
     webView()->goBack();
-    closeButton_->show();
+    platform::ui::BarButtonItem back;
+    back.customView = gobackButton_;
+    platform::ui::BarButtonItem close;
+    close.customView = closeButton_;
+    navigationItem().setLeftBarButtonItems({back, close});
     return;
   }
   if (auto* navigation = navigationController()) navigation->popViewController(true);
