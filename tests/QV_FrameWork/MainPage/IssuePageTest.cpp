@@ -178,7 +178,8 @@ TEST_F(IssuePageTest, TheEleventhRowsButtonSubscribesToItsOwnCommodityInTheTrade
   const auto& trade = tabs->viewControllers()[Framework_MainTabBarVC::kTradeIndex];
   EXPECT_EQ(trade->tabBarItem().title, mainpage::text("tradeTitle_bottom"));
   EXPECT_EQ(trade->tabBarItem().tag, 3);
-  EXPECT_FALSE(trade->tabBarItem().image.isNull());
+  EXPECT_EQ(trade->tabBarItem().image.toImage(),
+            Framework_MainTabBarVC::makeTabItem(Framework_MainTabBarVC::kTradeIndex).image.toImage());
   auto* shown = dynamic_cast<platform::ui::NavigationController*>(trade.get());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(static_cast<FakeModuleScreen*>(shown->topViewController())->name, "subscribe");

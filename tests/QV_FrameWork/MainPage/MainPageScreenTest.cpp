@@ -78,7 +78,7 @@ TEST_F(MainPageScreenTest, TheFirstAppearanceBuildsEveryAreaFromTheOperator) {
       [&] {
         return page->funcationArea() && !page->funcationArea()->titleFor("NEWS").isEmpty() &&
                page->heights().mainAd > 0 && page->jumpQuick() && page->top5RankListVC()->dataArray_1().size() == 5 &&
-               page->top5RankListVC()->dataArray_2().size() == 5;
+               page->top5RankListVC()->dataArray_2().size() == 4;
       },
       15s));
   const double width = platform::ui::Screen::width();
@@ -92,6 +92,8 @@ TEST_F(MainPageScreenTest, TheFirstAppearanceBuildsEveryAreaFromTheOperator) {
   EXPECT_EQ(asked("ddrank"), 1u);
   EXPECT_EQ(server.requestsNamed("getad")[0].element("TYPE"), "3");
   EXPECT_EQ(page->top5RankListVC()->issueGrid()->numberOfItemsInSection(0), 6) << "five and \"more\"";
+  // The demo's fourth order row names a market nobody knows: four, no "more".
+  EXPECT_EQ(page->top5RankListVC()->ordersGrid()->numberOfItemsInSection(0), 4);
   // Let the pictures arrive, then look at the page.
   testsupport::pumpFor(1500ms);
   const QImage shot = testsupport::saveScreenshot(window->widget(), "main-page.png");
@@ -105,7 +107,7 @@ TEST_F(MainPageScreenTest, AReappearanceWithinTheSleepKeepsOneRankingsLoop) {
   auto clock = std::make_shared<platform::ManualClock>();
   auto page = showMainPage(clock);
   ASSERT_TRUE(clock->waitForSleepers(1));
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return page->top5RankListVC()->dataArray_2().size() == 5; }));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return page->top5RankListVC()->dataArray_2().size() == 4; }));
   EXPECT_EQ(asked("tzprank"), 1u);
   EXPECT_EQ(asked("ddrank"), 1u);
 
