@@ -26,6 +26,7 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <QGuiApplication>
 #include <httplib.h>
 #include <signal.h>
 
@@ -295,6 +296,10 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // The demo pictures are drawn with text, which needs a GUI application;
+  // offscreen, since the operator shows no window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication pictures(argc, argv);
 
   try {
     fs::create_directories(folder);
