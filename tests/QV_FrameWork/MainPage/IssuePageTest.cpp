@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ namespace {
 using mainpagetest::FakeModuleScreen;
 using mainpagetest::MainPageFixture;
 namespace ui = testsupport::ui;
-using platform::ui::IndexPath;
+using namespace std::chrono_literals;
 
 // A "zzsgsp" reply with one commodity per market ID, in the given order.
 sim::Reply issueSubscribingReply(const std::vector<std::string>& marketIDs) {
@@ -197,6 +198,8 @@ TEST_F(IssuePageTest, WithoutAdvertisementsTheBannerTakesNoRoom) {
   auto withAds = showIssuePage();
   EXPECT_DOUBLE_EQ(withAds->adViewHeight(), 0.3 * 375);
   ASSERT_NE(withAds->adVC()->scroller(), nullptr);
+  testsupport::pumpFor(1500ms);
+  testsupport::saveScreenshot(window->widget(), "issue-banner.png");
   const auto& ads = withAds->adVC()->adArray();
   ASSERT_GE(ads.size(), 2u);
   withAds->adVC()->EScrollerViewDidClicked(0);
