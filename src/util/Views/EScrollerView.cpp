@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
@@ -137,6 +138,7 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
   const int dotsWidth = realCount() * 10 + 40;
   pageControl_ = new platform::ui::PageControl(strip);
   pageControl_->setObjectName(QStringLiteral("carouselPages"));
+  platform::ui::layout::setOverlay(pageControl_);  // the dots lie on the picture
   pageControl_->setGeometry(width - dotsWidth, 6, dotsWidth, 20);
   pageControl_->setNumberOfPages(realCount());
   pageControl_->setCurrentPage(0);

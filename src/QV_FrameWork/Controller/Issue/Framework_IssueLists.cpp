@@ -342,7 +342,7 @@ QWidget* Framework_IssueUpcomingSubscribeVC::viewForHeaderInSection(TableView&, 
   caption->setFont(platform::ui::fontNamed(QStringLiteral("Arial"), 14));
   caption->setTextColor(mainpage::kIssueRed);
   caption->setTextAlignment(Qt::AlignRight);
-  caption->setGeometry(22, 0, 100, 30);
+  caption->setGeometry(30, 0, 94, 30);  // between the horn picture and the date
   auto* date = new platform::ui::Label(QString::fromStdString(sections_.keys.at(static_cast<std::size_t>(section))),
                                        header);
   date->setObjectName(QStringLiteral("headerDate"));

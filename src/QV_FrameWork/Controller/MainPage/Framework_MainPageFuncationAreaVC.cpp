@@ -39,7 +39,7 @@ void Framework_FuncationAreaItemCell::resizeEvent(QResizeEvent* event) {
   Framework_MainPageGridCell::resizeEvent(event);
   const int side = std::min(width(), 44);
   cellImage_->setGeometry((width() - side) / 2, 4, side, side);
-  cellLabe_->setGeometry(-6, 4 + side + 2, width() + 12, height() - side - 6);
+  cellLabe_->setGeometry(0, 4 + side + 2, width(), height() - side - 6);
 }
 
 // ---- screen ----

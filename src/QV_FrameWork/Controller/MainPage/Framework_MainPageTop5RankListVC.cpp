@@ -80,9 +80,9 @@ void Framework_Top5RankListCell::resizeEvent(QResizeEvent* event) {
   const int w = width();
   topRankImage_->setGeometry(4, 3, 20, 21);
   statusImage_->setGeometry(w - 20, 6, 14, 14);
-  const int rows = priceChangeRatio_ ? 3 : 2;
-  const int top = (height() - rows * 22) / 2;
-  marketName_->setGeometry(22, top, w - 44, 22);
+  // The name takes the whole width below the medal's row.
+  const int top = 24;
+  marketName_->setGeometry(6, top, w - 12, 22);
   tradingVolume_->setGeometry(6, top + 24, w - 12, 20);
   if (priceChangeRatio_) priceChangeRatio_->setGeometry(6, top + 46, w - 12, 20);
 }

@@ -15,6 +15,7 @@
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/NavigationController.h"
@@ -124,6 +125,7 @@ void Framework_MainPageVC::viewDidLoad() {
   tap->addAction([this](platform::ui::GestureRecognizer& recognizer) {
     if (recognizer.state() == platform::ui::GestureState::Ended) introduceViewClick();
   });
+  platform::ui::layout::setOverlay(overlay);  // lies over the whole page on purpose
   introduceView_ = overlay;
 
   frame->setLayoutHandler([this, guide, understood, issueHint](QSize size) {
