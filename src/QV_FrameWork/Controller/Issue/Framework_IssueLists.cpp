@@ -139,7 +139,7 @@ void Framework_IssueCell::layoutSubviews() {
     for (std::size_t i = 0; i < columns; ++i) {
       const int x = 12 + static_cast<int>(i) * columnWidth;
       captions_[i]->setGeometry(x, y, columnWidth - 4, 15);
-      values_[i]->setGeometry(x, y + 15, columnWidth - 4, 19);
+      values_[i]->setGeometry(x, y + 15, columnWidth - 4, 17);
     }
   }
   if (subscribeBtn_) subscribeBtn_->setGeometry(width - kIssueButtonWidth - 12, (height() - 30) / 2, kIssueButtonWidth, 30);

@@ -31,7 +31,9 @@ void FrameWork_KSTDView::resizeEvent(QResizeEvent*) {
   // The picture shown fills the strip; the other waits below it.
   const bool twoShown = isrun_;
   (twoShown ? imageTwo_ : imageOne_)->setGeometry(0, 0, width(), height());
+  (twoShown ? imageTwo_ : imageOne_)->show();
   (twoShown ? imageOne_ : imageTwo_)->setGeometry(0, height(), width(), height());
+  (twoShown ? imageOne_ : imageTwo_)->hide();  // out of sight until it slides in
 }
 
 void FrameWork_KSTDView::startAmimalWithArray(const std::vector<Orvane_GethyperchannelResultListRec>& records) {
@@ -47,7 +49,9 @@ void FrameWork_KSTDView::startAmimalWithArray(const std::vector<Orvane_Gethyperc
   allArray_ = shuffled;
   allArray_.insert(allArray_.end(), shuffled.begin(), shuffled.end());
   imageOne_->setGeometry(0, 0, width(), height());
+  imageOne_->show();
   imageTwo_->setGeometry(0, height(), width(), height());
+  imageTwo_->hide();
   getTreadeImage(0, imageOne_);
   imageInfo_ = allArray_[0];
   getTreadeImage(1, imageTwo_);
@@ -125,9 +129,11 @@ void FrameWork_KSTDView::slide(platform::ui::ImageView* leaving, platform::ui::I
     const int shift = static_cast<int>(progress * h);
     leaving->setGeometry(0, -shift, w, h);
     coming->setGeometry(0, h - shift, w, h);
+    coming->show();
   };
   const auto done = [leaving, h, w, finished = std::move(finished)] {
-    leaving->setGeometry(0, h, w, h);  // waits below for its next picture
+    leaving->setGeometry(0, h, w, h);  // waits below, hidden, for its next picture
+    leaving->hide();
     finished();
   };
   if (!platform::ui::motion::animationsEnabled()) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/LayoutCheck.h"
+
 namespace {
 
 bool isTapKey(const QKeyEvent& event) {
@@ -95,6 +97,7 @@ Framework_MainPageTileCell::Framework_MainPageTileCell(const QString& reuseIdent
   name_ = new platform::ui::Label(contentView());
   name_->setTag(2);
   name_->setObjectName(QStringLiteral("tileName"));
+  platform::ui::layout::setTextCutAllowed(name_);  // a long market name may end in "…" on a narrow phone
   name_->setFont(platform::ui::systemFont(13));
   name_->setTextColor(QColor(51, 51, 51));
   name_->setTextAlignment(Qt::AlignHCenter);

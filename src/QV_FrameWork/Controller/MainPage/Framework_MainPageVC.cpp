@@ -36,7 +36,7 @@ Button* mainPageBarButton(const platform::ui::Image& icon, const char* name) {
   auto* button = new Button(nullptr, Button::Type::Custom);
   button->setObjectName(QString::fromLatin1(name));
   button->setImage(icon);
-  button->setFixedSize(44, 44);
+  button->setFixedSize(38, 44);
   button->setFocusPolicy(Qt::StrongFocus);
   return button;
 }
