@@ -55,6 +55,7 @@
 #include "central/FrameListsDefaults.h"
 #include "central/InvestmentDefaults.h"
 #include "central/MainPageDefaults.h"
+#include "central/MainPageDemo.h"
 #include "central/MemberCentreDefaults.h"
 #include "central/TraderReportDefaults.h"
 #include "central/UserMarketDefaults.h"
@@ -305,6 +306,11 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // The demo pictures are drawn with text, which needs a GUI application;
+  // offscreen, since the operator shows no window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;  // the arguments are ours, not Qt's
+  QGuiApplication pictures(qtArgc, argv);
 
   try {
     fs::create_directories(folder);
@@ -328,6 +334,7 @@ int main(int argc, char** argv) {
     demo.quotationSocketPort = quotation.port();
     demo.quotationHttpPort = web.port();
     demo.quotationScheme = "http";
+    demo.markets = sim::mainPageDemoMarkets(web.baseURL());
 
     sim::Servlet& userMarket = web.servlet(paths.userMarketPath);
     sim::installUserMarketDefaults(userMarket, demo);
@@ -353,16 +360,15 @@ int main(int argc, char** argv) {
     sim::installAdvertisementDefaults(web.servlet("/news/newsServlet"));
     sim::NewsDemo news = sim::makeNewsDemo(web.baseURL());
     if (arguments.welcomeAdvert) news.advertisements["1"] = sim::demoWelcomeAdvertList();
+    sim::addMainPageAdvertisements(news, web.baseURL());
     sim::installNewsServletDefaults(web.servlet("/news/newsServlet"), news);
     sim::installNewsDetailPages(web, news);
-    // Logos, trade-mode icons and the advertisement's picture, drawn with
-    // Qt's painter and fonts (an application object without windows).
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QGuiApplication pictures(qtArgc, argv);
+    // Logos, trade-mode icons and the advertisement's picture.
     sim::installDemoPictures(web, demo, sim::demoMemberRows());
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
+    // The main page: its lists, rankings, advertisements, pages and pictures.
+    sim::installMainPageDemo(web, userMarket, central, web.servlet("/hq/hqServlet"), demo.markets);
     // The markets' trading servers, with demo traders and real sessions, and
     // the trading modules' funds answers on the same servlets.
     auto trading = std::make_shared<sim::TradingServers>();
@@ -421,6 +427,7 @@ int main(int argc, char** argv) {
          {{"scheme", "http"}, {"host", "127.0.0.1"}, {"port", web.port()}, {"path", paths.userMarketPath}}},
         {"caFile", caFile.string()},
         {"probeURL", web.probeURL()},
+        {"mainPage", {{"activityURL", web.url(sim::kMainPageActivityPath)}}},
     };
     // The control for tests, on its own loopback port and outside the request log.
     httplib::Server control;

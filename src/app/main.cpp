@@ -21,6 +21,7 @@
 #include "QV_FrameWork/Bridges/Framework_NewsNoticeEntry.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
 #include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageScreens.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/Controller/UserCenter/Framework_UserCenterScreens.h"
 #include "QV_FrameWork/Controller/Welcome/Framework_WelcomeVC.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
 
   Framework_registerIntroScreens();
   Framework_registerMainTabScreens();
+  Framework_registerMainPageScreens();
   Framework_registerQuotationModule();
   Framework_registerTradeManagerModule();
   Framework_registerNewsNoticeModule();

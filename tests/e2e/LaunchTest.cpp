@@ -75,8 +75,9 @@ TEST_F(LaunchTest, RememberedPinsCodeReachesTheTabRootWithTheLaunchRequestsInOrd
   auto at = [&](const std::string& name) {
     const auto found = std::find(names.begin(), names.end(), name);
     EXPECT_NE(found, names.end()) << name << " was not asked";
-    // The logon check repeats, at a long interval.
-    if (name != "islogon") {
+    // The logon check repeats, at a long interval; "getad" is asked by the
+    // welcome page and again by the main page's banner.
+    if (name != "islogon" && name != "getad") {
       EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
     }
     return found - names.begin();
@@ -178,7 +179,12 @@ TEST_F(UrlLaunchTest, SecondLaunchHandsItsURLToTheRunningClient) {
   EXPECT_TRUE(waitForRequest("islogon"));
   signal("done");
   EXPECT_EQ(waitForClient(running), 0);
-  const auto names = requestNames();
+  // One launch only: no request twice ("getad" serves the welcome page and
+  // the main page's banner, one each).
+  auto names = requestNames();
+  const auto adverts = std::count(names.begin(), names.end(), std::string("getad"));
+  EXPECT_LE(adverts, 2);
+  names.erase(std::remove(names.begin(), names.end(), std::string("getad")), names.end());
   EXPECT_EQ(names.size(), std::set<std::string>(names.begin(), names.end()).size())
       << "one launch only: no request twice";
 }

@@ -82,5 +82,10 @@ struct Setup {
 
 using CreateEngine = Engine* (*)(const Setup& setup);
 
+// The module's second entry point: deletes every cookie of the application's
+// profile (made in `profileFolder` if no page made it yet).
+inline constexpr const char* kDeleteCookiesSymbol = "velk_deleteAllWebCookies";
+using DeleteAllCookies = void (*)(const QString& profileFolder);
+
 }  // namespace webengine
 }  // namespace platform::ui

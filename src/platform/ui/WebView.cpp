@@ -53,23 +53,35 @@ std::unique_ptr<X509, WebX509Free> webX509FromDer(const QByteArray& der) {
 }
 
 // Loads the module once per process (it stays loaded); null when no candidate
-// loads or the entry point is missing.
-webengine::CreateEngine webEngineFactory() {
+// loads.
+QLibrary* webEngineLibrary() {
   static std::once_flag once;
-  static webengine::CreateEngine factory = nullptr;
+  static QLibrary* loaded = nullptr;
   std::call_once(once, [] {
     for (const QString& file : webEngineModuleCandidates()) {
       auto* library = new QLibrary(file);  // never unloaded
-      if (library->load()) {
-        factory = reinterpret_cast<webengine::CreateEngine>(library->resolve(webengine::kCreateSymbol));
-        if (factory) return;
+      if (library->load() && library->resolve(webengine::kCreateSymbol)) {
+        loaded = library;
+        return;
       }
       qWarning("WebView: the web engine module %s did not load: %s", qPrintable(file),
                qPrintable(library->errorString()));
       delete library;
     }
   });
-  return factory;
+  return loaded;
+}
+
+webengine::CreateEngine webEngineFactory() {
+  QLibrary* library = webEngineLibrary();
+  return library ? reinterpret_cast<webengine::CreateEngine>(library->resolve(webengine::kCreateSymbol)) : nullptr;
+}
+
+// The folder of the application's web profile.
+QString webProfileFolder() {
+  const std::filesystem::path folder = platform::paths::tmp() / "webengine";
+  platform::paths::ensureDirectory(folder);
+  return QString::fromStdString(folder.string());
 }
 
 bool gEngineLoaded = false;
@@ -112,18 +124,24 @@ bool WebView::chainsToTrustedCA(const QList<QByteArray>& chain, const QString& h
   return named == 1 && X509_verify_cert(context.get()) == 1;
 }
 
+void WebView::deleteAllCookies() {
+  QLibrary* library = webEngineLibrary();
+  if (!library) return;  // no engine: no web page ever stored a cookie here
+  if (auto remove = reinterpret_cast<webengine::DeleteAllCookies>(library->resolve(webengine::kDeleteCookiesSymbol))) {
+    remove(webProfileFolder());
+  }
+}
+
 bool WebView::trustUnknownIssuer(const QList<QByteArray>& chain, const QString& host) {
   return chainsToTrustedCA(chain, host);
 }
 
 WebView::WebView(QWidget* parent) : QWidget(parent), timeout_(new QTimer(this)) {
   if (const webengine::CreateEngine create = webEngineFactory()) {
-    const std::filesystem::path folder = platform::paths::tmp() / "webengine";
-    platform::paths::ensureDirectory(folder);
     webengine::Setup setup;
     setup.parent = this;
     setup.host = this;
-    setup.profileFolder = QString::fromStdString(folder.string());
+    setup.profileFolder = webProfileFolder();
     engine_.reset(create(setup));
     if (engine_) engine_->widget()->setGeometry(rect());
     gEngineLoaded = true;

@@ -82,6 +82,9 @@ class WebView : public QWidget, private webengine::Host {
   QString title() const;
   // Whether this view has an engine (the module loaded).
   bool hasEngine() const { return engine_ != nullptr; }
+  // Deletes every cookie of the application's web profile (never the XML
+  // channels' cookies, which are not the web profile's).
+  static void deleteAllCookies();
 
   // PEM file of extra CA certificates trusted besides the system's (empty:
   // none). Main thread.

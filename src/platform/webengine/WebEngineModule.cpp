@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -119,4 +120,8 @@ class EngineOverQtWebEngine final : public webengine::Engine {
 extern "C" __attribute__((visibility("default"))) webengine::Engine* velk_createWebEngine(const webengine::Setup& setup) {
   if (setup.interfaceVersion != webengine::kInterfaceVersion || !setup.host) return nullptr;
   return new EngineOverQtWebEngine(setup);
+}
+
+extern "C" __attribute__((visibility("default"))) void velk_deleteAllWebCookies(const QString& profileFolder) {
+  applicationProfile(profileFolder)->cookieStore()->deleteAllCookies();
 }

@@ -211,7 +211,7 @@ void Framework_MainTabBarVC::gotoQuotationFromeTodayExtory(const std::optional<s
   quotationType_.reset();
 }
 
-std::vector<Notice_MarketInfo> Framework_MainTabBarVC::getNew_NoticeArrayByMemberArray() const {
+std::vector<Notice_MarketInfo> Framework_MainTabBarVC::getNew_NoticeArrayByMemberArray() {
   const auto markets = Framework_MemoryData::GetInstance()->allMarketInfoArray();
   VLOG_INFO("读取市场数据--%zu markets", markets->size());
   std::vector<Notice_MarketInfo> list;
