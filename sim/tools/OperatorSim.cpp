@@ -4,7 +4,8 @@
 //     certificate made at start (its PEM is written for the client to trust);
 //   - the user-and-market and central servlets, the news servlets and the
 //     trading servlets of the demo markets, with every demo answer installed;
-//   - the quotation feed.
+//   - the quotation feed, the comment service (some comments pinned) and the
+//     markets' logos (the second market's missing).
 // It writes ca.pem and settings.json (the client's settings file) to the
 // folder given on the command line, prints its ports and runs until SIGINT or
 // SIGTERM. It also writes control.json: {"url": ...}, the address of a
@@ -60,6 +61,8 @@
 #include "news/NewsServlet.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
+#include "quotation/CommentServlet.h"
+#include "quotation/MarketLogos.h"
 #include "quotation/QuotationServer.h"
 
 namespace {
@@ -345,6 +348,23 @@ int main(int argc, char** argv) {
     sim::installNewsDetailPages(web, news);
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
+    // The comment service at the address "getsa" gives it (MIS), with a few
+    // comments, two pinned, on every demo commodity; and the markets' logos
+    // on the file server (FILESERVER), the second market's missing.
+    sim::CommentServlet comments(web.servlet("/observer/newsServlet"));
+    {
+      std::vector<std::pair<std::string, std::string>> commented;
+      for (const auto& info : quotation.market().markets())
+        for (const auto& commodity : quotation.market().commodities(info.marketID))
+          commented.emplace_back(commodity.marketID, commodity.commodityID);
+      comments.addDemoComments(commented);
+      std::vector<sim::MarketLogo> logos;
+      for (std::size_t i = 0; i < demo.markets.size(); ++i) {
+        const auto& market = demo.markets[i];
+        logos.push_back({market.logo.value_or(""), market.marketName.value_or("").substr(0, 3), i > 0});
+      }
+      sim::installMarketLogos(web, "/files", logos);
+    }
     // The markets' trading servers, with demo traders and real sessions, and
     // the trading modules' funds answers on the same servlets.
     auto trading = std::make_shared<sim::TradingServers>();

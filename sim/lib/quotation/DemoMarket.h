@@ -98,6 +98,9 @@ class DemoMarket {
   Quotation_MyCommodityQuote rowOf(const DemoCommodity& commodity) const;
   Quotation_Sort sortRowOf(const DemoCommodity& commodity) const;
   std::unique_ptr<Quotation_SortResponseVO> sortAnswerLocked(const Quotation_SortRequestVO& request) const;
+  // Nine rankings of `num` rows each: the feed's trade mode 1 ranks the
+  // time-bargain markets, 2 the issue markets.
+  std::unique_ptr<Quotation_MarketSortResponseVO> marketSortAnswerLocked(const Quotation_MarketSortRequestVO& request) const;
   std::vector<Quotation_TradeSection> sections() const;
   std::vector<Quotation_MinData> minuteLine(const DemoCommodity& commodity) const;
   std::vector<Quotation_BillData> bills(const DemoCommodity& commodity, std::int64_t first,

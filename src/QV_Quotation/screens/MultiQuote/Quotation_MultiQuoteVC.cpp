@@ -14,6 +14,7 @@
 #include "QV_Quotation/screens/Base/Quotation_ResizingView.h"
 #include "QV_Quotation/screens/Base/Quotation_ScreenTools.h"
 #include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteLists.h"
+#include "QV_Quotation/screens/Quotation_SideScreens.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ScrollView.h"
@@ -411,6 +412,7 @@ void Quotation_MultiQuoteVC::socketConnect() { initSelectedMarketView(); }
 
 void Quotation_MultiQuoteVC::commoditySearchClickHandle() {
   namespace screens = quotation_storyboards;
+  Quotation_registerSideScreens();
   if (!Storyboard::exists(screens::kSearch)) return;  // no search screen in this build yet
   auto search = Storyboard(screens::kSearch).instantiateViewControllerWithIdentifier(screens::kSearch);
   if (!search) return;
@@ -438,7 +440,7 @@ void Quotation_MultiQuoteVC::showServerNameButtonClickHandle() {
 
 void Quotation_MultiQuoteVC::selectMarketButtonClickHandle() {
   namespace screens = quotation_storyboards;
-  Quotation_registerStandInScreens();
+  Quotation_registerSideScreens();
   auto* navigation = navigationController();
   if (!navigation || !Storyboard::exists(screens::kEdit)) return;
   auto chooser = Storyboard(screens::kEdit).instantiateViewControllerWithIdentifier(screens::kSelectDisplayMarketVC);

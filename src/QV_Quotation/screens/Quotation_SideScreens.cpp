@@ -1,0 +1,21 @@
+#include "QV_Quotation/screens/Quotation_SideScreens.h"
+
+#include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
+#include "QV_Quotation/screens/Comment/Quotation_HBVC.h"
+#include "QV_Quotation/screens/DisplayMarket/Quotation_SelectDisplayMarketVC.h"
+#include "QV_Quotation/screens/MarketSort/Quotation_MarketSortVC.h"
+#include "QV_Quotation/screens/Search/Quotation_SearchVC.h"
+#include "platform/ui/Storyboard.h"
+
+void Quotation_registerSideScreens() {
+  namespace names = quotation_storyboards;
+  using platform::ui::Storyboard;
+  Quotation_registerStandInScreens();
+  Quotation_registerMarketSortScreen();
+  Storyboard::registerScreen(names::kSearch, names::kSearch, [] { return std::make_shared<Quotation_SearchVC>(); });
+  Storyboard::setInitialScreen(names::kSearch, names::kSearch);
+  Storyboard::registerScreen(names::kEdit, names::kSelectDisplayMarketVC,
+                             [] { return std::make_shared<Quotation_SelectDisplayMarketVC>(); });
+  Storyboard::registerScreen(names::kCommodityDetail, names::kCommentBoard,
+                             [] { return std::make_shared<Quotation_HBVC>(); });
+}
