@@ -1,3 +1,24 @@
+# Unity batches: each target's sources are compiled VELK_UNITY_BATCH files at
+# a time as one unit, so the heavy headers (Qt, the standard library) are
+# parsed once per batch instead of once per file. File-local names in .cpp
+# files must therefore be unique within their target. Off in the fuzz preset,
+# which so keeps the libraries it builds valid file by file.
+option(VELK_UNITY "Compile each target's sources in unity batches" ON)
+set(VELK_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
+if(VELK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A source compiled inside a unity batch counts as an included file, so GCC
+  # would flag every file-local type used by a class of that source.
+  list(APPEND VELK_WARNINGS -Wno-subobject-linkage)
+endif()
+
+# velk_unity(TARGET): compiles the target in unity batches when VELK_UNITY is on.
+function(velk_unity target)
+  if(VELK_UNITY)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELK_UNITY_BATCH} UNITY_BUILD_MODE BATCH)
+  endif()
+endfunction()
+
 # velk_library(NAME DIR [DEPS ...] [EXCLUDE subdir ...])
 # One static library per module folder: every .cpp below DIR is a source,
 # except those below an EXCLUDE subfolder (which has a library of its own).
@@ -21,6 +42,7 @@ function(velk_library name dir)
   target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  velk_unity(${name})
 endfunction()
 
 # velk_test(NAME DIR [DEPS ...])
@@ -38,6 +60,7 @@ function(velk_test name dir)
   target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  velk_unity(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELK_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;VELK_NETWORK_STATUS=wifi;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"

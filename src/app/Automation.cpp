@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,6 +32,8 @@
 #include <vector>
 
 #include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
+#include "app/TourStops.h"
+#include "platform/ui/ScreenTour.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/TabBarController.h"
@@ -218,6 +222,42 @@ class Runner : public QObject {
     return false;
   }
 
+  // Every screen the storyboards and the trading modules' entries make, at
+  // each phone size: one picture each under `folder`, one line per finding
+  // of the layout check. The welcome screen comes last: its appearance
+  // starts the launch flow again.
+  void layoutTour(const QString& folder, std::chrono::milliseconds settle) {
+    std::vector<platform::ui::tour::Stop> stops = platform::ui::tour::storyboardStops();
+    for (auto& stop : moduleEntryStops()) stops.push_back(std::move(stop));
+    std::stable_partition(stops.begin(), stops.end(),
+                          [](const auto& stop) { return !stop.name.endsWith(QLatin1String("/Framework_WelcomeVC")); });
+    std::size_t visits = 0;
+    std::size_t findings = 0;
+    for (const auto& stop : stops) {
+      for (const QSize size : platform::ui::tour::phoneSizes()) {
+        for (const auto& visit : platform::ui::tour::visit(stop, size, settle)) {
+          ++visits;
+          const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " +
+                                    visit.name.toStdString();
+          if (!visit.failure.isEmpty()) {
+            write("tour failed " + where + ": " + visit.failure.toStdString());
+            ++findings;
+            continue;
+          }
+          const QString path = platform::ui::tour::picturePath(folder, visit);
+          QDir().mkpath(QFileInfo(path).absolutePath());
+          if (!visit.picture.save(path, "PNG")) write("tour failed " + where + ": picture not written");
+          write("tour " + where + " " + visit.screen.toStdString() + " " + std::to_string(visit.findings.size()));
+          for (const auto& finding : visit.findings) {
+            write("layout " + where + " " + visit.screen.toStdString() + ": " + finding.toString().toStdString());
+            ++findings;
+          }
+        }
+      }
+    }
+    done("layoutTour " + std::to_string(visits) + " visits " + std::to_string(findings) + " findings");
+  }
+
   void runStep() {
     if (finished_) return;
     if (index_ >= steps_.size()) {
@@ -370,6 +410,9 @@ class Runner : public QObject {
         const QPixmap shot = window_.widget() ? window_.widget()->grab() : QPixmap();
         if (shot.isNull() || !shot.save(path, "PNG")) return fail("screenshot not written to " + path.toStdString());
         done("screenshot " + path.toStdString());
+      } else if (step.contains("layoutTour")) {
+        layoutTour(QString::fromStdString(step.at("layoutTour").get<std::string>()),
+                   std::chrono::milliseconds(step.value("settleMs", 300)));
       } else if (step.contains("reportScreen")) {
         write("screen " + screenLine());
         write("storyboard " + storyboardLine());

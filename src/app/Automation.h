@@ -24,6 +24,7 @@
 //       {"screenshot": "/path/tabs.png"},
 //       {"waitForFile": "/path/go", "timeoutMs": 60000},
 //       {"reportScreen": true},
+//       {"layoutTour": "/path/folder", "settleMs": 300},
 //       {"report": "a line"},
 //       {"quit": 0}
 //     ]
@@ -54,6 +55,11 @@
 // of them shows another; both texts are written to the report.
 // "waitForVisible" waits until a widget of that object name is visible
 // ("absent": until none is).
+// written to the report. "layoutTour" visits every screen the storyboards
+// and the trading modules' entries make, at each phone size, with the layout
+// check (platform/ui/ScreenTour.h): a picture per visit under the folder
+// ("<w>x<h>/<name>.png"), a line "tour <size> <name> <screen> <count>" per
+// visit and "layout <size> <name> <screen>: <finding>" per finding.
 // Steps run only while the main thread is at its own event loop, not inside
 // the nested loop of a synchronous request. Every step writes "ok N ..." to
 // the report; a failing step writes

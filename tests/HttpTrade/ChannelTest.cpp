@@ -29,15 +29,15 @@ using fixtures::RowsReqVO;
 
 namespace {
 
-class LogonRepVO : public ResponseVO {
+class ChannelLogonRepVO : public ResponseVO {
  public:
-  VELK_RECORD(LogonRepVO, (velk::Nested<fixtures::RowsResponseResultVO>, RESULT, "RESULT"))
+  VELK_RECORD(ChannelLogonRepVO, (velk::Nested<fixtures::RowsResponseResultVO>, RESULT, "RESULT"))
 };
 
-class LogonReqVO : public RequestVO {
+class ChannelLogonReqVO : public RequestVO {
  public:
-  VELK_RECORD(LogonReqVO, (userID, "U"), (PASSWORD))
-  VELK_REQUEST("user_logon", LogonRepVO)
+  VELK_RECORD(ChannelLogonReqVO, (userID, "U"), (PASSWORD))
+  VELK_REQUEST("user_logon", ChannelLogonRepVO)
 };
 
 // A request that has no reply record to offer.
@@ -389,7 +389,7 @@ TEST_F(ChannelTest, ReplyWithoutMessageTakesTheReturnMessageTable) {
 
 TEST_F(ChannelTest, FailedLogonLeavesNoPasswordInTheLog) {
   servlet().reply("user_logon", sim::Reply::empty());
-  auto logon = std::make_shared<LogonReqVO>();
+  auto logon = std::make_shared<ChannelLogonReqVO>();
   logon->userID = "trader-7";
   logon->PASSWORD = "Pw-s3cr3t-991";
   auto bare = newChannel().sendSynchronousRequestVO(logon);

@@ -13,9 +13,9 @@ class EmptyRepVO : public ResponseVO {
   VELK_RECORD(EmptyRepVO)
 };
 
-class LogoffReqVO : public RequestVO {
+class WriterLogoffReqVO : public RequestVO {
  public:
-  VELK_RECORD(LogoffReqVO, (userID, "U"), (sessionID, "S_I"))
+  VELK_RECORD(WriterLogoffReqVO, (userID, "U"), (sessionID, "S_I"))
   VELK_REQUEST("user_logoff", EmptyRepVO)
 };
 
@@ -42,10 +42,10 @@ const std::string kHead = "<?xml version='1.0' encoding='GBK' standalone='yes'?>
 const std::string kTail = "</REQ></VTQS_MOBILE>";
 
 TEST(EnvelopeWriter, WritesTheExactEnvelope) {
-  LogoffReqVO logoff;
+  WriterLogoffReqVO logoff;
   logoff.userID = "1001";  // no session ID
 
-  LogoffReqVO bothEmpty;
+  WriterLogoffReqVO bothEmpty;
   bothEmpty.userID = "";
 
   OrderReqVO order;
@@ -59,7 +59,7 @@ TEST(EnvelopeWriter, WritesTheExactEnvelope) {
 
   NoFieldReqVO noFields;
 
-  LogoffReqVO chinese;
+  WriterLogoffReqVO chinese;
   chinese.userID = "交易员 01";
   chinese.sessionID = "a\tb\nc";
 
@@ -92,7 +92,7 @@ TEST(EnvelopeWriter, EscapesMarkupSoValuesCannotAddElements) {
       "",
   };
   for (const std::string& value : values) {
-    LogoffReqVO request;
+    WriterLogoffReqVO request;
     request.userID = value;
     request.sessionID = "s";
     const std::string xml = request.getXmlString();
@@ -110,7 +110,7 @@ TEST(EnvelopeWriter, EscapesMarkupSoValuesCannotAddElements) {
 }
 
 TEST(EnvelopeWriter, RefusesARequestWithoutDelegateOrName) {
-  LogoffReqVO noDelegate;
+  WriterLogoffReqVO noDelegate;
   noDelegate.delegate = nullptr;
   try {
     noDelegate.getXmlString();
@@ -128,17 +128,17 @@ TEST(EnvelopeWriter, RefusesARequestWithoutDelegateOrName) {
 }
 
 TEST(EnvelopeWriter, ACopyWritesItsOwnFields) {
-  auto original = std::make_unique<LogoffReqVO>();
+  auto original = std::make_unique<WriterLogoffReqVO>();
   original->userID = "1";
-  LogoffReqVO copy = *original;
+  WriterLogoffReqVO copy = *original;
   copy.userID = "2";
   original.reset();
   EXPECT_EQ(copy.delegate, &copy);
   EXPECT_EQ(copy.getXmlString(), kHead + "<REQ name='user_logoff'><U>2</U><S_I></S_I>" + kTail);
 
-  LogoffReqVO cleared;
+  WriterLogoffReqVO cleared;
   cleared.delegate = nullptr;
-  LogoffReqVO clearedCopy = cleared;
+  WriterLogoffReqVO clearedCopy = cleared;
   EXPECT_EQ(clearedCopy.delegate, nullptr);
 }
 

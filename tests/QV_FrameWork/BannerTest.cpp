@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // A clock that runs its tasks only when the test advances it.
-class ManualClock final : public Framework_BannerClock {
+class BannerManualClock final : public Framework_BannerClock {
  public:
   struct Entry final : platform::dispatch::Cancellable {
     std::chrono::milliseconds due;
@@ -66,7 +66,7 @@ class BannerTest : public ::testing::Test {
   }
 
   QWidget host;
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  std::shared_ptr<BannerManualClock> clock = std::make_shared<BannerManualClock>();
   std::unique_ptr<Framework_NotificationManager> manager;
 };
 

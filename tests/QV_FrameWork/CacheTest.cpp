@@ -1,4 +1,4 @@
-// Keyed-archive caches: the list archives and the day's member gradings.
+// Keyed-archive caches: the list archives and the day's cachedMember gradings.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -47,7 +47,7 @@ class CacheTest : public ::testing::Test {
   fs::path previous_;
 };
 
-Member member(const std::string& id) {
+Member cachedMember(const std::string& id) {
   Member row;
   row.memberID = id;
   row.name = "会员" + id;
@@ -62,9 +62,9 @@ Member member(const std::string& id) {
 TEST_F(CacheTest, ListsRoundTripInOrderWithEveryField) {
   EXPECT_TRUE(Framework_MemoryDataCacheTools::getShareAllMember().empty());  // no file yet
 
-  Member sparse = member("3");
+  Member sparse = cachedMember("3");
   sparse.barcodeUrl.reset();  // absent stays absent
-  Framework_MemoryDataCacheTools::setShareAllMember({member("9"), member("1"), sparse});
+  Framework_MemoryDataCacheTools::setShareAllMember({cachedMember("9"), cachedMember("1"), sparse});
   const auto back = Framework_MemoryDataCacheTools::getShareAllMember();
   ASSERT_EQ(back.size(), 3u);
   EXPECT_EQ(back[0].memberID, "9");
@@ -90,14 +90,14 @@ TEST_F(CacheTest, ListsRoundTripInOrderWithEveryField) {
 }
 
 TEST_F(CacheTest, EmptyListIsWrittenWithCountZero) {
-  Framework_MemoryDataCacheTools::setShareAllMember({member("1")});
+  Framework_MemoryDataCacheTools::setShareAllMember({cachedMember("1")});
   Framework_MemoryDataCacheTools::setShareAllMember({});
   EXPECT_EQ(readJson(documents() / "allmember_new")["$values"]["memberCount_new"], 0);
   EXPECT_TRUE(Framework_MemoryDataCacheTools::getShareAllMember().empty());
 }
 
 TEST_F(CacheTest, DamagedArchivesReadAsEmptyLists) {
-  Framework_MemoryDataCacheTools::setShareAllMember({member("1"), member("2")});
+  Framework_MemoryDataCacheTools::setShareAllMember({cachedMember("1"), cachedMember("2")});
   const fs::path file = documents() / "allmember_new";
   const nlohmann::json good = readJson(file);
 
@@ -129,7 +129,7 @@ TEST_F(CacheTest, DamagedArchivesReadAsEmptyLists) {
 
 TEST_F(CacheTest, CleanUpRemovesTheListsButNotTheGradings) {
   setLocalTime(2024, 3, 5);
-  Framework_MemoryDataCacheTools::setShareAllMember({member("1")});
+  Framework_MemoryDataCacheTools::setShareAllMember({cachedMember("1")});
   Framework_MemoryDataCacheTools::setShareAllMarket({});
   Framework_MemoryDataCacheTools::setMemeberGradings(Framework_GradingDic{{"1001", "5"}});
   Framework_MemoryDataCacheTools::cleanUp();

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Tools = Framework_FormatTools;
+using FmtTools = Framework_FormatTools;
 
 TEST(FormatToolsTest, ShortNumbers) {
   const std::pair<double, const char*> cases[] = {
@@ -19,7 +19,7 @@ TEST(FormatToolsTest, ShortNumbers) {
       {2e12, "2.00万亿"}, {-20000, "-20000"},      {-0.5, "-0.50"},          {9999, "9999"},
       {10000, "1.00万"},  {1e8, "1.00亿"},         {3e9, "30.00亿"},         {-3e12, "-3000000000000.00"},
   };
-  for (const auto& [x, text] : cases) EXPECT_EQ(Tools::numberShortDisplay(x), text) << x;
+  for (const auto& [x, text] : cases) EXPECT_EQ(FmtTools::numberShortDisplay(x), text) << x;
 }
 
 TEST(FormatToolsTest, GroupedAmounts) {
@@ -29,7 +29,7 @@ TEST(FormatToolsTest, GroupedAmounts) {
       {-1234.5, "", "-1,234.50"},            {123, "$", "$123.00"},        {1000, "", "1,000.00"},
       {100000, "", "100,000.00"},            {-999999.999, "$", "$-1,000,000.00"},
   };
-  for (const auto& [x, prefix, text] : cases) EXPECT_EQ(Tools::stringFormatWithNumber(x, prefix), text) << x;
+  for (const auto& [x, prefix, text] : cases) EXPECT_EQ(FmtTools::stringFormatWithNumber(x, prefix), text) << x;
 }
 
 TEST(FormatToolsTest, FormatTypes) {
@@ -54,17 +54,17 @@ TEST(FormatToolsTest, FormatTypes) {
       {count, 12, "42"},         {amount, 13, "1,234.50元"}, {count, 13, "42.00元"},
       {amount, 1, "--"},         {amount, 14, "--"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Tools::getFormatResult(c.value, c.type), c.text) << c.type;
+  for (const Case& c : cases) EXPECT_EQ(FmtTools::getFormatResult(c.value, c.type), c.text) << c.type;
 }
 
 TEST(QRCodeTest, ScaledWithoutInterpolationDarkModulesColouredLightOnesTransparent) {
-  const QImage raw = Tools::createQRForString("https://example.com/member/1001");
+  const QImage raw = FmtTools::createQRForString("https://example.com/member/1001");
   ASSERT_FALSE(raw.isNull());
   const int side = raw.width();
   EXPECT_EQ(raw.height(), side);
   EXPECT_EQ((side - 2 - 17) % 4, 0);  // a version's module count plus the quiet zone
 
-  const QImage image = Tools::getQRCodeImageFromUrl("https://example.com/member/1001", 200, 12.9, 200.2, 255);
+  const QImage image = FmtTools::getQRCodeImageFromUrl("https://example.com/member/1001", 200, 12.9, 200.2, 255);
   const int scaled = static_cast<int>(side * (200.0 / side));
   ASSERT_EQ(image.width(), scaled);
   ASSERT_EQ(image.height(), scaled);
@@ -94,7 +94,7 @@ TEST(QRCodeTest, GreyThresholdDecidesTransparency) {
   grey.setPixel(0, 0, qRgb(0x99, 0x99, 0x99));  // at the threshold: transparent
   grey.setPixel(1, 0, qRgb(0x99, 0x99, 0x98));  // just below: ink
   grey.setPixel(2, 0, qRgb(0x9A, 0x00, 0x00));  // red byte decides: transparent
-  const QImage out = Tools::imageBlackToTransparent(grey, 1, 2, 3);
+  const QImage out = FmtTools::imageBlackToTransparent(grey, 1, 2, 3);
   EXPECT_EQ(qAlpha(out.pixel(0, 0)), 0);
   EXPECT_EQ(out.pixel(1, 0), qRgba(1, 2, 3, 255));
   EXPECT_EQ(qAlpha(out.pixel(2, 0)), 0);
@@ -105,12 +105,12 @@ TEST(LabelLinesTest, LinesCoverTheTextAndFitTheWidth) {
   QFont font;
   font.setPointSizeF(14);
   const double width = 120;
-  const QStringList lines = Tools::getSeparatedLinesFromLabel(text, font, width);
+  const QStringList lines = FmtTools::getSeparatedLinesFromLabel(text, font, width);
   ASSERT_GT(lines.size(), 1);
   EXPECT_EQ(lines.join(QString()), text);
   const QFontMetricsF metrics(font);
   for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), width + 0.5) << line.toStdString();
-  EXPECT_EQ(Tools::getSeparatedLinesFromLabel(QStringLiteral("short"), font, 1000), QStringList{"short"});
+  EXPECT_EQ(FmtTools::getSeparatedLinesFromLabel(QStringLiteral("short"), font, 1000), QStringList{"short"});
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ using Member = Framework_QureyAllMemberInfoResponseRecVO;
 using Market = Orvane_MarketResponseRecVO;
 using Ids = std::vector<std::string>;
 
-Member member(const std::string& id, const std::string& sort, const std::string& status = "Y",
+Member listedMember(const std::string& id, const std::string& sort, const std::string& status = "Y",
               const std::string& isShow = "Y", const std::string& name = "") {
   Member row;
   row.memberID = id;
@@ -36,7 +36,7 @@ Member member(const std::string& id, const std::string& sort, const std::string&
   row.status = status;
   row.isShow = isShow;
   row.name = name.empty() ? "会员" + id : name;
-  row.logo = "/member/logo/" + id + ".png";
+  row.logo = "/listedMember/logo/" + id + ".png";
   return row;
 }
 
@@ -106,14 +106,14 @@ struct MergeCase {
 };
 
 TEST(ListsMergeTest, ChangedRowsReplaceRemoveAndResort) {
-  const std::vector<Member> archived = {member("A", "1"), member("B", "2"), member("C", "3")};
+  const std::vector<Member> archived = {listedMember("A", "1"), listedMember("B", "2"), listedMember("C", "3")};
   const MergeCase cases[] = {
-      {"a changed member moves to its new place", {member("B", "9", "Y", "Y", "新名称")}, {"A", "C", "B"}},
-      {"status no longer Y removes", {member("B", "2", "N")}, {"A", "C"}},
-      {"no longer shown removes", {member("C", "3", "Y", "N")}, {"A", "B"}},
-      {"an unlisted unknown row adds nothing", {member("D", "0", "N")}, {"A", "B", "C"}},
-      {"a new member goes where its number says", {member("D", "0")}, {"D", "A", "B", "C"}},
-      {"rows apply in order: removed, then back", {member("A", "1", "N"), member("A", "4")}, {"B", "C", "A"}},
+      {"a changed listedMember moves to its new place", {listedMember("B", "9", "Y", "Y", "新名称")}, {"A", "C", "B"}},
+      {"status no longer Y removes", {listedMember("B", "2", "N")}, {"A", "C"}},
+      {"no longer shown removes", {listedMember("C", "3", "Y", "N")}, {"A", "B"}},
+      {"an unlisted unknown row adds nothing", {listedMember("D", "0", "N")}, {"A", "B", "C"}},
+      {"a new listedMember goes where its number says", {listedMember("D", "0")}, {"D", "A", "B", "C"}},
+      {"rows apply in order: removed, then back", {listedMember("A", "1", "N"), listedMember("A", "4")}, {"B", "C", "A"}},
       {"no rows leave the list", {}, {"A", "B", "C"}},
   };
   for (const MergeCase& c : cases) {
@@ -121,14 +121,14 @@ TEST(ListsMergeTest, ChangedRowsReplaceRemoveAndResort) {
     EXPECT_EQ(idsOf(Framework_UploadMemberInfo::mergeRows(archived, c.rows)), c.expected);
   }
   // The replacing row is a copy of the reply's row: absent texts become empty.
-  const auto merged = Framework_UploadMemberInfo::mergeRows(archived, {member("B", "9", "Y", "Y", "新名称")});
+  const auto merged = Framework_UploadMemberInfo::mergeRows(archived, {listedMember("B", "9", "Y", "Y", "新名称")});
   EXPECT_EQ(merged.back().name, "新名称");
   EXPECT_EQ(merged.back().barcodeUrl, "");
 }
 
 TEST(ListsMergeTest, SortIsByLeadingNumberAndKeepsEqualsInOrder) {
-  std::vector<Member> list = {member("ten", "10"),   member("two", "2"),      member("none", "abc"),
-                              member("five-a", "5"), member("five-b", " 5x"), member("neg", "-1")};
+  std::vector<Member> list = {listedMember("ten", "10"),   listedMember("two", "2"),      listedMember("none", "abc"),
+                              listedMember("five-a", "5"), listedMember("five-b", " 5x"), listedMember("neg", "-1")};
   Framework_UploadMemberInfo::sortMembers(list);
   EXPECT_EQ(idsOf(list), (Ids{"neg", "none", "two", "five-a", "five-b", "ten"}));
 
@@ -138,8 +138,8 @@ TEST(ListsMergeTest, SortIsByLeadingNumberAndKeepsEqualsInOrder) {
 }
 
 TEST(ListsMergeTest, ListingTestsDifferForMembersAndMarkets) {
-  EXPECT_TRUE(Framework_UploadMemberInfo::isListed(member("1", "1", "Y", "Y")));
-  EXPECT_FALSE(Framework_UploadMemberInfo::isListed(member("1", "1", "1", "Y")));
+  EXPECT_TRUE(Framework_UploadMemberInfo::isListed(listedMember("1", "1", "Y", "Y")));
+  EXPECT_FALSE(Framework_UploadMemberInfo::isListed(listedMember("1", "1", "1", "Y")));
   EXPECT_TRUE(Framework_UploadMarketInfo::isListed(market("1", "1", "1", "Y")));
   EXPECT_FALSE(Framework_UploadMarketInfo::isListed(market("1", "1", "Y", "Y")));
   EXPECT_FALSE(Framework_UploadMarketInfo::isListed(market("1", "1", "1", "y")));
@@ -150,17 +150,17 @@ TEST(ListsMergeTest, ListingTestsDifferForMembersAndMarkets) {
 }
 
 TEST(ListsRecordsTest, MemberRowCopyEqualityAndDescription) {
-  Member row = member("1001", "1");
+  Member row = listedMember("1001", "1");
   row.marketIDs.reset();
   const Member copy = row.copy();
   EXPECT_EQ(copy.marketIDs, "");  // an absent text becomes empty in a copy
   EXPECT_EQ(copy.memberID, "1001");
-  EXPECT_TRUE(member("1001", "9", "N") == row);  // equal by member ID alone
-  EXPECT_FALSE(member("1002", "1") == row);
+  EXPECT_TRUE(listedMember("1001", "9", "N") == row);  // equal by listedMember ID alone
+  EXPECT_FALSE(listedMember("1002", "1") == row);
   Member noID;
   EXPECT_FALSE(noID == Member());
   EXPECT_EQ(row.description(),
-            "<Framework_QureyAllMemberInfoResponseRecVO[hybh = 1001,hymc = 会员1001,logo = /member/logo/1001.png,"
+            "<Framework_QureyAllMemberInfoResponseRecVO[hybh = 1001,hymc = 会员1001,logo = /listedMember/logo/1001.png,"
             "status=Y,sort=1,isshow=Y,marketIDs=(null),memberLongName=(null),shortName=(null),barcodeUrl=(null),"
             "publicityPicture=(null)]>");
 
@@ -218,7 +218,7 @@ TEST_F(ListsTest, FirstStartSeedsFilteredSortedListsThenAsksOnlyForChanges) {
 }
 
 TEST_F(ListsTest, ArchivedListIsNotSeededAgain) {
-  Framework_MemoryDataCacheTools::setShareAllMember({member("7", "1")});
+  Framework_MemoryDataCacheTools::setShareAllMember({listedMember("7", "1")});
   server.servlet(kCentralPath).script("cxsyhyxx", {memberReply({}, std::string("T1"))});
   Framework_UploadMemberInfo::uploadMemberInfo();
   ASSERT_TRUE(
@@ -265,12 +265,12 @@ TEST_F(ListsTest, DemoServerAnswersOnlyWhatChanged) {
 }
 
 TEST_F(ListsTest, UpdateMergesIntoTheArchiveAndHandsTheStoreANewList) {
-  Framework_MemoryDataCacheTools::setShareAllMember({member("A", "1"), member("B", "2"), member("C", "3")});
+  Framework_MemoryDataCacheTools::setShareAllMember({listedMember("A", "1"), listedMember("B", "2"), listedMember("C", "3")});
   store->setAllMemeberInfoArray(Framework_MemoryDataCacheTools::getShareAllMember());
   const auto before = store->allMemeberInfoArray();
   server.servlet(kCentralPath)
       .script("cxsyhyxx",
-              {memberReply({member("B", "9"), member("C", "3", "N"), member("D", "0")}, std::string("T2"))});
+              {memberReply({listedMember("B", "9"), listedMember("C", "3", "N"), listedMember("D", "0")}, std::string("T2"))});
 
   Framework_UploadMemberInfo::queryMemberInfo();
 
@@ -298,7 +298,7 @@ TEST_F(ListsTest, UpdateTimeRules) {
   };
   for (const UpdateTimeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Framework_MemoryDataCacheTools::setShareAllMember(c.archived ? std::vector<Member>{member("1", "1")}
+    Framework_MemoryDataCacheTools::setShareAllMember(c.archived ? std::vector<Member>{listedMember("1", "1")}
                                                                  : std::vector<Member>{});
     Framework_MemoryDataCacheTools::setShareAllMarket(c.archived ? std::vector<Market>{market("1", "1")}
                                                                  : std::vector<Market>{});
@@ -306,7 +306,7 @@ TEST_F(ListsTest, UpdateTimeRules) {
     Framework_NSUserDefaultsTools::setAllMarketUpdateTime(std::string("OLD"));
     server.servlet(kCentralPath)
         .script("cxsyhyxx",
-                {memberReply(c.rows ? std::vector<Member>{member("2", "2")} : std::vector<Member>{}, c.uptime)});
+                {memberReply(c.rows ? std::vector<Member>{listedMember("2", "2")} : std::vector<Member>{}, c.uptime)});
     server.servlet(kUserMarketPath)
         .script("zallmarket",
                 {marketReply(c.rows ? std::vector<Market>{market("2", "2")} : std::vector<Market>{}, c.uptime)});
@@ -321,9 +321,9 @@ TEST_F(ListsTest, UpdateTimeRules) {
 }
 
 TEST_F(ListsTest, RefusalChangesNothingAndReportsNothing) {
-  Framework_MemoryDataCacheTools::setShareAllMember({member("A", "1")});
+  Framework_MemoryDataCacheTools::setShareAllMember({listedMember("A", "1")});
   Framework_NSUserDefaultsTools::setAllMemberInfoUpdateTime(std::string("OLD"));
-  server.servlet(kCentralPath).script("cxsyhyxx", {memberReply({member("B", "2")}, std::string("NEW"), "-1", "拒绝")});
+  server.servlet(kCentralPath).script("cxsyhyxx", {memberReply({listedMember("B", "2")}, std::string("NEW"), "-1", "拒绝")});
 
   Framework_UploadMemberInfo::queryMemberInfo();
   testsupport::pumpFor(std::chrono::milliseconds(100));
@@ -348,7 +348,7 @@ TEST_F(ListsTest, TransportFailureIsReportedOnTheCentralChannel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.clearRequests();
-    Framework_MemoryDataCacheTools::setShareAllMember({member("A", "1")});
+    Framework_MemoryDataCacheTools::setShareAllMember({listedMember("A", "1")});
     Framework_MemoryDataCacheTools::setShareAllMarket({market("A", "1")});
     Framework_NSUserDefaultsTools::setAllMemberInfoUpdateTime(std::string("OLD"));
     Framework_NSUserDefaultsTools::setAllMarketUpdateTime(std::string("OLD"));
@@ -415,9 +415,9 @@ TEST_F(ListsTest, LogoPrefetchSkipsCachedLogosAndRunsAtMostFiveAtOnce) {
 }
 
 TEST_F(ListsTest, UpdatePrefetchesMemberLogosFromTheFileServer) {
-  server.servlet(kCentralPath).script("cxsyhyxx", {memberReply({member("A", "1")}, std::string("T"))});
+  server.servlet(kCentralPath).script("cxsyhyxx", {memberReply({listedMember("A", "1")}, std::string("T"))});
   const std::string png = pngBytes();
-  server.onGet("/memberfiles/member/logo/A.png", [png](const sim::RecordedRequest&) {
+  server.onGet("/memberfiles/listedMember/logo/A.png", [png](const sim::RecordedRequest&) {
     sim::Reply reply;
     reply.body = png;
     reply.contentType = "image/png";
@@ -425,7 +425,7 @@ TEST_F(ListsTest, UpdatePrefetchesMemberLogosFromTheFileServer) {
   });
   Framework_UploadMemberInfo::queryMemberInfo();
   Framework_LogoPrefetch::waitUntilIdle();
-  EXPECT_FALSE(NetWorkFile::getLocalImageWithURL(server.url("/memberfiles/member/logo/A.png")).isNull());
+  EXPECT_FALSE(NetWorkFile::getLocalImageWithURL(server.url("/memberfiles/listedMember/logo/A.png")).isNull());
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 namespace {
 
-using Manager = Framework_ArraySearchManager;
+using SearchManager = Framework_ArraySearchManager;
 
-AllMemberInfoVO member(std::optional<std::string> marketIDs, std::optional<std::string> name,
+AllMemberInfoVO searchedMember(std::optional<std::string> marketIDs, std::optional<std::string> name,
                        const std::string& id = "m") {
   AllMemberInfoVO m;
   m.memberID = id;
@@ -18,7 +18,7 @@ AllMemberInfoVO member(std::optional<std::string> marketIDs, std::optional<std::
   return m;
 }
 
-const Manager::MarketNames kMarkets{{"M1", "A"}, {"M2", "B"}, {"M3", "Gold"}};
+const SearchManager::MarketNames kMarkets{{"M1", "A"}, {"M2", "B"}, {"M3", "Gold"}};
 
 std::vector<std::string> idsOf(const std::vector<AllMemberInfoVO>& members) {
   std::vector<std::string> ids;
@@ -44,8 +44,8 @@ TEST(MemberSearchTest, SearchTextTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    AllMemberInfoVO m = member(c.marketIDs, c.name);
-    EXPECT_EQ(Manager::searchTextOf(m, kMarkets), c.text);
+    AllMemberInfoVO m = searchedMember(c.marketIDs, c.name);
+    EXPECT_EQ(SearchManager::searchTextOf(m, kMarkets), c.text);
     EXPECT_EQ(m.marketIDs, c.trimmed);
   }
 }
@@ -61,19 +61,19 @@ TEST(MemberSearchTest, MatchingIsCaseInsensitiveContains) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(Manager::matchingPositions(texts, QString::fromUtf8(c.typed)), c.positions);
+    EXPECT_EQ(SearchManager::matchingPositions(texts, QString::fromUtf8(c.typed)), c.positions);
   }
 }
 
 class MemberSearchManagerTest : public ::testing::Test {
  protected:
-  std::vector<AllMemberInfoVO> members{member(";M1|0012;M2|0034;", "华信商贸", "1001"),
-                                       member(";M3|0077;", "鼎盛贵金属", "1002"),
-                                       member(";M1|0012;M2|0034;", "华信商贸", "1003")};  // same text as 1001
+  std::vector<AllMemberInfoVO> members{searchedMember(";M1|0012;M2|0034;", "华信商贸", "1001"),
+                                       searchedMember(";M3|0077;", "鼎盛贵金属", "1002"),
+                                       searchedMember(";M1|0012;M2|0034;", "华信商贸", "1003")};  // same text as 1001
   std::vector<std::vector<std::string>> delivered;
   int offMainDeliveries = 0;
 
-  Manager::SearchFinishBlock recorder() {
+  SearchManager::SearchFinishBlock recorder() {
     return [this](std::vector<AllMemberInfoVO> found) {
       if (!platform::dispatch::isMainThread()) ++offMainDeliveries;
       delivered.push_back(idsOf(found));
@@ -86,7 +86,7 @@ class MemberSearchManagerTest : public ::testing::Test {
 
 TEST_F(MemberSearchManagerTest, SearchesDeliverMatchesInListOrderOnTheMainQueue) {
   const auto original = members;
-  Manager manager(members, nullptr, recorder(), kMarkets);
+  SearchManager manager(members, nullptr, recorder(), kMarkets);
 
   struct Case {
     const char* typed;
@@ -111,7 +111,7 @@ TEST_F(MemberSearchManagerTest, SearchesDeliverMatchesInListOrderOnTheMainQueue)
 }
 
 TEST_F(MemberSearchManagerTest, NewestSearchWins) {
-  Manager manager(members, nullptr, recorder(), kMarkets);
+  SearchManager manager(members, nullptr, recorder(), kMarkets);
   for (const char* typed : {"华", "华信", "华信商", "鼎", "鼎盛"}) manager.searchWithText(typed);
   ASSERT_TRUE(waitForDeliveries(1));
   testsupport::pumpFor(std::chrono::milliseconds(100));
@@ -121,7 +121,7 @@ TEST_F(MemberSearchManagerTest, NewestSearchWins) {
 
 TEST_F(MemberSearchManagerTest, NothingIsDeliveredAfterTheManagerIsGone) {
   {
-    Manager manager(members, nullptr, recorder(), kMarkets);
+    SearchManager manager(members, nullptr, recorder(), kMarkets);
     manager.searchWithText("华信");
   }
   testsupport::pumpFor(std::chrono::milliseconds(150));
@@ -130,7 +130,7 @@ TEST_F(MemberSearchManagerTest, NothingIsDeliveredAfterTheManagerIsGone) {
 
 TEST_F(MemberSearchManagerTest, SearchBarDrivesTheSearch) {
   platform::ui::SearchBar bar;
-  Manager manager(members, &bar, recorder(), kMarkets);
+  SearchManager manager(members, &bar, recorder(), kMarkets);
   EXPECT_EQ(bar.delegate(), &manager);
 
   bar.typeText("鼎");

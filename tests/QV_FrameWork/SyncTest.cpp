@@ -15,7 +15,7 @@
 namespace {
 
 using frametest::kCentralPath;
-using Tools = Framework_GetTarloBandingTraderInfoTools;
+using SyncTools = Framework_GetTarloBandingTraderInfoTools;
 using Entries = std::vector<Framework_MyCommodityEntry>;
 using Strings = std::vector<std::string>;
 
@@ -61,13 +61,13 @@ class SyncTest : public frametest::FrameStoreTest {
   void SetUp() override {
     FrameStoreTest::SetUp();
     writer = std::make_shared<RecordingWriter>();
-    Tools::setQuotationSettingsWriter(writer);
+    SyncTools::setQuotationSettingsWriter(writer);
     auto defaults = platform::UserDefaults::standard();
     defaults->setStringList("displayMarket", {"11", "12", "99", "13", "14"});
     defaults->setStringList("setMyCommodity", {"12_AB", "11_X_Y", "99_C", "13_D", "11_G"});
   }
   void TearDown() override {
-    Tools::setQuotationSettingsWriter(nullptr);
+    SyncTools::setQuotationSettingsWriter(nullptr);
     FrameStoreTest::TearDown();
   }
 
@@ -91,14 +91,14 @@ TEST(SyncParseTest, BindingMarketInfoTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    const auto traders = Tools::parseBindingMarketInfo(c.value);
+    const auto traders = SyncTools::parseBindingMarketInfo(c.value);
     EXPECT_EQ(keysOf(traders), c.keys);
     for (const auto& t : traders) EXPECT_EQ(t->archiveClassName(), "Framework_TraderInfoVO");
   }
 }
 
 TEST(SyncParseTest, ServerCommodityGroupsFlattenInOrder) {
-  const auto list = Tools::getTradeModeMyCommodityArrayWithArray({{"1001", {"A", "B"}}, {"1002", {}}, {"1003", {"C"}}});
+  const auto list = SyncTools::getTradeModeMyCommodityArrayWithArray({{"1001", {"A", "B"}}, {"1002", {}}, {"1003", {"C"}}});
   EXPECT_EQ(list, (Entries{{"1001", "A"}, {"1001", "B"}, {"1003", "C"}}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(SyncTest, BmiTradersAreAddedAfterTheHistoryWithoutDuplicates) {
   ASSERT_TRUE(Framework_TransitionTools::writeHistoryTraders("u1001", {existing}));
   server.servlet(kCentralPath).script("hqgxhxx", {bmiReply("0", std::string(";11|501;12|502;"))});
 
-  Tools::getTarloBindingMarketInfo();
+  SyncTools::getTarloBindingMarketInfo();
 
   const auto request = server.requestsNamed("hqgxhxx").at(0);
   EXPECT_EQ(request.path, kCentralPath);
@@ -120,8 +120,8 @@ TEST_F(SyncTest, BmiTradersAreAddedAfterTheHistoryWithoutDuplicates) {
   EXPECT_EQ(request.element("MKH"), "-1");
   EXPECT_EQ(request.element("KEY"), "bmi");
   // Every record is kept, whatever its market, and the known trader is not repeated.
-  EXPECT_EQ(keysOf(Tools::getHistoryTradersInformation()), (std::vector<std::string>{"12+502/m", "11+501/"}));
-  EXPECT_FALSE(Tools::isFirstLogin());
+  EXPECT_EQ(keysOf(SyncTools::getHistoryTradersInformation()), (std::vector<std::string>{"12+502/m", "11+501/"}));
+  EXPECT_FALSE(SyncTools::isFirstLogin());
 }
 
 TEST_F(SyncTest, SavedSettingIsReadBack) {
@@ -137,8 +137,8 @@ TEST_F(SyncTest, SavedSettingIsReadBack) {
   ASSERT_NE(reply, nullptr);
   EXPECT_TRUE(memberlist::succeeded(*reply));
 
-  Tools::getTarloBindingMarketInfo();
-  EXPECT_EQ(keysOf(Tools::getHistoryTradersInformation()), (std::vector<std::string>{"1002+777/"}));
+  SyncTools::getTarloBindingMarketInfo();
+  EXPECT_EQ(keysOf(SyncTools::getHistoryTradersInformation()), (std::vector<std::string>{"1002+777/"}));
 }
 
 TEST_F(SyncTest, FlagIsClearedOnlyWhenTheExchangeSucceeds) {
@@ -155,11 +155,11 @@ TEST_F(SyncTest, FlagIsClearedOnlyWhenTheExchangeSucceeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::UserDefaults::standard()->remove("isFirstLoginu1001");
-    ASSERT_TRUE(Tools::isFirstLogin());
+    ASSERT_TRUE(SyncTools::isFirstLogin());
     server.servlet(kCentralPath).script("hqgxhxx", {c.reply});
-    Tools::getTarloBindingMarketInfo();
-    EXPECT_EQ(Tools::isFirstLogin(), !c.cleared);
-    EXPECT_TRUE(Tools::getHistoryTradersInformation().empty());
+    SyncTools::getTarloBindingMarketInfo();
+    EXPECT_EQ(SyncTools::isFirstLogin(), !c.cleared);
+    EXPECT_TRUE(SyncTools::getHistoryTradersInformation().empty());
   }
 }
 
@@ -168,7 +168,7 @@ TEST_F(SyncTest, ConversionsRunOnceWhileTheExchangeKeepsFailing) {
   std::vector<std::string> quotationUsers;
   const auto setUser = [&](const std::string& user) { quotationUsers.push_back(user); };
 
-  EXPECT_TRUE(Tools::runFirstLogonSynchronisation(setUser));
+  EXPECT_TRUE(SyncTools::runFirstLogonSynchronisation(setUser));
   EXPECT_EQ(writer->marketCalls, 1);
   EXPECT_EQ(writer->issueMarkets, (Strings{"1001"}));
   EXPECT_EQ(writer->quoteMarkets, (Strings{"1002", "1004"}));
@@ -178,25 +178,25 @@ TEST_F(SyncTest, ConversionsRunOnceWhileTheExchangeKeepsFailing) {
   EXPECT_EQ(writer->issue, (Entries{{"1001", "G"}}));
 
   // The next start-up asks again, but leaves the user's quotation lists alone.
-  EXPECT_TRUE(Tools::runFirstLogonSynchronisation(setUser));
+  EXPECT_TRUE(SyncTools::runFirstLogonSynchronisation(setUser));
   EXPECT_EQ(server.requestsNamed("hqgxhxx").size(), 2u);
   EXPECT_EQ(writer->marketCalls, 1);
   EXPECT_EQ(writer->commodityCalls, 1);
-  EXPECT_TRUE(Tools::isFirstLogin());
+  EXPECT_TRUE(SyncTools::isFirstLogin());
   EXPECT_EQ(quotationUsers, (std::vector<std::string>{"u1001", "u1001"}));
 
   // Success clears the flag; after that nothing is asked at all.
   server.servlet(kCentralPath).script("hqgxhxx", {bmiReply("0", std::string("11|501"))});
-  EXPECT_TRUE(Tools::runFirstLogonSynchronisation(setUser));
-  EXPECT_FALSE(Tools::isFirstLogin());
-  EXPECT_TRUE(Tools::runFirstLogonSynchronisation(setUser));
+  EXPECT_TRUE(SyncTools::runFirstLogonSynchronisation(setUser));
+  EXPECT_FALSE(SyncTools::isFirstLogin());
+  EXPECT_TRUE(SyncTools::runFirstLogonSynchronisation(setUser));
   EXPECT_EQ(server.requestsNamed("hqgxhxx").size(), 3u);
   EXPECT_EQ(writer->marketCalls, 1);
 
   // Another user on the device gets the device-wide settings converted for him.
   logOn("u2002");
   server.servlet(kCentralPath).script("hqgxhxx", {bmiReply("0", std::nullopt)});
-  EXPECT_TRUE(Tools::runFirstLogonSynchronisation(setUser));
+  EXPECT_TRUE(SyncTools::runFirstLogonSynchronisation(setUser));
   EXPECT_EQ(writer->marketCalls, 2);
 }
 
@@ -208,22 +208,22 @@ TEST_F(SyncTest, MissingConversionTableEndsTheSynchronisationAndIsRetried) {
   std::ofstream(bundle / "zsM3ToM6.txt") << R"({"11": "1001"})";  // zsM6ToModel is missing
   ::setenv("VELK_RESOURCES", resources.path().toUtf8().constData(), 1);
   server.servlet(kCentralPath).script("hqgxhxx", {sim::Reply::withStatus(500)});
-  const bool finished = Tools::runFirstLogonSynchronisation(nullptr);
-  EXPECT_ANY_THROW(Tools::loadModelTable());
+  const bool finished = SyncTools::runFirstLogonSynchronisation(nullptr);
+  EXPECT_ANY_THROW(SyncTools::loadModelTable());
   ::unsetenv("VELK_RESOURCES");
 
   EXPECT_FALSE(finished);
   EXPECT_EQ(writer->marketCalls, 0);
   // With the tables back, the next start-up converts.
   server.servlet(kCentralPath).script("hqgxhxx", {sim::Reply::withStatus(500)});
-  EXPECT_TRUE(Tools::runFirstLogonSynchronisation(nullptr));
+  EXPECT_TRUE(SyncTools::runFirstLogonSynchronisation(nullptr));
   EXPECT_EQ(writer->marketCalls, 1);
 }
 
 TEST_F(SyncTest, DefaultWriterStoresTheQuotationModulesKeysForTheUser) {
-  Tools::setQuotationSettingsWriter(nullptr);  // the default
+  SyncTools::setQuotationSettingsWriter(nullptr);  // the default
   server.servlet(kCentralPath).script("hqgxhxx", {bmiReply("-1", std::nullopt)});
-  Tools::runFirstLogonSynchronisation(nullptr);
+  SyncTools::runFirstLogonSynchronisation(nullptr);
   auto defaults = platform::UserDefaults::standard();
   auto suite = platform::UserDefaults::suite("group.sarvolen");
   EXPECT_EQ(defaults->getStringList("issueDisplayMarket_u1001"), (Strings{"1001"}));

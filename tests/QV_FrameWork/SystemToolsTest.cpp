@@ -18,40 +18,40 @@
 
 namespace {
 
-using Tools = Framework_SystemTools;
+using SysTools = Framework_SystemTools;
 
 TEST(DeviceIDTest, MadeOnceFromTheVendorIdentifierAndKeptAcrossRestarts) {
-  Tools::deleteItem(Tools::kDeviceIDItem);
-  const std::string first = Tools::getDevideID();
+  SysTools::deleteItem(SysTools::kDeviceIDItem);
+  const std::string first = SysTools::getDevideID();
   EXPECT_EQ(first, "i" + platform::services::DeviceInfo::vendorIdentifier());
   EXPECT_EQ(first.size(), 37u);
 
   // A reinstalled app gets a new vendor identifier; the keychain keeps the ID.
   platform::services::DeviceInfo::resetVendorIdentifier();
   ASSERT_NE("i" + platform::services::DeviceInfo::vendorIdentifier(), first);
-  EXPECT_EQ(Tools::getDevideID(), first);
+  EXPECT_EQ(SysTools::getDevideID(), first);
   // What the next run reads: the item itself, through a new keychain.
   const platform::services::Keychain reopened(platform::services::Keychain::standard().folder());
-  const auto secret = reopened.get(Tools::kDeviceIDItem, Tools::kDeviceIDItem);
+  const auto secret = reopened.get(SysTools::kDeviceIDItem, SysTools::kDeviceIDItem);
   ASSERT_TRUE(secret);
   EXPECT_NE(secret->find(first), std::string::npos);
 }
 
 TEST(DeviceIDTest, EmptyStoredIdentifierIsReplaced) {
-  Tools::save(Tools::kDeviceIDItem, {{Tools::kDeviceIDKey, ""}});
-  const std::string id = Tools::getDevideID();
+  SysTools::save(SysTools::kDeviceIDItem, {{SysTools::kDeviceIDKey, ""}});
+  const std::string id = SysTools::getDevideID();
   EXPECT_EQ(id, "i" + platform::services::DeviceInfo::vendorIdentifier());
-  EXPECT_EQ(Tools::load(Tools::kDeviceIDItem), (Tools::Dictionary{{Tools::kDeviceIDKey, id}}));
+  EXPECT_EQ(SysTools::load(SysTools::kDeviceIDItem), (SysTools::Dictionary{{SysTools::kDeviceIDKey, id}}));
 }
 
 TEST(KeychainStoreTest, SaveLoadDelete) {
-  Tools::save("some key", {{"a", "1"}, {"b", "2"}});
-  Tools::save("some key", {{"c", "3"}});  // replaces
-  EXPECT_EQ(Tools::load("some key"), (Tools::Dictionary{{"c", "3"}}));
-  Tools::deleteItem("some key");
-  EXPECT_EQ(Tools::load("some key"), std::nullopt);
-  EXPECT_EQ(Tools::getKeychainQuery("k").at("svce"), "k");
-  EXPECT_EQ(Tools::getKeychainQuery("k").at("acct"), "k");
+  SysTools::save("some key", {{"a", "1"}, {"b", "2"}});
+  SysTools::save("some key", {{"c", "3"}});  // replaces
+  EXPECT_EQ(SysTools::load("some key"), (SysTools::Dictionary{{"c", "3"}}));
+  SysTools::deleteItem("some key");
+  EXPECT_EQ(SysTools::load("some key"), std::nullopt);
+  EXPECT_EQ(SysTools::getKeychainQuery("k").at("svce"), "k");
+  EXPECT_EQ(SysTools::getKeychainQuery("k").at("acct"), "k");
 }
 
 TEST(DeviceNameTest, ModelTable) {
@@ -61,7 +61,7 @@ TEST(DeviceNameTest, ModelTable) {
       {"x86_64", "Simulator"},    {"i386", "Simulator"},       {"iPhone10,1", "iPhone10,1"},
       {"", ""},
   };
-  for (const auto& [machine, name] : cases) EXPECT_EQ(Tools::deviceNameForMachine(machine), name) << machine;
+  for (const auto& [machine, name] : cases) EXPECT_EQ(SysTools::deviceNameForMachine(machine), name) << machine;
 }
 
 TEST(NetworkTest, TypeFollowsReachabilityAndDesktopHasNoCarrier) {
@@ -79,10 +79,10 @@ TEST(NetworkTest, TypeFollowsReachabilityAndDesktopHasNoCarrier) {
   };
   for (const auto& [status, text] : cases) {
     Reachability::setOverride(status);
-    EXPECT_EQ(Tools::netWorkType(), text);
+    EXPECT_EQ(SysTools::netWorkType(), text);
   }
   Reachability::setOverride(std::nullopt);
-  EXPECT_EQ(Tools::netProvider(), std::nullopt);
+  EXPECT_EQ(SysTools::netProvider(), std::nullopt);
 }
 
 TEST(PhoneNumberTest, ElevenDigitsBeginningWithOne) {
@@ -91,7 +91,7 @@ TEST(PhoneNumberTest, ElevenDigitsBeginningWithOne) {
       {"138000000000", false}, {"+8613800000000", false}, {" 13800000000", false}, {"13800000000 ", false},
       {"13800000000\n", false}, {"1380000000a", false},   {"", false},
   };
-  for (const auto& [text, valid] : cases) EXPECT_EQ(Tools::isValidatePhoneNumber(text), valid) << text;
+  for (const auto& [text, valid] : cases) EXPECT_EQ(SysTools::isValidatePhoneNumber(text), valid) << text;
 }
 
 // ---- alerts ----
@@ -124,17 +124,17 @@ class ErrorAlertTest : public ::testing::Test {
 };
 
 TEST_F(ErrorAlertTest, RefusalWithCodeMinus10000EndsTheApplication) {
-  Tools::processErrorResponse(nullptr, -10001, "会话已失效");
+  SysTools::processErrorResponse(nullptr, -10001, "会话已失效");
   confirm("会话已失效");
   EXPECT_EQ(exitCode, std::nullopt);
 
-  Tools::processErrorResponse(nullptr, -10000, "服务器维护");
+  SysTools::processErrorResponse(nullptr, -10000, "服务器维护");
   confirm("服务器维护");
   EXPECT_EQ(exitCode, 0);
 }
 
 TEST_F(ErrorAlertTest, TransportErrorOnlyCloses) {
-  Tools::processNSError(nullptr, "当前网络不可用，请检查您的网络设置");
+  SysTools::processNSError(nullptr, "当前网络不可用，请检查您的网络设置");
   confirm("当前网络不可用，请检查您的网络设置");
   EXPECT_EQ(testsupport::ui::topAlert(window), nullptr);
   EXPECT_EQ(exitCode, std::nullopt);
@@ -142,7 +142,7 @@ TEST_F(ErrorAlertTest, TransportErrorOnlyCloses) {
 
 TEST_F(ErrorAlertTest, AnimatedExitShrinksTheWindowThenEnds) {
   QWidget* view = window.widget();
-  Tools::exitApplicationWithAnimation(view);
+  SysTools::exitApplicationWithAnimation(view);
   EXPECT_EQ(exitCode, std::nullopt);  // not before the animation stops
   ASSERT_TRUE(testsupport::pumpUntil([&] { return exitCode.has_value(); }, std::chrono::seconds(3)));
   EXPECT_EQ(exitCode, 0);

@@ -11,8 +11,8 @@
 
 namespace {
 
-using Manager = FrameWork_AppDelegateManager;
-using Dict = Manager::QueryDictionary;
+using DelegateManager = FrameWork_AppDelegateManager;
+using Dict = DelegateManager::QueryDictionary;
 
 // Records which client took a URL back.
 struct RecordingClients {
@@ -36,8 +36,8 @@ struct RecordingClients {
 
 class UrlRoutingTest : public ::testing::Test {
  protected:
-  void SetUp() override { Manager::setServiceClients(clients.make()); }
-  void TearDown() override { Manager::setServiceClients({}); }
+  void SetUp() override { DelegateManager::setServiceClients(clients.make()); }
+  void TearDown() override { DelegateManager::setServiceClients({}); }
   RecordingClients clients;
 };
 
@@ -61,28 +61,28 @@ TEST_F(UrlRoutingTest, SchemeDispatchTable) {
   };
   for (const auto& c : cases) {
     clients.calls.clear();
-    EXPECT_EQ(Manager::handleUrl(c.url), c.answer) << c.url;
+    EXPECT_EQ(DelegateManager::handleUrl(c.url), c.answer) << c.url;
     EXPECT_EQ(clients.calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call}) << c.url;
   }
 
   // Without clients the third parties' URLs are not handled.
-  Manager::setServiceClients({});
-  EXPECT_FALSE(Manager::handleUrl(s.weChatAppID + "://pay"));
+  DelegateManager::setServiceClients({});
+  EXPECT_FALSE(DelegateManager::handleUrl(s.weChatAppID + "://pay"));
 }
 
 TEST(UrlQueryParsing, ModuleAndWidgetParsers) {
-  EXPECT_EQ(Manager::dictiontryWithParamstr("a=b=c&d=e"), (Dict{{"d", "e"}}));
-  EXPECT_EQ(Manager::widgetQuery("a=b=c&d=e"), (Dict{{"a", "b"}, {"d", "e"}}));
-  EXPECT_EQ(Manager::dictiontryWithParamstr("k=1&k=2&flag&=v&x=%41"),
+  EXPECT_EQ(DelegateManager::dictiontryWithParamstr("a=b=c&d=e"), (Dict{{"d", "e"}}));
+  EXPECT_EQ(DelegateManager::widgetQuery("a=b=c&d=e"), (Dict{{"a", "b"}, {"d", "e"}}));
+  EXPECT_EQ(DelegateManager::dictiontryWithParamstr("k=1&k=2&flag&=v&x=%41"),
             (Dict{{"k", "2"}, {"", "v"}, {"x", "%41"}}));  // later wins, nothing decoded
-  EXPECT_EQ(Manager::widgetQuery("hqMarketID=1&commodityID=600&tradeID=3"),
+  EXPECT_EQ(DelegateManager::widgetQuery("hqMarketID=1&commodityID=600&tradeID=3"),
             (Dict{{"hqMarketID", "1"}, {"commodityID", "600"}, {"tradeID", "3"}}));
-  EXPECT_TRUE(Manager::dictiontryWithParamstr("").empty());
+  EXPECT_TRUE(DelegateManager::dictiontryWithParamstr("").empty());
 }
 
 TEST(UrlIdentifier, AcceptsOnlyPlainIdentifiers) {
-  for (const char* good : {"42", "abc_DEF-9"}) EXPECT_TRUE(Manager::isValidIdentifier(good)) << good;
-  for (const char* bad : {"", "4 2", "42/../x", "%2F", "a?b", "id#", "ü"}) EXPECT_FALSE(Manager::isValidIdentifier(bad)) << bad;
+  for (const char* good : {"42", "abc_DEF-9"}) EXPECT_TRUE(DelegateManager::isValidIdentifier(good)) << good;
+  for (const char* bad : {"", "4 2", "42/../x", "%2F", "a?b", "id#", "ü"}) EXPECT_FALSE(DelegateManager::isValidIdentifier(bad)) << bad;
 }
 
 TEST_F(UrlRoutingTest, AlipayResultPostsSuccessOnlyFor9000) {
@@ -101,11 +101,11 @@ TEST_F(UrlRoutingTest, AlipayResultPostsSuccessOnlyFor9000) {
   });
 
   clients.alipayResult = {{"resultCode", "6001"}};
-  EXPECT_TRUE(Manager::handleUrl("zfbmarvolen://safepay/?r=1"));
+  EXPECT_TRUE(DelegateManager::handleUrl("zfbmarvolen://safepay/?r=1"));
   clients.alipayResult = {{"resultCode", "9000"}, {"memo", "ok"}};
-  EXPECT_TRUE(Manager::handleUrl("zfbmarvolen://safepay/?r=2"));
+  EXPECT_TRUE(DelegateManager::handleUrl("zfbmarvolen://safepay/?r=2"));
   clients.alipayResult = nlohmann::json::object();
-  EXPECT_TRUE(Manager::handleUrl("zfbmarvolen://safepay/"));
+  EXPECT_TRUE(DelegateManager::handleUrl("zfbmarvolen://safepay/"));
 
   EXPECT_EQ(posted, (std::vector<std::string>{kAlipayFail, kAlipaySuccess, kAlipayFail}));
   EXPECT_EQ(seen, (nlohmann::json{{"resultCode", "9000"}, {"memo", "ok"}}));
@@ -141,13 +141,13 @@ class WebShopLinkTest : public storetest::StoreFixture {};
 TEST_F(WebShopLinkTest, BeforeLogonStoresThePendingActionAndRefusesBadIds) {
   auto store = Framework_MemoryData::GetInstance();
   ASSERT_TRUE(store);
-  EXPECT_TRUE(Manager::handleUrl("marvolen://open?module=webshop&operate=1&id=42%2F..%2Fadmin"));
+  EXPECT_TRUE(DelegateManager::handleUrl("marvolen://open?module=webshop&operate=1&id=42%2F..%2Fadmin"));
   EXPECT_TRUE(store->moreActionDic().is_null()) << "a malformed id must be refused";
-  EXPECT_TRUE(Manager::handleUrl("marvolen://open?module=WebShop&operate=1&id=42"));
-  EXPECT_TRUE(Manager::handleUrl("marvolen://open?module=webshop&operate=2&id=42"));
+  EXPECT_TRUE(DelegateManager::handleUrl("marvolen://open?module=WebShop&operate=1&id=42"));
+  EXPECT_TRUE(DelegateManager::handleUrl("marvolen://open?module=webshop&operate=2&id=42"));
   EXPECT_TRUE(store->moreActionDic().is_null());
 
-  EXPECT_TRUE(Manager::handleUrl("marvolen://open?module=webshop&operate=1&id=42"));
+  EXPECT_TRUE(DelegateManager::handleUrl("marvolen://open?module=webshop&operate=1&id=42"));
   EXPECT_EQ(store->moreActionDic(), (nlohmann::json{{"name", "webShop"}, {"info", {{"ID", "42"}}}}));
 }
 

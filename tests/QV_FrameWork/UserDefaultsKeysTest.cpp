@@ -14,7 +14,7 @@
 
 namespace {
 
-using Tools = Framework_NSUserDefaultsTools;
+using KeyTools = Framework_NSUserDefaultsTools;
 using platform::UserDefaults;
 
 // A fresh instance on the standard file: what the next run of the app reads.
@@ -43,12 +43,12 @@ class UserDefaultsKeysTest : public storetest::StoreFixture {
 
 TEST_F(UserDefaultsKeysTest, NothingStoredReadsAsDefaults) {
   logOnAs("u1");
-  EXPECT_TRUE(Tools::isFirstLoad());
-  EXPECT_TRUE(Tools::isFirstLoadMainPage());
-  EXPECT_EQ(Tools::activeCode(), std::nullopt);
-  EXPECT_TRUE(Tools::selectedMemberID().empty());
-  EXPECT_EQ(Tools::lastSelectedEconomicMemberID(), std::nullopt);
-  EXPECT_EQ(Tools::getUserName(), std::nullopt);
+  EXPECT_TRUE(KeyTools::isFirstLoad());
+  EXPECT_TRUE(KeyTools::isFirstLoadMainPage());
+  EXPECT_EQ(KeyTools::activeCode(), std::nullopt);
+  EXPECT_TRUE(KeyTools::selectedMemberID().empty());
+  EXPECT_EQ(KeyTools::lastSelectedEconomicMemberID(), std::nullopt);
+  EXPECT_EQ(KeyTools::getUserName(), std::nullopt);
   EXPECT_TRUE(UserDefaults::standard()->keys().empty());  // reading stores nothing
 }
 
@@ -60,22 +60,22 @@ TEST_F(UserDefaultsKeysTest, TextKeysAreNamedAsTheSystemNamesThemAndSurviveARest
     std::string key;
   };
   const Case cases[] = {
-      {Tools::setActiveCode, Tools::activeCode, "ActiveCode"},
-      {[](auto& v) { Tools::setMarketID("1001", v); }, [] { return Tools::getTraderID("1001"); },
+      {KeyTools::setActiveCode, KeyTools::activeCode, "ActiveCode"},
+      {[](auto& v) { KeyTools::setMarketID("1001", v); }, [] { return KeyTools::getTraderID("1001"); },
        "Market1001TraderID"},
-      {[](auto& v) { Tools::setTradeServerName(v, "3", "1001"); },
-       [] { return Tools::getTradeServerName("3", "1001"); }, "TradeServerNameMarketID3_1001"},
-      {Tools::setTrackViewURL, Tools::getTrackViewURL, "trackViewURL"},
-      {Tools::setAllMemberInfoUpdateTime, Tools::getAllMemberInfoUpdateTime, "AllMemberUpdateTime_3.0.0"},
-      {Tools::setAllMarketUpdateTime, Tools::getAllMarketUpdateTime, "AllMarketUpdateTime_3.0.0"},
-      {Tools::setZMarketUpdateTime, Tools::getZMarketUpdateTime, "sarvolen_Market_UpdateTime_3.0.3"},
-      {Tools::setFuncationAreaImageUpdateTime, Tools::getFuncationAreaImageUpdateTime,
+      {[](auto& v) { KeyTools::setTradeServerName(v, "3", "1001"); },
+       [] { return KeyTools::getTradeServerName("3", "1001"); }, "TradeServerNameMarketID3_1001"},
+      {KeyTools::setTrackViewURL, KeyTools::getTrackViewURL, "trackViewURL"},
+      {KeyTools::setAllMemberInfoUpdateTime, KeyTools::getAllMemberInfoUpdateTime, "AllMemberUpdateTime_3.0.0"},
+      {KeyTools::setAllMarketUpdateTime, KeyTools::getAllMarketUpdateTime, "AllMarketUpdateTime_3.0.0"},
+      {KeyTools::setZMarketUpdateTime, KeyTools::getZMarketUpdateTime, "sarvolen_Market_UpdateTime_3.0.3"},
+      {KeyTools::setFuncationAreaImageUpdateTime, KeyTools::getFuncationAreaImageUpdateTime,
        "AllFuncationImageUpdateTime_3.0.0"},
-      {Tools::setCurrentWelcomeADIndex, Tools::getCurrentWelcomeADIndex, "CurrentWelcomeADindex_3.0.0"},
-      {Tools::setLastSelectedEconomicMemberID, Tools::lastSelectedEconomicMemberID,
+      {KeyTools::setCurrentWelcomeADIndex, KeyTools::getCurrentWelcomeADIndex, "CurrentWelcomeADindex_3.0.0"},
+      {KeyTools::setLastSelectedEconomicMemberID, KeyTools::lastSelectedEconomicMemberID,
        "lastSelectedEconomicMemberID_u7"},
-      {Tools::setToken, Tools::getToken, "token"},
-      {Tools::setUserName, Tools::getUserName, "userNameForTodayExtension_3.0.0"},
+      {KeyTools::setToken, KeyTools::getToken, "token"},
+      {KeyTools::setUserName, KeyTools::getUserName, "userNameForTodayExtension_3.0.0"},
   };
   for (const Case& c : cases) {
     const std::string value = "value of " + c.key;
@@ -87,19 +87,19 @@ TEST_F(UserDefaultsKeysTest, TextKeysAreNamedAsTheSystemNamesThemAndSurviveARest
     EXPECT_EQ(c.get(), std::nullopt) << c.key;
   }
 
-  Tools::setFirstLoad(false);
-  Tools::setFirstLoadMainPage(false);
+  KeyTools::setFirstLoad(false);
+  KeyTools::setFirstLoadMainPage(false);
   EXPECT_EQ(reopenedStandard().getBool("isFirstLoad_3.0.0"), false);
   EXPECT_EQ(reopenedStandard().getBool("isFirstLoadMainPage_3.0.0"), false);
-  EXPECT_FALSE(Tools::isFirstLoad());
-  EXPECT_FALSE(Tools::isFirstLoadMainPage());
+  EXPECT_FALSE(KeyTools::isFirstLoad());
+  EXPECT_FALSE(KeyTools::isFirstLoadMainPage());
 
-  Tools::setSelectedMemberID(std::vector<std::string>{"M2", "M1"});
+  KeyTools::setSelectedMemberID(std::vector<std::string>{"M2", "M1"});
   EXPECT_EQ(reopenedStandard().getStringList("SelectedMemberID_u7"), (std::vector<std::string>{"M2", "M1"}));
 }
 
 TEST_F(UserDefaultsKeysTest, RememberedCodeIsInAPrivateFile) {
-  Tools::setActiveCode("SECRET-PINS");
+  KeyTools::setActiveCode("SECRET-PINS");
   const auto permissions = std::filesystem::status(UserDefaults::standard()->file()).permissions();
   EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
             std::filesystem::perms::none);
@@ -107,53 +107,53 @@ TEST_F(UserDefaultsKeysTest, RememberedCodeIsInAPrivateFile) {
 
 TEST_F(UserDefaultsKeysTest, UsersOnOneDeviceKeepSeparateChoices) {
   logOnAs("alice");
-  Tools::setSelectedMemberID(std::vector<std::string>{"A1"});
-  Tools::setLastSelectedEconomicMemberID("A1");
+  KeyTools::setSelectedMemberID(std::vector<std::string>{"A1"});
+  KeyTools::setLastSelectedEconomicMemberID("A1");
   Framework_MemoryData::cleanInstance();
   logOnAs("bob");
-  EXPECT_TRUE(Tools::selectedMemberID().empty());
-  Tools::setSelectedMemberID(std::vector<std::string>{"B1", "B2"});
-  Tools::setLastSelectedEconomicMemberID("B2");
+  EXPECT_TRUE(KeyTools::selectedMemberID().empty());
+  KeyTools::setSelectedMemberID(std::vector<std::string>{"B1", "B2"});
+  KeyTools::setLastSelectedEconomicMemberID("B2");
 
   Framework_MemoryData::cleanInstance();
   logOnAs("alice");
-  EXPECT_EQ(Tools::selectedMemberID(), (std::vector<std::string>{"A1"}));
-  EXPECT_EQ(Tools::lastSelectedEconomicMemberID(), "A1");
+  EXPECT_EQ(KeyTools::selectedMemberID(), (std::vector<std::string>{"A1"}));
+  EXPECT_EQ(KeyTools::lastSelectedEconomicMemberID(), "A1");
 
   // Without a logged-on user nothing is read or written under a user-less key.
   Framework_MemoryData::GetInstance()->setLogonUserInfo(nullptr);
-  Tools::setSelectedMemberID(std::vector<std::string>{"X"});
-  EXPECT_TRUE(Tools::selectedMemberID().empty());
+  KeyTools::setSelectedMemberID(std::vector<std::string>{"X"});
+  EXPECT_TRUE(KeyTools::selectedMemberID().empty());
   EXPECT_FALSE(reopenedStandard().contains("SelectedMemberID_"));
 }
 
 TEST_F(UserDefaultsKeysTest, UserNameGoesToTheWidgetSuiteButIsReadFromTheStandardStore) {
-  Tools::setUserName("demo");
+  KeyTools::setUserName("demo");
   EXPECT_EQ(reopenedSuite().getString("userNameForTodayExtension_3.0.0"), "demo");
   EXPECT_EQ(reopenedStandard().getString("userNameForTodayExtension_3.0.0"), "demo");
 
   reopenedSuite().setString("userNameForTodayExtension_3.0.0", "written by the widget");
-  EXPECT_EQ(Tools::getUserName(), "demo");
+  EXPECT_EQ(KeyTools::getUserName(), "demo");
 }
 
 TEST_F(UserDefaultsKeysTest, CleanUpRemovesSessionKeysOnly) {
   logOnAs("u1");
-  Tools::setFirstLoad(false);
-  Tools::setFirstLoadMainPage(false);
-  Tools::setActiveCode("pins");
-  Tools::setTrackViewURL("url");
-  Tools::setAllMarketUpdateTime("t1");
-  Tools::setAllMemberInfoUpdateTime("t2");
-  Tools::setCurrentWelcomeADIndex("2");
-  Tools::setToken("tok");
-  Tools::setFuncationAreaImageUpdateTime("t3");
-  Tools::setZMarketUpdateTime("t4");
-  Tools::setUserName("u1");
-  Tools::setSelectedMemberID(std::vector<std::string>{"M"});
-  Tools::setLastSelectedEconomicMemberID("M");
-  Tools::setMarketID("1001", "T1");
+  KeyTools::setFirstLoad(false);
+  KeyTools::setFirstLoadMainPage(false);
+  KeyTools::setActiveCode("pins");
+  KeyTools::setTrackViewURL("url");
+  KeyTools::setAllMarketUpdateTime("t1");
+  KeyTools::setAllMemberInfoUpdateTime("t2");
+  KeyTools::setCurrentWelcomeADIndex("2");
+  KeyTools::setToken("tok");
+  KeyTools::setFuncationAreaImageUpdateTime("t3");
+  KeyTools::setZMarketUpdateTime("t4");
+  KeyTools::setUserName("u1");
+  KeyTools::setSelectedMemberID(std::vector<std::string>{"M"});
+  KeyTools::setLastSelectedEconomicMemberID("M");
+  KeyTools::setMarketID("1001", "T1");
 
-  Tools::cleanUp();
+  KeyTools::cleanUp();
 
   EXPECT_EQ(reopenedStandard().keys(),
             (std::vector<std::string>{"Market1001TraderID", "isFirstLoadMainPage_3.0.0", "isFirstLoad_3.0.0",

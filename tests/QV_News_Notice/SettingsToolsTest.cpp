@@ -17,7 +17,7 @@ namespace {
 
 using Tool = News_NoticeNSUserDefaultsTool;
 using newstest::NewsFixture;
-using Ids = std::vector<std::string>;
+using TextIds = std::vector<std::string>;
 
 void becomeUser(const std::string& name) {
   auto state = News_NoticeMemoryData::GetInstance();
@@ -47,18 +47,18 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, TwoUsersKeepTheirOwnChoices) {
   becomeUser("alice");
-  Tool::setSelectNewsModelID(Ids{"3", "1"});
-  Tool::setSelectedMarketID(Ids{"1001"});
+  Tool::setSelectNewsModelID(TextIds{"3", "1"});
+  Tool::setSelectedMarketID(TextIds{"1001"});
   Tool::setLastSelectedNoticeMarketID(std::string("1001"));
   becomeUser("bob");
   EXPECT_EQ(Tool::selectNewsModelID(), std::nullopt);
-  EXPECT_EQ(Tool::selectedMarketID(), Ids{}) << "an empty list when nothing is stored";
+  EXPECT_EQ(Tool::selectedMarketID(), TextIds{}) << "an empty list when nothing is stored";
   EXPECT_EQ(Tool::lastSelectedNoticeMarketID(), std::nullopt);
-  Tool::setSelectNewsModelID(Ids{"2"});
+  Tool::setSelectNewsModelID(TextIds{"2"});
   becomeUser("alice");
-  EXPECT_EQ(Tool::selectNewsModelID(), (Ids{"3", "1"}));
-  EXPECT_EQ(Tool::selectedMarketID(), Ids{"1001"});
-  EXPECT_EQ(platform::UserDefaults::standard()->getStringList("selectNewsModelID_alice"), (Ids{"3", "1"}))
+  EXPECT_EQ(Tool::selectNewsModelID(), (TextIds{"3", "1"}));
+  EXPECT_EQ(Tool::selectedMarketID(), TextIds{"1001"});
+  EXPECT_EQ(platform::UserDefaults::standard()->getStringList("selectNewsModelID_alice"), (TextIds{"3", "1"}))
       << "the key as the system names it";
   Tool::setSelectNewsModelID(std::nullopt);
   EXPECT_FALSE(platform::UserDefaults::standard()->contains("selectNewsModelID_alice"));
@@ -105,7 +105,7 @@ TEST(NewsTools, MarketsNamedInTheListFollowTheModulesOrderOnce) {
                                               marketNamed("1002")};
   struct Case {
     std::optional<std::string> list;
-    Ids expected;
+    TextIds expected;
   };
   const Case cases[] = {
       {"1001,1003", {"1001", "1003"}},
@@ -140,7 +140,7 @@ TEST_F(AvailableMarketsTest, TheServersListIsReadInTheModulesOrder) {
   state()->setAllMarketInfo({marketNamed("1002"), marketNamed("1005"), marketNamed("1001")});
   const auto markets = News_NoticeTools::getNoticeAvailableMarket();
   ASSERT_TRUE(markets);
-  EXPECT_EQ(idsOf(*markets), (Ids{"1002", "1001"}));
+  EXPECT_EQ(idsOf(*markets), (TextIds{"1002", "1001"}));
   EXPECT_EQ(server.requestsNamed("supportnoticemarket")[0].element("PINSCODE"), "DEMOPINS0001");
 
   servlet().script("supportnoticemarket", {sim::Envelope("supportnoticemarket").retcode(-1).message("x").reply(),

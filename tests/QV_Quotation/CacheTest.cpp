@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Quotation_CommodityInfo key(int i) { return Quotation_CommodityInfo("M", "C" + std::to_string(i)); }
+Quotation_CommodityInfo cacheKey(int i) { return Quotation_CommodityInfo("M", "C" + std::to_string(i)); }
 
 bool setQuote(Quotation_Caches& caches, const Quotation_CommodityInfo& k, float price) {
   return caches.updateCommodity(k, [&](Quotation_CommodityData& d) {
@@ -25,7 +25,7 @@ bool setQuote(Quotation_Caches& caches, const Quotation_CommodityInfo& k, float 
   }) != nullptr;
 }
 
-Quotation_KLineData bar(std::int64_t date, float close) {
+Quotation_KLineData cacheBar(std::int64_t date, float close) {
   Quotation_KLineData b;
   b.date = date;
   b.closePrice = close;
@@ -38,39 +38,39 @@ TEST(QuotationCacheTest, EntriesBeyondTheBoundEvictTheLeastRecentlyMerged) {
   auto clock = std::make_shared<platform::ManualClock>();
   Quotation_Caches caches(clock);
   for (int i = 0; i < 50; ++i) {
-    setQuote(caches, key(i), 1);
+    setQuote(caches, cacheKey(i), 1);
     clock->advance(1s);
   }
   // Entry 0 is the oldest but merged again: entry 1 becomes the stalest.
-  setQuote(caches, key(0), 2);
-  const Quotation_CommodityInfo viewed = key(2);
-  caches.updateCommodity(key(50), [](Quotation_CommodityData&) { return true; }, true, &viewed);
+  setQuote(caches, cacheKey(0), 2);
+  const Quotation_CommodityInfo viewed = cacheKey(2);
+  caches.updateCommodity(cacheKey(50), [](Quotation_CommodityData&) { return true; }, true, &viewed);
 
   const auto table = caches.commodityDataTable();
   EXPECT_EQ(table->size(), Quotation_Caches::kMaxCommodityEntries);
-  EXPECT_FALSE(table->count(key(1)));
-  EXPECT_TRUE(table->count(key(0)));
-  EXPECT_TRUE(table->count(key(50)));
+  EXPECT_FALSE(table->count(cacheKey(1)));
+  EXPECT_TRUE(table->count(cacheKey(0)));
+  EXPECT_TRUE(table->count(cacheKey(50)));
   // Every merge stamps the entry.
-  const auto entry = caches.getCommodityDataWithCommodityInfo(key(0));
+  const auto entry = caches.getCommodityDataWithCommodityInfo(cacheKey(0));
   ASSERT_TRUE(entry && entry->lastUpdateTime);
   EXPECT_EQ(*entry->lastUpdateTime, clock->now());
 
   // The commodity in view is never the one evicted, even when stalest.
-  caches.updateCommodity(key(51), [](Quotation_CommodityData&) { return true; }, true, &viewed);
+  caches.updateCommodity(cacheKey(51), [](Quotation_CommodityData&) { return true; }, true, &viewed);
   EXPECT_TRUE(caches.commodityDataTable()->count(viewed));
 }
 
 TEST(QuotationCacheTest, SnapshotsDoNotChangeUnderTheirReaders) {
   Quotation_Caches caches;
-  setQuote(caches, key(0), 1);
+  setQuote(caches, cacheKey(0), 1);
   const auto tableBefore = caches.commodityDataTable();
-  const auto entryBefore = caches.getCommodityDataWithCommodityInfo(key(0));
-  setQuote(caches, key(0), 2);
-  setQuote(caches, key(1), 3);
+  const auto entryBefore = caches.getCommodityDataWithCommodityInfo(cacheKey(0));
+  setQuote(caches, cacheKey(0), 2);
+  setQuote(caches, cacheKey(1), 3);
   EXPECT_EQ(entryBefore->quote->curPrice, 1);
   EXPECT_EQ(tableBefore->size(), 1u);
-  EXPECT_EQ(caches.getCommodityDataWithCommodityInfo(key(0))->quote->curPrice, 2);
+  EXPECT_EQ(caches.getCommodityDataWithCommodityInfo(cacheKey(0))->quote->curPrice, 2);
 }
 
 TEST_F(QuotationStoreTest, KLineAnswerReplacesBarsOfTheSameDate) {
@@ -84,13 +84,13 @@ TEST_F(QuotationStoreTest, KLineAnswerReplacesBarsOfTheSameDate) {
     a->kLineDataArray = std::move(bars);
     return a;
   };
-  deliver(answer({bar(1, 1), bar(2, 1), bar(3, 1)}, 7));
+  deliver(answer({cacheBar(1, 1), cacheBar(2, 1), cacheBar(3, 1)}, 7));
   const auto held = store->getCommodityDataWithCommodityInfo(k)->dayKLine;
-  deliver(answer({bar(3, 9), bar(4, 9)}, 5));
+  deliver(answer({cacheBar(3, 9), cacheBar(4, 9)}, 5));
 
   const auto entry = store->getCommodityDataWithCommodityInfo(k);
   ASSERT_TRUE(entry && entry->dayKLine);
-  EXPECT_EQ(*entry->dayKLine, (std::vector<Quotation_KLineData>{bar(1, 1), bar(2, 1), bar(3, 9), bar(4, 9)}));
+  EXPECT_EQ(*entry->dayKLine, (std::vector<Quotation_KLineData>{cacheBar(1, 1), cacheBar(2, 1), cacheBar(3, 9), cacheBar(4, 9)}));
   EXPECT_EQ(held->size(), 3u);  // a reader's list is never changed
   EXPECT_EQ(entry->preDayKLineFileNo, 7);  // set once, from the first answer naming one
 }

@@ -24,7 +24,7 @@ namespace {
 
 using sim::quotation::DemoMarket;
 
-Quotation_CommodityInfo key(const char* market, const char* commodity) {
+Quotation_CommodityInfo feedKey(const char* market, const char* commodity) {
   return Quotation_CommodityInfo(std::string(market), std::string(commodity));
 }
 
@@ -47,18 +47,18 @@ std::vector<Ask> everyRequest() {
   }
   {
     auto r = std::make_shared<Quotation_QuoteRequestVO>();
-    r->commodityInfo = key("02", "0201");
+    r->commodityInfo = feedKey("02", "0201");
     r->time = "0";
     asks.push_back({"quote", r, {4}});
   }
   {
     auto r = std::make_shared<Quotation_MinDataRequestVO>();
-    r->commodityArray = {key("01", "0101"), key("03", "0302")};
+    r->commodityArray = {feedKey("01", "0101"), feedKey("03", "0302")};
     asks.push_back({"minute lines", r, {6, 6}});
   }
   {
     auto r = std::make_shared<Quotation_BillDataRequestVO>();
-    r->commodityInfo = key("01", "0102");
+    r->commodityInfo = feedKey("01", "0102");
     r->startNum = -1;
     r->endNum = 10;
     asks.push_back({"bills", r, {7}});
@@ -83,13 +83,13 @@ std::vector<Ask> everyRequest() {
   asks.push_back({"regions", std::make_shared<Quotation_RegionDictRequestVO>(), {16}});
   {
     auto r = std::make_shared<Quotation_MyCommodityRequestVO>();
-    r->commodityArray = {key("01", "0103"), key("02", "0202")};
+    r->commodityArray = {feedKey("01", "0103"), feedKey("02", "0202")};
     asks.push_back({"my commodities", r, {19}});
   }
   asks.push_back({"my commodities, none", std::make_shared<Quotation_MyCommodityRequestVO>(), {19}});
   for (const int kind : {0, 2, 5}) {
     auto r = std::make_shared<Quotation_KLineRequestVO>();
-    r->commodityInfo = key("03", "0301");
+    r->commodityInfo = feedKey("03", "0301");
     r->kLintType = kind;
     asks.push_back({"k-lines", r, {21}});
   }
@@ -152,7 +152,7 @@ TEST(LoopbackQuotationAnswers, DemoDataHasWhatTheScreensNeed) {
   EXPECT_EQ(kinds, (std::vector<int>{2, 3, 1}));
 
   Quotation_QuoteRequestVO ask;
-  ask.commodityInfo = key("01", "0101");
+  ask.commodityInfo = feedKey("01", "0101");
   const auto quote = readBack(sim::quotation::frame(*market.answer(ask).front()));
   const Quotation_Quote& q = quote.response->as<Quotation_QuoteResponseVO>()->quote;
   ASSERT_EQ(q.bsArray.size(), 5u);
@@ -166,7 +166,7 @@ TEST(LoopbackQuotationAnswers, DemoDataHasWhatTheScreensNeed) {
   EXPECT_GE(q.highPrice, q.curPrice);
 
   Quotation_KLineRequestVO bars;
-  bars.commodityInfo = key("01", "0101");
+  bars.commodityInfo = feedKey("01", "0101");
   bars.kLintType = 0;
   bars.startTime = 20240101;
   const auto kline = market.answer(bars);
@@ -176,7 +176,7 @@ TEST(LoopbackQuotationAnswers, DemoDataHasWhatTheScreensNeed) {
   EXPECT_EQ(days.back().date, 20240105);
 
   Quotation_BillDataRequestVO range;
-  range.commodityInfo = key("01", "0101");
+  range.commodityInfo = feedKey("01", "0101");
   range.startNum = 3;
   range.endNum = 6;
   const auto bills = market.answer(range);
@@ -190,7 +190,7 @@ TEST(LoopbackQuotationAnswers, PricesWalkTheSameWayForTheSameSeedAndStayOnTheGri
   const auto walk = [](std::uint32_t seed) {
     DemoMarket market(seed, 20240105);
     Quotation_QuoteRequestVO ask;
-    ask.commodityInfo = key("02", "0201");  // price step 0.1
+    ask.commodityInfo = feedKey("02", "0201");  // price step 0.1
     std::vector<float> prices;
     for (int i = 0; i < 50; ++i)
       prices.push_back(market.answer(ask).front()->as<Quotation_QuoteResponseVO>()->quote.curPrice);

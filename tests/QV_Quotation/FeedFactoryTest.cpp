@@ -41,9 +41,15 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 // Every form that can free a block from the forms above, so that no block
 // crosses between ours and the runtime's (AddressSanitizer replaces them all).
+// ThreadSanitizer's own forms free from the same heap as its malloc, and they
+// are kept: Qt's pooled painting threads free blocks the main thread made,
+// handed over through Qt's uninstrumented pool, and a free in this file would
+// be reported as a race where the runtime's free, called from Qt, is not.
+#if !defined(__SANITIZE_THREAD__)
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 namespace {
 

@@ -12,20 +12,12 @@
 #include "SimServer.h"
 #include "quotation/HistoryFiles.h"
 #include "util/Views/NetWorkFile.h"
+#include "support/Pump.h"
 
 namespace {
 
 namespace H = Quotation_HistoryFile;
 using Packing = sim::HistoryFiles::Packing;
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 TEST(HistoryFile, ZlibAndGzipFilesRead) {
   const auto bars = sim::HistoryFiles::dayBars(20240101, 5, 100.25f);
@@ -254,7 +246,7 @@ TEST_F(HistoryThreadTest, OnlyTheNewestWaitingRequestSurvives) {
   Quotation_HttpThread thread(store, fake);
   ASSERT_TRUE(thread.start());
   thread.askForData(request(true, "A"));
-  ASSERT_TRUE(waitFor([&] {
+  ASSERT_TRUE(testsupport::waitUntil([&] {
     std::lock_guard lock(mutex);
     return fetched.size() == 1;
   }));
@@ -266,8 +258,8 @@ TEST_F(HistoryThreadTest, OnlyTheNewestWaitingRequestSurvives) {
     go = true;
   }
   released.notify_all();
-  ASSERT_TRUE(waitFor([&] { return store->entry("C").preDayKLineFileNo == 4; }));
-  ASSERT_TRUE(waitFor([&] { return thread.pendingCount() == 0; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store->entry("C").preDayKLineFileNo == 4; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return thread.pendingCount() == 0; }));
   EXPECT_EQ(store->entry("B").preDayKLineFileNo, 5) << "the dropped request did nothing";
   std::lock_guard lock(mutex);
   ASSERT_EQ(fetched.size(), 2u);
@@ -284,9 +276,9 @@ TEST_F(HistoryThreadTest, ARequestArrivingDuringItsPredecessorIsHandled) {
   ASSERT_TRUE(thread.start());
   thread.askForData(request(true, "C1"));
   thread.askForData(request(false, "C1"));
-  ASSERT_TRUE(waitFor([&] { return store->entry("C1").preMin5KLineFileNo == 1; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store->entry("C1").preMin5KLineFileNo == 1; }));
   thread.askForData(request(true, "C1"));
-  ASSERT_TRUE(waitFor([&] { return store->entry("C1").preDayKLineFileNo <= 2 && thread.pendingCount() == 0; }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return store->entry("C1").preDayKLineFileNo <= 2 && thread.pendingCount() == 0; }));
   EXPECT_FALSE(store->entry("C1").min5KLine.empty());
   thread.pleaseStop();
 }

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kSections = Quotation_TradeSectionRequestVO::kProtocolType;
+constexpr int kSectionsType = Quotation_TradeSectionRequestVO::kProtocolType;
 constexpr int kProperties = Quotation_CommodityPropertyRequestVO::kProtocolType;
 constexpr int kDateTime = Quotation_DateTimeRequestVO::kProtocolType;
 
@@ -58,7 +58,7 @@ TEST_F(QuotationStoreTest, AddressChecksKeepTheFormerAddress) {
 TEST_F(QuotationStoreTest, CurrentMarketAsksForWhatItLacksInOrder) {
   store->initializeData();
   store->setCurMarketID("M");
-  EXPECT_EQ(pendingTypes(), (std::vector<int>{kSections, kProperties, kDateTime}));
+  EXPECT_EQ(pendingTypes(), (std::vector<int>{kSectionsType, kProperties, kDateTime}));
   EXPECT_EQ(store->curMarketID(), "M");
 }
 
@@ -282,7 +282,7 @@ TEST_F(QuotationStoreTest, ClearAnswerEmptiesCachesAndRestartsTheDetailChart) {
   ASSERT_TRUE(store->caches().marketData("M"));
   EXPECT_TRUE(store->caches().marketData("M")->tradeSectionArray.empty());
   // The current market is set again and asks for what it lost (and never had).
-  EXPECT_EQ(pendingTypes(), (std::vector<int>{kSections, kProperties, kDateTime}));
+  EXPECT_EQ(pendingTypes(), (std::vector<int>{kSectionsType, kProperties, kDateTime}));
   EXPECT_EQ(store->curMarketID(), "M");
   // On the main thread: the chart's refresh thread stops, then starts again a second later.
   EXPECT_TRUE(testsupport::pumpUntil([&] { return detail->view.graph.closed == 1; }));

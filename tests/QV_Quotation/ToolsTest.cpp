@@ -19,9 +19,9 @@ Quotation_TradeSection section(std::int32_t id, std::int32_t begin, std::int32_t
 }
 
 // 09:00-11:30 and 13:30-15:00: 150 + 90 = 240 minutes.
-const T::Sections kSections{section(1, 900, 1130), section(2, 1330, 1500)};
+const T::Sections kToolSections{section(1, 900, 1130), section(2, 1330, 1500)};
 
-Quotation_KLineData bar(std::int64_t date, float close = 0) {
+Quotation_KLineData toolsBar(std::int64_t date, float close = 0) {
   Quotation_KLineData b;
   b.date = date;
   b.closePrice = close;
@@ -39,9 +39,9 @@ TEST(ToolsAxis, MinuteIndexOfTimes) {
     std::int32_t hhmm;
     std::int64_t index;
   } cases[] = {{901, 0}, {900, 0}, {1130, 149}, {1200, 149}, {1331, 150}, {1500, 239}, {1600, 239}, {859, -1}};
-  for (const auto& c : cases) EXPECT_EQ(T::GetIndexFromDate(kDay, c.hhmm, kSections), c.index) << c.hhmm;
+  for (const auto& c : cases) EXPECT_EQ(T::GetIndexFromDate(kDay, c.hhmm, kToolSections), c.index) << c.hhmm;
   EXPECT_EQ(T::GetIndexFromDate(kDay, 1000, {}), 0);
-  EXPECT_EQ(T::GetTotalMinute(kSections), 240);
+  EXPECT_EQ(T::GetTotalMinute(kToolSections), 240);
   EXPECT_EQ(T::GetTotalMinute({}), 0);
 }
 
@@ -50,10 +50,10 @@ TEST(ToolsAxis, TimeOfMinuteIndex) {
     std::int64_t index;
     std::int32_t hhmm;
   } cases[] = {{0, 901}, {30, 931}, {149, 1130}, {150, 1331}, {239, 1500}, {240, -1}};
-  for (const auto& c : cases) EXPECT_EQ(T::GetTimeFromIndex(c.index, kSections), c.hhmm) << c.index;
+  for (const auto& c : cases) EXPECT_EQ(T::GetTimeFromIndex(c.index, kToolSections), c.hhmm) << c.index;
   EXPECT_EQ(T::GetTimeFromTimeIndex(3, {}), 0);
-  EXPECT_EQ(T::GetDateTimeFromIndex(150, kSections), 202401051331);
-  EXPECT_FALSE(T::GetDateTimeFromIndex(240, kSections));
+  EXPECT_EQ(T::GetDateTimeFromIndex(150, kToolSections), 202401051331);
+  EXPECT_FALSE(T::GetDateTimeFromIndex(240, kToolSections));
 }
 
 TEST(ToolsAxis, SectionsAcrossMidnightCountWholeMinutes) {
@@ -74,13 +74,13 @@ TEST(ToolsAxis, MinuteLinePointsAndTheirTimes) {
     std::int64_t point;
   } cases[] = {{90020, 0}, {90040, 1}, {90100, 1}, {90110, 2}, {85900, 0}, {113000, 299}, {133010, 300}};
   for (const auto& c : cases)
-    EXPECT_EQ(T::GetMinLineIndexFromDate(kDay, c.hhmmss, kSections, 30), c.point) << c.hhmmss;
-  EXPECT_EQ(T::GetTimeFromMinLineIndex(0, kSections, 30), 90030);
-  EXPECT_EQ(T::GetTimeFromMinLineIndex(1, kSections, 30), 90100);
-  EXPECT_EQ(T::GetTimeFromMinLineIndex(300, kSections, 30), 133030);
+    EXPECT_EQ(T::GetMinLineIndexFromDate(kDay, c.hhmmss, kToolSections, 30), c.point) << c.hhmmss;
+  EXPECT_EQ(T::GetTimeFromMinLineIndex(0, kToolSections, 30), 90030);
+  EXPECT_EQ(T::GetTimeFromMinLineIndex(1, kToolSections, 30), 90100);
+  EXPECT_EQ(T::GetTimeFromMinLineIndex(300, kToolSections, 30), 133030);
   // Interval 0 never divides: every time is point 0.
-  EXPECT_EQ(T::GetMinLineIndexFromDate(kDay, 100000, kSections, 0), 0);
-  EXPECT_EQ(T::GetTimeFromMinLineIndex(5, kSections, 0), 90100);
+  EXPECT_EQ(T::GetMinLineIndexFromDate(kDay, 100000, kToolSections, 0), 0);
+  EXPECT_EQ(T::GetTimeFromMinLineIndex(5, kToolSections, 0), 90100);
   EXPECT_EQ(T::GetMinLineIndexFromDate(kDay, 100000, {}, 60), 0);
 }
 
@@ -103,22 +103,22 @@ TEST(ToolsFiveMinute, SlotEnds) {
 }
 
 TEST(ToolsFiveMinute, MergeKeepsDateOrderAndNewBarsWin) {
-  const T::Bars merged = T::CopyKLineData({bar(3, 33), bar(4, 44)}, {bar(1), bar(2), bar(3, 3)});
+  const T::Bars merged = T::CopyKLineData({toolsBar(3, 33), toolsBar(4, 44)}, {toolsBar(1), toolsBar(2), toolsBar(3, 3)});
   EXPECT_EQ(datesOf(merged), (std::vector<std::int64_t>{1, 2, 3, 4}));
   EXPECT_EQ(merged[2].closePrice, 33);
-  EXPECT_EQ(datesOf(T::CopyKLineData({bar(5)}, {bar(1), bar(2)})), (std::vector<std::int64_t>{1, 2, 5}));
-  EXPECT_EQ(datesOf(T::CopyKLineData({bar(1), bar(4)}, {bar(2), bar(3)})), (std::vector<std::int64_t>{1, 2, 3, 4}));
-  EXPECT_EQ(datesOf(T::CopyKLineData({}, {bar(2)})), (std::vector<std::int64_t>{2}));
-  EXPECT_EQ(datesOf(T::CopyKLineData({bar(2)}, {})), (std::vector<std::int64_t>{2}));
+  EXPECT_EQ(datesOf(T::CopyKLineData({toolsBar(5)}, {toolsBar(1), toolsBar(2)})), (std::vector<std::int64_t>{1, 2, 5}));
+  EXPECT_EQ(datesOf(T::CopyKLineData({toolsBar(1), toolsBar(4)}, {toolsBar(2), toolsBar(3)})), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(datesOf(T::CopyKLineData({}, {toolsBar(2)})), (std::vector<std::int64_t>{2}));
+  EXPECT_EQ(datesOf(T::CopyKLineData({toolsBar(2)}, {})), (std::vector<std::int64_t>{2}));
 }
 
 TEST(ToolsFiveMinute, GapBarsUpToTheMarketClock) {
-  Quotation_KLineData last = bar(202401050910, 10.5f);
+  Quotation_KLineData last = toolsBar(202401050910, 10.5f);
   last.balancePrice = 10.2f;
   last.reserveCount = 7;
   // The clock at 09:23:10 lies in the slot ending 09:25: the slots ending
   // 09:15 and 09:20 are missing, and the current one.
-  const auto gap = T::AddMin5KLineToCurTime(kSections, {last}, kDay, 92310, 9.f);
+  const auto gap = T::AddMin5KLineToCurTime(kToolSections, {last}, kDay, 92310, 9.f);
   EXPECT_EQ(datesOf(gap), (std::vector<std::int64_t>{202401050915, 202401050920, 202401050925}));
   for (const auto& b : gap) {
     EXPECT_EQ(b.openPrice, 10.5f);
@@ -127,15 +127,15 @@ TEST(ToolsFiveMinute, GapBarsUpToTheMarketClock) {
     EXPECT_EQ(b.reserveCount, 7);
     EXPECT_EQ(b.totalAmount, 0);
   }
-  // A bar of the day before the first section: the axis starts over with the
+  // A toolsBar of the day before the first section: the axis starts over with the
   // previous settlement price.
-  const auto fresh = T::AddMin5KLineToCurTime(kSections, {bar(202401041500, 10)}, kDay, 90700, 9.f);
+  const auto fresh = T::AddMin5KLineToCurTime(kToolSections, {toolsBar(202401041500, 10)}, kDay, 90700, 9.f);
   ASSERT_EQ(fresh.size(), 2u);
   EXPECT_EQ(fresh[0].date, 202401050905);
   EXPECT_EQ(fresh[0].closePrice, 9.f);
   EXPECT_EQ(fresh[1].closePrice, 9.f);
-  EXPECT_TRUE(T::AddMin5KLineToCurTime(kSections, {bar(202401050925)}, kDay, 92310, 9.f).empty());
-  EXPECT_TRUE(T::AddMin5KLineToCurTime(kSections, {}, kDay, 92310, 9.f).empty());
+  EXPECT_TRUE(T::AddMin5KLineToCurTime(kToolSections, {toolsBar(202401050925)}, kDay, 92310, 9.f).empty());
+  EXPECT_TRUE(T::AddMin5KLineToCurTime(kToolSections, {}, kDay, 92310, 9.f).empty());
 }
 
 TEST(ToolsNumbers, ShortLabels) {
@@ -200,7 +200,7 @@ TEST(FeedMinuteLine, FillerPointsRepeatTheLastCachedPoint) {
   // Interval 60: one point per minute. Cached points 0..2; the answer's first
   // point is at 5 (09:06), three positions past the last cached one.
   const M::MinLine cached{linePoint(90100, 1, 11), linePoint(90200, 2, 22), linePoint(90300, 3, 33)};
-  const M::MinLine line = M::mergeMinData(cached, {minData(90600, 6), minData(90700, 7)}, kSections, 60, nullptr);
+  const M::MinLine line = M::mergeMinData(cached, {minData(90600, 6), minData(90700, 7)}, kToolSections, 60, nullptr);
   ASSERT_EQ(line.size(), 7u);
   for (std::size_t i : {3u, 4u}) {
     EXPECT_EQ(line[i].curPrice, 3);
@@ -218,7 +218,7 @@ TEST(FeedMinuteLine, EmptyCacheStartsAtThePreviousSettlement) {
   Quotation_Quote quote;
   quote.yesterBalancePrice = 9.5f;
   quote.reserveCount = 42;
-  const M::MinLine line = M::mergeMinData({}, {minData(90300, 10)}, kSections, 60, &quote);
+  const M::MinLine line = M::mergeMinData({}, {minData(90300, 10)}, kToolSections, 60, &quote);
   ASSERT_EQ(line.size(), 3u);
   for (std::size_t i : {0u, 1u}) {
     EXPECT_EQ(line[i].curPrice, 9.5f);
@@ -226,25 +226,25 @@ TEST(FeedMinuteLine, EmptyCacheStartsAtThePreviousSettlement) {
     EXPECT_EQ(line[i].reserveCount, 42);
   }
   EXPECT_EQ(line[2].curPrice, 10);
-  const M::MinLine bare = M::mergeMinData({}, {minData(90300, 10)}, kSections, 60, nullptr);
+  const M::MinLine bare = M::mergeMinData({}, {minData(90300, 10)}, kToolSections, 60, nullptr);
   EXPECT_EQ(bare[0].curPrice, 0);
   EXPECT_EQ(bare[0].reserveCount, 0);
 }
 
 TEST(FeedMinuteLine, AnEarlierPointCutsTheLineBack) {
   const M::MinLine cached{linePoint(90100, 1), linePoint(90200, 2), linePoint(90300, 3), linePoint(90400, 4)};
-  const M::MinLine line = M::mergeMinData(cached, {minData(90200, 20)}, kSections, 60, nullptr);
+  const M::MinLine line = M::mergeMinData(cached, {minData(90200, 20)}, kToolSections, 60, nullptr);
   ASSERT_EQ(line.size(), 2u);
   EXPECT_EQ(line[1].curPrice, 20);
-  EXPECT_EQ(M::mergeMinData(cached, {}, kSections, 60, nullptr).size(), 4u);
+  EXPECT_EQ(M::mergeMinData(cached, {}, kToolSections, 60, nullptr).size(), 4u);
 }
 
 TEST(FeedMinuteLine, PointsFromBills) {
-  EXPECT_TRUE(M::makeMinLineDataByBill({}, {bill(1)}, kSections, 60).empty()) << "no line, nothing built";
+  EXPECT_TRUE(M::makeMinLineDataByBill({}, {bill(1)}, kToolSections, 60).empty()) << "no line, nothing built";
   const M::MinLine cached{linePoint(90100, 1), linePoint(90200, 2)};
   Quotation_BillData late = bill(5, 90400, 14, 100, 1400);
   late.balancePrice = 13.5f;
-  const M::MinLine line = M::makeMinLineDataByBill(cached, {bill(4, 90200, 12), late}, kSections, 60);
+  const M::MinLine line = M::makeMinLineDataByBill(cached, {bill(4, 90200, 12), late}, kToolSections, 60);
   ASSERT_EQ(line.size(), 4u);
   EXPECT_EQ(line[1].curPrice, 12) << "a bill of the last point rewrites it";
   EXPECT_EQ(line[2].curPrice, 12) << "fillers copy the point before";
@@ -252,7 +252,7 @@ TEST(FeedMinuteLine, PointsFromBills) {
   EXPECT_EQ(line[3].averPrice, 13.5f);
   EXPECT_EQ(line[3].totalMoney, 1400);
   // A bill before the last point stops the pass.
-  const M::MinLine stopped = M::makeMinLineDataByBill(cached, {bill(6, 90100, 99), bill(7, 90500, 98)}, kSections, 60);
+  const M::MinLine stopped = M::makeMinLineDataByBill(cached, {bill(6, 90100, 99), bill(7, 90500, 98)}, kToolSections, 60);
   EXPECT_EQ(stopped.size(), 2u);
   EXPECT_EQ(stopped[0].curPrice, 1);
 }
@@ -287,7 +287,7 @@ TEST(FeedBills, MergeByNumber) {
 
 TEST(FeedBills, FiveMinuteBarFromTwoBills) {
   M::Min5Context context;
-  context.sections = kSections;
+  context.sections = kToolSections;
   context.marketDate = kDay;
   context.marketTime = 90100;
   context.lastBill = bill(1, 90050, 10, 100, 1000);
@@ -305,7 +305,7 @@ TEST(FeedBills, FiveMinuteBarFromTwoBills) {
   EXPECT_DOUBLE_EQ(b.totalMoney, 295);
   EXPECT_FLOAT_EQ(b.balancePrice, static_cast<float>(295.0 / 30 / 10));
 
-  // A bill of the next slot starts a new bar after the cached ones.
+  // A bill of the next slot starts a new toolsBar after the cached ones.
   const M::Bars next = M::makeMin5KLineByBill(bars, {bill(5, 90500, 11, 140, 1405)}, [&] {
     M::Min5Context c = context;
     c.marketTime = 90240;

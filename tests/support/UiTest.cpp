@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -164,6 +166,53 @@ bool tap(QWidget* widget) {
   }
   settle();
   return true;
+}
+
+bool clickAt(const Window& window, QPoint point) {
+  QWidget* top = window.widget();
+  if (!top || !top->isVisible() || !top->rect().contains(point)) return false;
+  if (QApplication::activeWindow() != top) {
+    top->activateWindow();
+    pumpUntil([top] { return QApplication::activeWindow() == top; }, std::chrono::milliseconds(500));
+  }
+  QWindow* handle = top->windowHandle();
+  if (!handle) return false;
+  // Through the window system, as a user's click: the widget under the point
+  // gets it, and the focus follows the click.
+  QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, point);
+  settle();
+  return true;
+}
+
+bool click(const Window& window, QWidget* widget) {
+  if (!widget || !widget->isVisible() || !window.widget()) return false;
+  return clickAt(window, widget->mapTo(window.widget(), widget->rect().center()));
+}
+
+bool click(const Window& window, const QString& nameOrText) { return click(window, find(window, nameOrText)); }
+
+QWidget* focused(const Window& window) {
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* top = window.widget();
+  return focus && top && (focus == top || top->isAncestorOf(focus)) ? focus : nullptr;
+}
+
+void pressKey(const Window& window, int key, const QString& text) {
+  QWidget* target = focused(window);
+  if (!target) target = window.widget();
+  if (!target) return;
+  QPointer<QWidget> guard(target);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  if (guard) {
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(guard, &release);
+  }
+  settle();
+}
+
+void typeKeys(const Window& window, const QString& text) {
+  for (const char32_t code : text.toUcs4()) pressKey(window, 0, QString::fromUcs4(&code, 1));
 }
 
 bool tap(const Window& window, const QString& nameOrText) {

@@ -77,6 +77,22 @@ QStringList visibleTexts(const Window& window);
 bool tap(QWidget* widget);
 bool tap(const Window& window, const QString& nameOrText);
 
+// A user's click: a press and a release at the widget's centre (or at a
+// point of the window), delivered to whatever widget lies there, with the
+// focus moving as a click moves it; then settle(). A control covered by
+// another gets nothing. False when the widget is missing or hidden.
+bool click(const Window& window, QWidget* widget);
+bool click(const Window& window, const QString& nameOrText);
+bool clickAt(const Window& window, QPoint point);
+
+// A key press and release sent where the keyboard goes: the focused widget
+// of the window (the window itself when none has the focus); then settle().
+void pressKey(const Window& window, int key, const QString& text = {});
+// Characters typed one key at a time where the keyboard goes.
+void typeKeys(const Window& window, const QString& text);
+// The widget that has the keyboard focus in the window, or null.
+QWidget* focused(const Window& window);
+
 // Gives the field the focus, selects what it holds and types `text` key by
 // key (an empty text erases it), then settle(). Works on line edits and text
 // edits. False when the field is missing, hidden, disabled or read-only.

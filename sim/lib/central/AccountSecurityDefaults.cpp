@@ -4,30 +4,13 @@
 
 #include "QV_FrameWork/Records/AccountSecurityRecords.h"
 #include "SimServer.h"
+#include "RecordReplies.h"
 
 namespace sim {
 namespace {
 
 // The demo pins code that the logons and the registration hand out.
 constexpr const char* kDemoPinsCode = "DEMO-PINS-0001";
-
-template <class Result>
-Result okResult() {
-  Result result;
-  result.RETCODE = "0";
-  result.MESSAGE = "";
-  return result;
-}
-
-// A reply holding only a success RESULT.
-template <class ReplyRecord>
-Handler plainSuccess(std::string name) {
-  return [name = std::move(name)](const RecordedRequest&) {
-    ReplyRecord reply;
-    reply.result.emplace(okResult<typename decltype(reply.result)::value_type>());
-    return Reply::xml(reply.getXmlString(name));
-  };
-}
 
 Reply checkUserReply(const RecordedRequest&) {
   Framework_FindPasswordTypeResponseVO reply;
@@ -38,7 +21,7 @@ Reply checkUserReply(const RecordedRequest&) {
   return Reply::xml(reply.getXmlString("checkuser"));
 }
 
-Reply registerReply(const RecordedRequest&) {
+Reply questionRegisterReply(const RecordedRequest&) {
   Framework_RegisterSecretQuestionResponseVO reply;
   reply.result.emplace(okResult<Framework_RegisterSecretQuestionResponseResultVO>()).pinsCode = kDemoPinsCode;
   return Reply::xml(reply.getXmlString("register_q"));
@@ -84,7 +67,7 @@ void installAccountSecurityDefaults(Servlet& servlet) {
   servlet.on("backpwd_q", plainSuccess<Framework_SecurityQuestionsResponseVO>("backpwd_q"));
   servlet.on("cq", plainSuccess<Framework_VerifyOldSecretQuestionResponseVO>("cq"));
   servlet.on("mq", plainSuccess<Framework_ChangeSQResponseVO>("mq"));
-  servlet.on("register_q", registerReply);
+  servlet.on("register_q", questionRegisterReply);
   servlet.on("weixinlogon", weixinReply);
   servlet.on("qqlogon", qqReply);
   servlet.on("kvddl", productLogonReply);

@@ -6,24 +6,13 @@
 #include <string>
 
 #include "HttpTrade/CommonRequests/CommonRequests.h"
+#include "RecordReplies.h"
 
 namespace sim {
 namespace {
 
 constexpr const char* kDemoMemberID = "1001";
 constexpr const char* kDemoServerName = "演示服务器01";
-
-// A reply record with its RESULT made and RETCODE set.
-template <class Rep>
-Rep replyWithCode(const std::string& code, const std::string& message = "") {
-  Rep reply;
-  auto& result = reply.result.emplace();
-  result.RETCODE = code;
-  result.MESSAGE = message;
-  return reply;
-}
-
-Reply send(const ResponseVO& reply, const char* name) { return Reply::xml(reply.getXmlString(name)); }
 
 }  // namespace
 

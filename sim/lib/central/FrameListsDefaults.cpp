@@ -4,17 +4,10 @@
 #include <mutex>
 
 #include "SimServer.h"
+#include "RecordReplies.h"
 
 namespace sim {
 namespace {
-
-template <class Result>
-Result okResult() {
-  Result result;
-  result.RETCODE = "0";
-  result.MESSAGE = "";
-  return result;
-}
 
 // The settings saved with "scgxhxx", shared by the handlers of one servlet.
 struct SavedSettings {

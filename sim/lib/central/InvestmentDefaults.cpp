@@ -8,17 +8,10 @@
 #include "QV_FrameWork/Records/OrvaneInvestmentRecords.h"
 #include "SimServer.h"
 #include "platform/foundation/NumberText.h"
+#include "RecordReplies.h"
 
 namespace sim {
 namespace {
-
-template <class Result>
-Result okResult() {
-  Result result;
-  result.RETCODE = "0";
-  result.MESSAGE = "";
-  return result;
-}
 
 // The first `count` rows, or all of them when N is not a positive number ("-1").
 template <class Row>

@@ -4,17 +4,10 @@
 
 #include "QV_FrameWork/Records/MainPageRecords.h"
 #include "SimServer.h"
+#include "RecordReplies.h"
 
 namespace sim {
 namespace {
-
-template <class Result>
-Result okResult() {
-  Result result;
-  result.RETCODE = "0";
-  result.MESSAGE = "";
-  return result;
-}
 
 Reply functionAreaReply(const RecordedRequest&) {
   Framework_GetFuncationAreaImageResponseVO reply;

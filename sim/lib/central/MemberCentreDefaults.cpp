@@ -7,30 +7,13 @@
 #include "QV_FrameWork/Records/MemberCentreRecords.h"
 #include "SimServer.h"
 #include "platform/foundation/NumberText.h"
+#include "RecordReplies.h"
 
 namespace sim {
 namespace {
 
 // Member news are numbered 1 .. kNewsCount for every member firm.
 constexpr std::int64_t kNewsCount = 25;
-
-template <class Result>
-Result okResult() {
-  Result result;
-  result.RETCODE = "0";
-  result.MESSAGE = "";
-  return result;
-}
-
-// A reply holding only a success RESULT.
-template <class ReplyRecord>
-Handler plainSuccess(std::string name) {
-  return [name = std::move(name)](const RecordedRequest&) {
-    ReplyRecord reply;
-    reply.result.emplace(okResult<typename decltype(reply.result)::value_type>());
-    return Reply::xml(reply.getXmlString(name));
-  };
-}
 
 const DemoMemberFirm* findMember(const std::optional<std::string>& memberID) {
   for (const DemoMemberFirm& firm : demoMemberFirms())

@@ -137,7 +137,7 @@ Reply versionReply(const Demo& demo, const RecordedRequest& request) {
 
 // ---- accounts ----
 
-Reply registerReply(const Demo& demo, const RecordedRequest& request) {
+Reply userRegisterReply(const Demo& demo, const RecordedRequest& request) {
   Orvane_RegisterResponseVO reply;
   if (element(request, "VALIDATECODE") == demo->smsCode && !element(request, "USERID").empty()) {
     auto& result = reply.result.emplace(resultWith<Orvane_RegisterResponseResultVO>("0"));
@@ -310,7 +310,7 @@ void installUserMarketDefaults(Servlet& servlet, UserMarketDemo settings) {
   servlet.on("versionno", with(versionReply));
 
   // Accounts.
-  servlet.on("register", with(registerReply));
+  servlet.on("register", with(userRegisterReply));
   servlet.on("sm", [](const RecordedRequest& request) {
     if (element(request, "PHONE").empty())
       return plain<Orvane_SendMessageResponseVO, Orvane_SendMessageResponseResultVO>("sm", "-1", "手机号码不能为空");

@@ -18,7 +18,6 @@ namespace sim::quotation {
 namespace {
 
 constexpr int kLevels = 5;
-constexpr int kMinutePoints = 30;
 constexpr int kBars = 30;
 // Half a year of day bars, enough for the longest indicator periods.
 constexpr int kDayBars = 120;
@@ -315,24 +314,54 @@ std::vector<Quotation_TradeSection> DemoMarket::sections() const {
   return {morning, afternoon};
 }
 
-std::vector<Quotation_MinData> DemoMarket::minuteLine(const DemoCommodity& c) const {
+std::vector<Quotation_MinData> DemoMarket::minuteLine(const DemoCommodity& c, std::int32_t afterDate,
+                                                     std::int32_t afterTime) const {
+  const std::int32_t announced = minLineInterval_.load();
+  const int interval = announced >= 1 && announced <= 60 && 60 % announced == 0 ? announced : 60;
+  const auto secondsOf = [](std::int32_t hhmmss) {
+    return hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100;
+  };
+  const int clock = secondsOf(timeNow());
+  // The end of every slot from the first section's open up to the clock.
+  std::vector<std::int32_t> times;
+  for (const Quotation_TradeSection& section : sections()) {
+    const int end = std::min(secondsOf(section.endTime * 100), clock);
+    for (int t = secondsOf(section.beginTime * 100) + interval; t <= end; t += interval)
+      times.push_back(t / 3600 * 10000 + t / 60 % 60 * 100 + t % 60);
+  }
+  // A walk scaled into the day's low and high, so that every point lies in
+  // the range the quote reports.
   std::mt19937 random = historyRandom(seed_, c);
+  std::vector<float> walk(times.size());
+  float position = 0;
+  float lowest = 0;
+  float highest = 0;
+  for (float& w : walk) {
+    position += unitStep(random);
+    w = position;
+    lowest = std::min(lowest, position);
+    highest = std::max(highest, position);
+  }
   std::vector<Quotation_MinData> points;
-  float price = c.openPrice;
   std::int64_t amount = 0;
   double money = 0;
-  for (int i = 0; i < kMinutePoints; ++i) {
-    price = roundToStep(price + unitStep(random) * 0.002f * price, c.minFloat);
+  std::int32_t reserve = c.reserveCount;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const float share = highest > lowest ? (walk[i] - lowest) / (highest - lowest) : 0.5f;
+    const float price = std::clamp(roundToStep(c.lowPrice + share * (c.highPrice - c.lowPrice), c.minFloat),
+                                   c.lowPrice, c.highPrice);
     const std::int64_t traded = 1 + random() % 40;
     amount += traded;
     money += static_cast<double>(traded) * price;
+    reserve = std::max(0, reserve + static_cast<int>(random() % 11) - 5);
+    if (afterDate != 0 && (tradeDate_ < afterDate || (tradeDate_ == afterDate && times[i] <= afterTime))) continue;
     Quotation_MinData point;
     point.tradeDate = tradeDate_;
-    point.tradeTime = addMinutes(900, i) * 100;
+    point.tradeTime = times[i];
     point.curPrice = price;
     point.totalAmount = amount;
     point.averPrice = static_cast<float>(money / static_cast<double>(amount));
-    point.reserveCount = c.reserveCount;
+    point.reserveCount = reserve;
     points.push_back(point);
   }
   return points;
@@ -588,7 +617,7 @@ std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
           auto line = std::make_unique<Quotation_MinDataResponseVO>();
           line->marketID = c->marketID;
           line->commodityID = c->commodityID;
-          line->minDataArray = minuteLine(*c);
+          line->minDataArray = minuteLine(*c, r->date, r->time);
           out.push_back(std::move(line));
         }
       }
@@ -638,7 +667,7 @@ std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
     }
     case Quotation_MinLineIntervalRequestVO::kProtocolType: {
       auto answer = std::make_unique<Quotation_MinLineIntervalResponseVO>();
-      answer->timeInterval = 60;
+      answer->timeInterval = minLineInterval_.load();
       out.push_back(std::move(answer));
       break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,12 @@ class DemoMarket {
   // window that moved since. The answer echoes sortType.
   std::unique_ptr<Quotation_SortResponseVO> sortAnswer(const Quotation_SortRequestVO& request) const;
 
+  // Seconds per minute-line point the market announces (type 12), 60 at
+  // start; a test may set any value, a bad one too. The minute lines are cut
+  // at this interval when it divides the minute, else at 60 seconds.
+  void setMinLineInterval(std::int32_t seconds) { minLineInterval_.store(seconds); }
+  std::int32_t minLineInterval() const { return minLineInterval_.load(); }
+
  private:
   DemoCommodity* find(const std::optional<std::string>& marketID,
                       const std::optional<std::string>& commodityID);
@@ -102,7 +109,10 @@ class DemoMarket {
   // time-bargain markets, 2 the issue markets.
   std::unique_ptr<Quotation_MarketSortResponseVO> marketSortAnswerLocked(const Quotation_MarketSortRequestVO& request) const;
   std::vector<Quotation_TradeSection> sections() const;
-  std::vector<Quotation_MinData> minuteLine(const DemoCommodity& commodity) const;
+  // The day's points from the first section's open up to the market's
+  // clock, those after (afterDate, afterTime) only when afterDate is set.
+  std::vector<Quotation_MinData> minuteLine(const DemoCommodity& commodity, std::int32_t afterDate,
+                                            std::int32_t afterTime) const;
   std::vector<Quotation_BillData> bills(const DemoCommodity& commodity, std::int64_t first,
                                         std::int64_t last) const;
   std::vector<Quotation_KLineData> bars(const DemoCommodity& commodity, std::int32_t kind,
@@ -117,6 +127,7 @@ class DemoMarket {
   std::vector<DemoCommodity> commodities_;
   std::mt19937 random_;
   std::int32_t changeCounter_ = 0;  // counts the steps of every commodity
+  std::atomic<std::int32_t> minLineInterval_{60};
 };
 
 }  // namespace sim::quotation

@@ -504,6 +504,13 @@ void QuotationServer::push(const std::string& bytes) {
   for (const auto& session : openSessions()) session->write(bytes);
 }
 
+void QuotationServer::pushMinLineInterval(std::int32_t seconds) {
+  market_.setMinLineInterval(seconds);
+  Quotation_MinLineIntervalResponseVO answer;
+  answer.timeInterval = seconds;
+  push(quotation::frame(answer));
+}
+
 void QuotationServer::closeConnections() {
   for (const auto& session : openSessions()) session->shutdown();
 }

@@ -96,6 +96,9 @@ class QuotationServer {
   void sendUnknownType(std::uint8_t type = 200);
   // Raw bytes to every open connection.
   void push(const std::string& bytes);
+  // The market announces `seconds` per minute-line point (any value, a bad
+  // one too): every open connection gets the minute-interval answer.
+  void pushMinLineInterval(std::int32_t seconds);
   // Closes every open connection.
   void closeConnections();
 

@@ -7,22 +7,12 @@
 #include "SimServer.h"
 #include "central/UserMarketDefaults.h"
 #include "platform/foundation/NumberText.h"
+#include "RecordReplies.h"
 
 namespace sim {
 namespace {
 
 using namespace trading_codes;
-
-template <class Rep>
-Rep replyWithCode(std::int64_t code, std::string message = "") {
-  Rep reply;
-  auto& result = reply.result.emplace();
-  result.RETCODE = std::to_string(code);
-  result.MESSAGE = std::move(message);
-  return reply;
-}
-
-Reply send(const ResponseVO& reply, const char* name) { return Reply::xml(reply.getXmlString(name)); }
 
 std::string element(const RecordedRequest& request, std::string_view tag) {
   return request.element(tag).value_or("");

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kClassName = "Framework_MemoryData";
+constexpr const char* kStoreClassName = "Framework_MemoryData";
 
 // ---- settings ----
 
@@ -89,7 +89,7 @@ std::shared_ptr<HttpTrade> channelOn(const std::string& url) {
     return std::make_shared<HttpTrade>(std::optional<std::string>(url));
   } catch (const platform::Exception& e) {
     // An empty address makes no channel; requests that need it are not sent.
-    VLOG_WARN("%s no channel for \"%s\": %s", kClassName, url.c_str(), e.reason().c_str());
+    VLOG_WARN("%s no channel for \"%s\": %s", kStoreClassName, url.c_str(), e.reason().c_str());
     return nullptr;
   }
 }
@@ -538,7 +538,7 @@ std::optional<Framework_MemoryData::StringDictionary> Framework_MemoryData::askQ
   if (!reply) return std::nullopt;
   if (reply->error()) {
     const std::string text = errorText(*reply);
-    VLOG_ERROR("%s occur error=%s", kClassName, text.c_str());
+    VLOG_ERROR("%s occur error=%s", kStoreClassName, text.c_str());
     showServerAlert(text);
     return std::nullopt;
   }
@@ -577,7 +577,7 @@ std::optional<std::vector<std::string>> Framework_MemoryData::askTradeModels() {
       std::dynamic_pointer_cast<Orvane_ZGetTradeModelInfosResponseVO>(channel->sendSynchronousRequestVO(request));
   if (!reply) return std::nullopt;
   if (reply->error()) {
-    VLOG_ERROR("%s occur error=%s", kClassName, errorText(*reply).c_str());
+    VLOG_ERROR("%s occur error=%s", kStoreClassName, errorText(*reply).c_str());
     return std::nullopt;
   }
   if (!reply->result || reply->result->retCode() < 0) return std::nullopt;
@@ -629,7 +629,7 @@ std::optional<Framework_MemoryData::StringDictionary> Framework_MemoryData::askM
       std::dynamic_pointer_cast<Framework_QueryMemberGradingResponseVO>(channel->sendSynchronousRequestVO(request));
   if (!reply) return std::nullopt;
   if (reply->error()) {
-    VLOG_ERROR("%s occur error=%s", kClassName, errorText(*reply).c_str());
+    VLOG_ERROR("%s occur error=%s", kStoreClassName, errorText(*reply).c_str());
     return std::nullopt;
   }
   std::optional<StringDictionary> gradings;
@@ -709,7 +709,7 @@ std::optional<std::shared_ptr<ProtocolQuotationCommunicate>> Framework_MemoryDat
         &startVO, frameWorkCommunicate());
     if (bridge) return bridge;
   } catch (const std::exception& e) {
-    VLOG_ERROR("%s quotation module refused to start: %s", kClassName, e.what());
+    VLOG_ERROR("%s quotation module refused to start: %s", kStoreClassName, e.what());
   }
   return std::nullopt;
 }
@@ -722,7 +722,7 @@ std::shared_ptr<ProtocolTradeManagerCommunicate> Framework_MemoryData::tradeMana
           startVO, frameWorkCommunicate());
       if (bridge) return bridge;
     } catch (const std::exception& e) {
-      VLOG_ERROR("%s trade account manager refused to start: %s", kClassName, e.what());
+      VLOG_ERROR("%s trade account manager refused to start: %s", kStoreClassName, e.what());
     }
     return std::nullopt;
   });
@@ -742,7 +742,7 @@ std::shared_ptr<ProtocolNews_NoticeCommunicate> Framework_MemoryData::news_Notic
       }
     } catch (const std::exception& e) {
       // No news address ("getsa" failed): no bridge; the callers show the reason.
-      VLOG_ERROR("%s news module refused to start: %s", kClassName, e.what());
+      VLOG_ERROR("%s news module refused to start: %s", kStoreClassName, e.what());
       refusal = e.what();
     }
     std::lock_guard lock(mutex_);

@@ -25,7 +25,7 @@
 
 using platform::ui::Storyboard;
 using platform::ui::ViewController;
-namespace names = quotation_storyboards;
+namespace boards = quotation_storyboards;
 
 namespace {
 
@@ -59,20 +59,9 @@ void waitStep(std::chrono::milliseconds step) {
   std::this_thread::sleep_for(step);
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
-
 std::string nonEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
 
-platform::ui::Bundle moduleBundle() { return platform::ui::Bundle::named(names::kBundle); }
+platform::ui::Bundle moduleBundle() { return platform::ui::Bundle::named(boards::kBundle); }
 
 void showAlert(const QString& message) {
   const auto bundle = moduleBundle();
@@ -123,8 +112,8 @@ std::shared_ptr<QuotationCommunicate> QuotationCommunicate::QuotationCommunicate
       record.hqi = market.hqi;
       lists.hqMarketInfoArray.push_back(record);
       VLOG_INFO("hqi %s", nonEmpty(market.hqi).c_str());
-      for (const std::string& entry : split(nonEmpty(market.hqi), ';')) {
-        const auto parts = split(entry, '|');
+      for (const std::string& entry : platform::numtext::components(nonEmpty(market.hqi), ';')) {
+        const auto parts = platform::numtext::components(entry, '|');
         if (parts.size() != 2) continue;
         switch (platform::numtext::intValue(parts[0])) {
           case 1: lists.issueMarket.push_back(parts[1]); break;
@@ -149,15 +138,15 @@ std::shared_ptr<QuotationCommunicate> QuotationCommunicate::QuotationCommunicate
   return std::make_shared<QuotationCommunicate>();
 }
 
-std::shared_ptr<ViewController> QuotationCommunicate::gotoQuoteView() { return initialScreen(names::kMultiQuote); }
+std::shared_ptr<ViewController> QuotationCommunicate::gotoQuoteView() { return initialScreen(boards::kMultiQuote); }
 
 std::shared_ptr<ViewController> QuotationCommunicate::gotoMyCommodityView() {
-  return initialScreen(names::kMyCommodity);
+  return initialScreen(boards::kMyCommodity);
 }
 
 std::shared_ptr<ViewController> QuotationCommunicate::gotoMarketSortView() {
   Quotation_registerSideScreens();
-  return Storyboard(names::kMarketSort).instantiateViewControllerWithIdentifier(names::kMarketSort);
+  return Storyboard(boards::kMarketSort).instantiateViewControllerWithIdentifier(boards::kMarketSort);
 }
 
 std::shared_ptr<ViewController> QuotationCommunicate::getTime_KLineView(const CommodityVO& commodity) {
@@ -187,8 +176,8 @@ std::shared_ptr<ViewController> QuotationCommunicate::openCommodityDetail(const 
     // The trading market and trade mode, through the mapping given at start.
     for (const Quotation_MarketInformation& market : lists->allLegalMarketArray) {
       if (market.marketID != commodity.marketId) continue;
-      for (const std::string& entry : split(nonEmpty(market.backupsHqi), ';')) {
-        const auto parts = split(entry, '|');
+      for (const std::string& entry : platform::numtext::components(nonEmpty(market.backupsHqi), ';')) {
+        const auto parts = platform::numtext::components(entry, '|');
         if (parts.size() == 2 && commodity.tradeModeID && parts[0] == *commodity.tradeModeID) {
           hqMarketID = parts[1];
           break;
@@ -205,7 +194,7 @@ std::shared_ptr<ViewController> QuotationCommunicate::openCommodityDetail(const 
   store->setCurMarketID(*hqMarketID);
   store->setKLine(commodity.kLine);
   store->setCurCommodityInfo(Quotation_CommodityInfo(*hqMarketID, commodity.commodityID));
-  auto screen = initialScreen(names::kCommodityDetail);
+  auto screen = initialScreen(boards::kCommodityDetail);
   store->setCurTradeModeID(commodity.tradeModeID);
   return screen;
 }

@@ -7,6 +7,7 @@
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/Page/Quotation_ChartText.h"
 #include "QV_Quotation/Page/Quotation_PageBill.h"
+#include "QV_Quotation/Page/Quotation_PageMinLine.h"
 #include "QV_Quotation/Tools/Quotation_DrawTools.h"
 #include "platform/foundation/VelkThread.h"
 #include "platform/ui/Controls.h"
@@ -23,7 +24,7 @@ std::shared_ptr<Quotation_PageMain> makeChartPage(unsigned pageCode, const QRect
   switch (pageCode) {
     case Quotation_PageCode::kBill:
       return Quotation_PageMain::create<Quotation_PageBill>(rect);
-    // The minute-line page (Quotation_PageCode::kMinLine) plugs in here.
+    case Quotation_PageCode::kMinLine: return Quotation_PageMain::create<Quotation_PageMinLine>(rect);
     // The K-line page (Quotation_PageCode::kKLine) plugs in here.
     default:
       return nullptr;

@@ -4,26 +4,17 @@
 
 #include <algorithm>
 
+#include "HttpTrade/Log/VelkLog.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/MemoryData/Quotation_StoreSettings.h"
 #include "QV_Quotation/Tools/Quotation_CommonTools.h"
 #include "QV_Quotation/Tools/Quotation_FeedMerge.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NumberText.h"
 
-namespace names = quotation_notifications;
+namespace notices = quotation_notifications;
 
 namespace {
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
 
 std::string join(const std::vector<std::string>& parts, char separator) {
   std::string text;
@@ -79,9 +70,14 @@ void Quotation_MemoryData::processResponseVO(const std::shared_ptr<const Quotati
     case Quotation_DateTimeResponseVO::kProtocolType:
       receiveDateTime(*r.as<Quotation_DateTimeResponseVO>());
       break;
-    case Quotation_MinLineIntervalResponseVO::kProtocolType:
-      setMinlineInterval(r.as<Quotation_MinLineIntervalResponseVO>()->timeInterval);
+    case Quotation_MinLineIntervalResponseVO::kProtocolType: {
+      // The minute-line axis cuts every minute into 60 / interval points:
+      // only an interval that divides the minute can be used.
+      const std::int32_t seconds = r.as<Quotation_MinLineIntervalResponseVO>()->timeInterval;
+      if (seconds >= 1 && seconds <= 60 && 60 % seconds == 0) setMinlineInterval(seconds);
+      else VLOG_WARN("minute-line interval %d refused, %d kept", seconds, minlineInterval());
       break;
+    }
     case Quotation_ClearResponseVO::kProtocolType:
       receiveClear(*r.as<Quotation_ClearResponseVO>());
       break;
@@ -138,9 +134,9 @@ void Quotation_MemoryData::receiveMarketInfo(const Quotation_MarketInfoResponseV
       Quotation_MarketInformation& record = lists.hqMarketInfoArray[i];
       record.backupsHqi = record.hqi;
       if (!record.hqi) continue;
-      std::vector<std::string> entries = split(*record.hqi, ';');
+      std::vector<std::string> entries = platform::numtext::components(*record.hqi, ';');
       for (std::string& entry : entries) {
-        const auto parts = split(entry, '|');
+        const auto parts = platform::numtext::components(entry, '|');
         if (parts.size() != 2 || legal.count(parts[1]) == 0) continue;
         const std::string& mode = parts[0];
         const std::string& q = parts[1];
@@ -187,7 +183,7 @@ void Quotation_MemoryData::receiveMarketInfo(const Quotation_MarketInfoResponseV
     modifySandboxMarketWithAllMarket(timebargain, Quotation_StoreSettings::displayMarket("4"), "4");
   }
   setConnectSuccessful(true);
-  postOnMain(names::kSocketConnect);
+  postOnMain(notices::kSocketConnect);
 }
 
 void Quotation_MemoryData::modifySandboxMarketWithAllMarket(const std::vector<std::string>& allMarket,
@@ -208,8 +204,8 @@ void Quotation_MemoryData::receiveCommodityProperty(const Quotation_CommodityPro
                          r.preGetCommodityPropertyDate = answer.date;
                          r.preGetCommodityPropertyTime = answer.time;
                        });
-  postOnMain(names::kMyCommodityPageShouldReload);
-  postOnMain(names::kEditMyCommodityPageShouldReload);
+  postOnMain(notices::kMyCommodityPageShouldReload);
+  postOnMain(notices::kEditMyCommodityPageShouldReload);
   repaintDetailChart(kChartPages);
 }
 
@@ -347,7 +343,7 @@ void Quotation_MemoryData::receiveClear(const Quotation_ClearResponseVO& answer)
 void Quotation_MemoryData::receiveMyCommodity(const Quotation_MyCommodityResponseVO& answer) {
   if (answer.myCommodityArray.empty()) return;
   caches_.updatePageInfo([&](Quotation_PageInfo& info) { info.myCommodityDataArray = shared(answer.myCommodityArray); });
-  postOnMain(names::kMyCommodityPageShouldReload);
+  postOnMain(notices::kMyCommodityPageShouldReload);
 }
 
 void Quotation_MemoryData::receiveKLine(const Quotation_KLineResponseVO& answer) {
@@ -384,11 +380,11 @@ void Quotation_MemoryData::receiveSortData(const std::shared_ptr<const Quotation
   caches_.updatePageInfo([&](Quotation_PageInfo& info) { info.sortResponseVO = answer; });
   // The answer travels with its notice: a burst of answers reaches the list
   // whole and in order, where the kept one would only be the last.
-  postOnMain(names::kPageShouldReload, {{names::kSortResponseKey, answer}});
+  postOnMain(notices::kPageShouldReload, {{notices::kSortResponseKey, answer}});
 }
 
 void Quotation_MemoryData::receiveMarketSort(const std::shared_ptr<const Quotation_MarketSortResponseVO>& answer) {
   if (answer->marketSortArray.empty()) return;
   caches_.updatePageInfo([&](Quotation_PageInfo& info) { info.marketSortDataResponseVO = answer; });
-  postOnMain(names::kMarketSortShouldReload, {{names::kMarketSortResponseKey, answer}});
+  postOnMain(notices::kMarketSortShouldReload, {{notices::kMarketSortResponseKey, answer}});
 }

@@ -40,6 +40,13 @@ double drawRightAligned(platform::ui::Canvas& canvas, const QString& text, doubl
   return left;
 }
 
+QFont fittedFont(const platform::ui::Canvas& canvas, const QString& text, const QFont& font, double maxWidth) {
+  QFont fitted = font;
+  int size = fitted.pixelSize() > 0 ? fitted.pixelSize() : static_cast<int>(fitted.pointSizeF());
+  while (size > 1 && canvas.measureText(text, fitted).width() > maxWidth) fitted.setPixelSize(--size);
+  return fitted;
+}
+
 const QColor& priceColor(const Quotation_RHColor& colors, double value, double base) {
   if (value > base) return colors.clIncrease();
   if (value < base) return colors.clDecrease();

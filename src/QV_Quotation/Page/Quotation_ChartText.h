@@ -39,6 +39,10 @@ double textWidth(const QString& text, const QFont& font);
 double drawRightAligned(platform::ui::Canvas& canvas, const QString& text, double right, double top,
                         const QFont& font, const QColor& color);
 
+// `font` made one point smaller at a time while `text` is wider than
+// `maxWidth` in it, never below 1 point.
+QFont fittedFont(const platform::ui::Canvas& canvas, const QString& text, const QFont& font, double maxWidth);
+
 // clIncrease above `base`, clDecrease below, clEqual when equal.
 const QColor& priceColor(const Quotation_RHColor& colors, double value, double base);
 

@@ -292,12 +292,8 @@ void Quotation_PageBill::paintVolume(platform::ui::Canvas& canvas, const Quotati
   const double numberRight = right - markWidth - GAP;
   const double room = static_cast<double>(column.width()) * zoomRate_ - markWidth - 2 * GAP;
   const QString number = billNumberText(volume);
-  QFont font = font_;
-  double width = canvas.measureText(number, font).width();
-  for (int size = font.pixelSize(); width > room && size > 1;) {
-    font.setPixelSize(--size);
-    width = canvas.measureText(number, font).width();
-  }
+  const QFont font = chart_text::fittedFont(canvas, number, font_, room);
+  const double width = canvas.measureText(number, font).width();
   canvas.drawText(number, QPointF(numberRight - width, top), font, colors.clVolume());
   if (!markDirection) return;
   switch (Quotation_ChartText::dealDirection(previous, deal)) {

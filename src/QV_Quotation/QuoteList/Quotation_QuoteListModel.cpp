@@ -41,9 +41,9 @@ void Quotation_QuoteListModel::reset(std::int64_t commodityNum) {
   rows_.assign(count, Quotation_Sort{});
   nextSame_.assign(count, kNoRow);
   rowHashes_.assign(count, 0);
-  std::size_t slots = 16;
-  while (slots < 2 * count) slots *= 2;
-  slots_.assign(slots, kNoRow);
+  std::size_t slotCount = 16;
+  while (slotCount < 2 * count) slotCount *= 2;
+  slots_.assign(slotCount, kNoRow);
   preAskDataDate_ = 0;
   preAskDataTime_ = 0;
 }

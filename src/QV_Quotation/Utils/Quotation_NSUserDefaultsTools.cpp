@@ -16,7 +16,7 @@ std::optional<std::string>& currentUser() {
   return user;
 }
 
-void setDisplayMarket(const std::string& base, const std::vector<std::string>& marketIDs) {
+void storeListUnder(const std::string& base, const std::vector<std::string>& marketIDs) {
   if (auto key = Quotation_NSUserDefaultsTools::userKey(base))
     platform::UserDefaults::standard()->setStringList(*key, marketIDs);
 }
@@ -64,13 +64,13 @@ std::optional<std::string> Quotation_NSUserDefaultsTools::userKey(const std::str
 }
 
 void Quotation_NSUserDefaultsTools::setIssueDisplayMarket(const std::vector<std::string>& marketIDs) {
-  setDisplayMarket("issueDisplayMarket_", marketIDs);
+  storeListUnder("issueDisplayMarket_", marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setQuoteDisplayMarket(const std::vector<std::string>& marketIDs) {
-  setDisplayMarket("quoteDisplayMarket_", marketIDs);
+  storeListUnder("quoteDisplayMarket_", marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setTimebargainDisplayMarket(const std::vector<std::string>& marketIDs) {
-  setDisplayMarket("timebargainDisplayMarket_", marketIDs);
+  storeListUnder("timebargainDisplayMarket_", marketIDs);
 }
 std::optional<std::vector<std::string>> Quotation_NSUserDefaultsTools::issueDisplayMarket() {
   return storedList("issueDisplayMarket_");

@@ -20,11 +20,9 @@
 namespace {
 
 namespace dispatch = platform::dispatch;
-using Screen = TradeManager_JumpToTrade::Screen;
+using JumpScreen = TradeManager_JumpToTrade::Screen;
 
-platform::ui::Bundle bundle() { return platform::ui::Bundle::named(TradeManager_TradeScreens::kBundleName); }
-
-TradeManager_TradeMainPageVC* homePage(const Screen& screen) {
+TradeManager_TradeMainPageVC* homePage(const JumpScreen& screen) {
   return dynamic_cast<TradeManager_TradeMainPageVC*>(screen.get());
 }
 
@@ -111,22 +109,22 @@ void TradeManager_JumpToTrade::logonTraderAndRefreshData(const TraderRecord& tra
   }
 }
 
-Screen TradeManager_JumpToTrade::getLogonVC() const { return TradeManager_TradeScreens::getLogonVC(); }
+JumpScreen TradeManager_JumpToTrade::getLogonVC() const { return TradeManager_TradeScreens::getLogonVC(); }
 
-Screen TradeManager_JumpToTrade::getTradeVC(TradeVO& trade) const {
+JumpScreen TradeManager_JumpToTrade::getTradeVC(TradeVO& trade) const {
   auto store = TradeManager_MemoryData::GetInstance();
   // The market name comes from the current trader's market here.
   return TradeManager_TradeScreens::getTradeVC(trade, store->currentTraderInfo().marketID);
 }
 
-Screen TradeManager_JumpToTrade::getSubscribeVC(TradeVO& trade) const {
+JumpScreen TradeManager_JumpToTrade::getSubscribeVC(TradeVO& trade) const {
   auto store = TradeManager_MemoryData::GetInstance();
   return TradeManager_TradeScreens::getSubscribeVC(trade, store->currentTraderInfo().marketID);
 }
 
-void TradeManager_JumpToTrade::showOnHomePage(platform::ui::NavigationController& nav, const Screen& home, TradeVO trade,
+void TradeManager_JumpToTrade::showOnHomePage(platform::ui::NavigationController& nav, const JumpScreen& home, TradeVO trade,
                                               Kind kind, bool refreshFunds) {
-  Screen page = home;
+  JumpScreen page = home;
   // While no account was logged on the first screen is a logon screen: a
   // successful logon always leads to a new home page.
   if (!homePage(page))
@@ -137,7 +135,7 @@ void TradeManager_JumpToTrade::showOnHomePage(platform::ui::NavigationController
     existing->initData();
     if (refreshFunds) existing->fundAmount();
   }
-  const Screen screen = kind == Kind::Order ? getTradeVC(trade) : getSubscribeVC(trade);
+  const JumpScreen screen = kind == Kind::Order ? getTradeVC(trade) : getSubscribeVC(trade);
   if (screen)
     nav.setViewControllers({page, screen});
   else
@@ -158,12 +156,12 @@ std::shared_ptr<platform::ui::NavigationController> TradeManager_JumpToTrade::ju
       TradeManager_TradeServices::cleanTradeMemoryData();
     else
       nav->popToRootViewController(false);
-    const Screen home = nav->viewControllers().empty() ? nullptr : nav->viewControllers().front();
+    const JumpScreen home = nav->viewControllers().empty() ? nullptr : nav->viewControllers().front();
     logonTraderAndRefreshData(candidates.front());
     if (isLogonSuccess_) showOnHomePage(*nav, home, trade, kind, false);
     return nav;
   }
-  const Screen home = nav->viewControllers().empty() ? nullptr : nav->viewControllers().front();
+  const JumpScreen home = nav->viewControllers().empty() ? nullptr : nav->viewControllers().front();
   if (home) nav->setViewControllers({home});
   auto chooser = platform::ui::Storyboard(TradeManager_TradeScreens::kTraderFilterStoryboard)
                      .instantiate<TradeManager_TraderFilterVC>(TradeManager_MemberTradeFilterVC::kIdentifier);
@@ -203,9 +201,9 @@ void TradeManager_JumpToTrade::QuickTrade(const TradeVO& trade, QuickTradeViewBl
   auto proceed = [self, weakNav, trade, block](bool refreshFunds) {
     auto navigation = weakNav.lock();
     if (!navigation) return;
-    const Screen home = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+    const JumpScreen home = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
     TradeVO request = trade;
-    const Screen view = self->getQuickTraderView(request, home, block);
+    const JumpScreen view = self->getQuickTraderView(request, home, block);
     if (!view) return;
     if (auto* page = homePage(home)) {
       page->initData();
@@ -228,7 +226,7 @@ void TradeManager_JumpToTrade::QuickTrade(const TradeVO& trade, QuickTradeViewBl
   });
 }
 
-Screen TradeManager_JumpToTrade::getQuickTraderView(TradeVO& trade, const Screen& mainPage,
+JumpScreen TradeManager_JumpToTrade::getQuickTraderView(TradeVO& trade, const JumpScreen& mainPage,
                                                     const QuickTradeViewBlock& block) {
   auto store = TradeManager_MemoryData::GetInstance();
   const TradeManager_CurrentTraderInfoVO current = store->currentTraderInfo();
@@ -266,17 +264,17 @@ void TradeManager_JumpToTrade::showErrorAlert() {
   auto alert = platform::ui::AlertController::alertControllerWithTitle(
       QString::fromStdString("账号" + current.traderID.value_or("")),
       QString::fromStdString(current.retMessage.value_or("")));
-  alert->addAction(bundle().text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [store] {
+  alert->addAction(TradeManager_TradeScreens::bundle().text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [store] {
     clearRefusal(store);
   });
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 
-void TradeManager_JumpToTrade::showQuickTradeAlertControlMainVC(const Screen& mainPage, const TradeVO& trade,
+void TradeManager_JumpToTrade::showQuickTradeAlertControlMainVC(const JumpScreen& mainPage, const TradeVO& trade,
                                                                 const QuickTradeViewBlock& block) {
   auto store = TradeManager_MemoryData::GetInstance();
   const TradeManager_CurrentTraderInfoVO current = store->currentTraderInfo();
-  const platform::ui::Bundle texts = bundle();
+  const platform::ui::Bundle texts = TradeManager_TradeScreens::bundle();
   auto alert = platform::ui::AlertController::alertControllerWithTitle(
       QString::fromStdString("账号" + current.traderID.value_or("")),
       QString::fromStdString(current.retMessage.value_or("")));
@@ -306,7 +304,7 @@ void TradeManager_JumpToTrade::showQuickTradeAlertControlMainVC(const Screen& ma
         if (auto password = TradeManager_TradeServices::boundPassword(*bound, store->bindingPassword()))
           success = TradeManager_TradeServices::logonTrader(bound->marketID, bound->traderID, *password, true).success;
         dispatch::mainQueue().async([self, store, weakPage, trade, block, success] {
-          const Screen page = weakPage.lock();
+          const JumpScreen page = weakPage.lock();
           if (!success) {
             VLOG_INFO("＃＃登录失败＃＃");
             return;
@@ -315,7 +313,7 @@ void TradeManager_JumpToTrade::showQuickTradeAlertControlMainVC(const Screen& ma
           store->setIssueCommodityVO(std::nullopt);
           if (auto* home = homePage(page)) home->initData();
           TradeVO request = trade;
-          if (Screen view = self->getQuickTraderView(request, page, block); view && block) block(view);
+          if (JumpScreen view = self->getQuickTraderView(request, page, block); view && block) block(view);
         });
       });
       return;
@@ -330,7 +328,7 @@ void TradeManager_JumpToTrade::showQuickTradeAlertControlMainVC(const Screen& ma
         identity.marketID = trader.marketID;
       }
     setPending(trade, false);
-    Screen logon = TradeManager_TradeScreens::bindingOrLogonScreen(identity, true);
+    JumpScreen logon = TradeManager_TradeScreens::bindingOrLogonScreen(identity, true);
     if (nav && logon) {
       nav->pushViewController(logon, true);
       if (auto* tabs = nav->tabBarController()) tabs->setSelectedIndex(store->tradeManagerIndex());

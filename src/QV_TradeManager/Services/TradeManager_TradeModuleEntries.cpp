@@ -7,21 +7,21 @@
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
 
-using Screen = TradeManager_TradeModuleEntries::Screen;
+using EntryScreen = TradeManager_TradeModuleEntries::Screen;
 
-Screen TradeManager_TradeModuleEntries::issueMainTrade(const TraderVO& trader, unsigned functionKey,
+EntryScreen TradeManager_TradeModuleEntries::issueMainTrade(const TraderVO& trader, unsigned functionKey,
                                                        const std::string& address) {
   return IssueTrade::entry()->gotoMainTradeViewByTraderVO(trader, E_IssueFunctionKey(functionKey), address,
                                                           TradeManager_TradeServices::bridge());
 }
 
-Screen TradeManager_TradeModuleEntries::issueSubscribe(const TraderVO& trader, unsigned functionKey,
+EntryScreen TradeManager_TradeModuleEntries::issueSubscribe(const TraderVO& trader, unsigned functionKey,
                                                        const std::string& address) {
   return IssueTrade::entry()->gotoIssueSubscribeViewByByTraderVO(trader, E_IssueFunctionKey(functionKey), address,
                                                                  TradeManager_TradeServices::bridge());
 }
 
-Screen TradeManager_TradeModuleEntries::issueBill(const TraderVO& trader, unsigned functionKey,
+EntryScreen TradeManager_TradeModuleEntries::issueBill(const TraderVO& trader, unsigned functionKey,
                                                   const std::string& address) {
   return IssueTrade::entry()->gotoBillManagementViewByByTraderVO(trader, E_IssueFunctionKey(functionKey), address,
                                                                  TradeManager_TradeServices::bridge());
@@ -32,7 +32,7 @@ std::optional<std::string> TradeManager_TradeModuleEntries::issueBillManagementW
   return IssueTrade::entry()->getBillManagementWebURL(trader, address);
 }
 
-Screen TradeManager_TradeModuleEntries::quoteMainTrade(const TraderVO& trader, unsigned functionKey,
+EntryScreen TradeManager_TradeModuleEntries::quoteMainTrade(const TraderVO& trader, unsigned functionKey,
                                                        const std::string& address) {
   return QuoteTrade::entry()->gotoMainTradeViewByTradeVO(trader, E_QuoteFunctionKey(functionKey), address,
                                                          TradeManager_TradeServices::bridge());
@@ -42,43 +42,43 @@ namespace {
 
 // The time-bargain and turn-date entries offer the same operations.
 template <class Interface>
-Screen mainTradeOf(const TraderVO& trader, std::int64_t functionKey, const std::string& address) {
+EntryScreen mainTradeOf(const TraderVO& trader, std::int64_t functionKey, const std::string& address) {
   return Interface::entry()->gotoMainTradeViewByTraderVO(trader, address, functionKey,
                                                          TradeManager_TradeServices::bridge());
 }
 
 template <class Interface>
-Screen deliveryOf(const TraderVO& trader, std::int64_t functionKey, const std::string& address) {
+EntryScreen deliveryOf(const TraderVO& trader, std::int64_t functionKey, const std::string& address) {
   return Interface::entry()->gotoMainDelayTradeViewByTraderVO(trader, address, functionKey);
 }
 
 }  // namespace
 
-Screen TradeManager_TradeModuleEntries::timeBargainMainTrade(const TraderVO& trader, std::int64_t functionKey,
+EntryScreen TradeManager_TradeModuleEntries::timeBargainMainTrade(const TraderVO& trader, std::int64_t functionKey,
                                                              const std::string& address) {
   return mainTradeOf<Timebargain_TradeInterface>(trader, functionKey, address);
 }
 
-Screen TradeManager_TradeModuleEntries::timeBargainDelivery(const TraderVO& trader, std::int64_t functionKey,
+EntryScreen TradeManager_TradeModuleEntries::timeBargainDelivery(const TraderVO& trader, std::int64_t functionKey,
                                                             const std::string& address) {
   return deliveryOf<Timebargain_TradeInterface>(trader, functionKey, address);
 }
 
-Screen TradeManager_TradeModuleEntries::turnDateMainTrade(const TraderVO& trader, std::int64_t functionKey,
+EntryScreen TradeManager_TradeModuleEntries::turnDateMainTrade(const TraderVO& trader, std::int64_t functionKey,
                                                           const std::string& address) {
   return mainTradeOf<QV_TurnDate_TradeInterface>(trader, functionKey, address);
 }
 
-Screen TradeManager_TradeModuleEntries::turnDateDelivery(const TraderVO& trader, std::int64_t functionKey,
+EntryScreen TradeManager_TradeModuleEntries::turnDateDelivery(const TraderVO& trader, std::int64_t functionKey,
                                                          const std::string& address) {
   return deliveryOf<QV_TurnDate_TradeInterface>(trader, functionKey, address);
 }
 
-Screen TradeManager_TradeModuleEntries::bankMain(const TraderVO& trader, std::int64_t functionKey,
+EntryScreen TradeManager_TradeModuleEntries::bankMain(const TraderVO& trader, std::int64_t functionKey,
                                                  const std::string& address) {
   return QV_BankFundInterface::entry()->gotoMainViewByTraderVO(trader, address, functionKey);
 }
 
-Screen TradeManager_TradeModuleEntries::bankFundsPassword(const TraderVO& trader, const std::string& address) {
+EntryScreen TradeManager_TradeModuleEntries::bankFundsPassword(const TraderVO& trader, const std::string& address) {
   return QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(trader, address);
 }

@@ -12,6 +12,8 @@
 #include "HttpTrade/Shared/SharedRecords.h"
 #include "QV_TradeManager/Records/TradeManager_TraderInfoVO.h"
 
+#include "platform/ui/Bundle.h"
+
 namespace platform::ui {
 class ViewController;
 class NavigationController;
@@ -31,6 +33,9 @@ struct TradeManager_TradeScreens {
   static constexpr const char* kTraderFilterStoryboard = "TradeManager_TraderFilterStoryboard";
   static constexpr const char* kMyFundStoryboard = "TradeManager_MyFundVCStoryboard";
   static constexpr const char* kMyFundIdentifier = "MybalanceVC_TradeManager";
+
+  // The trade account manager's resource bundle.
+  static platform::ui::Bundle bundle() { return platform::ui::Bundle::named(kBundleName); }
 
   // Profit red, loss green, zero grey.
   static QColor profitColor(double profit);

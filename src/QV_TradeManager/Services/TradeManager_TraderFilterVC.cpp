@@ -9,14 +9,13 @@
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiTypes.h"
+#include "QV_TradeManager/Services/TradeManager_TradeScreens.h"
 
 namespace {
 
-constexpr int kPanelMargin = 30;
+constexpr int kFilterPanelMargin = 30;
 constexpr int kTitleHeight = 44;
 constexpr int kMaxVisibleRows = 5;
-
-platform::ui::Bundle bundle() { return platform::ui::Bundle::named("QV_TradeManagerBundle.bundle"); }
 
 }  // namespace
 
@@ -33,7 +32,7 @@ TradeManager_TraderFilterCell::TradeManager_TraderFilterCell(const QString& reus
   stateBtn_->setObjectName("stateBtn");
   bindingStateBtn_ = new platform::ui::Label(content);
   bindingStateBtn_->setObjectName("bindingStateBtn");
-  bindingStateBtn_->setText(bundle().text("trade_binding"));
+  bindingStateBtn_->setText(TradeManager_TradeScreens::bundle().text("trade_binding"));
 }
 
 void TradeManager_TraderFilterCell::layoutSubviews() {
@@ -61,7 +60,7 @@ void TradeManager_TraderFilterVC::loadView() {
   title->setObjectName("traderFilterTitle");
   title->setTextAlignment(Qt::AlignHCenter);
   title->setFont(platform::ui::systemFont(16));
-  title->setText(bundle().text("trade_chooseTrader"));
+  title->setText(TradeManager_TradeScreens::bundle().text("trade_chooseTrader"));
   titleLabel_ = title;
 
   tableView_ = new platform::ui::TableView(panel);
@@ -75,8 +74,8 @@ void TradeManager_TraderFilterVC::layoutPanel() {
   background_->setGeometry(root->rect());
   const int rows = std::min<int>(std::max<int>(int(tradersDataArray_.size()), 1), kMaxVisibleRows);
   const int height = kTitleHeight + rows * int(kRowHeight);
-  const int width = root->width() - 2 * kPanelMargin;
-  panel_->setGeometry(kPanelMargin, (root->height() - height) / 2, width, height);
+  const int width = root->width() - 2 * kFilterPanelMargin;
+  panel_->setGeometry(kFilterPanelMargin, (root->height() - height) / 2, width, height);
   titleLabel_->setGeometry(0, 0, width, kTitleHeight);
   tableView_->setGeometry(0, kTitleHeight, width, height - kTitleHeight);
 }
@@ -96,6 +95,11 @@ void TradeManager_TraderFilterVC::viewDidLoad() {
   markets_ = {};
   if (auto store = TradeManager_MemoryData::existingInstance())
     markets_ = TradeManager_AccountViews::MarketIndex(store->allMarketInfoArray(), store->tarlo_fileServer());
+}
+
+void TradeManager_TraderFilterVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  layoutPanel();  // centred in the area the chooser is given
 }
 
 void TradeManager_TraderFilterVC::viewWillAppear(bool animated) {

@@ -98,6 +98,7 @@ class TradeManager_TraderFilterVC : public TradeManagerBaseVC,
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
 
  private:

@@ -1,4 +1,5 @@
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/JsonText.h"
 
 #include <QtGlobal>
 #include <charconv>
@@ -31,11 +32,6 @@ bool isObjectNode(const nlohmann::json& node) {
   const auto name = node.find(kClassKey);
   const auto values = node.find(kValuesKey);
   return name != node.end() && name->is_string() && values != node.end() && values->is_object();
-}
-
-std::string dumpJson(const nlohmann::json& json) {
-  // Text that is not UTF-8 cannot be written as JSON; its bad bytes become U+FFFD.
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -126,7 +122,7 @@ bool KeyedArchiver::archiveToFile(const Archivable& root, const std::filesystem:
     qWarning("keyed archive: %s holds an unregistered class; not written", file.c_str());
     return false;
   }
-  return paths::writeFileAtomically(file, dumpJson(json));
+  return paths::writeFileAtomically(file, dumpJsonText(json));
 }
 
 // ---- KeyedUnarchiver ----

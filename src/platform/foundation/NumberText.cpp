@@ -264,4 +264,15 @@ std::string utf16Substring(std::string_view utf8, std::size_t start, std::size_t
 
 std::string utf16Prefix(std::string_view utf8, std::size_t maxUnits) { return utf16Substring(utf8, 0, maxUnits); }
 
+std::vector<std::string> components(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t at = text.find(separator, start);
+    parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return parts;
+    start = at + 1;
+  }
+}
+
 }  // namespace platform::numtext

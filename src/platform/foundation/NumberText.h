@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Numbers as text, independent of the user's locale.
 //
@@ -59,5 +60,9 @@ std::string utf16Substring(std::string_view utf8, std::size_t start, std::size_t
 
 // The longest prefix of `utf8` of at most `maxUnits` UTF-16 units.
 std::string utf16Prefix(std::string_view utf8, std::size_t maxUnits);
+
+// The parts of `text` between separators, empty ones included, as the phone's
+// componentsSeparatedByString: gives them ("" gives one empty part).
+std::vector<std::string> components(std::string_view text, char separator);
 
 }  // namespace platform::numtext

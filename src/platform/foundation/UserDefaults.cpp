@@ -1,4 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/JsonText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,11 +115,6 @@ std::optional<UserDefaults::StringMap> toStringMap(const nlohmann::json& json) {
     out.emplace(key, value.get<std::string>());
   }
   return out;
-}
-
-std::string dumpJson(const nlohmann::json& json) {
-  // Text that is not UTF-8 cannot be written as JSON; its bad bytes become U+FFFD.
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // Creates the file 0600 before QSettings first writes it (QSaveFile keeps
@@ -248,17 +244,17 @@ bool UserDefaults::setInt64(const std::string& key, std::int64_t value) {
 bool UserDefaults::setDouble(const std::string& key, double value) { return write(key, numtext::shortestText(value)); }
 
 bool UserDefaults::setStringList(const std::string& key, const std::vector<std::string>& value) {
-  return write(key, dumpJson(nlohmann::json(value)));
+  return write(key, dumpJsonText(nlohmann::json(value)));
 }
 
 bool UserDefaults::setStringMap(const std::string& key, const StringMap& value) {
-  return write(key, dumpJson(nlohmann::json(value)));
+  return write(key, dumpJsonText(nlohmann::json(value)));
 }
 
 bool UserDefaults::setStringMapList(const std::string& key, const std::vector<StringMap>& value) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& map : value) list.push_back(nlohmann::json(map));
-  return write(key, dumpJson(list));
+  return write(key, dumpJsonText(list));
 }
 
 bool UserDefaults::remove(const std::string& key) {

@@ -1,6 +1,7 @@
 #include "platform/services/Keychain.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -16,12 +17,6 @@ namespace {
 std::mutex& fileMutex() {
   static std::mutex m;
   return m;
-}
-
-bool isUtf8(std::string_view s) {
-  // QString::fromUtf8 replaces bad bytes, so a round trip shows them.
-  const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
-  return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 QString qstr(std::string_view s) {
@@ -61,7 +56,7 @@ std::optional<std::string> Keychain::get(std::string_view service, std::string_v
 
 bool Keychain::set(std::string_view service, std::string_view account,
                    std::string_view secret) const {
-  if (!isUtf8(service) || !isUtf8(account)) return false;
+  if (!QByteArrayView(service).isValidUtf8() || !QByteArrayView(account).isValidUtf8()) return false;
   QJsonObject item;
   item.insert("service", qstr(service));
   item.insert("account", qstr(account));

@@ -22,7 +22,7 @@ struct ExitState {
   ExitFunction exitFunction;
 };
 
-ExitState& state() {
+ExitState& exitState() {
   static ExitState instance;
   return instance;
 }
@@ -32,7 +32,7 @@ thread_local bool tlExiting = false;
 }  // namespace
 
 ExitHookToken addExitHook(std::function<void()> hook) {
-  auto& s = state();
+  auto& s = exitState();
   std::lock_guard lock(s.mutex);
   const ExitHookToken token = s.nextToken++;
   if (hook) s.hooks.emplace(token, std::move(hook));
@@ -40,13 +40,13 @@ ExitHookToken addExitHook(std::function<void()> hook) {
 }
 
 void removeExitHook(ExitHookToken token) {
-  auto& s = state();
+  auto& s = exitState();
   std::lock_guard lock(s.mutex);
   s.hooks.erase(token);
 }
 
 ExitFunction setExitFunction(ExitFunction exitFunction) {
-  auto& s = state();
+  auto& s = exitState();
   std::lock_guard lock(s.mutex);
   return std::exchange(s.exitFunction, std::move(exitFunction));
 }
@@ -57,7 +57,7 @@ void exitApplication(int code) {
   std::vector<std::function<void()>> hooks;
   ExitFunction exitFunction;
   {
-    auto& s = state();
+    auto& s = exitState();
     std::lock_guard lock(s.mutex);
     for (auto it = s.hooks.rbegin(); it != s.hooks.rend(); ++it) hooks.push_back(it->second);
     exitFunction = s.exitFunction;

@@ -67,7 +67,7 @@ struct State {
   Reachability::Token nextToken = 1;
 };
 
-State& state() {
+State& reachabilityState() {
   static State instance;
   return instance;
 }
@@ -82,7 +82,7 @@ NetworkStatus statusLocked(State& s) {
 
 // Tells the observers when the status differs from the last one told.
 void notifyIfChanged() {
-  auto& s = state();
+  auto& s = reachabilityState();
   std::vector<Reachability::Observer> observers;
   NetworkStatus now;
   {
@@ -98,7 +98,7 @@ void notifyIfChanged() {
 
 void onBackendChange(const QNetworkInformation& info) {
   {
-    auto& s = state();
+    auto& s = reachabilityState();
     std::lock_guard lock(s.mutex);
     s.backendStatus = statusFromBackend(info);
   }
@@ -108,13 +108,13 @@ void onBackendChange(const QNetworkInformation& info) {
 }  // namespace
 
 NetworkStatus Reachability::currentStatus() {
-  auto& s = state();
+  auto& s = reachabilityState();
   std::lock_guard lock(s.mutex);
   return statusLocked(s);
 }
 
 bool Reachability::startNotifier() {
-  auto& s = state();
+  auto& s = reachabilityState();
   {
     std::lock_guard lock(s.mutex);
     if (s.notifierStarted) return s.backendLoaded;
@@ -148,7 +148,7 @@ bool Reachability::startNotifier() {
 
 void Reachability::setOverride(std::optional<NetworkStatus> status) {
   {
-    auto& s = state();
+    auto& s = reachabilityState();
     std::lock_guard lock(s.mutex);
     if (!s.lastNotified) s.lastNotified = statusLocked(s);
     s.override = status;
@@ -157,7 +157,7 @@ void Reachability::setOverride(std::optional<NetworkStatus> status) {
 }
 
 Reachability::Token Reachability::addObserver(Observer observer) {
-  auto& s = state();
+  auto& s = reachabilityState();
   std::lock_guard lock(s.mutex);
   const Token token = s.nextToken++;
   if (observer) s.observers.emplace(token, std::move(observer));
@@ -167,7 +167,7 @@ Reachability::Token Reachability::addObserver(Observer observer) {
 }
 
 void Reachability::removeObserver(Token token) {
-  auto& s = state();
+  auto& s = reachabilityState();
   std::lock_guard lock(s.mutex);
   s.observers.erase(token);
 }

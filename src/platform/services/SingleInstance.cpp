@@ -9,7 +9,7 @@
 #include <QLockFile>
 #include <QThread>
 #include <QStandardPaths>
-#include <QStringDecoder>
+#include <QByteArrayView>
 #include <QTimer>
 #include <QtGlobal>
 #include <filesystem>
@@ -28,13 +28,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
-}
-
-bool isUtf8(std::string_view text) {
-  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  const QString decoded = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-  (void)decoded;
-  return !decoder.hasError();
 }
 
 // The socket's folder: made 0700 when missing; it must be a folder of this
@@ -79,7 +72,7 @@ bool SingleInstance::acceptsURL(std::string_view text) const {
   if (text.empty() || text.size() > kMaxMessageBytes) return false;
   for (const unsigned char c : text)
     if (c < 0x20 || c == 0x7f) return false;
-  if (!isUtf8(text)) return false;
+  if (!QByteArrayView(text).isValidUtf8()) return false;
   const std::string_view scheme = schemeOf(text);
   if (scheme.empty()) return false;
   for (const auto& accepted : schemes_)

@@ -1,13 +1,15 @@
 #include "platform/ui/AlertController.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+#include <cmath>
 #include <deque>
 
+#include "platform/ui/Controls.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
@@ -15,28 +17,35 @@ namespace platform::ui {
 namespace {
 
 constexpr int kAlertWidth = 270;
+const QColor kAlertHairline(219, 219, 224);
 
-QPushButton* makeActionButton(const AlertAction& action, std::size_t index, QWidget* parent) {
-  auto* button = new QPushButton(action.title, parent);
+Button* makeAlertActionButton(const AlertAction& action, std::size_t index, QWidget* parent) {
+  auto* button = new Button(action.title, parent, Button::Type::System);
   button->setObjectName(QStringLiteral("alertAction%1").arg(index));
-  button->setFlat(true);
   button->setMinimumHeight(44);
   button->setProperty("alertActionStyle", static_cast<int>(action.style));
-  QFont font = button->font();
-  font.setPixelSize(17);
+  QFont font = systemFont(17);
   font.setBold(action.style == AlertActionStyle::Cancel);
-  button->setFont(font);
-  QPalette palette = button->palette();
-  palette.setColor(QPalette::ButtonText,
-                   action.style == AlertActionStyle::Destructive ? QColor(255, 59, 48) : QColor(0, 122, 255));
-  button->setPalette(palette);
+  button->setTitleFont(font);
+  button->setTitleColor(action.style == AlertActionStyle::Destructive ? QColor(255, 59, 48) : QColor(0, 122, 255));
+  button->setContentEdgeInsets({0, 8, 0, 8});
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return button;
 }
 
-QFrame* makeBox(QWidget* parent) {
-  auto* box = new QFrame(parent);
+View* makeAlertHairline(QWidget* parent, bool vertical) {
+  auto* line = new View(parent);
+  line->setBackgroundColor(kAlertHairline);
+  if (vertical) line->setFixedWidth(1);
+  else line->setFixedHeight(1);
+  return line;
+}
+
+View* makeAlertBox(QWidget* parent) {
+  auto* box = new View(parent);
   box->setObjectName(QStringLiteral("alertBox"));
-  box->setStyleSheet(QStringLiteral("#alertBox { background: rgba(248, 248, 248, 250); border-radius: 12px; }"));
+  box->setBackgroundColor(QColor(248, 248, 248, 250));
+  box->setCornerRadius(12);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 16, 0, 0);
   layout->setSpacing(4);
@@ -112,9 +121,64 @@ std::vector<std::size_t> AlertController::displayOrder() const {
   return order;
 }
 
+void AlertController::setPreferredAction(std::size_t index) {
+  if (index < actions_.size()) preferred_ = index;
+}
+
+std::optional<std::size_t> AlertController::enterAction() const {
+  if (preferred_) return preferred_;
+  std::optional<std::size_t> only;
+  int others = 0;
+  for (std::size_t i = 0; i < actions_.size(); ++i)
+    if (actions_[i].style != AlertActionStyle::Cancel) {
+      only = i;
+      ++others;
+    }
+  if (others == 1) return only;
+  if (actions_.size() == 1) return std::size_t(0);
+  return std::nullopt;
+}
+
+std::optional<std::size_t> AlertController::escapeAction() const {
+  for (std::size_t i = 0; i < actions_.size(); ++i)
+    if (actions_[i].style == AlertActionStyle::Cancel) return i;
+  if (actions_.size() == 1) return std::size_t(0);
+  return std::nullopt;
+}
+
+bool AlertController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == viewIfLoaded()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    std::optional<std::size_t> action;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) action = enterAction();
+    else if (key == Qt::Key_Escape) action = escapeAction();
+    if (action) {
+      const std::size_t index = *action;
+      QMetaObject::invokeMethod(this, [this, index] { triggerAction(index); }, Qt::QueuedConnection);
+      return true;
+    }
+  }
+  return ViewController::eventFilter(watched, event);
+}
+
+void AlertController::viewDidAppear(bool) {
+  // The keys go to the alert: its first field, else the alert itself.
+  QWidget* root = viewIfLoaded();
+  if (!root) return;
+  if (QWidget* top = root->window(); top && !top->isActiveWindow()) top->activateWindow();
+  for (auto& field : fields_)
+    if (field) {
+      field->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  root->setFocus(Qt::OtherFocusReason);
+}
+
 void AlertController::loadView() {
   auto* view = new QWidget;
   view->setObjectName(QStringLiteral("alertView"));
+  view->setFocusPolicy(Qt::StrongFocus);
+  view->installEventFilter(this);
   auto* layout = new QVBoxLayout(view);
   layout->setContentsMargins(8, 8, 8, 8);
   setView(view);
@@ -140,34 +204,29 @@ void AlertController::rebuild() {
   containerLayout->setSpacing(8);
   box_ = container;
 
-  QFrame* box = makeBox(container);
+  View* box = makeAlertBox(container);
   auto* boxLayout = static_cast<QVBoxLayout*>(box->layout());
-  if (!title().isEmpty()) {
-    auto* label = new QLabel(title(), box);
-    label->setObjectName(QStringLiteral("alertTitle"));
-    QFont font = label->font();
-    font.setPixelSize(17);
-    font.setBold(true);
+  auto addText = [&](const QString& text, const char* name, QFont font, int bottom) {
+    auto* label = new Label(text, box);
+    label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setContentsMargins(16, 0, 16, 0);
-    boxLayout->addWidget(label);
-  }
-  if (!message_.isEmpty()) {
-    auto* label = new QLabel(message_, box);
-    label->setObjectName(QStringLiteral("alertMessage"));
-    QFont font = label->font();
-    font.setPixelSize(13);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setContentsMargins(16, 0, 16, 8);
-    boxLayout->addWidget(label);
-  }
+    label->setTextAlignment(Qt::AlignHCenter);
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(Label::LineBreak::WordWrap);
+    label->setFixedHeight(int(std::ceil(label->sizeThatFits(QSizeF(kAlertWidth - 32, 0)).height())));
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(16, 0, 16, bottom);
+    row->addWidget(label);
+    boxLayout->addLayout(row);
+  };
+  if (!title().isEmpty()) addText(title(), "alertTitle", boldSystemFont(17), 0);
+  if (!message_.isEmpty()) addText(message_, "alertMessage", systemFont(13), 8);
   fields_.clear();
   for (std::size_t i = 0; i < fieldConfigs_.size(); ++i) {
-    auto* field = new QLineEdit(box);
+    auto* field = new TextField(box);
+    field->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    field->setFont(systemFont(14));
+    field->setFixedHeight(30);
     field->setObjectName(QStringLiteral("alertTextField%1").arg(i));
     if (i < typed.size()) field->setText(typed[i]);
     if (fieldConfigs_[i]) fieldConfigs_[i](field);
@@ -183,26 +242,33 @@ void AlertController::rebuild() {
   const bool sideBySide = !sheet && order.size() == 2;
   QBoxLayout* buttons = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
   buttons->setSpacing(0);
-  buttons->setContentsMargins(0, 8, 0, 0);
-  QFrame* cancelBox = nullptr;
+  buttons->setContentsMargins(0, 0, 0, 0);
+  if (!order.empty()) boxLayout->addSpacing(8);
+  View* cancelBox = nullptr;
+  bool first = true;
   for (std::size_t index : order) {
     const AlertAction& action = actions_[index];
     QWidget* parent = box;
     if (sheet && action.style == AlertActionStyle::Cancel) {
-      cancelBox = makeBox(container);
+      cancelBox = makeAlertBox(container);
       cancelBox->layout()->setContentsMargins(0, 0, 0, 0);
       parent = cancelBox;
     }
-    QPushButton* button = makeActionButton(action, index, parent);
-    connect(button, &QPushButton::clicked, this, [this, index] {
+    Button* button = makeAlertActionButton(action, index, parent);
+    button->addAction([this, index](Button&) {
       // Not inside the button's own signal: the dismissal takes the button away.
       QMetaObject::invokeMethod(this, [this, index] { triggerAction(index); }, Qt::QueuedConnection);
     });
-    if (parent == cancelBox)
+    if (parent == cancelBox) {
       cancelBox->layout()->addWidget(button);
-    else
-      buttons->addWidget(button);
+      continue;
+    }
+    if (sideBySide && !first) buttons->addWidget(makeAlertHairline(box, true));
+    if (!sideBySide) buttons->addWidget(makeAlertHairline(box, false));
+    buttons->addWidget(button);
+    first = false;
   }
+  if (sideBySide) boxLayout->addWidget(makeAlertHairline(box, false));
   boxLayout->addLayout(buttons);
   containerLayout->addWidget(box);
   if (cancelBox) containerLayout->addWidget(cancelBox);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/ViewController.h"
@@ -27,7 +28,8 @@ struct AlertAction {
 //
 // A tap on an action (a button whose text is the action's title, named
 // "alertAction<i>") dismisses the alert on the next turn of the main queue
-// and then runs the action's handler.
+// and then runs the action's handler. The alert takes the keyboard while it
+// shows: Enter runs the preferred action, Esc the cancel action.
 class AlertController : public ViewController {
   Q_OBJECT
 
@@ -46,6 +48,10 @@ class AlertController : public ViewController {
     addAction(AlertAction{title, style, std::move(handler)});
   }
   const std::vector<AlertAction>& actions() const { return actions_; }
+  // The action the return key runs. Without one, it runs the only action
+  // that is not the cancel action (or the only action); Esc runs the cancel
+  // action (or the only action).
+  void setPreferredAction(std::size_t index);
 
   // Alerts only: adds a text field, passed to `configure` once made.
   void addTextField(std::function<void(QLineEdit*)> configure = {});
@@ -59,8 +65,12 @@ class AlertController : public ViewController {
  protected:
   void loadView() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::optional<std::size_t> enterAction() const;
+  std::optional<std::size_t> escapeAction() const;
   void rebuild();
   std::vector<std::size_t> displayOrder() const;
 
@@ -71,6 +81,7 @@ class AlertController : public ViewController {
   std::vector<QPointer<QLineEdit>> fields_;
   QWidget* box_ = nullptr;
   bool triggered_ = false;
+  std::optional<std::size_t> preferred_;
 };
 
 namespace detail {

@@ -144,6 +144,7 @@ std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCe
 }
 
 void CollectionView::computeLayout() {
+  layoutWidth_ = width();
   const int n = dataSource_ ? std::max(0, dataSource_->numberOfSectionsInCollectionView(*this)) : 0;
   frames_.assign(n, {});
   double y = 0;
@@ -250,6 +251,13 @@ void CollectionView::layoutContent() {
   if (!loaded_) {
     if (dataSource_ && width() > 0 && height() > 0) reloadData();
     return;
+  }
+  // A new width flows the items into new lines: the cells in view are made again.
+  if (width() != layoutWidth_) {
+    for (auto& [ip, cell] : visible_)
+      if (cell != lifted_) enqueue(cell);
+    visible_.clear();
+    computeLayout();
   }
   layingOut_ = true;
   const QRectF view(contentOffset(), QSizeF(size()));

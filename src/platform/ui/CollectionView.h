@@ -143,6 +143,7 @@ class CollectionView : public ScrollView {
   bool allowsSelection_ = true;
   bool loaded_ = false;
   bool layingOut_ = false;
+  int layoutWidth_ = -1;  // the width the items were flowed for
   std::vector<std::vector<QRectF>> frames_;
   std::map<IndexPath, QPointer<CollectionViewCell>> visible_;
   std::map<QString, std::vector<QPointer<CollectionViewCell>>> pool_;

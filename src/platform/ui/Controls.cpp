@@ -74,9 +74,10 @@ QFont Label::fittedFont() const {
   return f;
 }
 
-QStringList Label::layoutLines(const QFont& f, double width, double height) const {
+QStringList Label::layoutLines(const QFont& f, double width, double height, bool* cut) const {
   const QString t = text();
   QFontMetricsF fm(f);
+  if (cut) *cut = false;
   Qt::TextElideMode elide = Qt::ElideNone;
   switch (lineBreak_) {
     case LineBreak::TruncateHead: elide = Qt::ElideLeft; break;
@@ -85,8 +86,10 @@ QStringList Label::layoutLines(const QFont& f, double width, double height) cons
     default: break;
   }
   if (lines_ == 1) {
-    QString first = t.section(QLatin1Char('\n'), 0, 0);
+    const QString whole = t.section(QLatin1Char('\n'), 0, 0);
+    QString first = whole;
     if (elide != Qt::ElideNone) first = fm.elidedText(first, elide, width);
+    if (cut) *cut = first != whole || whole.size() != t.size() || fm.horizontalAdvance(first) > width + 0.5;
     return {first};
   }
   // Several lines: wrap, keep as many as the count and the height allow,
@@ -118,12 +121,25 @@ QStringList Label::layoutLines(const QFont& f, double width, double height) cons
   if (truncated && !out.isEmpty() && elide != Qt::ElideNone) {
     out.back() = fm.elidedText(out.back() + QStringLiteral("\u2026\u2026"), Qt::ElideRight, width);
   }
+  if (cut) *cut = truncated;
   return out;
 }
 
 QStringList Label::displayedLines() const {
   const QRect r = contentsRect();
   return layoutLines(fittedFont(), r.width(), r.height());
+}
+
+bool Label::isTextCut() const {
+  if (text().isEmpty()) return false;
+  const QRect r = contentsRect();
+  const QFont f = fittedFont();
+  bool cut = false;
+  const QStringList lines = layoutLines(f, r.width(), r.height(), &cut);
+  // Lines taller than the label lose the tops and bottoms of their glyphs.
+  const QFontMetricsF fm(f);
+  const double need = fm.lineSpacing() * double(lines.size()) - fm.leading();
+  return cut || need > r.height() + 1.0;
 }
 
 QSizeF Label::sizeThatFits(QSizeF limit) const {
@@ -299,6 +315,50 @@ QSize Button::sizeHint() const {
 
 void Button::sizeToFit() { resize(sizeHint()); }
 
+bool Button::drawsNothing() const {
+  const ControlState s = state();
+  const Image img = image(s);
+  return title(s).isEmpty() && img.isNull() && !img.isMissingArtwork() && backgroundImage(s).isNull() &&
+         backgroundColor(s).alpha() == 0 && style_.borderWidth <= 0;
+}
+
+QSizeF Button::imageSize(const Image& img) const {
+  if (!img.isMissingArtwork()) return img.size();
+  // Missing artwork shows as a placeholder as high as the content allows.
+  const double side = std::min(24.0, contentInsets_.inset(QRectF(rect())).height() - imageInsets_.top - imageInsets_.bottom);
+  return QSizeF(std::max(0.0, side), std::max(0.0, side));
+}
+
+double Button::titleRoom() const {
+  const Image img = image(state());
+  const bool hasImage = !img.isNull() || img.isMissingArtwork();
+  const double imgW = hasImage ? imageSize(img).width() + imageInsets_.left + imageInsets_.right : 0;
+  const QRectF content = contentInsets_.inset(QRectF(rect()));
+  return std::max(0.0, content.width() - imgW - titleInsets_.left - titleInsets_.right);
+}
+
+QFont Button::fittedTitleFont() const {
+  QFont f = font();
+  const QString t = title(state());
+  if (!adjustsFont_ || t.isEmpty()) return f;
+  const double room = titleRoom();
+  const int size = f.pixelSize() > 0 ? f.pixelSize() : int(std::lround(f.pointSizeF()));
+  const int floor = std::max(1, int(std::ceil(size * minimumFontScale_)));
+  for (int s = size; s >= floor; --s) {
+    f.setPixelSize(s);
+    if (QFontMetricsF(f).horizontalAdvance(t) <= room) return f;
+  }
+  return f;
+}
+
+bool Button::isTitleCut() const {
+  const QString t = title(state());
+  if (t.isEmpty()) return false;
+  const QFontMetricsF fm(fittedTitleFont());
+  const double high = contentInsets_.inset(QRectF(rect())).height() - titleInsets_.top - titleInsets_.bottom;
+  return fm.horizontalAdvance(t) > titleRoom() + 0.5 || fm.height() > high + 1.0;
+}
+
 void Button::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -320,19 +380,20 @@ void Button::paintEvent(QPaintEvent*) {
   // Content: image then title, as one group placed by the alignment.
   const QRectF content = contentInsets_.inset(bounds);
   const Image img = image(s);
+  const bool hasImage = !img.isNull() || img.isMissingArtwork();
   const QString t = title(s);
-  QFontMetricsF fm(font());
-  const QSizeF imgSize = img.isNull() ? QSizeF(0, 0) : img.size();
-  const double imgW = img.isNull() ? 0 : imgSize.width() + imageInsets_.left + imageInsets_.right;
-  const double titleRoom = std::max(0.0, content.width() - imgW - titleInsets_.left - titleInsets_.right);
-  const QString shown = t.isEmpty() ? t : fm.elidedText(t, Qt::ElideMiddle, titleRoom);
+  const QFont titleFont = fittedTitleFont();
+  QFontMetricsF fm(titleFont);
+  const QSizeF imgSize = hasImage ? imageSize(img) : QSizeF(0, 0);
+  const double imgW = hasImage ? imgSize.width() + imageInsets_.left + imageInsets_.right : 0;
+  const QString shown = t.isEmpty() ? t : fm.elidedText(t, Qt::ElideMiddle, titleRoom());
   const double titleW = shown.isEmpty() ? 0 : fm.horizontalAdvance(shown) + titleInsets_.left + titleInsets_.right;
   const double groupW = imgW + titleW;
   double x = content.left() + (content.width() - groupW) / 2;
   if (hAlign_ & Qt::AlignLeft) x = content.left();
   else if (hAlign_ & Qt::AlignRight) x = content.right() - groupW;
 
-  if (!img.isNull()) {
+  if (hasImage) {
     QRectF r(x + imageInsets_.left, content.top() + (content.height() - imgSize.height()) / 2 +
                                         (imageInsets_.top - imageInsets_.bottom) / 2,
              imgSize.width(), imgSize.height());
@@ -342,13 +403,14 @@ void Button::paintEvent(QPaintEvent*) {
       const double k = room.height() / r.height();
       r = QRectF(r.left(), room.top(), r.width() * k, room.height());
     }
-    img.draw(p, r);
+    if (img.isMissingArtwork()) Image::drawPlaceholder(p, r);
+    else img.draw(p, r);
     if (s == ControlState::Highlighted && !images_.count(ControlState::Highlighted) && type_ == Type::Custom) {
       p.fillRect(r, QColor(0, 0, 0, 80));
     }
   }
   if (!shown.isEmpty()) {
-    p.setFont(font());
+    p.setFont(titleFont);
     p.setPen(titleColor(s));
     const double tx = x + imgW + titleInsets_.left;
     const double ty = content.top() + (content.height() - fm.height()) / 2 + (titleInsets_.top - titleInsets_.bottom) / 2;
@@ -359,6 +421,40 @@ void Button::paintEvent(QPaintEvent*) {
     ViewStyle border = style_;
     border.background = Qt::transparent;
     border.paint(p, bounds);
+  }
+}
+
+// ---- CheckBox -------------------------------------------------------------
+
+CheckBox::CheckBox(QWidget* parent) : Button(parent, Type::Custom) {}
+
+void CheckBox::paintEvent(QPaintEvent* e) {
+  const Image art = image(state());
+  if (!art.isNull()) {
+    Button::paintEvent(e);
+    return;
+  }
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double side = std::min({18.0, double(width()) - 2, double(height()) - 2});
+  const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
+  QColor tint = tint_;
+  if (!isEnabled()) tint.setAlphaF(0.4);
+  if (isSelected()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint);
+    p.drawRoundedRect(box, 3, 3);
+    QPen tick(Qt::white, std::max(1.5, side / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(tick);
+    p.setBrush(Qt::NoBrush);
+    const double u = side / 18;
+    p.drawPolyline(QPolygonF{QPointF(box.left() + 4 * u, box.top() + 9.5 * u),
+                             QPointF(box.left() + 7.5 * u, box.top() + 13 * u),
+                             QPointF(box.left() + 14 * u, box.top() + 5.5 * u)});
+  } else {
+    p.setPen(QPen(isDown() ? tint : QColor(160, 160, 166), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(box.adjusted(0.6, 0.6, -0.6, -0.6), 3, 3);
   }
 }
 
@@ -469,6 +565,13 @@ int SegmentedControl::segmentAt(QPointF p) const {
   if (segments_.empty() || width() <= 0) return -1;
   const int i = int(p.x() / (double(width()) / numberOfSegments()));
   return (i >= 0 && i < numberOfSegments() && p.y() >= 0 && p.y() <= height()) ? i : -1;
+}
+
+bool SegmentedControl::isTitleCut(int segment) const {
+  if (segment < 0 || segment >= numberOfSegments()) return false;
+  const QFontMetricsF fm(font());
+  return fm.horizontalAdvance(segments_[segment].title) > segmentRect(segment).width() - 4 + 0.5 ||
+         fm.height() > height() + 1.0;
 }
 
 QSize SegmentedControl::sizeHint() const {
@@ -617,7 +720,15 @@ void ImageView::paintEvent(QPaintEvent*) {
     p.setClipRect(rect());
   }
   const Image& img = (isHighlighted_ && !highlighted_.isNull()) ? highlighted_ : image_;
+  if (img.isMissingArtwork()) {
+    Image::drawPlaceholder(p, QRectF(rect()));
+    return;
+  }
   img.draw(p, imageRect());
+}
+
+bool ImageView::drawsNothing() const {
+  return image_.isNull() && !image_.isMissingArtwork() && style_.background.alpha() == 0 && style_.borderWidth <= 0;
 }
 
 // ---- ActivityIndicator ----------------------------------------------------

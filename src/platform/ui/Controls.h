@@ -90,6 +90,9 @@ class Label : public QLabel {
   QFont fittedFont() const;
   // The lines the label shows at its current size, after truncation.
   QStringList displayedLines() const;
+  // Whether the label shows less than its text: lines cut with an ellipsis,
+  // left out, or lower than the label is high.
+  bool isTextCut() const;
   // The size the text needs within `limit` (width bounds the wrapping).
   QSizeF sizeThatFits(QSizeF limit) const;
   void sizeToFit();
@@ -100,7 +103,7 @@ class Label : public QLabel {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  QStringList layoutLines(const QFont& font, double width, double height) const;
+  QStringList layoutLines(const QFont& font, double width, double height, bool* cut = nullptr) const;
   QColor textColor_ = Qt::black;
   int lines_ = 1;
   LineBreak lineBreak_ = LineBreak::TruncateTail;
@@ -140,6 +143,15 @@ class Button : public QAbstractButton {
   QColor backgroundColor(ControlState state = ControlState::Normal) const;
   void setTitleFont(const QFont& font);
   QFont titleFont() const { return font(); }
+  // The title's font shrinks, down to `minimumScale` of its size, before the
+  // title is shortened (the phone's title label that adjusts to fit).
+  void setAdjustsFontSizeToFitWidth(bool on, double minimumScale = 0.75) {
+    adjustsFont_ = on;
+    minimumFontScale_ = minimumScale;
+    update();
+  }
+  // The font the title is drawn with at the current width.
+  QFont fittedTitleFont() const;
 
   void setContentEdgeInsets(const EdgeInsets& i) { contentInsets_ = i; update(); }
   void setTitleEdgeInsets(const EdgeInsets& i) { titleInsets_ = i; update(); }
@@ -167,11 +179,17 @@ class Button : public QAbstractButton {
 
   void sizeToFit();
   QSize sizeHint() const override;
+  // Whether the title is shown shortened (an ellipsis) or lower than it is high.
+  bool isTitleCut() const;
+  // A clear tap area: no title, image, background or border.
+  bool drawsNothing() const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  double titleRoom() const;
+  QSizeF imageSize(const Image& image) const;
   template <typename T>
   const T* lookup(const std::map<ControlState, T>& m, ControlState s) const;
   void runActions();
@@ -186,7 +204,26 @@ class Button : public QAbstractButton {
   Qt::Alignment hAlign_ = Qt::AlignHCenter;
   ViewStyle style_;
   bool selected_ = false;
+  bool adjustsFont_ = false;
+  double minimumFontScale_ = 0.75;
   std::vector<Action> actions_;
+};
+
+// A check box: a button whose selected state is the ticked one. It shows its
+// images when they load; without artwork it draws a box, filled and ticked
+// while selected. The screen decides what a tap changes.
+class CheckBox : public Button {
+  Q_OBJECT
+ public:
+  explicit CheckBox(QWidget* parent = nullptr);
+  void setTintColor(const QColor& c) { tint_ = c; update(); }
+  QSize sizeHint() const override { return QSize(30, 30); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QColor tint_ = QColor(70, 145, 238);
 };
 
 // An on/off switch.
@@ -244,6 +281,8 @@ class SegmentedControl : public QWidget {
   void tapSegment(int segment);
   int segmentAt(QPointF p) const;
   QRectF segmentRect(int segment) const;
+  // Whether the segment's title is shown shortened.
+  bool isTitleCut(int segment) const;
   QSize sizeHint() const override;
 
  protected:
@@ -319,6 +358,8 @@ class ImageView : public QWidget {
   int tag() const { return tagOf(this); }
   // Where the image lands in the view for the current mode.
   QRectF imageRect() const;
+  // No image (nor missing artwork to stand in for), background or border.
+  bool drawsNothing() const;
   QSize sizeHint() const override;
 
  protected:

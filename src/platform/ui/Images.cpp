@@ -51,7 +51,11 @@ Image Image::fromFile(const std::filesystem::path& file) {
     }
   }
   QImage img;
-  if (!img.load(QString::fromStdString(path.string()))) return {};
+  if (!img.load(QString::fromStdString(path.string()))) {
+    Image missing;
+    missing.missing_ = true;
+    return missing;
+  }
   double scale = 1.0;
   if (hasScaleSuffix(stem)) scale = stem[stem.size() - 2] - '0';
   return Image(std::move(img), scale > 0 ? scale : 1.0);
@@ -62,6 +66,30 @@ Image Image::withColor(const QColor& color, QSizeF size) {
              QImage::Format_ARGB32_Premultiplied);
   img.fill(color);
   return Image(std::move(img), 1.0);
+}
+
+void Image::drawPlaceholder(QPainter& p, const QRectF& target) {
+  if (target.width() < 2 || target.height() < 2) return;
+  const double side = std::min(target.width(), target.height());
+  const QRectF box(target.center().x() - side / 2, target.center().y() - side / 2, side, side);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor line(190, 190, 196);
+  p.setPen(QPen(line, 1));
+  p.setBrush(QColor(242, 242, 246));
+  const QRectF frame = box.adjusted(0.5, 0.5, -0.5, -0.5);
+  p.drawRoundedRect(frame, side / 8, side / 8);
+  // A sun and a hill, inside the frame.
+  p.setPen(Qt::NoPen);
+  p.setBrush(line);
+  const double u = side / 10;
+  p.drawEllipse(QPointF(box.left() + 3.2 * u, box.top() + 3.4 * u), 1.1 * u, 1.1 * u);
+  QPolygonF hill;
+  hill << QPointF(box.left() + 1.6 * u, box.bottom() - 2 * u) << QPointF(box.left() + 4.4 * u, box.top() + 4.6 * u)
+       << QPointF(box.left() + 6.2 * u, box.top() + 6.4 * u) << QPointF(box.left() + 7.2 * u, box.top() + 5.4 * u)
+       << QPointF(box.right() - 1.6 * u, box.bottom() - 2 * u);
+  p.drawPolygon(hill);
+  p.restore();
 }
 
 QSizeF Image::size() const {

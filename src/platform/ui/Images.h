@@ -27,12 +27,17 @@ class Image {
 
   // Loads `file`. When the file has no scale suffix, "name@3x.ext" and
   // "name@2x.ext" beside it are preferred, and a name without extension gets
-  // ".png". A null image when nothing loads.
+  // ".png". A null image when nothing loads, marked as missing artwork.
   static Image fromFile(const std::filesystem::path& file);
   // A plain image of one colour, `size` points at scale 1.
   static Image withColor(const QColor& color, QSizeF size = QSizeF(1, 1));
 
   bool isNull() const { return image_.isNull(); }
+  // A null image that stands for artwork asked for by name that is not
+  // there (yet): image controls draw a placeholder for it (drawPlaceholder).
+  bool isMissingArtwork() const { return image_.isNull() && missing_; }
+  // The placeholder of missing artwork: a light frame with a small picture mark.
+  static void drawPlaceholder(QPainter& painter, const QRectF& target);
   QSizeF size() const;  // in points
   double scale() const { return scale_; }
   const QImage& qimage() const { return image_; }
@@ -59,6 +64,7 @@ class Image {
 
  private:
   QImage image_;
+  bool missing_ = false;
   double scale_ = 1.0;
   EdgeInsets caps_;
   ResizingMode mode_ = ResizingMode::Stretch;

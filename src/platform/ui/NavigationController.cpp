@@ -1,12 +1,11 @@
 #include "platform/ui/NavigationController.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPainter>
-#include <QToolButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 
@@ -14,20 +13,42 @@ namespace platform::ui {
 
 // --- NavigationBar ------------------------------------------------------------------
 
-NavigationBar::NavigationBar(NavigationController& owner) : owner_(owner) {
+namespace {
+
+NavigationBar::Appearance& navigationBarAppearance() {
+  static NavigationBar::Appearance appearance;
+  return appearance;
+}
+
+// The back mark: a chevron pointing left, 12 x 21 points, drawn at twice the resolution.
+Image navigationBackMarkImage(const QColor& color) {
+  QImage picture(24, 42, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF{QPointF(20, 4), QPointF(4, 21), QPointF(20, 38)});
+  return Image(picture, 2.0);
+}
+
+constexpr int kNavigationBarMargin = 8;
+constexpr int kNavigationItemGap = 4;
+
+}  // namespace
+
+NavigationBar::Appearance NavigationBar::appearance() { return navigationBarAppearance(); }
+
+void NavigationBar::setAppearance(const Appearance& appearance) { navigationBarAppearance() = appearance; }
+
+NavigationBar::NavigationBar(NavigationController& owner)
+    : owner_(owner),
+      barTint_(navigationBarAppearance().barTint),
+      tint_(navigationBarAppearance().tint),
+      titleColor_(navigationBarAppearance().title) {
   setObjectName(QStringLiteral("navigationBar"));
   setFixedHeight(Screen::kStatusBarHeight + Screen::kNavigationBarHeight);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, Screen::kStatusBarHeight, 0, 0);
-  outer->setSpacing(0);
   bar_ = new QWidget(this);
-  bar_->setFixedHeight(Screen::kNavigationBarHeight);
-  auto* grid = new QGridLayout(bar_);
-  grid->setContentsMargins(8, 0, 8, 0);
-  grid->setHorizontalSpacing(4);
-  grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(2, 1);
-  outer->addWidget(bar_);
+  bar_->setGeometry(0, Screen::kStatusBarHeight, width(), Screen::kNavigationBarHeight);
 }
 
 void NavigationBar::setBarTintColor(const QColor& color) {
@@ -37,7 +58,7 @@ void NavigationBar::setBarTintColor(const QColor& color) {
 
 void NavigationBar::setTintColor(const QColor& color) {
   tint_ = color;
-  applyStyle();
+  reload();
 }
 
 void NavigationBar::setTitleColor(const QColor& color) {
@@ -47,20 +68,18 @@ void NavigationBar::setTitleColor(const QColor& color) {
 
 void NavigationBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), barTint_);
+  if (barTint_.alpha() > 0) painter.fillRect(rect(), barTint_);
+}
+
+void NavigationBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  bar_->setGeometry(0, Screen::kStatusBarHeight, width(), Screen::kNavigationBarHeight);
+  layoutItems();
 }
 
 void NavigationBar::applyStyle() {
-  for (auto* button : bar_->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, tint_);
-    button->setPalette(palette);
-  }
-  if (auto* title = bar_->findChild<QLabel*>(QStringLiteral("navigationTitle"), Qt::FindDirectChildrenOnly)) {
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, titleColor_);
-    title->setPalette(palette);
-  }
+  if (auto* title = qobject_cast<Label*>(title_.data()); title && title->objectName() == QLatin1String("navigationTitle"))
+    title->setTextColor(titleColor_);
 }
 
 QWidget* NavigationBar::makeButton(const BarButtonItem& item, const QString& objectName) {
@@ -69,100 +88,125 @@ QWidget* NavigationBar::makeButton(const BarButtonItem& item, const QString& obj
     item.customView->setParent(bar_);
     return item.customView;
   }
-  auto* button = new QToolButton(bar_);
+  auto* button = new Button(item.title, bar_);
   button->setObjectName(objectName);
-  button->setAutoRaise(true);
-  button->setText(item.title);
-  if (!item.image.isNull()) {
-    button->setIcon(QIcon(item.image));
-    button->setIconSize(item.image.deviceIndependentSize().toSize());
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  }
+  button->setTitleFont(systemFont(17));
+  button->setTitleColor(tint_);
+  button->setContentEdgeInsets({0, 6, 0, 6});
+  if (!item.image.isNull()) button->setImage(Image(item.image.toImage(), item.image.devicePixelRatio()));
+  if (!item.image.isNull()) button->setTitle(QString());
   button->setEnabled(item.enabled);
-  button->setProperty("tag", item.tag);
+  button->setTag(item.tag);
   auto action = item.action;
-  connect(button, &QToolButton::clicked, button, [action] {
+  button->addAction([action](Button&) {
     if (action) action();
   });
   return button;
 }
 
 void NavigationBar::reload() {
-  auto* grid = static_cast<QGridLayout*>(bar_->layout());
   // Item widgets belong to their items: hand them back unparented.
   for (auto& widget : borrowed_) {
     if (!widget) continue;
-    grid->removeWidget(widget);
     widget->hide();
     widget->setParent(nullptr);
   }
   borrowed_.clear();
   // Our own widgets may be the sender of the tap that got us here.
   for (auto* child : bar_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    grid->removeWidget(child);
     child->hide();
     child->deleteLater();
   }
+  left_.clear();
+  right_.clear();
+  title_.clear();
 
   const auto& stack = owner_.viewControllers();
   if (stack.empty()) return;
   ViewController* top = stack.back().get();
   NavigationItem& item = top->navigationItem();
 
-  auto* left = new QWidget(bar_);
-  auto* leftLayout = new QHBoxLayout(left);
-  leftLayout->setContentsMargins(0, 0, 0, 0);
   if (!item.leftBarButtonItems().empty()) {
     int i = 0;
-    for (const auto& b : item.leftBarButtonItems())
-      leftLayout->addWidget(makeButton(b, QStringLiteral("leftBarButton%1").arg(i++)));
+    for (const auto& b : item.leftBarButtonItems()) left_.push_back(makeButton(b, QStringLiteral("leftBarButton%1").arg(i++)));
   } else if (stack.size() > 1 && !item.hidesBackButton()) {
     QString text = stack[stack.size() - 2]->navigationItem().backButtonTitle();
     if (text.isEmpty()) text = QStringLiteral("返回");
-    auto* back = new QToolButton(left);
+    auto* back = new Button(navigationBarAppearance().showsBackTitle ? text : QString(), bar_);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setText(text);
-    back->setArrowType(Qt::LeftArrow);
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back->setAccessibleName(text);
+    back->setTitleFont(systemFont(17));
+    back->setTitleColor(tint_);
+    back->setImage(navigationBackMarkImage(tint_));
+    back->setImageEdgeInsets({0, 0, 0, 6});
+    back->setContentEdgeInsets({0, 4, 0, 6});
     NavigationController* nav = &owner_;
-    connect(back, &QToolButton::clicked, back, [nav] { nav->popViewController(true); });
-    leftLayout->addWidget(back);
+    back->addAction([nav](Button&) { nav->popViewController(true); });
+    left_.push_back(back);
   }
-  leftLayout->addStretch(1);
-  grid->addWidget(left, 0, 0);
-  left->show();
 
   if (QWidget* titleView = item.titleView()) {
     borrowed_.push_back(titleView);
     titleView->setParent(bar_);
-    grid->addWidget(titleView, 0, 1, Qt::AlignCenter);
-    titleView->show();
+    title_ = titleView;
   } else {
-    auto* title = new QLabel(item.title(), bar_);
+    auto* title = new Label(item.title(), bar_);
     title->setObjectName(QStringLiteral("navigationTitle"));
-    QFont font = title->font();
-    font.setPixelSize(17);
-    font.setBold(true);
-    title->setFont(font);
-    title->setAlignment(Qt::AlignCenter);
-    grid->addWidget(title, 0, 1, Qt::AlignCenter);
-    title->show();
+    title->setFont(boldSystemFont(17));
+    title->setTextAlignment(Qt::AlignHCenter);
+    title->setAdjustsFontSizeToFitWidth(true);
+    title->setMinimumScaleFactor(0.7);
+    title_ = title;
   }
 
-  auto* right = new QWidget(bar_);
-  auto* rightLayout = new QHBoxLayout(right);
-  rightLayout->setContentsMargins(0, 0, 0, 0);
-  rightLayout->addStretch(1);
   int i = 0;
   for (const auto& b : item.rightBarButtonItems())
-    rightLayout->addWidget(makeButton(b, QStringLiteral("rightBarButton%1").arg(i++)));
-  grid->addWidget(right, 0, 2);
-  right->show();
+    right_.push_back(makeButton(b, QStringLiteral("rightBarButton%1").arg(i++)));
 
-  for (auto& widget : borrowed_)
-    if (widget) widget->show();
+  for (auto* list : {&left_, &right_})
+    for (auto& widget : *list)
+      if (widget) widget->show();
+  if (title_) title_->show();
   applyStyle();
+  layoutItems();
+}
+
+void NavigationBar::layoutItems() {
+  const int width = bar_->width();
+  const int height = bar_->height();
+  auto place = [height](QWidget* w, int x, int wide) {
+    const bool fixedHeight = qobject_cast<Button*>(w) == nullptr;
+    const int high = fixedHeight && w->height() > 0 ? std::min(w->height(), height) : height;
+    w->setGeometry(x, (height - high) / 2, wide, high);
+  };
+  auto wantedWidth = [](QWidget* w) {
+    if (qobject_cast<Button*>(w)) return std::max(w->sizeHint().width(), 30);
+    return w->width() > 0 && w->testAttribute(Qt::WA_Resized) ? w->width() : w->sizeHint().width();
+  };
+  int leftEnd = kNavigationBarMargin;
+  for (auto& w : left_) {
+    if (!w) continue;
+    const int wide = std::min(wantedWidth(w), width / 3);
+    place(w, leftEnd, wide);
+    leftEnd += wide + kNavigationItemGap;
+  }
+  int rightStart = width - kNavigationBarMargin;
+  for (auto& w : right_) {
+    if (!w) continue;
+    const int wide = std::min(wantedWidth(w), width / 3);
+    rightStart -= wide;
+    place(w, rightStart, wide);
+    rightStart -= kNavigationItemGap;
+  }
+  if (!title_) return;
+  const int room = std::max(0, rightStart - leftEnd);
+  int wanted = wantedWidth(title_);
+  if (auto* label = qobject_cast<Label*>(title_.data())) wanted = label->sizeThatFits({}).toSize().width() + 2;
+  const int wide = std::min(wanted, room);
+  int x = (width - wide) / 2;  // centred on the bar when the items leave room
+  if (x < leftEnd) x = leftEnd;
+  if (x + wide > rightStart) x = rightStart - wide;
+  place(title_, x, wide);
 }
 
 // --- NavigationController ---------------------------------------------------------------

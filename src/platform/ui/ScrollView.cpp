@@ -1,5 +1,8 @@
 #include "platform/ui/ScrollView.h"
 
+#include <QLayout>
+#include <QVBoxLayout>
+
 #include <QEasingCurve>
 #include <QPainter>
 #include <QWheelEvent>
@@ -469,7 +472,35 @@ void ScrollView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   indicators_->setGeometry(rect());
   indicators_->raise();
+  if (contentFollowsLayout_) fitContentToLayout();
   applyOffset(offset_);
+}
+
+QWidget* ScrollView::makeLayoutContent(QWidget* root) {
+  auto* scroll = new ScrollView(root);
+  scroll->setObjectName(QStringLiteral("layoutScroll"));
+  auto* holder = root->layout() ? root->layout() : new QVBoxLayout(root);
+  holder->setContentsMargins(0, 0, 0, 0);
+  holder->addWidget(scroll);
+  scroll->contentFollowsLayout_ = true;
+  scroll->content_->installEventFilter(scroll);
+  return scroll->content_;
+}
+
+bool ScrollView::eventFilter(QObject* watched, QEvent* event) {
+  if (contentFollowsLayout_ && watched == content_ && event->type() == QEvent::LayoutRequest)
+    QMetaObject::invokeMethod(this, [this] { fitContentToLayout(); }, Qt::QueuedConnection);
+  return QWidget::eventFilter(watched, event);
+}
+
+void ScrollView::fitContentToLayout() {
+  QLayout* layout = content_->layout();
+  if (!layout) return;
+  const int w = width();
+  const int need = layout->hasHeightForWidth() ? layout->totalHeightForWidth(w)
+                                                : std::max(layout->totalSizeHint().height(), layout->totalMinimumSize().height());
+  const QSizeF size(w, std::max(need, height()));
+  if (size != contentSize_) setContentSize(size);
 }
 
 }  // namespace platform::ui

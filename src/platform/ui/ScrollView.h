@@ -149,6 +149,13 @@ class ScrollView : public QWidget {
   // with `velocity` in points per second.
   void simulateDrag(QPointF translation, QPointF velocity = {});
 
+  // A screen built with a Qt layout that scrolls when its area is lower than
+  // the layout needs: a scroll view filling `root` (in a layout of root's own)
+  // whose content view is returned to take the screen's layout. The content
+  // is as wide as the scroll view and as high as that layout needs, or as
+  // the scroll view when the layout needs less.
+  static QWidget* makeLayoutContent(QWidget* root);
+
  protected:
   // Called after every change of the offset or the size: lay out what shows.
   virtual void layoutContent() {}
@@ -162,6 +169,7 @@ class ScrollView : public QWidget {
 
   void resizeEvent(QResizeEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class RefreshControl;
@@ -175,6 +183,7 @@ class ScrollView : public QWidget {
   void placeRefreshControls();
   void refreshInsetChanged();
   void endWheelDrag();
+  void fitContentToLayout();
 
   ScrollViewDelegate* delegate_ = nullptr;
   QWidget* content_;
@@ -193,6 +202,7 @@ class ScrollView : public QWidget {
   bool showsV_ = true;
   bool showsH_ = true;
   bool dismissOnDrag_ = false;
+  bool contentFollowsLayout_ = false;
   bool dragging_ = false;
   bool decelerating_ = false;
   bool animating_ = false;

@@ -47,6 +47,14 @@ void Storyboard::registerSegue(const std::string& storyboard, const std::string&
 
 bool Storyboard::exists(const std::string& storyboard) { return registry().count(storyboard) != 0; }
 
+std::vector<std::pair<std::string, std::string>> Storyboard::registeredScreens() {
+  std::vector<std::pair<std::string, std::string>> screens;
+  for (const auto& [storyboard, entry] : registry())
+    for (const auto& [identifier, factory] : entry.screens)
+      if (factory) screens.emplace_back(storyboard, identifier);
+  return screens;
+}
+
 void Storyboard::unregister(const std::string& storyboard) { registry().erase(storyboard); }
 
 std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(

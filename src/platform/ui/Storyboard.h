@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/ViewController.h"
 
@@ -63,6 +65,8 @@ class Storyboard {
   static void registerSegue(const std::string& storyboard, const std::string& sourceIdentifier,
                             const std::string& segueIdentifier, SegueDefinition definition);
   static bool exists(const std::string& storyboard);
+  // Every registered screen as (storyboard, identifier), sorted by both.
+  static std::vector<std::pair<std::string, std::string>> registeredScreens();
   // Forgets a storyboard (tests).
   static void unregister(const std::string& storyboard);
 

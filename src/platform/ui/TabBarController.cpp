@@ -1,17 +1,74 @@
 #include "platform/ui/TabBarController.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/UiTypes.h"
 
 namespace platform::ui {
 
 // --- TabBar ---------------------------------------------------------------------------
+
+TabBarButton::TabBarButton(const TabBarItem& item, bool selected, QColor normalTint, QColor selectedTint,
+                           QWidget* parent)
+    : QAbstractButton(parent), item_(item), selected_(selected), normalTint_(normalTint), selectedTint_(selectedTint) {
+  setFocusPolicy(Qt::NoFocus);
+  setText(item.title);
+  setProperty("tag", item.tag);
+  setCheckable(true);
+  setChecked(selected);
+}
+
+QSize TabBarButton::sizeHint() const {
+  const bool art = !item_.image.isNull();
+  QFont font = item_.titleFont ? *item_.titleFont : systemFont(art ? 10 : 13);
+  if (selected_ && !item_.titleFont) font.setBold(true);
+  return QSize(int(std::ceil(QFontMetricsF(font).horizontalAdvance(item_.title))) + 4, Screen::kTabBarHeight);
+}
+
+void TabBarButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QColor tint = selected_ ? selectedTint_ : normalTint_;
+  const QPixmap& art = selected_ && !item_.selectedImage.isNull() ? item_.selectedImage : item_.image;
+  QFont font = item_.titleFont ? *item_.titleFont : systemFont(art.isNull() ? 13 : 10);
+  if (selected_ && !item_.titleFont) font.setBold(true);
+  p.setFont(font);
+  p.setPen(tint);
+  const QFontMetricsF fm(font);
+  QRectF badgeAnchor;
+  if (!art.isNull()) {
+    const QSizeF size = art.deviceIndependentSize();
+    const QRectF target(width() / 2.0 - size.width() / 2, 5, size.width(), size.height());
+    p.drawPixmap(target, art, QRectF(art.rect()));
+    p.drawText(QRectF(0, height() - fm.height() - 3, width(), fm.height()), Qt::AlignCenter, item_.title);
+    badgeAnchor = target;
+  } else {
+    p.drawText(rect(), Qt::AlignCenter, item_.title);
+    const double w = fm.horizontalAdvance(item_.title);
+    badgeAnchor = QRectF(width() / 2.0 - w / 2, height() / 2.0 - fm.height() / 2, w, fm.height());
+  }
+  if (!item_.badgeValue.isEmpty()) {
+    QFont small = systemFont(11);
+    const QFontMetricsF bm(small);
+    const double h = 18;
+    const double w = std::max(h, bm.horizontalAdvance(item_.badgeValue) + 10);
+    const QRectF badge(badgeAnchor.right() - 6, badgeAnchor.top() - 4, w, h);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 59, 48));
+    p.drawRoundedRect(badge, h / 2, h / 2);
+    p.setFont(small);
+    p.setPen(Qt::white);
+    p.drawText(badge, Qt::AlignCenter, item_.badgeValue);
+  }
+}
 
 TabBar::TabBar(TabBarController& owner) : owner_(owner) {
   setObjectName(QStringLiteral("tabBar"));
@@ -31,6 +88,11 @@ void TabBar::setSelectedTintColor(const QColor& color) {
   reload();
 }
 
+void TabBar::setUnselectedTintColor(const QColor& color) {
+  normalTint_ = color;
+  reload();
+}
+
 void TabBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), barTint_);
@@ -40,7 +102,7 @@ void TabBar::paintEvent(QPaintEvent*) {
 
 void TabBar::reload() {
   // A button may be the sender of the tap that got us here.
-  for (auto* child : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+  for (auto* child : findChildren<TabBarButton*>(QString(), Qt::FindDirectChildrenOnly)) {
     layout()->removeWidget(child);
     child->hide();
     child->deleteLater();
@@ -48,29 +110,11 @@ void TabBar::reload() {
   const auto& tabs = owner_.viewControllers();
   for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
     const TabBarItem& item = tabs[static_cast<std::size_t>(i)]->tabBarItem();
-    const bool selected = i == owner_.selectedIndex();
-    auto* button = new QToolButton(this);
+    auto* button = new TabBarButton(item, i == owner_.selectedIndex(), normalTint_, selectedTint_, this);
     button->setObjectName(QStringLiteral("tab%1").arg(i));
-    button->setAutoRaise(true);
-    button->setCheckable(true);
-    button->setChecked(selected);
-    button->setText(item.badgeValue.isEmpty() ? item.title : item.title + QStringLiteral(" (") + item.badgeValue + ')');
-    button->setProperty("tag", item.tag);
-    const QPixmap& image = selected && !item.selectedImage.isNull() ? item.selectedImage : item.image;
-    if (!image.isNull()) {
-      button->setIcon(QIcon(image));
-      button->setIconSize(image.deviceIndependentSize().toSize());
-      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    }
-    if (item.titleFont) button->setFont(*item.titleFont);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (selected) {
-      QPalette palette = button->palette();
-      palette.setColor(QPalette::ButtonText, selectedTint_);
-      button->setPalette(palette);
-    }
     TabBarController* owner = &owner_;
-    connect(button, &QToolButton::clicked, button, [owner, i] { owner->tapTab(i); });
+    connect(button, &QAbstractButton::clicked, button, [owner, i] { owner->tapTab(i); });
     layout()->addWidget(button);
     button->show();
   }

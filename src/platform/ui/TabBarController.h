@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -24,6 +25,30 @@ class TabBarControllerDelegate {
   virtual void didSelectViewController(TabBarController& /*tabBar*/, ViewController& /*controller*/) {}
 };
 
+// One item of the tab bar, painted as the phone's: its image (the selected
+// image while selected) above its title, both in the selected tint while
+// selected, the badge at the image's top right. Without artwork the title
+// stands alone, larger. No focus, no pressed bevel.
+class TabBarButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  TabBarButton(const TabBarItem& item, bool selected, QColor normalTint, QColor selectedTint, QWidget* parent);
+  const TabBarItem& item() const { return item_; }
+  bool isSelectedTab() const { return selected_; }
+  // The title's width (the check of cut texts compares it with the width).
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TabBarItem item_;
+  bool selected_;
+  QColor normalTint_;
+  QColor selectedTint_;
+};
+
 // The 49-point bar of tab items at the bottom. Buttons are named "tab<i>" and
 // carry the item's title as text.
 class TabBar : public QWidget {
@@ -34,6 +59,7 @@ class TabBar : public QWidget {
   void reload();  // rebuilds the buttons from the children's tab bar items
   void setBarTintColor(const QColor& color);
   void setSelectedTintColor(const QColor& color);
+  void setUnselectedTintColor(const QColor& color);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,7 +67,8 @@ class TabBar : public QWidget {
  private:
   TabBarController& owner_;
   QColor barTint_{247, 247, 247};
-  QColor selectedTint_{0, 122, 255};
+  QColor selectedTint_{231, 47, 46};
+  QColor normalTint_{146, 146, 146};
 };
 
 // Tabs of screens. Its children are the tabs, in order; the selected one's

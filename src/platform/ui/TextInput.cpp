@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -88,8 +89,10 @@ class InputDock : public QWidget {
     return dock;
   }
 
-  // Shows `input` under `accessory` below `anchor`, at the window's width.
-  void dock(QWidget* anchor, QWidget* input, QWidget* accessory) {
+  // Shows `input` under `accessory` at the bottom edge of the window, where
+  // the phone shows its keyboard, at the window's width. The window's screens
+  // then get the height above it (Window), so the dock covers no control.
+  void dock(QWidget* input, QWidget* accessory) {
     undock();
     QWidget* window = parentWidget();
     const int width = window->width();
@@ -114,11 +117,10 @@ class InputDock : public QWidget {
     }
     const int h = accessoryH + inputH;
     if (h == 0) return;
-    int top = anchor->mapTo(window, QPoint(0, anchor->height())).y();
-    if (top + h > window->height()) top = std::max(0, window->height() - h);
-    setGeometry(0, top, width, h);
+    setGeometry(0, std::max(0, window->height() - h), width, h);
     show();
     raise();
+    detail::windowContentChanged(window);
     Keyboard::instance().show(h);
   }
 
@@ -134,7 +136,9 @@ class InputDock : public QWidget {
     homes_.clear();
     const bool wasShown = !isHidden();
     hide();
-    if (wasShown) Keyboard::instance().hide();
+    if (!wasShown) return;
+    detail::windowContentChanged(parentWidget());
+    Keyboard::instance().hide();
   }
 
  private:
@@ -273,7 +277,10 @@ void TextField::applyStyle() {
 void TextField::paintEvent(QPaintEvent* e) {
   {
     QPainter p(this);
-    ViewStyle s{background_, cornerRadius_, borderWidth_, borderColor_};
+    // The field being edited shows it with a tinted border (no desktop focus frame).
+    const bool marked = editing_ && hasFocus() && borderWidth_ > 0;
+    ViewStyle s{background_, cornerRadius_, marked ? std::max(borderWidth_, 1.0) : borderWidth_,
+                marked ? QColor(0, 122, 255) : borderColor_};
     s.paint(p, QRectF(rect()));
   }
   QLineEdit::paintEvent(e);
@@ -369,7 +376,7 @@ void TextField::beginEditing() {
   }
   editing_ = true;
   if ((inputView_ || accessory_) && window() != this) {
-    if (auto* dock = InputDock::forWindow(window())) dock->dock(this, inputView_, accessory_);
+    if (auto* dock = InputDock::forWindow(window())) dock->dock(inputView_, accessory_);
   }
   if (delegate_) delegate_->textFieldDidBeginEditing(*this);
   run(TextFieldEvent::EditingDidBegin);
@@ -379,8 +386,16 @@ bool TextField::becomeFirstResponder() {
   if (!isEnabled()) return false;
   if (!editing_) beginEditing();
   if (editing_ && !hasFocus()) {
-    // Without an active window Qt keeps the focus request for later.
+    // Without an active window Qt keeps the focus request for later; a field
+    // of a screen about to appear is not shown yet: it takes the focus once
+    // it is.
     setFocus(Qt::OtherFocusReason);
+    if (!isVisible())
+      QMetaObject::invokeMethod(
+          this, [this] {
+            if (editing_ && isVisible() && !hasFocus()) setFocus(Qt::OtherFocusReason);
+          },
+          Qt::QueuedConnection);
   }
   return editing_;
 }
@@ -417,10 +432,14 @@ bool TextField::focusGoesToDock() const {
   return now && dock && (dock == now || dock->isAncestorOf(now));
 }
 
-void TextField::focusInEvent(QFocusEvent* e) { QLineEdit::focusInEvent(e); }
+void TextField::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  update();
+}
 
 void TextField::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  update();
   // Losing the focus with the window (or to a popup) keeps the editing; losing
   // it inside the window (a tap elsewhere, clearFocus) ends it, unless it went
   // into the docked input view.
@@ -587,7 +606,7 @@ void TextView::beginEditing() {
   if (!takeResponder(this)) return;
   editing_ = true;
   if (accessory_ && window() != this) {
-    if (auto* dock = InputDock::forWindow(window())) dock->dock(this, nullptr, accessory_);
+    if (auto* dock = InputDock::forWindow(window())) dock->dock(nullptr, accessory_);
   }
   if (delegate_) delegate_->textViewDidBeginEditing(*this);
 }

@@ -18,10 +18,11 @@
 // characters change, ...) and the first-responder notion.
 //
 // There is no soft keyboard on the desktop. A field's input view (a picker, a
-// keypad) and its accessory bar are docked under the field while it is being
-// edited, inside the field's window (at the window's bottom when it does not
-// fit below the field). Keyboard (Screen.h) announces a dock as a keyboard of
-// its height, so screens make room the way they do on the phone.
+// keypad) and its accessory bar are docked at the bottom edge of the field's
+// window while it is being edited, where the phone shows its keyboard; the
+// window's screens get the height above the dock, so it covers no control.
+// Keyboard (Screen.h) announces a dock as a keyboard of its height, so
+// screens lift the edited field above it the way they do on the phone.
 //
 // Ranges and lengths are UTF-16 code units, as on the phone (QString's own).
 namespace platform::ui {
@@ -69,8 +70,8 @@ QWidget* firstResponder();
 // Returns whether a control was editing there.
 bool endEditingIn(QWidget* root);
 
-// Holds the input view and accessory bar of the control being edited,
-// docked under it in its window. One dock per window.
+// Holds the input view and accessory bar of the control being edited, at
+// the bottom of its window. One dock per window.
 class InputDock;
 
 class TextField : public QLineEdit {

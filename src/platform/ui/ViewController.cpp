@@ -160,13 +160,35 @@ void ViewController::setView(QWidget* view) {
   view_ = view;
 }
 
+// Calls viewDidLayoutSubviews when the view's size changes.
+class ViewController::LayoutWatcher : public QObject {
+ public:
+  LayoutWatcher(ViewController& owner, QWidget* view) : QObject(view), owner_(owner) { view->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && watched == owner_.view_) owner_.layoutIfResized();
+    return false;
+  }
+
+ private:
+  ViewController& owner_;
+};
+
+void ViewController::layoutIfResized() {
+  if (!view_ || !viewEverLoaded_ || view_->size() == laidOutSize_) return;
+  laidOutSize_ = view_->size();
+  viewDidLayoutSubviews();
+}
+
 QWidget* ViewController::view() {
   if (!view_) {
     if (viewEverLoaded_) qWarning("ViewController: the view was deleted by someone else; loading it again");
     loadView();
     if (!view_) setView(new QWidget);
+    new LayoutWatcher(*this, view_);
+    laidOutSize_ = QSize();
     viewEverLoaded_ = true;
     viewDidLoad();
+    layoutIfResized();
   }
   return view_;
 }
@@ -301,6 +323,11 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
     if (!isOnScreen()) return;
     appearance_ = Appearance::Disappearing;
     transitionAnimated_ = animated;
+    // The focus leaves with the screen: back to the window, not on to a
+    // control of the next screen that Qt would pick.
+    QWidget* focus = QApplication::focusWidget();
+    if (view_ && focus && view_->isAncestorOf(focus))
+      if (QWidget* top = view_->window(); top && top != view_) top->setFocus(Qt::OtherFocusReason);
     viewWillDisappear(animated);
   }
   const auto children = children_;  // a callback may change the list
@@ -420,6 +447,7 @@ void ViewController::presentNow(std::shared_ptr<ViewController> controller, bool
     layer->layout()->addWidget(v);
     v->show();
     layer->setGeometry(host->rect());
+    detail::windowContentChanged(host);  // above a docked input bar
     layer->show();
     layer->raise();
     if (full) {

@@ -235,6 +235,10 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   virtual void loadView();
   void setView(QWidget* view);  // takes ownership
   virtual void viewDidLoad() {}
+  // After viewDidLoad and each time the view's size changes: lay the
+  // subviews out from view()->size(), the area the screen is given (below
+  // the navigation bar, above the tab bar and any docked input bar).
+  virtual void viewDidLayoutSubviews() {}
   virtual void viewWillAppear(bool /*animated*/) {}
   virtual void viewDidAppear(bool /*animated*/) {}
   virtual void viewWillDisappear(bool /*animated*/) {}
@@ -273,13 +277,16 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
 
   ViewController* outermost();
   const ViewController* outermost() const;
+  void layoutIfResized();
   ViewController* topOfPresentedChain();
   void presentNow(std::shared_ptr<ViewController> controller, bool animated, const std::function<void()>& completion);
   void dismissPresented(bool animated, const std::function<void()>& completion);
   QWidget* surface();  // the widget that shows this controller in its window
 
+  class LayoutWatcher;
   QPointer<QWidget> view_;
   bool viewEverLoaded_ = false;
+  QSize laidOutSize_;
   QString title_;
   std::unique_ptr<NavigationItem> navigationItem_;
   TabBarItem tabBarItem_;

@@ -20,6 +20,13 @@ class Window::Widget : public QWidget {
     setObjectName(QStringLiteral("window"));
     setAttribute(Qt::WA_DeleteOnClose, false);
   }
+  Window& owner() const { return owner_; }
+
+  // A screen lifted above the keyboard keeps its bottom edge on the dock.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Move && owner_.root_ && watched == owner_.root_->viewIfLoaded()) owner_.layoutLayers();
+    return QWidget::eventFilter(watched, event);
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -30,6 +37,12 @@ class Window::Widget : public QWidget {
  private:
   Window& owner_;
 };
+
+namespace detail {
+void windowContentChanged(QWidget* windowWidget) {
+  if (auto* widget = dynamic_cast<Window::Widget*>(windowWidget)) widget->owner().layoutLayers();
+}
+}  // namespace detail
 
 Window::Window() : widget_(new Widget(*this)) {
   widget_->setFixedSize(Screen::portraitSize());
@@ -67,6 +80,9 @@ std::vector<ViewController*> Window::visibleChain() const {
 void Window::makeKeyAndVisible() {
   gKey = this;
   widget_->show();
+  // The window holds the keyboard focus itself until a screen gives it to a
+  // control, so no field starts editing because the window became active.
+  if (!widget_->focusWidget()) widget_->setFocus(Qt::OtherFocusReason);
   widget_->activateWindow();
   if (visible_) return;
   visible_ = true;
@@ -75,9 +91,24 @@ void Window::makeKeyAndVisible() {
   for (ViewController* c : seen) c->endAppearanceTransition();
 }
 
+QRect Window::contentRect() const {
+  QRect rect = widget_->rect();
+  // A docked input bar takes the bottom of the window.
+  for (QObject* o : widget_->children()) {
+    auto* dock = qobject_cast<QWidget*>(o);
+    if (dock && dock->objectName() == QLatin1String("velkInputDock") && !dock->isHidden())
+      rect.setBottom(std::min(rect.bottom(), dock->y() - 1));
+  }
+  return rect;
+}
+
 void Window::layoutLayers() {
-  const QRect rect = widget_->rect();
-  if (root_ && root_->view_) root_->view_->resize(rect.size());
+  const QRect rect = contentRect();
+  if (root_ && root_->view_) {
+    // The root may be lifted above the keyboard (moved up): it still ends on the content's bottom edge.
+    QWidget* view = root_->view_;
+    view->resize(rect.width(), rect.bottom() + 1 - view->y());
+  }
   for (ViewController* c = root_ ? root_->presented_.get() : nullptr; c; c = c->presented_.get())
     if (c->presentationLayer_) c->presentationLayer_->setGeometry(rect);
 }
@@ -117,7 +148,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> root) {
     QWidget* v = root_->view();
     ViewController::detachView(*root_);
     v->setParent(widget_);
-    v->setGeometry(widget_->rect());
+    v->setGeometry(contentRect());
+    v->installEventFilter(widget_);
     v->show();
     v->lower();
   }

@@ -9,6 +9,12 @@
 
 namespace platform::ui {
 
+namespace detail {
+// The input dock of `windowWidget` (a Window's widget) was shown or hidden:
+// the window lays its layers out again in the room left above it.
+void windowContentChanged(QWidget* windowWidget);
+}  // namespace detail
+
 // The phone's window: one top-level widget of the screen's size whose root
 // controller's view fills it; presented controllers lie over it in layers.
 // The root controller's view is placed by hand (no layout), so a screen may
@@ -51,6 +57,9 @@ class Window {
 
  private:
   class Widget;
+  friend void detail::windowContentChanged(QWidget*);
+  // The window less a docked input bar: where the root and what it presents lie.
+  QRect contentRect() const;
   void layoutLayers();
   // The controllers of the root's chain that are seen: the top one and those
   // below over-screen presentations. Bottom first.

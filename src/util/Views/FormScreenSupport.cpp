@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -40,9 +41,7 @@ std::string FormScreenSupport::imageAddress(const std::string& fileUrl, const st
 }
 
 void FormScreenSupport::styleNavigationTitle(QLabel* label) {
-  QFont font = label->font();
-  font.setPointSize(18);
-  label->setFont(font);
+  label->setFont(platform::ui::systemFont(18));  // 18 points of the phone: 18 device-independent pixels
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 }

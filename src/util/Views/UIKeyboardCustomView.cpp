@@ -1,23 +1,26 @@
 #include "util/Views/UIKeyboardCustomView.h"
 
 #include <QResizeEvent>
-#include <QSizePolicy>
-#include <QToolBar>
+#include <algorithm>
 
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTypes.h"
 
+namespace {
+constexpr int kKeyboardBarDoneWidth = 64;
+}
+
 UIKeyboardCustomView::UIKeyboardCustomView(const QRect& frame, QWidget* parent)
-    : QWidget(parent), keyboardToolbar_(new QToolBar(this)) {
+    : QWidget(parent), keyboardToolbar_(new platform::ui::View(this)) {
   setGeometry(frame);
   keyboardToolbar_->setObjectName(QStringLiteral("keyboardToolbar"));
-  keyboardToolbar_->setMovable(false);
+  keyboardToolbar_->setBackgroundColor(QColor(240, 240, 243));
   keyboardToolbar_->setGeometry(rect());
-
-  auto* flexible = new QWidget(keyboardToolbar_);
-  flexible->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  keyboardToolbar_->addWidget(flexible);
+  auto* hairline = new platform::ui::View(keyboardToolbar_);
+  hairline->setObjectName(QStringLiteral("keyboardToolbarLine"));
+  hairline->setBackgroundColor(QColor(200, 200, 204));
+  hairline->setGeometry(0, 0, width(), 1);
 
   done_ = new platform::ui::Button(platform::ui::Bundle::main().text("确定"), keyboardToolbar_);
   done_->setObjectName(QStringLiteral("keyboardDone"));
@@ -25,7 +28,7 @@ UIKeyboardCustomView::UIKeyboardCustomView(const QRect& frame, QWidget* parent)
   done_->setTag(kDoneButtonTag);
   done_->setContentEdgeInsets({0, 8, 0, 8});
   done_->addAction([this](platform::ui::Button& button) { toolbarButtonTap(button); });
-  keyboardToolbar_->addWidget(done_);
+  done_->setGeometry(width() - kKeyboardBarDoneWidth, 0, kKeyboardBarDoneWidth, height());
 }
 
 UIKeyboardCustomView::~UIKeyboardCustomView() = default;
@@ -37,4 +40,8 @@ void UIKeyboardCustomView::toolbarButtonTap(platform::ui::Button& button) {
 void UIKeyboardCustomView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   keyboardToolbar_->setGeometry(rect());
+  if (auto* line = keyboardToolbar_->findChild<QWidget*>(QStringLiteral("keyboardToolbarLine")))
+    line->setGeometry(0, 0, width(), 1);
+  const int wide = std::max(kKeyboardBarDoneWidth, done_->sizeHint().width());
+  done_->setGeometry(width() - wide, 0, wide, height());
 }

@@ -4,10 +4,9 @@
 #include <QWidget>
 #include <memory>
 
-class QToolBar;
-
 namespace platform::ui {
 class Button;
+class View;
 }
 
 // Told when a button of the keyboard bar is tapped. The done button has tag 3.
@@ -18,8 +17,9 @@ class UIKeyboardViewDelegate {
 };
 
 // The accessory bar shown above the keyboard (or input view) of a text
-// input: a tool bar with one done button at its right end, whose tap goes to
-// the delegate. Screens pass a frame at (0, 0), 38 high.
+// input: a tool bar (a light strip with a hairline on top) with one done
+// button at its right end, whose tap goes to the delegate. Screens pass a
+// frame at (0, 0), 38 high. Only the button takes clicks.
 class UIKeyboardCustomView : public QWidget {
   Q_OBJECT
 
@@ -29,7 +29,7 @@ class UIKeyboardCustomView : public QWidget {
   explicit UIKeyboardCustomView(const QRect& frame, QWidget* parent = nullptr);
   ~UIKeyboardCustomView() override;
 
-  QToolBar* keyboardToolbar() const { return keyboardToolbar_; }
+  platform::ui::View* keyboardToolbar() const { return keyboardToolbar_; }
   platform::ui::Button* doneButton() const { return done_; }
 
   // Not retained: the bar forgets a delegate that has gone.
@@ -43,7 +43,7 @@ class UIKeyboardCustomView : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QToolBar* keyboardToolbar_;
+  platform::ui::View* keyboardToolbar_;
   platform::ui::Button* done_;
   std::weak_ptr<UIKeyboardViewDelegate> delegate_;
 };

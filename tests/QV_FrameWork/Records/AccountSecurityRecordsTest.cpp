@@ -15,26 +15,16 @@
 #include "SimReplies.h"
 #include "SimServer.h"
 #include "central/AccountSecurityDefaults.h"
+#include "RequestElements.h"
 
 namespace {
 
 using accountsecurity::ChangeOutcome;
-using Elements = std::vector<std::pair<std::string, std::string>>;
+using recordtest::Elements;
+using recordtest::reqElement;
+using recordtest::writtenReq;
 
 constexpr std::string_view kHead = "<?xml version='1.0' encoding='GBK' standalone='yes'?><VTQS_MOBILE>";
-
-std::string reqElement(const std::string& name, const Elements& elements) {
-  std::string out = "<REQ name='" + name + "'>";
-  for (const auto& [tag, value] : elements) out += "<" + tag + ">" + value + "</" + tag + ">";
-  return out + "</REQ>";
-}
-
-std::string writtenReq(const RequestVO& request) {
-  const std::string xml = request.getXmlString();
-  const auto from = xml.find("<REQ");
-  const auto to = xml.find("</REQ>");
-  return from == std::string::npos || to == std::string::npos ? xml : xml.substr(from, to + 6 - from);
-}
 
 // One of each request record, fields unset.
 std::vector<std::shared_ptr<RequestVO>> everyRequest() {
@@ -134,7 +124,7 @@ TEST(AccountSecurityRecords, RequestsWriteTheirNameAndExactElements) {
 }
 
 template <class Reply, class Request>
-Reply read(const std::string& resultElements, bool withResult = true) {
+Reply readSecurityReply(const std::string& resultElements, bool withResult = true) {
   Request request;
   Reply reply;
   reply.setValueFromXmlStr(std::string(kHead) + "<REP name='" + request.getProtocolName() + "'>" +
@@ -144,7 +134,7 @@ Reply read(const std::string& resultElements, bool withResult = true) {
 }
 
 TEST(AccountSecurityRecords, RepliesReadTheirResultFields) {
-  const auto check = read<Framework_FindPasswordTypeResponseVO, Framework_FindPasswordTypeRequestVO>(
+  const auto check = readSecurityReply<Framework_FindPasswordTypeResponseVO, Framework_FindPasswordTypeRequestVO>(
       "<RETCODE>0</RETCODE><MESSAGE>ok</MESSAGE><TYPE>2</TYPE><Q1>问题一？</Q1><Q2>问题二？</Q2>");
   ASSERT_TRUE(check.result);
   EXPECT_EQ(check.result->message(), "ok");
@@ -152,24 +142,24 @@ TEST(AccountSecurityRecords, RepliesReadTheirResultFields) {
   EXPECT_EQ(check.result->q1, "问题一？") << "question texts are kept unchanged";
   EXPECT_EQ(check.result->q2, "问题二？");
 
-  const auto registered = read<Framework_RegisterSecretQuestionResponseVO, Framework_RegisterSecretQuestionRequestVO>(
+  const auto registered = readSecurityReply<Framework_RegisterSecretQuestionResponseVO, Framework_RegisterSecretQuestionRequestVO>(
       "<RETCODE>0</RETCODE><MESSAGE/><PINSCODE>PC1</PINSCODE>");
   EXPECT_EQ(registered.result->pinsCode, "PC1");
   EXPECT_EQ(registered.result->message(), "");
-  EXPECT_EQ((read<FrameWork_WeiXinLoadingResponseVO, FrameWork_WeiXinLoadingRequestVO>(
+  EXPECT_EQ((readSecurityReply<FrameWork_WeiXinLoadingResponseVO, FrameWork_WeiXinLoadingRequestVO>(
                  "<RETCODE>0</RETCODE><PINSCODE>PC2</PINSCODE>")
                  .result->pinscode),
             "PC2");
   EXPECT_EQ(
-      (read<Framework_QQLoginResponseVO, Framework_QQLogonRequestVO>("<RETCODE>0</RETCODE><PINSCODE>PC3</PINSCODE>")
+      (readSecurityReply<Framework_QQLoginResponseVO, Framework_QQLogonRequestVO>("<RETCODE>0</RETCODE><PINSCODE>PC3</PINSCODE>")
            .result->pinsCode),
       "PC3");
-  EXPECT_EQ((read<FrameWork_MarvolenLoadingResponseVO, FrameWork_MarvolenLoadingRequestVO>(
+  EXPECT_EQ((readSecurityReply<FrameWork_MarvolenLoadingResponseVO, FrameWork_MarvolenLoadingRequestVO>(
                  "<RETCODE>0</RETCODE><SFSBM>PC4</SFSBM>")
                  .result->pinsCode),
             "PC4");
 
-  const auto about = read<Framework_GetAppInfoResponseVO, Framework_GetAppInfoRequestVO>(
+  const auto about = readSecurityReply<Framework_GetAppInfoResponseVO, Framework_GetAppInfoRequestVO>(
       "<RETCODE>0</RETCODE><MESSAGE/><GWDZ>w</GWDZ><BQ>c</BQ><KFDH>k</KFDH><YX>y</YX><FBRQ>f</FBRQ><ZSDH>z</ZSDH>");
   ASSERT_TRUE(about.result);
   EXPECT_EQ(about.result->website, "w");
@@ -180,7 +170,7 @@ TEST(AccountSecurityRecords, RepliesReadTheirResultFields) {
   EXPECT_EQ(about.result->adPhone, "z");
 
   // A RESULT without RETCODE reads as code 0.
-  EXPECT_EQ((read<Framework_ChangeSQResponseVO, Framework_ChangeSQRequestVO>("<MESSAGE>x</MESSAGE>").result->retCode()),
+  EXPECT_EQ((readSecurityReply<Framework_ChangeSQResponseVO, Framework_ChangeSQRequestVO>("<MESSAGE>x</MESSAGE>").result->retCode()),
             0);
 }
 
@@ -198,8 +188,8 @@ void expectChangeOutcomes() {
   };
   const std::string name = Request().getProtocolName();
   for (const auto& [result, outcome] : cases)
-    EXPECT_EQ((read<Reply, Request>(result).outcome()), outcome) << name << ": " << result;
-  EXPECT_EQ((read<Reply, Request>("", false).outcome()), ChangeOutcome::ProtocolError) << name << ": no RESULT";
+    EXPECT_EQ((readSecurityReply<Reply, Request>(result).outcome()), outcome) << name << ": " << result;
+  EXPECT_EQ((readSecurityReply<Reply, Request>("", false).outcome()), ChangeOutcome::ProtocolError) << name << ": no RESULT";
 }
 
 TEST(AccountSecurityRecords, AChangeWithoutRetCodeIsAProtocolError) {
@@ -223,14 +213,14 @@ TEST(AccountSecurityRecords, QueriesFollowTheirCodeAndType) {
       {"<RETCODE>-1</RETCODE><TYPE>2</TYPE>", Way::Refused},
   };
   for (const auto& [result, way] : ways)
-    EXPECT_EQ((read<Framework_FindPasswordTypeResponseVO, Framework_FindPasswordTypeRequestVO>(result).way()), way)
+    EXPECT_EQ((readSecurityReply<Framework_FindPasswordTypeResponseVO, Framework_FindPasswordTypeRequestVO>(result).way()), way)
         << result;
 
   EXPECT_TRUE(
-      (read<Framework_GetAppInfoResponseVO, Framework_GetAppInfoRequestVO>("<RETCODE>0</RETCODE>").isSuccess()));
+      (readSecurityReply<Framework_GetAppInfoResponseVO, Framework_GetAppInfoRequestVO>("<RETCODE>0</RETCODE>").isSuccess()));
   EXPECT_FALSE(
-      (read<Framework_GetAppInfoResponseVO, Framework_GetAppInfoRequestVO>("<RETCODE>-5</RETCODE>").isSuccess()));
-  EXPECT_FALSE((read<Framework_GetAppInfoResponseVO, Framework_GetAppInfoRequestVO>("", false).isSuccess()))
+      (readSecurityReply<Framework_GetAppInfoResponseVO, Framework_GetAppInfoRequestVO>("<RETCODE>-5</RETCODE>").isSuccess()));
+  EXPECT_FALSE((readSecurityReply<Framework_GetAppInfoResponseVO, Framework_GetAppInfoRequestVO>("", false).isSuccess()))
       << "a reply without RESULT has no data to keep";
 }
 

@@ -16,33 +16,22 @@
 #include "SimServer.h"
 #include "central/InvestmentDefaults.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "RequestElements.h"
 
 namespace {
 
-using Elements = std::vector<std::pair<std::string, std::string>>;
+using recordtest::Elements;
+using recordtest::reqElement;
+using recordtest::writtenReq;
 
-// The exact REQ element that `name` with these children must be written as.
-std::string reqElement(const std::string& name, const Elements& elements) {
-  std::string out = "<REQ name='" + name + "'>";
-  for (const auto& [tag, value] : elements) out += "<" + tag + ">" + value + "</" + tag + ">";
-  return out + "</REQ>";
-}
-
-std::string writtenReq(const RequestVO& request) {
-  const std::string xml = request.getXmlString();
-  const auto from = xml.find("<REQ");
-  const auto to = xml.find("</REQ>");
-  return from == std::string::npos || to == std::string::npos ? xml : xml.substr(from, to + 6 - from);
-}
-
-struct RequestCase {
+struct InvestmentRequestCase {
   std::function<std::shared_ptr<RequestVO>()> make;
   std::string name;
   Elements elements;
 };
 
 TEST(InvestmentRecords, RequestsWriteTheirNameAndExactElements) {
-  const RequestCase cases[] = {
+  const InvestmentRequestCase cases[] = {
       {[] {
          auto r = std::make_shared<Orvane_InvestRequestVO>();
          r->pindCode = "P1", r->sessionID = "S1", r->marketID = "-1";  // uptime left unset
@@ -74,7 +63,7 @@ TEST(InvestmentRecords, RequestsWriteTheirNameAndExactElements) {
        {{"SFSBM", "P2"}, {"SESSIONID", "S2"}, {"SCBH", "101"}}},
       {[] { return std::make_shared<Orvane_GetbondinfoRequestVO>(); }, "getbondinfo", {}},
   };
-  for (const RequestCase& c : cases) {
+  for (const InvestmentRequestCase& c : cases) {
     const auto request = c.make();
     EXPECT_EQ(request->getProtocolName(), c.name);
     EXPECT_EQ(writtenReq(*request), reqElement(c.name, c.elements));
@@ -90,7 +79,7 @@ TEST(InvestmentRecords, RequestsWriteTheirNameAndExactElements) {
 }
 
 template <class Reply, class Request>
-Reply read(const sim::Envelope& envelope) {
+Reply readInvestmentReply(const sim::Envelope& envelope) {
   Reply reply;
   Request request;
   reply.setValueFromXmlStr(envelope.xml(), &request);
@@ -98,7 +87,7 @@ Reply read(const sim::Envelope& envelope) {
 }
 
 TEST(InvestmentRecords, ListRepliesReadIntoRowsInOrder) {
-  const auto invest = read<Orvane_InvestResponseVO, Orvane_InvestRequestVO>(
+  const auto invest = readInvestmentReply<Orvane_InvestResponseVO, Orvane_InvestRequestVO>(
       sim::Envelope::ok("iinfo")
           .field("UPTIME", "2024-01-02")
           .row(sim::Fields{{"LID", "1"}, {"NAME", "甲"}, {"LOGO", "l1"}, {"URL", "u1"}, {"ST", "1"}, {"SORT", "2"}})
@@ -120,7 +109,7 @@ TEST(InvestmentRecords, ListRepliesReadIntoRowsInOrder) {
   // The two rankings use the same tags with different meanings.
   const Elements rankRow = {{"MID", "11"}, {"V", "100"},    {"U", "0.05"}, {"M", "200"},
                             {"Q", "300"},  {"S", "交易中"}, {"UN", "Y"},   {"I", "600001"}};
-  const auto issue = read<Orvane_ChartsIssueResponseVO, Orvane_ChartsIssueRequestVO>(
+  const auto issue = readInvestmentReply<Orvane_ChartsIssueResponseVO, Orvane_ChartsIssueRequestVO>(
       sim::Envelope::ok("tzprank").row(rankRow).row(sim::Fields{{"MID", "12"}}));
   ASSERT_TRUE(issue.resultList && issue.resultList->recs && issue.resultList->recs->size() == 2);
   const auto& first = issue.resultList->recs->front();
@@ -134,7 +123,7 @@ TEST(InvestmentRecords, ListRepliesReadIntoRowsInOrder) {
   EXPECT_EQ(first.commodyID, "600001");
   EXPECT_EQ(issue.resultList->recs->back().marketID, "12");
 
-  const auto order = read<Orvane_ChartsTimebargainResponseVO, Orvane_ChartsTimebargainRequestVO>(
+  const auto order = readInvestmentReply<Orvane_ChartsTimebargainResponseVO, Orvane_ChartsTimebargainRequestVO>(
       sim::Envelope::ok("ddrank").row(rankRow));
   ASSERT_TRUE(order.resultList && order.resultList->recs && order.resultList->recs->size() == 1);
   const auto& orderRow = order.resultList->recs->front();
@@ -143,7 +132,7 @@ TEST(InvestmentRecords, ListRepliesReadIntoRowsInOrder) {
   EXPECT_EQ(orderRow.tradeMoney, "200");
   EXPECT_EQ(orderRow.status, "交易中");
 
-  const auto channels = read<Orvane_GethyperchannelResponseVO, Orvane_GethyperchannelRequestVO>(
+  const auto channels = readInvestmentReply<Orvane_GethyperchannelResponseVO, Orvane_GethyperchannelRequestVO>(
       sim::Envelope::ok("gethyperchannel")
           .row(sim::Fields{{"IURL", "i1"}, {"JURL", "j1"}})
           .row(sim::Fields{{"IURL", "i2"}, {"JURL", "j2"}}));
@@ -152,7 +141,7 @@ TEST(InvestmentRecords, ListRepliesReadIntoRowsInOrder) {
   EXPECT_EQ((*channels.resultList->kstdArray)[0].imageURL, "i1");
   EXPECT_EQ((*channels.resultList->kstdArray)[1].jumpURL, "j2");
 
-  const auto assets = read<Orvane_ZMyAssetsResponseVO, Orvane_ZMyAssetsRequsetVO>(
+  const auto assets = readInvestmentReply<Orvane_ZMyAssetsResponseVO, Orvane_ZMyAssetsRequsetVO>(
       sim::Envelope::ok("wdzc")
           .row(sim::Fields{{"BH", "1"}, {"SCBH", "101"}, {"JYMSBH", "8"}, {"ZJCBH", "3"}})
           .row(sim::Fields{{"BH", "2"}, {"SCBH", "101"}, {"JYMSBH", "1"}, {"ZJCBH", "1"}}));
@@ -164,7 +153,7 @@ TEST(InvestmentRecords, ListRepliesReadIntoRowsInOrder) {
   EXPECT_EQ(asset.zjcID, "3");
   EXPECT_EQ(assets.resultList->list->back().jymsID, "1") << "reply order is kept";
 
-  const auto bond = read<Orvane_GetbondinfoResponseVO, Orvane_GetbondinfoRequestVO>(
+  const auto bond = readInvestmentReply<Orvane_GetbondinfoResponseVO, Orvane_GetbondinfoRequestVO>(
       sim::Envelope::ok("getbondinfo", "m").fields({{"NAME", "n"}, {"IURL", "i"}, {"JURL", "j"}, {"ST", "s"}}));
   ASSERT_TRUE(bond.result);
   EXPECT_EQ(bond.result->message(), "m");
@@ -190,20 +179,20 @@ TEST(InvestmentRecords, SuccessRulesFollowEachRequest) {
       return e.message("");
     };
     const std::string label = c.retcode ? c.retcode : "(absent)";
-    EXPECT_EQ((read<Orvane_InvestResponseVO, Orvane_InvestRequestVO>(envelope("iinfo")).isSuccess()), c.zeroOnly)
+    EXPECT_EQ((readInvestmentReply<Orvane_InvestResponseVO, Orvane_InvestRequestVO>(envelope("iinfo")).isSuccess()), c.zeroOnly)
         << label;
-    EXPECT_EQ((read<Orvane_ChartsIssueResponseVO, Orvane_ChartsIssueRequestVO>(envelope("tzprank")).isSuccess()),
+    EXPECT_EQ((readInvestmentReply<Orvane_ChartsIssueResponseVO, Orvane_ChartsIssueRequestVO>(envelope("tzprank")).isSuccess()),
               c.zeroOnly)
         << label;
     EXPECT_EQ(
-        (read<Orvane_ChartsTimebargainResponseVO, Orvane_ChartsTimebargainRequestVO>(envelope("ddrank")).isSuccess()),
+        (readInvestmentReply<Orvane_ChartsTimebargainResponseVO, Orvane_ChartsTimebargainRequestVO>(envelope("ddrank")).isSuccess()),
         c.zeroOnly)
         << label;
-    EXPECT_EQ((read<Orvane_GethyperchannelResponseVO, Orvane_GethyperchannelRequestVO>(envelope("gethyperchannel"))
+    EXPECT_EQ((readInvestmentReply<Orvane_GethyperchannelResponseVO, Orvane_GethyperchannelRequestVO>(envelope("gethyperchannel"))
                    .isSuccess()),
               c.nonNegative)
         << label;
-    EXPECT_EQ((read<Orvane_ZMyAssetsResponseVO, Orvane_ZMyAssetsRequsetVO>(envelope("wdzc")).isSuccess()),
+    EXPECT_EQ((readInvestmentReply<Orvane_ZMyAssetsResponseVO, Orvane_ZMyAssetsRequsetVO>(envelope("wdzc")).isSuccess()),
               c.nonNegative)
         << label;
   }

@@ -19,8 +19,12 @@
 #include "SimReplies.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Paths.h"
+#include "RequestElements.h"
 
 namespace {
+
+using recordtest::reqElement;
+using recordtest::writtenReq;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;  // tag, accessor
 
@@ -30,7 +34,7 @@ std::unique_ptr<RequestVO> make() {
 }
 
 // One request of the family as the tables give it.
-struct RequestCase {
+struct UserMarketRequestCase {
   std::function<std::unique_ptr<RequestVO>()> make;
   std::string name;
   Pairs fields;
@@ -41,8 +45,8 @@ struct RequestCase {
   std::string listAccessor;
 };
 
-const std::vector<RequestCase>& requestCases() {
-  static const std::vector<RequestCase> table = {
+const std::vector<UserMarketRequestCase>& requestCases() {
+  static const std::vector<UserMarketRequestCase> table = {
       // Logon and session.
       {make<Orvane_LogonRequestVO>, "logon",
        {{"USERID", "userID"}, {"PASSWORD", "password"}, {"LOGONWAY", "logonWay"}, {"LOGONTYPE", "logonType"},
@@ -140,23 +144,9 @@ Pairs textFieldsOf(const velk::VelkRecord& record) {
   return out;
 }
 
-// The REQ element of a request envelope.
-std::string writtenReq(const RequestVO& request) {
-  const std::string xml = request.getXmlString();
-  const auto from = xml.find("<REQ");
-  const auto to = xml.find("</REQ>");
-  return from == std::string::npos || to == std::string::npos ? xml : xml.substr(from, to + 6 - from);
-}
-
-std::string reqElement(const std::string& name, const std::vector<std::pair<std::string, std::string>>& children) {
-  std::string out = "<REQ name='" + name + "'>";
-  for (const auto& [tag, value] : children) out += "<" + tag + ">" + value + "</" + tag + ">";
-  return out + "</REQ>";
-}
-
 TEST(UserMarketRecords, RequestsWriteTheirNameAndExactElements) {
   ASSERT_EQ(requestCases().size(), 22u);
-  for (const RequestCase& request_case : requestCases()) {
+  for (const UserMarketRequestCase& request_case : requestCases()) {
     SCOPED_TRACE(request_case.name);
     std::unique_ptr<RequestVO> request = request_case.make();
     EXPECT_EQ(request->getProtocolName(), request_case.name);
@@ -215,21 +205,21 @@ TEST(UserMarketRecords, RequestsFilledThroughTheirAccessors) {
 }
 
 // Reads `xml` as the reply to the request of `request_case`.
-std::unique_ptr<ResponseVO> readReply(const RequestCase& request_case, const std::string& xml) {
+std::unique_ptr<ResponseVO> readReply(const UserMarketRequestCase& request_case, const std::string& xml) {
   std::unique_ptr<RequestVO> request = request_case.make();
   std::unique_ptr<ResponseVO> reply = request->getResponseVO();
   reply->setValueFromXmlStr(xml, request.get());
   return reply;
 }
 
-const RequestCase& requestCaseNamed(const std::string& name) {
-  for (const RequestCase& request_case : requestCases())
+const UserMarketRequestCase& requestCaseNamed(const std::string& name) {
+  for (const UserMarketRequestCase& request_case : requestCases())
     if (request_case.name == name) return request_case;
   throw std::runtime_error("no request " + name);
 }
 
 TEST(UserMarketRecords, ResultRecordsReadEveryFieldByTag) {
-  for (const RequestCase& request_case : requestCases()) {
+  for (const UserMarketRequestCase& request_case : requestCases()) {
     SCOPED_TRACE(request_case.name);
     sim::Envelope envelope(request_case.name);
     envelope.retcode("-7").message("拒绝");
@@ -507,7 +497,7 @@ void expectNoSecretAndEveryPlainField(const velk::VelkRecord& record, const std:
 }
 
 TEST(UserMarketRecords, DescriptionsShowEveryFieldButNoSecret) {
-  for (const RequestCase& request_case : requestCases()) {
+  for (const UserMarketRequestCase& request_case : requestCases()) {
     SCOPED_TRACE(request_case.name);
     std::unique_ptr<RequestVO> request = request_case.make();
     fillAll(*request, "");

@@ -17,7 +17,7 @@
 namespace {
 
 using namespace coretest;
-using Files = TradeManager_WriteToFile;
+using BridgeFiles = TradeManager_WriteToFile;
 
 TradeManagerStartVO startRecord(const std::string& user) {
   TradeManagerStartVO start;
@@ -94,14 +94,14 @@ TEST_F(TradeManagerBridge, StartClosesBindingOnlyWithoutBoundAccounts) {
     // A binding file whose only account belongs to a market no longer offered
     // holds no bound account for this start.
     TradeManager_MemoryDataCacheTools::setTraderToBindingFile(binding(withBound ? "M1" : "M7", "T1"));
-    Files::setFundItemsArray(Files::FundItems{});
+    BridgeFiles::setFundItemsArray(BridgeFiles::FundItems{});
     store->setBindingPassword(std::string("123456"));
     store->setBindingTradersArray({});
 
     TradeManagerCommunicate::TradeManagerCommunicateInitWithTradeManagerStartVO(startRecord("u1"), nullptr);
     EXPECT_EQ(store, TradeManager_MemoryData::GetInstance());
-    EXPECT_EQ(fileExists(Files::bindingFile("u1")), withBound) << withBound;
-    EXPECT_EQ(fileExists(Files::fundFile("u1")), withBound) << withBound;
+    EXPECT_EQ(fileExists(BridgeFiles::bindingFile("u1")), withBound) << withBound;
+    EXPECT_EQ(fileExists(BridgeFiles::fundFile("u1")), withBound) << withBound;
     EXPECT_EQ(store->bindingPassword().has_value(), withBound) << withBound;
   }
 }

@@ -10,7 +10,7 @@
 namespace {
 
 namespace ui = testsupport::ui;
-using Tools = TradeManager_SystemTools;
+using SysTools = TradeManager_SystemTools;
 
 // A main tab bar of four tabs whose last one is the trade tab's root.
 class TradeManagerAlerts : public ::testing::Test {
@@ -43,8 +43,8 @@ class TradeManagerAlerts : public ::testing::Test {
 
 TEST_F(TradeManagerAlerts, NothingIsShownOnTheMainPageTab) {
   tabs_->setSelectedIndex(0);
-  Tools::processNSError(nullptr, "网络断开");
-  Tools::processErrorResponse(nullptr, -10000, "拒绝");
+  SysTools::processNSError(nullptr, "网络断开");
+  SysTools::processErrorResponse(nullptr, -10000, "拒绝");
   ui::settle();
   EXPECT_EQ(ui::topAlert(window_), nullptr);
   EXPECT_EQ(store_->bindingPassword(), "123456");
@@ -52,7 +52,7 @@ TEST_F(TradeManagerAlerts, NothingIsShownOnTheMainPageTab) {
 
 TEST_F(TradeManagerAlerts, TransportFailureLocksTheBoundAccounts) {
   tabs_->setSelectedIndex(3);
-  Tools::processNSError(nullptr, "网络断开");
+  SysTools::processNSError(nullptr, "网络断开");
   ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window_) != nullptr; }));
   EXPECT_EQ(ui::alertMessage(window_), "网络断开");
   EXPECT_EQ(store_->bindingPassword(), "123456");
@@ -64,7 +64,7 @@ TEST_F(TradeManagerAlerts, TransportFailureLocksTheBoundAccounts) {
 TEST_F(TradeManagerAlerts, RefusalEndsTheApplicationOnlyForItsCode) {
   tabs_->setSelectedIndex(2);
   for (const std::int64_t code : {-1, -10000}) {
-    Tools::processErrorResponse(nullptr, code, "拒绝");
+    SysTools::processErrorResponse(nullptr, code, "拒绝");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window_) != nullptr; }));
     ASSERT_TRUE(ui::tapAlertAction(window_, "确定"));
   }
@@ -73,10 +73,10 @@ TEST_F(TradeManagerAlerts, RefusalEndsTheApplicationOnlyForItsCode) {
 }
 
 TEST(TradeManagerSystemTools, DeviceIdentifierAndPhoneNumbers) {
-  const std::string id = Tools::getDevideID();
+  const std::string id = SysTools::getDevideID();
   EXPECT_EQ(id.front(), 'i');
-  EXPECT_EQ(Tools::getDevideID(), id);
-  EXPECT_EQ(Tools::load(Tools::kDeviceIDItem)->at(Tools::kDeviceIDKey), id);
+  EXPECT_EQ(SysTools::getDevideID(), id);
+  EXPECT_EQ(SysTools::load(SysTools::kDeviceIDItem)->at(SysTools::kDeviceIDKey), id);
 
   struct Case {
     const char* text;
@@ -85,7 +85,7 @@ TEST(TradeManagerSystemTools, DeviceIdentifierAndPhoneNumbers) {
   for (const Case c : {Case{"13812345678", true}, Case{"1381234567", false}, Case{"138123456789", false},
                        Case{"23812345678", false}, Case{"1381234567a", false}, Case{" 13812345678", false},
                        Case{"1381234 5678", false}}) {
-    EXPECT_EQ(Tools::isValidatePhoneNumber(c.text), c.valid) << c.text;
+    EXPECT_EQ(SysTools::isValidatePhoneNumber(c.text), c.valid) << c.text;
   }
 }
 

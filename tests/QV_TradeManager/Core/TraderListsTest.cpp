@@ -11,7 +11,7 @@ namespace {
 
 using namespace coretest;
 using Cache = TradeManager_MemoryDataCacheTools;
-using Files = TradeManager_WriteToFile;
+using ListFiles = TradeManager_WriteToFile;
 using Keys = std::vector<std::string>;
 
 // A funds summary stand-in: archived with its market under "marketID".
@@ -54,14 +54,14 @@ class TraderLists : public ::testing::Test {
 TEST_F(TraderLists, EachUserKeepsOwnFiles) {
   EXPECT_TRUE(Cache::getHistoryTradesArray().empty());
   EXPECT_TRUE(Cache::getBindingTradesArray().empty());
-  EXPECT_TRUE(Files::getMarketHistoryArray().empty());
-  EXPECT_FALSE(Files::getFundItemsDic());
+  EXPECT_TRUE(ListFiles::getMarketHistoryArray().empty());
+  EXPECT_FALSE(ListFiles::getFundItemsDic());
   EXPECT_FALSE(store_->isOpenBinding());
 
   Cache::setTraderToHistoryFile(history("M1", "T1"));
   Cache::setTraderToHistoryFile(history("M2", "T2"));
   Cache::setTraderToBindingFile(binding("M2", "T2", "pwd-2"));
-  Files::setMarketHistoryArray(markets({"M2", "M1"}));
+  ListFiles::setMarketHistoryArray(markets({"M2", "M1"}));
   EXPECT_TRUE(store_->isOpenBinding());
 
   useUser("u2");
@@ -75,7 +75,7 @@ TEST_F(TraderLists, EachUserKeepsOwnFiles) {
   ASSERT_EQ(bound.size(), 1u);
   EXPECT_EQ(bound[0].traderPWD, "pwd-2");
   EXPECT_EQ(bound[0].memberID, "B1");
-  const auto chosen = Files::getMarketHistoryArray();
+  const auto chosen = ListFiles::getMarketHistoryArray();
   ASSERT_EQ(chosen.size(), 2u);
   EXPECT_EQ(chosen[0].marketID, "M2");
   EXPECT_EQ(chosen[0].marketName, "market M2");
@@ -90,14 +90,14 @@ TEST_F(TraderLists, UserIDCannotLeaveTheFolder) {
   }
   // Every file is a direct child of the folder, one per user.
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(Files::folder())) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ListFiles::folder())) {
     if (!entry.is_regular_file()) continue;
-    EXPECT_EQ(entry.path().parent_path(), Files::folder()) << entry.path();
+    EXPECT_EQ(entry.path().parent_path(), ListFiles::folder()) << entry.path();
     ++files;
   }
   EXPECT_EQ(files, hostile.size());
   EXPECT_FALSE(fileExists(platform::paths::documents() / "evilHistoryTradesInfos"));
-  EXPECT_FALSE(fileExists(Files::folder() / "a" / "bHistoryTradesInfos"));
+  EXPECT_FALSE(fileExists(ListFiles::folder() / "a" / "bHistoryTradesInfos"));
   for (const auto& user : hostile) {
     useUser(user);
     EXPECT_EQ(keys(Cache::getHistoryTradesArray()), (Keys{"M1+T-" + user})) << user;
@@ -156,10 +156,10 @@ TEST_F(TraderLists, UnbindingTheLastAccountClosesBinding) {
   Cache::setTraderToHistoryFile(history("M1", "T2"));
   Cache::setTraderToBindingFile(binding("M1", "T1"));
   Cache::setTraderToBindingFile(binding("M1", "T2"));
-  Files::setFundItemsArray(Files::FundItems{{"M1+T1", fund("M1", 10)}});
+  ListFiles::setFundItemsArray(ListFiles::FundItems{{"M1+T1", fund("M1", 10)}});
   store_->setBindingPassword(std::string("123456"));
-  const auto bindingFile = Files::bindingFile("u1");
-  const auto fundFile = Files::fundFile("u1");
+  const auto bindingFile = ListFiles::bindingFile("u1");
+  const auto fundFile = ListFiles::fundFile("u1");
 
   Cache::unbindingOneTraders(history("M2", "T1"));  // not bound: nothing changes
   EXPECT_EQ(keys(Cache::getBindingTradesArray()), (Keys{"M1+T1", "M1+T2"}));
@@ -180,12 +180,12 @@ TEST_F(TraderLists, UnbindingTheLastAccountClosesBinding) {
 TEST_F(TraderLists, DeletingTheLastHistoryAccountForgetsEverything) {
   Cache::setTraderToHistoryFile(history("M1", "T1"));
   Cache::setTraderToBindingFile(binding("M1", "T1"));
-  Files::setFundItemsArray(Files::FundItems{{"M1+T1", fund("M1", 10)}});
+  ListFiles::setFundItemsArray(ListFiles::FundItems{{"M1+T1", fund("M1", 10)}});
   Cache::deleteOneHistoryTrader(history("M1", "T9"));
   EXPECT_EQ(Cache::getHistoryTradesArray().size(), 1u);
 
   Cache::deleteOneBindingTrader(history("M1", "T1"));
-  for (const auto& file : {Files::historyFile("u1"), Files::bindingFile("u1"), Files::fundFile("u1")})
+  for (const auto& file : {ListFiles::historyFile("u1"), ListFiles::bindingFile("u1"), ListFiles::fundFile("u1")})
     EXPECT_FALSE(fileExists(file)) << file;
   EXPECT_TRUE(Cache::getHistoryTradesArray().empty());
   EXPECT_TRUE(store_->historyTradersArray().empty());
@@ -221,13 +221,13 @@ TEST_F(TraderLists, FilesKeepTheSharedLayout) {
         {"rec1",
          {{"$class", "TradeManager_HistoryTraderInfoVO"},
           {"$values", {{"keyTraderID", "T2"}, {"keyMarketID", "M2"}}}}}}}};
-  ASSERT_TRUE(platform::paths::writeFileAtomically(Files::historyFile("u1"), framed.dump()));
-  EXPECT_EQ(keys(Files::getHistoryTradersInformation()), (Keys{"M1+T1", "M2+T2"}));
+  ASSERT_TRUE(platform::paths::writeFileAtomically(ListFiles::historyFile("u1"), framed.dump()));
+  EXPECT_EQ(keys(ListFiles::getHistoryTradersInformation()), (Keys{"M1+T1", "M2+T2"}));
 
   // What we write: the same root class, count key, item class and keys.
   Cache::setTraderToBindingFile(binding("M1", "T1", "pwd"));
   std::string text;
-  ASSERT_TRUE(platform::paths::readFile(Files::bindingFile("u1"), text));
+  ASSERT_TRUE(platform::paths::readFile(ListFiles::bindingFile("u1"), text));
   const auto written = nlohmann::json::parse(text);
   EXPECT_EQ(written["$class"], "TradeManager_BindingTradesArchive");
   EXPECT_EQ(written["$values"]["BindingTradesCount"], 1);
@@ -236,21 +236,21 @@ TEST_F(TraderLists, FilesKeepTheSharedLayout) {
             (nlohmann::json{{"keyTraderID", "T1"}, {"keyTraderPWD", "pwd"}, {"keyMemberID", "B1"}, {"keyMarketID", "M1"}}));
 
   // A file that does not decode reads as empty.
-  ASSERT_TRUE(platform::paths::writeFileAtomically(Files::historyFile("u1"), "{\"$class\": tru"));
-  EXPECT_TRUE(Files::getHistoryTradersInformation().empty());
+  ASSERT_TRUE(platform::paths::writeFileAtomically(ListFiles::historyFile("u1"), "{\"$class\": tru"));
+  EXPECT_TRUE(ListFiles::getHistoryTradersInformation().empty());
 }
 
 TEST_F(TraderLists, FundsFileKeepsOfferedMarkets) {
-  Files::setFundItemsArray(Files::FundItems{{"M1+T1", fund("M1", 12.5)}, {"M9+T2", fund("M9", 3)}});
-  const auto read = Files::getFundItemsDic();
+  ListFiles::setFundItemsArray(ListFiles::FundItems{{"M1+T1", fund("M1", 12.5)}, {"M9+T2", fund("M9", 3)}});
+  const auto read = ListFiles::getFundItemsDic();
   ASSERT_TRUE(read);
   ASSERT_EQ(read->size(), 1u);
   const auto* item = dynamic_cast<const CoreTestFundItem*>(read->at("M1+T1").get());
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->capital, 12.5);
 
-  Files::setFundItemsArray(std::nullopt);
-  EXPECT_FALSE(Files::getFundItemsDic());
+  ListFiles::setFundItemsArray(std::nullopt);
+  EXPECT_FALSE(ListFiles::getFundItemsDic());
 }
 
 TEST(TraderUserDefaults, LastRefreshTimeDropsTheFraction) {

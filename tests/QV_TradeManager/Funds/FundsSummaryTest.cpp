@@ -16,7 +16,7 @@
 
 namespace {
 
-using Tools = TradeManager_FundAmountTools;
+using FundTools = TradeManager_FundAmountTools;
 
 FundVO fund(double realfunds, double capital, double holdfunds, double floatPL) {
   return FundVO{realfunds, capital, holdfunds, floatPL, 0};
@@ -25,7 +25,7 @@ FundVO fund(double realfunds, double capital, double holdfunds, double floatPL) 
 TEST(FundsSummaryArithmetic, PoolsModulesAndRatio) {
   struct Case {
     const char* what;
-    std::vector<Tools::ModeFunds> modes;
+    std::vector<FundTools::ModeFunds> modes;
     double equity;
     double profit;
     double held;
@@ -44,7 +44,7 @@ TEST(FundsSummaryArithmetic, PoolsModulesAndRatio) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TradeManager_FundItemVO item = Tools::summarize("T1", c.modes);
+    const TradeManager_FundItemVO item = FundTools::summarize("T1", c.modes);
     EXPECT_EQ(item.tradeID, "T1");
     EXPECT_DOUBLE_EQ(item.currentCapital, c.equity);
     EXPECT_DOUBLE_EQ(item.allProfit, c.profit);
@@ -60,7 +60,7 @@ TEST(FundsSummaryArithmetic, AssetRowsSortByTradeModeAsNumbers) {
   const std::vector<std::string> modes = {"10", "3", "8", "1", "9"};
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i].jymsID = modes[i];
   std::vector<std::string> sorted;
-  for (const auto& row : Tools::sortedAssets(rows)) sorted.push_back(*row.jymsID);
+  for (const auto& row : FundTools::sortedAssets(rows)) sorted.push_back(*row.jymsID);
   EXPECT_EQ(sorted, (std::vector<std::string>{"1", "3", "8", "9", "10"}));
 }
 
@@ -145,7 +145,7 @@ class FundsSummary : public ::testing::Test {
 
   sim::LoopbackServer server;
   std::shared_ptr<TradeManager_MemoryData> store = std::make_shared<TradeManager_MemoryData>();
-  Tools tools{store};
+  FundTools tools{store};
   std::map<std::string, std::optional<std::string>> addresses;
   std::map<std::string, std::int64_t> codes;
   TraderVO trader;

@@ -152,6 +152,14 @@ TEST_F(LogonScreensFixture, SetUpStartsOverWhenTheEntriesDifferAndOpensTheBindin
     testsupport::pumpFor(std::chrono::milliseconds(80));
   };
 
+  // The field has the keyboard as the screen appears; the dots are its one echo.
+  ASSERT_EQ(testsupport::ui::focused(window), setUp->passwordTF());
+  testsupport::ui::typeKeys(window, QStringLiteral("12"));
+  EXPECT_EQ(setUp->dotsView()->shownDots(), 2);
+  EXPECT_EQ(setUp->passwordTF()->displayText(), QString());
+  setUp->passwordTF()->deleteBackward();
+  setUp->passwordTF()->deleteBackward();
+
   typeEntry(QStringLiteral("123456"));
   EXPECT_EQ(setUp->promptLabel()->text(), TradeManagerBaseVC::bundleText("inputAgain"));
   EXPECT_FALSE(setUp->isFirst());

@@ -5,6 +5,10 @@
 
 #include "LogonScreensFixture.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_SelectMarketLogonVC.h"
+#include "platform/ui/TableView.h"
+#include "support/UiTest.h"
+
+#include <utility>
 
 namespace logonscreens {
 namespace {
@@ -56,6 +60,35 @@ TEST_F(MarketLogonTest, ChecksRunInOrderAndStopAtTheFirstFailure) {
   EXPECT_EQ(alertMessage(window), QString::fromUtf8(TradeManager_SelectMarketLogonVC::kNoMarket));
   ASSERT_TRUE(tapAlertAction(window, TradeManagerBaseVC::appText("confirmButtonTitile")));
   EXPECT_TRUE(server.requestsNamed("user_login").empty());
+}
+
+TEST_F(MarketLogonTest, MouseAndKeysFillEachFieldAndTheDropDownsFirstResultTakesAClick) {
+  namespace ui = testsupport::ui;
+  auto screen = showScreen();
+  ASSERT_TRUE(ui::click(window, screen->selectMarketTF()));
+  ui::typeKeys(window, QStringLiteral("测试"));
+  // The drop-down lists the matches under the market row; its first row is
+  // no docked bar's: a click there picks the market.
+  platform::ui::TableViewCell* first = nullptr;
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    auto* view = screen->selectedMarketInputView();
+    auto* table = view && view->isVisible() ? view->findChild<platform::ui::TableView*>() : nullptr;
+    first = table ? table->cellForRowAtIndexPath({0, 0}) : nullptr;
+    return first != nullptr && first->isVisible();
+  }));
+  ASSERT_TRUE(ui::click(window, first));
+  ASSERT_TRUE(screen->selectMarketVO());
+  EXPECT_EQ(screen->selectMarketTF()->text(), QStringLiteral("测试市场一"));
+
+  for (auto [field, typed] : {std::pair{screen->traderIDTF(), QStringLiteral("300001")},
+                              std::pair{screen->traderPWTF(), QStringLiteral("pw-300001")}}) {
+    ASSERT_TRUE(ui::click(window, field));
+    ASSERT_EQ(ui::focused(window), field);
+    ui::typeKeys(window, typed);
+  }
+  EXPECT_EQ(screen->traderIDTF()->text(), QStringLiteral("300001"));
+  EXPECT_EQ(screen->traderPWTF()->text(), QStringLiteral("pw-300001"));
+  EXPECT_EQ(screen->selectMarketTF()->text(), QStringLiteral("测试市场一"));
 }
 
 TEST_F(MarketLogonTest, PendingRequestPreselectsItsMarketAndALogonAddsTheAccountOnce) {

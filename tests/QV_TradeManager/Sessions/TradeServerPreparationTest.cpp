@@ -13,7 +13,7 @@
 #include "support/UiTest.h"
 
 using sessionstest::SessionsFixture;
-using Tools = TradeManager_PrepareTradeServerAndSessionIDTools;
+using PrepTools = TradeManager_PrepareTradeServerAndSessionIDTools;
 namespace ui = testsupport::ui;
 
 namespace {
@@ -22,7 +22,7 @@ class PreparationTest : public SessionsFixture {
  protected:
   void SetUp() override {
     SessionsFixture::SetUp();
-    Tools::setTimestampSource([this] { return now.load(); });
+    PrepTools::setTimestampSource([this] { return now.load(); });
     server.servlet("/chk").on("check_user", [this](const sim::RecordedRequest&) {
       std::lock_guard lock(replyMutex);
       return sim::Envelope("check_user").retcode(code).message(message).field("MODULE_ID", "2").reply();
@@ -53,10 +53,10 @@ class PreparationTest : public SessionsFixture {
 
   std::size_t checks() const { return server.requestsNamed("check_user").size(); }
   bool check(const std::string& mode) {
-    return Tools::checkUserWithTradeServer(server.url("/chk"), std::nullopt, "2001", "300001", mode);
+    return PrepTools::checkUserWithTradeServer(server.url("/chk"), std::nullopt, "2001", "300001", mode);
   }
   std::int64_t quickCheck(const std::string& path = "/chk") {
-    return Tools::quotationCheckUserWithTradeServer(server.url(path), std::nullopt, "2001", "300001", "1");
+    return PrepTools::quotationCheckUserWithTradeServer(server.url(path), std::nullopt, "2001", "300001", "1");
   }
 
   std::atomic<double> now{1000.0};
@@ -86,10 +86,10 @@ TEST_F(PreparationTest, OneSessionCheckPerThirtySecondsPerTraderAndMode) {
   EXPECT_EQ(store->logonTraderForKey("2001+300001")->tradeServerDic.at("4"), server.url("/chk"));
 
   // The quick-order check: 1000 within the window, -1000 when the exchange fails.
-  EXPECT_EQ(quickCheck(), Tools::kConfirmedWithinWindow);
+  EXPECT_EQ(quickCheck(), PrepTools::kConfirmedWithinWindow);
   EXPECT_EQ(checks(), 3u);
   now = 2000.0;
-  EXPECT_EQ(quickCheck("/gone"), Tools::kTransportFailure);
+  EXPECT_EQ(quickCheck("/gone"), PrepTools::kTransportFailure);
 
   // A message leaves the window closed even with code 0; only a refusal
   // becomes the current trader's pending refusal.
@@ -107,12 +107,12 @@ TEST_F(PreparationTest, OneSessionCheckPerThirtySecondsPerTraderAndMode) {
 TEST_F(PreparationTest, AddressesAreFetchedOnceAndCachedForLoggedOnTradersOnly) {
   window.setRootViewController(std::make_shared<platform::ui::ViewController>());
   window.makeKeyAndVisible();
-  EXPECT_EQ(Tools::prepareTradeServerWithMarketID("2001", "1", std::nullopt, "300001"), server.url("/chk"));
+  EXPECT_EQ(PrepTools::prepareTradeServerWithMarketID("2001", "1", std::nullopt, "300001"), server.url("/chk"));
   EXPECT_TRUE(server.requestsNamed("tradeserverinfo").empty());
 
-  EXPECT_EQ(Tools::prepareTradeServerWithMarketID("2001", "4", std::nullopt, "300001"), tradeURL("2001", "4"));
+  EXPECT_EQ(PrepTools::prepareTradeServerWithMarketID("2001", "4", std::nullopt, "300001"), tradeURL("2001", "4"));
   EXPECT_EQ(store->logonTraderForKey("2001+300001")->tradeServerDic.at("4"), tradeURL("2001", "4"));
-  EXPECT_EQ(Tools::prepareTradeServerWithMarketID("2001", "4", std::nullopt, "300001"), tradeURL("2001", "4"));
+  EXPECT_EQ(PrepTools::prepareTradeServerWithMarketID("2001", "4", std::nullopt, "300001"), tradeURL("2001", "4"));
   EXPECT_EQ(server.requestsNamed("tradeserverinfo").size(), 1u);
   EXPECT_EQ(server.requestsNamed("tradeserverinfo").front().element("TYPE"), "2");
 
@@ -125,7 +125,7 @@ TEST_F(PreparationTest, AddressesAreFetchedOnceAndCachedForLoggedOnTradersOnly) 
   sim::Envelope none = sim::Envelope::ok("tradeserverinfo");
   none.list();
   userMarket().script("tradeserverinfo", {none.reply()});
-  EXPECT_EQ(Tools::prepareTradeServerWithMarketID("2001", "6", std::nullopt, "300001"), "");
+  EXPECT_EQ(PrepTools::prepareTradeServerWithMarketID("2001", "6", std::nullopt, "300001"), "");
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !ui::alertMessage(window).isEmpty(); }));
   EXPECT_EQ(ui::alertTitle(window), QStringLiteral("提示信息"));
   EXPECT_EQ(ui::alertMessage(window), QStringLiteral("获取服务器地址失败!"));

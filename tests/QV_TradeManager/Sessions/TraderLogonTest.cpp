@@ -19,7 +19,7 @@
 
 using namespace std::chrono_literals;
 using sessionstest::SessionsFixture;
-using Tools = TradeManager_CheckTraderLogonTools;
+using LogonTools = TradeManager_CheckTraderLogonTools;
 
 namespace {
 
@@ -47,9 +47,9 @@ sim::Reply logonRefusal(std::int64_t code) {
   return sim::Reply::xml(reply.getXmlString("user_login"));
 }
 
-std::shared_ptr<Tools> logOn(const std::string& market, const std::string& trader, const std::string& password,
+std::shared_ptr<LogonTools> logOn(const std::string& market, const std::string& trader, const std::string& password,
                              bool isLogonList = false) {
-  auto tools = Tools::create();
+  auto tools = LogonTools::create();
   tools->setIsLogonList(isLogonList);
   tools->chectTraderLogonWithMarketID(market, trader, password, true);
   return tools;
@@ -69,10 +69,10 @@ TEST(TradeModeOrder, TriesEightFirstThenNumericallyOnlyTheLogonModes) {
       {modes({"8", "3", "8"}), {"8", "3"}},
       {modes({}), {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Tools::tradeModeIDsToTry(c.offered), c.tried);
+  for (const Case& c : cases) EXPECT_EQ(LogonTools::tradeModeIDsToTry(c.offered), c.tried);
 
   // The trade-mode list kept for the trader: every mode, numerically, "8" first.
-  EXPECT_EQ(idsOf(Tools::orderedTradeModels(modes({"10", "9", "6", "8", "1"}))),
+  EXPECT_EQ(idsOf(LogonTools::orderedTradeModels(modes({"10", "9", "6", "8", "1"}))),
             (std::vector<std::string>{"8", "1", "6", "9", "10"}));
 }
 
@@ -239,11 +239,11 @@ TEST_F(SessionsFixture, NoPasswordOrKeyInTheLogOrTheFailureReport) {
 }
 
 TEST_F(SessionsFixture, ABackgroundLogonCompletesOnTheMainQueue) {
-  auto tools = Tools::create();
+  auto tools = LogonTools::create();
   bool done = false;
   bool onMain = false;
   tools->logonInBackground("2001", "300001", "pw-300001", true,
-                           [&](const std::shared_ptr<Tools>& finished) {
+                           [&](const std::shared_ptr<LogonTools>& finished) {
                              onMain = platform::dispatch::isMainThread();
                              done = finished->islogonSuccess();
                            },

@@ -4,7 +4,9 @@
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPageVC.h"
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPanels.h"
 #include "TradeScreensFixture.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 
 namespace tradescreens {
@@ -76,6 +78,38 @@ TEST_F(TradeScreensHomePage, PanelsFollowTheTradeModesOfTheAccount) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return bank->isEnabled(); }));
   settle();
   EXPECT_EQ(nav()->viewControllers().size(), 1u);
+}
+
+TEST_F(TradeScreensHomePage, LastRowOfFourModesIsReachedByScrollingAboveTheTabBar) {
+  namespace ui = testsupport::ui;
+  // The trade modes of the demo market 1001, with its bank.
+  auto record = logOn(kMarket, "300001");
+  record.tradeModelsArray.clear();
+  for (const char* mode : {"1", "3", "4", "9", "6"}) {
+    ZTradeModel model;
+    model.trademodeID = std::string(mode);
+    record.tradeModelsArray.push_back(model);
+  }
+  store->setCurrentTraderInfo(record);
+  acceptSessions();
+  auto home = showHomePage();
+  ASSERT_FALSE(tabs->isTabBarHidden());
+
+  auto* scroll = home->view()->findChild<platform::ui::ScrollView*>("tradeMainPageScroll");
+  ASSERT_NE(scroll, nullptr);
+  const int tabBarTop = tabs->tabBar()->mapTo(window.widget(), QPoint(0, 0)).y();
+  // The scroll view ends on the tab bar, not under it.
+  EXPECT_EQ(scroll->mapTo(window.widget(), QPoint(0, scroll->height())).y(), tabBarTop);
+  scroll->setContentOffset(scroll->maximumContentOffset());
+  settle();
+  QWidget* exitRow = home->exitTradeView();
+  const QRect shown(exitRow->mapTo(window.widget(), QPoint(0, 0)), exitRow->size());
+  EXPECT_LE(shown.bottom(), tabBarTop - 1) << "the last row stays under the tab bar";
+  // A click there is the row's: the log-off question comes up.
+  ASSERT_TRUE(ui::click(window, exitRow->findChild<platform::ui::Button*>()));
+  const auto texts = platform::ui::Bundle::named(TradeManager_TradeScreens::kBundleName);
+  EXPECT_EQ(ui::alertMessage(window), texts.text("sureToExit"));
+  ASSERT_TRUE(ui::tapAlertAction(window, texts.text("cancelButtonTitile")));
 }
 
 TEST_F(TradeScreensHomePage, LogOffEndsEverySessionAndShowsTheLogonScreen) {

@@ -23,16 +23,6 @@ using testsupport::pumpUntil;
 
 namespace {
 
-// Waits without running the main queue.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 10s) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end) return condition();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 // Operations block on it until it opens.
 class Gate {
  public:
@@ -235,7 +225,7 @@ TEST(SerialQueue, SyncFromInsideItsOwnTaskRunsAtOnce) {
 
   std::atomic<bool> innerFromAsync{false};
   queue->async([&] { queue->sync([&] { innerFromAsync = true; }); });
-  EXPECT_TRUE(waitFor([&] { return innerFromAsync.load(); }));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return innerFromAsync.load(); }));
 }
 
 TEST(SerialQueue, QueuedTasksRunAfterTheLastHandleIsDropped) {
@@ -244,7 +234,7 @@ TEST(SerialQueue, QueuedTasksRunAfterTheLastHandleIsDropped) {
     auto queue = dispatch::makeSerialQueue("test.serial-dropped");
     for (int i = 0; i < 50; ++i) queue->async([&] { ++ran; });
   }
-  EXPECT_TRUE(waitFor([&] { return ran == 50; }));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return ran == 50; }));
 }
 
 // ---- concurrent queues ------------------------------------------------------------------
@@ -270,7 +260,7 @@ TEST(ConcurrentQueue, RunsTasksAtTheSameTime) {
         ++finished;  // last touch of the test's locals
       });
     }
-    ASSERT_TRUE(waitFor([&] { return finished == kTogether; }, 30s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished == kTogether; }, 30s));
     EXPECT_EQ(metTheOthers, kTogether);
   }
 }
@@ -329,7 +319,7 @@ TEST(OperationQueue, CancelledAndDestroyedQueuesDropWhatHasNotStarted) {
       ++ran;
     });
     for (int i = 0; i < 5; ++i) operations.add([&] { ++ran; });
-    ASSERT_TRUE(waitFor([&] { return operations.runningCount() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return operations.runningCount() == 1; }));
     operations.cancelAllPending();
     EXPECT_EQ(operations.pendingCount(), 0u);
     gate.open();
@@ -348,7 +338,7 @@ TEST(OperationQueue, CancelledAndDestroyedQueuesDropWhatHasNotStarted) {
         firstDone = true;
       });
       for (int i = 0; i < 3; ++i) operations.add([&] { ++laterRan; });
-      ASSERT_TRUE(waitFor([&] { return operations.runningCount() == 1; }));
+      ASSERT_TRUE(testsupport::waitUntil([&] { return operations.runningCount() == 1; }));
       opener = std::thread([&] {
         std::this_thread::sleep_for(100ms);
         gate.open();

@@ -1,4 +1,5 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "support/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@ using platform::NotificationCenter;
 using platform::ObserverToken;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 10s) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end) return condition();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 TEST(NotificationCenter, DeliversToMatchingObserversInOrderOnThePostingThread) {
   NotificationCenter center;
@@ -132,7 +124,7 @@ TEST(NotificationCenter, RemovalWaitsForACallInFlightOnAnotherThread) {
     finished = true;
   });
   std::thread poster([&] { center.post("Slow"); });
-  ASSERT_TRUE(waitFor([&] { return entered.load(); }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return entered.load(); }));
   token.reset();
   EXPECT_TRUE(finished) << "the token's destruction returned while its callback was still running";
   poster.join();

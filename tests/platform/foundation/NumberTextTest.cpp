@@ -214,3 +214,10 @@ TEST(NumberText, Utf16LengthAndSlices) {
   EXPECT_EQ(nt::utf16Substring(mixed, 0, std::numeric_limits<std::size_t>::max()), mixed);
   EXPECT_EQ(nt::utf16Substring(mixed, 1, std::numeric_limits<std::size_t>::max()), mixed.substr(1));
 }
+
+TEST(NumberText, ComponentsKeepEmptyParts) {
+  using Parts = std::vector<std::string>;
+  EXPECT_EQ(nt::components("", '|'), Parts{""});
+  EXPECT_EQ(nt::components("1|01;3|02", ';'), (Parts{"1|01", "3|02"}));
+  EXPECT_EQ(nt::components("|a||", '|'), (Parts{"", "a", "", ""}));
+}

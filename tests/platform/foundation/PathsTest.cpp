@@ -1,4 +1,5 @@
 #include "platform/foundation/Paths.h"
+#include "support/Pump.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,12 +16,6 @@ namespace fs = std::filesystem;
 namespace paths = platform::paths;
 
 namespace {
-
-unsigned modeOf(const fs::path& p) {
-  struct stat st{};
-  if (::stat(p.c_str(), &st) != 0) return 0;
-  return st.st_mode & 0777;
-}
 
 std::vector<std::string> namesIn(const fs::path& dir) {
   std::vector<std::string> names;
@@ -73,11 +68,11 @@ class PathsTest : public ::testing::Test {
 TEST_F(PathsTest, FoldersLiveUnderTheRootAndArePrivate) {
   const std::vector<fs::path> folders = {paths::documents(), paths::tmp(), paths::buffer(), paths::logs(),
                                          paths::config()};
-  EXPECT_EQ(modeOf(root_), 0700u);
+  EXPECT_EQ(testsupport::fileMode(root_), 0700u);
   for (const auto& folder : folders) {
     SCOPED_TRACE(folder.string());
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(testsupport::fileMode(folder), 0700u);
     EXPECT_EQ(folder.string().rfind(root_.string() + "/", 0), 0u);
   }
   EXPECT_EQ(paths::buffer().parent_path(), paths::tmp());
@@ -106,19 +101,19 @@ TEST_F(PathsTest, StandardLocationsAreTheAppsOwnFolders) {
   EXPECT_EQ(tmp.parent_path().parent_path(), base / "cache");
   EXPECT_EQ(logs, tmp / "logs");
   EXPECT_EQ(settings.parent_path(), base / "config");
-  EXPECT_EQ(modeOf(documents), 0700u);
-  EXPECT_EQ(modeOf(tmp.parent_path()), 0700u);
+  EXPECT_EQ(testsupport::fileMode(documents), 0700u);
+  EXPECT_EQ(testsupport::fileMode(tmp.parent_path()), 0700u);
 }
 
 TEST_F(PathsTest, WriteFileAtomicallyReplacesWholeFilesPrivately) {
   const fs::path file = paths::documents() / "sub" / "data.json";
   ASSERT_TRUE(paths::writeFileAtomically(file, "first"));
-  EXPECT_EQ(modeOf(file.parent_path()), 0700u);
+  EXPECT_EQ(testsupport::fileMode(file.parent_path()), 0700u);
   ASSERT_TRUE(paths::writeFileAtomically(file, std::string("second\0bytes", 12)));
   std::string read;
   ASSERT_TRUE(paths::readFile(file, read));
   EXPECT_EQ(read, std::string("second\0bytes", 12));
-  EXPECT_EQ(modeOf(file), 0600u);
+  EXPECT_EQ(testsupport::fileMode(file), 0600u);
   EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"data.json"});  // no temporary left
 
   ASSERT_TRUE(paths::writeFileAtomically(file, ""));

@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "platform/foundation/Paths.h"
+#include "support/Pump.h"
 
 namespace fs = std::filesystem;
 using platform::UserDefaults;
 
 namespace {
-
-unsigned modeOf(const fs::path& p) {
-  struct stat st{};
-  if (::stat(p.c_str(), &st) != 0) return 0;
-  return st.st_mode & 0777;
-}
 
 class UserDefaultsTest : public ::testing::Test {
  protected:
@@ -64,7 +59,7 @@ TEST_F(UserDefaultsTest, TypedValuesSurviveAReopen) {
     ASSERT_TRUE(defaults.setStringMap("map", map));
     ASSERT_TRUE(defaults.setStringMapList("maps", maps));
   }
-  EXPECT_EQ(modeOf(file_), 0600u);  // defaults hold secrets
+  EXPECT_EQ(testsupport::fileMode(file_), 0600u);  // defaults hold secrets
 
   for (int round = 0; round < 2; ++round) {
     UserDefaults defaults = round == 0 ? UserDefaults(file_) : reopenCopy();
@@ -160,7 +155,7 @@ TEST_F(UserDefaultsTest, StandardAndSuiteFollowTheConfigFolder) {
   EXPECT_FALSE(moved->getString("shared").has_value());
   platform::paths::setRoot(previousRoot);
   EXPECT_EQ(UserDefaults::standard(), standard);
-  EXPECT_EQ(modeOf(platform::paths::config()), 0700u);
+  EXPECT_EQ(testsupport::fileMode(platform::paths::config()), 0700u);
 }
 
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {

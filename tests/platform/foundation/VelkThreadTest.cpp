@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/foundation/Dispatch.h"
+#include "support/Pump.h"
 
 using namespace std::chrono_literals;
 using platform::Clock;
@@ -15,15 +16,6 @@ using platform::ManualClock;
 using platform::VelkThread;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 10s) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end) return condition();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 TEST(VelkThread, PleaseStopWakesALongSleepAtOnce) {
   std::atomic<int> sleepResult{-1};
@@ -109,7 +101,7 @@ TEST(VelkThread, AThreadThatStopsItselfEndsCleanly) {
     self.join();  // no-op on its own thread
   });
   thread.start();
-  ASSERT_TRUE(waitFor([&] { return !thread.isExecuting(); }));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !thread.isExecuting(); }));
   thread.join();
   EXPECT_EQ(loops, 3);
   EXPECT_TRUE(thread.isCancelled());
@@ -123,7 +115,7 @@ TEST(VelkThread, ABodyMayDropTheLastOwnerOfItsThread) {
     bodyDone = true;
   });
   (*owner)->start();
-  EXPECT_TRUE(waitFor([&] { return bodyDone.load(); }));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return bodyDone.load(); }));
 }
 
 TEST(VelkThread, AnExceptionInTheBodyIsLoggedAndEndsOnlyThatThread) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Keychain.h"
+#include "support/Pump.h"
 
 using platform::services::DeviceInfo;
 using platform::services::Keychain;
@@ -15,12 +16,6 @@ using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned modeOf(const fs::path& p) {
-  struct stat st{};
-  if (::stat(p.c_str(), &st) != 0) return 0;
-  return st.st_mode & 0777;
-}
 
 class KeychainTest : public ::testing::Test {
  protected:
@@ -42,8 +37,8 @@ TEST_F(KeychainTest, ItemSurvivesReopenAndIsPrivate) {
   EXPECT_EQ(reopened.get("KEY_USERNAME_PASSWORD", "KEY_USERNAME_PASSWORD"), "i-secret\0\xFF"s);
   const fs::path file = reopened.itemFile("KEY_USERNAME_PASSWORD", "KEY_USERNAME_PASSWORD");
   EXPECT_EQ(file.parent_path(), folder_);
-  EXPECT_EQ(modeOf(file), 0600u);
-  EXPECT_EQ(modeOf(folder_), 0700u);
+  EXPECT_EQ(testsupport::fileMode(file), 0600u);
+  EXPECT_EQ(testsupport::fileMode(folder_), 0700u);
 
   EXPECT_TRUE(reopened.remove("KEY_USERNAME_PASSWORD", "KEY_USERNAME_PASSWORD"));
   EXPECT_FALSE(reopened.get("KEY_USERNAME_PASSWORD", "KEY_USERNAME_PASSWORD"));

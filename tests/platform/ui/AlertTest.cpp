@@ -100,8 +100,8 @@ TEST_F(AlertTest, ButtonsFollowThePhonesOrderAndOneCancelAtMost) {
   root->presentViewController(a, false);
 
   // Two buttons side by side: the cancel one on the left.
-  auto* cancel = ui::find<QPushButton>(window, "取消");
-  auto* destroy = ui::find<QPushButton>(window, "删除");
+  auto* cancel = ui::find<QAbstractButton>(window, "取消");
+  auto* destroy = ui::find<QAbstractButton>(window, "删除");
   ASSERT_NE(cancel, nullptr);
   ASSERT_NE(destroy, nullptr);
   EXPECT_LT(cancel->mapTo(window.widget(), QPoint()).x(), destroy->mapTo(window.widget(), QPoint()).x());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -104,6 +105,44 @@ TEST(ControlsTest, ButtonStateValuesFallBackToNormalAndTapsRespectEnabled) {
   EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);  // a tap leaves the edited field alone
 }
 
+// Pictures of controls without their artwork (no image files ship yet): a
+// check box shows its state, missing pictures a placeholder, and an image
+// view left empty on purpose nothing.
+TEST(ControlsTest, ControlsWithoutArtworkStayVisible) {
+  auto picture = [](QWidget& w) { return w.grab().toImage(); };
+  auto flat = [](const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    return true;
+  };
+  CheckBox box;
+  box.resize(30, 30);
+  box.setImage(Image::fromFile("/nonexistent/signed_bg.png"));
+  const QImage off = picture(box);
+  box.setSelected(true);
+  const QImage on = picture(box);
+  EXPECT_FALSE(flat(off));
+  EXPECT_FALSE(flat(on));
+  EXPECT_NE(off, on);
+
+  ImageView logo;
+  logo.resize(44, 44);
+  logo.setImage(Image::fromFile("/nonexistent/logo.png"));
+  EXPECT_TRUE(logo.image().isMissingArtwork());
+  EXPECT_FALSE(flat(picture(logo)));
+  EXPECT_FALSE(logo.drawsNothing());
+  logo.setImage({});
+  EXPECT_TRUE(logo.drawsNothing());
+
+  Button more(nullptr, Button::Type::Custom);
+  more.resize(40, 40);
+  EXPECT_TRUE(more.drawsNothing());
+  more.setImage(Image::fromFile("/nonexistent/t_moreTrader.png"));
+  EXPECT_FALSE(more.drawsNothing());
+  EXPECT_FALSE(flat(picture(more)));
+}
+
 TEST(ControlsTest, ViewWithTagFindsDescendants) {
   QWidget root;
   auto* a = new Button(&root);
@@ -176,7 +215,7 @@ void PrintTo(const Edit& e, std::ostream* os) {
 }
 
 // Records what the field asks; refuses any replacement containing `refuse`.
-class RecordingDelegate : public TextFieldDelegate {
+class FieldRecordingDelegate : public TextFieldDelegate {
  public:
   QString refuse;
   std::vector<Edit> edits;
@@ -199,7 +238,7 @@ class RecordingDelegate : public TextFieldDelegate {
 
 TEST(TextFieldTest, FilterSeesUtf16RangesAndCanRefuseACharacter) {
   TextField field;
-  RecordingDelegate d;
+  FieldRecordingDelegate d;
   d.refuse = QStringLiteral("x");
   field.setDelegate(&d);
 
@@ -225,7 +264,7 @@ TEST(TextFieldTest, FilterSeesUtf16RangesAndCanRefuseACharacter) {
 
 TEST(TextFieldTest, PastedTextAndReplacedSelectionsReachTheFilterWhole) {
   TextField field;
-  RecordingDelegate d;
+  FieldRecordingDelegate d;
   field.setDelegate(&d);
   field.setText(QStringLiteral("1234"));  // from code: not filtered
   EXPECT_TRUE(d.edits.empty());
@@ -284,7 +323,7 @@ TEST(TextFieldTest, EditingEventsComeInThePhonesOrder) {
   window.resize(375, 667);
   auto* field = new TextField(&window);
   auto* other = new TextField(&window);
-  RecordingDelegate d;
+  FieldRecordingDelegate d;
   field->setDelegate(&d);
   std::vector<std::string> actions;
   field->addAction(TextFieldEvent::EditingDidBegin, [&](TextField&) { actions.push_back("begin"); });
@@ -319,7 +358,7 @@ TEST(TextFieldTest, EditingEventsComeInThePhonesOrder) {
 
 TEST(TextFieldTest, ReturnKeyAsksTheDelegate) {
   TextField field;
-  RecordingDelegate d;
+  FieldRecordingDelegate d;
   field.setDelegate(&d);
   field.becomeFirstResponder();
   field.pressReturn();
@@ -355,7 +394,7 @@ TEST(InputViewTest, PickerUsedAsInputViewWritesTheChosenRow) {
   EXPECT_NE(picker->parentWidget(), &window);  // docked
   EXPECT_EQ(bar->parentWidget(), picker->parentWidget());
   const QRect dock = picker->parentWidget()->geometry();
-  EXPECT_EQ(dock.top(), 130);  // right under the field
+  EXPECT_EQ(dock.bottom(), 666);  // at the window's bottom, where the phone's keyboard is
   EXPECT_EQ(dock.width(), 375);
   EXPECT_EQ(picker->geometry().top(), 38);  // under the accessory bar
   EXPECT_EQ(shown, 1);
@@ -364,7 +403,7 @@ TEST(InputViewTest, PickerUsedAsInputViewWritesTheChosenRow) {
   EXPECT_EQ(question1->text(), QStringLiteral("您的小学？"));
   EXPECT_TRUE(question2->text().isEmpty());
 
-  // The second field sits low: the dock goes to the window's bottom.
+  // The second field has no accessory: the picker alone, at the bottom again.
   ASSERT_TRUE(question2->becomeFirstResponder());
   EXPECT_TRUE(bar->isHidden());
   EXPECT_EQ(picker->parentWidget()->geometry().bottom(), 666);

@@ -27,7 +27,7 @@ const char* name(GestureState s) {
   return "?";
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPointF local) {
+void gestureMouse(QWidget* w, QEvent::Type type, QPointF local) {
   const QPointF global = w->mapToGlobal(local);
   const bool move = type == QEvent::MouseMove;
   const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -36,8 +36,8 @@ void mouse(QWidget* w, QEvent::Type type, QPointF local) {
 }
 
 void click(QWidget* w, QPointF p) {
-  mouse(w, QEvent::MouseButtonPress, p);
-  mouse(w, QEvent::MouseButtonRelease, p);
+  gestureMouse(w, QEvent::MouseButtonPress, p);
+  gestureMouse(w, QEvent::MouseButtonRelease, p);
 }
 
 TEST(GestureTest, SimulatedGesturesRunTheirActionsWithTheirValues) {
@@ -136,19 +136,19 @@ TEST(GestureTest, LongPressFromTheMouseBeginsAfterItsDurationAndExcludesPans) {
   int pans = 0;
   pan.addAction([&](GestureRecognizer&) { ++pans; });
 
-  mouse(&view, QEvent::MouseButtonPress, QPointF(100, 100));
+  gestureMouse(&view, QEvent::MouseButtonPress, QPointF(100, 100));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !states.empty(); }, 1s));
-  mouse(&view, QEvent::MouseMove, QPointF(140, 100));
-  mouse(&view, QEvent::MouseButtonRelease, QPointF(140, 100));
+  gestureMouse(&view, QEvent::MouseMove, QPointF(140, 100));
+  gestureMouse(&view, QEvent::MouseButtonRelease, QPointF(140, 100));
   EXPECT_EQ(states, (std::vector<std::string>{"began", "changed", "ended"}));
   EXPECT_EQ(pans, 0) << "the long press owns the sequence";
 
   // Moving too far first fails the long press and the pan takes over.
   states.clear();
-  mouse(&view, QEvent::MouseButtonPress, QPointF(100, 100));
-  mouse(&view, QEvent::MouseMove, QPointF(120, 100));
+  gestureMouse(&view, QEvent::MouseButtonPress, QPointF(100, 100));
+  gestureMouse(&view, QEvent::MouseMove, QPointF(120, 100));
   testsupport::pumpFor(60ms);
-  mouse(&view, QEvent::MouseButtonRelease, QPointF(130, 100));
+  gestureMouse(&view, QEvent::MouseButtonRelease, QPointF(130, 100));
   EXPECT_TRUE(states.empty());
   EXPECT_EQ(pans, 2);  // began and ended
 }
@@ -183,9 +183,9 @@ TEST(GestureTest, SwipesFromTheMouseKeepToTheirDirection) {
   std::vector<int> seen;
   left.addAction([&](GestureRecognizer&) { seen.push_back(2); });
   right.addAction([&](GestureRecognizer&) { seen.push_back(1); });
-  mouse(&view, QEvent::MouseButtonPress, QPointF(200, 100));
-  for (int x = 190; x >= 120; x -= 10) mouse(&view, QEvent::MouseMove, QPointF(x, 102));
-  mouse(&view, QEvent::MouseButtonRelease, QPointF(120, 102));
+  gestureMouse(&view, QEvent::MouseButtonPress, QPointF(200, 100));
+  for (int x = 190; x >= 120; x -= 10) gestureMouse(&view, QEvent::MouseMove, QPointF(x, 102));
+  gestureMouse(&view, QEvent::MouseButtonRelease, QPointF(120, 102));
   EXPECT_EQ(seen, (std::vector<int>{2}));
 }
 

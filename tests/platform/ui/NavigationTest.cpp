@@ -43,7 +43,7 @@ TEST(NavigationBarTest, ShowsTitleBackAndItemsOfTheTopScreen) {
   detail->navigationItem().setRightBarButtonItem({.title = QStringLiteral("刷新"), .action = [&] { ++refreshes; }});
   nav->pushViewController(detail, true);
   EXPECT_EQ(ui::find<QLabel>(window, "navigationTitle")->text(), "详情");
-  auto* back = ui::find<QToolButton>(window, "backButton");
+  auto* back = ui::find<QAbstractButton>(window, "backButton");
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->text(), "上一页");  // the title the screen below asked for
 
@@ -142,7 +142,7 @@ TEST(NavigationStack, PopsAndEditsReturnWhatLeft) {
   ui::settle();
 }
 
-struct RecordingDelegate : TabBarControllerDelegate {
+struct TabRecordingDelegate : TabBarControllerDelegate {
   std::shared_ptr<Log> log;
   int veto = -1;
   bool shouldSelectViewController(TabBarController& tabBar, ViewController& controller) override {
@@ -161,7 +161,7 @@ TEST(TabBar, UserTapsAskTheDelegateCodeSelectionDoesNot) {
   auto log = std::make_shared<Log>();
   Window window;
   auto tab = std::make_shared<TabBarController>();
-  RecordingDelegate delegate;
+  TabRecordingDelegate delegate;
   delegate.log = log;
   delegate.veto = 2;
   tab->setDelegate(&delegate);
@@ -195,12 +195,12 @@ TEST(TabBar, ItemsShowTitlesAndTagsAndFollowChanges) {
   window.setRootViewController(tab);
   window.makeKeyAndVisible();
 
-  auto* button = ui::find<QToolButton>(window, "tab1");
+  auto* button = ui::find<QAbstractButton>(window, "tab1");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), "行情");
   EXPECT_EQ(button->property("tag").toInt(), 1);
   second->setTabBarItem({.title = QStringLiteral("自选"), .tag = 2});
-  EXPECT_EQ(ui::find<QToolButton>(window, "tab1")->text(), "自选");
+  EXPECT_EQ(ui::find<QAbstractButton>(window, "tab1")->text(), "自选");
   EXPECT_NE(ui::find(window, "首页"), nullptr);
 }
 

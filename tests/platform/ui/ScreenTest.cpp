@@ -74,8 +74,8 @@ TEST_F(ScreenTest, RootViewCanBeLiftedAndFollowsTheWindowSize) {
   window.setRootViewController(root);
   window.makeKeyAndVisible();
   EXPECT_EQ(root->view()->geometry(), QRect(0, 0, 375, 667));
-  root->view()->move(0, -54);  // out of the keyboard's way
-  EXPECT_EQ(root->view()->geometry(), QRect(0, -54, 375, 667));
+  root->view()->move(0, -54);  // out of the keyboard's way, its bottom edge staying on the window's
+  EXPECT_EQ(root->view()->geometry(), QRect(0, -54, 375, 667 + 54));
   root->view()->move(0, 0);
   window.setOrientation(Orientation::Landscape);
   EXPECT_EQ(root->view()->size(), QSize(667, 375));

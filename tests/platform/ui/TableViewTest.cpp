@@ -17,9 +17,9 @@ using namespace platform::ui;
 
 namespace {
 
-struct MotionOff {
-  MotionOff() { motion::setAnimationsEnabled(false); }
-  ~MotionOff() { motion::setAnimationsEnabled(true); }
+struct TableMotionOff {
+  TableMotionOff() { motion::setAnimationsEnabled(false); }
+  ~TableMotionOff() { motion::setAnimationsEnabled(true); }
 };
 
 // A list model with the phone's usual data source: dequeue or make a cell,
@@ -75,7 +75,7 @@ QString textAt(TableView& t, IndexPath ip) {
 }
 
 TEST(TableViewTest, CellsAreReusedAsRowsScroll) {
-  MotionOff off;
+  TableMotionOff off;
   ListSource src(100);
   TableView table;
   table.setDataSource(&src);
@@ -142,7 +142,7 @@ TEST(TableViewTest, SwipeShowsDeleteAndCommittingFadesTheRowOut) {
 }
 
 TEST(TableViewTest, DeletionsThatDoNotMatchTheModelReload) {
-  MotionOff off;
+  TableMotionOff off;
   ListSource src(5);
   TableView table;
   table.setDataSource(&src);
@@ -155,7 +155,7 @@ TEST(TableViewTest, DeletionsThatDoNotMatchTheModelReload) {
 }
 
 TEST(TableViewTest, EditingModeReordersRowsThroughTheDataSource) {
-  MotionOff off;
+  TableMotionOff off;
   ListSource src(6);
   src.movable = true;
   TableView table;
@@ -185,7 +185,7 @@ TEST(TableViewTest, EditingModeReordersRowsThroughTheDataSource) {
 }
 
 TEST(TableViewTest, PullToRefreshRunsItsActionOncePerPullAndEnds) {
-  MotionOff off;
+  TableMotionOff off;
   ListSource src(3);
   TableView table;
   table.setDataSource(&src);
@@ -223,7 +223,7 @@ TEST(TableViewTest, PullToRefreshRunsItsActionOncePerPullAndEnds) {
 }
 
 TEST(TableViewTest, LoadMoreFooterTriggersPastTheBottom) {
-  MotionOff off;
+  TableMotionOff off;
   ListSource src(20);  // 880 points in a 440-point table
   TableView table;
   table.setDataSource(&src);
@@ -257,7 +257,7 @@ class HeaderSource : public ListSource {
 };
 
 TEST(TableViewTest, SectionViewsFollowTheOwnershipRuleAndStick) {
-  MotionOff off;
+  TableMotionOff off;
   QWidget screen;
   HeaderSource src;
   src.owned = new QWidget(&screen);
@@ -287,7 +287,7 @@ TEST(TableViewTest, SectionViewsFollowTheOwnershipRuleAndStick) {
   EXPECT_TRUE(src.owned->isHidden());
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
+void tableMouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
   const QPointF global = w->mapToGlobal(local);
   QMouseEvent e(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                 Qt::NoModifier);
@@ -295,7 +295,7 @@ void mouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButtons button
 }
 
 TEST(TableViewTest, MouseTapSelectsAndMouseDragScrollsWithoutSelecting) {
-  MotionOff off;
+  TableMotionOff off;
   ListSource src(30);
   TableView table;
   table.setDataSource(&src);
@@ -304,15 +304,15 @@ TEST(TableViewTest, MouseTapSelectsAndMouseDragScrollsWithoutSelecting) {
   table.reloadData();
 
   Label* label = table.cellForRowAtIndexPath({0, 2})->textLabel();
-  mouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton);
-  mouse(label, QEvent::MouseButtonRelease, QPointF(20, 10), Qt::NoButton);
+  tableMouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton);
+  tableMouse(label, QEvent::MouseButtonRelease, QPointF(20, 10), Qt::NoButton);
   EXPECT_EQ(src.selected, (std::vector<IndexPath>{{0, 2}}));
 
   QPointer<TableViewCell> pressed = table.cellForRowAtIndexPath({0, 5});
   label = pressed->textLabel();
-  mouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton);
-  for (int dy = 5; dy <= 60; dy += 5) mouse(label, QEvent::MouseMove, QPointF(20, 10 - dy), Qt::LeftButton);
-  mouse(label, QEvent::MouseButtonRelease, QPointF(20, -50), Qt::NoButton);
+  tableMouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton);
+  for (int dy = 5; dy <= 60; dy += 5) tableMouse(label, QEvent::MouseMove, QPointF(20, 10 - dy), Qt::LeftButton);
+  tableMouse(label, QEvent::MouseButtonRelease, QPointF(20, -50), Qt::NoButton);
   EXPECT_EQ(src.selected.size(), 1u) << "a drag must not select";
   EXPECT_GT(table.contentOffset().y(), 40);
   ASSERT_TRUE(pressed);
@@ -343,7 +343,7 @@ class ScrollRecorder : public ScrollViewDelegate {
 };
 
 TEST(ScrollViewTest, PagedDragsLandOnPagesWithThePhonesEvents) {
-  MotionOff off;
+  TableMotionOff off;
   ScrollView pager;
   pager.resize(375, 600);
   pager.setContentSize(QSizeF(3 * 375, 600));
@@ -378,7 +378,7 @@ TEST(ScrollViewTest, PagedDragsLandOnPagesWithThePhonesEvents) {
 }
 
 TEST(ScrollViewTest, WheelTurnsOnePageAsADrag) {
-  MotionOff off;
+  TableMotionOff off;
   ScrollView pager;
   pager.resize(375, 600);
   pager.setContentSize(QSizeF(3 * 375, 600));
@@ -418,7 +418,7 @@ class GridSource : public CollectionViewDataSource, public CollectionViewDelegat
 };
 
 TEST(CollectionViewTest, FlowLayoutSpacesItemsAndFindsThemByPoint) {
-  MotionOff off;
+  TableMotionOff off;
   GridSource src(5);
   CollectionView grid;
   grid.setDataSource(&src);

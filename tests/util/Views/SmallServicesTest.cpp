@@ -4,7 +4,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPointer>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <atomic>
 #include <memory>

@@ -7,6 +7,7 @@
 #include "QV_FrameWork/Controller/Intro/Framework_ServerUpdateVC.h"
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "platform/ui/Bundle.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Images.h"
@@ -77,6 +78,28 @@ void Framework_IntroducePageVC::viewDidLoad() {
     if (scrollView_) scrollView_->setContentOffset(QPointF(dots.currentPage() * scrollView_->width(), 0), true);
   });
   pageControl_->raise();
+  platform::ui::layout::setOverlay(pageControl_);  // the dots lie over the pictures
+}
+
+void Framework_IntroducePageVC::viewDidLayoutSubviews() {
+  Framework_BaseViewController::viewDidLayoutSubviews();
+  // Pages, scroll view and dots follow the area the screen is given.
+  if (!scrollView_) return;
+  const int width = view()->width();
+  const int height = view()->height();
+  const int page = pageControl_ ? pageControl_->currentPage() : 0;
+  scrollView_->setGeometry(0, 0, width, height);
+  scrollView_->setContentSize(QSizeF(static_cast<double>(width) * static_cast<double>(pages_.size()), height));
+  for (std::size_t index = 0; index < pages_.size(); ++index) {
+    QWidget* shown = pages_[index];
+    if (!shown) continue;
+    shown->setGeometry(static_cast<int>(index) * width, 0, width, height);
+    for (auto* image : shown->findChildren<platform::ui::ImageView*>(Qt::FindDirectChildrenOnly))
+      image->setGeometry(0, 0, width, height);
+  }
+  scrollView_->setContentOffset(QPointF(static_cast<double>(page) * width, 0));
+  if (pageControl_)
+    pageControl_->setGeometry(0, height - kPageControlHeight - kPageControlBottomMargin, width, kPageControlHeight);
 }
 
 void Framework_IntroducePageVC::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {

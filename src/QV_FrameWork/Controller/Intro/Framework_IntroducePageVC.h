@@ -44,6 +44,7 @@ class Framework_IntroducePageVC final : public Framework_BaseViewController, pub
 
  protected:
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
  private:
   QPointer<platform::ui::ScrollView> scrollView_;

@@ -22,6 +22,7 @@
 #include "QV_FrameWork/Controller/Logon/Framework_AccountRules.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 
 class RequestVO;
@@ -50,6 +51,8 @@ class Framework_AccountBaseVC : public Framework_BaseViewController,
   // (framework_account::presentPrompt).
   void showScreenAlert(const QString& message, std::function<void()> onConfirm = {});
 
+  Framework_AccountBaseVC();
+
   void didFailWithError(const VelkError& error) override;
 
   // Text-field delegate role.
@@ -62,7 +65,15 @@ class Framework_AccountBaseVC : public Framework_BaseViewController,
   virtual const char* screenName() const = 0;
 
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // Where the form's controls go: the content of a scroll view that fills
+  // the screen and is as high as its lowest control, so a form taller than
+  // the area the screen is given scrolls to its last control.
+  QWidget* formView();
+  // After controls were added, shown or moved: the form follows them.
+  void fitForm();
 
   // Sends on the store's user-and-market channel, blocking, with this screen
   // as receiver, then shows the busy indicator. False (and the transport
@@ -79,7 +90,20 @@ class Framework_AccountBaseVC : public Framework_BaseViewController,
   bool handleCodeReply(const ResponseVO* response, platform::ui::Label* label, platform::ui::Button* button,
                        bool byRoot);
 
-  // Controls laid out by frame, named for tests by their outlet names.
+  // The SMS code button: its text is the countdown label inside it, which
+  // Framework_SMSCountDown writes; the button itself has no title.
+  struct CodeButton {
+    platform::ui::Button* button = nullptr;
+    platform::ui::Label* label = nullptr;
+  };
+  static constexpr int kCodeButtonWidth = 110;
+  CodeButton makeCodeButton(const char* textKey, const QRect& frame, QWidget* parent = nullptr);
+  // The acceptance box and the statement link beside it, at `y` of `parent`.
+  platform::ui::CheckBox* makeAgreement(QWidget* parent, int y, std::function<void()> onToggle,
+                                        std::function<void()> onStatement);
+
+  // Controls laid out by frame, named for tests by their outlet names; their
+  // parent is the form (formView) unless given.
   platform::ui::TextField* makeField(const char* name, const char* placeholderKey, const QRect& frame,
                                      bool secure = false, QWidget* parent = nullptr);
   platform::ui::Button* makeButton(const char* name, const QString& title, const QRect& frame,
@@ -92,4 +116,7 @@ class Framework_AccountBaseVC : public Framework_BaseViewController,
   void endEditingHere();
 
   std::shared_ptr<Framework_SMSCountDown> countDown_;
+
+ private:
+  QPointer<platform::ui::ScrollView> formScroll_;
 };

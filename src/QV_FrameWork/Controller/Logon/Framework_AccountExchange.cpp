@@ -22,7 +22,7 @@
 namespace framework_account {
 
 namespace {
-QString text(std::string_view key) { return platform::ui::Bundle::main().text(key); }
+QString exchangeText(std::string_view key) { return platform::ui::Bundle::main().text(key); }
 }  // namespace
 
 std::shared_ptr<const Framework_LogonUserInfoVO> logonUser() {
@@ -53,12 +53,12 @@ void showRefusal(const ResponseVO& reply) {
   std::string message;
   if (const velk::VelkRecord* result = reply.resultRecord())
     if (const velk::Text* field = result->textField("MESSAGE"); field && *field) message = **field;
-  if (message.empty()) message = text("serverRefusedNoMessage").toStdString();
+  if (message.empty()) message = exchangeText("serverRefusedNoMessage").toStdString();
   Framework_SystemTools::processErrorResponse(&reply, orvane::retCodeOf(reply), message);
 }
 
 void showProtocolError(const ResponseVO& reply) {
-  Framework_SystemTools::processErrorResponse(&reply, 0, text("serverReplyInvalid").toStdString());
+  Framework_SystemTools::processErrorResponse(&reply, 0, exchangeText("serverReplyInvalid").toStdString());
 }
 
 bool accepted(const ResponseVO& reply) {
@@ -77,8 +77,8 @@ bool acceptedChange(const ResponseVO& reply) {
 
 void presentPrompt(platform::ui::ViewController* from, const QString& message, std::function<void()> onConfirm) {
   using namespace platform::ui;
-  auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), message);
-  alert->addAction(text("confirmButtonTitile"), AlertActionStyle::Default, std::move(onConfirm));
+  auto alert = AlertController::alertControllerWithTitle(exchangeText("promptInfo"), message);
+  alert->addAction(exchangeText("confirmButtonTitile"), AlertActionStyle::Default, std::move(onConfirm));
   if (from && from->window()) {
     from->presentViewController(alert, true);
   } else {

@@ -17,11 +17,12 @@ void Framework_ActivateVC::viewDidLoad() {
   phoneTF_ = makeField("phoneTF", "activePhonePlaceholder", QRect(20, phoneLabelTop_, width - 40, 40));
   phoneTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
   phoneTF_->setBackgroundColor(Qt::white);
-  verifyCodeTF_ = makeField("verifyCodeTF", "activeCodePlaceholder", QRect(20, 70, width - 170, 40));
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetActive"), QRect(width - 140, 70, 120, 40),
-                             QColor(226, 98, 99), 4);
+  verifyCodeTF_ = makeField("verifyCodeTF", "activeCodePlaceholder", QRect(20, 70, width - 50 - kCodeButtonWidth, 40));
+  const CodeButton code = makeCodeButton("labelGetActive", QRect(width - 20 - kCodeButtonWidth, 70, kCodeButtonWidth, 40));
+  getVerifyBtn_ = code.button;
+  getVerifyBtn_->setBackgroundColor(QColor(226, 98, 99));
+  countDownLabel_ = code.label;
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
-  countDownLabel_ = makeLabel("countDownLabel", text("labelGetActive"), QRect(width - 140, 115, 120, 20));
   submitBtn_ = makeButton("submitBtn", text("activeButtonTitle"), QRect(20, 150, width - 40, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
   addToolbarToKeyboard();
@@ -39,7 +40,7 @@ void Framework_ActivateVC::initView() {
   phoneLabelTop_ = -20;
   // The rows below the hidden field move up with the label's offset.
   for (QWidget* row : {static_cast<QWidget*>(verifyCodeTF_), static_cast<QWidget*>(getVerifyBtn_),
-                       static_cast<QWidget*>(countDownLabel_), static_cast<QWidget*>(submitBtn_)})
+                       static_cast<QWidget*>(submitBtn_)})
     row->move(row->x(), row->y() - 40);
 }
 

@@ -1,6 +1,8 @@
 #include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <vector>
 
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "HttpTrade/Log/VelkLog.h"
@@ -14,6 +16,7 @@
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 
@@ -79,7 +82,15 @@ void Framework_LogonVC::viewDidLoad() {
   userNameTF_ = makeField("userNameTF", "logonUserNamePlaceholder", QRect(20, 70, width - 40, 40));
   passwordTF_ = makeField("passwordTF", "logonPasswordPlaceholder", QRect(20, 120, width - 40, 40), true);
   verifyCodeTF_ = makeField("verifyCodeTF", "logonVerifyCodePlaceholder", QRect(20, 170, width - 160, 40));
-  verifyCodeView_ = new Framework_AuthCodeView(view());
+  // The return key of the password and code fields logs on, as a desktop
+  // user expects of the form's last fields.
+  for (platform::ui::TextField* field : {passwordTF_.data(), verifyCodeTF_.data()})
+    field->addAction(platform::ui::TextFieldEvent::EditingDidEndOnExit, [this](platform::ui::TextField&) {
+      platform::dispatch::mainQueue().async([self = QPointer<Framework_LogonVC>(this)] {
+        if (self) self->logonClick();
+      });
+    });
+  verifyCodeView_ = new Framework_AuthCodeView(formView());
   verifyCodeView_->setObjectName(QStringLiteral("verifyCodeView"));
   verifyCodeView_->setGeometry(width - 130, 170, 110, 40);
   if (random_) verifyCodeView_->setRandomSource(random_);
@@ -98,11 +109,26 @@ void Framework_LogonVC::viewDidLoad() {
   questionRegister->setBorderWidth(1);
   questionRegister->setBorderColor(QColor(215, 214, 214));
 
-  const int third = (width - 40) / 3;
-  auto* backUserID = makeButton("backUserIDBtn", text("forgetUserIDTitle"), QRect(20, 334, third, 30), Qt::white, 0);
-  auto* backPwd = makeButton("backPwdBtn", text("forgetPasswordTitle"), QRect(20 + third, 334, third, 30), Qt::white, 0);
-  auto* backPwdQuestion = makeButton("backPwdWithPhoneOrQuestionBtn", text("forgetPasswordByUserIDTitle"),
-                                     QRect(20 + 2 * third, 334, third, 30), Qt::white, 0);
+  // The recovery row: three links sized to their texts, spread over the width.
+  auto* backUserID = makeButton("backUserIDBtn", text("forgetUserIDTitle"), QRect(), Qt::white, 0);
+  auto* backPwd = makeButton("backPwdBtn", text("forgetPasswordTitle"), QRect(), Qt::white, 0);
+  auto* backPwdQuestion = makeButton("backPwdWithPhoneOrQuestionBtn", text("forgetPasswordByUserIDTitle"), QRect(),
+                                     Qt::white, 0);
+  {
+    const std::vector<platform::ui::Button*> links = {backUserID, backPwd, backPwdQuestion};
+    int total = 0;
+    for (platform::ui::Button* link : links) {
+      link->setTitleFont(platform::ui::systemFont(14));
+      total += link->sizeHint().width() + 4;
+    }
+    const int gap = std::max(0, (width - 40 - total) / 2);
+    int x = 20;
+    for (platform::ui::Button* link : links) {
+      const int wide = link->sizeHint().width() + 4;
+      link->setGeometry(x, 334, wide, 30);
+      x += wide + gap;
+    }
+  }
   const std::pair<platform::ui::Button*, const char*> ways[] = {
       {registerButton_, "registerSegue"},
       {questionRegister, "registerWithQuestionSegue"},
@@ -144,18 +170,25 @@ void Framework_LogonVC::updateViewConstraints() {
   layoutOtherWays();
 }
 
+void Framework_LogonVC::viewDidLayoutSubviews() {
+  Framework_AccountBaseVC::viewDidLayoutSubviews();
+  layoutOtherWays();
+}
+
 void Framework_LogonVC::layoutOtherWays() {
   if (!otherLogonSelectLabel_) return;
-  // The other-way area sits at the bottom of the view; the label's distance
-  // from the bottom and the buttons' distance below the label come from the
-  // adjustable values.
-  const int bottom = view()->height() > 0 ? view()->height() : platform::ui::Screen::height() - 64;
-  const int labelY = bottom - otherLogonSelectLableBottom_ - 24 - 80;
+  // The other-way area sits at the bottom of the area the screen is given;
+  // the label's distance from the bottom and the buttons' distance below the
+  // label come from the adjustable values. Where that area is too low, the
+  // form grows below the recovery row and scrolls.
+  const int recoveryBottom = 334 + 30;
+  const int labelY = std::max(recoveryBottom + 16, view()->height() - otherLogonSelectLableBottom_ - 24 - 80);
   otherLogonSelectLabel_->move(otherLogonSelectLabel_->x(), labelY);
   weixinBtn_->move(weixinBtn_->x(), labelY + 24 + weiXinTop_);
   weixinLabel_->move(weixinLabel_->x(), labelY + 24 + weiXinTop_ + 62);
   marvolenBtn_->move(marvolenBtn_->x(), labelY + 24 + kvdTop_);
   marvolenLabel_->move(marvolenLabel_->x(), labelY + 24 + kvdTop_ + 62);
+  fitForm();
 }
 
 void Framework_LogonVC::viewWillAppear(bool animated) {

@@ -80,6 +80,7 @@ class Framework_LogonVC : public Framework_AccountBaseVC,
  protected:
   const char* screenName() const override { return "Framework_LogonVC"; }
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;

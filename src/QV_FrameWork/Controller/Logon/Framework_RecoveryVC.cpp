@@ -12,7 +12,6 @@ using framework_logon::text;
 
 namespace {
 
-const QColor kCodeButtonColor(229, 23, 37);
 
 using framework_account::codeRequest;
 
@@ -60,10 +59,11 @@ void Framework_BackUserIDVC::viewDidLoad() {
   const int width = platform::ui::Screen::width();
   phoneNumTF_ = makeField("phoneNumTF", "phoneNumPlaceholder", QRect(20, 20, width - 40, 40));
   phoneNumTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
-  verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 70, width - 170, 40));
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 70, 120, 40), kCodeButtonColor, 4);
+  verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 70, width - 50 - kCodeButtonWidth, 40));
+  const CodeButton code = makeCodeButton("labelGetVerify", QRect(width - 20 - kCodeButtonWidth, 70, kCodeButtonWidth, 40));
+  getVerifyBtn_ = code.button;
+  countDownLabel_ = code.label;
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
-  countDownLabel_ = makeLabel("countDownLabel", text("labelGetVerify"), QRect(width - 140, 115, 120, 20));
   submitBtn_ = makeButton("submitBtn", text("submitButtonTitle"), QRect(20, 150, width - 40, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
   addToolbarToKeyboard();
@@ -117,10 +117,11 @@ void Framework_BackPwdVC::viewDidLoad() {
   userIDTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
   passwordTF_ = makeField("passwordTF", "newPasswordPlaceholder", QRect(20, 70, width - 40, 40), true);
   affirmPwdTF_ = makeField("affirmPwdTF", "affirmPasswordPlaceholder", QRect(20, 120, width - 40, 40), true);
-  verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 170, width - 170, 40));
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 170, 120, 40), kCodeButtonColor, 4);
+  verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 170, width - 50 - kCodeButtonWidth, 40));
+  const CodeButton code = makeCodeButton("labelGetVerify", QRect(width - 20 - kCodeButtonWidth, 170, kCodeButtonWidth, 40));
+  getVerifyBtn_ = code.button;
+  countDownLabel_ = code.label;
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
-  countDownLabel_ = makeLabel("countDownLabel", text("labelGetVerify"), QRect(width - 140, 215, 120, 20));
   submitBtn_ = makeButton("submitBtn", text("submitButtonTitle"), QRect(20, 250, width - 40, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
   addToolbarToKeyboard();
@@ -170,7 +171,7 @@ void Framework_BackPwdWithPhoneOrQuestionVC::viewDidLoad() {
   setNavigationItemTitle(text("backPwdTitle"));
   const int width = platform::ui::Screen::width();
 
-  userIDView_ = new QWidget(view());
+  userIDView_ = new QWidget(formView());
   userIDView_->setObjectName(QStringLiteral("userIDView"));
   userIDView_->setGeometry(0, 5, width, userIDTFHeight_);
   userID_ = makeField("userID", "userIDPlaceholder", QRect(20, 2, width - 150, 40), false, userIDView_);
@@ -179,23 +180,25 @@ void Framework_BackPwdWithPhoneOrQuestionVC::viewDidLoad() {
   typeBtn_->addAction([this](platform::ui::Button&) { validateUserNameBtnClick(); });
 
   // The two forms; neither is shown until the way of recovery is known.
-  phoneView_ = new QWidget(view());
+  phoneView_ = new QWidget(formView());
   phoneView_->setObjectName(QStringLiteral("phoneView"));
   phoneTF_ = makeField("phoneTF", "phoneNumPlaceholder", QRect(20, 0, width - 40, 40), false, phoneView_);
   phoneTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
   passwordTF_ = makeField("passwordTF", "newPasswordPlaceholder", QRect(20, 48, width - 40, 40), true, phoneView_);
   affirmPwdTF_ = makeField("affirmPwdTF", "affirmPasswordPlaceholder", QRect(20, 96, width - 40, 40), true, phoneView_);
-  verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 144, width - 170, 40), false, phoneView_);
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 144, 120, 40), kCodeButtonColor,
-                             4, phoneView_);
+  verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 144, width - 50 - kCodeButtonWidth, 40),
+                            false, phoneView_);
+  const CodeButton code =
+      makeCodeButton("labelGetVerify", QRect(width - 20 - kCodeButtonWidth, 144, kCodeButtonWidth, 40), phoneView_);
+  getVerifyBtn_ = code.button;
+  countDownLabel_ = code.label;
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
-  countDownLabel_ = makeLabel("countDownLabel", text("labelGetVerify"), QRect(width - 140, 186, 120, 16), phoneView_);
   submitBtn_ = makeButton("submitBtn", text("submitButtonTitle"), QRect(20, 195, width - 40, 44), submitColor(), 5,
                           phoneView_);
   submitBtn_->addAction([this](platform::ui::Button&) { modifyBtnClick(); });
   phoneView_->hide();
 
-  securityView_ = new QWidget(view());
+  securityView_ = new QWidget(formView());
   securityView_->setObjectName(QStringLiteral("securityView"));
   question1TF_ = makeField("question1TF", nullptr, QRect(20, 0, width - 40, 40), false, securityView_);
   anwser1TF_ = makeField("anwser1TF", "answerPlaceholder", QRect(20, 45, width - 40, 40), false, securityView_);
@@ -228,6 +231,7 @@ void Framework_BackPwdWithPhoneOrQuestionVC::showForm(bool questions, int top) {
   form->setGeometry(0, top, platform::ui::Screen::width(), questions ? kSecurityFormHeight : kPhoneFormHeight);
   form->show();
   form->raise();
+  fitForm();
 }
 
 void Framework_BackPwdWithPhoneOrQuestionVC::lockUserRow() {

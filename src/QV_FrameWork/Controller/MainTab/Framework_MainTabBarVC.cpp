@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/foundation/NumberText.h"
 
 using platform::ui::NavigationController;
 using platform::ui::Storyboard;
@@ -47,17 +48,6 @@ ViewController* firstController(ViewController* controller) {
     return stack.empty() ? nullptr : stack.front().get();
   }
   return controller;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string::size_type start = 0;
-  for (;;) {
-    const auto end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
 }
 
 }  // namespace
@@ -207,7 +197,7 @@ void Framework_MainTabBarVC::gotoQuotationFromeTodayExtory(const std::optional<s
   const std::string link = *type;  // `type` may be quotationType_ itself, forgotten below
   const bool isMyCommodity = link.find("quotation") == std::string::npos;
   std::optional<std::string> tradeMode;
-  if (const auto parts = split(link, '_'); parts.size() == 2) tradeMode = parts[1];
+  if (const auto parts = platform::numtext::components(link, '_'); parts.size() == 2) tradeMode = parts[1];
   Framework_ModuleEntries::quotation()->setTradeMode(controller, tradeMode, isMyCommodity, isFirstLoad);
   quotationType_.reset();
 }

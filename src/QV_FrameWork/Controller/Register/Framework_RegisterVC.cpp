@@ -14,8 +14,6 @@ using framework_logon::text;
 
 namespace {
 
-const QColor kCodeButtonColor(229, 23, 37);
-
 // The rules the question screen starts with, in order: user name, password,
 // repetition, mail (an empty mail passes). The first failure's key, or null.
 const char* commonFailure(const std::string& userName, const QString& password, const QString& affirm,
@@ -31,22 +29,6 @@ void showAgreement(platform::ui::Button& box, bool agreed) {
   const char* name = agreed ? "signed_bg_down.png" : "signed_bg.png";
   box.setImage(platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / name));
   box.setSelected(agreed);
-  box.setTitle(agreed ? QStringLiteral("☑") : QStringLiteral("☐"));
-}
-
-platform::ui::Button* makeAgreement(Framework_AccountBaseVC& screen, QWidget* parent, int y,
-                                    std::function<void()> onToggle, std::function<void()> onProtocol) {
-  auto* box = new platform::ui::Button(QStringLiteral("☐"), parent, platform::ui::Button::Type::System);
-  box->setObjectName(QStringLiteral("agreeBtn"));
-  box->setGeometry(20, y, 30, 30);
-  box->addAction([onToggle](platform::ui::Button&) { onToggle(); });
-  auto* link = new platform::ui::Button(text("riskStatementTitle"), parent, platform::ui::Button::Type::System);
-  link->setObjectName(QStringLiteral("protocolBtn"));
-  link->setGeometry(55, y, platform::ui::Screen::width() - 75, 30);
-  link->setContentHorizontalAlignment(Qt::AlignLeft);
-  link->addAction([onProtocol](platform::ui::Button&) { onProtocol(); });
-  (void)screen;
-  return box;
 }
 
 }  // namespace
@@ -67,13 +49,15 @@ void Framework_RegisterVC::viewDidLoad() {
   mailTF_->setTag(kMailTag);
   phoneNumTF_ = makeField("phoneNumTF", "phoneNumPlaceholder", QRect(20, 220, w, 36));
   phoneNumTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
-  verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 262, w - 130, 36));
-  getVerifyBtn_ = makeButton("getVerifyBtn", text("labelGetVerify"), QRect(width - 140, 262, 120, 36), kCodeButtonColor, 4);
+  verifyCodeTF_ = makeField("verifyCodeTF", "smsCodePlaceholder", QRect(20, 262, w - kCodeButtonWidth - 10, 36));
+  const CodeButton code = makeCodeButton("labelGetVerify", QRect(width - 20 - kCodeButtonWidth, 262, kCodeButtonWidth, 36));
+  getVerifyBtn_ = code.button;
+  countDownLabel_ = code.label;
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
-  countDownLabel_ = makeLabel("countDownLabel", text("labelGetVerify"), QRect(width - 140, 300, 120, 18));
-  agreeBtn_ = makeAgreement(*this, view(), 322, [this] { agreeClick(); },
+  agreeBtn_ = makeAgreement(nullptr, 310, [this] { agreeClick(); },
                             [this] { performSegueWithIdentifier("protocolSegue", this); });
-  submitBtn_ = makeButton("submitBtn", text("registerButtonTitle"), QRect(20, 360, w, 44));
+  showAgreement(*agreeBtn_, false);
+  submitBtn_ = makeButton("submitBtn", text("registerButtonTitle"), QRect(20, 350, w, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
   isAgree_ = false;
   addToolbarToKeyboard();
@@ -161,8 +145,9 @@ void Framework_RegisterWithQuestionVC::viewDidLoad() {
   question2_ = makeField("question2", "questionPlaceholder", QRect(20, 276, w, 34));
   question2_->setTag(kQuestion2Tag);
   anwser2_ = makeField("anwser2", "answerPlaceholder", QRect(20, 314, w, 34));
-  agreeBtn_ = makeAgreement(*this, view(), 352, [this] { agreeClick(); },
+  agreeBtn_ = makeAgreement(nullptr, 352, [this] { agreeClick(); },
                             [this] { performSegueWithIdentifier("protocolSegue", this); });
+  showAgreement(*agreeBtn_, false);
   submitBtn_ = makeButton("submitBtn", text("registerButtonTitle"), QRect(20, 388, w, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
   isAgree_ = false;
@@ -225,12 +210,17 @@ void Framework_RegisterWithQuestionVC::didReceiveResponseVO(std::shared_ptr<Resp
 
 // ---- risk statement ----
 
+void Framework_ProtocolContentVC::viewDidLayoutSubviews() {
+  Framework_BaseViewController::viewDidLayoutSubviews();
+  if (protocolContentTV_) protocolContentTV_->setGeometry(view()->rect().adjusted(10, 10, -10, -10));
+}
+
 void Framework_ProtocolContentVC::viewDidLoad() {
   Framework_BaseViewController::viewDidLoad();
   setNavigationItemTitle(text("riskStatementTitle"));
   protocolContentTV_ = new platform::ui::TextView(view());
   protocolContentTV_->setObjectName(QStringLiteral("protocolContentTV"));
-  protocolContentTV_->setGeometry(10, 10, platform::ui::Screen::width() - 20, platform::ui::Screen::height() - 84);
+  protocolContentTV_->setGeometry(view()->rect().adjusted(10, 10, -10, -10));
   protocolContentTV_->setEditable(false);
   std::weak_ptr<platform::ui::ViewController> screen = weak_from_this();
   platform::dispatch::globalQueue().async([screen] {

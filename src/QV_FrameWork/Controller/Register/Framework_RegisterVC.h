@@ -43,7 +43,7 @@ class Framework_RegisterVC : public Framework_AccountBaseVC {
   QPointer<platform::ui::TextField> mailTF_;
   QPointer<platform::ui::TextField> phoneNumTF_;
   QPointer<platform::ui::TextField> verifyCodeTF_;
-  QPointer<platform::ui::Button> agreeBtn_;
+  QPointer<platform::ui::CheckBox> agreeBtn_;
   QPointer<platform::ui::Label> countDownLabel_;
   QPointer<platform::ui::Button> getVerifyBtn_;
   QPointer<platform::ui::Button> submitBtn_;
@@ -80,7 +80,7 @@ class Framework_RegisterWithQuestionVC : public Framework_AccountBaseVC {
   QPointer<platform::ui::TextField> anwser1_;
   QPointer<platform::ui::TextField> question2_;
   QPointer<platform::ui::TextField> anwser2_;
-  QPointer<platform::ui::Button> agreeBtn_;
+  QPointer<platform::ui::CheckBox> agreeBtn_;
   QPointer<platform::ui::Button> submitBtn_;
   Framework_SecurityQuestionPicker questionPicker_;
 };
@@ -93,6 +93,7 @@ class Framework_ProtocolContentVC : public Framework_BaseViewController {
 
  protected:
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
  private:
   QPointer<platform::ui::TextView> protocolContentTV_;

@@ -30,6 +30,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "util/Views/NetWorkFile.h"
@@ -51,7 +52,7 @@ std::atomic<bool> gDeviceReported{false};
 std::mutex gReachMutex;
 std::function<bool()> gReachable;
 
-QString text(std::string_view key) { return platform::ui::Bundle::main().text(key); }
+QString welcomeText(std::string_view key) { return platform::ui::Bundle::main().text(key); }
 
 std::string orEmpty(const std::optional<std::string>& value) { return value.value_or(std::string()); }
 
@@ -187,13 +188,20 @@ void Framework_WelcomeVC::viewDidLoad() {
   imageView_ = new platform::ui::ImageView(view());
   imageView_->setObjectName(QStringLiteral("welcomeImageView"));
   imageView_->setGeometry(view()->rect());
-  cancelButton_ = new platform::ui::Button(text("welcomeSkip"), view(), platform::ui::Button::Type::Custom);
+  cancelButton_ = new platform::ui::Button(welcomeText("welcomeSkip"), view(), platform::ui::Button::Type::Custom);
   cancelButton_->setObjectName(QStringLiteral("welcomeSkipButton"));
   cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
   cancelButton_->hide();
+  platform::ui::layout::setOverlay(cancelButton_);  // lies over the advertisement
   cancelButton_->addAction([self = QPointer<Framework_WelcomeVC>(this)](platform::ui::Button&) {
     if (self) self->cancelButtonClicked();
   });
+}
+
+void Framework_WelcomeVC::viewDidLayoutSubviews() {
+  Framework_BaseViewController::viewDidLayoutSubviews();
+  imageView_->setGeometry(view()->rect());
+  cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
 }
 
 void Framework_WelcomeVC::viewDidAppear(bool) { runLaunchFlow(); }
@@ -216,8 +224,8 @@ void Framework_WelcomeVC::runLaunchFlow() {
   if (!reachable) {
     // A desktop has no cellular restriction: always tell the user.
     std::printf("Not Restricted\n");
-    auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), text("have no network"));
-    alert->addAction(text("confirmButtonTitile"), AlertActionStyle::Default,
+    auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("have no network"));
+    alert->addAction(welcomeText("confirmButtonTitile"), AlertActionStyle::Default,
                      [self = QPointer<Framework_WelcomeVC>(this)] {
                        platform::dispatch::after(std::chrono::seconds(2), [] { Framework_SystemTools::exitApplication(); });
                      });
@@ -232,12 +240,12 @@ void Framework_WelcomeVC::runLaunchFlow() {
         loadDidAppearView();
         break;
       case Framework_VersionDecision::ForcedUpdate: {
-        auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), text("haveMastUpdateNewVersion"));
+        auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("haveMastUpdateNewVersion"));
         QPointer<Framework_WelcomeVC> self(this);
-        alert->addAction(text("closeButtonTitile"), AlertActionStyle::Default, [self] {
+        alert->addAction(welcomeText("closeButtonTitile"), AlertActionStyle::Default, [self] {
           if (self) self->closeApplication();
         });
-        alert->addAction(text("updateButtonTitle"), AlertActionStyle::Default, [self] {
+        alert->addAction(welcomeText("updateButtonTitle"), AlertActionStyle::Default, [self] {
           if (!self) return;
           if (auto store = Framework_MemoryData::GetInstance()) self->openExternal(store->trackViewURL());
           self->closeApplication();
@@ -246,13 +254,13 @@ void Framework_WelcomeVC::runLaunchFlow() {
         break;
       }
       case Framework_VersionDecision::OptionalUpdate: {
-        auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), text("haveNewVersion"));
+        auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("haveNewVersion"));
         QPointer<Framework_WelcomeVC> self(this);
-        alert->addAction(text("nextCheckButtonTitile"), AlertActionStyle::Cancel, [self, record] {
+        alert->addAction(welcomeText("nextCheckButtonTitile"), AlertActionStyle::Cancel, [self, record] {
           record->ingoreUpdate = true;
           if (self) self->loadDidAppearView();
         });
-        alert->addAction(text("updateButtonTitle"), AlertActionStyle::Default, [self] {
+        alert->addAction(welcomeText("updateButtonTitle"), AlertActionStyle::Default, [self] {
           if (!self) return;
           if (auto store = Framework_MemoryData::GetInstance()) self->openExternal(store->trackViewURL());
           self->closeApplication();
@@ -379,7 +387,7 @@ void Framework_WelcomeVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> respo
       goLogonPage();
       break;
     case orvane::PinsLogonOutcome::Refused:
-      showFatalAlert(text("Connection timeout please try again later"), false);
+      showFatalAlert(welcomeText("Connection timeout please try again later"), false);
       break;
   }
 }
@@ -405,12 +413,12 @@ void Framework_WelcomeVC::prepareData() {
     if (auto bridge = store->quotationCommunicate()) (void)bridge->gotoQuoteView();
     return;
   }
-  auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), text("GetDateFail"));
+  auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("GetDateFail"));
   QPointer<Framework_WelcomeVC> self(this);
-  alert->addAction(text("closeButtonTitile"), AlertActionStyle::Default, [self] {
+  alert->addAction(welcomeText("closeButtonTitile"), AlertActionStyle::Default, [self] {
     if (self) self->closeApplication();
   });
-  alert->addAction(text("refresh"), AlertActionStyle::Default, [self] {
+  alert->addAction(welcomeText("refresh"), AlertActionStyle::Default, [self] {
     if (self) self->prepareData();
   });
   presentViewController(alert, true);
@@ -558,9 +566,9 @@ void Framework_WelcomeVC::initDataException(const std::string& reason) {
 }
 
 void Framework_WelcomeVC::showFatalAlert(const QString& message, bool cancelStyle) {
-  auto alert = AlertController::alertControllerWithTitle(text("promptInfo"), message);
+  auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), message);
   QPointer<Framework_WelcomeVC> self(this);
-  alert->addAction(text("confirmButtonTitile"), cancelStyle ? AlertActionStyle::Cancel : AlertActionStyle::Default,
+  alert->addAction(welcomeText("confirmButtonTitile"), cancelStyle ? AlertActionStyle::Cancel : AlertActionStyle::Default,
                    [self] {
                      if (self) self->closeApplication();
                    });

@@ -116,6 +116,7 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
 
  protected:
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void viewDidAppear(bool animated) override;
 
  private:

@@ -14,20 +14,20 @@
 
 namespace {
 
-using Row = Orvane_MarketResponseRecVO;
+using MarketRow = Orvane_MarketResponseRecVO;
 
-const std::vector<Row>& rowsOf(const Orvane_MarketResponseVO& reply) {
-  static const std::vector<Row> none;
+const std::vector<MarketRow>& rowsOf(const Orvane_MarketResponseVO& reply) {
+  static const std::vector<MarketRow> none;
   return reply.resultList && reply.resultList->RECs ? *reply.resultList->RECs : none;
 }
 
 }  // namespace
 
-bool Framework_UploadMarketInfo::isListed(const Row& market) { return market.status == "1" && market.isShow == "Y"; }
+bool Framework_UploadMarketInfo::isListed(const MarketRow& market) { return market.status == "1" && market.isShow == "Y"; }
 
 void Framework_UploadMarketInfo::sortMarkets(Framework_MarketArray& list) { framework_lists::sortRows(list); }
 
-Framework_MarketArray Framework_UploadMarketInfo::mergeRows(Framework_MarketArray list, const std::vector<Row>& rows) {
+Framework_MarketArray Framework_UploadMarketInfo::mergeRows(Framework_MarketArray list, const std::vector<MarketRow>& rows) {
   return framework_lists::mergeRows(std::move(list), rows, &isListed);
 }
 
@@ -87,7 +87,7 @@ void Framework_UploadMarketInfo::queryMaketInfo() {
     return;
   }
 
-  const std::vector<Row>& rows = rowsOf(*reply);
+  const std::vector<MarketRow>& rows = rowsOf(*reply);
   Framework_MarketArray list = Framework_MemoryDataCacheTools::getShareAllMarket();
   if (!rows.empty()) {
     list = mergeRows(std::move(list), rows);
@@ -95,7 +95,7 @@ void Framework_UploadMarketInfo::queryMaketInfo() {
   }
   std::vector<std::string> logos;
   logos.reserve(list.size());
-  for (const Row& market : list) logos.push_back(market.logo.value_or(""));
+  for (const MarketRow& market : list) logos.push_back(market.logo.value_or(""));
   const bool empty = list.empty();
   store->setAllMarketInfoArray(std::move(list));
 

@@ -14,20 +14,20 @@
 
 namespace {
 
-using Row = Framework_QureyAllMemberInfoResponseRecVO;
+using MemberRow = Framework_QureyAllMemberInfoResponseRecVO;
 
-const std::vector<Row>& rowsOf(const Framework_QureyAllMemberInfoResponseVO& reply) {
-  static const std::vector<Row> none;
+const std::vector<MemberRow>& rowsOf(const Framework_QureyAllMemberInfoResponseVO& reply) {
+  static const std::vector<MemberRow> none;
   return reply.resultList && reply.resultList->recs ? *reply.resultList->recs : none;
 }
 
 }  // namespace
 
-bool Framework_UploadMemberInfo::isListed(const Row& member) { return member.status == "Y" && member.isShow == "Y"; }
+bool Framework_UploadMemberInfo::isListed(const MemberRow& member) { return member.status == "Y" && member.isShow == "Y"; }
 
 void Framework_UploadMemberInfo::sortMembers(Framework_MemberArray& list) { framework_lists::sortRows(list); }
 
-Framework_MemberArray Framework_UploadMemberInfo::mergeRows(Framework_MemberArray list, const std::vector<Row>& rows) {
+Framework_MemberArray Framework_UploadMemberInfo::mergeRows(Framework_MemberArray list, const std::vector<MemberRow>& rows) {
   return framework_lists::mergeRows(std::move(list), rows, &isListed);
 }
 
@@ -82,7 +82,7 @@ void Framework_UploadMemberInfo::queryMemberInfo() {
     return;
   }
 
-  const std::vector<Row>& rows = rowsOf(*reply);
+  const std::vector<MemberRow>& rows = rowsOf(*reply);
   Framework_MemberArray list = Framework_MemoryDataCacheTools::getShareAllMember();
   if (!rows.empty()) {
     list = mergeRows(std::move(list), rows);
@@ -90,7 +90,7 @@ void Framework_UploadMemberInfo::queryMemberInfo() {
   }
   std::vector<std::string> logos;
   logos.reserve(list.size());
-  for (const Row& member : list) logos.push_back(member.logo.value_or(""));
+  for (const MemberRow& member : list) logos.push_back(member.logo.value_or(""));
   const bool empty = list.empty();
   store->setAllMemeberInfoArray(std::move(list));
 

@@ -40,7 +40,7 @@ Items readItems(Framework_ListArchive::Kind kind, const std::filesystem::path& f
   return std::move(*items);
 }
 
-std::optional<std::string> loggedOnUserID() {
+std::optional<std::string> transitionUserID() {
   auto user = Framework_MemoryData::GetInstance()->logonUserInfo();
   if (!user || !user->userID) return std::nullopt;
   return user->userID;
@@ -120,41 +120,41 @@ void Framework_TransitionTools::transitionBegin() {
 }
 
 void Framework_TransitionTools::transitionHistoryTraders() {
-  if (auto user = loggedOnUserID()) transitionHistoryTraders(*user);
+  if (auto user = transitionUserID()) transitionHistoryTraders(*user);
 }
 
 void Framework_TransitionTools::transitionBindingTraders() {
-  if (auto user = loggedOnUserID()) transitionBindingTraders(*user);
+  if (auto user = transitionUserID()) transitionBindingTraders(*user);
 }
 
 Framework_TraderArray Framework_TransitionTools::getHistoryTradersInformation() {
-  auto user = loggedOnUserID();
+  auto user = transitionUserID();
   return user ? listedOnly(readHistoryTraders(*user), listedMarketIDs()) : Framework_TraderArray{};
 }
 
 Framework_TraderArray Framework_TransitionTools::getBindingTradersInformation() {
-  auto user = loggedOnUserID();
+  auto user = transitionUserID();
   return user ? listedOnly(readBindingTraders(*user), listedMarketIDs()) : Framework_TraderArray{};
 }
 
 Framework_TraderArray Framework_TransitionTools::getAllHistoryTradersInformation() {
-  auto user = loggedOnUserID();
+  auto user = transitionUserID();
   return user ? readHistoryTraders(*user) : Framework_TraderArray{};
 }
 
 Framework_TraderArray Framework_TransitionTools::getAllBindingTradersInformation() {
-  auto user = loggedOnUserID();
+  auto user = transitionUserID();
   return user ? readBindingTraders(*user) : Framework_TraderArray{};
 }
 
 void Framework_TransitionTools::setHistoryTradersInformationWithTrader(
     const std::optional<Framework_TraderArray>& traders) {
-  auto user = loggedOnUserID();
+  auto user = transitionUserID();
   if (traders && user) writeHistoryTraders(*user, *traders);
 }
 
 void Framework_TransitionTools::setBindingTradersInformationWithTrader(
     const std::optional<Framework_TraderArray>& traders) {
-  auto user = loggedOnUserID();
+  auto user = transitionUserID();
   if (traders && user) writeBindingTraders(*user, *traders);
 }

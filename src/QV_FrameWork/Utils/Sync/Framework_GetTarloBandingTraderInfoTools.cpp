@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kClassName = "Framework_GetTarloBandingTraderInfoTools";
+constexpr const char* kSyncClassName = "Framework_GetTarloBandingTraderInfoTools";
 constexpr const char* kFirstLoginBase = "isFirstLogin";
 constexpr const char* kDisplayMarketConvertedBase = "tarloDisplayMarketConverted";
 constexpr const char* kMyCommodityConvertedBase = "tarloMyCommodityConverted";
@@ -33,17 +33,6 @@ std::optional<std::string> loggedOnUserID() {
   auto user = logonUser();
   if (!user || !user->userID) return std::nullopt;
   return user->userID;
-}
-
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t at = text.find(separator, start);
-    parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) return parts;
-    start = at + 1;
-  }
 }
 
 nlohmann::json readTable(const char* name) {
@@ -139,9 +128,9 @@ Framework_TraderArray Framework_GetTarloBandingTraderInfoTools::parseBindingMark
   if (first == std::string_view::npos) return {};
   value = value.substr(first, value.find_last_not_of(';') - first + 1);
   Framework_TraderArray traders;
-  for (const std::string& entry : split(value, ';')) {
+  for (const std::string& entry : platform::numtext::components(value, ';')) {
     if (entry.empty()) continue;  // would be a trader of no market
-    const std::vector<std::string> parts = split(entry, '|');
+    const std::vector<std::string> parts = platform::numtext::components(entry, '|');
     auto trader = std::make_shared<Framework_TraderInfoVO>();
     trader->marketID = parts.front();
     trader->traderID = parts.back();
@@ -167,13 +156,13 @@ void Framework_GetTarloBandingTraderInfoTools::getTarloBindingMarketInfo() {
   std::shared_ptr<ResponseVO> response = channel.sendSynchronousRequestVO(request);
   if (!response) return;
   if (const VelkError* error = response->error()) {
-    VLOG_ERROR("%s occur error=%s", kClassName, HttpTrade::errorTextForCode(error->code()).c_str());
+    VLOG_ERROR("%s occur error=%s", kSyncClassName, HttpTrade::errorTextForCode(error->code()).c_str());
     return;
   }
   const auto* reply = dynamic_cast<const Framework_SyncCustomInfoFromServerResponseVO*>(response.get());
   if (!reply) return;
   if (!memberlist::succeeded(*reply)) {
-    VLOG_ERROR("%s retMessage=%s", kClassName, reply->result->MESSAGE.value_or("(null)").c_str());
+    VLOG_ERROR("%s retMessage=%s", kSyncClassName, reply->result->MESSAGE.value_or("(null)").c_str());
     return;
   }
   if (reply->result && reply->result->value) {
@@ -247,7 +236,7 @@ void Framework_GetTarloBandingTraderInfoTools::getTarloMyCommodity() {
     const auto models = loadModelTable();
     std::vector<Framework_MyCommodityEntry> issue, quote, timeBargain;
     for (const std::string& entry : *myCommodity) {
-      const std::vector<std::string> parts = split(entry, '_');
+      const std::vector<std::string> parts = platform::numtext::components(entry, '_');
       if (parts.size() != 2) continue;
       const auto it = conversion.find(parts[0]);
       if (it == conversion.end()) continue;
@@ -284,7 +273,7 @@ bool Framework_GetTarloBandingTraderInfoTools::runFirstLogonSynchronisation(
     getTarloMyCommodity();
     return true;
   } catch (const std::exception& e) {
-    VLOG_ERROR("%s first-logon synchronisation stopped: %s", kClassName, e.what());
+    VLOG_ERROR("%s first-logon synchronisation stopped: %s", kSyncClassName, e.what());
     return false;
   }
 }

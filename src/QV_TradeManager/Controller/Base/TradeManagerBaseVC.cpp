@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVariant>
+#include <algorithm>
 
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "platform/foundation/Dispatch.h"
@@ -68,12 +69,14 @@ bool TradeManagerBaseVC::isActivityIndicatorShown() const { return form_.isActiv
 
 void TradeManagerBaseVC::setNavigationItemTitle(const QString& title) {
   auto* titleView = new QWidget;
-  titleView->setFixedSize(150, 44);
   titleView->setAttribute(Qt::WA_TranslucentBackground);
   auto* label = new QLabel(title, titleView);
   label->setObjectName(kTitleLabelName);
-  label->setGeometry(0, 0, 150, 44);
   FormScreenSupport::styleNavigationTitle(label);
+  // 150 points wide, wider when the title needs it (the bar keeps it within its room).
+  const int width = std::max(150, label->sizeHint().width() + 4);
+  titleView->setFixedSize(width, 44);
+  label->setGeometry(0, 0, width, 44);
   navigationItem().setTitleView(titleView);
 }
 

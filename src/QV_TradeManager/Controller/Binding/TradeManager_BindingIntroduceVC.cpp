@@ -60,6 +60,11 @@ void TradeManager_BindingServiceProtocolContentVC::loadView() {
   setView(root);
 }
 
+void TradeManager_BindingServiceProtocolContentVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  protocolContentTV_->setGeometry(view()->rect().adjusted(10, 10, -10, -10));
+}
+
 void TradeManager_BindingServiceProtocolContentVC::viewDidLoad() {
   TradeManagerBaseVC::viewDidLoad();
   setNavigationItemTitle(bundleText("bindingServiceAgreement"));

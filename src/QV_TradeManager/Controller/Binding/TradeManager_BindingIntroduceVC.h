@@ -53,6 +53,7 @@ class TradeManager_BindingServiceProtocolContentVC : public TradeManagerBaseVC {
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
  private:
   QPointer<platform::ui::TextView> protocolContentTV_;

@@ -69,8 +69,17 @@ void TradeManager_BindingListVC::reloadRows() {
   tableView_->reloadData();
 }
 
+// The screen's area less 28 points, and less the complete button's 84 more
+// once it shows (the screen height less 92 and 176 under the phone's bar).
 double TradeManager_BindingListVC::tableViewHeight() const {
-  return platform::ui::Screen::height() - (bindingDic_.size() < 2 ? 92 : 176);
+  QWidget* root = viewIfLoaded();
+  const double area = root ? root->height() : platform::ui::Screen::height() - platform::ui::Screen::kStatusBarHeight - platform::ui::Screen::kNavigationBarHeight;
+  return area - (bindingDic_.size() < 2 ? 28 : 112);
+}
+
+void TradeManager_BindingListVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  layoutTable();
 }
 
 void TradeManager_BindingListVC::layoutTable() {

@@ -50,6 +50,7 @@ class TradeManager_BindingListVC : public TradeManagerBaseVC,
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
 
  private:

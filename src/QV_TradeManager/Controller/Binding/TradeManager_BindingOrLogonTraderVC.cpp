@@ -53,22 +53,29 @@ void TradeManager_BindingOrLogonTraderVC::loadView() {
   traderPWDTF_->setPlaceholder(bundleText("traderPasswordPlaceholder"));
   traderPWDTF_->setGeometry(20, 84, width - 40, 44);
 
-  agreeBtn_ = new platform::ui::Button(root, platform::ui::Button::Type::Custom);
+  agreeBtn_ = new platform::ui::CheckBox(root);
   agreeBtn_->setObjectName(QStringLiteral("agreeBtn"));
-  agreeBtn_->setGeometry(20, 140, 24, 24);
+  agreeBtn_->setGeometry(16, 138, 30, 28);
   agreeBtn_->addAction([this](platform::ui::Button&) { agreeBtnClick(); });
+  // The message and the agreement link sized to their texts; the link goes
+  // to a second line when the two do not fit on one.
   messageLable_ = new platform::ui::Label(bundleText("bindingAgreementMessage"), root);
-  messageLable_->setGeometry(50, 140, 130, 24);
+  messageLable_->setFont(platform::ui::systemFont(15));
+  messageLable_->sizeToFit();
+  messageLable_->setGeometry(50, 140, messageLable_->width(), 24);
   serviceAgreementBtn_ = new platform::ui::Button(bundleText("bindingServiceAgreement"), root);
   serviceAgreementBtn_->setObjectName(QStringLiteral("serviceAgreementBtn"));
-  serviceAgreementBtn_->setGeometry(180, 140, width - 200, 24);
+  serviceAgreementBtn_->setContentHorizontalAlignment(Qt::AlignLeft);
+  const int linkWidth = serviceAgreementBtn_->sizeHint().width() + 4;
+  const bool oneLine = 50 + messageLable_->width() + linkWidth <= width - 16;
+  serviceAgreementBtn_->setGeometry(oneLine ? 50 + messageLable_->width() : 50, oneLine ? 140 : 166, linkWidth, 24);
   serviceAgreementBtn_->addAction([this](platform::ui::Button&) { serviceAgreementBtnClick(); });
 
   bindingOrLogonBtn_ = new platform::ui::Button(root, platform::ui::Button::Type::Custom);
   bindingOrLogonBtn_->setObjectName(QStringLiteral("bindingOrLogonBtn"));
   bindingOrLogonBtn_->setBackgroundColor(QColor(0, 122, 255));
   bindingOrLogonBtn_->setCornerRadius(4);
-  bindingOrLogonBtn_->setGeometry(20, 184, width - 40, 44);
+  bindingOrLogonBtn_->setGeometry(20, oneLine ? 184 : 210, width - 40, 44);
   bindingOrLogonBtn_->addAction([this](platform::ui::Button&) { bindingClick(); });
   setView(root);
 }

@@ -66,7 +66,7 @@ class TradeManager_BindingOrLogonTraderVC : public TradeManagerBaseVC {
 
   QPointer<platform::ui::TextField> traderPWDTF_;
   QPointer<platform::ui::Button> bindingOrLogonBtn_;
-  QPointer<platform::ui::Button> agreeBtn_;
+  QPointer<platform::ui::CheckBox> agreeBtn_;
   QPointer<platform::ui::Button> serviceAgreementBtn_;
   QPointer<platform::ui::Label> messageLable_;
   QPointer<platform::ui::Label> marketNameLabel_;

@@ -47,7 +47,7 @@ void TradeManager_BindingPWKeyboardVC::loadView() {
 
   auto* title = new platform::ui::Label(bundleText("inputProtectionPassword"), panel);
   title->setTextAlignment(Qt::AlignHCenter);
-  title->setGeometry(40, 10, width - 120, 30);
+  title->setGeometry(44, 10, width - 132, 30);  // clear of the close button
 
   auto* close = new platform::ui::Button(QStringLiteral("×"), panel);
   close->setObjectName(QStringLiteral("closeKeypad"));
@@ -62,6 +62,7 @@ void TradeManager_BindingPWKeyboardVC::loadView() {
   bindingPWTF_->setGeometry(20, 54, width - 80, 40);
 
   passwordView_ = new TradeManager_PasswordDotsView;
+  TradeManager_PasswordDotsView::silence(*bindingPWTF_);
 
   auto* forget = new platform::ui::Button(bundleText("forgetProtectionPassword"), panel);
   forget->setObjectName(QStringLiteral("forgetPassword"));

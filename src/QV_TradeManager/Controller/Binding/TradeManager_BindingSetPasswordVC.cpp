@@ -28,19 +28,25 @@ void TradeManager_BindingSetPasswordVC::loadView() {
   promptLabel_->setTextAlignment(Qt::AlignHCenter);
   promptLabel_->setGeometry(0, 40, width, 30);
 
+  // The field lies under the dots, which are its echo: a click on the dots
+  // reaches the field.
   passwordTF_ = new platform::ui::TextField(root);
   passwordTF_->setObjectName(QStringLiteral("passwordTF"));
   passwordTF_->setSecureTextEntry(true);
   passwordTF_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
-  passwordTF_->setBorderStyle(platform::ui::TextField::BorderStyle::RoundedRect);
-  passwordTF_->setGeometry(30, 90, width - 60, 44);
+  passwordTF_->setGeometry((width - 300) / 2, 90, 300, 44);
+  TradeManager_PasswordDotsView::silence(*passwordTF_);
 
   dotsView_ = new TradeManager_PasswordDotsView(root);
-  dotsView_->setGeometry((width - 300) / 2, 150, 300, 44);
+  dotsView_->setGeometry((width - 300) / 2, 90, 300, 44);
+  dotsView_->setBorderWidth(1);
+  dotsView_->setBorderColor(QColor(204, 204, 204));
+  dotsView_->setCornerRadius(5);
+  dotsView_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   auto* cancel = new platform::ui::Button(bundleText("cancelButtonTitile"), root);
   cancel->setObjectName(QStringLiteral("cancelSetPassword"));
-  cancel->setGeometry(30, 220, width - 60, 44);
+  cancel->setGeometry(30, 160, width - 60, 44);
   cancel->addAction([this](platform::ui::Button&) { cancelBtnclick(); });
   setView(root);
 }

@@ -14,6 +14,11 @@ TradeManager_PasswordDotsView::TradeManager_PasswordDotsView(QWidget* parent) : 
   }
 }
 
+void TradeManager_PasswordDotsView::silence(platform::ui::TextField& field) {
+  field.setEchoMode(QLineEdit::NoEcho);
+  field.setCaretHidden(true);
+}
+
 void TradeManager_PasswordDotsView::hideAllDots() {
   for (int i = 0; i < kLength; ++i) {
     if (QWidget* dot = platform::ui::viewWithTag(this, kFirstDotTag + i)) dot->hide();

@@ -20,6 +20,9 @@ class TradeManager_PasswordDotsView : public platform::ui::View {
 
   explicit TradeManager_PasswordDotsView(QWidget* parent = nullptr);
 
+  // The dots are the entry's only echo: `field` shows no characters and no caret.
+  static void silence(platform::ui::TextField& field);
+
   // Hides every dot.
   void hideAllDots();
   // Number of dots shown.

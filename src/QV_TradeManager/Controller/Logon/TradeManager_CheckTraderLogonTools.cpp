@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr const char* kClassName = "TradeManager_CheckTraderLogonTools";
+constexpr const char* kCheckLogonClassName = "TradeManager_CheckTraderLogonTools";
 const std::vector<std::string> kTriedTradeModes = {"8", "1", "3", "4", "9"};
 
 std::string text(const velk::Text& value) { return value.value_or(""); }
 
-bool numericLess(const velk::Text& a, const velk::Text& b) {
+bool traderNumericLess(const velk::Text& a, const velk::Text& b) {
   return platform::numtext::longLongValue(text(a)) < platform::numtext::longLongValue(text(b));
 }
 
@@ -40,7 +40,7 @@ std::size_t randomIndex(std::size_t count) {
 }
 
 void logTransportFailure(const VelkError& error) {
-  VLOG_ERROR("%s occur error=%s", kClassName, tm_sessions::errorText(error).c_str());
+  VLOG_ERROR("%s occur error=%s", kCheckLogonClassName, tm_sessions::errorText(error).c_str());
 }
 
 // A failed exchange with the central services during the logon: a transport
@@ -90,7 +90,7 @@ std::vector<std::string> TradeManager_CheckTraderLogonTools::tradeModeIDsToTry(
 
 std::vector<ZTradeModel> TradeManager_CheckTraderLogonTools::orderedTradeModels(std::vector<ZTradeModel> offered) {
   std::stable_sort(offered.begin(), offered.end(),
-                   [](const ZTradeModel& a, const ZTradeModel& b) { return numericLess(a.trademodeID, b.trademodeID); });
+                   [](const ZTradeModel& a, const ZTradeModel& b) { return traderNumericLess(a.trademodeID, b.trademodeID); });
   const auto eight = std::find_if(offered.begin(), offered.end(),
                                   [](const ZTradeModel& model) { return model.trademodeID == "8"; });
   if (eight != offered.end()) std::rotate(offered.begin(), eight, eight + 1);
@@ -425,7 +425,7 @@ void TradeManager_CheckTraderLogonTools::getMemberIDWithTraderPWD(TradeManager_M
   if (out.error) return;
   const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
   if (code < 0) {
-    VLOG_ERROR("%s retMessage=%s", kClassName, text(out.reply->result->retMessage()).c_str());
+    VLOG_ERROR("%s retMessage=%s", kCheckLogonClassName, text(out.reply->result->retMessage()).c_str());
     return;
   }
   {

@@ -48,13 +48,21 @@ std::shared_ptr<platform::ui::ViewController> marketLogonScreen() {
 TradeManager_LogonListVC::TradeManager_LogonListVC() = default;
 TradeManager_LogonListVC::~TradeManager_LogonListVC() = default;
 
+void TradeManager_LogonListVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  scrollView_->setGeometry(view()->rect());
+}
+
 void TradeManager_LogonListVC::loadView() {
   const int width = platform::ui::Screen::width();
   auto* root = new platform::ui::View;
   root->setBackgroundColor(QColor(240, 240, 240));
   root->resize(width, platform::ui::Screen::height());
-  contentView_ = new QWidget(root);
-  contentView_->setGeometry(0, 0, width, platform::ui::Screen::height());
+  // The two tables and the buttons scroll together within the screen's area.
+  scrollView_ = new platform::ui::ScrollView(root);
+  scrollView_->setObjectName(QStringLiteral("logonListScroll"));
+  scrollView_->setGeometry(root->rect());
+  contentView_ = scrollView_->contentView();
 
   bindingTableView_ = new platform::ui::TableView(contentView_);
   bindingTableView_->setObjectName(QStringLiteral("bindingTableView"));
@@ -151,7 +159,7 @@ void TradeManager_LogonListVC::initData() {
   const int buttonsTop = int(bindingTableViewHeight_ + historyTableVeiwHeight_) + 20;
   addTraderBtn_->setGeometry(20, buttonsTop, width - 40, 44);
   bindingBtn_->setGeometry(20, buttonsTop + 54, width - 40, 44);
-  contentView_->setGeometry(0, 0, width, std::max(int(contentViewHeight_), platform::ui::Screen::height()));
+  scrollView_->setContentSize(QSizeF(width, contentViewHeight_));
   bindingTableView_->reloadData();
   historyTableView_->reloadData();
   VLOG_INFO("TradeManager_LogonListVC登录列表界面list{绑定表：[%s] 历史表：[%s]}", describe(bindingDataArray_).c_str(),

@@ -17,6 +17,7 @@
 #include "HttpTrade/Shared/SharedRecords.h"
 #include "QV_TradeManager/Controller/Base/TradeManagerBaseVC.h"
 #include "QV_TradeManager/Records/TradeManager_TraderInfoVO.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 
 class TradeManager_CheckTraderLogonTools;
@@ -80,6 +81,7 @@ class TradeManager_LogonListVC : public TradeManagerBaseVC,
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
 
@@ -99,6 +101,7 @@ class TradeManager_LogonListVC : public TradeManagerBaseVC,
   std::optional<std::vector<TradeManager_BindingTraderInfoVO>> bindingDataArray_;
   std::map<std::string, MarketVO> allMarketDic_;
   std::optional<std::string> tempBindingPasswork_;
+  QPointer<platform::ui::ScrollView> scrollView_;
   QPointer<QWidget> contentView_;
   QPointer<platform::ui::TableView> bindingTableView_;
   QPointer<platform::ui::TableView> historyTableView_;

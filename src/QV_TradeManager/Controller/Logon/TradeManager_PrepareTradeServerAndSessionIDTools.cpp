@@ -19,7 +19,7 @@
 namespace {
 
 using Tools = TradeManager_PrepareTradeServerAndSessionIDTools;
-constexpr const char* kClassName = "TradeManager_PrepareTradeServerAndSessionIDTools";
+constexpr const char* kPrepareToolsClassName = "TradeManager_PrepareTradeServerAndSessionIDTools";
 
 std::string text(const velk::Text& value) { return value.value_or(""); }
 
@@ -68,7 +68,7 @@ std::optional<std::string> prepareAddress(const std::string& marketID, const std
   request->httpType.emplace(1, '2');
   const auto out = tm_sessions::exchange<Orvane_ZTradeServerInfoResponseVO>(store->tarlo_httpTrade(), request);
   if (out.error) {
-    VLOG_ERROR("%s occur error=%s", kClassName, tm_sessions::errorText(*out.error).c_str());
+    VLOG_ERROR("%s occur error=%s", kPrepareToolsClassName, tm_sessions::errorText(*out.error).c_str());
     return std::nullopt;
   }
   const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
@@ -154,7 +154,7 @@ bool TradeManager_PrepareTradeServerAndSessionIDTools::checkUserWithTradeServer(
     const auto request = checkRequest(trader, std::nullopt);
     const auto out = tm_sessions::exchange<CheckUserRepVO>(tm_sessions::tradingChannel(address), request);
     if (out.error) {
-      VLOG_ERROR("%s occur error=%s", kClassName, tm_sessions::errorText(*out.error).c_str());
+      VLOG_ERROR("%s occur error=%s", kPrepareToolsClassName, tm_sessions::errorText(*out.error).c_str());
       TradeManager_SystemTools::processNSError(&*out.error, tm_sessions::errorText(*out.error));
       return false;
     }
@@ -189,7 +189,7 @@ std::int64_t TradeManager_PrepareTradeServerAndSessionIDTools::quotationCheckUse
 
   const auto out = tm_sessions::exchange<CheckUserRepVO>(tm_sessions::tradingChannel(address), checkRequest(trader, {}));
   if (out.error) {
-    VLOG_ERROR("%s occur error=%s", kClassName, tm_sessions::errorText(*out.error).c_str());
+    VLOG_ERROR("%s occur error=%s", kPrepareToolsClassName, tm_sessions::errorText(*out.error).c_str());
     return kTransportFailure;
   }
   const CheckUserResponseResultVO empty;
@@ -223,7 +223,7 @@ std::int64_t TradeManager_FundPrepareTradeServerAndSessionIDTools::fundCheckUser
   const auto out = tm_sessions::exchange<CheckUserRepVO>(tm_sessions::tradingChannel(address),
                                                          checkRequest(trader, traderID));
   if (out.error) {
-    VLOG_ERROR("%s occur error=%s", kClassName, tm_sessions::errorText(*out.error).c_str());
+    VLOG_ERROR("%s occur error=%s", kPrepareToolsClassName, tm_sessions::errorText(*out.error).c_str());
     return Tools::kTransportFailure;
   }
   const CheckUserResponseResultVO empty;

@@ -46,6 +46,7 @@ void TradeManager_SelectMarketLogonVC::loadView() {
   selectMarketTF_ = new platform::ui::TextField(marketRow);
   selectMarketTF_->setObjectName(QStringLiteral("selectMarketTF"));
   selectMarketTF_->setPlaceholder(bundleText("selectMarketPlaceholder"));
+  selectMarketTF_->setFont(platform::ui::systemFont(15));  // the hint fits the narrow phones
   selectMarketTF_->setGeometry(54, 5, width - 120, 40);
   auto* picker = new platform::ui::Button(bundleText("allMarkets"), marketRow);
   picker->setObjectName(QStringLiteral("gotoSelectedMarket"));
@@ -90,9 +91,7 @@ void TradeManager_SelectMarketLogonVC::viewDidLoad() {
   auto* label = new QLabel(bundleText("addAccont"), titleView);
   label->setObjectName(kTitleLabelName);
   label->setGeometry(0, 0, 120, 44);
-  QFont font = label->font();
-  font.setPointSize(18);
-  label->setFont(font);
+  label->setFont(platform::ui::systemFont(18));
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   navigationItem().setTitleView(titleView);
@@ -132,15 +131,24 @@ void TradeManager_SelectMarketLogonVC::viewWillAppear(bool animated) {
 void TradeManager_SelectMarketLogonVC::viewDidAppear(bool animated) {
   TradeManagerBaseVC::viewDidAppear(animated);
   if (offersMarketChoice()) {
-    if (!selectedMarketInputView_) {
-      const int width = platform::ui::Screen::width();
-      const QRect frame(0, 49, width, platform::ui::Screen::height() - 98 - 64);
-      selectedMarketInputView_ = new TradeManager_SelectedMarketAndHistoryInputView(frame, this, view());
-    }
+    if (!selectedMarketInputView_)
+      selectedMarketInputView_ = new TradeManager_SelectedMarketAndHistoryInputView(marketInputFrame(), this, view());
   } else {
     setMarketRowHeight(0);
   }
   haveCommodityVO();
+}
+
+// Under the market row down to the bottom of the screen's area (the
+// screen's height less the bars and the row on the phone).
+QRect TradeManager_SelectMarketLogonVC::marketInputFrame() const {
+  QWidget* root = viewIfLoaded();
+  return root ? QRect(0, 49, root->width(), std::max(0, root->height() - 49)) : QRect();
+}
+
+void TradeManager_SelectMarketLogonVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  if (selectedMarketInputView_) selectedMarketInputView_->setGeometry(marketInputFrame());
 }
 
 void TradeManager_SelectMarketLogonVC::haveCommodityVO() {

@@ -72,11 +72,13 @@ class TradeManager_SelectMarketLogonVC : public TradeManagerBaseVC,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
  private:
+  QRect marketInputFrame() const;
   void showMarket(const MarketVO& market);
   void marketEditingBegan();
   void haveCommodityVO();

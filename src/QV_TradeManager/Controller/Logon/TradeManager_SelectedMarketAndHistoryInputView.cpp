@@ -1,11 +1,13 @@
 #include "QV_TradeManager/Controller/Logon/TradeManager_SelectedMarketAndHistoryInputView.h"
 
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "QV_TradeManager/Controller/Base/TradeManagerBaseVC.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Utils/TradeManager_WriteToFile.h"
 #include "platform/ui/Bundle.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -75,10 +77,19 @@ TradeManager_SelectedMarketAndHistoryInputView::TradeManager_SelectedMarketAndHi
   header->hide();
   historyHeader_ = header;
 
+  // A drop-down: it lies over the form below the market row while it shows.
+  platform::ui::layout::setOverlay(this);
   hide();
 }
 
 TradeManager_SelectedMarketAndHistoryInputView::~TradeManager_SelectedMarketAndHistoryInputView() = default;
+
+void TradeManager_SelectedMarketAndHistoryInputView::resizeEvent(QResizeEvent* event) {
+  platform::ui::View::resizeEvent(event);
+  tableView_->setGeometry(rect());
+  if (noResultView_) noResultView_->resize(width(), noResultView_->height());
+  if (historyView_) historyView_->resize(width(), historyView_->height());
+}
 
 std::vector<MarketVO> TradeManager_SelectedMarketAndHistoryInputView::displayedMarkets() const {
   return textFeldisNull_ ? tempHistoryArray : search_.marketsOfKeys(tempSearchArray_);

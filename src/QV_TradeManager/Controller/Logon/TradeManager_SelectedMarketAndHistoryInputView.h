@@ -70,6 +70,9 @@ class TradeManager_SelectedMarketAndHistoryInputView : public platform::ui::View
   void didSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
   void scrollViewWillBeginDragging(platform::ui::ScrollView&) override;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void searchPass(const QString& text);
 

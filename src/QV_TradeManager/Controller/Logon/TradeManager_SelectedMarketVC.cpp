@@ -3,6 +3,8 @@
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+
 using platform::ui::IndexPath;
 
 TradeManager_SelectedMarketVCCell::TradeManager_SelectedMarketVCCell()
@@ -10,23 +12,23 @@ TradeManager_SelectedMarketVCCell::TradeManager_SelectedMarketVCCell()
   cellImage = new platform::ui::ImageView(contentView());
   cellImage->setObjectName(QStringLiteral("cellImage"));
   cellImage->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
-  cellImage->setGeometry(10, 4, 51, 51);
+  cellImage->setGeometry(12, 4, 47, 47);
   cellLabe = new platform::ui::Label(contentView());
   cellLabe->setObjectName(QStringLiteral("cellLabe"));
-  cellLabe->setFont(platform::ui::systemFont(12));
+  cellLabe->setFont(platform::ui::systemFont(11));
   cellLabe->setTextAlignment(Qt::AlignHCenter);
-  cellLabe->setAdjustsFontSizeToFitWidth(true);
-  cellLabe->setMinimumScaleFactor(0.6);
-  cellLabe->setGeometry(0, 58, 71, 20);
+  // Long names wrap to a second line under the logo.
+  cellLabe->setNumberOfLines(2);
+  cellLabe->setLineBreakMode(platform::ui::Label::LineBreak::CharWrap);
+  cellLabe->setGeometry(0, 53, 71, 27);
 }
 
 TradeManager_SelectedMarketVC::TradeManager_SelectedMarketVC() = default;
 TradeManager_SelectedMarketVC::~TradeManager_SelectedMarketVC() = default;
 
 void TradeManager_SelectedMarketVC::loadView() {
-  auto* root = new QWidget;
-  root->setAutoFillBackground(true);
-  root->setStyleSheet(QStringLiteral("background: white;"));
+  auto* root = new platform::ui::View;
+  root->setBackgroundColor(Qt::white);
   const int width = platform::ui::Screen::width();
   const int height = platform::ui::Screen::height();
   root->resize(width, height);
@@ -54,6 +56,14 @@ void TradeManager_SelectedMarketVC::loadView() {
   empty->hide();
   nullDataView_ = empty;
   setView(root);
+}
+
+void TradeManager_SelectedMarketVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  const QRect area = view()->rect();
+  searchBar_->setGeometry(54, 20, area.width() - 64, 44);
+  collectionView_->setGeometry(0, 64, area.width(), std::max(0, area.height() - 64));
+  nullDataView_->setGeometry(0, 64, area.width(), 160);
 }
 
 void TradeManager_SelectedMarketVC::viewDidLoad() {

@@ -66,6 +66,7 @@ class TradeManager_SelectedMarketVC : public TradeManagerBaseVC,
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
  private:
   bool searching() const;

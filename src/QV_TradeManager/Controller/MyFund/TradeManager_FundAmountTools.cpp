@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kClassName = "TradeManager_FundAmountTools";
+constexpr const char* kFundToolsClassName = "TradeManager_FundAmountTools";
 
 enum FundsModule { kIssue, kQuote, kTimeBargain, kTurnDate, kModuleCount };
 
@@ -137,14 +137,14 @@ std::optional<std::vector<myAssetsList>> TradeManager_FundAmountTools::assetList
   const auto response = channel ? channel->sendSynchronousRequestVO(request) : nullptr;
   if (!response || response->error()) {
     const std::int64_t code = response && response->error() ? response->error()->code() : 4;
-    VLOG_ERROR("%s occur error=%s", kClassName, HttpTrade::errorTextForCode(code).c_str());
+    VLOG_ERROR("%s occur error=%s", kFundToolsClassName, HttpTrade::errorTextForCode(code).c_str());
     return std::nullopt;
   }
   const auto* reply = dynamic_cast<const Orvane_ZMyAssetsResponseVO*>(response.get());
   // A refused (or unanswered) asset request gives no summary: a summary of
   // zeros would read as an account without money.
   if (!reply || !reply->result || !velk::hasRetCode(reply->result->RETCODE) || reply->result->retCode() < 0) {
-    VLOG_ERROR("%s occur error=%s", kClassName,
+    VLOG_ERROR("%s occur error=%s", kFundToolsClassName,
                reply && reply->result ? reply->result->retMessage().value_or("").c_str() : "no RETCODE");
     return std::nullopt;
   }

@@ -22,6 +22,7 @@
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/Window.h"
@@ -31,9 +32,7 @@ namespace {
 namespace dispatch = platform::dispatch;
 using platform::ui::Bundle;
 
-Bundle bundle() { return Bundle::named(TradeManager_TradeScreens::kBundleName); }
-
-constexpr int kHeaderHeight = 110;
+constexpr int kFundHeaderHeight = 110;
 constexpr double kCheckWindowSeconds = 30.0;
 const QColor kJoinBlue(0, 122, 255);
 
@@ -151,7 +150,7 @@ void TradeManager_FundCell::matchaDataWithFundItem(const TradeManager_FundItemVO
 }
 
 void TradeManager_FundCell::joinFundButtonClick() {
-  buttonjoinFund_->setTitle(bundle().text(buttonjoinFund_->isSelected() ? "exitFund" : "joinFund"));
+  buttonjoinFund_->setTitle(TradeManager_TradeScreens::bundle().text(buttonjoinFund_->isSelected() ? "exitFund" : "joinFund"));
   buttonjoinFund_->setSelected(!buttonjoinFund_->isSelected());
 }
 
@@ -194,13 +193,13 @@ void TradeManager_MyFundVC::loadView() {
   auto* header = new platform::ui::View(root);
   header->setObjectName("myFundHeader");
   header->setBackgroundColor(Qt::white);
-  header->setGeometry(0, 0, width, kHeaderHeight);
+  header->setGeometry(0, 0, width, kFundHeaderHeight);
   const int column = width / 3;
   const char* captions[] = {"trade_totalCurrentCapital", "trade_allProfit", "trade_profitLossRatio"};
   const char* names[] = {"totalCurrentCapital", "allProfit", "profitLossRatio"};
   QPointer<platform::ui::Label>* values[] = {&totalCurrentCapital_, &allProfit_, &profitLossRatio_};
   for (int i = 0; i < 3; ++i) {
-    auto* caption = new platform::ui::Label(bundle().text(captions[i]), header);
+    auto* caption = new platform::ui::Label(TradeManager_TradeScreens::bundle().text(captions[i]), header);
     caption->setFont(platform::ui::systemFont(12));
     caption->setTextColor(QColor(153, 153, 153));
     caption->setTextAlignment(Qt::AlignHCenter);
@@ -219,7 +218,7 @@ void TradeManager_MyFundVC::loadView() {
   refreshBtn_->setBackgroundColor(QColor(180, 180, 180), platform::ui::ControlState::Disabled);
   refreshBtn_->setCornerRadius(4);
   refreshBtn_->addAction([this](platform::ui::Button&) { refreshBtnClick(); });
-  refreshLabel_ = new platform::ui::Label(bundle().text("trade_refresh"), refreshBtn_);
+  refreshLabel_ = new platform::ui::Label(TradeManager_TradeScreens::bundle().text("trade_refresh"), refreshBtn_);
   refreshLabel_->setObjectName("refreshLabel");
   refreshLabel_->setTextColor(Qt::white);
   refreshLabel_->setFont(platform::ui::systemFont(13));
@@ -229,19 +228,28 @@ void TradeManager_MyFundVC::loadView() {
 
   tableView_ = new platform::ui::TableView(root);
   tableView_->setObjectName("myFundTable");
-  tableView_->setGeometry(0, kHeaderHeight + 10, width, root->height() - kHeaderHeight - 10);
+  tableView_->setGeometry(0, kFundHeaderHeight + 10, width, root->height() - kFundHeaderHeight - 10);
 
   auto* background = new platform::ui::View(root);
   background->setObjectName("myFundBackgroundView");
   background->setBackgroundColor(QColor(240, 240, 240));
-  auto* notice = new platform::ui::Label(bundle().text("trade_bindingClosedNotice"), background);
+  auto* notice = new platform::ui::Label(TradeManager_TradeScreens::bundle().text("trade_bindingClosedNotice"), background);
   notice->setObjectName("myFundBackgroundNotice");
   notice->setNumberOfLines(0);
   notice->setTextAlignment(Qt::AlignHCenter);
   notice->setGeometry(30, 160, width - 60, 80);
   background->hide();
+  // Covers the figures and the list while binding is closed.
+  platform::ui::layout::setOverlay(background);
   backgroundView_ = background;
   setView(root);
+}
+
+void TradeManager_MyFundVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  const QRect area = view()->rect();
+  tableView_->setGeometry(0, kFundHeaderHeight + 10, area.width(), std::max(0, area.height() - kFundHeaderHeight - 10));
+  if (backgroundView_) backgroundView_->setGeometry(area);
 }
 
 int TradeManager_MyFundVC::refreshBtnWidth() const { return refreshBtn_ ? refreshBtn_->width() : 0; }
@@ -260,7 +268,7 @@ void TradeManager_MyFundVC::viewDidLoad() {
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
   tableView_->registerCell(TradeManager_FundCell::kIdentifier, [](const QString&) { return new TradeManager_FundCell(); });
-  setNavigationItemTitle(bundle().text("myfund"));
+  setNavigationItemTitle(TradeManager_TradeScreens::bundle().text("myfund"));
   timeCountdown();
 }
 
@@ -469,7 +477,7 @@ void TradeManager_MyFundVC::showAlertControlWithSuccess(bool success) {
     TraderManager_NSUserDefaultTools::setLastRefreshTime(now());
     timeCountdown();
   }
-  const Bundle texts = bundle();
+  const Bundle texts = TradeManager_TradeScreens::bundle();
   auto alert = platform::ui::AlertController::alertControllerWithTitle(
       texts.text("promptInfo"), texts.text(success ? "refreshSuccess" : "refreshFalse"));
   alert->addAction(texts.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default);
@@ -551,11 +559,11 @@ platform::ui::TableViewCell* TradeManager_MyFundVC::cellForRowAtIndexPath(platfo
   cell->marketName()->setText(market ? QString::fromStdString(market->marketName.value_or("")) : QString());
   cell->tradeID()->setText(QString::fromStdString(item.tradeID.value_or("")));
   if (item.isJoinFund) {
-    join->setTitle(bundle().text("exitFund"));
+    join->setTitle(TradeManager_TradeScreens::bundle().text("exitFund"));
     join->setBackgroundColor(Qt::white);
     join->setTitleColor(kJoinBlue);
   } else {
-    join->setTitle(bundle().text("joinFund"));
+    join->setTitle(TradeManager_TradeScreens::bundle().text("joinFund"));
     join->setBackgroundColor(kJoinBlue);
     join->setTitleColor(Qt::white);
   }

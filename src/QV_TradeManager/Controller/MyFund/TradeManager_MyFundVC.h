@@ -118,6 +118,7 @@ class TradeManager_MyFundVC final : public TradeManagerBaseVC,
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 

@@ -1,5 +1,7 @@
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_ChangeTraderVC.h"
 
+#include <algorithm>
+
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingPWKeyboardVC.h"
 #include "QV_TradeManager/Controller/Base/TradeManager_AccountViews.h"
@@ -14,9 +16,7 @@
 
 namespace {
 
-platform::ui::Bundle bundle() { return platform::ui::Bundle::named(TradeManager_TradeScreens::kBundleName); }
-
-constexpr int kPanelMargin = 20;
+constexpr int kChangeTraderPanelMargin = 20;
 constexpr int kButtonHeight = 44;
 
 }  // namespace
@@ -30,7 +30,7 @@ TradeManager_ChangeTraderCell::TradeManager_ChangeTraderCell()
   memberLogo_ = head.logo;
   marketName_ = head.name;
   traderID_ = head.traderID;
-  isbindingLabel_ = new platform::ui::Label(bundle().text("trade_binding"), content);
+  isbindingLabel_ = new platform::ui::Label(TradeManager_TradeScreens::bundle().text("trade_binding"), content);
   isbindingLabel_->setObjectName("isbindingLabel");
   isbindingLabel_->setFont(platform::ui::systemFont(11));
   isbindingLabel_->setTextColor(QColor(0, 122, 255));
@@ -59,7 +59,7 @@ void TradeManager_ChangeTraderVC::loadView() {
   panel_ = panel;
   tableView_ = new platform::ui::TableView(panel, platform::ui::TableView::Style::Plain);
   tableView_->setObjectName("changeTraderTable");
-  addButton_ = new platform::ui::Button(bundle().text("trade_addNewTrader"), panel);
+  addButton_ = new platform::ui::Button(TradeManager_TradeScreens::bundle().text("trade_addNewTrader"), panel);
   addButton_->setObjectName("addNewTrader");
   addButton_->addAction([this](platform::ui::Button&) { addNewTrader(); });
   setView(root);
@@ -86,14 +86,19 @@ void TradeManager_ChangeTraderVC::viewDidLoad() {
   }
   const std::size_t total = (bindingArray_ ? bindingArray_->size() : 0) + hisOrunbindArray_.size();
   viewHeight_ = total < 3 ? kShortHeight : kTallHeight;
+  tableView_->reloadData();
+}
 
+void TradeManager_ChangeTraderVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  // The panel is centred in the screen's area, and no taller than it leaves room for.
   QWidget* root = view();
   background_->setGeometry(root->rect());
-  const int width = root->width() - 2 * kPanelMargin;
-  panel_->setGeometry(kPanelMargin, (root->height() - viewHeight_) / 2, width, viewHeight_);
-  tableView_->setGeometry(0, 0, width, viewHeight_ - kButtonHeight);
-  addButton_->setGeometry(0, viewHeight_ - kButtonHeight, width, kButtonHeight);
-  tableView_->reloadData();
+  const int width = root->width() - 2 * kChangeTraderPanelMargin;
+  const int height = std::min(int(viewHeight_), root->height() - 2 * kChangeTraderPanelMargin);
+  panel_->setGeometry(kChangeTraderPanelMargin, (root->height() - height) / 2, width, height);
+  tableView_->setGeometry(0, 0, width, height - kButtonHeight);
+  addButton_->setGeometry(0, height - kButtonHeight, width, kButtonHeight);
 }
 
 int TradeManager_ChangeTraderVC::numberOfSectionsInTableView(platform::ui::TableView&) { return bindingArray_ ? 2 : 1; }

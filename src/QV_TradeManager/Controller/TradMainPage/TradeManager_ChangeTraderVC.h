@@ -79,6 +79,7 @@ class TradeManager_ChangeTraderVC final : public TradeManagerBaseVC,
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
  private:
   const TradeManager_BaseTraderInfoVO* recordAt(platform::ui::IndexPath indexPath) const;

@@ -28,9 +28,7 @@ namespace {
 using platform::ui::Bundle;
 namespace dispatch = platform::dispatch;
 
-Bundle bundle() { return Bundle::named(TradeManager_TradeScreens::kBundleName); }
-
-constexpr int kHeaderHeight = 130;
+constexpr int kMainPageHeaderHeight = 130;
 const QColor kBorderColor(223, 223, 223);
 
 platform::ui::Label* makeLabel(QWidget* parent, const char* name, double fontSize, const QColor& color = Qt::black) {
@@ -88,7 +86,7 @@ void TradeManager_TradeMainPageVC::loadView() {
   auto* header = new platform::ui::View(content);
   header->setObjectName("tradeMainPageHeader");
   header->setBackgroundColor(Qt::white);
-  header->setGeometry(0, 0, width, kHeaderHeight);
+  header->setGeometry(0, 0, width, kMainPageHeaderHeight);
   marketImageView_ = new platform::ui::ImageView(header);
   marketImageView_->setObjectName("marketImageView");
   marketImageView_->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
@@ -110,7 +108,7 @@ void TradeManager_TradeMainPageVC::loadView() {
   QPointer<platform::ui::Label>* values[] = {&currentCapital_, &allProfit_, &profitLossRatio_};
   for (int i = 0; i < 3; ++i) {
     auto* caption = makeLabel(header, "", 12, QColor(153, 153, 153));
-    caption->setText(bundle().text(captions[i]));
+    caption->setText(TradeManager_TradeScreens::bundle().text(captions[i]));
     caption->setTextAlignment(Qt::AlignHCenter);
     caption->setGeometry(i * column, 70, column, 18);
     auto* value = makeLabel(header, names[i], 16, QColor(85, 85, 85));
@@ -129,16 +127,21 @@ void TradeManager_TradeMainPageVC::loadView() {
                     TradeManager_PanelKind::Bank, TradeManager_PanelKind::TurnDate})
     panel(kind)->hide();
 
-  changePasswordView_ = makeRow(content, "changePasswordView", bundle().text("trade_changePassword"),
+  changePasswordView_ = makeRow(content, "changePasswordView", TradeManager_TradeScreens::bundle().text("trade_changePassword"),
                                 [this] { changePasswordBtnClick(); });
-  exitTradeView_ = makeRow(content, "exitTradeView", bundle().text("trade_exitTrade"), [this] { exitTradeBtnClick(); });
+  exitTradeView_ = makeRow(content, "exitTradeView", TradeManager_TradeScreens::bundle().text("trade_exitTrade"), [this] { exitTradeBtnClick(); });
   setView(root);
   scrollView_->setGeometry(root->rect());
 }
 
+void TradeManager_TradeMainPageVC::viewDidLayoutSubviews() {
+  TradeManagerBaseVC::viewDidLayoutSubviews();
+  // The page scrolls within the area between the bars: its last row is reachable.
+  if (scrollView_) scrollView_->setGeometry(view()->rect());
+}
+
 void TradeManager_TradeMainPageVC::viewDidLoad() {
   TradeManagerBaseVC::viewDidLoad();
-  if (scrollView_ && viewIfLoaded()) scrollView_->setGeometry(viewIfLoaded()->rect());
   initData();
   TradeManager_TradeServices::cleanTradeMemoryData();
 }
@@ -182,13 +185,9 @@ void TradeManager_TradeMainPageVC::layoutPage() {
     panel(kind)->hide();
 
   // The more-accounts button: a drop-down mark from two history accounts on.
-  if (store->historyTradersArray().size() < 2) {
-    moreTradersBtn_->setImage(platform::ui::Image(bundle().image("t_moreTrader.png").toImage()));
-    moreTradersBtn_->setProperty("tradeImageName", "t_moreTrader.png");
-  } else {
-    moreTradersBtn_->setImage(platform::ui::Image(bundle().image("t_multi_trade_drop_img.png").toImage()));
-    moreTradersBtn_->setProperty("tradeImageName", "t_multi_trade_drop_img.png");
-  }
+  const char* moreImage = store->historyTradersArray().size() < 2 ? "t_moreTrader.png" : "t_multi_trade_drop_img.png";
+  moreTradersBtn_->setImage(platform::ui::Image::fromFile(TradeManager_TradeScreens::bundle().path() / moreImage));
+  moreTradersBtn_->setProperty("tradeImageName", moreImage);
 
   std::vector<SharedText> modes;
   for (const ZTradeModel& mode : tradeModelArray_) modes.push_back(mode.trademodeID);
@@ -210,6 +209,10 @@ void TradeManager_TradeMainPageVC::layoutPage() {
   changePasswordView_->setGeometry(c.x, c.y, c.width, c.height);
   const auto& l = layout_.logOffRow;
   exitTradeView_->setGeometry(l.x, l.y, l.width, l.height);
+  // Each row's button fills its row.
+  for (QWidget* row : {changePasswordView_.data(), exitTradeView_.data()})
+    if (auto* button = row->findChild<platform::ui::Button*>(QString(), Qt::FindDirectChildrenOnly))
+      button->setGeometry(row->rect());
   contentHeight_ = layout_.contentHeight;
   scrollView_->setContentSize(QSizeF(width, contentHeight_));
 }
@@ -258,7 +261,7 @@ void TradeManager_TradeMainPageVC::offerMultipleAccounts() {
     TraderManager_NSUserDefaultTools::setFirstLogonTowTrader(false);
     return;
   }
-  const Bundle texts = bundle();
+  const Bundle texts = TradeManager_TradeScreens::bundle();
   auto alert = platform::ui::AlertController::alertControllerWithTitle(
       texts.text("To open an account 'one more account'mode"),
       texts.text("Do you think of a password to log in multiple trading accounts"));
@@ -397,7 +400,7 @@ void TradeManager_TradeMainPageVC::changePasswordBtnClick() {
 }
 
 void TradeManager_TradeMainPageVC::exitTradeBtnClick() {
-  const Bundle texts = bundle();
+  const Bundle texts = TradeManager_TradeScreens::bundle();
   auto alert = platform::ui::AlertController::alertControllerWithTitle(texts.text("promptInfo"),
                                                                        texts.text("sureToExit"));
   std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();

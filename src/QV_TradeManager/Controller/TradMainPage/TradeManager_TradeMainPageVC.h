@@ -83,6 +83,7 @@ class TradeManager_TradeMainPageVC : public TradeManagerBaseVC {
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void viewDidAppear(bool animated) override;
 
  private:

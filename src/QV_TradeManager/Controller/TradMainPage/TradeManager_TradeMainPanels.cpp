@@ -17,8 +17,7 @@ namespace {
 namespace dispatch = platform::dispatch;
 using platform::ui::Button;
 
-platform::ui::Bundle bundle() { return platform::ui::Bundle::named(TradeManager_TradeScreens::kBundleName); }
-QString text(const char* key) { return bundle().text(key); }
+QString text(const char* key) { return TradeManager_TradeScreens::bundle().text(key); }
 
 constexpr int kGroupTitleHeight = 26;
 constexpr int kButtonRowHeight = 44;
@@ -53,7 +52,8 @@ int TradeManager_TradeMainPanel::addGroup(int top, const QString& title, const Q
     button->setObjectName(groupName + "Button" + QString::number(buttons[i].first));
     button->setTag(buttons[i].first);
     button->setTitleFont(platform::ui::systemFont(13));
-    button->setGeometry(12 + column * cell, y + 4, cell - 6, kButtonRowHeight - 8);
+    button->setAdjustsFontSizeToFitWidth(true);  // five titles a row on the narrow phones too
+    button->setGeometry(12 + column * cell, y + 4, cell - 4, kButtonRowHeight - 8);
     button->setBorderWidth(0.5);
     button->setBorderColor(QColor(223, 223, 223));
     button->setCornerRadius(3);

@@ -1,6 +1,9 @@
 #include "QV_FrameWork/Controller/UserCenter/FeedbackAbout/Framework_FeedbackAboutScreens.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -13,6 +16,8 @@
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/foundation/NumberText.h"
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/NavigationController.h"
@@ -31,18 +36,37 @@ const QColor kSendColour(70, 145, 238);
 const QColor kFrameLineColour(156, 134, 84);
 constexpr const char* kRadioOn = "radio_checked_true.png";
 constexpr const char* kRadioOff = "radio_checked_false.png";
-constexpr const char* kImageNameProperty = "imageName";
+constexpr const char* kAboutImageNameProperty = "imageName";
 
 platform::ui::Image bundleImage(const char* name) {
   if (auto file = platform::ui::Bundle::main().pathForResource(name)) return platform::ui::Image::fromFile(*file);
   return {};
 }
 
+// A radio mark drawn in place of missing artwork: a ring, with a dot when on.
+platform::ui::Image drawnRadioMark(bool on) {
+  QImage picture(36, 36, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(on ? kSendColour : QColor(160, 160, 166), 2.5));
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(3, 3, 30, 30));
+  if (on) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSendColour);
+    p.drawEllipse(QRectF(10, 10, 16, 16));
+  }
+  return platform::ui::Image(picture, 2.0);
+}
+
 void setRadio(Button* button, bool on) {
   if (!button) return;
   const char* name = on ? kRadioOn : kRadioOff;
-  button->setImage(bundleImage(name));
-  button->setProperty(kImageNameProperty, QString::fromLatin1(name));
+  const platform::ui::Image art = bundleImage(name);
+  button->setImage(art.isNull() ? drawnRadioMark(on) : art);
+  button->setImageEdgeInsets({0, 0, 0, 6});
+  button->setProperty(kAboutImageNameProperty, QString::fromLatin1(name));
 }
 
 using framework_account::logonUser;
@@ -92,7 +116,7 @@ Framework_FeedBackVC::Framework_FeedBackVC() = default;
 Framework_FeedBackVC::~Framework_FeedBackVC() = default;
 
 QString Framework_FeedBackVC::radioImageName(const Button* button) {
-  return button ? button->property(kImageNameProperty).toString() : QString();
+  return button ? button->property(kAboutImageNameProperty).toString() : QString();
 }
 
 void Framework_FeedBackVC::viewDidLoad() {
@@ -108,7 +132,8 @@ void Framework_FeedBackVC::viewDidLoad() {
 }
 
 void Framework_FeedBackVC::initView() {
-  QWidget* root = view();
+  // The form scrolls where the screen's area is lower than it.
+  QWidget* root = platform::ui::ScrollView::makeLayoutContent(view());
   auto* layout = new QVBoxLayout(root);
   layout->setContentsMargins(15, 15, 15, 15);
   layout->setSpacing(10);
@@ -129,16 +154,23 @@ void Framework_FeedBackVC::initView() {
   othersButtonState_ = kindButton("othersButtonState", "feedbackOthers", &Framework_FeedBackVC::othersBtnClick);
   layout->addWidget(kinds);
 
+  // The text view with its placeholder over its top left corner.
   auto* textArea = new QWidget(root);
   textArea->setFixedHeight(160);
+  auto* stack = new QGridLayout(textArea);
+  stack->setContentsMargins(0, 0, 0, 0);
   commitContent_ = new TextView(textArea);
   commitContent_->setObjectName(QStringLiteral("commitContent"));
   commitContent_->setBorder(0.2, Qt::gray, 4);
-  commitContent_->setGeometry(0, 0, platform::ui::Screen::width() - 30, 160);
+  stack->addWidget(commitContent_, 0, 0);
   placeholderLabel_ = new Label(usercenter::text("feedbackPlaceholder"), textArea);
   placeholderLabel_->setObjectName(QStringLiteral("placeholderLabel"));
   placeholderLabel_->setTextColor(Qt::gray);
-  placeholderLabel_->setGeometry(6, 6, platform::ui::Screen::width() - 42, 24);
+  placeholderLabel_->setFont(platform::ui::systemFont(14));
+  placeholderLabel_->setContentsMargins(6, 6, 6, 0);
+  placeholderLabel_->setFixedHeight(30);
+  platform::ui::layout::setOverlay(placeholderLabel_);
+  stack->addWidget(placeholderLabel_, 0, 0, Qt::AlignTop);
   layout->addWidget(textArea);
 
   wordCountLabel_ = new Label(root);
@@ -279,7 +311,7 @@ Framework_AboutVC::Item Framework_AboutVC::makeItem(QWidget* parent, const char*
 void Framework_AboutVC::viewDidLoad() {
   Framework_BaseViewController::viewDidLoad();
   setNavigationItemTitle(usercenter::text("aboutTitle"));
-  QWidget* root = view();
+  QWidget* root = platform::ui::ScrollView::makeLayoutContent(view());
   auto* layout = new QVBoxLayout(root);
   layout->setContentsMargins(15, 15, 15, 15);
   layout->setSpacing(10);
@@ -318,6 +350,10 @@ void Framework_AboutVC::viewDidLoad() {
   copyrightLabel_ = new Label(root);
   copyrightLabel_->setObjectName(QStringLiteral("copyrightLabel"));
   copyrightLabel_->setAlignment(Qt::AlignCenter);
+  copyrightLabel_->setFont(platform::ui::systemFont(12));
+  copyrightLabel_->setNumberOfLines(2);
+  copyrightLabel_->setLineBreakMode(Label::LineBreak::CharWrap);
+  copyrightLabel_->setFixedHeight(34);
   layout->addStretch();
   layout->addWidget(copyrightLabel_);
 

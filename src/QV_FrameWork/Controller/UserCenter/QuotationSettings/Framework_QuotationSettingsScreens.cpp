@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPalette>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <functional>
@@ -19,7 +21,7 @@ using platform::ui::Label;
 
 namespace {
 
-constexpr const char* kImageNameProperty = "imageName";
+constexpr const char* kStyleImageNameProperty = "imageName";
 
 struct RefreshEntry {
   int tag;
@@ -33,15 +35,31 @@ constexpr RefreshEntry kRefreshEntries[] = {
     {5, 15, "fifteenSeconds", "fifteenSecondsPushImage"}, {6, 86400, "requestPush", "requestPushImage"},
 };
 
+// The picture of the application's bundle; missing artwork draws a placeholder.
 platform::ui::Image bundleImage(const char* name) {
-  if (auto file = platform::ui::Bundle::main().pathForResource(name)) return platform::ui::Image::fromFile(*file);
-  return {};
+  return platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / name);
 }
 
 void showNamedImage(ImageView* view, const char* name) {
   if (!view) return;
   view->setImage(bundleImage(name));
-  view->setProperty(kImageNameProperty, QString::fromLatin1(name));
+  view->setProperty(kStyleImageNameProperty, QString::fromLatin1(name));
+}
+
+// A selection mark: its artwork when there is some, else a drawn box, ticked when selected.
+void showSelectionMark(platform::ui::CheckBox* mark, bool selected) {
+  if (!mark) return;
+  const char* name = selected ? usercenter::kSelectedMark : usercenter::kUnselectedMark;
+  const platform::ui::Image art = bundleImage(name);
+  mark->setImage(art.isNull() ? platform::ui::Image() : art);
+  mark->setSelected(selected);
+  mark->setProperty(kStyleImageNameProperty, QString::fromLatin1(name));
+}
+
+platform::ui::CheckBox* makeSelectionMark(QWidget* parent) {
+  auto* mark = new platform::ui::CheckBox(parent);
+  mark->setAttribute(Qt::WA_TransparentForMouseEvents);  // shows the choice; the row takes the tap
+  return mark;
 }
 
 // Tells the quotation module whose settings the chooser touches.
@@ -105,7 +123,7 @@ Framework_StyleCollectionViewCell::Framework_StyleCollectionViewCell(QWidget* pa
     : platform::ui::CollectionViewCell(QString::fromLatin1(kReuseIdentifier), parent),
       cellImage_(new ImageView(this)),
       cellLabe_(new Label(this)),
-      cellCheckMarkImage_(new ImageView(this)) {
+      cellCheckMarkImage_(makeSelectionMark(this)) {
   cellImage_->setObjectName(QStringLiteral("cellImage"));
   cellLabe_->setObjectName(QStringLiteral("cellLabe"));
   cellLabe_->setAlignment(Qt::AlignCenter);
@@ -133,7 +151,7 @@ void Framework_HQStyleSetVC::viewDidLoad() {
   layout->setContentsMargins(0, 0, 0, 0);
   styleCollectionView_ = new platform::ui::CollectionView(view());
   styleCollectionView_->setObjectName(QStringLiteral("styleCollectionView"));
-  styleCollectionView_->setStyleSheet(QStringLiteral("background: white;"));
+  styleCollectionView_->setBackgroundColor(Qt::white);
   styleCollectionView_->setMinimumInteritemSpacing(lineSpace);
   styleCollectionView_->setMinimumLineSpacing(colSpace);
   styleCollectionView_->setSectionInset({lineSpace, lineSpace, lineSpace, lineSpace});
@@ -158,8 +176,7 @@ platform::ui::CollectionViewCell* Framework_HQStyleSetVC::cellForItemAtIndexPath
   const auto& style = usercenter::quotationStyles()[static_cast<std::size_t>(ip.row)];
   showNamedImage(cell->cellImage(), style.imageName);
   cell->cellLabe()->setText(usercenter::text(style.labelKey));
-  showNamedImage(cell->cellCheckMarkImage(),
-                 ip.row == currentStyle_ ? usercenter::kSelectedMark : usercenter::kUnselectedMark);
+  showSelectionMark(cell->cellCheckMarkImage(), ip.row == currentStyle_);
   return cell;
 }
 
@@ -184,7 +201,7 @@ QString Framework_HQStyleSetVC::markImageName(int row) const {
   if (!styleCollectionView_) return {};
   auto* cell = dynamic_cast<Framework_StyleCollectionViewCell*>(
       styleCollectionView_->cellForItemAtIndexPath(platform::ui::IndexPath{0, row}));
-  return cell ? cell->cellCheckMarkImage()->property(kImageNameProperty).toString() : QString();
+  return cell ? cell->cellCheckMarkImage()->property(kStyleImageNameProperty).toString() : QString();
 }
 
 // ---- refresh-time chooser ---------------------------------------------------------------
@@ -195,8 +212,10 @@ Framework_HQRefreshTimeVC::~Framework_HQRefreshTimeVC() = default;
 void Framework_HQRefreshTimeVC::loadView() {
   auto* root = new TouchView;
   root->onTouch = [this](QPoint point) { touchesBegan(point); };
-  root->setAttribute(Qt::WA_StyledBackground, true);
-  root->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 77);"));
+  root->setAutoFillBackground(true);
+  QPalette dim = root->palette();
+  dim.setColor(QPalette::Window, QColor(0, 0, 0, 77));
+  root->setPalette(dim);
   setView(root);
 }
 
@@ -204,13 +223,15 @@ void Framework_HQRefreshTimeVC::viewDidLoad() {
   Framework_BaseViewController::viewDidLoad();
   setNavigationItemTitle(usercenter::text("refreshTime"));
   QWidget* root = view();
-  auto* panel = new platform::ui::View(root);
+  // The panel is centred in the screen's area and scrolls where that is lower than the panel.
+  panelScroll_ = new platform::ui::ScrollView(root);
+  panelScroll_->setObjectName(QStringLiteral("refreshTimeScroll"));
+  auto* panel = new platform::ui::View(panelScroll_->contentView());
   panel->setObjectName(QStringLiteral("backgroundView"));
   panel->setBackgroundColor(Qt::white);
   panel->setCornerRadius(6);
   const int width = platform::ui::Screen::width() - 60;
-  const int height = 60 + 6 * 44 + 54;
-  panel->setGeometry(30, (platform::ui::Screen::height() - height) / 2, width, height);
+  panel->setGeometry(30, 0, width, kRefreshPanelHeight);
   backgroundView_ = panel;
 
   auto* layout = new QVBoxLayout(panel);
@@ -230,10 +251,10 @@ void Framework_HQRefreshTimeVC::viewDidLoad() {
     button->setTitleColor(Qt::black);
     button->setContentHorizontalAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     button->addAction([this](Button& sender) { severPushBtnClickHandel(sender.tag()); });
-    auto* mark = new ImageView(row);
+    auto* mark = makeSelectionMark(row);
     mark->setObjectName(QString::fromLatin1(entry.markName));
     mark->setFixedSize(22, 22);
-    showNamedImage(mark, usercenter::kUnselectedMark);
+    showSelectionMark(mark, false);
     rowLayout->addWidget(button, 1);
     rowLayout->addWidget(mark);
     layout->addWidget(row);
@@ -258,14 +279,22 @@ void Framework_HQRefreshTimeVC::viewDidLoad() {
   setClickImage();
 }
 
-void Framework_HQRefreshTimeVC::setMark(ImageView* mark, bool selected) {
-  showNamedImage(mark, selected ? usercenter::kSelectedMark : usercenter::kUnselectedMark);
+void Framework_HQRefreshTimeVC::viewDidLayoutSubviews() {
+  Framework_BaseViewController::viewDidLayoutSubviews();
+  const QRect area = view()->rect();
+  panelScroll_->setGeometry(area);
+  panelScroll_->setContentSize(QSizeF(area.width(), std::max(area.height(), kRefreshPanelHeight + 20)));
+  backgroundView_->move(backgroundView_->x(), std::max(10, (area.height() - kRefreshPanelHeight) / 2));
+}
+
+void Framework_HQRefreshTimeVC::setMark(platform::ui::CheckBox* mark, bool selected) {
+  showSelectionMark(mark, selected);
 }
 
 void Framework_HQRefreshTimeVC::setClickImage() {
   const auto tag = usercenter::tagForRefreshSeconds(refreshTime_);
   if (!tag) return;
-  ImageView* mark = marks_[*tag];
+  platform::ui::CheckBox* mark = marks_[*tag];
   setMark(mark, true);
   lastImageView_ = mark;
 }
@@ -285,11 +314,12 @@ void Framework_HQRefreshTimeVC::confirmClickHandle() {
 void Framework_HQRefreshTimeVC::cancelClickHandle() { dismissViewController(false); }
 
 void Framework_HQRefreshTimeVC::touchesBegan(QPoint point) {
-  if (backgroundView_ && !backgroundView_->geometry().contains(point)) cancelClickHandle();
+  if (backgroundView_ && !QRect(backgroundView_->mapTo(view(), QPoint(0, 0)), backgroundView_->size()).contains(point))
+    cancelClickHandle();
 }
 
 QString Framework_HQRefreshTimeVC::markImageName(int tag) const {
   const auto it = marks_.find(tag);
   if (it == marks_.end() || !it->second) return {};
-  return it->second->property(kImageNameProperty).toString();
+  return it->second->property(kStyleImageNameProperty).toString();
 }

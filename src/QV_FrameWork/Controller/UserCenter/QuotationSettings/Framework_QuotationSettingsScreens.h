@@ -15,6 +15,7 @@
 
 #include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ScrollView.h"
 
 namespace usercenter {
 
@@ -45,7 +46,7 @@ class Framework_StyleCollectionViewCell : public platform::ui::CollectionViewCel
 
   platform::ui::ImageView* cellImage() const { return cellImage_; }
   platform::ui::Label* cellLabe() const { return cellLabe_; }
-  platform::ui::ImageView* cellCheckMarkImage() const { return cellCheckMarkImage_; }
+  platform::ui::CheckBox* cellCheckMarkImage() const { return cellCheckMarkImage_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -53,7 +54,7 @@ class Framework_StyleCollectionViewCell : public platform::ui::CollectionViewCel
  private:
   platform::ui::ImageView* cellImage_;
   platform::ui::Label* cellLabe_;
-  platform::ui::ImageView* cellCheckMarkImage_;
+  platform::ui::CheckBox* cellCheckMarkImage_;
 };
 
 class Framework_HQStyleSetVC : public Framework_BaseViewController,
@@ -108,12 +109,15 @@ class Framework_HQRefreshTimeVC : public Framework_BaseViewController {
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
  private:
-  void setMark(platform::ui::ImageView* mark, bool selected);
+  void setMark(platform::ui::CheckBox* mark, bool selected);
 
   std::int64_t refreshTime_ = 3;
+  static constexpr int kRefreshPanelHeight = 60 + 6 * 44 + 54;
+  QPointer<platform::ui::ScrollView> panelScroll_;
   QPointer<QWidget> backgroundView_;
-  std::map<int, QPointer<platform::ui::ImageView>> marks_;
-  QPointer<platform::ui::ImageView> lastImageView_;
+  std::map<int, QPointer<platform::ui::CheckBox>> marks_;
+  QPointer<platform::ui::CheckBox> lastImageView_;
 };

@@ -1,0 +1,123 @@
+#include "app/TourStops.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "QV_Bank/Entry/QV_BankFundInterface.h"
+#include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_Quote/Entry/QuoteTrade.h"
+#include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
+#include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
+#include "QV_TradeManager/Services/TradeManager_TradeServices.h"
+#include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
+
+namespace app {
+
+namespace {
+
+using platform::ui::tour::Stop;
+using Screen = std::shared_ptr<platform::ui::ViewController>;
+
+// The current trader as the trade account manager hands it to a module,
+// logged on to the trading server of the mode first (as before a jump).
+struct TourTrader {
+  static TradeManager_CurrentTraderInfoVO current() { return TradeManager_MemoryData::GetInstance()->currentTraderInfo(); }
+
+  static TraderVO trader(const char* mode) {
+    TraderVO record = TradeManager_TradeServices::traderRecord(current());
+    record.tradeModelID = std::string(mode);
+    return record;
+  }
+  static OneOrderVO order(const char* mode) {
+    OneOrderVO record;
+    static_cast<TraderVO&>(record) = trader(mode);
+    return record;
+  }
+  // The bank module's screens need only an address: a market without a bank
+  // server lends its issue server's.
+  static SharedText url(const char* mode) {
+    if (auto address = TradeManager_TradeServices::prepareAndCheck(current(), std::string(mode))) return *address;
+    if (std::string(mode) == "6") return url("1");
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+std::vector<Stop> moduleEntryStops() {
+  using Make = std::function<Screen(const TraderVO&, const OneOrderVO&, const SharedText&)>;
+  // The address first: preparing it may renew the trader's session.
+  auto stop = [](const char* name, const char* mode, Make make) {
+    return Stop{QString::fromLatin1(name), [mode, make = std::move(make)] {
+                  const SharedText url = TourTrader::url(mode);
+                  return make(TourTrader::trader(mode), TourTrader::order(mode), url);
+                }};
+  };
+  auto bridge = [] { return TradeManager_TradeServices::bridge(); };
+  auto issue = [] { return IssueTrade::entry(); };
+  auto quote = [] { return QuoteTrade::entry(); };
+  auto timeBargain = [] { return Timebargain_TradeInterface::entry(); };
+  auto turnDate = [] { return QV_TurnDate_TradeInterface::entry(); };
+  auto bank = [] { return QV_BankFundInterface::entry(); };
+  return {
+      stop("IssueTrade/gotoMainTradeViewByTraderVO", "1",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return issue()->gotoMainTradeViewByTraderVO(t, E_IssueFunctionKey_Buy, url, bridge());
+           }),
+      stop("IssueTrade/gotoIssueSubscribeViewByByTraderVO", "1",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return issue()->gotoIssueSubscribeViewByByTraderVO(t, E_IssueFunctionKey_Subscribe, url, bridge());
+           }),
+      stop("IssueTrade/gotoBillManagementViewByByTraderVO", "1",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return issue()->gotoBillManagementViewByByTraderVO(t, E_IssueFunctionKey_BillRegister, url, bridge());
+           }),
+      stop("IssueTrade/getQuickTradeViewByTradeVO", "1",
+           [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
+             return issue()->getQuickTradeViewByTradeVO(o, url);
+           }),
+      stop("QuoteTrade/gotoMainTradeViewByTradeVO", "3",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return quote()->gotoMainTradeViewByTradeVO(t, E_QuoteFunctionKey_MarketOpen, url, bridge());
+           }),
+      stop("QuoteTrade/getQuickTradeViewByTradeVO", "3",
+           [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
+             return quote()->getQuickTradeViewByTradeVO(o, url);
+           }),
+      stop("Timebargain/gotoMainTradeViewByTraderVO", "4",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return timeBargain()->gotoMainTradeViewByTraderVO(t, url, 0, bridge());
+           }),
+      stop("Timebargain/gotoMainDelayTradeViewByTraderVO", "4",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return timeBargain()->gotoMainDelayTradeViewByTraderVO(t, url, 5);
+           }),
+      stop("Timebargain/getQuickTradeViewByTraderVO", "4",
+           [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
+             return timeBargain()->getQuickTradeViewByTraderVO(o, url);
+           }),
+      stop("TurnDate/gotoMainTradeViewByTraderVO", "9",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return turnDate()->gotoMainTradeViewByTraderVO(t, url, 0, bridge());
+           }),
+      stop("TurnDate/gotoMainDelayTradeViewByTraderVO", "9",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return turnDate()->gotoMainDelayTradeViewByTraderVO(t, url, 5);
+           }),
+      stop("TurnDate/getQuickTradeViewByTraderVO", "9",
+           [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
+             return turnDate()->getQuickTradeViewByTraderVO(o, url);
+           }),
+      stop("Bank/gotoMainViewByTraderVO", "6",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return bank()->gotoMainViewByTraderVO(t, url, 0);
+           }),
+      stop("Bank/gotoFundsSafePasswordViewTraderVO", "6",
+           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+             return bank()->gotoFundsSafePasswordViewTraderVO(t, url);
+           }),
+  };
+}
+
+}  // namespace app

@@ -1,0 +1,147 @@
+#include "platform/ui/ScreenTour.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui::tour {
+
+namespace screentour_detail {
+
+void runEventsFor(std::chrono::milliseconds duration) {
+  QEventLoop loop;
+  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  loop.exec();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The screen the user sees: the top presented controller, followed down
+// through navigation tops, selected tabs and shown children.
+ViewController* seenScreen(const Window& window) {
+  ViewController* c = window.topPresentedViewController();
+  while (c) {
+    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
+      c = nav->topViewController();
+    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
+      c = tabs->selectedViewController();
+    } else {
+      ViewController* shown = nullptr;
+      for (const auto& child : c->childViewControllers())
+        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
+      if (!shown) return c;
+      c = shown;
+    }
+  }
+  return nullptr;
+}
+
+Visit record(Window& window, const QString& name, QSize size) {
+  Visit v;
+  v.name = name;
+  v.size = size;
+  if (ViewController* seen = seenScreen(window)) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*seen).name(), nullptr, nullptr, &status),
+                                                     std::free);
+    v.screen = QString::fromLatin1(status == 0 && demangled ? demangled.get() : typeid(*seen).name());
+  }
+  v.findings = layout::check(window.widget());
+  v.picture = window.widget()->grab().toImage();
+  return v;
+}
+
+}  // namespace screentour_detail
+
+std::vector<Stop> storyboardStops() {
+  std::vector<Stop> stops;
+  for (const auto& [storyboard, identifier] : Storyboard::registeredScreens()) {
+    Stop stop;
+    stop.name = QString::fromStdString(storyboard + "/" + identifier);
+    stop.make = [storyboard, identifier] {
+      return Storyboard(storyboard).instantiateViewControllerWithIdentifier(identifier);
+    };
+    stops.push_back(std::move(stop));
+  }
+  return stops;
+}
+
+const std::vector<QSize>& phoneSizes() {
+  static const std::vector<QSize> sizes = {QSize(320, 480), QSize(375, 667), QSize(414, 736)};
+  return sizes;
+}
+
+std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds settle) {
+  using namespace screentour_detail;
+  const QSize previousSize = Screen::portraitSize();
+  Window* previousKey = Window::key();
+  Screen::setPortraitSize(size);
+  std::vector<Visit> visits;
+  {
+    Window window;
+    std::shared_ptr<ViewController> screen = stop.make ? stop.make() : nullptr;
+    if (!screen) {
+      Visit v;
+      v.name = stop.name;
+      v.size = size;
+      v.failure = QStringLiteral("the stop made no screen");
+      visits.push_back(std::move(v));
+    } else {
+      auto* tabs = dynamic_cast<TabBarController*>(screen.get());
+      std::shared_ptr<ViewController> root = screen;
+      if (!tabs && !dynamic_cast<NavigationController*>(screen.get())) {
+        auto below = std::make_shared<ViewController>();
+        auto nav = std::make_shared<NavigationController>(below);
+        nav->setTabBarItem({.title = QStringLiteral("首页")});
+        auto holder = std::make_shared<TabBarController>();
+        holder->setViewControllers({nav});
+        nav->pushViewController(screen, false);
+        root = holder;
+      }
+      window.setRootViewController(root);
+      window.makeKeyAndVisible();
+      window.widget()->activateWindow();
+      // As it first appears (laid out, nothing else run yet): what is checked
+      // of a screen that moves on by itself, as a launch screen does.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      std::weak_ptr<ViewController> first = seenScreen(window) ? seenScreen(window)->weak_from_this()
+                                                                : std::weak_ptr<ViewController>();
+      Visit appeared = record(window, stop.name, size);
+      runEventsFor(settle);
+      const int count = tabs ? int(tabs->viewControllers().size()) : 0;
+      if (count > 1) {
+        for (int i = 0; i < count; ++i) {
+          tabs->tapTab(i);
+          runEventsFor(settle);
+          visits.push_back(record(window, stop.name + QStringLiteral("[tab %1]").arg(i), size));
+        }
+      } else {
+        const auto now = first.lock();
+        visits.push_back(now && now.get() == seenScreen(window) ? record(window, stop.name, size) : std::move(appeared));
+      }
+      window.setRootViewController(nullptr);
+      runEventsFor(std::chrono::milliseconds(0));
+    }
+  }
+  Screen::setPortraitSize(previousSize);
+  if (previousKey) previousKey->makeKeyAndVisible();
+  return visits;
+}
+
+QString picturePath(const QString& folder, const Visit& visit) {
+  QString name = visit.name;
+  for (QChar& c : name)
+    if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'))) c = QLatin1Char('_');
+  return QStringLiteral("%1/%2x%3/%4.png").arg(folder).arg(visit.size.width()).arg(visit.size.height()).arg(name);
+}
+
+}  // namespace platform::ui::tour

@@ -1,0 +1,62 @@
+#pragma once
+
+// A test harness, not a feature: visits screens one by one, each in a
+// window of a phone's size, runs the layout check (LayoutCheck.h) over what
+// the window shows and writes its picture.
+//
+// Where a screen is shown: a navigation or tab bar controller is the
+// window's root as it is; any other screen is pushed onto a navigation
+// controller that is the tab of a tab bar controller, so it has the
+// navigation bar above it and the tab bar below it unless it hides the
+// bottom bar when pushed. A tab bar controller is visited once per tab (each
+// tab selected as a user's tap selects it).
+//
+// Every screen the storyboard registry can make is a stop (storyboardStops);
+// callers add the screens their module entries make. Main thread.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/LayoutCheck.h"
+
+namespace platform::ui {
+class ViewController;
+}
+
+namespace platform::ui::tour {
+
+struct Stop {
+  QString name;
+  std::function<std::shared_ptr<ViewController>()> make;
+};
+
+// Every screen of the storyboard registry, named "storyboard/identifier".
+std::vector<Stop> storyboardStops();
+
+// The phone sizes screens are checked at: 320 x 480, 375 x 667 and 414 x 736.
+const std::vector<QSize>& phoneSizes();
+
+struct Visit {
+  QString name;  // the stop's name, with "[tab N]" for a tab of a tab bar controller
+  QSize size;
+  QString screen;  // class name of the screen the user sees
+  std::vector<layout::Finding> findings;
+  QImage picture;
+  QString failure;  // the stop made no screen
+};
+
+// Shows the stop at `size`, waits `settle` for its replies to arrive, checks
+// and grabs it, then takes it away. A screen that has led on to another by
+// then (a launch screen) is checked as it first appeared. Several visits for
+// a tab bar controller.
+std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds settle);
+
+// "<folder>/<width>x<height>/<name>.png", the name made safe for a file.
+QString picturePath(const QString& folder, const Visit& visit);
+
+}  // namespace platform::ui::tour

@@ -1,0 +1,68 @@
+// Every screen the storyboards and the trading modules' entries make, shown
+// by the running client with the demo user and a trader of market 1001
+// logged on, at the three phone sizes: the layout check finds nothing, and a
+// picture of each visit lands in the artifacts folder for people to compare.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+#include "E2eSteps.h"
+#include "central/UserMarketDefaults.h"
+
+namespace {
+
+using e2e::waitFor;
+using nlohmann::json;
+
+class LayoutTourTest : public e2e::E2eFixture {};
+
+TEST_F(LayoutTourTest, EveryScreenPassesTheLayoutCheckAtEveryPhoneSize) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const std::string gallery = artifact("gallery").string();
+  auto& client = startClient({{"deadlineMs", 600000},
+                              {"steps",
+                               {waitFor("Framework_MainTabBarVC"),
+                                {{"tapTab", 3}},
+                                waitFor("TradeManager_LogonListVC"),
+                                {{"tap", "addTrader"}},
+                                waitFor("TradeManager_SelectMarketLogonVC"),
+                                {{"fill", "selectMarketTF"}, {"text", "华东"}},
+                                {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
+                                {{"fill", "traderIDTF"}, {"text", "100100001"}},
+                                {{"fill", "traderPWTF"}, {"text", "111111"}},
+                                {{"tap", "logonBtn"}},
+                                waitFor("TradeManager_TradeMainPageVC"),
+                                {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}},
+                                {{"layoutTour", gallery}, {"settleMs", 400}},
+                                {{"quit", 0}}}}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
+  stopOperator();
+
+  const auto report = reportLines(client);
+  std::vector<std::string> findings;
+  std::size_t visits = 0;
+  for (const auto& line : report) {
+    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0) findings.push_back(line);
+    if (line.rfind("tour ", 0) == 0) ++visits;
+  }
+  std::string listed;
+  for (const auto& line : findings) listed += line + "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
+
+  // Each phone size saw the registered screens and the module entries' screens.
+  EXPECT_GE(visits, 3u * 40u);
+  for (const char* size : {"320x480", "375x667", "414x736"}) {
+    const auto folder = std::filesystem::path(gallery) / size;
+    ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
+    e2e::expectPicture((folder / "TradeManager_MainPageStoryboard_TradeManager_TradeMainPageVC.png").string());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The layout check on small fixture screens: each rule finds its fault and
+// says nothing once the fault is mended or declared.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
+#include "support/UiTest.h"
+
+using namespace platform::ui;
+namespace ui = testsupport::ui;
+
+namespace {
+
+using Rule = layout::Finding::Rule;
+
+// A screen pushed in a tab, as most screens are shown: 375 x 554 under the bars.
+class LayoutCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen = std::make_shared<ViewController>();
+    screen->setTitle(QStringLiteral("检查"));
+    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    nav->setTabBarItem({.title = QStringLiteral("交易")});
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav});
+    nav->pushViewController(screen, false);
+    window.setRootViewController(tabs);
+    window.makeKeyAndVisible();
+    ui::settle();
+  }
+
+  QWidget* view() { return screen->view(); }
+
+  std::vector<layout::Finding> findings(Rule rule) {
+    std::vector<layout::Finding> out;
+    for (const auto& f : layout::check(window.widget()))
+      if (f.rule == rule) out.push_back(f);
+    return out;
+  }
+  QString all() {
+    QString text;
+    for (const auto& f : layout::check(window.widget())) text += f.toString() + '\n';
+    return text;
+  }
+
+  Window window;
+  std::shared_ptr<ViewController> screen;
+};
+
+Button* button(QWidget* parent, const QString& title, const char* name, QRect frame) {
+  auto* b = new Button(title, parent, Button::Type::Custom);
+  b->setObjectName(name);
+  b->setBackgroundColor(QColor(70, 145, 238));
+  b->setGeometry(frame);
+  b->show();
+  return b;
+}
+
+TEST_F(LayoutCheckTest, ScreenOfWellPlacedControlsPasses) {
+  ASSERT_EQ(view()->size(), QSize(375, 667 - 64 - 49));
+  button(view(), QStringLiteral("登录"), "logon", QRect(20, 20, 335, 44));
+  auto* label = new Label(QStringLiteral("忘记密码"), view());
+  label->setGeometry(20, 80, 120, 24);
+  label->show();
+  EXPECT_EQ(all(), QString());
+}
+
+TEST_F(LayoutCheckTest, OverlapIsFoundUnlessOneIsADeclaredOverlay) {
+  button(view(), QStringLiteral("登录"), "logon", QRect(20, 20, 335, 44));
+  auto* badge = button(view(), QStringLiteral("新"), "badge", QRect(320, 10, 30, 30));
+  const auto overlaps = findings(Rule::Overlap);
+  ASSERT_EQ(overlaps.size(), 1u) << all().toStdString();
+  EXPECT_TRUE(overlaps[0].control.contains("#logon")) << overlaps[0].toString().toStdString();
+  EXPECT_TRUE(overlaps[0].other.contains("#badge"));
+
+  layout::setOverlay(badge);
+  EXPECT_TRUE(findings(Rule::Overlap).empty());
+
+  // Controls side by side with a shared border do not overlap; a clear tap
+  // area over a label is allowed, over another tap area it is not.
+  badge->hide();
+  button(view(), QStringLiteral("注册"), "register", QRect(20, 64, 160, 40));
+  auto* label = new Label(QStringLiteral("说明"), view());
+  label->setGeometry(200, 64, 100, 40);
+  label->show();
+  auto* clear = new Button(view());
+  clear->setGeometry(200, 64, 100, 40);
+  clear->show();
+  EXPECT_TRUE(findings(Rule::Overlap).empty()) << all().toStdString();
+  clear->setGeometry(100, 64, 150, 40);
+  ASSERT_EQ(findings(Rule::Overlap).size(), 1u) << all().toStdString();
+}
+
+TEST_F(LayoutCheckTest, ControlBeyondTheVisibleAreaIsFoundUnlessAScrollViewReachesIt) {
+  // Laid out for the whole screen: the last row sits under the tab bar.
+  auto* exit = button(view(), QStringLiteral("退出交易"), "exitTrade", QRect(0, 580, 375, 50));
+  auto off = findings(Rule::OutsideVisibleArea);
+  ASSERT_EQ(off.size(), 1u) << all().toStdString();
+  EXPECT_TRUE(off[0].control.contains("#exitTrade"));
+
+  // In a scroll view of the visible height whose content holds the row: reachable.
+  auto* scroll = new ScrollView(view());
+  scroll->setGeometry(view()->rect());
+  exit->setParent(scroll->contentView());
+  exit->show();
+  scroll->show();
+  scroll->setContentSize(QSizeF(375, 630));
+  EXPECT_TRUE(findings(Rule::OutsideVisibleArea).empty()) << all().toStdString();
+  // Content size too short: the scroll stops above the row.
+  scroll->setContentSize(QSizeF(375, 600));
+  EXPECT_EQ(findings(Rule::OutsideVisibleArea).size(), 1u);
+  // A scroll view taller than the visible area hides its own bottom.
+  scroll->setContentSize(QSizeF(375, 630));
+  scroll->setGeometry(0, 0, 375, 667 - 64);
+  off = findings(Rule::OutsideVisibleArea);
+  ASSERT_EQ(off.size(), 1u) << all().toStdString();
+  EXPECT_TRUE(off[0].control.startsWith("ScrollView"));
+}
+
+TEST_F(LayoutCheckTest, TextCutShortIsFoundUnlessTheScreenAllowsIt) {
+  auto* title = new Label(QStringLiteral("华东商品现货市场交易中心"), view());
+  title->setGeometry(20, 20, 130, 24);
+  title->show();
+  auto* submit = button(view(), QStringLiteral("提交查询"), "submit", QRect(20, 60, 40, 44));
+  auto* field = new TextField(view());
+  field->setPlaceholder(QStringLiteral("请输入用户名或手机号码"));
+  field->setGeometry(20, 120, 80, 36);
+  field->show();
+  auto cuts = findings(Rule::TextCut);
+  ASSERT_EQ(cuts.size(), 3u) << all().toStdString();
+
+  // Shrinking to fit is no cut; a declared cut is allowed; a wider control fits.
+  title->setAdjustsFontSizeToFitWidth(true);
+  title->setMinimumScaleFactor(0.5);
+  layout::setTextCutAllowed(field);
+  submit->setGeometry(20, 60, 120, 44);
+  EXPECT_TRUE(findings(Rule::TextCut).empty()) << all().toStdString();
+
+  // Too low for its font is a cut as well.
+  submit->setGeometry(20, 60, 120, 12);
+  EXPECT_EQ(findings(Rule::TextCut).size(), 1u) << all().toStdString();
+}
+
+class Cells : public CollectionViewDataSource {
+ public:
+  bool drawn = false;
+  int numberOfItemsInSection(CollectionView&, int) override { return 6; }
+  CollectionViewCell* cellForItemAtIndexPath(CollectionView& view, IndexPath ip) override {
+    auto* cell = view.dequeueReusableCell(QStringLiteral("market"));
+    if (drawn) {
+      auto* label = new Label(QStringLiteral("市场%1").arg(ip.row), cell->contentView());
+      label->setGeometry(0, 0, 60, 20);
+    }
+    return cell;
+  }
+};
+
+TEST_F(LayoutCheckTest, GridItemThatPaintsNothingIsFound) {
+  Cells cells;
+  auto* grid = new CollectionView(view());
+  grid->setGeometry(view()->rect());
+  grid->setItemSize(QSizeF(70, 70));
+  grid->registerCell(QStringLiteral("market"), [](const QString& id) { return new CollectionViewCell(id); });
+  grid->setDataSource(&cells);
+  grid->show();
+  grid->reloadData();
+  EXPECT_EQ(findings(Rule::BlankItem).size(), 6u) << all().toStdString();
+
+  cells.drawn = true;
+  grid->reloadData();
+  EXPECT_TRUE(findings(Rule::BlankItem).empty()) << all().toStdString();
+}
+
+TEST_F(LayoutCheckTest, DockedInputBarCoversNoControlAndTakesNoClickOutsideItsButtons) {
+  auto* user = new TextField(view());
+  user->setObjectName("user");
+  user->setGeometry(20, 20, 335, 40);
+  auto* password = new TextField(view());
+  password->setObjectName("password");
+  password->setGeometry(20, 66, 335, 40);
+  auto* bottom = button(view(), QStringLiteral("登录"), "logon", QRect(20, 400, 335, 44));
+  for (QWidget* w : {static_cast<QWidget*>(user), static_cast<QWidget*>(password)}) w->show();
+  auto* bar = new Button(QStringLiteral("确定"));
+  bar->setObjectName("done");
+  bar->resize(375, 38);
+  user->setInputAccessoryView(bar);
+  password->setInputAccessoryView(bar);
+
+  ASSERT_TRUE(user->becomeFirstResponder());
+  ui::settle();
+  ASSERT_TRUE(bar->isVisible());
+  // The bar lies at the window's bottom; the screen ends above it.
+  EXPECT_EQ(bar->mapTo(window.widget(), QPoint(0, 0)).y() + bar->height(), 667);
+  EXPECT_EQ(view()->height(), 667 - 64 - 49 - 38);
+  EXPECT_EQ(all(), QString());
+
+  // A click on the next field goes to it.
+  ASSERT_TRUE(ui::click(window, password));
+  EXPECT_TRUE(password->isFirstResponder());
+  EXPECT_FALSE(user->isFirstResponder());
+
+  password->resignFirstResponder();
+  ui::settle();
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(view()->height(), 667 - 64 - 49);
+  EXPECT_EQ(all(), QString());
+  (void)bottom;
+}
+
+}  // namespace
