@@ -212,9 +212,9 @@ Quotation_CommonTools::Bars Quotation_CommonTools::AddMin5KLineToCurTime(const S
   const std::int64_t l = lastDay < sections.front().beginDate
                              ? 0
                              : GetIndexFromDate(lastDay, static_cast<std::int32_t>(model.date % 10000), sections);
-  const auto slots = [](std::int64_t minutes) { return minutes / 5 + (minutes % 5 > 0 ? 1 : 0); };
-  const std::int64_t m = slots(l);
-  const std::int64_t F = slots(f);
+  const auto fiveMinuteSlots = [](std::int64_t minutes) { return minutes / 5 + (minutes % 5 > 0 ? 1 : 0); };
+  const std::int64_t m = fiveMinuteSlots(l);
+  const std::int64_t F = fiveMinuteSlots(f);
   if (m >= F) return result;
 
   result.reserve(static_cast<std::size_t>(F - m));

@@ -2,6 +2,7 @@
 
 #include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
 #include "QV_Quotation/screens/Comment/Quotation_HBVC.h"
+#include "QV_Quotation/screens/Developer/Quotation_DeveloperScreens.h"
 #include "QV_Quotation/screens/DisplayMarket/Quotation_SelectDisplayMarketVC.h"
 #include "QV_Quotation/screens/MarketSort/Quotation_MarketSortVC.h"
 #include "QV_Quotation/screens/Search/Quotation_SearchVC.h"
@@ -18,4 +19,5 @@ void Quotation_registerSideScreens() {
                              [] { return std::make_shared<Quotation_SelectDisplayMarketVC>(); });
   Storyboard::registerScreen(names::kCommodityDetail, names::kCommentBoard,
                              [] { return std::make_shared<Quotation_HBVC>(); });
+  Quotation_registerDeveloperScreens();  // only with the developer switch on
 }
