@@ -104,11 +104,11 @@ TEST(GrowingTextInput, CutsGrowsScrollsAndReportsItsHeight) {
   std::vector<double> reported;
   field->setTextHeightChangeBlock([&](const QString&, double height) { reported.push_back(height); });
   ASSERT_EQ(reported.size(), 1u) << "setting the action reports the current height at once";
-  EXPECT_TRUE(field->placeholderView()->isVisible());
+  EXPECT_FALSE(field->placeholderView()->isHidden());
   const double oneLine = reported.back();
 
   field->typeText(QStringLiteral("好"));
-  EXPECT_FALSE(field->placeholderView()->isVisible());
+  EXPECT_TRUE(field->placeholderView()->isHidden());
   EXPECT_EQ(reported.size(), 1u) << "the same height reports nothing";
 
   field->setText(QString(60, QChar(u'涨')));
@@ -132,7 +132,7 @@ TEST(GrowingTextInput, CutsGrowsScrollsAndReportsItsHeight) {
 
   field->setText(QString());
   field->textDidChange();
-  EXPECT_TRUE(field->placeholderView()->isVisible());
+  EXPECT_FALSE(field->placeholderView()->isHidden());
   EXPECT_EQ(reported.back(), oneLine);
 }
 

@@ -185,6 +185,7 @@ TEST_F(MarketSortTest, RefreshesEveryThreeSecondsOnlyWhileShown) {
   showScreen(screen);
   ASSERT_TRUE(clock->waitForSleepers(1));
   const std::size_t before = rankingsSent().size();
+  screen->hideCircleIndicator();  // the first request's spinner, as a touch on the table ends it
   clock->advance(std::chrono::seconds(3));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return rankingsSent().size() == before + 1; }));
   EXPECT_FALSE(screen->isCircleIndicatorShown()) << "the timer asks without the spinner";

@@ -201,6 +201,7 @@ void Quotation_SearchVC::initData() {
 
   history_ = Quotation_UserSettings::historySearchCommodityArray();
   updateHistory(std::nullopt);
+  reloadTable();  // the history, with the clear button under it
 }
 
 void Quotation_SearchVC::indexReady(std::shared_ptr<const Quotation_SearchIndex> index) {
