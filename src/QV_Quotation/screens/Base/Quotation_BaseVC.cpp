@@ -8,7 +8,9 @@
 #include <typeinfo>
 
 #include "QV_Quotation/Page/Quotation_ChartText.h"
+#include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/screens/Base/Quotation_FeedNotice.h"
+#include "platform/ui/NavigationController.h"
 
 Quotation_BaseVC::Quotation_BaseVC() = default;
 Quotation_BaseVC::~Quotation_BaseVC() = default;
@@ -29,6 +31,17 @@ void Quotation_BaseVC::setLogoTitle(const QString& title) {
   FormScreenSupport::styleNavigationTitle(label);
   label->adjustSize();
   navigationItem().setTitleView(label);
+}
+
+void Quotation_BaseVC::paintNavigationBar() {
+  auto* navigation = navigationController();
+  if (!navigation) return;
+  const auto store = Quotation_MemoryData::current();
+  const RGBAColor color = store ? store->startData()->navigationColor : RGBAColor{};
+  auto* bar = navigation->navigationBar();
+  bar->setBarTintColor(QColor(color.red, color.green, color.blue, color.alpha));
+  bar->setTintColor(Qt::white);
+  bar->setTitleColor(Qt::white);
 }
 
 void Quotation_BaseVC::showActivityIndicatorView() { form_.showActivityIndicator(view()); }

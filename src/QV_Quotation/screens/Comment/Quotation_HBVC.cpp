@@ -189,6 +189,7 @@ void Quotation_HBVC::viewDidLoad() {
 
 void Quotation_HBVC::viewWillAppear(bool animated) {
   Quotation_BaseVC::viewWillAppear(animated);
+  paintNavigationBar();  // the white title needs the module's coloured bar
   myTableView_->setRefreshHeader([this] { queryNewData(); });
   myTableView_->setLoadMoreFooter([this] { queryMoreData(); });
 }

@@ -199,13 +199,7 @@ void Quotation_MultiQuoteVC::viewWillAppear(bool animated) {
   }));
   const auto store = Quotation_MemoryData::current();
   if (store && store->isFeedInterrupted() && pageVC_) pageVC_->feedInterrupted();
-  if (auto* navigation = navigationController()) {
-    const RGBAColor color = store ? store->startData()->navigationColor : RGBAColor{};
-    auto* bar = navigation->navigationBar();
-    bar->setBarTintColor(QColor(color.red, color.green, color.blue, color.alpha));
-    bar->setTintColor(Qt::white);
-    bar->setTitleColor(Qt::white);
-  }
+  paintNavigationBar();
 }
 
 void Quotation_MultiQuoteVC::viewDidAppear(bool animated) {
