@@ -360,8 +360,7 @@ int main(int argc, char** argv) {
       comments.addDemoComments(commented);
       std::vector<sim::MarketLogo> logos;
       for (std::size_t i = 0; i < demo.markets.size(); ++i) {
-        const auto& market = demo.markets[i];
-        logos.push_back({market.logo.value_or(""), market.marketName.value_or("").substr(0, 3), i > 0});
+        logos.push_back({demo.markets[i].logo.value_or(""), i > 0});
       }
       sim::installMarketLogos(web, "/files", logos);
     }

@@ -61,6 +61,7 @@ TEST_F(QuotationSideScreensTest, SearchByInitialsAddsToMyCommoditiesAndOpensTheD
       waitFor("Framework_MainTabBarVC"),
       {{"tapTab", 1}},
       waitFor("Quotation_MultiQuoteVC"),
+      sideWaitForText("commodityNameLabel", "^白银$"),  // the feed's commodities are in
       {{"tap", "searchButton"}},
       waitFor("Quotation_SearchVC"),
       {{"fill", "searchTextField"}, {"text", "by"}},
@@ -97,9 +98,9 @@ TEST_F(QuotationSideScreensTest, AMarketDeselectedInTheChooserLeavesTheMarketBar
       sideWaitForText("marketButton", "挂牌市场"),
       {{"tap", "selectMarketButton"}},
       waitFor("Quotation_SelectDisplayMarketVC"),
-      sideWaitForText("marketNameLabel", "挂牌市场"),
+      sideWaitForText("marketNameLabel", "^华东商品现货市场$"),  // the frame's market of quotation market 01
       {{"screenshot", chooser}},
-      {{"tapRow", "挂牌市场"}, {"timeoutMs", 60000}},
+      {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 60000}},
       {{"tap", "leftBarButton0"}},
       waitFor("Quotation_SelectDisplayMarketVC", true),
       waitFor("Quotation_MultiQuoteVC"),

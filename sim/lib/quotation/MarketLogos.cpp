@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 
@@ -10,7 +9,8 @@
 
 namespace sim {
 
-std::string marketLogoPng(const std::string& text, int seed) {
+std::string marketLogoPng(int seed) {
+  // Shapes only: the operator runs without a GUI application, so no fonts.
   QImage image(96, 96, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -18,12 +18,9 @@ std::string marketLogoPng(const std::string& text, int seed) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor::fromHsv((seed * 71) % 360, 170, 200));
   painter.drawEllipse(QRectF(4, 4, 88, 88));
-  painter.setPen(Qt::white);
-  QFont font;
-  font.setPixelSize(34);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(QRectF(0, 0, 96, 96), Qt::AlignCenter, QString::fromStdString(text));
+  painter.setBrush(Qt::white);
+  const int bars = 1 + seed % 3;
+  for (int i = 0; i < bars; ++i) painter.drawRoundedRect(QRectF(26, 30 + i * 14 - (bars - 1) * 7, 44, 8), 3, 3);
   painter.end();
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -46,7 +43,7 @@ void installMarketLogos(LoopbackServer& server, const std::string& fileServerPat
       });
       continue;
     }
-    server.onGet(path, [body = marketLogoPng(logo.text, seed++)](const RecordedRequest&) {
+    server.onGet(path, [body = marketLogoPng(seed++)](const RecordedRequest&) {
       Reply reply;
       reply.contentType = "image/png";
       reply.body = body;

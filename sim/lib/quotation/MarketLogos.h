@@ -14,14 +14,13 @@ class LoopbackServer;
 
 struct MarketLogo {
   std::string path;  // below the file server's path, e.g. "/images/market1001.png"
-  std::string text;  // drawn on the logo
   bool missing = false;
 };
 
 // Serves each logo at `fileServerPath` + its path.
 void installMarketLogos(LoopbackServer& server, const std::string& fileServerPath, const std::vector<MarketLogo>& logos);
 
-// A drawn logo as PNG bytes.
-std::string marketLogoPng(const std::string& text, int seed);
+// A drawn logo as PNG bytes; `seed` picks its colour and marks.
+std::string marketLogoPng(int seed);
 
 }  // namespace sim
