@@ -112,7 +112,7 @@ void Quotation_HBVC::loadView() {
   myTableView_->setObjectName(QStringLiteral("myTableView"));
   noResultView_ = new Label(QStringLiteral("暂无评论，快来说两句吧"), root_);
   noResultView_->setObjectName(QStringLiteral("noResultView"));
-  static_cast<Label*>(noResultView_)->setTextAlignment(Qt::AlignHCenter);
+  static_cast<Label*>(noResultView_)->setTextAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   static_cast<Label*>(noResultView_)->setTextColor(QColor(153, 153, 153));
   noResultView_->hide();
 
@@ -137,7 +137,7 @@ void Quotation_HBVC::layout(QSize size) {
   inputTextView_->setGeometry(8, 5, std::max(size.width() - 8 - 70, 40), std::max(inputHeight_ - 10, 20));
   sendBtn_->setGeometry(size.width() - 62, (inputHeight_ - 34) / 2, 54, 34);
   myTableView_->setGeometry(0, 0, size.width(), barTop);
-  noResultView_->setGeometry(0, std::max(barTop / 2 - 15, 0), size.width(), 30);
+  noResultView_->resize(size.width(), std::max(barTop / 2, 30));
 }
 
 void Quotation_HBVC::viewDidLoad() {
@@ -216,7 +216,13 @@ void Quotation_HBVC::takeComments(const Quotation_QueryCommentsResponseVO& answe
       answer.resultList && answer.resultList->rec ? *answer.resultList->rec : std::vector<Quotation_CommentList::Row>{};
   const bool clean = answer.result && answer.result->celanCache == "Y";
   Quotation_CommentMerge::merge(list_, rows, clean, [](const Quotation_CommentList::Row& row) { return cellHeightOf(row); });
-  noResultView_->setVisible(list_.empty());
+  // The empty-list text is the table's header, so a pull still refreshes.
+  if (list_.empty() && myTableView_->tableHeaderView() != noResultView_) {
+    noResultView_->resize(myTableView_->width(), std::max(myTableView_->height() / 2, 30));
+    myTableView_->setTableHeaderView(noResultView_);
+  } else if (!list_.empty() && myTableView_->tableHeaderView()) {
+    myTableView_->setTableHeaderView(nullptr);
+  }
   myTableView_->reloadData();
 }
 
