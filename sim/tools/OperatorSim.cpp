@@ -6,7 +6,7 @@
 //     document announces;
 //   - the user-and-market and central servlets, the news servlets and the
 //     trading servlets of the demo markets, with every demo answer installed;
-//   - the quotation feed.
+//   - the quotation feed and the comment service (some comments pinned).
 // It writes ca.pem and settings.json (the client's settings file) to the
 // folder given on the command line, prints its ports and runs until SIGINT or
 // SIGTERM. It also writes control.json: {"url": ...}, the address of a
@@ -66,6 +66,7 @@
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
+#include "quotation/CommentServlet.h"
 #include "quotation/DemoHistory.h"
 #include "quotation/HistoryFiles.h"
 #include "quotation/QuotationServer.h"
@@ -369,6 +370,16 @@ int main(int argc, char** argv) {
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
     // The main page: its lists, rankings, advertisements, pages and pictures.
     sim::installMainPageDemo(web, userMarket, central, web.servlet("/hq/hqServlet"), demo.markets);
+    // The comment service at the address "getsa" gives it (MIS), with a few
+    // comments, two pinned, on every demo commodity.
+    sim::CommentServlet comments(web.servlet("/observer/newsServlet"));
+    {
+      std::vector<std::pair<std::string, std::string>> commented;
+      for (const auto& info : quotation.market().markets())
+        for (const auto& commodity : quotation.market().commodities(info.marketID))
+          commented.emplace_back(commodity.marketID, commodity.commodityID);
+      comments.addDemoComments(commented);
+    }
     // The markets' trading servers, with demo traders and real sessions, and
     // the trading modules' funds answers on the same servlets.
     auto trading = std::make_shared<sim::TradingServers>();

@@ -112,6 +112,9 @@ class DemoMarket {
   Quotation_MyCommodityQuote rowOf(const DemoCommodity& commodity) const;
   Quotation_Sort sortRowOf(const DemoCommodity& commodity) const;
   std::unique_ptr<Quotation_SortResponseVO> sortAnswerLocked(const Quotation_SortRequestVO& request) const;
+  // Nine rankings of `num` rows each: the feed's trade mode 1 ranks the
+  // time-bargain markets, 2 the issue markets.
+  std::unique_ptr<Quotation_MarketSortResponseVO> marketSortAnswerLocked(const Quotation_MarketSortRequestVO& request) const;
   std::vector<Quotation_TradeSection> sections() const;
   // The day's points from the first section's open up to the market's
   // clock, those after (afterDate, afterTime) only when afterDate is set.

@@ -3,6 +3,7 @@
 #include "QV_Quotation/Bridges/Quotation_ScreenServices.h"
 #include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
+#include "QV_Quotation/screens/Quotation_SideScreens.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -24,6 +25,7 @@ bool pushToCommodityDetailViewcontrollerFromViewcontroller(platform::ui::ViewCon
 void presentCommoditySearch(platform::ui::ViewController& from) {
   namespace screens = quotation_storyboards;
   using platform::ui::Storyboard;
+  Quotation_registerSideScreens();
   if (!Storyboard::exists(screens::kSearch)) return;  // no search screen in this build yet
   auto search = Storyboard(screens::kSearch).instantiateViewControllerWithIdentifier(screens::kSearch);
   if (!search) return;

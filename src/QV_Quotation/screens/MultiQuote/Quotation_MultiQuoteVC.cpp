@@ -15,6 +15,7 @@
 #include "QV_Quotation/screens/Base/Quotation_ScreenTools.h"
 #include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteLists.h"
 #include "QV_Quotation/screens/MyCommodity/Quotation_MyCommodityVC.h"
+#include "QV_Quotation/screens/Quotation_SideScreens.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ScrollView.h"
@@ -415,7 +416,7 @@ void Quotation_MultiQuoteVC::showServerNameButtonClickHandle() {
 
 void Quotation_MultiQuoteVC::selectMarketButtonClickHandle() {
   namespace screens = quotation_storyboards;
-  Quotation_registerStandInScreens();
+  Quotation_registerSideScreens();
   auto* navigation = navigationController();
   if (!navigation || !Storyboard::exists(screens::kEdit)) return;
   auto chooser = Storyboard(screens::kEdit).instantiateViewControllerWithIdentifier(screens::kSelectDisplayMarketVC);
