@@ -31,6 +31,12 @@ class TradeKit_EntryStandInVC : public platform::ui::ViewController {
   const TradeKit_EntryScreenInfo& info() const { return info_; }
   // Title of the selected tab; empty for a single screen.
   std::string selectedTabTitle() const;
+  // What the module's entry or container hands the screen it stands for.
+  void setOrder(OneOrderVO order);
+  void setCommunicateURL(SharedText communicateURL);
+  void setHandedCommodity(const std::string& commodityID);
+  void setHandedQuantity(const std::optional<std::string>& quantity);
+  const std::optional<std::string>& handedQuantity() const { return quantity_; }
 
  protected:
   TradeKit_EntryStandInVC(std::string bundleName, const char* moduleNameKey, TradeKit_EntryScreenInfo info);
@@ -39,8 +45,11 @@ class TradeKit_EntryStandInVC : public platform::ui::ViewController {
   static void moveToMainThread(platform::ui::ViewController& controller);
 
  private:
+  void refreshLines();
+
   std::string bundleName_;
   TradeKit_EntryScreenInfo info_;
+  std::optional<std::string> quantity_;
 };
 
 // The base of one module's stand-in `Self`, a class of its own so that

@@ -1,6 +1,13 @@
 #include "QV_TradeKit/TradeKit_SetUp.h"
 
+#include <exception>
+#include <utility>
+
 #include "HttpTrade/Log/VelkLog.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Window.h"
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
 #include "platform/foundation/NumberText.h"
 
@@ -27,3 +34,41 @@ bool TradeKit_SetUp::check(const TraderVO& trader, const SharedText& communicate
 }
 
 void TradeKit_SetUp::showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName, message); }
+
+bool TradeKit_SetUp::run(const TraderVO& trader, const SharedText& communicateURL,
+                         std::weak_ptr<ProtocolTradeManagerCommunicate> bridge, const std::function<void()>& load,
+                         std::function<void()> logout) const {
+  std::optional<std::string> refused = refusal(trader, communicateURL);
+  if (!refused) {
+    try {
+      load();
+      return true;
+    } catch (const std::exception& failure) {
+      refused = failure.what();
+    }
+  }
+  VLOG_INFO("%s set-up refused: %s", logName, refused->c_str());
+  showSetUpAlert(*refused, std::move(bridge), std::move(logout));
+  return false;
+}
+
+void TradeKit_SetUp::showSetUpAlert(const std::string& message, std::weak_ptr<ProtocolTradeManagerCommunicate> bridge,
+                                    std::function<void()> logout) const {
+  auto present = [bundleName = std::string(bundleName), message, bridge = std::move(bridge),
+                  logout = std::move(logout)] {
+    const auto bundle = platform::ui::Bundle::named(bundleName);
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"),
+                                                                         QString::fromStdString(message));
+    alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
+                     [message, bridge, logout] {
+                       if (const auto live = bridge.lock()) live->exitTradeManagerwithTradeError(message);
+                       if (logout) logout();
+                     });
+    alert->addAction(bundle.text("cancelButtonTitile"), platform::ui::AlertActionStyle::Cancel);
+    if (!platform::ui::Window::presentOnKeyWindow(alert, true)) VLOG_WARN("no window for the alert: %s", message.c_str());
+  };
+  if (platform::dispatch::isMainThread())
+    present();
+  else
+    platform::dispatch::mainQueue().async(std::move(present));
+}

@@ -1,4 +1,5 @@
 #include "HttpTrade/Record/VelkRecord.h"
+#include "HttpTrade/Record/RecordDescription.h"
 
 #include "HttpTrade/Log/Secrets.h"
 #include "HttpTrade/Record/ResponseVO.h"
@@ -71,8 +72,10 @@ const VelkRecord* VelkRecord::recordField(std::string_view tag) const {
 
 namespace velk {
 
-std::string VelkRecord::description() const {
-  const FieldTable& table = fieldTable();
+std::string VelkRecord::description() const { return describeRecord(*this, {}); }
+
+std::string describeRecord(const VelkRecord& record, const std::function<bool(std::string_view)>& hidden) {
+  const FieldTable& table = record.fieldTable();
   std::string out = "<";
   out += table.className;
   out += '[';
@@ -81,12 +84,13 @@ std::string VelkRecord::description() const {
     if (field.kind != FieldKind::Text) continue;
     if (!first) out += ',';
     first = false;
-    const Text& value = field.constText(*this);
+    const Text& value = field.constText(record);
     if (field.tag == "RETCODE") {
       out += "retCode=" + std::to_string(retCodeOf(value));
       continue;
     }
-    const bool secret = isSecretKey(field.tag) || isSecretFieldName(field.accessor);
+    const bool secret =
+        isSecretKey(field.tag) || isSecretFieldName(field.accessor) || (hidden && hidden(field.accessor));
     const std::string_view label = field.tag == "MESSAGE" && field.accessor == "MESSAGE"
                                        ? std::string_view("retMessage")
                                        : field.accessor;

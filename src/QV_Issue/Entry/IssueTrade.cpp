@@ -1,44 +1,43 @@
 #include "QV_Issue/Entry/IssueTrade.h"
 
-#include <QString>
-#include <QUrl>
 #include <exception>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_Issue/Entry/IssueFund.h"
-#include "QV_Issue/Entry/Issue_EntryStandInVC.h"
+#include "QV_Issue/Controller/Issue_MainViewController.h"
+#include "QV_Issue/Entry/Issue_ScreenPresets.h"
 #include "QV_Issue/Records/Issue_AccountRecords.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
+#include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
+#include "QV_Issue/Tools/Issue_ValidatorRulesTool.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NumberText.h"
+#include "platform/ui/Storyboard.h"
 #include "QV_TradeKit/TradeKit_SetUp.h"
 
 namespace {
 
-const std::vector<std::string> kTradeTabs = {"买入", "卖出", "撤单", "持仓", "查询"};
-const std::vector<std::string> kSubscribeTabs = {"申购", "增发配售", "查询"};
-const std::vector<std::string> kBillTabs = {"注册", "过户", "提货单查询", "查询费用"};
-
-std::shared_ptr<platform::ui::ViewController> container(const char* storyboard, const char* identifier,
-                                                        const std::vector<std::string>& tabs,
-                                                        std::optional<std::uint64_t> functionKey, OneOrderVO order,
-                                                        const SharedText& communicateURL) {
-  std::size_t selectedTab = 0;
-  if (functionKey) {
-    const std::size_t tab = IssueTrade::tabIndexForFunctionKey(*functionKey);
-    selectedTab = tab < tabs.size() ? tab : 0;
-  }
-  return Issue_EntryStandInVC::make(
-      {storyboard, identifier, tabs, selectedTab, functionKey, std::move(order), communicateURL});
+// A hub of the storyboard "QV_Issue" on the function key's segment.
+std::shared_ptr<platform::ui::ViewController> issueHub(const char* identifier, std::uint64_t functionKey,
+                                                       const std::optional<std::string>& commodityID = std::nullopt) {
+  auto hub = platform::ui::Storyboard(IssueTrade::kStoryboard).instantiate<Issue_MainViewController>(identifier);
+  if (!hub) return nullptr;
+  hub->setSelectWithE_IssueFunctionKey(functionKey);
+  if (commodityID) hub->setCommodityID(*commodityID);
+  return hub;
 }
 
-// A web address the delivery page may open: http(s) with a host.
-bool isWebAddress(const std::string& text) {
-  const QUrl url(QString::fromStdString(text).trimmed(), QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+// A single screen of `storyboard`, given what the entry hands it.
+template <class Preset>
+std::shared_ptr<platform::ui::ViewController> issueScreen(const char* storyboard, const char* identifier,
+                                                          Preset&& preset) {
+  auto screen = platform::ui::Storyboard(storyboard).instantiateViewControllerWithIdentifier(identifier);
+  if (auto* presets = dynamic_cast<Issue_ScreenPresets*>(screen.get())) preset(*presets);
+  return screen;
 }
 
 }  // namespace
@@ -57,13 +56,30 @@ std::optional<std::string> IssueTrade::setUpRefusal(const TraderVO& trader, cons
   return TradeKit_SetUp::refusal(trader, communicateURL);
 }
 
-std::optional<IssueTrade::Session> IssueTrade::session() const { return session_.get(); }
-
 bool IssueTrade::isAllowLogin(const TraderVO& trader, const SharedText& communicateURL,
                               std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
-  if (!TradeKit_SetUp{kBundleName, kLogName}.check(trader, communicateURL)) return false;
-  session_.set(Session{{trader, *communicateURL, tradeManageCommunicate}, std::nullopt, std::nullopt});
-  return true;
+  Issue_registerScreens();
+  std::weak_ptr<ProtocolTradeManagerCommunicate> bridge = tradeManageCommunicate;
+  const auto load = [&] {
+    const bool hadSession = Issue_MemoryData::current() != nullptr;
+    const auto state = Issue_MemoryData::GetInstance();
+    TradeKit_ModuleState::SessionSnapshot earlier = state->sessionSnapshot();
+    VLOG_INFO("issue set-up on thread %s", platform::dispatch::isMainThread() ? "main" : "worker");
+    state->setTrader(*trader.marketID, trader.marketName.value_or(""), *trader.traderID,
+                     platform::numtext::longLongValue(*trader.sessionID), *communicateURL, bridge);
+    try {
+      state->initData();
+    } catch (...) {
+      // The earlier session goes on as it was; a state made for this try goes.
+      if (hadSession)
+        state->restoreSession(std::move(earlier));
+      else
+        state->abandon();
+      throw;
+    }
+    Issue_SelectItemsUtil::initialize();
+  };
+  return TradeKit_SetUp{kBundleName, kLogName}.run(trader, communicateURL, bridge, load, [this] { logout(); });
 }
 
 std::optional<FundVO> IssueTrade::getFundByTrader(const TraderVO& trader, const SharedText& communicateURL) {
@@ -72,39 +88,48 @@ std::optional<FundVO> IssueTrade::getFundByTrader(const TraderVO& trader, const 
 
 std::shared_ptr<platform::ui::ViewController> IssueTrade::getQuickTradeViewByTradeVO(
     const OneOrderVO& order, const SharedText& communicateURL) {
-  return container(kOneOrderStoryboard, kOneOrderIdentifier, {}, std::nullopt, order, communicateURL);
+  Issue_registerScreens();
+  return issueScreen(kOneOrderStoryboard, kOneOrderIdentifier, [&](Issue_ScreenPresets& screen) {
+    screen.setOneOrderVO(order);
+    screen.setCommodityURL(communicateURL.value_or(""));
+  });
 }
 
 std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoTradeViewByAssignTradeVO(
     const OneOrderVO& order, E_IssueFunctionKey functionKey, const SharedText& communicateURL,
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   if (!isAllowLogin(order, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  return container(kStoryboard, kTradeMainIdentifier, kTradeTabs, functionKey, order, communicateURL);
+  return issueHub(kTradeMainIdentifier, functionKey, order.commodityID);
 }
 
 std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoMainTradeViewByTraderVO(
     const TraderVO& trader, E_IssueFunctionKey functionKey, const SharedText& communicateURL,
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   if (!isAllowLogin(trader, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  return container(kStoryboard, kTradeMainIdentifier, kTradeTabs, functionKey, TradeKit_orderOf(trader),
-                   communicateURL);
+  return issueHub(kTradeMainIdentifier, functionKey);
+}
+
+std::shared_ptr<platform::ui::ViewController> IssueTrade::getQuickIssueViewByOneOrderVO(
+    const OneOrderVO& order, const SharedText& /*communicateURL*/) {
+  Issue_registerScreens();
+  return issueScreen(kBillStoryboard, kIssueOrderIdentifier, [&](Issue_ScreenPresets& screen) {
+    screen.setOneOrderVO(order);
+    screen.setCommodityID(order.commodityID.value_or(""));
+  });
 }
 
 std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoIssueSubscribeViewByOneOrderVO(
     const OneOrderVO& order, const SharedText& communicateURL,
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   if (!isAllowLogin(order, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  // Key 8 falls on the container's first tab.
-  return container(kStoryboard, kSubscribeMainIdentifier, kSubscribeTabs, E_IssueFunctionKey_BillRegister, order,
-                   communicateURL);
+  return issueHub(kSubscribeMainIdentifier, E_IssueFunctionKey_BillRegister);
 }
 
 std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoIssueSubscribeViewByByTraderVO(
     const TraderVO& trader, E_IssueFunctionKey functionKey, const SharedText& communicateURL,
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   if (!isAllowLogin(trader, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  return container(kStoryboard, kSubscribeMainIdentifier, kSubscribeTabs, functionKey, TradeKit_orderOf(trader),
-                   communicateURL);
+  return issueHub(kSubscribeMainIdentifier, functionKey);
 }
 
 std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoBillManagementViewByByTraderVO(
@@ -112,16 +137,16 @@ std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoBillManagementView
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   const auto webURL = getBillManagementWebURL(trader, communicateURL);
   if (!isAllowLogin(trader, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  if (webURL) {
-    session_.update([&](Session& session) {
-      session.deliveryURL = webURL;
-      session.moduleID = trader.tradeModelID;
-    });
-    return container(kBillStoryboard, kDeliveryWebIdentifier, {}, std::nullopt, TradeKit_orderOf(trader),
-                     communicateURL);
-  }
-  return container(kStoryboard, kBillMainIdentifier, kBillTabs, functionKey, TradeKit_orderOf(trader),
-                   communicateURL);
+  if (!webURL) return issueHub(kBillMainIdentifier, functionKey);
+  const auto state = Issue_MemoryData::current();
+  if (state) state->setDeliveryURL(webURL);
+  auto screen = platform::ui::Storyboard(kBillStoryboard).instantiateViewControllerWithIdentifier(kDeliveryWebIdentifier);
+  if (state) state->setModuleID(trader.tradeModelID);
+  return screen;
+}
+
+bool IssueTrade::checkIfURL(const std::optional<std::string>& text) {
+  return text && Issue_ValidatorRulesTool::checkIfURL(std::string_view(*text));
 }
 
 std::optional<std::string> IssueTrade::getBillManagementWebURL(const TraderVO& trader,
@@ -146,13 +171,17 @@ std::optional<std::string> IssueTrade::getBillManagementWebURL(const TraderVO& t
   if (!reply || !reply->result || !velk::hasRetCode(reply->result->RETCODE) || reply->result->retCode() != 0)
     return std::nullopt;
   const auto& url = reply->result->url;
-  if (!url || !isWebAddress(*url)) return std::nullopt;
+  if (!checkIfURL(url)) return std::nullopt;
   VLOG_INFO("交收方式使用网页版本的地址:%s", url->c_str());
   return *url;
 }
 
 bool IssueTrade::isLogonAgainWithRetCode(std::int64_t retCode) { return Issue_ProcessErrorTool::endsSession(retCode); }
 
-void IssueTrade::logout() { session_.reset(); }
+void IssueTrade::logout() {
+  if (const auto state = Issue_MemoryData::current()) state->dispose();
+  Issue_SelectItemsUtil::dispose();
+  Issue_ProcessErrorTool::dispose();
+}
 
 void IssueTrade::exitLogout() { Issue_MemoryData::exitLogout(); }

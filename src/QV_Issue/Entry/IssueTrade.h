@@ -10,8 +10,15 @@
 
 // The issue module's entry. The trade account manager reaches the module
 // only through IssueTrade::entry(): the registered implementation, or this
-// class's own when none is registered. Until the module's screens exist its
-// screen entries return stand-in screens (Issue_EntryStandInVC).
+// class's own when none is registered.
+//
+// Every "goto" opens (or re-opens) the module's session: the record and the
+// address are checked, the module state (Issue_MemoryData) takes the trader
+// and loads the session (initData, blocking), and the option lists are
+// built; then the screen is made from the module's storyboards (hubs:
+// Issue_MainViewController; screens not built yet resolve to stand-ins).
+// Any failure shows the set-up alert and returns no screen; the module's
+// earlier session stays as it was. Main thread.
 class IssueTrade : public ProtocolIssueTrade, public TradeKit_EntryRegistry<IssueTrade, ProtocolIssueTrade> {
  public:
   static constexpr const char* kBundleName = "QV_IssueBundle.bundle";
@@ -25,6 +32,7 @@ class IssueTrade : public ProtocolIssueTrade, public TradeKit_EntryRegistry<Issu
   static constexpr const char* kDeliveryWebIdentifier = "Issue_DeliveryWebViewController";
   static constexpr const char* kOneOrderStoryboard = "Issue_OneOrderVC";
   static constexpr const char* kOneOrderIdentifier = "Issue_OneOrderViewController";
+  static constexpr const char* kIssueOrderIdentifier = "Issue_IssueOrderVC";
 
   // Tab of a function key in its container: 1, 6, 9 the second; 2, 7, 10
   // the third; 3, 11 the fourth; 4 the fifth; any other key the first.
@@ -33,16 +41,8 @@ class IssueTrade : public ProtocolIssueTrade, public TradeKit_EntryRegistry<Issu
   // address are usable.
   static std::optional<std::string> setUpRefusal(const TraderVO& trader, const SharedText& communicateURL);
 
-  // What the module keeps of its session after an accepted set-up.
-  struct Session : TradeKit_Session {
-    std::optional<std::string> deliveryURL;  // set when the web delivery page was opened
-    SharedText moduleID;                     // the trade mode it was opened for
-  };
-  std::optional<Session> session() const;
-
-  // The set-up shared by the screen entries: a refusal is shown in the
-  // module's alert (on the main thread) and answers false; accepted, the
-  // trader, address and bridge become the module's session.
+  // The set-up shared by the screen entries: true once the session is
+  // loaded; a failure is shown in the set-up alert and answers false.
   bool isAllowLogin(const TraderVO& trader, const SharedText& communicateURL,
                     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate);
 
@@ -55,6 +55,8 @@ class IssueTrade : public ProtocolIssueTrade, public TradeKit_EntryRegistry<Issu
   std::shared_ptr<platform::ui::ViewController> gotoMainTradeViewByTraderVO(
       const TraderVO& trader, E_IssueFunctionKey functionKey, const SharedText& communicateURL,
       std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) override;
+  std::shared_ptr<platform::ui::ViewController> getQuickIssueViewByOneOrderVO(const OneOrderVO& order,
+                                                                             const SharedText& communicateURL) override;
   std::shared_ptr<platform::ui::ViewController> gotoIssueSubscribeViewByOneOrderVO(
       const OneOrderVO& order, const SharedText& communicateURL,
       std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) override;
@@ -70,6 +72,7 @@ class IssueTrade : public ProtocolIssueTrade, public TradeKit_EntryRegistry<Issu
   void logout() override;
   void exitLogout() override;
 
- private:
-  TradeKit_SessionSlot<Session> session_;
+  // The one delivery web address accepted: the whole text one absolute
+  // https URL with a host.
+  static bool checkIfURL(const std::optional<std::string>& text);
 };

@@ -33,9 +33,9 @@ enum E_IssueFunctionKey : std::uint64_t {
 };
 
 // The issue trading module (trade modes "1" and "8") as the trade account
-// manager uses it. Screen entries first check the trader record and the
-// address; a refusal is shown in an alert of the module and the entry
-// returns nullptr. Screens are returned to the caller, who shows them.
+// manager uses it. Screen entries first open the module's session (check the
+// trader record and the address, load the session); a failure is shown in
+// the module's set-up alert and the entry returns nullptr. Screens are returned to the caller, who shows them.
 // `communicateURL` is the issue trading servlet of the trader's market.
 class ProtocolIssueTrade {
  public:
@@ -55,6 +55,9 @@ class ProtocolIssueTrade {
   virtual std::shared_ptr<platform::ui::ViewController> gotoMainTradeViewByTraderVO(
       const TraderVO& trader, E_IssueFunctionKey functionKey, const SharedText& communicateURL,
       std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) = 0;
+  // A new subscription order screen preset to the record's commodity (no set-up).
+  virtual std::shared_ptr<platform::ui::ViewController> getQuickIssueViewByOneOrderVO(
+      const OneOrderVO& order, const SharedText& communicateURL) = 0;
   // The subscription container on its first tab ("申购") with the record's commodity.
   virtual std::shared_ptr<platform::ui::ViewController> gotoIssueSubscribeViewByOneOrderVO(
       const OneOrderVO& order, const SharedText& communicateURL,

@@ -149,6 +149,11 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> {
   // Deletes the module's buffer files but the commodity lists, without making
   // a state; a live state's dispose() then writes nothing back.
   static void exitLogout();
+  // Ends a state whose session never loaded, writing nothing back.
+  void abandon() {
+    wiped_.store(true);
+    dispose();
+  }
 
  protected:
   void willDispose() override;

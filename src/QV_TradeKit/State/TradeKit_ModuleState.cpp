@@ -19,6 +19,18 @@ TradeKit_TraderSession TradeKit_ModuleState::session() const {
   return session_;
 }
 
+TradeKit_ModuleState::SessionSnapshot TradeKit_ModuleState::sessionSnapshot() const {
+  std::lock_guard lock(mutex_);
+  return {session_, channel_, bridge_};
+}
+
+void TradeKit_ModuleState::restoreSession(SessionSnapshot snapshot) {
+  std::lock_guard lock(mutex_);
+  session_ = std::move(snapshot.session);
+  channel_ = std::move(snapshot.channel);
+  bridge_ = std::move(snapshot.bridge);
+}
+
 std::string TradeKit_ModuleState::sessionText() const { return TradeKit_decimal(session().sessionID); }
 
 std::shared_ptr<ProtocolTradeManagerCommunicate> TradeKit_ModuleState::tradeManagerCommunicate() const {

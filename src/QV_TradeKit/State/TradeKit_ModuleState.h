@@ -39,6 +39,15 @@ class TradeKit_ModuleState : public std::enable_shared_from_this<TradeKit_Module
   // IllegalArgumentException ("url is nil") without an address.
   void setSession(TradeKit_TraderSession session, std::weak_ptr<ProtocolTradeManagerCommunicate> bridge);
   TradeKit_TraderSession session() const;
+  // The session, channel and bridge as they stand, to put back when a new
+  // session's load fails.
+  struct SessionSnapshot {
+    TradeKit_TraderSession session;
+    std::shared_ptr<HttpTrade> channel;
+    std::weak_ptr<ProtocolTradeManagerCommunicate> bridge;
+  };
+  SessionSnapshot sessionSnapshot() const;
+  void restoreSession(SessionSnapshot snapshot);
   // The session ID as requests carry it (S_I, decimal text).
   std::string sessionText() const;
   // The bridge, while it lives.

@@ -1,0 +1,89 @@
+#pragma once
+
+// Base of a trading module's screens: the two-line market and trader title,
+// a busy indicator that blocks touches, a view for empty lists, one keyboard
+// accessory bar for every text input, and lifting the key window's content so
+// that a remembered field stays 32 points above the keyboard. A module
+// derives its own base from it and names its bundle and its session.
+// Main thread.
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QV_TradeKit/State/TradeKit_ModuleState.h"
+#include "platform/ui/ViewController.h"
+#include "util/Views/FormScreenSupport.h"
+#include "util/Views/UIKeyboardCustomView.h"
+
+// What a module gives its screens: its bundle (holding the text `noDataKey`
+// and the image "no_data" of the empty-list view), its live session and its
+// commodity names.
+struct TradeKit_ScreenModule {
+  std::string bundleName;
+  std::string noDataKey;
+  std::function<TradeKit_TraderSession()> session;                     // empty when none is open
+  std::function<std::string(const std::string&)> commodityName;     // the code when unknown
+};
+
+class TradeKit_BaseViewController : public platform::ui::ViewController, public UIKeyboardViewDelegate {
+ public:
+  // Points kept between the remembered field's top and the keyboard's top.
+  static constexpr double kKeyboardMargin = 32;
+  // Object names tests and the layout check find the parts by.
+  static constexpr const char* kMarketLabelName = "logoMarketName";
+  static constexpr const char* kTraderLabelName = "logoTraderID";
+  static constexpr const char* kNoDataViewName = "dataNullHeaderView";
+
+  explicit TradeKit_BaseViewController(TradeKit_ScreenModule module);
+  ~TradeKit_BaseViewController() override;
+
+  const TradeKit_ScreenModule& module() const { return module_; }
+
+  // Without a title: a title view with the session's market name over its
+  // trader ID; with one: the plain title.
+  void setLogoTitle(const std::optional<QString>& title = std::nullopt);
+  // The two title lines shown (empty when the plain title is used).
+  QString logoMarketText() const;
+  QString logoTraderText() const;
+
+  void showActivityIndicatorView();
+  // Nothing when it was never shown.
+  void hideActivityIndicatorView();
+  bool isActivityIndicatorShown() const { return form_.isActivityIndicatorShown(); }
+
+  // The empty-list view: made at load, hidden; screens show it for an empty list.
+  QWidget* headerView() const { return headerView_; }
+
+  void addToolbarToKeyboard();
+  UIKeyboardCustomView* keyboardBar() const { return form_.keyboardBar(); }
+  void toolbarButtonTap(platform::ui::Button& button) override;
+  static std::vector<QWidget*> allSubviews(QWidget* view) { return FormScreenSupport::allSubviews(view); }
+
+  // The field the next keyboard appearance keeps visible (once).
+  void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberField(field); }
+  // Moves the key window's root view up by fieldTop - (keyboardTop - 32)
+  // when that is 1 or more, then forgets the field.
+  void keyboardWasShown(const QRect& keyboardEndFrame);
+  void recoverViewFrame() { FormScreenSupport::recoverViewFrame(); }
+
+  // The commodity's name, or the code itself when there is no code or the
+  // module does not know it.
+  std::string getCommodityNameWithCommodityID(const std::string& commodityID) const;
+
+ protected:
+  void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
+
+ private:
+  void dataNullHeaderView();
+
+  TradeKit_ScreenModule module_;
+  FormScreenSupport form_;
+  QPointer<QWidget> headerView_;
+  QPointer<QWidget> logoView_;
+};
