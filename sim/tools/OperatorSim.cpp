@@ -225,6 +225,7 @@ sim::Reply assetsOfMarket(const std::vector<Orvane_MarketResponseRecVO>& markets
 
 constexpr const char* kOperatorSimUsage =
     "usage: operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]\n"
+    "                    [--refuse NAME=MESSAGE]...\n"
     "\n"
     "Serves every server the client talks to on 127.0.0.1 and writes the client's\n"
     "settings (settings.json) and the CA it must trust (ca.pem) to FOLDER; runs\n"
@@ -234,6 +235,7 @@ constexpr const char* kOperatorSimUsage =
     "  --maintenance-page    the same, with a maintenance page served over TLS here\n"
     "  --request-log FILE    appends one line per request received (path and name)\n"
     "  --no-advert           no welcome advertisement (\"getad\" lists none)\n"
+    "  --refuse NAME=MESSAGE the trading servlets refuse request NAME (RETCODE -1)\n"
     "  -h, --help            prints this text\n";
 
 struct OperatorSimArguments {
@@ -242,6 +244,7 @@ struct OperatorSimArguments {
   bool ownMaintenancePage = false;
   std::optional<fs::path> requestLogFile;
   bool welcomeAdvert = true;
+  std::vector<std::pair<std::string, std::string>> refusals;  // request name, message
   bool help = false;
 };
 
@@ -269,6 +272,11 @@ std::variant<OperatorSimArguments, std::string> parseOperatorSimArguments(int ar
       arguments.requestLogFile = *file;
     } else if (argument == "--no-advert") {
       arguments.welcomeAdvert = false;
+    } else if (argument == "--refuse") {
+      const auto refusal = next();
+      const std::size_t equals = refusal ? refusal->find('=') : std::string::npos;
+      if (equals == std::string::npos || equals == 0) return std::string("--refuse needs NAME=MESSAGE");
+      arguments.refusals.emplace_back(refusal->substr(0, equals), refusal->substr(equals + 1));
     } else if (!argument.empty() && argument[0] == '-') {
       return "unknown option " + argument;
     } else if (haveFolder) {
@@ -392,6 +400,8 @@ int main(int argc, char** argv) {
         if (mode == "3") sim::installQuoteAccountDefaults(servlet);
         else if (mode == "4") sim::installTimebargainAccountDefaults(servlet);
         else if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
+        for (const auto& [name, message] : arguments.refusals)
+          servlet.reply(name, sim::Envelope(name).retcode(-1).message(message).reply());
       }
     }
 

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "QV_Issue/Controller/Issue_MainViewController.h"
+#include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
 #include "IssueTestSupport.h"
 #include "platform/ui/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 #include "support/Artifacts.h"
 
 namespace {
@@ -275,6 +278,46 @@ TEST_F(IssueEntryTest, LogoutEndsStateAndOptionLists) {
   EXPECT_EQ(Issue_MemoryData::current(), nullptr);
   EXPECT_FALSE(Issue_SelectItemsUtil::getAllItemKey().has_value());
   entry.logout();  // twice is harmless
+}
+
+TEST_F(IssueEntryTest, DeveloperLauncherOnlyWithItsSettingAndItsOwnAccount) {
+  using Launcher = Issue_StaticTableViewController;
+  const auto defaults = platform::UserDefaults::standard();
+  platform::ui::Storyboard::unregister(Launcher::kStoryboard);
+  defaults->remove(Launcher::kEnabledKey);
+  Issue_registerScreens();
+  EXPECT_FALSE(platform::ui::Storyboard::exists(Launcher::kStoryboard)) << "off by default";
+
+  defaults->setBool(Launcher::kEnabledKey, true);
+  defaults->setString(Launcher::kServletKey, *url());
+  defaults->setString(Launcher::kAccountKey, kTrader);
+  defaults->setString(Launcher::kPasswordKey, "dev-pass-1");
+  defaults->setString(Launcher::kMarketKey, kMarket);
+  ASSERT_TRUE(Launcher::registerScreen());
+  auto launcher = platform::ui::Storyboard(Launcher::kStoryboard).instantiate<Launcher>(Launcher::kIdentifier);
+  ASSERT_NE(launcher, nullptr);
+  auto navigation = std::make_shared<platform::ui::NavigationController>(launcher);
+  window.setRootViewController(navigation);
+  ui::settle();
+  server.servlet(kServlet).script("user_login", {sim::Envelope("user_login").retcode(session).reply()});
+  launcher->btnLogonClick({0, 1});
+  ui::settle();
+  const auto logons = server.requestsNamed("user_login");
+  ASSERT_EQ(logons.size(), 1u);
+  EXPECT_EQ(logons[0].element("U"), kTrader);
+  EXPECT_EQ(logons[0].element("PASSWORD"), "dev-pass-1");
+  auto hub = std::dynamic_pointer_cast<Issue_TradeMainViewController>(navigation->topViewController());
+  ASSERT_NE(hub, nullptr);
+  EXPECT_EQ(shown(*hub).first, "卖出");
+
+  server.servlet(kServlet).script("user_login", {sim::Envelope("user_login").retcode(-1).message("密码错误").reply()});
+  launcher->btnLogonClick({0, 0});
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "密码错误");
+  for (const char* key : {Launcher::kEnabledKey, Launcher::kServletKey, Launcher::kAccountKey, Launcher::kPasswordKey,
+                          Launcher::kMarketKey})
+    defaults->remove(key);
+  platform::ui::Storyboard::unregister(Launcher::kStoryboard);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
+#include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
@@ -104,4 +105,5 @@ void Issue_registerScreens() {
   issueRegisterStandIn(taken, IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier);
   issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier);
   issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kDeliveryWebIdentifier);
+  Issue_StaticTableViewController::registerScreen();  // only with the developer setting on
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 #include "support/UiTest.h"
+#include "QV_TradeManager/TradeScreens/IssueStandInEntry.h"
 
 namespace {
 
@@ -76,9 +77,12 @@ std::vector<ModuleEntry> moduleEntries() {
 class ModuleEntries : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The issue module's stand-in: its own entry loads a session first.
+    IssueTrade::setEntry(std::make_shared<tmtest::IssueStandInEntry>());
     window.setRootViewController(std::make_shared<ViewController>());
     window.makeKeyAndVisible();
   }
+  void TearDown() override { IssueTrade::setEntry(nullptr); }
   platform::ui::Window window;
 };
 
@@ -145,14 +149,6 @@ TEST_F(ModuleEntries, AcceptedSetUpOpensAStandInNamingModuleTabAndTrader) {
         : module.name == std::string("turn-date")    ? "turnDateModuleName"
                                                      : "bankModuleName")));
   }
-  // The accepted trader, address and bridge are the module's session.
-  auto issue = std::dynamic_pointer_cast<IssueTrade>(IssueTrade::entry());
-  ASSERT_NE(issue, nullptr);
-  ASSERT_TRUE(issue->session().has_value());
-  EXPECT_EQ(issue->session()->trader.traderID, "T1");
-  EXPECT_EQ(issue->session()->communicateURL, "http://127.0.0.1:9/trade/M1");
-  issue->logout();
-  EXPECT_FALSE(issue->session().has_value());
 }
 
 TEST_F(ModuleEntries, EntriesCalledOffTheMainThreadAlertOnItAndHandOverMainThreadScreens) {
@@ -201,48 +197,6 @@ TEST(ModuleEntriesTabs, IssueKeysSelectTheTabOfTheirPlaceInTheirGroup) {
   const std::vector<std::size_t> expected = {0, 1, 2, 3, 4, 0, 1, 2, 0, 1, 2, 3, 0, 0};  // keys 0..13
   for (std::uint64_t key = 0; key < expected.size(); ++key)
     EXPECT_EQ(IssueTrade::tabIndexForFunctionKey(key), expected[key]) << "key " << key;
-
-  struct Case {
-    const char* what;
-    std::function<std::shared_ptr<ViewController>()> open;
-    const char* identifier;
-    const char* tab;
-    const char* commodity;
-  };
-  const TraderVO trader = demoTrader();
-  OneOrderVO order;
-  static_cast<TraderVO&>(order) = trader;
-  order.commodityID = "600001";
-  const SharedText url = "http://127.0.0.1:9/trade/M1/1";
-  auto entry = IssueTrade::entry();
-  const std::vector<Case> cases = {
-      {"trade, sell", [&] { return entry->gotoMainTradeViewByTraderVO(trader, E_IssueFunctionKey_Sell, url, nullptr); },
-       IssueTrade::kTradeMainIdentifier, "卖出", ""},
-      {"trade, query", [&] { return entry->gotoMainTradeViewByTraderVO(trader, E_IssueFunctionKey_Query, url, nullptr); },
-       IssueTrade::kTradeMainIdentifier, "查询", ""},
-      {"order, buy", [&] { return entry->gotoTradeViewByAssignTradeVO(order, E_IssueFunctionKey_Buy, url, nullptr); },
-       IssueTrade::kTradeMainIdentifier, "买入", "600001"},
-      {"subscribe, placement",
-       [&] { return entry->gotoIssueSubscribeViewByByTraderVO(trader, E_IssueFunctionKey_Placement, url, nullptr); },
-       IssueTrade::kSubscribeMainIdentifier, "增发配售", ""},
-      {"subscribe order: first tab",
-       [&] { return entry->gotoIssueSubscribeViewByOneOrderVO(order, url, nullptr); },
-       IssueTrade::kSubscribeMainIdentifier, "申购", "600001"},
-      {"a key beyond the container's tabs falls on the first",
-       [&] { return entry->gotoIssueSubscribeViewByByTraderVO(trader, E_IssueFunctionKey_Query, url, nullptr); },
-       IssueTrade::kSubscribeMainIdentifier, "申购", ""},
-      {"quick order: no tabs", [&] { return entry->getQuickTradeViewByTradeVO(order, url); },
-       IssueTrade::kOneOrderIdentifier, "", "600001"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto screen = std::dynamic_pointer_cast<Issue_EntryStandInVC>(c.open());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->info().identifier, c.identifier);
-    EXPECT_EQ(screen->selectedTabTitle(), c.tab);
-    EXPECT_EQ(screen->info().order.commodityID.value_or(""), c.commodity);
-    EXPECT_EQ(screen->info().communicateURL, url);
-  }
 }
 
 TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
@@ -310,74 +264,6 @@ TEST(ModuleEntriesRegistry, ARegisteredEntryReplacesTheBuiltInOne) {
   EXPECT_TRUE(QV_BankFundInterface::entry()->isLogonAgainWithRetCode(0));
   QV_BankFundInterface::setEntry(nullptr);
   EXPECT_FALSE(QV_BankFundInterface::entry()->isLogonAgainWithRetCode(0));
-}
-
-// ---- issue bill management and buffer files ----
-
-class IssueBillManagement : public ModuleEntries {
- protected:
-  void SetUp() override {
-    ModuleEntries::SetUp();
-    server.start();
-    HttpTradeSettings settings = HttpTradeSettings::current();
-    settings.probeURL = server.probeURL();
-    settings.probeTimeoutSeconds = 2;
-    HttpTradeSettings::set(settings);
-  }
-  void TearDown() override {
-    server.stop();
-    HttpTradeSettings::reset();
-  }
-  sim::LoopbackServer server;
-};
-
-TEST_F(IssueBillManagement, WebDeliveryPageOnlyForAnAcceptedWebAddress) {
-  struct Case {
-    const char* what;
-    sim::Reply reply;
-    const char* identifier;
-  };
-  const std::vector<Case> cases = {
-      {"web address", sim::Envelope::ok("get_delivery_type").field("URL", "https://example.com/bill").reply(),
-       IssueTrade::kDeliveryWebIdentifier},
-      {"mail address", sim::Envelope::ok("get_delivery_type").field("URL", "mailto:a@example.com").reply(),
-       IssueTrade::kBillMainIdentifier},
-      {"refused", sim::Envelope("get_delivery_type").retcode(-1).field("URL", "https://example.com/bill").reply(),
-       IssueTrade::kBillMainIdentifier},
-      {"no return code", sim::Envelope("get_delivery_type").field("URL", "https://example.com/bill").reply(),
-       IssueTrade::kBillMainIdentifier},
-      {"transport failure", sim::Reply::dropped(), IssueTrade::kBillMainIdentifier},
-  };
-  auto issue = std::make_shared<IssueTrade>();
-  TraderVO trader = demoTrader();
-  trader.tradeModelID = "8";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    server.clearRequests();
-    server.servlet("/trade/M1/1").script("get_delivery_type", {c.reply});
-    auto screen = std::dynamic_pointer_cast<Issue_EntryStandInVC>(issue->gotoBillManagementViewByByTraderVO(
-        trader, E_IssueFunctionKey_BillTransfer, server.url("/trade/M1/1"), nullptr));
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->info().identifier, c.identifier);
-    const auto sent = server.requestsNamed("get_delivery_type");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].element("U"), "T1");
-    EXPECT_EQ(sent[0].element("S_I"), "880001");
-    const bool web = std::string(c.identifier) == IssueTrade::kDeliveryWebIdentifier;
-    if (web) {
-      EXPECT_EQ(issue->session()->deliveryURL, "https://example.com/bill");
-      EXPECT_EQ(issue->session()->moduleID, "8");
-    } else {
-      EXPECT_EQ(screen->selectedTabTitle(), "过户");
-    }
-  }
-  // A refused set-up opens nothing, whatever the server said.
-  trader.sessionID = "0";
-  server.servlet("/trade/M1/1").script("get_delivery_type", {cases[0].reply});
-  EXPECT_EQ(issue->gotoBillManagementViewByByTraderVO(trader, E_IssueFunctionKey_BillRegister,
-                                                      server.url("/trade/M1/1"), nullptr),
-            nullptr);
-  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The issue module end to end against operator-sim: the demo user logs
+// trader 100100001 on at market 1001 and taps the buy key of the trading
+// home page's issue panel. The trade hub opens on "买入" titled with the
+// market and the trader; the session loads the commodities once and polls
+// the system time every 3 s until the trader goes back to the home page.
+// With "sys_time_query" refused, the set-up alert shows the server's message
+// and no hub opens.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "E2eFixture.h"
+#include "E2eSteps.h"
+#include "central/UserMarketDefaults.h"
+#include "support/Pump.h"
+
+namespace {
+
+using e2e::waitFor;
+using nlohmann::json;
+
+class IssueModuleTest : public e2e::E2eFixture {
+ protected:
+  // Steps from the launch to the trading home page of trader 100100001.
+  static json toTradingHome() {
+    return {waitFor("Framework_MainTabBarVC"),
+            {{"tapTab", 3}},
+            waitFor("TradeManager_LogonListVC"),
+            {{"tap", "addTrader"}},
+            waitFor("TradeManager_SelectMarketLogonVC"),
+            {{"fill", "selectMarketTF"}, {"text", "华东"}},
+            {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
+            {{"fill", "traderIDTF"}, {"text", "100100001"}},
+            {{"fill", "traderPWTF"}, {"text", "111111"}},
+            {{"tap", "logonBtn"}},
+            waitFor("TradeManager_TradeMainPageVC"),
+            {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+  }
+  std::size_t issueRequests(const std::string& name) const {
+    const auto log = requestLog();
+    return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+      return line.rfind("/trade/1001/1 ", 0) == 0 && line.find(" " + name) != std::string::npos;
+    }));
+  }
+  static void touch(const std::filesystem::path& file) { std::ofstream(file) << "go"; }
+  static void pause(std::chrono::milliseconds span) {
+    testsupport::pumpUntil([] { return false; }, span);
+  }
+};
+
+TEST_F(IssueModuleTest, BuyKeyOpensTheTradeHubWhosePollEndsWithTheSession) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const auto polled = artifact("polled.flag");
+  const auto done = artifact("done.flag");
+  const std::string hubShot = artifact("trade-hub.png").string();
+  json steps = toTradingHome();
+  for (json step : json::array({{{"tap", "issueTradeButton0"}},
+                                waitFor("Issue_TradeMainViewController"),
+                                {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
+                                {{"waitForText", "logoMarketName"}, {"pattern", "华东"}},
+                                {{"screenshot", hubShot}},
+                                {{"waitForFile", polled.string()}, {"timeoutMs", 60000}},
+                                {{"tap", "backButton"}},
+                                waitFor("Issue_TradeMainViewController", true),
+                                {{"reportScreen", true}},
+                                {{"waitForFile", done.string()}, {"timeoutMs", 60000}},
+                                {{"quit", 0}}}))
+    steps.push_back(step);
+  auto& client = startClient({{"steps", steps}});
+
+  ASSERT_TRUE(waitForRequest("sys_time_query", std::chrono::seconds(90))) << "see " << client.log;
+  const std::size_t first = issueRequests("sys_time_query");
+  pause(std::chrono::milliseconds(7000));
+  const std::size_t later = issueRequests("sys_time_query");
+  EXPECT_GE(later - first, 1u) << "the poll asks every 3 s";
+  EXPECT_LE(later - first, 4u);
+  touch(polled);
+
+  ASSERT_TRUE(waitForReport(client, "screen ")) << "see " << client.log;
+  pause(std::chrono::milliseconds(500));
+  const std::size_t atLogout = issueRequests("sys_time_query");
+  pause(std::chrono::milliseconds(4000));
+  EXPECT_EQ(issueRequests("sys_time_query"), atLogout) << "no poll once the module's session ended";
+  touch(done);
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  EXPECT_EQ(issueRequests("query_commodity"), 1u);
+  e2e::expectPicture(hubShot);
+  const auto report = reportLines(client);
+  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
+      << e2e::lineAfter(report, "failed ");
+}
+
+TEST_F(IssueModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
+  startOperator({"--refuse", "sys_time_query=交易系统结算中"});
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const std::string alertShot = artifact("refused-alert.png").string();
+  json steps = toTradingHome();
+  for (json step : json::array({{{"tap", "issueTradeButton0"}},
+                                {{"waitForText", "alertMessage"}, {"pattern", "交易系统结算中"}, {"timeoutMs", 30000}},
+                                {{"screenshot", alertShot}},
+                                {{"tap", "alertAction1"}},
+                                {{"reportScreen", true}},
+                                {{"quit", 0}}}))
+    steps.push_back(step);
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  const auto report = reportLines(client);
+  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
+      << e2e::lineAfter(report, "failed ");
+  const std::string screens = e2e::lineAfter(report, "screen ");
+  EXPECT_EQ(screens.find("Issue_TradeMainViewController"), std::string::npos) << screens;
+  EXPECT_NE(screens.find("TradeManager_TradeMainPageVC"), std::string::npos) << screens;
+  EXPECT_EQ(issueRequests("query_commodity"), 0u);
+  e2e::expectPicture(alertShot);
+}
+
+}  // namespace
