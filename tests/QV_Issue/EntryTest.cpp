@@ -13,6 +13,7 @@
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
+#include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
 #include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
 #include "IssueTestSupport.h"
 #include "platform/ui/Bundle.h"
@@ -278,6 +279,26 @@ TEST_F(IssueEntryTest, LogoutEndsStateAndOptionLists) {
   EXPECT_EQ(Issue_MemoryData::current(), nullptr);
   EXPECT_FALSE(Issue_SelectItemsUtil::getAllItemKey().has_value());
   entry.logout();  // twice is harmless
+}
+
+TEST_F(IssueEntryTest, StoredSettingsFollowTheSessionAndItsCommodities) {
+  ASSERT_NE(openTradeHub(), nullptr);
+  const auto state = Issue_MemoryData::current();
+  ASSERT_FALSE(state->commodities()->list.empty());
+  const std::string listed = state->commodities()->list.front().commodityID.value_or("");
+  Issue_NSUserDefaultsTools::setLastTradeBUYCommodityID(listed, "issueTestLastBuy");
+  EXPECT_EQ(Issue_NSUserDefaultsTools::lastTradeBUYCommodityIDwithIndefinite("issueTestLastBuy"), listed);
+  Issue_NSUserDefaultsTools::setLastTradeBUYCommodityID("NOT-LISTED", "issueTestLastBuy");
+  EXPECT_FALSE(Issue_NSUserDefaultsTools::lastTradeBUYCommodityIDwithIndefinite("issueTestLastBuy").has_value())
+      << "a commodity the market no longer lists reads as nothing";
+
+  Issue_NSUserDefaultsTools::setLastCommodityID(listed);
+  EXPECT_EQ(platform::UserDefaults::standard()->getString(std::string("lastCommodityID") + kTrader + kMarket), listed);
+  EXPECT_EQ(Issue_NSUserDefaultsTools::lastCommodityID(), listed);
+  Issue_NSUserDefaultsTools::setIsFromHoldingQuery(true);
+  Issue_NSUserDefaultsTools::cleanUp();
+  EXPECT_FALSE(Issue_NSUserDefaultsTools::isFromHoldingQuery());
+  platform::UserDefaults::standard()->remove("issueTestLastBuy");
 }
 
 TEST_F(IssueEntryTest, DeveloperLauncherOnlyWithItsSettingAndItsOwnAccount) {
