@@ -327,7 +327,7 @@ TEST_F(IssueEntryTest, DeveloperLauncherOnlyWithItsSettingAndItsOwnAccount) {
   ASSERT_EQ(logons.size(), 1u);
   EXPECT_EQ(logons[0].element("U"), kTrader);
   EXPECT_EQ(logons[0].element("PASSWORD"), "dev-pass-1");
-  auto hub = std::dynamic_pointer_cast<Issue_TradeMainViewController>(navigation->topViewController());
+  auto* hub = dynamic_cast<Issue_TradeMainViewController*>(navigation->topViewController());
   ASSERT_NE(hub, nullptr);
   EXPECT_EQ(shown(*hub).first, "卖出");
 

@@ -209,8 +209,8 @@ TEST(KitDateRange, OneDatePickerAndTheOrderCheck) {
   TradeKit_DateRange range(start, end, QDate(2026, 12, 14));
   EXPECT_EQ(range.startText(), "2026-12-14");
   EXPECT_EQ(range.endText(), "2026-12-14");
-  EXPECT_EQ(start.inputView(), range.picker());
-  EXPECT_EQ(end.inputView(), range.picker()) << "one picker serves both fields";
+  EXPECT_EQ(start.inputView(), static_cast<QWidget*>(range.picker()));
+  EXPECT_EQ(end.inputView(), static_cast<QWidget*>(range.picker())) << "one picker serves both fields";
   EXPECT_TRUE(range.isOrdered());
 }
 

@@ -24,8 +24,7 @@ TradeKit_DropDownView::TradeKit_DropDownView(const QRectF& listFrame, std::vecto
   table_->setSectionFooterHeight(0.1);
   table_->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
   table_->setBounces(false);
-  table_->setAutoFillBackground(false);
-  table_->setStyleSheet("background: transparent;");
+  table_->setBackgroundColor(Qt::transparent);
   table_->setDataSource(this);
   table_->setDelegate(this);
   // Below the bubble's point and inside its body.
@@ -37,12 +36,15 @@ platform::ui::TableViewCell* TradeKit_DropDownView::cellForRowAtIndexPath(platfo
                                                                           platform::ui::IndexPath indexPath) {
   auto* cell = table.dequeueReusableCell("cell");
   if (!cell) cell = new platform::ui::TableViewCell("cell");
-  cell->setAutoFillBackground(false);
-  cell->setStyleSheet("background: transparent;");
+  cell->setBackgroundColor(Qt::transparent);
+  cell->setSelectionStyle(platform::ui::TableViewCell::SelectionStyle::None);
   auto* label = cell->textLabel();
   label->setText(options_[std::size_t(indexPath.row)]);
-  label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet("color: white; background: transparent; font-size: 15px;");
+  label->setTextAlignment(Qt::AlignHCenter);
+  label->setTextColor(Qt::white);
+  QFont font = label->font();
+  font.setPixelSize(15);
+  label->setFont(font);
   return cell;
 }
 

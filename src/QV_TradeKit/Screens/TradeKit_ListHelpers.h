@@ -12,11 +12,9 @@
 #include <optional>
 
 #include "platform/foundation/VelkThread.h"
+#include "platform/ui/Pickers.h"
+#include "platform/ui/TextInput.h"
 
-namespace platform::ui {
-class DatePicker;
-class TextField;
-}
 
 // A list reloads when it appears again after 21 whole seconds or more out of
 // sight, or when something it observes set its flag (any thread) meanwhile;
