@@ -37,12 +37,12 @@ class TradeKit_EntryStandInVC : public platform::ui::ViewController {
   void setHandedCommodity(const std::string& commodityID);
   void setHandedQuantity(const std::optional<std::string>& quantity);
   const std::optional<std::string>& handedQuantity() const { return quantity_; }
+  // Gives a controller made on another thread to the main thread.
+  static void moveToMainThread(platform::ui::ViewController& controller);
 
  protected:
   TradeKit_EntryStandInVC(std::string bundleName, const char* moduleNameKey, TradeKit_EntryScreenInfo info);
   void viewDidLoad() override;
-  // Gives a controller made on another thread to the main thread.
-  static void moveToMainThread(platform::ui::ViewController& controller);
 
  private:
   void refreshLines();

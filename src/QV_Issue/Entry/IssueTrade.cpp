@@ -9,6 +9,7 @@
 #include "QV_Issue/Entry/IssueFund.h"
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Entry/Issue_ScreenPresets.h"
+#include "QV_TradeKit/TradeKit_EntryStandInVC.h"
 #include "QV_Issue/Records/Issue_AccountRecords.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
@@ -26,6 +27,7 @@ std::shared_ptr<platform::ui::ViewController> issueHub(const char* identifier, s
                                                        const std::optional<std::string>& commodityID = std::nullopt) {
   auto hub = platform::ui::Storyboard(IssueTrade::kStoryboard).instantiate<Issue_MainViewController>(identifier);
   if (!hub) return nullptr;
+  TradeKit_EntryStandInVC::moveToMainThread(*hub);
   hub->setSelectWithE_IssueFunctionKey(functionKey);
   if (commodityID) hub->setCommodityID(*commodityID);
   return hub;
@@ -36,6 +38,7 @@ template <class Preset>
 std::shared_ptr<platform::ui::ViewController> issueScreen(const char* storyboard, const char* identifier,
                                                           Preset&& preset) {
   auto screen = platform::ui::Storyboard(storyboard).instantiateViewControllerWithIdentifier(identifier);
+  if (screen) TradeKit_EntryStandInVC::moveToMainThread(*screen);
   if (auto* presets = dynamic_cast<Issue_ScreenPresets*>(screen.get())) preset(*presets);
   return screen;
 }
@@ -141,6 +144,7 @@ std::shared_ptr<platform::ui::ViewController> IssueTrade::gotoBillManagementView
   const auto state = Issue_MemoryData::current();
   if (state) state->setDeliveryURL(webURL);
   auto screen = platform::ui::Storyboard(kBillStoryboard).instantiateViewControllerWithIdentifier(kDeliveryWebIdentifier);
+  if (screen) TradeKit_EntryStandInVC::moveToMainThread(*screen);
   if (state) state->setModuleID(trader.tradeModelID);
   return screen;
 }
