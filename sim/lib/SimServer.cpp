@@ -332,6 +332,9 @@ void LoopbackServer::start(const std::string& host) {
   // hold up new ones; idle connections are let go after a second.
   impl.http.new_task_queue = [] { return new httplib::ThreadPool(32); };
   impl.http.set_keep_alive_timeout(1);
+  // Headers and body go out in separate writes: without TCP_NODELAY the body
+  // waits for the client's delayed ACK (some 40 ms a request on loopback).
+  impl.http.set_tcp_nodelay(true);
   impl.http.Post(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.onPost(request, response);
   });

@@ -6,7 +6,7 @@
 //     document announces;
 //   - the user-and-market and central servlets, the news servlets and the
 //     trading servlets of the demo markets, with every demo answer installed;
-//   - the quotation feed.
+//   - the quotation feed and the comment service (some comments pinned).
 // It writes ca.pem and settings.json (the client's settings file) to the
 // folder given on the command line, prints its ports and runs until SIGINT or
 // SIGTERM. It also writes control.json: {"url": ...}, the address of a
@@ -20,8 +20,12 @@
 // other (the start-up documents, pages, the probe). Nothing else of a request
 // (no element, no query, no header) is written.
 //
-//   operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE]
+//   operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]
+//
+// The demo also serves its pictures (media/DemoPictures.h) and, unless
+// --no-advert, a welcome advertisement.
 
+#include <QGuiApplication>
 #include <httplib.h>
 #include <openssl/rand.h>
 #include <signal.h>
@@ -38,6 +42,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,15 +55,18 @@
 #include "central/FrameListsDefaults.h"
 #include "central/InvestmentDefaults.h"
 #include "central/MainPageDefaults.h"
+#include "central/MainPageDemo.h"
 #include "central/MemberCentreDefaults.h"
 #include "central/TraderReportDefaults.h"
 #include "central/UserMarketDefaults.h"
+#include "media/DemoPictures.h"
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
+#include "quotation/CommentServlet.h"
 #include "quotation/DemoHistory.h"
 #include "quotation/HistoryFiles.h"
 #include "quotation/QuotationServer.h"
@@ -215,23 +223,82 @@ sim::Reply assetsOfMarket(const std::vector<Orvane_MarketResponseRecVO>& markets
   return sim::Reply::xml(reply.getXmlString("wdzc"));
 }
 
+constexpr const char* kOperatorSimUsage =
+    "usage: operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]\n"
+    "\n"
+    "Serves every server the client talks to on 127.0.0.1 and writes the client's\n"
+    "settings (settings.json) and the CA it must trust (ca.pem) to FOLDER; runs\n"
+    "until SIGINT or SIGTERM.\n"
+    "\n"
+    "  --maintenance URL     the start-up document announces maintenance, page URL\n"
+    "  --maintenance-page    the same, with a maintenance page served over TLS here\n"
+    "  --request-log FILE    appends one line per request received (path and name)\n"
+    "  --no-advert           no welcome advertisement (\"getad\" lists none)\n"
+    "  -h, --help            prints this text\n";
+
+struct OperatorSimArguments {
+  fs::path folder;
+  std::optional<std::string> maintenanceURL;
+  bool ownMaintenancePage = false;
+  std::optional<fs::path> requestLogFile;
+  bool welcomeAdvert = true;
+  bool help = false;
+};
+
+// The command line, or the reason it is refused. Options may come before or
+// after FOLDER; an option it does not know is an error, never a folder.
+std::variant<OperatorSimArguments, std::string> parseOperatorSimArguments(int argc, char** argv) {
+  OperatorSimArguments arguments;
+  bool haveFolder = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const auto next = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (argument == "-h" || argument == "--help") {
+      arguments.help = true;
+    } else if (argument == "--maintenance") {
+      arguments.maintenanceURL = next();
+      if (!arguments.maintenanceURL) return std::string("--maintenance needs a URL");
+    } else if (argument == "--maintenance-page") {
+      arguments.ownMaintenancePage = true;
+    } else if (argument == "--request-log") {
+      const auto file = next();
+      if (!file) return std::string("--request-log needs a file");
+      arguments.requestLogFile = *file;
+    } else if (argument == "--no-advert") {
+      arguments.welcomeAdvert = false;
+    } else if (!argument.empty() && argument[0] == '-') {
+      return "unknown option " + argument;
+    } else if (haveFolder) {
+      return "more than one folder: " + arguments.folder.string() + " and " + argument;
+    } else {
+      arguments.folder = argument;
+      haveFolder = true;
+    }
+  }
+  if (!arguments.help && !haveFolder) return std::string("no folder given");
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE]\n",
-                 argv[0]);
+  const auto parsed = parseOperatorSimArguments(argc, argv);
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "operator-sim: %s\n%s", error->c_str(), kOperatorSimUsage);
     return 2;
   }
-  const fs::path folder = argv[1];
-  std::optional<std::string> maintenanceURL;
-  std::optional<fs::path> requestLogFile;
-  bool ownMaintenancePage = false;
-  for (int i = 2; i < argc; ++i) {
-    if (std::string(argv[i]) == "--maintenance" && i + 1 < argc) maintenanceURL = argv[++i];
-    else if (std::string(argv[i]) == "--maintenance-page") ownMaintenancePage = true;
-    else if (std::string(argv[i]) == "--request-log" && i + 1 < argc) requestLogFile = argv[++i];
+  const auto& arguments = std::get<OperatorSimArguments>(parsed);
+  if (arguments.help) {
+    std::fputs(kOperatorSimUsage, stdout);
+    return 0;
   }
+  const fs::path& folder = arguments.folder;
+  std::optional<std::string> maintenanceURL = arguments.maintenanceURL;
+  const bool ownMaintenancePage = arguments.ownMaintenancePage;
+  const std::optional<fs::path>& requestLogFile = arguments.requestLogFile;
 
   // SIGINT and SIGTERM are taken by sigwait below; block them before any
   // thread starts so that every thread inherits the mask.
@@ -240,6 +307,11 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // The demo pictures are drawn with text, which needs a GUI application;
+  // offscreen, since the operator shows no window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;  // the arguments are ours, not Qt's
+  QGuiApplication pictures(qtArgc, argv);
 
   try {
     fs::create_directories(folder);
@@ -263,6 +335,7 @@ int main(int argc, char** argv) {
     demo.quotationSocketPort = quotation.port();
     demo.quotationHttpPort = web.port();
     demo.quotationScheme = "http";
+    demo.markets = sim::mainPageDemoMarkets(web.baseURL());
 
     sim::Servlet& userMarket = web.servlet(paths.userMarketPath);
     sim::installUserMarketDefaults(userMarket, demo);
@@ -286,11 +359,27 @@ int main(int argc, char** argv) {
 
     // The servers "getsa" points at (webBaseURL + their paths).
     sim::installAdvertisementDefaults(web.servlet("/news/newsServlet"));
-    const sim::NewsDemo news = sim::makeNewsDemo(web.baseURL());
+    sim::NewsDemo news = sim::makeNewsDemo(web.baseURL());
+    if (arguments.welcomeAdvert) news.advertisements["1"] = sim::demoWelcomeAdvertList();
+    sim::addMainPageAdvertisements(news, web.baseURL());
     sim::installNewsServletDefaults(web.servlet("/news/newsServlet"), news);
     sim::installNewsDetailPages(web, news);
+    // Logos, trade-mode icons and the advertisement's picture.
+    sim::installDemoPictures(web, demo, sim::demoMemberRows());
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
+    // The main page: its lists, rankings, advertisements, pages and pictures.
+    sim::installMainPageDemo(web, userMarket, central, web.servlet("/hq/hqServlet"), demo.markets);
+    // The comment service at the address "getsa" gives it (MIS), with a few
+    // comments, two pinned, on every demo commodity.
+    sim::CommentServlet comments(web.servlet("/observer/newsServlet"));
+    {
+      std::vector<std::pair<std::string, std::string>> commented;
+      for (const auto& info : quotation.market().markets())
+        for (const auto& commodity : quotation.market().commodities(info.marketID))
+          commented.emplace_back(commodity.marketID, commodity.commodityID);
+      comments.addDemoComments(commented);
+    }
     // The markets' trading servers, with demo traders and real sessions, and
     // the trading modules' funds answers on the same servlets.
     auto trading = std::make_shared<sim::TradingServers>();
@@ -349,6 +438,7 @@ int main(int argc, char** argv) {
          {{"scheme", "http"}, {"host", "127.0.0.1"}, {"port", web.port()}, {"path", paths.userMarketPath}}},
         {"caFile", caFile.string()},
         {"probeURL", web.probeURL()},
+        {"mainPage", {{"activityURL", web.url(sim::kMainPageActivityPath)}}},
     };
     // The control for tests, on its own loopback port and outside the request log.
     httplib::Server control;
@@ -381,6 +471,14 @@ int main(int argc, char** argv) {
                 userMarketURL.c_str());
     std::printf("operator-sim: quotation feed 127.0.0.1:%d\n", quotation.port());
     std::printf("operator-sim: settings %s\n", (folder / "settings.json").c_str());
+    // How to use the demo: its user, and a trader of the trade tab.
+    std::printf("operator-sim: demo user %s, password %s\n", demo.userID.c_str(), demo.password.c_str());
+    const sim::DemoTrader trader = sim::demoTraders().front();
+    for (const auto& market : demo.markets) {
+      if (market.marketID != trader.marketID) continue;
+      std::printf("operator-sim: demo trader %s, password %s, at market %s (%s)\n", trader.traderID.c_str(),
+                  trader.password.c_str(), market.marketName.value_or("").c_str(), trader.marketID.c_str());
+    }
     std::fflush(stdout);
 
     int signal = 0;

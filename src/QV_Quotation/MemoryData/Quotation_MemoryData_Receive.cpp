@@ -385,5 +385,5 @@ void Quotation_MemoryData::receiveSortData(const std::shared_ptr<const Quotation
 void Quotation_MemoryData::receiveMarketSort(const std::shared_ptr<const Quotation_MarketSortResponseVO>& answer) {
   if (answer->marketSortArray.empty()) return;
   caches_.updatePageInfo([&](Quotation_PageInfo& info) { info.marketSortDataResponseVO = answer; });
-  postOnMain(notices::kMarketSortShouldReload);
+  postOnMain(notices::kMarketSortShouldReload, {{notices::kMarketSortResponseKey, answer}});
 }

@@ -650,7 +650,12 @@ void TextView::focusOutEvent(QFocusEvent* e) {
 
 void TextView::typeText(const QString& text) {
   if (!editing_ && !becomeFirstResponder()) return;
-  for (QChar ch : text) insertFiltered(QString(ch));
+  for (int i = 0; i < text.size(); ++i) {
+    // A character outside the basic plane is one key press, not two halves.
+    const int length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    insertFiltered(text.mid(i, length));
+    i += length - 1;
+  }
 }
 
 // ---- SearchBar ------------------------------------------------------------

@@ -189,6 +189,8 @@ void Framework_WelcomeVC::viewDidLoad() {
   imageView_ = new platform::ui::ImageView(view());
   imageView_->setObjectName(QStringLiteral("welcomeImageView"));
   imageView_->setGeometry(view()->rect());
+  // The launch image stays until an advertisement takes its place.
+  imageView_->setImage(platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / kLaunchImageName));
   cancelButton_ = new platform::ui::Button(welcomeText("welcomeSkip"), view(), platform::ui::Button::Type::Custom);
   cancelButton_->setObjectName(QStringLiteral("welcomeSkipButton"));
   cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
