@@ -107,9 +107,9 @@ IssueTradingServers::Account& IssueTradingServers::accountLocked(Market& market,
 }
 
 void IssueTradingServers::addTradeLocked(Market& market, Account& account, const std::string& commodityID,
-                                         std::int64_t quantity, double price, bool buy) {
+                                         std::int64_t quantity, double price, bool buy, std::int64_t orderNO) {
   Trade trade;
-  trade.orderNO = market.nextNumber++;
+  trade.orderNO = orderNO != 0 ? orderNO : market.nextNumber++;
   trade.tradeNO = market.nextNumber++;
   trade.time = issueSimFormatNow("%H:%M:%S");
   trade.buy = buy;
@@ -340,7 +340,7 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     for (const Trade& t : account.trades) (t.buy ? bought : sold) += t.price * static_cast<double>(t.quantity);
     double value = 0;
     for (const Holding& h : account.holdings) value += market.books[h.commodityID].last * static_cast<double>(h.sellHolding);
-    const double real = account.initFund + account.inFund - account.outFund + sold - bought - account.fee;
+    const double real = freeFundsLocked(market, account) + account.frozen;
     return Envelope::ok(kName)
         .fields({{"FI", "1001"},
                  {"FN", "演示交易商"},
@@ -351,9 +351,9 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
                  {"HK_S", issueSimMoney(sold)},
                  {"HK_B", issueSimMoney(bought)},
                  {"FEE", issueSimMoney(account.fee)},
-                 {"OC", "0.00"},
+                 {"OC", issueSimMoney(account.frozen)},
                  {"MV", issueSimMoney(value)},
-                 {"UF", issueSimMoney(real)},
+                 {"UF", issueSimMoney(real - account.frozen)},
                  {"DQ", "0.00"},
                  {"JYSQY", issueSimMoney(real + value)}})
         .reply();
@@ -406,6 +406,7 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     if (page.empty()) reply.list();
     return reply.reply();
   });
+  installOrders(servlet, marketID);
 }
 
 void installIssueTradingServers(LoopbackServer& server, const UserMarketDemo& demo,

@@ -7,8 +7,25 @@
 // moves with every quotation asked, broadcasts) and per trader (funds,
 // holdings, trades) and answers from it: "sys_time_query",
 // "query_commodity", "commodity_data_query", "holding_query",
-// "holding_details_query", "firm_info", "get_delivery_type" and
-// "query_trade". Orders are not taken yet.
+// "holding_details_query", "firm_info", "get_delivery_type",
+// "query_trade", and the orders (IssueTradingOrders.cpp): "order_submit",
+// "order_cancel", "my_order_query" and "query_buy_or_sell_quantity".
+//
+// Orders are checked before anything changes, in this order, and refused with
+// a code and a MESSAGE: the session, a listed commodity in force, BUY_SELL "1"
+// or "2", a PRICE inside the limits (inclusive) and on the price step, a QTY
+// of 1 or more; a buy needs the free funds for price x quantity plus the fee,
+// a sell the sellable holding not already offered. A buy at or above the best
+// ask (a sell at or below the best bid) fills in full at that price: the
+// trade moves funds and holdings, becomes a fill of the next
+// "sys_time_query" and raises TD_TTL; the order is state 3. Any other order
+// rests open (state 1), its funds (buy) or holding (sell) frozen, until
+// "order_cancel" withdraws it (state 5, frozen amount released). A filled,
+// withdrawn or unknown order cannot be cancelled. "my_order_query" answers
+// the orders changed after UT and the newest UT. "query_buy_or_sell_quantity"
+// gives free funds / price (whole) to buy, the sellable holding to sell.
+// dropNextOrderReply() makes the next order or cancel apply and then close
+// the connection without a reply.
 //
 // Only sessions that the market's trading servers handed out are served;
 // any other gets -103 and a message. A field that is missing or not of its
@@ -41,6 +58,12 @@ inline constexpr std::int64_t kMissingField = -1;      // a required element is 
 inline constexpr std::int64_t kBadField = -4;          // an element is not of its form
 inline constexpr std::int64_t kNoSuchCommodity = -20;  // the market lists no such commodity
 inline constexpr std::int64_t kLostSession = -103;     // not a session the market handed out
+inline constexpr std::int64_t kOutOfLimits = -21;      // price outside the limits or off the step
+inline constexpr std::int64_t kNotTrading = -22;       // the commodity is not in force
+inline constexpr std::int64_t kShortFunds = -30;       // not enough free funds for a buy
+inline constexpr std::int64_t kShortHolding = -31;     // not enough sellable holding for a sell
+inline constexpr std::int64_t kNoSuchOrder = -40;      // not an order of the trader
+inline constexpr std::int64_t kNotCancellable = -41;   // filled or withdrawn already
 }  // namespace issue_codes
 
 // One commodity of the issue market.
@@ -92,6 +115,9 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   void setTradeDay(std::string day);
   // Number of trades of the trader so far.
   std::int64_t tradeCount(const std::string& marketID, const std::string& traderID);
+  // The next "order_submit" or "order_cancel" is applied, then its connection
+  // closed without a reply.
+  void dropNextOrderReply();
 
  private:
   struct Holding {
@@ -110,7 +136,22 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
     std::int64_t quantity = 0;
     double comm = 0;
   };
+  struct Order {
+    std::int64_t orderNO = 0;
+    std::string time;
+    int state = 1;  // 1 open, 3 filled, 5 withdrawn
+    bool buy = true;
+    std::string commodityID;
+    double price = 0;
+    std::int64_t quantity = 0;
+    std::int64_t balance = 0;
+    double frozen = 0;  // funds held by an open buy
+    std::string withdrawTime;
+    std::int64_t updateTime = 0;
+  };
   struct Account {
+    std::map<std::int64_t, Order> orders;
+    double frozen = 0;  // funds of open buys
     double initFund = 0;
     double inFund = 0;
     double outFund = 0;
@@ -129,12 +170,16 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
     std::map<std::string, Account> accounts;
     std::vector<std::string> broadcasts;  // broadcast i has ID i + 1
     std::int64_t nextNumber = 1000001;    // trade and order numbers
+    std::int64_t nextUpdate = 1;          // update times of orders
   };
 
   Market& marketLocked(const std::string& marketID);
   Account& accountLocked(Market& market, const std::string& traderID);
   void addTradeLocked(Market& market, Account& account, const std::string& commodityID, std::int64_t quantity,
-                      double price, bool buy);
+                      double price, bool buy, std::int64_t orderNO = 0);
+  void installOrders(Servlet& servlet, const std::string& marketID);
+  static double freeFundsLocked(Market& market, const Account& account);
+  static std::int64_t offeredLocked(const Account& account, const std::string& commodityID);
   const IssueDemoCommodity* commodityOf(std::string_view commodityID) const;
   std::string tradeDay() const;
 
@@ -142,6 +187,7 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   const IssueTradingDemo demo_;
   mutable std::mutex mutex_;
   std::optional<std::string> tradeDay_;
+  bool dropNextOrder_ = false;
   std::map<std::string, Market> markets_;
 };
 

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
+#include "QV_Issue/Controller/Issue_BuyOrderVC.h"
+#include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
@@ -100,8 +102,19 @@ void Issue_registerScreens() {
     Storyboard::registerScreen(IssueTrade::kStoryboard, IssueTrade::kBillMainIdentifier,
                                [] { return std::make_shared<Issue_BillMainViewController>(); });
   }
+  // The screens built so far; the stand-ins below fill the rest.
+  if (!taken.count({IssueTrade::kStoryboard, "Issue_BuyOrderVC"})) {
+    Storyboard::registerScreen(IssueTrade::kStoryboard, "Issue_BuyOrderVC",
+                               [] { return std::make_shared<Issue_BuyOrderVC>(TradeKit_OrderHandOver::Side::Buy); });
+    Storyboard::registerScreen(IssueTrade::kStoryboard, "Issue_SellOrderVC",
+                               [] { return std::make_shared<Issue_BuyOrderVC>(TradeKit_OrderHandOver::Side::Sell); });
+    Storyboard::registerScreen(IssueTrade::kStoryboard, "Issue_OrderCancelVC",
+                               [] { return std::make_shared<Issue_OrderCancelVC>(); });
+  }
+  const auto built = Storyboard::registeredScreens();
+  const std::set<std::pair<std::string, std::string>> nowTaken(built.begin(), built.end());
   for (const auto* children : {&kIssueTradeChildren, &kIssueSubscribeChildren, &kIssueBillChildren})
-    for (const std::string& child : *children) issueRegisterStandIn(taken, IssueTrade::kStoryboard, child.c_str());
+    for (const std::string& child : *children) issueRegisterStandIn(nowTaken, IssueTrade::kStoryboard, child.c_str());
   issueRegisterStandIn(taken, IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier);
   issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier);
   issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kDeliveryWebIdentifier);

@@ -1,0 +1,98 @@
+#include "QV_Issue/Controller/Issue_OrderEntry.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "QV_Issue/State/Issue_MemoryData.h"
+#include "QV_Issue/Tools/Issue_ValidatorRulesTool.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/NumberText.h"
+
+namespace {
+
+// The price step check: price / step written with six decimals; any non-zero
+// digit after the point is off the step. A step of 0 passes.
+bool issueOrderOffStep(double price, double step) {
+  if (step == 0) return false;
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, price / step, std::chars_format::fixed, 6);
+  if (written.ec != std::errc()) return true;
+  const std::string_view quotient(text, static_cast<std::size_t>(written.ptr - text));
+  const auto point = quotient.find('.');
+  if (point == std::string_view::npos) return false;
+  return platform::numtext::longLongValue(quotient.substr(point + 1)) >= 1;
+}
+
+}  // namespace
+
+std::optional<std::string> Issue_orderFormRefusal(const Issue_OrderFormFields& fields,
+                                                  const Issue_CommodityQueryInfo* info, bool isSell) {
+  if (fields.commodityID.empty() || !info) return "searchGuide";
+  if (!Issue_ValidatorRulesTool::isDoubleValue(std::string_view(fields.price))) return "tfPriceIsError";
+  const double price = platform::numtext::doubleValue(fields.price);
+  if (price < info->spreadDown() || price > info->spreadUp()) return "tfPriceIsError";
+  if (issueOrderOffStep(price, info->spread())) return "tfPriceIsErrorWithSpread";
+  if (fields.quantity.empty() || platform::numtext::intValue(fields.quantity) < 1) return "tfQuantityIsNil";
+  if (fields.quantity.size() >= 10) return "tfQuantityIsDaYu9";
+  if (isSell && platform::numtext::longLongValue(fields.quantity) > platform::numtext::longLongValue(fields.available))
+    return "stockNotEnough";
+  return std::nullopt;
+}
+
+template <class Reply>
+bool Issue_OrderExchanger::run(const std::string& key, std::shared_ptr<const RequestVO> request, Done done) {
+  if (inFlight_->count(key)) return false;
+  auto state = state_.lock();
+  if (!state || state->isDisposed()) return false;
+  inFlight_->insert(key);
+  auto inFlight = inFlight_;
+  platform::dispatch::globalQueue().async([state, request, key, inFlight, done = std::move(done)]() mutable {
+    const auto answer = state->send<Reply>(request);
+    Issue_OrderResult result;
+    result.code = answer.code;
+    result.message = answer.message;
+    switch (answer.outcome) {
+      case TradeKit_Outcome::Accepted: result.outcome = Issue_OrderOutcome::Accepted; break;
+      case TradeKit_Outcome::Refused: result.outcome = Issue_OrderOutcome::Refused; break;
+      case TradeKit_Outcome::Dropped: result.outcome = Issue_OrderOutcome::Dropped; break;
+      case TradeKit_Outcome::Failed:
+        // Code 0: a reply came but had no return code; otherwise the
+        // transport failed and the server may have applied the request.
+        result.outcome = answer.code == 0 ? Issue_OrderOutcome::Invalid : Issue_OrderOutcome::Unknown;
+        break;
+    }
+    platform::dispatch::mainQueue().async([key, inFlight, result, done = std::move(done)] {
+      inFlight->erase(key);
+      if (result.outcome == Issue_OrderOutcome::Accepted || result.outcome == Issue_OrderOutcome::Unknown)
+        platform::NotificationCenter::defaultCenter().post(kIssue_OrderStatusNotification);
+      if (done) done(result);
+    });
+  });
+  return true;
+}
+
+bool Issue_OrderExchanger::submit(const std::string& buySell, const Issue_OrderFormFields& fields, Done done) {
+  auto state = state_.lock();
+  if (!state) return false;
+  auto request = std::make_shared<Issue_OrderSubmitRequestVO>();
+  const auto session = state->session();
+  request->userID = session.traderID;
+  request->buySell = buySell;
+  request->commodityID = fields.commodityID;
+  request->price = fields.price;
+  request->quantity = fields.quantity;
+  request->sessionID = state->sessionText();
+  return run<Issue_OrderSubmitResponseVO>(std::string(), std::move(request), std::move(done));
+}
+
+bool Issue_OrderExchanger::cancel(const std::string& orderNO, Done done) {
+  if (orderNO.empty()) return false;
+  auto state = state_.lock();
+  if (!state) return false;
+  auto request = std::make_shared<Issue_OrderCancelRequestVO>();
+  request->userID = state->session().traderID;
+  request->orderNO = orderNO;
+  request->sessionID = state->sessionText();
+  return run<Issue_OrderCancelResponseVO>(orderNO, std::move(request), std::move(done));
+}
