@@ -97,6 +97,7 @@ TEST_F(IssueOrderForm, ALostReplyKeepsTheFieldsAndSaysTheOutcomeIsUnknown) {
   EXPECT_TRUE(ui::alertMessage(window).contains("结果未知")) << ui::alertMessage(window).toStdString();
   EXPECT_EQ(screen->priceTF()->text(), "5790");
   EXPECT_EQ(screen->quantityTF()->text(), "2");
+  EXPECT_EQ(server.requestsNamed("order_submit").size(), 1u) << "an order is never sent twice";
 }
 
 TEST_F(IssueOrderForm, BookGrowsToFiveLevelsAndShowsNoMore) {

@@ -95,7 +95,7 @@ IssueTradingServers::Account& IssueTradingServers::accountLocked(Market& market,
   auto [found, made] = market.accounts.try_emplace(traderID);
   Account& account = found->second;
   if (made) {
-    account.initFund = 500000;
+    account.initFund = 5000000;
     account.inFund = 20000;
     account.outFund = 5000;
     // Held from before today (sellable), and a position closed out.

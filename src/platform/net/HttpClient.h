@@ -59,6 +59,7 @@ class HttpClient {
 
   // One POST of `body`. "Content-Length" is set from the body; `headers` are
   // added as given (e.g. "Content-Type", "Cookie"). Redirects are not followed.
+  // Each POST has a connection of its own, so it is never sent twice.
   HttpResult post(const std::string& url, std::string_view body, const Headers& headers,
                   std::chrono::milliseconds timeout);
 
