@@ -12,7 +12,10 @@
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_Issue/Controller/Issue_BuyOrderVC.h"
+#include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
+#include "platform/ui/TextInput.h"
 #include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
 #include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
 #include "IssueTestSupport.h"
@@ -53,8 +56,11 @@ class IssueEntryTest : public issuetest::IssueFixture {
     hub.loadViewIfNeeded();
     const auto index = std::size_t(hub.selectVC());
     const auto* child = dynamic_cast<Issue_EntryStandInVC*>(hub.childViewController().get());
-    return {index < hub.opeateArray().size() ? hub.opeateArray()[index] : "",
-            child ? child->info().identifier : ""};
+    std::string identifier = child ? child->info().identifier : "";
+    if (const auto* form = dynamic_cast<Issue_BuyOrderVC*>(hub.childViewController().get()))
+      identifier = form->handOverSide() == TradeKit_OrderHandOver::Side::Buy ? "Issue_BuyOrderVC" : "Issue_SellOrderVC";
+    if (dynamic_cast<Issue_OrderCancelVC*>(hub.childViewController().get())) identifier = "Issue_OrderCancelVC";
+    return {index < hub.opeateArray().size() ? hub.opeateArray()[index] : "", identifier};
   }
 
   IssueTrade entry;
@@ -186,23 +192,25 @@ TEST_F(IssueEntryTest, AHandedCommodityReachesOnlyTheNextBuyOrSellChild) {
       entry.gotoTradeViewByAssignTradeVO(order, E_IssueFunctionKey_Buy, url(), bridge));
   ASSERT_NE(hub, nullptr);
   hub->loadViewIfNeeded();
-  const auto child = [&](std::size_t i) { return std::dynamic_pointer_cast<Issue_EntryStandInVC>(hub->VCArray()[i]); };
-  EXPECT_EQ(child(0)->info().order.commodityID, "600001") << "the buy child shown first";
+  const auto child = [&](std::size_t i) { return std::dynamic_pointer_cast<Issue_BuyOrderVC>(hub->VCArray()[i]); };
+  const auto code = [&](std::size_t i) { return child(i)->commodityIDTF()->text().toStdString(); };
+  EXPECT_EQ(code(0), "600001") << "the buy child shown first";
   EXPECT_FALSE(hub->commodityID().has_value());
   hub->segmentDidChange(1);
-  EXPECT_FALSE(child(1)->info().order.commodityID.has_value()) << "a later sell child gets none";
+  EXPECT_EQ(code(1), "") << "a later sell child gets none";
 
   // The hub's notification hands a commodity and a quantity to the sell child.
   platform::NotificationCenter::defaultCenter().post(
       Issue_TradeMainViewController::kChangeChildNotification, nullptr,
       {{"CommodityID", std::string("600002")}, {"sellVHolding", std::string("300")}, {"sell", 1}});
   EXPECT_EQ(hub->selectVC(), 1);
-  EXPECT_EQ(child(1)->info().order.commodityID, "600002");
-  EXPECT_EQ(child(1)->handedQuantity(), "300");
+  EXPECT_EQ(code(1), "600002");
+  EXPECT_EQ(child(1)->quantityTF()->text(), "300");
   hub->segmentDidChange(0);
-  EXPECT_EQ(child(0)->info().order.commodityID, "600001") << "the buy child keeps what it had";
+  EXPECT_EQ(code(0), "600001") << "the buy child keeps what it had";
   hub->segmentDidChange(2);
-  EXPECT_FALSE(child(2)->info().order.commodityID.has_value());
+  EXPECT_NE(std::dynamic_pointer_cast<Issue_OrderCancelVC>(hub->VCArray()[2]), nullptr)
+      << "the cancel child takes no commodity";
 }
 
 TEST_F(IssueEntryTest, DeliveryWebPageOnlyForOneWholeHttpsAddress) {

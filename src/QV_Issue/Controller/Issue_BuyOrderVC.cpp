@@ -272,6 +272,8 @@ void Issue_BuyOrderVC::setCommondityID(const std::string& commodityID) {
   const auto state = Issue_MemoryData::current();
   const auto* found = state ? state->commodities()->find(commodityID) : nullptr;
   showCommodity(found ? std::optional<Issue_CommodityQueryInfo>(*found) : std::nullopt);
+  // A code the module does not list stays in the field; the checks refuse it.
+  if (!found) commodityIDTF_->setText(QString::fromStdString(commodityID));
 }
 
 void Issue_BuyOrderVC::setSellVHolding(const std::optional<std::string>& quantity) {
