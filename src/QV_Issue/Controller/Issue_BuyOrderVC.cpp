@@ -70,7 +70,6 @@ void Issue_BuyOrderVC::loadView() {
   caption("orderCommodityCode", 8);
   commodityIDTF_ = field("commodityIDTF", 64, 8, left - 72);
   commodityIDTF_->setKeyboardType(KeyboardType::Default);
-  commodityIDTF_->setPlaceholder(text("searchGuide"));
   commodityIDTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField& f) {
     const auto state = Issue_MemoryData::current();
     const std::string code = f.text().trimmed().toStdString();

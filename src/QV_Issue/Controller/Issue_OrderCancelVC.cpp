@@ -83,7 +83,10 @@ void Issue_OrderCancelVC::queryOrderData() {
 
 void Issue_OrderCancelVC::rebuild() {
   dataArray_ = state_ ? Issue_cancellableOrders(*state_) : std::vector<Issue_OrderInfo>{};
-  if (tableView_) tableView_->reloadData();
+  if (tableView_) {
+    tableView_->reloadData();
+    tableView_->setVisible(!dataArray_.empty());  // the no-data view takes its place
+  }
   if (headerView()) headerView()->setVisible(dataArray_.empty());
 }
 
