@@ -32,6 +32,7 @@ endif()
 
 if(VELK_FUZZ)
   # Instrument every library for coverage; the fuzz programs add the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Every sanitizer report ends the run, so a fuzz run cannot pass over one.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -15,15 +15,16 @@ class RowsReply : public BinaryResponseVO {
   void readData(DataInputStream& in) override {
     const std::int32_t count = in.readInt();
     for (std::int32_t i = 0; i < count && !in.truncated(); ++i) {
-      sum += in.readShort();
-      sum += static_cast<std::int64_t>(in.readDouble() == 0.0);
+      // Unsigned: the checksum wraps instead of overflowing.
+      sum += static_cast<std::uint64_t>(in.readShort());
+      sum += in.readDouble() == 0.0 ? 1u : 0u;
       const auto code = in.readUTF();
-      sum += code ? static_cast<std::int64_t>(code->size()) : 0;
-      sum += in.readLong();
-      sum += in.readByte();
+      sum += code ? code->size() : 0u;
+      sum += static_cast<std::uint64_t>(in.readLong());
+      sum += static_cast<std::uint64_t>(in.readByte());
     }
   }
-  std::int64_t sum = 0;
+  std::uint64_t sum = 0;
 };
 
 }  // namespace

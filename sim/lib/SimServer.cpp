@@ -323,22 +323,26 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {}
 
 LoopbackServer::~LoopbackServer() { stop(); }
 
-void LoopbackServer::start() {
+void LoopbackServer::start(const std::string& host) {
   if (impl_->running) return;
+  host_ = host;
   ignoreSigpipe();
   Impl& impl = *impl_;
   // Enough threads that idle keep-alive connections of many clients do not
   // hold up new ones; idle connections are let go after a second.
   impl.http.new_task_queue = [] { return new httplib::ThreadPool(32); };
   impl.http.set_keep_alive_timeout(1);
+  // Headers and body go out in separate writes: without TCP_NODELAY the body
+  // waits for the client's delayed ACK (some 40 ms a request on loopback).
+  impl.http.set_tcp_nodelay(true);
   impl.http.Post(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.onPost(request, response);
   });
   impl.http.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.onGet(request, response);
   });
-  port_ = impl.http.bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("loopback server: cannot listen on 127.0.0.1");
+  port_ = impl.http.bind_to_any_port(host_);
+  if (port_ <= 0) throw std::runtime_error("loopback server: cannot listen on " + host_);
   impl.http.widenBacklog();
   // The socket already listens: connections made before the thread runs wait in its backlog.
   impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
@@ -362,7 +366,10 @@ void LoopbackServer::stop() {
 
 bool LoopbackServer::isRunning() const { return impl_->running; }
 
-std::string LoopbackServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string LoopbackServer::baseURL() const {
+  const bool v6 = host_.find(':') != std::string::npos;
+  return "http://" + (v6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_);
+}
 
 std::string LoopbackServer::url(std::string_view path) const { return baseURL() + std::string(path); }
 

@@ -118,16 +118,16 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  // Listens on 127.0.0.1 at an ephemeral port. Throws std::runtime_error when
-  // it cannot. Also makes the process ignore SIGPIPE (a client that goes away
-  // must not end the process).
-  void start();
+  // Listens on 127.0.0.1 (or another loopback address, such as "::1") at an
+  // ephemeral port. Throws std::runtime_error when it cannot. Also makes the
+  // process ignore SIGPIPE (a client that goes away must not end the process).
+  void start(const std::string& host = "127.0.0.1");
   // Stops listening, cuts delayed replies short and waits for the server's threads.
   void stop();
   bool isRunning() const;
 
   int port() const { return port_; }
-  std::string baseURL() const;               // "http://127.0.0.1:PORT"
+  std::string baseURL() const;               // "http://127.0.0.1:PORT" ("http://[::1]:PORT")
   std::string url(std::string_view path) const;  // baseURL + path
 
   // The servlet at `path` (beginning with "/"), created on first use.
@@ -156,6 +156,7 @@ class LoopbackServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
+  std::string host_ = "127.0.0.1";
 };
 
 }  // namespace sim

@@ -1,10 +1,12 @@
 // operator-sim: the loopback operator as a program a person runs next to the
 // client. On 127.0.0.1 only it serves
-//   - the two start-up address documents over TLS, with a self-signed
-//     certificate made at start (its PEM is written for the client to trust);
+//   - the two start-up address documents over TLS, with a certificate of a
+//     CA made at start (the CA's PEM is written for the client to trust);
+//     with --maintenance-page also a maintenance page there, which the first
+//     document announces;
 //   - the user-and-market and central servlets, the news servlets and the
 //     trading servlets of the demo markets, with every demo answer installed;
-//   - the quotation feed.
+//   - the quotation feed and the comment service (some comments pinned).
 // It writes ca.pem and settings.json (the client's settings file) to the
 // folder given on the command line, prints its ports and runs until SIGINT or
 // SIGTERM. It also writes control.json: {"url": ...}, the address of a
@@ -18,15 +20,14 @@
 // other (the start-up documents, pages, the probe). Nothing else of a request
 // (no element, no query, no header) is written.
 //
-//   operator-sim FOLDER [--maintenance URL] [--request-log FILE]
+//   operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]
+//
+// The demo also serves its pictures (media/DemoPictures.h) and, unless
+// --no-advert, a welcome advertisement.
 
-#include <openssl/bn.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rand.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
+#include <QGuiApplication>
 #include <httplib.h>
+#include <openssl/rand.h>
 #include <signal.h>
 
 #include <chrono>
@@ -41,6 +42,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -53,14 +55,18 @@
 #include "central/FrameListsDefaults.h"
 #include "central/InvestmentDefaults.h"
 #include "central/MainPageDefaults.h"
+#include "central/MainPageDemo.h"
 #include "central/MemberCentreDefaults.h"
 #include "central/TraderReportDefaults.h"
 #include "central/UserMarketDefaults.h"
+#include "media/DemoPictures.h"
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
+#include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
+#include "quotation/CommentServlet.h"
 #include "quotation/DemoHistory.h"
 #include "quotation/HistoryFiles.h"
 #include "quotation/QuotationServer.h"
@@ -72,59 +78,11 @@ using nlohmann::json;
 
 constexpr const char* kFirstPath = "/qrvd_filestore/update/index.html";
 constexpr const char* kSecondPath = "/filestore/update/index.html";
-
-struct KeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct CertFree {
-  void operator()(X509* cert) const { X509_free(cert); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-using Cert = std::unique_ptr<X509, CertFree>;
-
-void check(bool ok, const char* what) {
-  if (!ok) throw std::runtime_error(std::string("certificate: ") + what);
-}
-
-void addExtension(X509* cert, X509V3_CTX* ctx, int nid, const char* value) {
-  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, ctx, nid, value);
-  check(extension != nullptr, "extension");
-  const int added = X509_add_ext(cert, extension, -1);
-  X509_EXTENSION_free(extension);
-  check(added == 1, "add extension");
-}
-
-// A self-signed P-256 certificate for 127.0.0.1 and localhost, valid for a
-// day; it is its own CA, so the client trusts it through its CA file.
-std::pair<Key, Cert> makeCertificate() {
-  Key key(EVP_EC_gen("P-256"));
-  check(key != nullptr, "key");
-  Cert cert(X509_new());
-  check(cert != nullptr, "new");
-  check(X509_set_version(cert.get(), 2) == 1, "version");
-  unsigned char serial[16];
-  check(RAND_bytes(serial, sizeof serial) == 1, "serial");
-  serial[0] &= 0x7f;
-  BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
-  check(number != nullptr && BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert.get())) != nullptr, "serial");
-  BN_free(number);
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24L * 3600);
-  check(X509_set_pubkey(cert.get(), key.get()) == 1, "public key");
-  X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("operator-sim"), -1, -1, 0);
-  check(X509_set_issuer_name(cert.get(), name) == 1, "issuer");
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
-  addExtension(cert.get(), &ctx, NID_basic_constraints, "critical,CA:TRUE");
-  addExtension(cert.get(), &ctx, NID_key_usage, "critical,digitalSignature,keyCertSign");
-  addExtension(cert.get(), &ctx, NID_ext_key_usage, "serverAuth");
-  addExtension(cert.get(), &ctx, NID_subject_key_identifier, "hash");
-  addExtension(cert.get(), &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-  check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "sign");
-  return {std::move(key), std::move(cert)};
-}
+constexpr const char* kMaintenancePath = "/qrvd_filestore/update/maintenance.html";
+constexpr const char* kMaintenancePage =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>系统维护</title></head>"
+    "<body style='background:#1a5fb4;color:#fff;font-size:20px;text-align:center;padding-top:80px'>"
+    "系统维护中，请稍后再试</body></html>";
 
 void writeFileAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path temporary = path.string() + ".tmp";
@@ -134,16 +92,6 @@ void writeFileAtomically(const fs::path& path, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + temporary.string());
   }
   fs::rename(temporary, path);
-}
-
-std::string pemOf(X509* cert) {
-  BIO* bio = BIO_new(BIO_s_mem());
-  check(bio != nullptr && PEM_write_bio_X509(bio, cert) == 1, "PEM");
-  char* data = nullptr;
-  const long size = BIO_get_mem_data(bio, &data);
-  std::string pem(data, static_cast<std::size_t>(size));
-  BIO_free(bio);
-  return pem;
 }
 
 void serveDocument(httplib::Server& server, const std::string& path, json document) {
@@ -233,7 +181,7 @@ class RequestFollower {
 // 32 hex digits from the system's random source: the control's path.
 std::string randomToken() {
   unsigned char bytes[16];
-  check(RAND_bytes(bytes, sizeof bytes) == 1, "random token");
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("random token");
   static const char* const kDigits = "0123456789abcdef";
   std::string token;
   for (const unsigned char byte : bytes) {
@@ -275,20 +223,82 @@ sim::Reply assetsOfMarket(const std::vector<Orvane_MarketResponseRecVO>& markets
   return sim::Reply::xml(reply.getXmlString("wdzc"));
 }
 
+constexpr const char* kOperatorSimUsage =
+    "usage: operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]\n"
+    "\n"
+    "Serves every server the client talks to on 127.0.0.1 and writes the client's\n"
+    "settings (settings.json) and the CA it must trust (ca.pem) to FOLDER; runs\n"
+    "until SIGINT or SIGTERM.\n"
+    "\n"
+    "  --maintenance URL     the start-up document announces maintenance, page URL\n"
+    "  --maintenance-page    the same, with a maintenance page served over TLS here\n"
+    "  --request-log FILE    appends one line per request received (path and name)\n"
+    "  --no-advert           no welcome advertisement (\"getad\" lists none)\n"
+    "  -h, --help            prints this text\n";
+
+struct OperatorSimArguments {
+  fs::path folder;
+  std::optional<std::string> maintenanceURL;
+  bool ownMaintenancePage = false;
+  std::optional<fs::path> requestLogFile;
+  bool welcomeAdvert = true;
+  bool help = false;
+};
+
+// The command line, or the reason it is refused. Options may come before or
+// after FOLDER; an option it does not know is an error, never a folder.
+std::variant<OperatorSimArguments, std::string> parseOperatorSimArguments(int argc, char** argv) {
+  OperatorSimArguments arguments;
+  bool haveFolder = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const auto next = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (argument == "-h" || argument == "--help") {
+      arguments.help = true;
+    } else if (argument == "--maintenance") {
+      arguments.maintenanceURL = next();
+      if (!arguments.maintenanceURL) return std::string("--maintenance needs a URL");
+    } else if (argument == "--maintenance-page") {
+      arguments.ownMaintenancePage = true;
+    } else if (argument == "--request-log") {
+      const auto file = next();
+      if (!file) return std::string("--request-log needs a file");
+      arguments.requestLogFile = *file;
+    } else if (argument == "--no-advert") {
+      arguments.welcomeAdvert = false;
+    } else if (!argument.empty() && argument[0] == '-') {
+      return "unknown option " + argument;
+    } else if (haveFolder) {
+      return "more than one folder: " + arguments.folder.string() + " and " + argument;
+    } else {
+      arguments.folder = argument;
+      haveFolder = true;
+    }
+  }
+  if (!arguments.help && !haveFolder) return std::string("no folder given");
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER [--maintenance URL] [--request-log FILE]\n", argv[0]);
+  const auto parsed = parseOperatorSimArguments(argc, argv);
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "operator-sim: %s\n%s", error->c_str(), kOperatorSimUsage);
     return 2;
   }
-  const fs::path folder = argv[1];
-  std::optional<std::string> maintenanceURL;
-  std::optional<fs::path> requestLogFile;
-  for (int i = 2; i < argc; ++i) {
-    if (std::string(argv[i]) == "--maintenance" && i + 1 < argc) maintenanceURL = argv[++i];
-    else if (std::string(argv[i]) == "--request-log" && i + 1 < argc) requestLogFile = argv[++i];
+  const auto& arguments = std::get<OperatorSimArguments>(parsed);
+  if (arguments.help) {
+    std::fputs(kOperatorSimUsage, stdout);
+    return 0;
   }
+  const fs::path& folder = arguments.folder;
+  std::optional<std::string> maintenanceURL = arguments.maintenanceURL;
+  const bool ownMaintenancePage = arguments.ownMaintenancePage;
+  const std::optional<fs::path>& requestLogFile = arguments.requestLogFile;
 
   // SIGINT and SIGTERM are taken by sigwait below; block them before any
   // thread starts so that every thread inherits the mask.
@@ -297,6 +307,11 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // The demo pictures are drawn with text, which needs a GUI application;
+  // offscreen, since the operator shows no window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;  // the arguments are ours, not Qt's
+  QGuiApplication pictures(qtArgc, argv);
 
   try {
     fs::create_directories(folder);
@@ -320,6 +335,7 @@ int main(int argc, char** argv) {
     demo.quotationSocketPort = quotation.port();
     demo.quotationHttpPort = web.port();
     demo.quotationScheme = "http";
+    demo.markets = sim::mainPageDemoMarkets(web.baseURL());
 
     sim::Servlet& userMarket = web.servlet(paths.userMarketPath);
     sim::installUserMarketDefaults(userMarket, demo);
@@ -343,11 +359,27 @@ int main(int argc, char** argv) {
 
     // The servers "getsa" points at (webBaseURL + their paths).
     sim::installAdvertisementDefaults(web.servlet("/news/newsServlet"));
-    const sim::NewsDemo news = sim::makeNewsDemo(web.baseURL());
+    sim::NewsDemo news = sim::makeNewsDemo(web.baseURL());
+    if (arguments.welcomeAdvert) news.advertisements["1"] = sim::demoWelcomeAdvertList();
+    sim::addMainPageAdvertisements(news, web.baseURL());
     sim::installNewsServletDefaults(web.servlet("/news/newsServlet"), news);
     sim::installNewsDetailPages(web, news);
+    // Logos, trade-mode icons and the advertisement's picture.
+    sim::installDemoPictures(web, demo, sim::demoMemberRows());
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
+    // The main page: its lists, rankings, advertisements, pages and pictures.
+    sim::installMainPageDemo(web, userMarket, central, web.servlet("/hq/hqServlet"), demo.markets);
+    // The comment service at the address "getsa" gives it (MIS), with a few
+    // comments, two pinned, on every demo commodity.
+    sim::CommentServlet comments(web.servlet("/observer/newsServlet"));
+    {
+      std::vector<std::pair<std::string, std::string>> commented;
+      for (const auto& info : quotation.market().markets())
+        for (const auto& commodity : quotation.market().commodities(info.marketID))
+          commented.emplace_back(commodity.marketID, commodity.commodityID);
+      comments.addDemoComments(commented);
+    }
     // The markets' trading servers, with demo traders and real sessions, and
     // the trading modules' funds answers on the same servlets.
     auto trading = std::make_shared<sim::TradingServers>();
@@ -371,12 +403,21 @@ int main(int argc, char** argv) {
     const std::string centralURL = web.url(paths.centralPath);
     const std::string userMarketURL = web.url(paths.userMarketPath);
 
-    auto [key, cert] = makeCertificate();
-    httplib::SSLServer startup(cert.get(), key.get());
+    const sim::TestCertificateAuthority authority;
+    const sim::TlsServerIdentity identity = authority.issueServerCertificate();
+    httplib::SSLServer startup(identity.cert.get(), identity.key.get());
     if (!startup.is_valid()) throw std::runtime_error("TLS server could not be set up");
     if (requestLog) {
       startup.set_logger([log = requestLog.get()](const httplib::Request& request, const httplib::Response&) {
         log->line(request.method + " " + request.path);
+      });
+    }
+    const int startupPort = startup.bind_to_any_port("127.0.0.1");
+    if (startupPort <= 0) throw std::runtime_error("TLS server cannot listen");
+    if (ownMaintenancePage) {
+      maintenanceURL = "https://127.0.0.1:" + std::to_string(startupPort) + kMaintenancePath;
+      startup.Get(kMaintenancePath, [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kMaintenancePage, "text/html; charset=utf-8");
       });
     }
     json first = {{"status", maintenanceURL ? "1" : "0"},
@@ -384,12 +425,10 @@ int main(int argc, char** argv) {
                   {"URLHTTPS", maintenanceURL.value_or("")}};
     serveDocument(startup, kFirstPath, first);
     serveDocument(startup, kSecondPath, {{"orvaneURLHTTPS", userMarketURL}, {"status", "0"}});
-    const int startupPort = startup.bind_to_any_port("127.0.0.1");
-    if (startupPort <= 0) throw std::runtime_error("TLS server cannot listen");
     std::thread startupThread([&startup] { startup.listen_after_bind(); });
 
     const fs::path caFile = fs::absolute(folder / "ca.pem");
-    writeFileAtomically(caFile, pemOf(cert.get()));
+    writeFileAtomically(caFile, authority.pem());
     const json settings = {
         {"startup",
          {{"scheme", "https"}, {"host", "127.0.0.1"}, {"port", startupPort}, {"firstPath", kFirstPath},
@@ -399,6 +438,7 @@ int main(int argc, char** argv) {
          {{"scheme", "http"}, {"host", "127.0.0.1"}, {"port", web.port()}, {"path", paths.userMarketPath}}},
         {"caFile", caFile.string()},
         {"probeURL", web.probeURL()},
+        {"mainPage", {{"activityURL", web.url(sim::kMainPageActivityPath)}}},
     };
     // The control for tests, on its own loopback port and outside the request log.
     httplib::Server control;
@@ -431,6 +471,14 @@ int main(int argc, char** argv) {
                 userMarketURL.c_str());
     std::printf("operator-sim: quotation feed 127.0.0.1:%d\n", quotation.port());
     std::printf("operator-sim: settings %s\n", (folder / "settings.json").c_str());
+    // How to use the demo: its user, and a trader of the trade tab.
+    std::printf("operator-sim: demo user %s, password %s\n", demo.userID.c_str(), demo.password.c_str());
+    const sim::DemoTrader trader = sim::demoTraders().front();
+    for (const auto& market : demo.markets) {
+      if (market.marketID != trader.marketID) continue;
+      std::printf("operator-sim: demo trader %s, password %s, at market %s (%s)\n", trader.traderID.c_str(),
+                  trader.password.c_str(), market.marketName.value_or("").c_str(), trader.marketID.c_str());
+    }
     std::fflush(stdout);
 
     int signal = 0;

@@ -222,6 +222,25 @@ class Runner : public QObject {
     return false;
   }
 
+  // Drags the visible row showing `from` by its reorder handle to the place
+  // of the row showing `to`, in one table; false when either is not in sight.
+  bool dragRowShowing(const QString& from, const QString& to, QWidget* root) const {
+    for (auto* table : root->findChildren<platform::ui::TableView*>()) {
+      if (!table->isVisible()) continue;
+      std::optional<platform::ui::IndexPath> source, target;
+      for (platform::ui::TableViewCell* cell : table->visibleCells()) {
+        if (!cell->isVisible()) continue;
+        if (showsLabel(*cell, from)) source = table->indexPathForCell(cell);
+        if (showsLabel(*cell, to)) target = table->indexPathForCell(cell);
+      }
+      if (source && target) {
+        table->dragRow(*source, *target);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Every screen the storyboards and the trading modules' entries make, at
   // each phone size: one picture each under `folder`, one line per finding
   // of the layout check. The welcome screen comes last: its appearance
@@ -333,6 +352,24 @@ class Runner : public QObject {
         if (!tabs) return retry(step, "a tab bar");
         tabs->tapTab(index);
         done("tap tab " + std::to_string(index));
+      } else if (step.contains("dragRow")) {
+        const QString from = QString::fromStdString(step.at("dragRow").get<std::string>());
+        const QString to = QString::fromStdString(step.at("to").get<std::string>());
+        QWidget* root = window_.widget();
+        if (!root || !dragRowShowing(from, to, root))
+          return retry(step, "rows showing " + from.toStdString() + " and " + to.toStdString());
+        done("drag row " + from.toStdString() + " to " + to.toStdString());
+      } else if (step.contains("tapSegment")) {
+        const std::string name = step.at("tapSegment").get<std::string>();
+        const int index = step.at("index").get<int>();
+        QWidget* root = window_.widget();
+        platform::ui::SegmentedControl* segments = nullptr;
+        for (auto* control : root ? root->findChildren<platform::ui::SegmentedControl*>(QString::fromStdString(name))
+                                  : QList<platform::ui::SegmentedControl*>())
+          if (control->isVisible() && control->isEnabled()) segments = control;
+        if (!segments || index >= segments->numberOfSegments()) return retry(step, name + " segment");
+        segments->tapSegment(index);
+        done("tap segment " + name + " " + std::to_string(index));
       } else if (step.contains("tapRow")) {
         const QString text = QString::fromStdString(step.at("tapRow").get<std::string>());
         QWidget* root = window_.widget();

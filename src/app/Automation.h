@@ -18,6 +18,8 @@
 //       {"tap": "logonBtn"},
 //       {"tapTab": 3},
 //       {"tapRow": "华东商品现货市场"},
+//       {"dragRow": "铜", "to": "白银"},
+//       {"tapSegment": "tradeModeSegmentedControl", "index": 1},
 //       {"waitForText": "currentCapital", "pattern": "[0-9]"},
 //       {"waitForTextChange": "curPriceLabel"},
 //       {"waitForVisible": "quotationFeedNotice", "absent": false},
@@ -47,7 +49,10 @@
 // logon screen drew last (waited for until there is one). "tapTab" taps a
 // tab of the first tab bar controller among the screens (as the bar does).
 // "tapRow" waits for a visible table row or collection item showing a label
-// with exactly that text and taps it. "waitForText" waits until a visible
+// with exactly that text and taps it. "dragRow" drags the row showing that
+// text by its reorder handle to the place of the row showing "to" (a table in
+// editing mode). "tapSegment" taps segment "index" of the visible segmented
+// control of that object name. "waitForText" waits until a visible
 // widget of that object name (label, field that is no password, button)
 // shows a text matching the regular expression "pattern"; the text is
 // written to the report. "waitForTextChange" notes the texts the visible

@@ -2,7 +2,10 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -10,11 +13,15 @@
 
 #include "app/Automation.h"
 
+#include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkLogConsole.h"
+
 #include "QV_FrameWork/Bridges/Framework_QuotationEntry.h"
 #include "QV_FrameWork/Bridges/Framework_TradeManagerEntry.h"
 #include "QV_FrameWork/Bridges/Framework_NewsNoticeEntry.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
 #include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageScreens.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/Controller/UserCenter/Framework_UserCenterScreens.h"
 #include "QV_FrameWork/Controller/Welcome/Framework_WelcomeVC.h"
@@ -27,9 +34,11 @@
 #include "QV_Quotation/Thread/Quotation_Feed.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/TerminationSignals.h"
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -123,14 +132,22 @@ void stopQuotationThreads() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ui::WebView::prepareApplication();
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("velk_client"));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+  // SIGTERM and SIGINT end the loop as a quit does, so the instance socket
+  // and lock go and the threads are joined.
+  platform::quitApplicationOnSignals({SIGTERM, SIGINT});
 
   // Test hook: every app-private folder under one root.
   if (const char* root = std::getenv("VELK_DATA_ROOT"); root && *root) platform::paths::setRoot(root);
 
   const std::vector<std::string> arguments(argv, argv + argc);
+  // The log file gets every entry; the terminal only warnings and errors
+  // unless --verbose asks for the rest.
+  if (std::find(arguments.begin(), arguments.end(), "--verbose") == arguments.end())
+    velkLogSetConsoleFlags(VelkLogFlagError | VelkLogFlagWarn);
   if (const std::string path = Framework_AppSettingsFile::pathFromArguments(arguments); !path.empty()) {
     if (const auto error = Framework_AppSettingsFile::apply(path)) {
       std::fprintf(stderr, "velk_client: settings not applied: %s\n", error->c_str());
@@ -160,6 +177,7 @@ int main(int argc, char** argv) {
 
   Framework_registerIntroScreens();
   Framework_registerMainTabScreens();
+  Framework_registerMainPageScreens();
   Framework_registerQuotationModule();
   Framework_registerTradeManagerModule();
   Framework_registerNewsNoticeModule();
@@ -187,6 +205,8 @@ int main(int argc, char** argv) {
   delegate.didFinishLaunchingWithOptions();
   if (!delegate.maintenanceAnnounced()) delegate.window().makeKeyAndVisible();
   else std::printf("velk_client: maintenance announced, page %s\n", delegate.maintenanceURL().value_or("(none)").c_str());
+  std::printf("velk_client: running (process %lld); log file %s\n", static_cast<long long>(::getpid()),
+              VelkLog::fileLogger().filePath().c_str());
   std::fflush(stdout);
   // The URL of this launch is opened as soon as the launch has finished.
   if (openedURL) {

@@ -16,6 +16,7 @@
 
 #include "HttpTrade/Log/Secrets.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkLogConsole.h"
 #include "platform/foundation/Paths.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +195,21 @@ TEST(VelkLog, LinesBuiltWithRedactionCarryNoSecret) {
   EXPECT_EQ(lines[0].find("Q7"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("<USER_ID>trader7</USER_ID><PASSWORD>***</PASSWORD>"), std::string::npos);
   EXPECT_NE(lines[0].find("PINSCODE=*** USER_ID=trader7"), std::string::npos);
+}
+
+TEST(VelkLog, ConsoleNarrowedToWarningsAndErrorsStillFilesEveryEntry) {
+  testing::internal::CaptureStderr();
+  velkLogSetConsoleFlags(VelkLogFlagError | VelkLogFlagWarn);
+  VLOG_INFO("marker-console info");
+  VLOG_WARN("marker-console warn");
+  VLOG_ERROR("marker-console error");
+  VelkLog::flush();
+  velkLogSetConsoleFlags(~0);
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(console.find("marker-console info"), std::string::npos) << console;
+  EXPECT_NE(console.find("marker-console warn"), std::string::npos);
+  EXPECT_NE(console.find("marker-console error"), std::string::npos);
+  EXPECT_EQ(linesContaining(logFileText(), "marker-console").size(), 3u);
 }
 
 TEST(VelkLogDeathTest, QueuedEntriesAreWrittenAtProcessExit) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <fstream>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -18,8 +19,11 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "support/UiTest.h"
+#include "tls/TestCertificates.h"
 
 namespace {
 
@@ -170,6 +174,38 @@ TEST_F(ServerUpdateTest, OnlyWebAddressesAreOpened) {
     EXPECT_TRUE(update->webView()->url().isEmpty());
     EXPECT_TRUE(update->button()->isEnabled());
   }
+}
+
+// Web pages trust the CA file the HTTP client trusts: a certificate issued by
+// a CA of that file and naming the page's host; nothing else.
+TEST(WebPageTrust, OnlyACertificateOfTheCaFileForThePagesHostIsTrusted) {
+  using platform::ui::WebView;
+  const sim::TestCertificateAuthority own("own CA");
+  const sim::TestCertificateAuthority other("other CA");
+  const auto der = [](X509* cert) {
+    QByteArray bytes(i2d_X509(cert, nullptr), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    i2d_X509(cert, &out);
+    return bytes;
+  };
+  const QList<QByteArray> mine{der(own.issueServerCertificate().cert.get())};
+  const QList<QByteArray> theirs{der(other.issueServerCertificate().cert.get())};
+  const auto caFile = platform::paths::tmp() / "web-trust-ca.pem";
+  std::ofstream(caFile) << own.pem();
+
+  WebView::setTrustedCAFile("");
+  EXPECT_FALSE(WebView::chainsToTrustedCA(mine, "127.0.0.1")) << "no CA file: the system's CAs only";
+  WebView::setTrustedCAFile(caFile.string());
+  for (const char* host : {"127.0.0.1", "::1", "localhost"})
+    EXPECT_TRUE(WebView::chainsToTrustedCA(mine, host)) << host;
+  EXPECT_FALSE(WebView::chainsToTrustedCA(mine, "10.0.0.1")) << "an address the certificate does not name";
+  EXPECT_FALSE(WebView::chainsToTrustedCA(mine, "quote.example.com")) << "a name the certificate does not hold";
+  EXPECT_FALSE(WebView::chainsToTrustedCA(theirs, "127.0.0.1")) << "another CA";
+  EXPECT_FALSE(WebView::chainsToTrustedCA({QByteArray("not a certificate")}, "127.0.0.1"));
+  EXPECT_FALSE(WebView::chainsToTrustedCA({}, "127.0.0.1"));
+  WebView::setTrustedCAFile((platform::paths::tmp() / "no-such-ca.pem").string());
+  EXPECT_FALSE(WebView::chainsToTrustedCA(mine, "127.0.0.1"));
+  WebView::setTrustedCAFile("");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ std::vector<std::string> classesOf(const Framework_TraderArray& traders) {
   return out;
 }
 
-std::vector<std::string> keysOf(const Framework_TraderArray& traders) {
+std::vector<std::string> migrationTraderKeys(const Framework_TraderArray& traders) {
   std::vector<std::string> out;
   for (const auto& t : traders) out.push_back(t->getKey());
   return out;
@@ -76,7 +76,7 @@ TEST_F(MigrationTest, HistoryIsRewrittenInTheManagersClassInTheSameOrder) {
   const auto after = Framework_TransitionTools::readHistoryTraders("u1001");
   EXPECT_EQ(classesOf(after), (std::vector<std::string>{"TradeManager_HistoryTraderInfoVO", "Framework_TraderInfoVO",
                                                         "TradeManager_HistoryTraderInfoVO"}));
-  EXPECT_EQ(keysOf(after), (std::vector<std::string>{"1002+t2", "1001+t9", "1001+t1"}));
+  EXPECT_EQ(migrationTraderKeys(after), (std::vector<std::string>{"1002+t2", "1001+t9", "1001+t1"}));
   EXPECT_EQ(after[0]->memberID, "m2");
   EXPECT_EQ(after[1]->memberID, "");
 
@@ -104,10 +104,10 @@ TEST_F(MigrationTest, TradersOfUnlistedMarketsAreHiddenNotDeleted) {
   Framework_TransitionTools::transitionBegin();
 
   // For display only the listed market's trader shows.
-  EXPECT_EQ(keysOf(Framework_TransitionTools::getBindingTradersInformation()), (std::vector<std::string>{"1001+t1"}));
+  EXPECT_EQ(migrationTraderKeys(Framework_TransitionTools::getBindingTradersInformation()), (std::vector<std::string>{"1001+t1"}));
   // The file still holds the other one, password included, converted too.
   const auto all = Framework_TransitionTools::getAllBindingTradersInformation();
-  ASSERT_EQ(keysOf(all), (std::vector<std::string>{"1001+t1", "3003+t3"}));
+  ASSERT_EQ(migrationTraderKeys(all), (std::vector<std::string>{"1001+t1", "3003+t3"}));
   EXPECT_EQ(passwordOf(all[1]), "PWD3");
   EXPECT_EQ(all[1]->archiveClassName(), "TradeManager_BindingTraderInfoVO");
 
@@ -140,7 +140,7 @@ TEST_F(MigrationTest, MigratedFilesAreTheTradeManagersLists) {
   // The migration kept the account of the market no longer offered; the
   // trade account manager's next change to the list drops it.
   TradeManager_MemoryDataCacheTools::replaceBindingTraderVO(read[0]);
-  EXPECT_EQ(keysOf(Framework_TransitionTools::readBindingTraders("u1001")), (std::vector<std::string>{"1001+t1"}));
+  EXPECT_EQ(migrationTraderKeys(Framework_TransitionTools::readBindingTraders("u1001")), (std::vector<std::string>{"1001+t1"}));
   manager.reset();
   TradeManager_MemoryData::cleanInstance();
 }

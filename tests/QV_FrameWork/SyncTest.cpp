@@ -50,7 +50,7 @@ sim::Reply bmiReply(const std::string& code, const std::optional<std::string>& v
   return sim::Reply::xml(reply.getXmlString("hqgxhxx"));
 }
 
-std::vector<std::string> keysWithMemberOf(const Framework_TraderArray& traders) {
+std::vector<std::string> syncTraderKeys(const Framework_TraderArray& traders) {
   std::vector<std::string> out;
   for (const auto& t : traders) out.push_back(t->getKey() + "/" + t->memberID.value_or("(null)"));
   return out;
@@ -92,7 +92,7 @@ TEST(SyncParseTest, BindingMarketInfoTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     const auto traders = SyncTools::parseBindingMarketInfo(c.value);
-    EXPECT_EQ(keysWithMemberOf(traders), c.keys);
+    EXPECT_EQ(syncTraderKeys(traders), c.keys);
     for (const auto& t : traders) EXPECT_EQ(t->archiveClassName(), "Framework_TraderInfoVO");
   }
 }
@@ -120,7 +120,7 @@ TEST_F(SyncTest, BmiTradersAreAddedAfterTheHistoryWithoutDuplicates) {
   EXPECT_EQ(request.element("MKH"), "-1");
   EXPECT_EQ(request.element("KEY"), "bmi");
   // Every record is kept, whatever its market, and the known trader is not repeated.
-  EXPECT_EQ(keysWithMemberOf(SyncTools::getHistoryTradersInformation()), (std::vector<std::string>{"12+502/m", "11+501/"}));
+  EXPECT_EQ(syncTraderKeys(SyncTools::getHistoryTradersInformation()), (std::vector<std::string>{"12+502/m", "11+501/"}));
   EXPECT_FALSE(SyncTools::isFirstLogin());
 }
 
@@ -138,7 +138,7 @@ TEST_F(SyncTest, SavedSettingIsReadBack) {
   EXPECT_TRUE(memberlist::succeeded(*reply));
 
   SyncTools::getTarloBindingMarketInfo();
-  EXPECT_EQ(keysWithMemberOf(SyncTools::getHistoryTradersInformation()), (std::vector<std::string>{"1002+777/"}));
+  EXPECT_EQ(syncTraderKeys(SyncTools::getHistoryTradersInformation()), (std::vector<std::string>{"1002+777/"}));
 }
 
 TEST_F(SyncTest, FlagIsClearedOnlyWhenTheExchangeSucceeds) {

@@ -20,6 +20,11 @@
 #include "StoreFixture.h"
 #include "central/CommonRequestsDefaults.h"
 #include "central/FrameListsDefaults.h"
+#include "platform/services/ProcessExit.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 #include "util/Views/NetWorkFile.h"
@@ -178,6 +183,64 @@ TEST_F(WelcomeFlowTest, CheckpinsOutcomes) {
     EXPECT_EQ(Framework_NSUserDefaultsTools::getUserName(), "demo");
     EXPECT_TRUE(testsupport::pumpUntil([&] { return rootIsTabRoot(); }, std::chrono::seconds(10)));
   }
+}
+
+TEST_F(WelcomeFlowTest, WithoutNetworkOnlyAnUnrestrictedApplicationTellsTheUser) {
+  using platform::services::CellularDataRestriction;
+  using platform::services::DeviceInfo;
+  Framework_WelcomeVC::setReachability([] { return false; });
+  std::vector<QUrl> opened;
+  platform::ui::UrlOpener::setOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  std::vector<int> exits;
+  const auto previousExit = platform::setExitFunction([&](int code) { exits.push_back(code); });
+  const auto alertOf = [](const Framework_WelcomeVC& welcome) {
+    return dynamic_cast<platform::ui::AlertController*>(welcome.presentedViewController());
+  };
+
+  {  // Barred from cellular data: nothing is shown, nothing is asked, nothing ends.
+    DeviceInfo::setCellularDataRestrictionOverride(CellularDataRestriction::Restricted);
+    auto welcome = showWelcome();
+    welcome->runLaunchFlow();
+    testsupport::pumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(alertOf(*welcome), nullptr);
+    EXPECT_EQ(window.rootViewController().get(), welcome.get());
+    EXPECT_TRUE(xmlRequestNames().empty());
+  }
+  const struct {
+    CellularDataRestriction state;
+    const char* settingsPage;  // VELK_NETWORK_SETTINGS_URL; none: the desktop has no such page
+  } cases[] = {{CellularDataRestriction::NotRestricted, "settings://network"},
+               {CellularDataRestriction::Unknown, "settings://network"},
+               {CellularDataRestriction::NotRestricted, nullptr}};
+  for (const auto& c : cases) {
+    DeviceInfo::setCellularDataRestrictionOverride(c.state);
+    if (c.settingsPage) ::setenv("VELK_NETWORK_SETTINGS_URL", c.settingsPage, 1);
+    else ::unsetenv("VELK_NETWORK_SETTINGS_URL");
+    opened.clear();
+    exits.clear();
+    auto welcome = showWelcome();
+    welcome->runLaunchFlow();
+    auto* alert = alertOf(*welcome);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), platform::ui::Bundle::main().text("have no network"));
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0].title, platform::ui::Bundle::main().text("confirmButtonTitile"));
+    EXPECT_TRUE(xmlRequestNames().empty());
+    // The button opens the settings page (when there is one), then the application closes 2 s later.
+    ASSERT_TRUE(alert->triggerAction(std::size_t{0}));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !opened.empty() || !c.settingsPage; }));
+    EXPECT_EQ(opened, c.settingsPage ? std::vector<QUrl>{QUrl(c.settingsPage)} : std::vector<QUrl>{});
+    testsupport::pumpFor(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(exits.empty()) << "not before two seconds";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return exits.size() == 1; }, std::chrono::seconds(3)));
+  }
+  ::unsetenv("VELK_NETWORK_SETTINGS_URL");
+  DeviceInfo::setCellularDataRestrictionOverride(std::nullopt);
+  platform::ui::UrlOpener::setOpener({});
+  platform::setExitFunction(previousExit);
 }
 
 TEST_F(WelcomeFlowTest, DeviceReportIsSentAtMostThreeTimes) {

@@ -7,6 +7,7 @@
 #include "QV_Quotation/Communicate/QuotationCommunicate.h"
 #include "QV_Quotation/MemoryData/Quotation_StoreSettings.h"
 #include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteVC.h"
+#include "QV_Quotation/screens/MyCommodity/Quotation_MyCommodityVC.h"
 #include "StoreFixture.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/NavigationController.h"
@@ -158,9 +159,12 @@ TEST_F(QuotationBridgeTest, TabScreensAndTradeModeSelection) {
   auto* quote = dynamic_cast<Quotation_MultiQuoteVC*>(navigation->viewControllers().front().get());
   ASSERT_TRUE(quote);
   EXPECT_NE(navigation, bridge.gotoQuoteView());  // a new screen each time
-  const auto mine = std::dynamic_pointer_cast<Quotation_StandInContainer>(bridge.gotoMyCommodityView());
+  // The my-commodity tab: a navigation stack holding its container.
+  const auto mineStack = std::dynamic_pointer_cast<Quotation_MyCommodityNavigationVC>(bridge.gotoMyCommodityView());
+  ASSERT_TRUE(mineStack);
+  ASSERT_EQ(mineStack->viewControllers().size(), 1u);
+  auto* mine = dynamic_cast<Quotation_MyCommodityVC*>(mineStack->viewControllers().front().get());
   ASSERT_TRUE(mine);
-  EXPECT_EQ(mine->name(), "Quotation_MyCommodityVC");
   EXPECT_TRUE(bridge.gotoMarketSortView());
 
   Quotation_StartData data;
@@ -170,7 +174,7 @@ TEST_F(QuotationBridgeTest, TabScreensAndTradeModeSelection) {
   EXPECT_EQ(quote->index(), 2);  // the last match
   QuotationCommunicate::setTradeMode(quote, "9", false, false);
   EXPECT_EQ(quote->index(), 0);  // not loaded yet: the mode it opens at
-  QuotationCommunicate::setTradeMode(mine.get(), "4", false, true);
+  QuotationCommunicate::setTradeMode(mine, "4", false, true);
   EXPECT_EQ(mine->index(), 3);
 }
 

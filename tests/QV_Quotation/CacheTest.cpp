@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "QV_Quotation/Bridges/Quotation_ChartServices.h"
+#include "QV_Quotation/MemoryData/Quotation_BillList.h"
 #include "QV_Quotation/MemoryData/Quotation_Caches.h"
 #include "StoreFixture.h"
 #include "platform/foundation/Dispatch.h"
@@ -95,6 +96,69 @@ TEST_F(QuotationStoreTest, KLineAnswerReplacesBarsOfTheSameDate) {
   EXPECT_EQ(entry->preDayKLineFileNo, 7);  // set once, from the first answer naming one
 }
 
+namespace {
+Quotation_BillData billNumbered(std::int32_t num, float price = 1) {
+  Quotation_BillData b;
+  b.num = num;
+  b.curPrice = price;
+  b.totalAmount = num * 10;
+  return b;
+}
+std::vector<std::int32_t> billListNums(const Quotation_BillList& bills) {
+  std::vector<std::int32_t> nums;
+  for (const auto& b : bills) nums.push_back(b.num);
+  return nums;
+}
+}  // namespace
+
+TEST(QuotationBillListTest, AnswersOfAHundredEqualOneMergeAndSnapshotsNeverChange) {
+  std::vector<Quotation_BillData> day;
+  for (int n = 1; n <= 1000; ++n) day.push_back(billNumbered(n, static_cast<float>(n % 13)));
+  std::shared_ptr<const Quotation_BillList> stepwise;
+  std::vector<std::shared_ptr<const Quotation_BillList>> snapshots;
+  for (std::size_t from = 0; from < day.size(); from += 100) {
+    stepwise = Quotation_BillList::merged(
+        stepwise, std::vector<Quotation_BillData>(day.begin() + static_cast<long>(from),
+                                                  day.begin() + static_cast<long>(from + 100)));
+    snapshots.push_back(stepwise);
+  }
+  const auto once = Quotation_BillList::merged(nullptr, day);
+  ASSERT_EQ(stepwise->size(), 1000u);
+  EXPECT_EQ(billListNums(*stepwise), billListNums(*once));
+  for (std::size_t i = 0; i < day.size(); ++i) {
+    EXPECT_EQ((*stepwise)[i].curPrice, day[i].curPrice);
+    EXPECT_EQ((*stepwise)[i].totalAmount, day[i].totalAmount);
+  }
+  // Each snapshot still shows what it had.
+  for (std::size_t k = 0; k < snapshots.size(); ++k) {
+    EXPECT_EQ(snapshots[k]->size(), 100 * (k + 1));
+    EXPECT_EQ(snapshots[k]->back().num, static_cast<std::int32_t>(100 * (k + 1)));
+  }
+  // Adding to an older snapshot leaves the newer ones alone.
+  const auto forked = Quotation_BillList::merged(snapshots[0], {billNumbered(5000)});
+  EXPECT_EQ(forked->size(), 101u);
+  EXPECT_EQ(forked->back().num, 5000);
+  EXPECT_EQ((*snapshots[1])[100].num, 101);
+  EXPECT_EQ((*stepwise)[100].num, 101);
+}
+
+TEST(QuotationBillListTest, BillsAmongTheCachedOnesMergeByNumber) {
+  const auto cached = Quotation_BillList::merged(
+      nullptr, {billNumbered(1), billNumbered(2), billNumbered(3), billNumbered(5, 7)});
+  // 5 is cached: the cached bill stays; a repeat within the answer is dropped.
+  const auto merged = Quotation_BillList::merged(
+      cached, {billNumbered(4), billNumbered(5, 9), billNumbered(6), billNumbered(6, 8)});
+  EXPECT_EQ(billListNums(*merged), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ((*merged)[4].curPrice, 7);
+  EXPECT_EQ((*merged)[5].curPrice, 1);
+  // Out of order, and nothing new at all.
+  EXPECT_EQ(billListNums(*Quotation_BillList::merged(merged, {billNumbered(8), billNumbered(7)})),
+            (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(billListNums(*Quotation_BillList::merged(merged, {billNumbered(2)})), billListNums(*merged));
+  EXPECT_EQ(billListNums(*Quotation_BillList::merged(merged, {})), billListNums(*merged));
+  EXPECT_TRUE(Quotation_BillList::merged(nullptr, {})->empty());
+}
+
 TEST_F(QuotationStoreTest, BillsAreKeptOnlyWhileADetailScreenIsOpen) {
   store->initializeData();
   auto bills = std::make_shared<Quotation_BillDataResponseVO>();
@@ -169,7 +233,9 @@ TEST_F(QuotationStoreTest, ReceiveThreadMergesWhileMainReadsSnapshots) {
     const auto table = store->caches().commodityDataTable();
     for (const auto& [id, entry] : *table) {
       if (entry->quote) reads += entry->quote->curPrice >= 0 ? 1 : 0;
-      if (entry->billDataArray) reads += entry->billDataArray->size() > 0 ? 1 : 0;
+      // Reads the newest bill while the receiver appends past it.
+      if (entry->billDataArray && !entry->billDataArray->empty())
+        reads += entry->billDataArray->back().num >= 0 ? 1 : 0;
     }
     testsupport::pumpFor(1ms);
   }

@@ -77,6 +77,39 @@ TEST(CommentRecords, RepliesAndTheirLogForms) {
   EXPECT_EQ(open.result->description(), "<Quotation_OpenCommentResponseResultVO[retCode=-1,message=(null),openComment=Y]>");
 }
 
+TEST(CommentSession, PostRepliesWithoutAReturnCodeAreNeverSuccess) {
+  struct Case {
+    const char* name;
+    const char* rep;  // inside REP
+    bool sent;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"code 0, empty message", "<RESULT><RETCODE>0</RETCODE><MESSAGE></MESSAGE></RESULT>", true, ""},
+      {"no RETCODE", "<RESULT><MESSAGE>ok</MESSAGE></RESULT>", false,
+       Quotation_CommentSession::protocolErrorText()},
+      {"RETCODE not a number", "<RESULT><RETCODE>ok</RETCODE></RESULT>", false,
+       Quotation_CommentSession::protocolErrorText()},
+      {"no RESULT", "", false, Quotation_CommentSession::protocolErrorText()},
+      {"refused", "<RESULT><RETCODE>-1</RETCODE><MESSAGE>评论太频繁</MESSAGE></RESULT>", false, "评论太频繁"},
+  };
+  EXPECT_NE(Quotation_CommentSession::protocolErrorText(), "commentReplyInvalid") << "the text is in the bundle";
+  for (const Case& c : cases) {
+    Quotation_CommentSession session(nullptr, {"M1", "C1"});
+    bool sent = false;
+    std::optional<std::string> error;
+    session.onCommentSent = [&] { sent = true; };
+    session.onError = [&](const std::string& message) { error = message; };
+    Quotation_SendCommentsRequestVO request;
+    auto reply = std::make_shared<Quotation_SendCommentsResponseVO>();
+    reply->setValueFromXmlStr(std::string("<VTQS_MOBILE><REP name='pl'>") + c.rep + "</REP></VTQS_MOBILE>", &request);
+    session.didReceiveResponseVO(reply);
+    EXPECT_EQ(sent, c.sent) << c.name;
+    EXPECT_EQ(error.has_value(), !c.sent) << c.name;
+    EXPECT_EQ(error.value_or(""), c.error) << c.name;
+  }
+}
+
 class CommentChannelTest : public ::testing::Test {
  protected:
   void SetUp() override { server.start(); }

@@ -5,7 +5,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <unordered_map>
 
@@ -14,6 +16,7 @@
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_MarketResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_RequestVO.h"
+#include "HttpTrade/Log/VelkLog.h"
 #include "util/DataStream/DataStream.h"
 
 using namespace feedtest;
@@ -662,6 +665,38 @@ TEST(TextForms, SectionsAndMinutePoints) {
   EXPECT_EQ(p.description(),
             "分钟数据对象[数据日期:20240105,数据时间(hhmmss):93100,当前价:5.250000,平均价:5.12,"
             "总成交量:12,订货量(持仓量):7]");
+}
+
+TEST(TextForms, RequestAndResponseFramesForTheLog) {
+  Quotation_BillDataRequestVO bills;
+  bills.commodityInfo = Quotation_CommodityInfo("1", "AG");
+  bills.startNum = -1;
+  bills.endNum = 18;
+  EXPECT_EQ(bills.description(),
+            "Quotation_BillDataRequestVO{commodityInfo:Quotation_CommodityInfo:_marketID:1, _commodityID:AG,"
+            "isJoinCalculate:0,startNum:-1,endNum:18,moreStr:,}");
+  Quotation_HeartRequestVO heart;
+  EXPECT_EQ(heart.description(), "Quotation_HeartRequestVO{}");
+
+  Quotation_TradeSectionResponseVO sections;
+  sections.marketID = "1";
+  sections.tradeSetionArray = {{1, 20240105, 900, 20240105, 1130, 20240105, 1}};
+  const std::string text = sections.description();
+  EXPECT_EQ(text, "Quotation_TradeSectionResponseVO{marketID:1,tradeSetionArray:(" +
+                      sections.tradeSetionArray[0].description() + "),}");
+  Quotation_MarketInfoResponseVO markets;
+  markets.timeInterval = 5;
+  markets.marketInfoArray.resize(2);
+  EXPECT_EQ(markets.describe(),
+            "Quotation_MarketInfoResponseVO{timeInterval:5,marketInfoArray:(<Quotation_MarketInfo>, "
+            "<Quotation_MarketInfo>),}");
+
+  // The response's text also goes to the log, behind the echo marker.
+  VelkLog::flush();
+  std::ifstream in(VelkLog::fileLogger().filePath(), std::ios::binary);
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find("@@@@@@@@@@@@@@返回包:" + text), std::string::npos);
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST_F(KLinePageTest, RequestsOfEachCycle) {
     d.quote = std::make_shared<const Quotation_Quote>(quote);
     Quotation_BillData bill;
     bill.num = 41;
-    d.billDataArray = listOf<Quotation_BillData>({bill});
+    d.billDataArray = std::make_shared<const Quotation_BillList>(std::vector<Quotation_BillData>{bill});
   });
   page->askForDataOnTimer();
   const auto later = lastSent(2);

@@ -93,9 +93,10 @@ TEST_F(SettingsTest, MyCommodityListsInBothStores) {
   EXPECT_EQ(standard()->getStringList("myQuoteCommodity_U1"), texts);
   EXPECT_EQ(suite()->getStringList("myQuoteCommodity_U1"), texts);
   EXPECT_EQ(pairsOf(S::myQuoteCommodity()), (std::vector<std::string>{"M1/C1", "M2/C2"}));
-  // A text that does not split into exactly two parts is skipped.
-  standard()->setStringList("myQuoteCommodity_U1", {"M1_C1", "M1_C_2", "nounderscore", "M3_C3"});
-  EXPECT_EQ(pairsOf(S::myQuoteCommodity()), (std::vector<std::string>{"M1/C1", "M3/C3"}));
+  // Split at the first "_", so a commodity ID with "_" survives; a text
+  // without "_" is skipped.
+  standard()->setStringList("myQuoteCommodity_U1", {"M1_C1", "01_a_b", "nounderscore", "M3_C3"});
+  EXPECT_EQ(pairsOf(S::myQuoteCommodity()), (std::vector<std::string>{"M1/C1", "01/a_b", "M3/C3"}));
   // cleanUp leaves the suite's copy.
   S::cleanUp();
   EXPECT_FALSE(standard()->contains("myQuoteCommodity_U1"));

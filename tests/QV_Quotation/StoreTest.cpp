@@ -55,6 +55,35 @@ TEST_F(QuotationStoreTest, AddressChecksKeepTheFormerAddress) {
   }
 }
 
+TEST_F(QuotationStoreTest, HistoryAddressesAreBuiltByTheCheckingBuilder) {
+  struct Case {
+    std::optional<std::string> httpType;
+    std::string ip;
+    std::int64_t httpPort;
+    std::optional<std::string> socketIP;  // what the store keeps
+    std::string httpURLPath;
+  };
+  const Case cases[] = {
+      {"http", "10.0.0.1", 8080, "10.0.0.1", "http://10.0.0.1:8080"},
+      {"http", "::1", 8081, "::1", "http://[::1]:8081"},
+      {std::nullopt, "2001:db8::7", 443, "2001:db8::7", "https://[2001:db8::7]:443"},
+      {"HTTPS", "quote.example.com", 443, "quote.example.com", "https://quote.example.com:443"},
+      {"http", "10.0.0.1", 65536, std::nullopt, ""},  // a bad port refuses the address
+      {"ftp", "10.0.0.1", 80, "10.0.0.1", ""},         // a bad scheme: no history files
+      {"http", "h/../x", 80, "h/../x", ""},            // not a host
+  };
+  for (const Case& c : cases) {
+    store->dispose();
+    store = Quotation_MemoryData::GetInstance();
+    Quotation_StartData data = *store->startData();
+    data.httpType = c.httpType;
+    store->setStartData(data);
+    store->initDataWithIP(c.ip, 1, c.httpPort);
+    EXPECT_EQ(store->socketIP(), c.socketIP) << c.ip;
+    EXPECT_EQ(store->httpURLPath(), c.httpURLPath) << c.ip;
+  }
+}
+
 TEST_F(QuotationStoreTest, CurrentMarketAsksForWhatItLacksInOrder) {
   store->initializeData();
   store->setCurMarketID("M");

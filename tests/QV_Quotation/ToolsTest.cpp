@@ -53,7 +53,14 @@ TEST(ToolsAxis, TimeOfMinuteIndex) {
   for (const auto& c : cases) EXPECT_EQ(T::GetTimeFromIndex(c.index, kToolSections), c.hhmm) << c.index;
   EXPECT_EQ(T::GetTimeFromTimeIndex(3, {}), 0);
   EXPECT_EQ(T::GetDateTimeFromIndex(150, kToolSections), 202401051331);
-  EXPECT_FALSE(T::GetDateTimeFromIndex(240, kToolSections));
+  // Past the axis (and without sections) the date is now.
+  for (const T::Sections& sections : {kToolSections, T::Sections{}}) {
+    const std::int64_t before = T::CurrentDateTime();
+    const std::int64_t past = T::GetDateTimeFromIndex(240, sections);
+    EXPECT_GE(past, before);
+    EXPECT_LE(past, T::CurrentDateTime());
+  }
+  EXPECT_GT(T::CurrentDateTime(), 202400000000) << "yyyyMMddHHmm";
 }
 
 TEST(ToolsAxis, SectionsAcrossMidnightCountWholeMinutes) {

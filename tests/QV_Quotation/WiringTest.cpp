@@ -158,6 +158,26 @@ TEST_F(QuotationWiringTest, DayHistoryFilesMergeIntoTheEntryThroughTheStoresThre
   EXPECT_EQ(entry()->preDayKLineFileNo, -1);
 }
 
+TEST_F(QuotationWiringTest, HistoryFilesComeOverIPv6) {
+  sim::LoopbackServer v6;
+  v6.start("::1");
+  sim::HistoryFiles v6Files{v6};
+  v6Files.put("M1", "C1", "day", 1, sim::HistoryFiles::pack(sim::HistoryFiles::dayBars(20240101, 2, 5), Packing::Zlib));
+  Quotation_StartData data = *store->startData();
+  data.httpType = "http";
+  store->setStartData(data);
+  store->initDataWithIP("::1", 1, v6.port());
+  ASSERT_EQ(store->httpURLPath(), "http://[::1]:" + std::to_string(v6.port()));
+  store->initializeData();
+  ASSERT_TRUE(store->startThread());
+
+  deliverDayBars(1, sim::HistoryFiles::dayBars(20240110, 1, 20));
+  ASSERT_TRUE(store->askForHistoryData(dayRequest()));
+  ASSERT_TRUE(pumpUntil([&] { return entry()->preDayKLineFileNo == -1; }));
+  EXPECT_EQ(dayDates(), (std::vector<std::int64_t>{20240101, 20240102, 20240110}));
+  EXPECT_EQ(v6Files.hits("/M1/C1/day/1.zip"), 1);
+}
+
 TEST_F(QuotationWiringTest, DisposeStopsTheHistoryThreadAndALateMergeIsDropped) {
   BlockingFetch fetch;
   startStore(fetch.files());

@@ -116,7 +116,7 @@ E2eFixture::Client& E2eFixture::startClient(nlohmann::json script, const std::ve
   environment.insert(QStringLiteral("VELK_DATA_ROOT"), qs(clientRoot_));
   environment.insert(QStringLiteral("VELK_AUTOMATION"), qs(scriptFile));
   // The single-instance socket of this client only.
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), work_.path() + QStringLiteral("/runtime"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), qs(runtimeFolder()));
   if (!environment.contains(QStringLiteral("VELK_NETWORK_STATUS")))
     environment.insert(QStringLiteral("VELK_NETWORK_STATUS"), QStringLiteral("wifi"));
   if (!environment.contains(QStringLiteral("VELK_SOURCE_DIR")))
@@ -187,6 +187,18 @@ nlohmann::json E2eFixture::waitForSignal(const std::string& name) const {
           {"timeoutMs", std::chrono::milliseconds(kProcessTimeout).count()}};
 }
 
+::testing::AssertionResult E2eFixture::restartQuotationUnder(const Client& client, const std::string& ready) {
+  if (!waitForReport(client, ready, kProcessTimeout))
+    return ::testing::AssertionFailure() << "no \"" << ready << "\"; see " << client.log;
+  if (!simControl("quotation/stop")) return ::testing::AssertionFailure() << "quotation/stop";
+  signal("stopped");
+  if (!waitForReport(client, "notice shown", kProcessTimeout))
+    return ::testing::AssertionFailure() << "no notice; see " << client.log;
+  if (!simControl("quotation/start")) return ::testing::AssertionFailure() << "quotation/start";
+  signal("restarted");
+  return ::testing::AssertionSuccess();
+}
+
 bool E2eFixture::simControl(const std::string& command) const {
   std::ifstream in(settingsFile_.parent_path() / "control.json");
   const nlohmann::json control = nlohmann::json::parse(in, nullptr, false);
@@ -204,5 +216,7 @@ void E2eFixture::signal(const std::string& name) const {
 }
 
 fs::path E2eFixture::artifact(const std::string& name) const { return artifacts_ / name; }
+
+fs::path E2eFixture::runtimeFolder() const { return fs::path(work_.path().toStdString()) / "runtime"; }
 
 }  // namespace e2e

@@ -81,9 +81,17 @@ class E2eFixture : public ::testing::Test {
   nlohmann::json waitForSignal(const std::string& name) const;
   void signal(const std::string& name) const;
 
+  // The quotation server stopped and started again under a running client
+  // whose script has reported `ready`: it stops the server, signals
+  // "stopped", waits for the client's report "notice shown", starts the
+  // server on its port and signals "restarted".
+  ::testing::AssertionResult restartQuotationUnder(const Client& client, const std::string& ready);
+
   // A file in this test's artifact folder.
   std::filesystem::path artifact(const std::string& name) const;
   const std::filesystem::path& clientDataRoot() const { return clientRoot_; }
+  // The clients' runtime folder (XDG_RUNTIME_DIR): their instance socket and lock.
+  std::filesystem::path runtimeFolder() const;
 
  private:
   void stop(QProcess& process);

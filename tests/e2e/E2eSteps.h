@@ -24,6 +24,19 @@ inline nlohmann::json waitFor(const std::string& screen, bool absent = false) {
           {"timeoutMs", std::chrono::milliseconds(kScreenTimeout).count()}};
 }
 
+// Waits a minute for a visible widget of that name showing a text that
+// matches `pattern`; for one whose text changes; for one that shows (or,
+// `absent`, for none).
+inline nlohmann::json waitForText(const std::string& name, const std::string& pattern) {
+  return {{"waitForText", name}, {"pattern", pattern}, {"timeoutMs", 60000}};
+}
+inline nlohmann::json waitForChange(const std::string& name) {
+  return {{"waitForTextChange", name}, {"timeoutMs", 60000}};
+}
+inline nlohmann::json waitForVisible(const std::string& name, bool absent = false) {
+  return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
+}
+
 // Past the introduction pages, optionally with a remembered logon.
 inline void seedReturningUser(platform::UserDefaults& defaults, const std::optional<std::string>& pinsCode) {
   defaults.setBool(Framework_NSUserDefaultsTools::kFirstLoadKey, false);
@@ -31,6 +44,16 @@ inline void seedReturningUser(platform::UserDefaults& defaults, const std::optio
 }
 
 // The rest of the first line that starts with `prefix`.
+// A returning user whose quotation tab shows one market per trade mode
+// ("01" issue, "02" quote, "03" time bargain).
+inline void seedQuotationUser(platform::UserDefaults& defaults, const std::optional<std::string>& pinsCode,
+                              const std::string& userID) {
+  seedReturningUser(defaults, pinsCode);
+  defaults.setStringList("issueDisplayMarket_" + userID, {"01"});
+  defaults.setStringList("quoteDisplayMarket_" + userID, {"02"});
+  defaults.setStringList("timebargainDisplayMarket_" + userID, {"03"});
+}
+
 inline std::string lineAfter(const std::vector<std::string>& lines, const std::string& prefix) {
   for (const auto& line : lines)
     if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());

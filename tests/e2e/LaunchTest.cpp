@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,8 +75,9 @@ TEST_F(LaunchTest, RememberedPinsCodeReachesTheTabRootWithTheLaunchRequestsInOrd
   auto at = [&](const std::string& name) {
     const auto found = std::find(names.begin(), names.end(), name);
     EXPECT_NE(found, names.end()) << name << " was not asked";
-    // The logon check repeats, at a long interval.
-    if (name != "islogon") {
+    // The logon check repeats, at a long interval; "getad" is asked by the
+    // welcome page and again by the main page's banner.
+    if (name != "islogon" && name != "getad") {
       EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
     }
     return found - names.begin();
@@ -120,6 +124,29 @@ TEST_F(LaunchTest, WithoutPinsCodeTheLaunchShowsTheLogonScreen) {
       << "no remembered logon: no \"checkpins\" and nothing of a session";
 }
 
+// SIGTERM and SIGINT end the client as a quit does: it ends normally and its
+// instance socket and lock are gone, so the next launch starts cleanly.
+TEST_F(LaunchTest, TerminationSignalsRemoveTheInstanceSocketAndLock) {
+  startOperator();
+  seedReturningUser(std::nullopt);
+  const auto instanceFiles = [this] {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(runtimeFolder(), error))
+      if (entry.path().filename().string().rfind("velk_client-", 0) == 0) names.push_back(entry.path().filename());
+    return names;
+  };
+  for (const int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    auto& client = startClient({{"steps", {waitFor("Framework_LogonVC"), waitForSignal("never")}}});
+    ASSERT_TRUE(waitForReport(client, "ok 0")) << "see " << client.log;
+    EXPECT_FALSE(instanceFiles().empty()) << "no instance socket while the client runs";
+    ASSERT_EQ(::kill(static_cast<pid_t>(client.process->processId()), signalNumber), 0);
+    EXPECT_EQ(waitForClient(client), 0);
+    EXPECT_EQ(instanceFiles(), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 
 // ---- URLs opened into the application ----
@@ -152,7 +179,12 @@ TEST_F(UrlLaunchTest, SecondLaunchHandsItsURLToTheRunningClient) {
   EXPECT_TRUE(waitForRequest("islogon"));
   signal("done");
   EXPECT_EQ(waitForClient(running), 0);
-  const auto names = requestNames();
+  // One launch only: no request twice ("getad" serves the welcome page and
+  // the main page's banner, one each).
+  auto names = requestNames();
+  const auto adverts = std::count(names.begin(), names.end(), std::string("getad"));
+  EXPECT_LE(adverts, 2);
+  names.erase(std::remove(names.begin(), names.end(), std::string("getad")), names.end());
   EXPECT_EQ(names.size(), std::set<std::string>(names.begin(), names.end()).size())
       << "one launch only: no request twice";
 }

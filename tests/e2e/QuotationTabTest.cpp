@@ -15,15 +15,10 @@
 namespace {
 
 using e2e::waitFor;
+using e2e::waitForChange;
+using e2e::waitForText;
+using e2e::waitForVisible;
 using nlohmann::json;
-
-json waitForText(const std::string& name, const std::string& pattern) {
-  return {{"waitForText", name}, {"pattern", pattern}, {"timeoutMs", 60000}};
-}
-json waitForChange(const std::string& name) { return {{"waitForTextChange", name}, {"timeoutMs", 60000}}; }
-json waitForVisible(const std::string& name, bool absent = false) {
-  return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
-}
 
 class QuotationTabTest : public e2e::E2eFixture {};
 
@@ -31,10 +26,7 @@ TEST_F(QuotationTabTest, RowsMoveSortOpenAndSurviveAServerRestart) {
   startOperator();
   const sim::UserMarketDemo demo;
   seedClientDefaults([&](platform::UserDefaults& d) {
-    e2e::seedReturningUser(d, demo.pinsCode);
-    d.setStringList("issueDisplayMarket_" + demo.userID, {"01"});
-    d.setStringList("quoteDisplayMarket_" + demo.userID, {"02"});
-    d.setStringList("timebargainDisplayMarket_" + demo.userID, {"03"});
+    e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
   });
   const std::string rows = artifact("quote-tab.png").string();
   const std::string notice = artifact("quote-tab-interrupted.png").string();
@@ -67,12 +59,7 @@ TEST_F(QuotationTabTest, RowsMoveSortOpenAndSurviveAServerRestart) {
       {{"quit", 0}},
   };
   auto& client = startClient({{"steps", steps}});
-  ASSERT_TRUE(waitForReport(client, "rows shown", e2e::kProcessTimeout)) << "see " << client.log;
-  ASSERT_TRUE(simControl("quotation/stop"));
-  signal("stopped");
-  ASSERT_TRUE(waitForReport(client, "notice shown", e2e::kProcessTimeout)) << "see " << client.log;
-  ASSERT_TRUE(simControl("quotation/start"));
-  signal("restarted");
+  ASSERT_TRUE(restartQuotationUnder(client, "rows shown"));
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   stopOperator();
 

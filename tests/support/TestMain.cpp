@@ -8,9 +8,11 @@
 #include <cstdlib>
 
 #include "platform/foundation/Paths.h"
+#include "platform/ui/WebView.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  platform::ui::WebView::prepareApplication();
   QApplication app(argc, argv);
 #if defined(__SANITIZE_THREAD__)
   // Qt's raster painting splits large image work over its global thread pool;

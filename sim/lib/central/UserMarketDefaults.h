@@ -17,7 +17,7 @@ namespace sim {
 class Servlet;
 
 // Two demo markets, both trading markets (TYPE and TRADETYPE "2"), active and
-// shown: "1001" with trade modes "1;3;4;9" and "1002" with "3;9".
+// shown: "1001" with trade modes "1;3;4;9" and "1002" with "3;9;6" (bank funds).
 std::vector<Orvane_MarketResponseRecVO> demoMarkets();
 
 // What the demo service knows. Everything is a value a test or a later server

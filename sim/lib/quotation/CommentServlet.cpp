@@ -1,6 +1,7 @@
 #include "quotation/CommentServlet.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "SimServer.h"
@@ -34,22 +35,27 @@ CommentServlet::CommentServlet(Servlet& servlet) {
     const std::string commodity = r.element("SPBH").value_or("");
     const long long upTime = std::atoll(r.element("SJ").value_or("0").c_str());
     const bool older = r.element("SL").value_or("20") == "-20";
-    Envelope envelope = Envelope::ok("cxpl").field("SCBH", market).field("SPBH", commodity);
-    envelope.field("SF", older ? "N" : "Y").list();
     auto state = weak.lock();
-    if (!state) return envelope.reply();
-    std::lock_guard lock(state->mutex);
-    const auto& all = state->comments[keyOf(market, commodity)];
-    std::vector<const Comment*> rows;
-    if (!older)
-      for (const auto& c : all)
-        if (c.pinned) rows.push_back(&c);
-    for (auto it = all.rbegin(); it != all.rend() && rows.size() < 20; ++it) {
-      if (it->pinned) continue;
-      if (older && upTime != 0 && it->time >= upTime) continue;
-      rows.push_back(&*it);
+    std::vector<Comment> rows;
+    bool replace = !older;
+    if (state) {
+      std::lock_guard lock(state->mutex);
+      const auto& all = state->comments[keyOf(market, commodity)];
+      std::vector<const Comment*> unpinned;  // newest first
+      for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->pinned) continue;
+        if (older ? it->time < upTime : (upTime == 0 || it->time > upTime)) unpinned.push_back(&*it);
+      }
+      if (!older) {
+        replace = upTime == 0 || unpinned.size() > 20;
+        for (const auto& c : all)
+          if (c.pinned) rows.push_back(c);
+      }
+      for (std::size_t i = 0; i < unpinned.size() && i < 20; ++i) rows.push_back(*unpinned[i]);
     }
-    for (const auto* c : rows) envelope.row(rowOf(*c));
+    Envelope envelope = Envelope::ok("cxpl").field("SCBH", market).field("SPBH", commodity);
+    envelope.field("SF", replace ? "Y" : "N").list();
+    for (const auto& c : rows) envelope.row(rowOf(c));
     return envelope.reply();
   });
   servlet.on("pl", [weak](const RecordedRequest& r) {
@@ -61,7 +67,11 @@ CommentServlet::CommentServlet(Servlet& servlet) {
       Comment c;
       c.userName = r.element("NC").value_or("");
       c.text = text;
-      c.time = ++state->clock;
+      const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+      state->clock = std::max(state->clock + 1, now);
+      c.time = state->clock;
       c.from = r.element("LX").value_or("1");
       state->comments[keyOf(r.element("SCBH").value_or(""), r.element("SPBH").value_or(""))].push_back(c);
     }
@@ -76,8 +86,18 @@ void CommentServlet::close(const std::string& market, const std::string& commodi
 
 void CommentServlet::add(const std::string& market, const std::string& commodity, Comment comment) {
   std::lock_guard lock(state_->mutex);
-  if (comment.time == 0) comment.time = ++state_->clock;
+  if (comment.time == 0) comment.time = state_->clock += 60000;
   state_->comments[keyOf(market, commodity)].push_back(std::move(comment));
+}
+
+void CommentServlet::addDemoComments(const std::vector<std::pair<std::string, std::string>>& commodities) {
+  for (const auto& [market, commodity] : commodities) {
+    add(market, commodity, {"市场小助手", "【置顶】理性投资，注意风险。", 0, "1", true});
+    add(market, commodity, {"市场小助手", "【置顶】交易时间：9:00-11:30，13:30-15:00。", 0, "2", true});
+    add(market, commodity, {"老张", "今天走势不错，成交量放大了。", 0, "1", false});
+    add(market, commodity, {"小李", "回调到支撑位附近，可以关注一下。", 0, "2", false});
+    add(market, commodity, {"王先生", "昨日收盘后消息面偏多，今天高开。", 0, "1", false});
+  }
 }
 
 std::vector<CommentServlet::Comment> CommentServlet::comments(const std::string& market,

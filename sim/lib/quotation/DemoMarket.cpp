@@ -309,6 +309,17 @@ Quotation_Sort DemoMarket::sortRowOf(const DemoCommodity& c) const {
   return sort;
 }
 
+std::unique_ptr<Quotation_MyCommodityResponseVO> DemoMarket::myCommodityAnswer(
+    const Quotation_MyCommodityRequestVO& request) const {
+  auto answer = std::make_unique<Quotation_MyCommodityResponseVO>();
+  std::lock_guard lock(mutex_);
+  for (const Quotation_CommodityInfo& key : request.commodityArray)
+    for (const DemoCommodity& c : commodities_)
+      if (c.marketID == key.marketID.value_or("") && c.commodityID == key.commodityID.value_or(""))
+        answer->myCommodityArray.push_back(rowOf(c));
+  return answer;
+}
+
 std::vector<Quotation_TradeSection> DemoMarket::sections() const {
   Quotation_TradeSection morning{1, tradeDate_, 900, tradeDate_, 1130, tradeDate_, 1};
   Quotation_TradeSection afternoon{2, tradeDate_, 1330, tradeDate_, 1500, tradeDate_, 1};
@@ -516,6 +527,68 @@ std::unique_ptr<Quotation_SortResponseVO> DemoMarket::sortAnswerLocked(const Quo
   return answer;
 }
 
+std::unique_ptr<Quotation_MarketSortResponseVO> DemoMarket::marketSortAnswerLocked(
+    const Quotation_MarketSortRequestVO& r) const {
+  // Trade mode 1 ranks the time-bargain markets, 2 the issue markets; any
+  // other mode every market.
+  const std::int32_t type = r.tradeMode == 1 ? 1 : r.tradeMode == 2 ? 2 : 0;
+  std::vector<const DemoCommodity*> ranked;
+  for (const DemoCommodity& c : commodities_)
+    for (const DemoMarketInfo& m : markets_)
+      if (m.marketID == c.marketID && (type == 0 || m.marketType == type)) ranked.push_back(&c);
+  const std::size_t num = std::min(r.num > 0 ? static_cast<std::size_t>(r.num) : std::size_t{10}, ranked.size());
+  auto answer = std::make_unique<Quotation_MarketSortResponseVO>();
+  answer->tradeMode = static_cast<std::int32_t>(r.tradeMode);
+  answer->num = static_cast<std::int32_t>(num);
+  const auto swing = [](const DemoCommodity& c) {
+    return c.yesterBalancePrice > 0 ? (c.highPrice - c.lowPrice) / c.yesterBalancePrice : 0.0f;
+  };
+  const auto shortRate = [](const DemoCommodity& c) {
+    return c.openPrice > 0 ? (c.curPrice - c.openPrice) / c.openPrice : 0.0f;
+  };
+  struct Ranking {
+    std::function<double(const DemoCommodity&)> key;
+    bool descending;
+    std::function<float(const DemoCommodity&)> value;
+  };
+  // The nine rankings in the client's section order: rise, fall, swing,
+  // short rise, short fall, volume ratio, consign ratio down and up, money.
+  const std::vector<Ranking> rankings = {
+      {[](const DemoCommodity& c) { return changeRate(c); }, true, [](const DemoCommodity& c) { return changeRate(c) * 100; }},
+      {[](const DemoCommodity& c) { return changeRate(c); }, false, [](const DemoCommodity& c) { return changeRate(c) * 100; }},
+      {swing, true, [swing](const DemoCommodity& c) { return swing(c) * 100; }},
+      {shortRate, true, [shortRate](const DemoCommodity& c) { return shortRate(c) * 100; }},
+      {shortRate, false, [shortRate](const DemoCommodity& c) { return shortRate(c) * 100; }},
+      {[this](const DemoCommodity& c) { return rowOf(c).amountRate; }, true,
+       [this](const DemoCommodity& c) { return rowOf(c).amountRate; }},
+      {[this](const DemoCommodity& c) { return rowOf(c).consignRate; }, true,
+       [this](const DemoCommodity& c) { return rowOf(c).consignRate; }},
+      {[this](const DemoCommodity& c) { return rowOf(c).consignRate; }, false,
+       [this](const DemoCommodity& c) { return rowOf(c).consignRate; }},
+      {[](const DemoCommodity& c) { return c.totalMoney; }, true,
+       [](const DemoCommodity& c) { return static_cast<float>(c.totalMoney); }},
+  };
+  for (const Ranking& ranking : rankings) {
+    std::vector<const DemoCommodity*> order = ranked;
+    std::stable_sort(order.begin(), order.end(), [&](const DemoCommodity* a, const DemoCommodity* b) {
+      return ranking.descending ? ranking.key(*a) > ranking.key(*b) : ranking.key(*a) < ranking.key(*b);
+    });
+    for (std::size_t i = 0; i < num; ++i) {
+      const DemoCommodity& c = *order[i];
+      Quotation_MarketSort row;
+      row.marketID = c.marketID;
+      row.commodityID = c.commodityID;
+      row.commodotyName = c.name;
+      row.curPrice = c.curPrice;
+      const float rate = changeRate(c);
+      row.status = rate > 0 ? 0 : rate < 0 ? 1 : 2;
+      row.value = ranking.value(c);
+      answer->marketSortArray.push_back(std::move(row));
+    }
+  }
+  return answer;
+}
+
 std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
     const Quotation_RequestVO& request) {
   std::vector<std::unique_ptr<Quotation_ResponseVO>> out;
@@ -667,39 +740,9 @@ std::vector<std::unique_ptr<Quotation_ResponseVO>> DemoMarket::answer(
     case Quotation_SortRequestVO::kProtocolType:
       out.push_back(sortAnswerLocked(static_cast<const Quotation_SortRequestVO&>(request)));
       break;
-    case Quotation_MarketSortRequestVO::kProtocolType: {
-      const auto* r = static_cast<const Quotation_MarketSortRequestVO*>(&request);
-      // Trade mode 1 ranks the issue markets, 3 the quote markets, 4 the
-      // time-bargain markets; any other mode all of them.
-      const std::int32_t type = r->tradeMode == 1 ? 2 : r->tradeMode == 3 ? 3 : r->tradeMode == 4 ? 1 : 0;
-      std::vector<const DemoCommodity*> ranked;
-      for (const DemoCommodity& c : commodities_)
-        for (const DemoMarketInfo& m : markets_)
-          if (m.marketID == c.marketID && (type == 0 || m.marketType == type)) ranked.push_back(&c);
-      const std::size_t num = r->num > 0 ? static_cast<std::size_t>(r->num) : 5;
-      auto answer = std::make_unique<Quotation_MarketSortResponseVO>();
-      answer->tradeMode = static_cast<std::int32_t>(r->tradeMode);
-      answer->num = static_cast<std::int32_t>(num);
-      for (const bool rising : {true, false}) {  // the risers, then the fallers
-        std::stable_sort(ranked.begin(), ranked.end(), [&](const DemoCommodity* a, const DemoCommodity* b) {
-          return rising ? changeRate(*a) > changeRate(*b) : changeRate(*a) < changeRate(*b);
-        });
-        for (std::size_t i = 0; i < std::min(num, ranked.size()); ++i) {
-          const DemoCommodity& c = *ranked[i];
-          Quotation_MarketSort row;
-          row.marketID = c.marketID;
-          row.commodityID = c.commodityID;
-          row.commodotyName = c.name;
-          row.curPrice = c.curPrice;
-          const float rate = changeRate(c);
-          row.status = rate > 0 ? 0 : rate < 0 ? 1 : 2;
-          row.value = rate * 100;
-          answer->marketSortArray.push_back(std::move(row));
-        }
-      }
-      out.push_back(std::move(answer));
+    case Quotation_MarketSortRequestVO::kProtocolType:
+      out.push_back(marketSortAnswerLocked(static_cast<const Quotation_MarketSortRequestVO&>(request)));
       break;
-    }
     default:
       break;  // set page (13) has no answer: the server only remembers what to push
   }

@@ -91,6 +91,9 @@ class DemoMarket {
   // another date) gets the whole window, a stamped one only the rows of the
   // window that moved since. The answer echoes sortType.
   std::unique_ptr<Quotation_SortResponseVO> sortAnswer(const Quotation_SortRequestVO& request) const;
+  // The quotes of a my-commodity list (type 19) as they stand, without moving
+  // a price; unknown commodities are left out.
+  std::unique_ptr<Quotation_MyCommodityResponseVO> myCommodityAnswer(const Quotation_MyCommodityRequestVO& request) const;
 
   // Seconds per minute-line point the market announces (type 12), 60 at
   // start; a test may set any value, a bad one too. The minute lines are cut
@@ -109,6 +112,9 @@ class DemoMarket {
   Quotation_MyCommodityQuote rowOf(const DemoCommodity& commodity) const;
   Quotation_Sort sortRowOf(const DemoCommodity& commodity) const;
   std::unique_ptr<Quotation_SortResponseVO> sortAnswerLocked(const Quotation_SortRequestVO& request) const;
+  // Nine rankings of `num` rows each: the feed's trade mode 1 ranks the
+  // time-bargain markets, 2 the issue markets.
+  std::unique_ptr<Quotation_MarketSortResponseVO> marketSortAnswerLocked(const Quotation_MarketSortRequestVO& request) const;
   std::vector<Quotation_TradeSection> sections() const;
   // The day's points from the first section's open up to the market's
   // clock, those after (afterDate, afterTime) only when afterDate is set.

@@ -250,6 +250,8 @@ struct QuotationServer::Session {
   std::mutex pushMutex;  // guards the three fields below
   std::shared_ptr<const Quotation_SortRequestVO> lastSort;  // the connection's last window
   bool pushing = false;  // page 0 asked for, -100 not yet
+  std::shared_ptr<const Quotation_MyCommodityRequestVO> lastMyCommodity;  // the connection's last list
+  bool pushingMyCommodity = false;  // page 7 asked for, -100 not yet
   std::int32_t pushStamp = 0;  // the change counter its rows were last sent at
   std::atomic<bool> open{true};
   std::atomic<bool> greetingSent{false};
@@ -272,7 +274,11 @@ void rememberQuotationPushState(SessionType& session, const Quotation_RequestVO&
   } else if (request.getProtocolType() == Quotation_SetPageRequestVO::kProtocolType) {
     const auto page = static_cast<std::int32_t>(static_cast<const Quotation_SetPageRequestVO&>(request).curPage);
     if (page == 0) session.pushing = true;
-    if (page == Quotation_SetPageRequestVO::kLeft) session.pushing = false;
+    if (page == Quotation_SetPageRequestVO::kMyCommodity) session.pushingMyCommodity = true;
+    if (page == Quotation_SetPageRequestVO::kLeft) session.pushing = session.pushingMyCommodity = false;
+  } else if (request.getProtocolType() == Quotation_MyCommodityRequestVO::kProtocolType) {
+    session.lastMyCommodity = std::make_shared<const Quotation_MyCommodityRequestVO>(
+        static_cast<const Quotation_MyCommodityRequestVO&>(request));
   }
 }
 
@@ -335,6 +341,7 @@ void QuotationServer::tickMarket() {
 }
 
 void QuotationServer::pushWindow(Session& session) {
+  pushMyCommodity(session);
   Quotation_SortRequestVO ask;
   {
     std::lock_guard lock(session.pushMutex);
@@ -349,6 +356,17 @@ void QuotationServer::pushWindow(Session& session) {
     session.pushStamp = answer->time;
   }
   if (!answer->sortArray.empty()) session.write(quotation::frame(*answer));
+}
+
+void QuotationServer::pushMyCommodity(Session& session) {
+  std::shared_ptr<const Quotation_MyCommodityRequestVO> list;
+  {
+    std::lock_guard lock(session.pushMutex);
+    if (!session.pushingMyCommodity || !session.lastMyCommodity) return;
+    list = session.lastMyCommodity;
+  }
+  const auto answer = market_.myCommodityAnswer(*list);
+  if (!answer->myCommodityArray.empty()) session.write(quotation::frame(*answer));
 }
 
 void QuotationServer::stop() {

@@ -80,6 +80,8 @@ class QuotationServer {
   // Push mode: a set-page request for page 0 makes the server push, after
   // every tick of the market's clock, the rows of the connection's last sort
   // window that moved (the stamp of its last answer on), until page -100.
+  // Page 7 makes it push, after every tick, the quotes of the connection's
+  // last my-commodity list, until page -100.
   //
   // Silent: sends nothing at all, no market list and no answers, on open and
   // new connections; frames are still read and recorded.
@@ -119,6 +121,7 @@ class QuotationServer {
   void tickLoop();
   void serve(const std::shared_ptr<Session>& session);
   void pushWindow(Session& session);
+  void pushMyCommodity(Session& session);
   void sendGreeting(Session& session);
   std::vector<std::shared_ptr<Session>> openSessions() const;
   void reapFinished();

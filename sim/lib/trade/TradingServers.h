@@ -49,7 +49,8 @@ struct DemoTrader {
 // The demo user's traders: market "1001": "100100001" / "111111" (every trade
 // mode, member "1001"), "100100002" / "222222" (trade modes "3" and "4" only,
 // no member) and "100100003" / "333333" (alias "zhangsan"); market "1002":
-// "100200001" / "111111".
+// "100200001" / "111111". The two history accounts of the demo user's
+// setting "bmi": "880101" at "1001" and "880102" at "1002", both "111111".
 std::vector<DemoTrader> demoTraders();
 
 struct TradingDemo {

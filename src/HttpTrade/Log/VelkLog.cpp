@@ -1,4 +1,5 @@
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkLogConsole.h"
 
 #include <fcntl.h>
 #include <locale.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
@@ -58,6 +60,9 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 void writeToConsole(std::string_view line) { writeAll(STDERR_FILENO, line); }
+
+// The flags whose entries reach the console (every flag unless narrowed).
+std::atomic<int> gConsoleFlags{~0};
 
 // printf-style formatting in the C locale, whatever locale the process set.
 std::string formatInCLocale(const char* format, va_list args) {
@@ -305,7 +310,7 @@ class LogQueue {
     std::string line;
     try {
       line = message.description();
-      writeToConsole(line);
+      if ((message.logFlag & gConsoleFlags.load(std::memory_order_relaxed)) != 0) writeToConsole(line);
       logger_->writeLine(line);
     } catch (const std::exception& e) {
       writeToConsole(std::string("exception") + e.what() + "\n");
@@ -413,3 +418,5 @@ void VelkLog::queueLogMessage(const VelkLogMessage& message) { logQueue().enqueu
 void VelkLog::flush() { logQueue().flush(); }
 
 VelkFileLogger& VelkLog::fileLogger() { return logQueue().logger(); }
+
+void velkLogSetConsoleFlags(int flags) { gConsoleFlags.store(flags, std::memory_order_relaxed); }

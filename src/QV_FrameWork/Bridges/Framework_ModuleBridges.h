@@ -54,6 +54,8 @@ class ProtocolQuotationCommunicate {
   virtual ~ProtocolQuotationCommunicate() = default;
   virtual std::shared_ptr<platform::ui::ViewController> gotoQuoteView() = 0;
   virtual std::shared_ptr<platform::ui::ViewController> gotoMyCommodityView() = 0;
+  // A new market ranking screen ("Quotation_MarketSortVC"), or nullptr.
+  virtual std::shared_ptr<platform::ui::ViewController> gotoMarketSortView() { return nullptr; }
   // nullptr after the module has shown an alert itself.
   virtual std::shared_ptr<platform::ui::ViewController> getTimeLineView(const CommodityVO& commodity) = 0;
   virtual std::shared_ptr<platform::ui::ViewController> getTime_KLineView(const CommodityVO& commodity) = 0;

@@ -16,6 +16,9 @@ class QuotationBridge final : public ProtocolQuotationCommunicate {
   std::shared_ptr<platform::ui::ViewController> gotoMyCommodityView() override {
     return bridge_->gotoMyCommodityView();
   }
+  std::shared_ptr<platform::ui::ViewController> gotoMarketSortView() override {
+    return bridge_->gotoMarketSortView();
+  }
   std::shared_ptr<platform::ui::ViewController> getTimeLineView(const CommodityVO& commodity) override {
     return bridge_->getTimeLineView(commodity);
   }

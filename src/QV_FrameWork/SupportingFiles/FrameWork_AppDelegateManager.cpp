@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageSupport.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
@@ -66,10 +67,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
-}
-
-std::string encoded(const SharedText& text) {
-  return QUrl::toPercentEncoding(QString::fromStdString(text.value_or(""))).toStdString();
 }
 
 std::shared_ptr<Framework_MainTabBarVC> newTabRoot() {
@@ -236,20 +233,7 @@ void FrameWork_AppDelegateManager::webShopOperate(const QueryDictionary& query) 
     tabs->setSelectedIndex(Framework_MainTabBarVC::kMainPageIndex);
     return;
   }
-  const auto user = store->logonUserInfo();
-  WebShop_StartVO start;
-  if (user) {
-    start.sessionID = user->sessionID;
-    start.pinsCode = user->pinsCode;
-  }
-  const auto server = store->ombrixServerUrl();
-  start.webUrl = server.value_or("") + "/site/products/id/" + encoded(id) + "/pinscode/" + encoded(start.pinsCode) +
-                 "/sessionid/" + encoded(start.sessionID) + "/from/2";
-  start.ombrixServerUrl = server;
-  start.shareImage = store->ombrixShareImage();
-  start.yinLianScheme = "unionmarvolen";
-  start.aliPayScheme = "zfbmarvolen";
-  start.wexinShare = start.qqShare = start.sinaShare = true;
+  const WebShop_StartVO start = mainpage::webShopProductStartVO(*store, id);
   auto mall = Framework_ModuleEntries::webShop()->getWebShopVCWithStartVO(start);
   if (!mall) return;
   mall->setHidesBottomBarWhenPushed(true);

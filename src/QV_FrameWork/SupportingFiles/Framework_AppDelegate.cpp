@@ -9,6 +9,7 @@
 
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageSupport.h"
 #include "QV_FrameWork/Controller/Banner/Framework_NotificationManager.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
 #include "QV_FrameWork/Controller/Intro/Framework_ServerUpdateVC.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -141,6 +143,7 @@ std::optional<std::string> Framework_AppSettingsFile::apply(const std::string& p
   if (!root.is_object()) return path + " is not a JSON object";
 
   Framework_StartupSettings startup = Framework_StartupSettings::current();
+  mainpage::Framework_MainPageSettings mainPage = mainpage::Framework_MainPageSettings::current();
   Framework_MemoryDataSettings store = Framework_MemoryDataSettings::current();
   HttpTradeSettings channel = HttpTradeSettings::current();
   try {
@@ -168,12 +171,23 @@ std::optional<std::string> Framework_AppSettingsFile::apply(const std::string& p
     readInto(root, "trackViewURL", store.trackViewURL, "settings");
     readInto(root, "caFile", channel.caFile, "settings");
     readInto(root, "probeURL", channel.probeURL, "settings");
+    const json& m = section(root, "mainPage");
+    readInto(m, "activityURL", mainPage.activityURL, "mainPage");
+    if (const auto hosts = m.find("operatorHosts"); hosts != m.end()) {
+      if (!hosts->is_array()) throw std::runtime_error("mainPage.operatorHosts is not a list");
+      mainPage.operatorHosts.clear();
+      for (const json& host : *hosts) {
+        if (!host.is_string()) throw std::runtime_error("mainPage.operatorHosts holds a value that is not a text");
+        mainPage.operatorHosts.push_back(host.get<std::string>());
+      }
+    }
   } catch (const std::exception& error) {
     return path + ": " + error.what();
   }
   Framework_StartupSettings::set(startup);
   Framework_MemoryDataSettings::set(store);
   HttpTradeSettings::set(channel);
+  mainpage::Framework_MainPageSettings::set(std::move(mainPage));
   return std::nullopt;
 }
 
@@ -220,6 +234,8 @@ bool Framework_AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& 
   platform::ui::NavigationBar::setAppearance(bars);
   VLOG_INFO("registered for badge, sound and alert notifications and for remote notifications");
   platform::services::Reachability::startNotifier();
+  // Web pages trust what the XML channels trust.
+  platform::ui::WebView::setTrustedCAFile(HttpTradeSettings::current().caFile);
 
   if (launchOptions.is_object()) {
     const auto it = launchOptions.find("UIApplicationLaunchOptionsRemoteNotificationKey");

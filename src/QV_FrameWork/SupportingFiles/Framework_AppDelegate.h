@@ -54,6 +54,7 @@ struct Framework_StartupSettings {
 //     "central":    {"scheme", "host", "port", "path"},
 //     "userMarket": {"scheme", "host", "port", "path"},
 //     "trackViewURL": "...", "caFile": "...", "probeURL": "..."
+//     "mainPage":   {"activityURL", "operatorHosts": [host, ...]}
 //   }
 namespace Framework_AppSettingsFile {
 // Reads `path` and applies it to Framework_StartupSettings,

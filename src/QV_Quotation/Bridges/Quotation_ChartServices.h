@@ -84,4 +84,9 @@ inline constexpr const char* kSocketDisconnect = "Quotation_SocketDisconnect";
 // announces (shared_ptr<const Quotation_SortResponseVO>), so that every
 // answer reaches the list once, in order.
 inline constexpr const char* kSortResponseKey = "sortResponseVO";
+// The user information of "Quotation_MarketSortShouldReload": the ranking
+// answer it announces (shared_ptr<const Quotation_MarketSortResponseVO>), so
+// that an answer of one group followed at once by one of the other reaches
+// the ranking screen too.
+inline constexpr const char* kMarketSortResponseKey = "marketSortDataResponseVO";
 }  // namespace quotation_notifications

@@ -11,6 +11,8 @@
 #include "QV_Quotation/Bridges/Quotation_ChartServices.h"
 #include "platform/ui/ViewController.h"
 
+class QLabel;
+
 namespace quotation_storyboards {
 inline constexpr const char* kBundle = "QV_QuotationBundle.bundle";
 inline constexpr const char* kMultiQuote = "Quotation_MultiQuoteVC";
@@ -21,6 +23,7 @@ inline constexpr const char* kCommodityDetailVC = "Quotation_CommodityDetailVC";
 inline constexpr const char* kSearch = "Quotation_SearchVC";  // storyboard and identifier
 inline constexpr const char* kEdit = "Quotation_Edit";
 inline constexpr const char* kSelectDisplayMarketVC = "Quotation_SelectDisplayMarketVC";
+inline constexpr const char* kCommentBoard = "Quotation_HBVC";  // in the detail storyboard
 }  // namespace quotation_storyboards
 
 class Quotation_StandInScreen : public platform::ui::ViewController {
@@ -32,9 +35,11 @@ class Quotation_StandInScreen : public platform::ui::ViewController {
 
  protected:
   void loadView() override;
+  void viewWillAppear(bool animated) override;
 
  private:
   QString name_;
+  QLabel* list_ = nullptr;
 };
 
 // A container of trade-mode tabs that remembers what it was told.

@@ -1,5 +1,10 @@
 #include "QV_Quotation/Comment/Quotation_CommentSession.h"
 
+#include "HttpTrade/Log/VelkLog.h"
+#include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
+#include "platform/ui/Bundle.h"
+#include "QV_Quotation/Comment/Quotation_CommentMerge.h"
+
 std::shared_ptr<HttpTrade> Quotation_CommentSession::makeChannel(const std::string& commentUrl) {
   if (commentUrl.empty()) return nullptr;
   return std::make_shared<HttpTrade>(std::optional<std::string>(commentUrl));
@@ -22,16 +27,14 @@ bool Quotation_CommentSession::askOpenComment() {
 }
 
 std::string Quotation_CommentSession::upTimeOf(const std::vector<Row>& shownRows) {
-  for (const auto& row : shownRows)
-    if (!row.isPinned()) return row.time.value_or("0");
-  return "0";
+  return Quotation_CommentMerge::newestUnpinnedTime(shownRows);
 }
 
 bool Quotation_CommentSession::queryComments(const std::vector<Row>& shownRows, bool loadMore) {
   auto request = std::make_shared<Quotation_QureyCommentsRequestVO>();
   request->marketID = shown_.marketID;
   request->commodityID = shown_.commodityID;
-  request->upTime = upTimeOf(shownRows);
+  request->upTime = loadMore ? Quotation_CommentMerge::oldestUnpinnedTime(shownRows) : upTimeOf(shownRows);
   request->count = loadMore ? Quotation_QureyCommentsRequestVO::kOlder : Quotation_QureyCommentsRequestVO::kNewest;
   return send(std::move(request));
 }
@@ -51,6 +54,7 @@ bool Quotation_CommentSession::sendComment(const Quotation_CommentUser& user, co
 }
 
 void Quotation_CommentSession::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
+  if (onAnyReply) onAnyReply();
   if (!response) return;
   const auto refuse = [this](const velk::Text& message) {
     if (onError) onError(message.value_or(""));
@@ -67,7 +71,13 @@ void Quotation_CommentSession::didReceiveResponseVO(std::shared_ptr<ResponseVO> 
       onComments(*query);
     }
   } else if (auto* sent = dynamic_cast<Quotation_SendCommentsResponseVO*>(response.get())) {
-    if (sent->retCode() != 0) {
+    // Posting changes the server's state: without a return code nobody knows
+    // whether the comment went in, which is never shown as success.
+    if (!sent->result || !velk::hasRetCode(sent->result->RETCODE)) {
+      VLOG_ERROR("\"pl\" reply without a return code: %s",
+                 sent->result ? sent->result->description().c_str() : "no RESULT");
+      if (onError) onError(protocolErrorText());
+    } else if (sent->retCode() != 0) {
       refuse(sent->result ? sent->result->MESSAGE : std::nullopt);
     } else if (onCommentSent) {
       onCommentSent();
@@ -76,5 +86,10 @@ void Quotation_CommentSession::didReceiveResponseVO(std::shared_ptr<ResponseVO> 
 }
 
 void Quotation_CommentSession::didFailWithError(const VelkError& error) {
+  if (onAnyReply) onAnyReply();
   if (onError) onError(HttpTrade::errorTextForCode(error.code()));
+}
+
+std::string Quotation_CommentSession::protocolErrorText() {
+  return platform::ui::Bundle::named(quotation_storyboards::kBundle).text("commentReplyInvalid").toStdString();
 }

@@ -40,17 +40,23 @@ class Quotation_CommentSession : public ProtocolGetReponseVO {
   std::function<void(bool open)> onOpenComment;                            // "sfktpl"
   std::function<void(const Quotation_QueryCommentsResponseVO&)> onComments;  // "cxpl", retCode 0
   std::function<void()> onCommentSent;                                     // "pl", retCode 0
-  std::function<void(const std::string& message)> onError;  // a refusal's MESSAGE or the transport text
+  // A refusal's MESSAGE, the transport text, or protocolErrorText() for a
+  // "pl" reply without RESULT or without a numeric RETCODE.
+  std::function<void(const std::string& message)> onError;
+  std::function<void()> onAnyReply;  // first, for every reply and failure (also a dropped stale one)
 
   // "sfktpl" for the shown commodity.
   bool askOpenComment();
   // "cxpl": refresh (newest) or load more (older). SJ is the time of the
-  // first row of `shownRows` that is not pinned, "0" when there is none.
+  // newest row of `shownRows` that is not pinned for a refresh, of the oldest
+  // for a load-more; "0" when there is none.
   bool queryComments(const std::vector<Row>& shownRows, bool loadMore);
   // "pl" with LX "1". An empty text is refused before sending.
   bool sendComment(const Quotation_CommentUser& user, const std::string& text);
 
   static std::string upTimeOf(const std::vector<Row>& shownRows);
+  // What the user is told when a post's reply does not say how it went.
+  static std::string protocolErrorText();
 
   void didReceiveResponseVO(std::shared_ptr<ResponseVO> response) override;
   void didFailWithError(const VelkError& error) override;

@@ -11,6 +11,7 @@
 #include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/MemoryData/Quotation_StoreSettings.h"
+#include "QV_Quotation/screens/Quotation_SideScreens.h"
 #include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteVC.h"
 #include "QV_Quotation/Settings/Quotation_SettingsSync.h"
 #include "platform/foundation/Dispatch.h"
@@ -71,7 +72,7 @@ void showAlert(const QString& message) {
 
 std::shared_ptr<ViewController> initialScreen(const char* storyboard) {
   Quotation_registerQuoteListScreens();
-  Quotation_registerStandInScreens();
+  Quotation_registerSideScreens();
   return Storyboard(storyboard).instantiateInitialViewController();
 }
 
@@ -144,7 +145,7 @@ std::shared_ptr<ViewController> QuotationCommunicate::gotoMyCommodityView() {
 }
 
 std::shared_ptr<ViewController> QuotationCommunicate::gotoMarketSortView() {
-  Quotation_registerStandInScreens();
+  Quotation_registerSideScreens();
   return Storyboard(boards::kMarketSort).instantiateViewControllerWithIdentifier(boards::kMarketSort);
 }
 

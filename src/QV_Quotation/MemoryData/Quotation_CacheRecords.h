@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_Quotation/MemoryData/Quotation_BillList.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ChartResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_CommodityInfo.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_MarketResponseVO.h"
@@ -66,7 +67,7 @@ struct Quotation_CommodityData {
   Quotation_CommodityInfo commodityInfo;
   std::shared_ptr<const Quotation_Quote> quote;
   List<Quotation_MinLineData> minLineArray;  // one point per minute-line position
-  List<Quotation_BillData> billDataArray;    // ordered by num
+  std::shared_ptr<const Quotation_BillList> billDataArray;  // ordered by num
   List<Quotation_KLineData> dayKLine;
   List<Quotation_KLineData> monthKLine;
   List<Quotation_KLineData> min5KLine;

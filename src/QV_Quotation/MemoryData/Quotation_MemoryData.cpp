@@ -4,6 +4,7 @@
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_Quotation/Comment/Quotation_CommentSession.h"
+#include "QV_Quotation/History/Quotation_HistoryFile.h"
 #include "QV_Quotation/MemoryData/Quotation_StoreSettings.h"
 #include "QV_Quotation/Thread/Quotation_Feed.h"
 #include "QV_Quotation/Utils/Quotation_NSUserDefaultsTools.h"
@@ -102,7 +103,11 @@ void Quotation_MemoryData::initDataWithIP(const std::optional<std::string>& ip, 
     data->httpType = "https";
     startData_ = std::move(data);
   }
-  httpURLPath_ = *startData_->httpType + "://" + *ip + ":" + std::to_string(httpPort);
+  // The checking builder: an IPv6 host is bracketed, a scheme other than
+  // http(s) or a host that is no host gives no address (and no history files).
+  const auto base = Quotation_HistoryFile::httpURLPath(*startData_->httpType, *ip, httpPort);
+  if (!base) VLOG_ERROR("no history-file address for %s host %s", startData_->httpType->c_str(), ip->c_str());
+  httpURLPath_ = base.value_or(std::string());
 }
 
 void Quotation_MemoryData::initializeData() {

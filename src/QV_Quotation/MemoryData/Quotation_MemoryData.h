@@ -71,7 +71,9 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   // ---- start ----
   // Sets the server's address; an absent address or a port outside 0..65535
   // logs "init Error!!!" and changes nothing. Makes httpURLPath
-  // "<httpType>://<ip>:<httpPort>" ("https" when httpType is absent or empty).
+  // "<httpType>://<ip>:<httpPort>" ("https" when httpType is absent or empty;
+  // an IPv6 address bracketed), or empty when httpType is not http(s) or the
+  // address is no host name or IP address.
   void initDataWithIP(const std::optional<std::string>& ip, std::int64_t port, std::int64_t httpPort);
   // Working state: refresh interval and colour scheme from the settings, the
   // minute-line interval 60, the feed and the history-file thread (neither
@@ -116,7 +118,7 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
 
   std::optional<std::string> socketIP() const;
   std::int32_t socketPort() const;
-  // "<httpType>://<ip>:<httpPort>"; empty while the address is unset.
+  // "<httpType>://<ip>:<httpPort>"; empty while the address is unset or unusable.
   std::string httpURLPath() const override;
 
   // The comment channel on commentUrl, made on first use and kept (a later

@@ -263,10 +263,9 @@ void Quotation_MemoryData::receiveBillData(const Quotation_BillDataResponseVO& a
   caches_.updateCommodity(
       key,
       [&](Quotation_CommodityData& d) {
-        const auto& cached = orEmpty(d.billDataArray);
         std::optional<Quotation_BillData> lastBill;
-        if (!cached.empty()) lastBill = cached.back();
-        d.billDataArray = shared(Quotation_FeedMerge::addBillData(cached, answer.billDataArray));
+        if (d.billDataArray && !d.billDataArray->empty()) lastBill = d.billDataArray->back();
+        d.billDataArray = Quotation_BillList::merged(d.billDataArray, answer.billDataArray);
         if (!d.minLineArray) d.minLineArray = shared(std::vector<Quotation_MinLineData>{});
         if (!derive) return true;
         if (page == Quotation_PageCode::kKLine && cycle >= 4 && cycle <= 7) {
@@ -386,5 +385,5 @@ void Quotation_MemoryData::receiveSortData(const std::shared_ptr<const Quotation
 void Quotation_MemoryData::receiveMarketSort(const std::shared_ptr<const Quotation_MarketSortResponseVO>& answer) {
   if (answer->marketSortArray.empty()) return;
   caches_.updatePageInfo([&](Quotation_PageInfo& info) { info.marketSortDataResponseVO = answer; });
-  postOnMain(notices::kMarketSortShouldReload);
+  postOnMain(notices::kMarketSortShouldReload, {{notices::kMarketSortResponseKey, answer}});
 }

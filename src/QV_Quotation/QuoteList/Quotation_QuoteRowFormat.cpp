@@ -92,6 +92,12 @@ Cell value(std::string_view key, const Quotation_QuoteRowValues& row, std::int64
   return {std::string(), Color::Equal};
 }
 
+Cell myCommodityValue(std::string_view key, const Quotation_QuoteRowValues& row, std::int64_t precision) {
+  Cell cell = value(key, row, precision);
+  if (key == "UpRate" && cell.color == Color::Increase) cell.color = Color::PureRed;
+  return cell;
+}
+
 Cell placeholderName(const std::string& loadingText) { return {loadingText, Color::ProductName}; }
 
 Cell placeholderCode() { return {kEmpty, Color::CommodityCode}; }

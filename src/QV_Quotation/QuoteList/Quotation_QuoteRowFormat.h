@@ -14,7 +14,9 @@
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
 
 // The colour-scheme slots the lists draw texts in.
-enum class Quotation_ListColor { ProductName, CommodityCode, Increase, Decrease, Equal, Volume, Number, Reserve };
+// PureRed is no slot: the my-commodity rows show a rise rate in pure red
+// whatever the scheme.
+enum class Quotation_ListColor { ProductName, CommodityCode, Increase, Decrease, Equal, Volume, Number, Reserve, PureRed };
 
 // The numbers of one row, from a sorted row or a my-commodity row alike.
 struct Quotation_QuoteRowValues {
@@ -83,6 +85,10 @@ Quotation_QuoteCellText code(const Quotation_CommodityProperty* property);
 // One scrolling column of a row whose data has arrived. An unknown key shows
 // an empty text.
 Quotation_QuoteCellText value(std::string_view key, const Quotation_QuoteRowValues& row, std::int64_t precision);
+
+// The same column in a my-commodity row: a rise rate in pure red.
+Quotation_QuoteCellText myCommodityValue(std::string_view key, const Quotation_QuoteRowValues& row,
+                                         std::int64_t precision);
 
 // The row whose data has not arrived.
 Quotation_QuoteCellText placeholderName(const std::string& loadingText);

@@ -129,8 +129,9 @@ std::vector<Quotation_MyCommodityQuote> Quotation_UserSettings::parseMyCommodity
   std::vector<Quotation_MyCommodityQuote> result;
   result.reserve(texts.size());
   for (const auto& text : texts) {
+    // Split at the first "_": market IDs hold none, a commodity ID may.
     const auto first = text.find('_');
-    if (first == std::string::npos || text.find('_', first + 1) != std::string::npos) continue;
+    if (first == std::string::npos) continue;
     Quotation_MyCommodityQuote quote;
     quote.marketID = text.substr(0, first);
     quote.commodityID = text.substr(first + 1);

@@ -53,8 +53,8 @@ class Quotation_UserSettings {
   static void setIndexFlag(bool flag);
   static bool getIndexFlag();
 
-  // The stored my-commodity texts "<market>_<commodity>" as records; a text
-  // that does not split into exactly two parts is skipped.
+  // The stored my-commodity texts "<market>_<commodity>" as records, split at
+  // the first "_" (the commodity ID may hold more); a text without "_" is skipped.
   static std::vector<Quotation_MyCommodityQuote> myIssueCommodity();
   static std::vector<Quotation_MyCommodityQuote> myQuoteCommodity();
   static std::vector<Quotation_MyCommodityQuote> myTimebargainCommodity();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 
 #include "platform/foundation/NumberText.h"
 
@@ -144,11 +145,18 @@ std::int32_t Quotation_CommonTools::GetTimeFromIndex(std::int64_t index, const S
   return static_cast<std::int32_t>(DateTimeOfMinutes(minute) % 10000);
 }
 
-std::optional<std::int64_t> Quotation_CommonTools::GetDateTimeFromIndex(std::int64_t index,
-                                                                         const Sections& sections) {
+std::int64_t Quotation_CommonTools::GetDateTimeFromIndex(std::int64_t index, const Sections& sections) {
   std::int64_t minute = 0;
-  if (!locate(index, sections, minute)) return std::nullopt;
+  if (!locate(index, sections, minute)) return CurrentDateTime();
   return DateTimeOfMinutes(minute);
+}
+
+std::int64_t Quotation_CommonTools::CurrentDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::int64_t date = (local.tm_year + 1900) * 10000LL + (local.tm_mon + 1) * 100 + local.tm_mday;
+  return date * 10000 + local.tm_hour * 100 + local.tm_min;
 }
 
 std::int64_t Quotation_CommonTools::GetTotalMinute(const Sections& sections) {
@@ -212,7 +220,6 @@ Quotation_CommonTools::Bars Quotation_CommonTools::AddMin5KLineToCurTime(const S
   const std::int64_t l = lastDay < sections.front().beginDate
                              ? 0
                              : GetIndexFromDate(lastDay, static_cast<std::int32_t>(model.date % 10000), sections);
-  // (Not named "slots": Qt defines that word as a macro in a unity batch.)
   const auto fiveMinuteSlots = [](std::int64_t minutes) { return minutes / 5 + (minutes % 5 > 0 ? 1 : 0); };
   const std::int64_t m = fiveMinuteSlots(l);
   const std::int64_t F = fiveMinuteSlots(f);
@@ -220,10 +227,8 @@ Quotation_CommonTools::Bars Quotation_CommonTools::AddMin5KLineToCurTime(const S
 
   result.reserve(static_cast<std::size_t>(F - m));
   for (std::int64_t s = m; s < F; ++s) {
-    const auto end = GetDateTimeFromIndex(5 * s + 4, sections);
-    if (!end) break;  // the slot's end lies past the axis: no bar to date
     Quotation_KLineData bar;
-    bar.date = *end;
+    bar.date = GetDateTimeFromIndex(5 * s + 4, sections);  // past the axis: now
     if (s == 0) {
       bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = bar.balancePrice = preClosePrice;
       bar.reserveCount = 0;

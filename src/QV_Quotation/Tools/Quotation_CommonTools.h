@@ -59,9 +59,11 @@ class Quotation_CommonTools {
   static std::int32_t GetTimeFromTimeIndex(std::int64_t index, const Sections& sections) {
     return sections.empty() ? 0 : GetTimeFromIndex(index, sections);
   }
-  // yyyyMMddHHmm at which the minute ends; none past the axis or for an
-  // empty list (the caller decides what "now" is).
-  static std::optional<std::int64_t> GetDateTimeFromIndex(std::int64_t index, const Sections& sections);
+  // yyyyMMddHHmm at which the minute ends; past the axis or for an empty
+  // list, the current date and time (CurrentDateTime).
+  static std::int64_t GetDateTimeFromIndex(std::int64_t index, const Sections& sections);
+  // yyyyMMddHHmm of now in the device's time zone.
+  static std::int64_t CurrentDateTime();
   // Number of trading minutes of the sections.
   static std::int64_t GetTotalMinute(const Sections& sections);
 

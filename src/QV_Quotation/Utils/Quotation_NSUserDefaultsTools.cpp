@@ -16,9 +16,21 @@ std::optional<std::string>& currentUser() {
   return user;
 }
 
-void storeListUnder(const std::string& base, const std::vector<std::string>& marketIDs) {
-  if (auto key = Quotation_NSUserDefaultsTools::userKey(base))
-    platform::UserDefaults::standard()->setStringList(*key, marketIDs);
+constexpr const char* kIssueDisplayMarketBase = "issueDisplayMarket_";
+constexpr const char* kQuoteDisplayMarketBase = "quoteDisplayMarket_";
+constexpr const char* kTimebargainDisplayMarketBase = "timebargainDisplayMarket_";
+constexpr const char* kMyIssueCommodityBase = "myIssueCommodity_";
+constexpr const char* kMyQuoteCommodityBase = "myQuoteCommodity_";
+constexpr const char* kMyTimebargainCommodityBase = "myTimebargainCommodity_";
+
+// The key of a base for a user; nothing without one.
+std::optional<std::string> quotationUserKey(const std::string& base, const std::optional<std::string>& user) {
+  if (!user || user->empty()) return std::nullopt;
+  return base + *user;
+}
+
+void storeListUnder(const std::optional<std::string>& key, const std::vector<std::string>& marketIDs) {
+  if (key) platform::UserDefaults::standard()->setStringList(*key, marketIDs);
 }
 
 std::optional<std::vector<std::string>> storedList(const std::string& base) {
@@ -27,8 +39,7 @@ std::optional<std::vector<std::string>> storedList(const std::string& base) {
   return platform::UserDefaults::standard()->getStringList(*key);
 }
 
-void setMyCommodity(const std::string& base, const std::vector<Quotation_MyCommodityQuote>& commodities) {
-  auto key = Quotation_NSUserDefaultsTools::userKey(base);
+void setMyCommodity(const std::optional<std::string>& key, const std::vector<Quotation_MyCommodityQuote>& commodities) {
   if (!key) return;
   auto suite = platform::UserDefaults::suite(Quotation_NSUserDefaultsTools::kGroupSuite);
   auto standard = platform::UserDefaults::standard();
@@ -58,46 +69,68 @@ std::optional<std::string> Quotation_NSUserDefaultsTools::userID() {
 }
 
 std::optional<std::string> Quotation_NSUserDefaultsTools::userKey(const std::string& base) {
-  auto user = userID();
-  if (!user || user->empty()) return std::nullopt;
-  return base + *user;
+  return quotationUserKey(base, userID());
 }
 
 void Quotation_NSUserDefaultsTools::setIssueDisplayMarket(const std::vector<std::string>& marketIDs) {
-  storeListUnder("issueDisplayMarket_", marketIDs);
+  storeListUnder(userKey(kIssueDisplayMarketBase), marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setQuoteDisplayMarket(const std::vector<std::string>& marketIDs) {
-  storeListUnder("quoteDisplayMarket_", marketIDs);
+  storeListUnder(userKey(kQuoteDisplayMarketBase), marketIDs);
 }
 void Quotation_NSUserDefaultsTools::setTimebargainDisplayMarket(const std::vector<std::string>& marketIDs) {
-  storeListUnder("timebargainDisplayMarket_", marketIDs);
+  storeListUnder(userKey(kTimebargainDisplayMarketBase), marketIDs);
+}
+void Quotation_NSUserDefaultsTools::setIssueDisplayMarketForUser(const std::string& user,
+                                                          const std::vector<std::string>& marketIDs) {
+  storeListUnder(quotationUserKey(kIssueDisplayMarketBase, user), marketIDs);
+}
+void Quotation_NSUserDefaultsTools::setQuoteDisplayMarketForUser(const std::string& user,
+                                                          const std::vector<std::string>& marketIDs) {
+  storeListUnder(quotationUserKey(kQuoteDisplayMarketBase, user), marketIDs);
+}
+void Quotation_NSUserDefaultsTools::setTimebargainDisplayMarketForUser(const std::string& user,
+                                                                const std::vector<std::string>& marketIDs) {
+  storeListUnder(quotationUserKey(kTimebargainDisplayMarketBase, user), marketIDs);
 }
 std::optional<std::vector<std::string>> Quotation_NSUserDefaultsTools::issueDisplayMarket() {
-  return storedList("issueDisplayMarket_");
+  return storedList(kIssueDisplayMarketBase);
 }
 std::optional<std::vector<std::string>> Quotation_NSUserDefaultsTools::quoteDisplayMarket() {
-  return storedList("quoteDisplayMarket_");
+  return storedList(kQuoteDisplayMarketBase);
 }
 std::optional<std::vector<std::string>> Quotation_NSUserDefaultsTools::timebargainDisplayMarket() {
-  return storedList("timebargainDisplayMarket_");
+  return storedList(kTimebargainDisplayMarketBase);
 }
 
 void Quotation_NSUserDefaultsTools::setMyIssueCommodity(const std::vector<Quotation_MyCommodityQuote>& commodities) {
-  setMyCommodity("myIssueCommodity_", commodities);
+  setMyCommodity(userKey(kMyIssueCommodityBase), commodities);
 }
 void Quotation_NSUserDefaultsTools::setMyQuoteCommodity(const std::vector<Quotation_MyCommodityQuote>& commodities) {
-  setMyCommodity("myQuoteCommodity_", commodities);
+  setMyCommodity(userKey(kMyQuoteCommodityBase), commodities);
 }
 void Quotation_NSUserDefaultsTools::setMyTimebargainCommodity(
     const std::vector<Quotation_MyCommodityQuote>& commodities) {
-  setMyCommodity("myTimebargainCommodity_", commodities);
+  setMyCommodity(userKey(kMyTimebargainCommodityBase), commodities);
+}
+void Quotation_NSUserDefaultsTools::setMyIssueCommodityForUser(const std::string& user,
+                                                        const std::vector<Quotation_MyCommodityQuote>& commodities) {
+  setMyCommodity(quotationUserKey(kMyIssueCommodityBase, user), commodities);
+}
+void Quotation_NSUserDefaultsTools::setMyQuoteCommodityForUser(const std::string& user,
+                                                        const std::vector<Quotation_MyCommodityQuote>& commodities) {
+  setMyCommodity(quotationUserKey(kMyQuoteCommodityBase, user), commodities);
+}
+void Quotation_NSUserDefaultsTools::setMyTimebargainCommodityForUser(
+    const std::string& user, const std::vector<Quotation_MyCommodityQuote>& commodities) {
+  setMyCommodity(quotationUserKey(kMyTimebargainCommodityBase, user), commodities);
 }
 std::optional<std::vector<std::string>> Quotation_NSUserDefaultsTools::myIssueCommodity() {
-  return storedList("myIssueCommodity_");
+  return storedList(kMyIssueCommodityBase);
 }
 std::optional<std::vector<std::string>> Quotation_NSUserDefaultsTools::myQuoteCommodity() {
-  return storedList("myQuoteCommodity_");
+  return storedList(kMyQuoteCommodityBase);
 }
 std::optional<std::vector<std::string>> Quotation_NSUserDefaultsTools::myTimebargainCommodity() {
-  return storedList("myTimebargainCommodity_");
+  return storedList(kMyTimebargainCommodityBase);
 }

@@ -41,6 +41,16 @@ class Quotation_NSUserDefaultsTools {
   static std::optional<std::vector<std::string>> myQuoteCommodity();
   static std::optional<std::vector<std::string>> myTimebargainCommodity();
 
+  // The same writes for a given user, whoever the current one is (the
+  // frame's first-logon conversion writes them for the user logging on).
+  using Commodities = std::vector<Quotation_MyCommodityQuote>;
+  static void setIssueDisplayMarketForUser(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setQuoteDisplayMarketForUser(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setTimebargainDisplayMarketForUser(const std::string& userID, const std::vector<std::string>& marketIDs);
+  static void setMyIssueCommodityForUser(const std::string& userID, const Commodities& commodities);
+  static void setMyQuoteCommodityForUser(const std::string& userID, const Commodities& commodities);
+  static void setMyTimebargainCommodityForUser(const std::string& userID, const Commodities& commodities);
+
   // The key of a base ("issueDisplayMarket_") for the current user; nothing
   // without a user.
   static std::optional<std::string> userKey(const std::string& base);

@@ -22,6 +22,7 @@
 
 #include "HttpTrade/Shared/SharedRecords.h"
 #include "QV_TradeManager/Records/TradeManager_TraderInfoVO.h"
+#include "QV_TradeManager/Services/TradeManager_TraderArchives.h"
 #include "platform/foundation/KeyedArchive.h"
 
 class TradeManager_WriteToFile {
@@ -31,13 +32,13 @@ class TradeManager_WriteToFile {
   static constexpr const char* kBindingSuffix = "BindingTradesInfos";
   static constexpr const char* kMarketHistorySuffix = "MarketHistoryInfo";
   static constexpr const char* kFundSuffix = "FundInfos";
-  static constexpr const char* kHistoryCountKey = "HistoryTradesCount";
-  static constexpr const char* kBindingCountKey = "BindingTradesCount";
+  static constexpr const char* kHistoryCountKey = TradeManager_TraderArchives::kHistoryCountKey;
+  static constexpr const char* kBindingCountKey = TradeManager_TraderArchives::kBindingCountKey;
   static constexpr const char* kMarketHistoryCountKey = "MarketHistoryCount";
   static constexpr const char* kFundDicKey = "fundDicKey";
-  // Class names of the archive roots (shared with the frame's migration).
-  static constexpr const char* kHistoryArchiveClass = "TradeManager_HistoryTradesArchive";
-  static constexpr const char* kBindingArchiveClass = "TradeManager_BindingTradesArchive";
+  // Class names of the archive roots (the trader lists' are public).
+  static constexpr const char* kHistoryArchiveClass = TradeManager_TraderArchives::kHistoryArchiveClass;
+  static constexpr const char* kBindingArchiveClass = TradeManager_TraderArchives::kBindingArchiveClass;
   static constexpr const char* kMarketHistoryArchiveClass = "TradeManager_MarketHistoryArchive";
   static constexpr const char* kFundArchiveClass = "TradeManager_FundInfosArchive";
   static constexpr const char* kFundDictionaryClass = "TradeManager_FundDictionary";

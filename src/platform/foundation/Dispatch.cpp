@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <exception>
 #include <future>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,41 +38,65 @@ void runGuarded(const Task& task, const std::string& label) {
 
 // ---- the thread pool ---------------------------------------------------------
 
-// Workers live for the whole process (detached, never destroyed), so a task
-// posted during shutdown never meets a destroyed pool.
+// Workers are made on demand, up to one per core (at least four): a task
+// that finds no idle worker starts one. A worker idle for kIdleWorkerLifetime
+// ends. The pool itself lives for the whole process (never destroyed), so a
+// task posted during shutdown never meets a destroyed pool.
 class Pool {
  public:
-  Pool() {
-    const unsigned count = std::max(4u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < count; ++i) std::thread([this] { work(); }).detach();
-  }
+  static constexpr std::chrono::seconds kIdleWorkerLifetime{10};
+
+  Pool() : maxWorkers_(std::max(4u, std::thread::hardware_concurrency())) {}
 
   void post(Task task) {
+    bool startWorker = false;
     {
       std::lock_guard lock(mutex_);
       tasks_.push_back(std::move(task));
+      if (tasks_.size() > idle_ && workers_ < maxWorkers_) {
+        ++workers_;
+        startWorker = true;
+      }
     }
     ready_.notify_one();
+    if (!startWorker) return;
+    try {
+      std::thread([this] { work(); }).detach();
+    } catch (const std::system_error& e) {
+      // The workers there are take the task.
+      std::fprintf(stderr, "dispatch: no new pool thread: %s\n", e.what());
+      std::lock_guard lock(mutex_);
+      --workers_;
+    }
   }
 
  private:
   void work() {
     setCurrentThreadName("dispatch-pool");
+    std::unique_lock lock(mutex_);
     for (;;) {
-      Task task;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !tasks_.empty(); });
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
+      ++idle_;
+      const bool hasTask = ready_.wait_for(lock, kIdleWorkerLifetime, [&] { return !tasks_.empty(); });
+      --idle_;
+      if (!hasTask) {
+        --workers_;
+        return;
       }
+      Task task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
       runGuarded(task, "pool");
+      task = nullptr;  // its captures go before the worker waits again
+      lock.lock();
     }
   }
 
+  const unsigned maxWorkers_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<Task> tasks_;
+  unsigned workers_ = 0;  // started and not ended
+  unsigned idle_ = 0;     // waiting for a task
 };
 
 Pool& pool() {

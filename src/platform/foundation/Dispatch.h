@@ -41,7 +41,8 @@ Queue& mainQueue();
 // one: the thread that started the process).
 bool isMainThread();
 
-// The process's concurrent queue (thread pool sized by the core count).
+// The process's concurrent queue (a thread pool of up to one worker per core,
+// at least four, made as tasks need them; idle workers end after a while).
 Queue& globalQueue();
 
 // A serial queue: tasks run one at a time in FIFO order on the pool. Queued

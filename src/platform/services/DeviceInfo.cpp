@@ -5,6 +5,7 @@
 #include <QSysInfo>
 #include <QUuid>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/foundation/Paths.h"
@@ -82,8 +83,32 @@ void DeviceInfo::resetVendorIdentifier() {
 
 std::optional<std::string> DeviceInfo::carrierName() { return std::nullopt; }
 
+namespace {
+std::mutex& cellularRestrictionMutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<CellularDataRestriction>& cellularRestrictionOverride() {
+  static std::optional<CellularDataRestriction> value;
+  return value;
+}
+}  // namespace
+
 CellularDataRestriction DeviceInfo::cellularDataRestriction() {
+  {
+    std::lock_guard lock(cellularRestrictionMutex());
+    if (cellularRestrictionOverride()) return *cellularRestrictionOverride();
+  }
+  const char* setting = std::getenv("VELK_CELLULAR_DATA");
+  const std::string value = setting ? setting : "";
+  if (value == "restricted") return CellularDataRestriction::Restricted;
+  if (value == "unknown") return CellularDataRestriction::Unknown;
   return CellularDataRestriction::NotRestricted;
+}
+
+void DeviceInfo::setCellularDataRestrictionOverride(std::optional<CellularDataRestriction> restriction) {
+  std::lock_guard lock(cellularRestrictionMutex());
+  cellularRestrictionOverride() = restriction;
 }
 
 }  // namespace platform::services

@@ -30,8 +30,12 @@ class DeviceInfo {
 
   // The cellular carrier's name; a desktop has none.
   static std::optional<std::string> carrierName();
-  // Whether the user restricted cellular data for the app; never on a desktop.
+  // Whether the user restricted cellular data for the app. A desktop has no
+  // such bar: the setting VELK_CELLULAR_DATA ("restricted", "notRestricted",
+  // "unknown") gives the state, "not restricted" when unset; a test fixes it
+  // with setCellularDataRestrictionOverride (nothing: back to the setting).
   static CellularDataRestriction cellularDataRestriction();
+  static void setCellularDataRestrictionOverride(std::optional<CellularDataRestriction> restriction);
 };
 
 }  // namespace platform::services

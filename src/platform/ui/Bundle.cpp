@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Paths.h"
+#include "platform/ui/Images.h"
 
 namespace platform::ui {
 
@@ -99,8 +100,14 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name) const {
   if (!isInside(relative)) return std::nullopt;
   const fs::path file = folder_ / relative;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  return file;
+  if (fs::is_regular_file(file, ec)) return file;
+  // A picture drawn as SVG answers for its PNG name (Image::fromFile renders it).
+  if (file.extension() == ".png") {
+    fs::path drawing = file;
+    drawing.replace_extension(".svg");
+    if (fs::is_regular_file(drawing, ec)) return drawing;
+  }
+  return std::nullopt;
 }
 
 QPixmap Bundle::image(std::string_view name) const {
@@ -114,6 +121,16 @@ QPixmap Bundle::image(std::string_view name) const {
     if (!QPixmapCache::find(key, &pixmap)) {
       if (!pixmap.load(key)) continue;
       pixmap.setDevicePixelRatio(ratio);
+      QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+  }
+  if (const auto drawing = pathForResource(base + ".svg")) {
+    const QString key = QString::fromStdString(drawing->string());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+      pixmap = Image::fromDrawing(*drawing).pixmap();
+      if (pixmap.isNull()) return pixmap;
       QPixmapCache::insert(key, pixmap);
     }
     return pixmap;

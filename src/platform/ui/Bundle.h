@@ -32,9 +32,11 @@ class Bundle {
 
   // An image by name, with or without ".png", possibly in a subfolder
   // ("icons/close"). name@2x.png is preferred and shown at half its pixel
-  // size; a null pixmap when neither file exists. Main thread only.
+  // size, then name.png, then the drawing name.svg rendered at two pixels per
+  // point; a null pixmap when none exists. Main thread only.
   QPixmap image(std::string_view name) const;
-  // The file of a resource, when it exists inside the bundle.
+  // The file of a resource, when it exists inside the bundle. A ".png" name
+  // with no such file but a drawing "name.svg" gives the drawing.
   std::optional<std::filesystem::path> pathForResource(std::string_view name) const;
 
   // Forgets the string tables read so far (tests that rewrite a bundle).

@@ -1,8 +1,10 @@
 #include "platform/ui/Images.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform::ui {
 
@@ -10,6 +12,22 @@ namespace {
 
 bool hasScaleSuffix(const std::string& stem) {
   return stem.size() > 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x';
+}
+
+// Artwork drawn as SVG: "name.svg" stands for "name.png" (and its @2x and @3x
+// forms) when no such bitmap exists beside it. It is rendered at
+// Image::kDrawingScale pixels per point of the drawing's own size.
+std::optional<std::filesystem::path> svgDrawingFor(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (path.extension() == ".svg") return path;
+  if (path.extension() != ".png" || std::filesystem::exists(path, ec)) return std::nullopt;
+  const std::string stem = path.stem().string();
+  for (const char* scale : {"@2x", "@3x"})
+    if (std::filesystem::exists(path.parent_path() / (stem + scale + ".png"), ec)) return std::nullopt;
+  std::filesystem::path drawing = path;
+  drawing.replace_extension(".svg");
+  if (!std::filesystem::is_regular_file(drawing, ec)) return std::nullopt;
+  return drawing;
 }
 
 // Draws `src` (pixels) into `dst` (points), stretched or tiled.
@@ -39,6 +57,7 @@ Image::Image(QImage image, double scale) : image_(std::move(image)), scale_(scal
 Image Image::fromFile(const std::filesystem::path& file) {
   std::filesystem::path path = file;
   if (!path.has_extension()) path += ".png";
+  if (const auto drawing = svgDrawingFor(path)) return fromDrawing(*drawing);
   const std::string stem = path.stem().string();
   if (!hasScaleSuffix(stem)) {
     for (int s : {3, 2}) {
@@ -51,14 +70,26 @@ Image Image::fromFile(const std::filesystem::path& file) {
     }
   }
   QImage img;
-  if (!img.load(QString::fromStdString(path.string()))) {
-    Image missing;
-    missing.missing_ = true;
-    return missing;
-  }
+  if (!img.load(QString::fromStdString(path.string()))) return missingArtwork();
   double scale = 1.0;
   if (hasScaleSuffix(stem)) scale = stem[stem.size() - 2] - '0';
   return Image(std::move(img), scale > 0 ? scale : 1.0);
+}
+
+Image Image::missingArtwork() {
+  Image missing;
+  missing.missing_ = true;
+  return missing;
+}
+
+Image Image::fromDrawing(const std::filesystem::path& svgFile, double scale) {
+  QImageReader reader(QString::fromStdString(svgFile.string()), "svg");
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return missingArtwork();
+  reader.setScaledSize(QSize(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale))));
+  QImage image = reader.read();
+  if (image.isNull()) return missingArtwork();
+  return Image(std::move(image), scale);
 }
 
 Image Image::withColor(const QColor& color, QSizeF size) {

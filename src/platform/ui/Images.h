@@ -25,10 +25,17 @@ class Image {
   Image() = default;
   explicit Image(QImage image, double scale = 1.0);
 
+  // Pixels per point at which drawings (SVG) are rendered.
+  static constexpr double kDrawingScale = 2.0;
+
   // Loads `file`. When the file has no scale suffix, "name@3x.ext" and
   // "name@2x.ext" beside it are preferred, and a name without extension gets
-  // ".png". A null image when nothing loads, marked as missing artwork.
+  // ".png". A PNG name with no bitmap of that name but "name.svg" beside it
+  // gives the drawing (fromDrawing). A null image when nothing loads, marked
+  // as missing artwork.
   static Image fromFile(const std::filesystem::path& file);
+  // Renders an SVG file at `scale` pixels per point of its own size.
+  static Image fromDrawing(const std::filesystem::path& svgFile, double scale = kDrawingScale);
   // A plain image of one colour, `size` points at scale 1.
   static Image withColor(const QColor& color, QSizeF size = QSizeF(1, 1));
 
@@ -64,6 +71,8 @@ class Image {
 
  private:
   QImage image_;
+  static Image missingArtwork();
+
   bool missing_ = false;
   double scale_ = 1.0;
   EdgeInsets caps_;

@@ -67,8 +67,9 @@ std::vector<Stop> storyboardStops() {
   for (const auto& [storyboard, identifier] : Storyboard::registeredScreens()) {
     Stop stop;
     stop.name = QString::fromStdString(storyboard + "/" + identifier);
-    stop.make = [storyboard, identifier] {
-      return Storyboard(storyboard).instantiateViewControllerWithIdentifier(identifier);
+    // Copies by name: older compilers cannot capture structured bindings.
+    stop.make = [board = storyboard, id = identifier] {
+      return Storyboard(board).instantiateViewControllerWithIdentifier(id);
     };
     stops.push_back(std::move(stop));
   }

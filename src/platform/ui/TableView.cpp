@@ -176,9 +176,10 @@ void TableViewCell::hideDeleteButton() {
 void TableViewCell::layoutSubviews() {
   const int w = width();
   const int h = height();
-  int left = (editing_ && editControl_ && editControl_->isVisible()) ? kEditControlWidth : 0;
+  // Hidden, not visible: a cell is laid out before the table shows it.
+  int left = (editing_ && editControl_ && !editControl_->isHidden()) ? kEditControlWidth : 0;
   int right = 0;
-  if (editing_ && reorderHandle_ && reorderHandle_->isVisible()) {
+  if (editing_ && reorderHandle_ && !reorderHandle_->isHidden()) {
     reorderHandle_->setGeometry(w - kReorderWidth, 0, kReorderWidth, h);
     right += kReorderWidth;
   } else if (accessoryView_) {
@@ -1017,11 +1018,13 @@ void TableView::endReorder(double contentY) {
     layoutContent();
     return;
   }
-  dragRow(from, *to);
+  if (!dragRow(from, *to)) layoutContent();
 }
 
 bool TableView::dragRow(IndexPath from, IndexPath to) {
-  if (!editing_ || !canMove(from) || from == to) return false;
+  if (!editing_ || !canMove(from)) return false;
+  if (delegate_) to = delegate_->targetIndexPathForMoveFromRowAtIndexPath(*this, from, to);
+  if (from == to) return false;
   if (dataSource_) dataSource_->moveRowAtIndexPath(*this, from, to);
   moveRow(from, to);
   return true;

@@ -151,6 +151,10 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void didSelectRowAtIndexPath(TableView&, IndexPath) {}
   virtual void didDeselectRowAtIndexPath(TableView&, IndexPath) {}
   virtual EditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath) { return EditingStyle::Delete; }
+  // Where a row dragged by its reorder handle lands; its own place puts it back.
+  virtual IndexPath targetIndexPathForMoveFromRowAtIndexPath(TableView&, IndexPath /*from*/, IndexPath proposed) {
+    return proposed;
+  }
   virtual QString titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, IndexPath) {
     return QStringLiteral("删除");
   }
@@ -232,7 +236,7 @@ class TableView : public ScrollView {
   void tapRow(IndexPath ip);                  // a tap on the row
   bool swipeToDelete(IndexPath ip);           // a left swipe: shows the delete button
   Button* deleteButton(IndexPath ip) const;   // the shown delete button, to tap()
-  bool dragRow(IndexPath from, IndexPath to); // a drag by the reorder handle (editing mode)
+  bool dragRow(IndexPath from, IndexPath to); // a drag by the reorder handle (editing mode); false when it stays
 
   int deletionsInFlight() const { return int(fading_.size()); }
 

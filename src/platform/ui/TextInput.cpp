@@ -464,6 +464,11 @@ void TextField::deleteBackward() {
   QApplication::sendEvent(this, &press);
 }
 
+QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnterKeyType && returnKey_ == ReturnKeyType::Done) return Qt::EnterKeyDone;
+  return QLineEdit::inputMethodQuery(query);
+}
+
 void TextField::pressReturn() {
   if (sender() == nullptr && !editing_) return;
   if (delegate_ && !delegate_->textFieldShouldReturn(*this)) return;
@@ -645,7 +650,12 @@ void TextView::focusOutEvent(QFocusEvent* e) {
 
 void TextView::typeText(const QString& text) {
   if (!editing_ && !becomeFirstResponder()) return;
-  for (QChar ch : text) insertFiltered(QString(ch));
+  for (int i = 0; i < text.size(); ++i) {
+    // A character outside the basic plane is one key press, not two halves.
+    const int length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    insertFiltered(text.mid(i, length));
+    i += length - 1;
+  }
 }
 
 // ---- SearchBar ------------------------------------------------------------

@@ -45,6 +45,10 @@ enum class KeyboardType {
 
 enum class TextFieldEvent { EditingDidBegin, EditingChanged, EditingDidEnd, EditingDidEndOnExit };
 
+// The label of the return key, as the phone's keyboards show it; told to an
+// input method that asks (Qt::ImEnterKeyType).
+enum class ReturnKeyType { Default, Done };
+
 class TextField;
 class TextView;
 
@@ -93,6 +97,10 @@ class TextField : public QLineEdit {
   bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
   void setKeyboardType(KeyboardType type) { keyboard_ = type; }
   KeyboardType keyboardType() const { return keyboard_; }
+  void setReturnKeyType(ReturnKeyType type) { returnKey_ = type; }
+  ReturnKeyType returnKeyType() const { return returnKey_; }
+  using QLineEdit::inputMethodQuery;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void setTextColor(const QColor& c);
   void setTextAlignment(Qt::Alignment a) { setAlignment(a | Qt::AlignVCenter); }
   void setBorderStyle(BorderStyle s);
@@ -155,6 +163,7 @@ class TextField : public QLineEdit {
   TextFieldDelegate* delegate_ = nullptr;
   std::map<TextFieldEvent, std::vector<Action>> actions_;
   KeyboardType keyboard_ = KeyboardType::Default;
+  ReturnKeyType returnKey_ = ReturnKeyType::Default;
   QPointer<QWidget> inputView_;
   QPointer<QWidget> accessory_;
   QString committed_;       // text after the last accepted change

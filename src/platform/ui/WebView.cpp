@@ -1,91 +1,164 @@
 #include "platform/ui/WebView.h"
 
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QLibrary>
+#include <QPointer>
 #include <QTimer>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include "platform/foundation/Paths.h"
 
 namespace platform::ui {
 
 namespace {
-NavigationRequest::Type typeOf(QWebEnginePage::NavigationType t) {
-  switch (t) {
-    case QWebEnginePage::NavigationTypeLinkClicked: return NavigationRequest::Type::LinkClicked;
-    case QWebEnginePage::NavigationTypeTyped: return NavigationRequest::Type::Typed;
-    case QWebEnginePage::NavigationTypeFormSubmitted: return NavigationRequest::Type::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward: return NavigationRequest::Type::BackForward;
-    case QWebEnginePage::NavigationTypeReload: return NavigationRequest::Type::Reload;
-    case QWebEnginePage::NavigationTypeRedirect: return NavigationRequest::Type::Redirect;
-    default: return NavigationRequest::Type::Other;
-  }
+
+// Where the engine module is looked for, in order: VELK_WEBENGINE_MODULE, the
+// module this build made, and beside the executable.
+std::vector<QString> webEngineModuleCandidates() {
+  std::vector<QString> candidates;
+  if (const char* env = std::getenv("VELK_WEBENGINE_MODULE"); env && *env) candidates.push_back(QString::fromUtf8(env));
+#ifdef VELK_WEBENGINE_MODULE_PATH
+  candidates.push_back(QStringLiteral(VELK_WEBENGINE_MODULE_PATH));
+#endif
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) candidates.push_back(QString::fromStdString((exe.parent_path() / "libvelk_webengine.so").string()));
+  return candidates;
 }
-}  // namespace
 
-class WebView::Page : public QWebEnginePage {
- public:
-  Page(QWebEngineProfile* profile, WebView* owner) : QWebEnginePage(profile, owner), owner_(owner) {}
+std::string& webTrustedCAFile() {
+  static std::string path;
+  return path;
+}
 
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    return owner_->allowNavigation(NavigationRequest{url, typeOf(type), isMainFrame});
-  }
-  // A link meant for a new window opens in this view, through the same filter.
-  QWebEnginePage* createWindow(WebWindowType) override { return this; }
-
- private:
-  WebView* owner_;
+struct WebX509Free {
+  void operator()(X509* cert) const { X509_free(cert); }
+  void operator()(X509_STORE* store) const { X509_STORE_free(store); }
+  void operator()(X509_STORE_CTX* context) const { X509_STORE_CTX_free(context); }
+  void operator()(STACK_OF(X509) * chain) const { sk_X509_pop_free(chain, X509_free); }
 };
 
-QWebEngineProfile* WebView::profile() {
-  static QWebEngineProfile* p = [] {
-    auto* prof = new QWebEngineProfile(QStringLiteral("velk"));
-    const std::filesystem::path base = platform::paths::tmp() / "webengine";
-    platform::paths::ensureDirectory(base);
-    prof->setPersistentStoragePath(QString::fromStdString((base / "storage").string()));
-    prof->setCachePath(QString::fromStdString((base / "cache").string()));
-    return prof;
-  }();
-  return p;
+std::unique_ptr<X509, WebX509Free> webX509FromDer(const QByteArray& der) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(der.constData());
+  return std::unique_ptr<X509, WebX509Free>(d2i_X509(nullptr, &bytes, der.size()));
 }
 
-WebView::WebView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)), timeout_(new QTimer(this)) {
-  view_->setPage(new Page(profile(), this));
+// Loads the module once per process (it stays loaded); null when no candidate
+// loads.
+QLibrary* webEngineLibrary() {
+  static std::once_flag once;
+  static QLibrary* loaded = nullptr;
+  std::call_once(once, [] {
+    for (const QString& file : webEngineModuleCandidates()) {
+      auto* library = new QLibrary(file);  // never unloaded
+      if (library->load() && library->resolve(webengine::kCreateSymbol)) {
+        loaded = library;
+        return;
+      }
+      qWarning("WebView: the web engine module %s did not load: %s", qPrintable(file),
+               qPrintable(library->errorString()));
+      delete library;
+    }
+  });
+  return loaded;
+}
+
+webengine::CreateEngine webEngineFactory() {
+  QLibrary* library = webEngineLibrary();
+  return library ? reinterpret_cast<webengine::CreateEngine>(library->resolve(webengine::kCreateSymbol)) : nullptr;
+}
+
+// The folder of the application's web profile.
+QString webProfileFolder() {
+  const std::filesystem::path folder = platform::paths::tmp() / "webengine";
+  platform::paths::ensureDirectory(folder);
+  return QString::fromStdString(folder.string());
+}
+
+bool gEngineLoaded = false;
+
+}  // namespace
+
+void WebView::prepareApplication() {
+  // The module's WebEngine needs a global OpenGL share context, made with the
+  // application; asking for it costs nothing until a context is used.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+bool WebView::engineLoaded() { return gEngineLoaded; }
+
+void WebView::setTrustedCAFile(const std::string& path) { webTrustedCAFile() = path; }
+std::string WebView::trustedCAFile() { return webTrustedCAFile(); }
+
+bool WebView::chainsToTrustedCA(const QList<QByteArray>& chain, const QString& host) {
+  const std::string caFile = webTrustedCAFile();
+  if (caFile.empty() || chain.isEmpty() || host.isEmpty()) return false;
+  std::unique_ptr<X509_STORE, WebX509Free> store(X509_STORE_new());
+  if (!store || X509_STORE_load_file(store.get(), caFile.c_str()) != 1) return false;
+  const auto leaf = webX509FromDer(chain.front());
+  std::unique_ptr<STACK_OF(X509), WebX509Free> untrusted(sk_X509_new_null());
+  if (!leaf || !untrusted) return false;
+  for (qsizetype i = 1; i < chain.size(); ++i) {
+    auto cert = webX509FromDer(chain[i]);
+    if (!cert || sk_X509_push(untrusted.get(), cert.get()) == 0) return false;
+    cert.release();
+  }
+  std::unique_ptr<X509_STORE_CTX, WebX509Free> context(X509_STORE_CTX_new());
+  if (!context || X509_STORE_CTX_init(context.get(), store.get(), leaf.get(), untrusted.get()) != 1) return false;
+  X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(context.get());
+  X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
+  // The page's host: an IP address by its address entry, a name by its DNS names.
+  const std::string name = host.toStdString();
+  const bool isAddress = !QHostAddress(host).isNull();
+  const int named = isAddress ? X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str())
+                              : X509_VERIFY_PARAM_set1_host(param, name.c_str(), name.size());
+  return named == 1 && X509_verify_cert(context.get()) == 1;
+}
+
+void WebView::deleteAllCookies() {
+  QLibrary* library = webEngineLibrary();
+  if (!library) return;  // no engine: no web page ever stored a cookie here
+  if (auto remove = reinterpret_cast<webengine::DeleteAllCookies>(library->resolve(webengine::kDeleteCookiesSymbol))) {
+    remove(webProfileFolder());
+  }
+}
+
+bool WebView::trustUnknownIssuer(const QList<QByteArray>& chain, const QString& host) {
+  return chainsToTrustedCA(chain, host);
+}
+
+WebView::WebView(QWidget* parent) : QWidget(parent), timeout_(new QTimer(this)) {
+  if (const webengine::CreateEngine create = webEngineFactory()) {
+    webengine::Setup setup;
+    setup.parent = this;
+    setup.host = this;
+    setup.profileFolder = webProfileFolder();
+    engine_.reset(create(setup));
+    if (engine_) engine_->widget()->setGeometry(rect());
+    gEngineLoaded = true;
+  }
   timeout_->setSingleShot(true);
   connect(timeout_, &QTimer::timeout, this, [this] {
     loading_ = true;  // counts even before the engine said it started
     finished(false, WebError::kTimedOut, QStringLiteral("请求超时"));
     timedOut_ = true;
-    view_->stop();
-  });
-  QWebEnginePage* page = view_->page();
-  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (timedOut_ || (!refused_.isEmpty() && info.url() == refused_)) return;
-    switch (info.status()) {
-      case QWebEngineLoadingInfo::LoadStartedStatus: started(); break;
-      case QWebEngineLoadingInfo::LoadSucceededStatus: finished(true, 0, {}); break;
-      case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // Only a stop asked for by the app is news; the engine also stops
-        // loads that another navigation replaced.
-        if (stopRequested_) finished(false, WebError::kCancelled, info.errorString());
-        else loading_ = false;
-        stopRequested_ = false;
-        break;
-      case QWebEngineLoadingInfo::LoadFailedStatus: finished(false, info.errorCode(), info.errorString()); break;
-    }
-  });
-  connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
-    progress_ = percent / 100.0;
-    if (delegate_) delegate_->progressChanged(*this, progress_);
+    if (engine_) engine_->stop();
   });
 }
 
 WebView::~WebView() {
   delegate_ = nullptr;
   timeout_->stop();
+  engine_.reset();  // its view goes before this widget's children are taken apart
 }
 
 bool WebView::allowNavigation(const NavigationRequest& request) {
@@ -93,6 +166,27 @@ bool WebView::allowNavigation(const NavigationRequest& request) {
   if (!ok && request.isMainFrame) refused_ = request.url;
   else if (request.isMainFrame) refused_.clear();
   return ok;
+}
+
+void WebView::loadingChanged(const webengine::LoadEvent& event) {
+  if (timedOut_ || (!refused_.isEmpty() && event.url == refused_)) return;
+  switch (event.kind) {
+    case webengine::LoadEvent::Kind::Started: started(); break;
+    case webengine::LoadEvent::Kind::Succeeded: finished(true, 0, {}); break;
+    case webengine::LoadEvent::Kind::Stopped:
+      // Only a stop asked for by the app is news; the engine also stops
+      // loads that another navigation replaced.
+      if (stopRequested_) finished(false, WebError::kCancelled, event.message);
+      else loading_ = false;
+      stopRequested_ = false;
+      break;
+    case webengine::LoadEvent::Kind::Failed: finished(false, event.code, event.message); break;
+  }
+}
+
+void WebView::progressChanged(int percent) {
+  progress_ = percent / 100.0;
+  if (delegate_) delegate_->progressChanged(*this, progress_);
 }
 
 void WebView::started() {
@@ -109,50 +203,57 @@ void WebView::finished(bool ok, int code, const QString& message) {
   else delegate_->didFailLoad(*this, WebError{code, message});
 }
 
+void WebView::failWithoutEngine() {
+  QPointer<WebView> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    self->loading_ = true;
+    self->finished(false, WebError::kCancelled, QStringLiteral("网页组件不可用"));
+  });
+}
+
 void WebView::loadUrl(const QUrl& url, std::chrono::milliseconds timeout) {
   timedOut_ = false;
+  if (!engine_) return failWithoutEngine();
   timeout_->start(int(timeout.count()));
-  view_->load(url);
+  engine_->load(url);
 }
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl) {
   timeout_->stop();
   timedOut_ = false;
-  view_->setHtml(html, baseUrl);
+  if (!engine_) return failWithoutEngine();
+  engine_->setHtml(html, baseUrl);
 }
 
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> callback) {
-  if (callback) {
-    view_->page()->runJavaScript(script, [cb = std::move(callback)](const QVariant& v) { cb(v); });
-  } else {
-    view_->page()->runJavaScript(script);
-  }
+  if (engine_) engine_->runJavaScript(script, std::move(callback));
 }
 
-bool WebView::canGoBack() const { return view_->history()->canGoBack(); }
-bool WebView::canGoForward() const { return view_->history()->canGoForward(); }
+bool WebView::canGoBack() const { return engine_ && engine_->canGoBack(); }
+bool WebView::canGoForward() const { return engine_ && engine_->canGoForward(); }
 void WebView::goBack() {
   timedOut_ = false;
-  view_->back();
+  if (engine_) engine_->back();
 }
 void WebView::goForward() {
   timedOut_ = false;
-  view_->forward();
+  if (engine_) engine_->forward();
 }
 void WebView::reload() {
   timedOut_ = false;
-  view_->reload();
+  if (engine_) engine_->reload();
 }
 void WebView::stop() {
   stopRequested_ = loading_;
-  view_->stop();
+  if (engine_) engine_->stop();
 }
-QUrl WebView::url() const { return view_->url(); }
-QString WebView::title() const { return view_->title(); }
+QUrl WebView::url() const { return engine_ ? engine_->url() : QUrl(); }
+QString WebView::title() const { return engine_ ? engine_->title() : QString(); }
 
 void WebView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  view_->setGeometry(rect());
+  if (engine_) engine_->widget()->setGeometry(rect());
 }
 
 }  // namespace platform::ui

@@ -1,31 +1,34 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 
-class QWebEngineView;
-class QWebEngineProfile;
+#include "platform/ui/WebEngineModule.h"
+
 class QTimer;
 
 // A web view over Qt WebEngine in the phone's terms: loads with a time-out,
 // a delegate that may refuse each navigation (it sees the address and
 // whether the main frame navigates), JavaScript evaluation with a callback,
-// history and progress. Certificate errors are refused (WebEngine's default).
-// Pages share one profile of the application whose storage lives in the
-// app's cache folder; its cookies are not the XML channels'.
+// history and progress. Certificate errors are refused, except that a page
+// whose certificate chains to the trusted CA file (the one the HTTP client
+// trusts, setTrustedCAFile) and names the page's host loads, as it would if
+// that CA were the system's. Pages share one profile of the application whose
+// storage lives in the app's cache folder; its cookies are not the XML
+// channels'.
+//
+// WebEngine is a module of its own (WebEngineModule.h), loaded when the first
+// web view is made. Without it a web view stays empty and every load fails.
 namespace platform::ui {
 
 class WebView;
-
-struct NavigationRequest {
-  enum class Type { LinkClicked, Typed, FormSubmitted, BackForward, Reload, Redirect, Other };
-  QUrl url;
-  Type type = Type::Other;
-  bool isMainFrame = true;
-};
 
 struct WebError {
   static constexpr int kTimedOut = -1001;  // the phone's code for a time-out
@@ -45,9 +48,15 @@ class WebViewDelegate {
   virtual void progressChanged(WebView&, double /*progress*/) {}
 };
 
-class WebView : public QWidget {
+class WebView : public QWidget, private webengine::Host {
   Q_OBJECT
  public:
+  // Called before the application object is made: lets the engine module,
+  // loaded later, share the application's graphics set-up.
+  static void prepareApplication();
+  // Whether the engine module is loaded (it is once a web view was made).
+  static bool engineLoaded();
+
   explicit WebView(QWidget* parent = nullptr);
   ~WebView() override;
 
@@ -71,24 +80,35 @@ class WebView : public QWidget {
   double progress() const { return progress_; }  // 0 to 1
   QUrl url() const;
   QString title() const;
-  QWebEngineView* engineView() const { return view_; }
+  // Whether this view has an engine (the module loaded).
+  bool hasEngine() const { return engine_ != nullptr; }
+  // Deletes every cookie of the application's web profile (never the XML
+  // channels' cookies, which are not the web profile's).
+  static void deleteAllCookies();
 
-  // The application's web profile.
-  static QWebEngineProfile* profile();
-
+  // PEM file of extra CA certificates trusted besides the system's (empty:
+  // none). Main thread.
+  static void setTrustedCAFile(const std::string& path);
+  static std::string trustedCAFile();
+  // Whether `chain` (leaf first, DER) is valid for `host` under a CA of the
+  // trusted CA file. Outside the engine for tests.
+  static bool chainsToTrustedCA(const QList<QByteArray>& chain, const QString& host);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  class Page;
-  friend class Page;
-  bool allowNavigation(const NavigationRequest& request);
+  bool allowNavigation(const NavigationRequest& request) override;
+  void loadingChanged(const webengine::LoadEvent& event) override;
+  void progressChanged(int percent) override;
+  bool trustUnknownIssuer(const QList<QByteArray>& chain, const QString& host) override;
   void started();
   void finished(bool ok, int code, const QString& message);
+  // A load this view cannot make: fails on a later turn of the main queue.
+  void failWithoutEngine();
 
   WebViewDelegate* delegate_ = nullptr;
-  QWebEngineView* view_;
+  std::unique_ptr<webengine::Engine> engine_;
   QTimer* timeout_;
   bool loading_ = false;
   bool timedOut_ = false;  // the engine's late news of a timed-out load is dropped

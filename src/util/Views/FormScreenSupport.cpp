@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QObject>
 #include <QPoint>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Gestures.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/UiTypes.h"
@@ -79,6 +82,20 @@ void FormScreenSupport::addToolbarToKeyboard(QWidget* root, const std::shared_pt
     if (auto* field = qobject_cast<platform::ui::TextField*>(widget)) field->setInputAccessoryView(bar);
     else if (auto* text = qobject_cast<platform::ui::TextView*>(widget)) text->setInputAccessoryView(bar);
   }
+}
+
+platform::ui::TapGestureRecognizer* FormScreenSupport::onBackgroundTap(QWidget* root, std::function<void()> action) {
+  auto* tap = new platform::ui::TapGestureRecognizer(root);
+  tap->setShouldReceiveTouch([root](QWidget* touched, QPointF) {
+    for (QWidget* w = touched; w && w != root; w = w->parentWidget()) {
+      const bool control =
+          qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || (w->focusPolicy() & Qt::ClickFocus);
+      if (control) return false;
+    }
+    return touched != nullptr;
+  });
+  tap->addAction([action = std::move(action)](platform::ui::GestureRecognizer&) { action(); });
+  return tap;
 }
 
 void FormScreenSupport::handleToolbarTap(const platform::ui::Button& button) {

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace platform::ui {
 class Button;
+class TapGestureRecognizer;
 }
 
 class FormScreenSupport {
@@ -39,6 +40,10 @@ class FormScreenSupport {
   static std::string imageAddress(const std::string& fileUrl, const std::string& url);
   // Styles `label` as a navigation title: white, centred, 18-point, clear.
   static void styleNavigationTitle(QLabel* label);
+  // Runs `action` on a tap that lands on `root` or on a view inside it that
+  // is no control (no button, text input or other view that takes the focus
+  // on a click): the tap on a form's background. The recogniser is `root`'s.
+  static platform::ui::TapGestureRecognizer* onBackgroundTap(QWidget* root, std::function<void()> action);
   // Calls `onShow` with the keyboard's final frame each time it is about to
   // appear, for as long as `context` lives.
   static QMetaObject::Connection observeKeyboard(QObject* context, std::function<void(QRect)> onShow);

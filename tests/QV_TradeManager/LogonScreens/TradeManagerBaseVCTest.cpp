@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "QV_TradeManager/Controller/Base/TradeManagerBaseVC.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
@@ -140,6 +142,28 @@ TEST_F(TradeManagerBaseVCTest, RemoteImageFromCacheWithoutFetchElseFetchedAndSho
   EXPECT_FALSE(second->image().isNull());
   testsupport::pumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A logo whose download fails shows the application's default logo
+// ("Placeholder"), never an empty view.
+TEST_F(TradeManagerBaseVCTest, FailedLogoDownloadShowsTheDefaultLogo) {
+  sim::LoopbackServer server;
+  server.start();  // answers 404 to every picture
+  const platform::ui::Image defaultLogo =
+      platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / "Placeholder");
+  ASSERT_FALSE(defaultLogo.isNull()) << "the main bundle has no default logo";
+
+  auto* view = new platform::ui::ImageView(screen->view());
+  TradeManagerBaseVC::setImageWithImageView(view, std::string("/images/no-such-market.png"), server.baseURL());
+  ASSERT_FALSE(view->image().isNull());
+  EXPECT_EQ(view->image().qimage(), defaultLogo.qimage()) << "while it downloads";
+  // The fetch's answer replaces the picture shown while it ran.
+  const qint64 whileLoading = view->image().qimage().cacheKey();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return view->image().qimage().cacheKey() != whileLoading; }));
+  EXPECT_EQ(server.requests().size(), 1u);
+  ASSERT_FALSE(view->image().isNull());
+  EXPECT_EQ(view->image().qimage(), defaultLogo.qimage()) << "after the download failed";
+  EXPECT_EQ(view->image().size(), defaultLogo.size());
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST(ConcurrentQueue, RunsTasksAtTheSameTime) {
   dispatch::Queue* queues[] = {&dispatch::globalQueue(), named.get()};
   for (dispatch::Queue* queue : queues) {
     SCOPED_TRACE(queue->label());
-    constexpr int kTogether = 3;
+    constexpr int kTogether = 4;  // the least number of workers the pool makes
     std::mutex mutex;
     std::condition_variable arrivedChanged;
     int arrived = 0;

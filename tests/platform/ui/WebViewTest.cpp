@@ -3,6 +3,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/ui/WebView.h"
@@ -26,10 +28,24 @@ class WebRecorder : public WebViewDelegate {
   void didFailLoad(WebView&, const WebError& e) override { failures.push_back(e); }
 };
 
+bool webEngineMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libQt6WebEngineCore") != std::string::npos) return true;
+  return false;
+}
+
 // One small scenario: load a text, run script, see the filter, time out.
+// WebEngine is mapped only once the first web view is made.
 TEST(WebViewTest, LoadsTextRunsScriptFiltersNavigationAndTimesOut) {
   setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  if (!WebView::engineLoaded()) {
+    EXPECT_FALSE(webEngineMapped()) << "WebEngine was mapped before any web view";
+  }
   WebView web;
+  ASSERT_TRUE(web.hasEngine()) << "the web engine module did not load";
+  EXPECT_TRUE(webEngineMapped());
   web.resize(375, 500);
   WebRecorder rec;
   web.setDelegate(&rec);

@@ -65,7 +65,7 @@ void Framework_BaseViewController::setImageWithImageView(platform::ui::ImageView
   platform::dispatch::globalQueue().async([target, address, shop] {
     platform::ui::Image fetched = NetWorkFile::getImageWithUrl(address);
     platform::dispatch::mainQueue().async([target, fetched, shop] {
-      if (!target || target->image().isNull()) return;
+      if (!target || fetched.isNull()) return;
       target->setImage(fetched);
       if (shop) Framework_MemoryData::GetInstance()->setOmbrixShareImage(fetched.qimage());
     });

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QUrl>
 
+#include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/BusyIndicator.h"
@@ -110,9 +111,13 @@ bool Framework_ServerUpdateVC::isActivityIndicatorShown() const {
 
 void Framework_ServerUpdateVC::webViewDidStartLoad(platform::ui::WebView&) { showActivityIndicatorView(); }
 
-void Framework_ServerUpdateVC::webViewDidFinishLoad(platform::ui::WebView&) { hideActivityIndicatorView(); }
+void Framework_ServerUpdateVC::webViewDidFinishLoad(platform::ui::WebView&) {
+  hideActivityIndicatorView();
+  VLOG_INFO("maintenance page loaded");
+}
 
 // A page that cannot be loaded stays empty; the exit button must stay usable.
-void Framework_ServerUpdateVC::didFailLoad(platform::ui::WebView&, const platform::ui::WebError&) {
+void Framework_ServerUpdateVC::didFailLoad(platform::ui::WebView&, const platform::ui::WebError& error) {
   hideActivityIndicatorView();
+  VLOG_WARN("maintenance page not loaded: %d %s", error.code, error.message.toStdString().c_str());
 }

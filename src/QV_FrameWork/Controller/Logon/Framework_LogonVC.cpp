@@ -17,6 +17,8 @@
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 
@@ -152,6 +154,12 @@ void Framework_LogonVC::viewDidLoad() {
   marvolenBtn_ = makeButton("marvolenBtn", text("qqLogonTitle"), QRect(half + 40, 0, 60, 60), QColor(18, 183, 245), 30);
   marvolenBtn_->addAction([this](platform::ui::Button&) { marvolenLogonBtnClick(); });
   marvolenLabel_ = makeLabel("marvolenLabel", text("qqLogonTitle"), QRect(half + 30, 0, 80, 20));
+  // The other ways show their marks; the labels under them name them.
+  const platform::ui::Bundle bundle = platform::ui::Bundle::main();
+  for (const auto& [button, mark] : {std::pair{weixinBtn_.data(), "logon_weixin.png"}, std::pair{marvolenBtn_.data(), "logon_qq.png"}}) {
+    button->setTitle(QString());
+    button->setImage(platform::ui::Image::fromFile(bundle.path() / mark));
+  }
   marvolenLabel_->setTextAlignment(Qt::AlignHCenter);
 
   verifyCodeView_->setDataSource(this);

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "HttpTrade/Log/VelkLog.h"
@@ -34,6 +36,12 @@ constexpr TabDefinition kTabs[Framework_MainTabBarVC::kTabCount] = {
     {"optionalTitle_bottom", "zixuan"},     {"tradeTitle_bottom", "jiaoyi"},
     {"notice_bottom", "gonggao"},
 };
+
+// The tab image's selected form: "<name>_selected" beside it.
+std::string tabSelectedImageName(std::string_view image) {
+  if (image.ends_with(".png")) image.remove_suffix(4);
+  return std::string(image) + "_selected";
+}
 
 std::shared_ptr<ViewController> placeholderNavigation(const char* titleKey) {
   return std::make_shared<NavigationController>(
@@ -82,6 +90,7 @@ TabBarItem Framework_MainTabBarVC::makeTabItem(int index, bool withTitleFont) {
   TabBarItem item;
   item.title = bundle.text(tab.titleKey);
   item.image = bundle.image(tab.image);
+  item.selectedImage = bundle.image(tabSelectedImageName(tab.image));
   item.tag = index;
   if (withTitleFont) item.titleFont = platform::ui::fontNamed(QStringLiteral("Helvetica"), 11);
   return item;
@@ -202,7 +211,7 @@ void Framework_MainTabBarVC::gotoQuotationFromeTodayExtory(const std::optional<s
   quotationType_.reset();
 }
 
-std::vector<Notice_MarketInfo> Framework_MainTabBarVC::getNew_NoticeArrayByMemberArray() const {
+std::vector<Notice_MarketInfo> Framework_MainTabBarVC::getNew_NoticeArrayByMemberArray() {
   const auto markets = Framework_MemoryData::GetInstance()->allMarketInfoArray();
   VLOG_INFO("读取市场数据--%zu markets", markets->size());
   std::vector<Notice_MarketInfo> list;

@@ -78,7 +78,7 @@ class Framework_MainTabBarVC final : public platform::ui::TabBarController,
   void gotoQuotationFromeTodayExtory(const std::optional<std::string>& type, platform::ui::ViewController* controller,
                                      bool isFirstLoad);
   // The store's markets as the news module's market records, in order.
-  std::vector<Notice_MarketInfo> getNew_NoticeArrayByMemberArray() const;
+  static std::vector<Notice_MarketInfo> getNew_NoticeArrayByMemberArray();
 
   const std::optional<std::string>& quotationType() const { return quotationType_; }
   void setQuotationType(std::optional<std::string> type) { quotationType_ = std::move(type); }

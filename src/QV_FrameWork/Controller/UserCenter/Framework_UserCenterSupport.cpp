@@ -1,13 +1,12 @@
 #include "QV_FrameWork/Controller/UserCenter/Framework_UserCenterSupport.h"
 
 #include <QByteArray>
-#include <QDesktopServices>
-#include <mutex>
 
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_DestoryManager.h"
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "platform/ui/Bundle.h"
+#include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
 
 namespace usercenter {
@@ -34,9 +33,6 @@ void endSessionAndReturnToWelcome(const platform::ui::ViewController* screen) {
 
 namespace {
 
-std::mutex gOpenerMutex;
-std::function<bool(const QUrl&)> gOpener;
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -49,19 +45,10 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-bool openExternalURL(const QUrl& url) {
-  std::function<bool(const QUrl&)> opener;
-  {
-    std::lock_guard lock(gOpenerMutex);
-    opener = gOpener;
-  }
-  if (opener) return opener(url);
-  return QDesktopServices::openUrl(url);
-}
+bool openExternalURL(const QUrl& url) { return platform::ui::UrlOpener::open(url); }
 
 void setExternalURLOpener(std::function<bool(const QUrl&)> opener) {
-  std::lock_guard lock(gOpenerMutex);
-  gOpener = std::move(opener);
+  platform::ui::UrlOpener::setOpener(std::move(opener));
 }
 
 std::optional<QUrl> websiteURL(std::string_view site) {

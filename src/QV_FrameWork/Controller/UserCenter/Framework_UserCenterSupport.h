@@ -44,8 +44,7 @@ void endSessionAndReturnToWelcome(const platform::ui::ViewController* screen);
 
 // ---- links opened outside the application ----
 
-// Opens a URL with the platform (QDesktopServices unless replaced). Returns
-// what the opener answered.
+// Opens a URL with the platform's URL opener. Returns what the opener answered.
 bool openExternalURL(const QUrl& url);
 // Replaces the opener (tests); an empty function restores the platform's.
 void setExternalURLOpener(std::function<bool(const QUrl&)> opener);

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QSysInfo>
 #include <cstdio>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -27,11 +26,13 @@
 #include "QV_FrameWork/Utils/Lists/Framework_UploadMemberInfo.h"
 #include "QV_FrameWork/Utils/Migration/Framework_TransitionTools.h"
 #include "QV_FrameWork/Utils/Sync/Framework_GetTarloBandingTraderInfoTools.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
 #include "util/Views/NetWorkFile.h"
 
@@ -188,6 +189,8 @@ void Framework_WelcomeVC::viewDidLoad() {
   imageView_ = new platform::ui::ImageView(view());
   imageView_->setObjectName(QStringLiteral("welcomeImageView"));
   imageView_->setGeometry(view()->rect());
+  // The launch image stays until an advertisement takes its place.
+  imageView_->setImage(platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / kLaunchImageName));
   cancelButton_ = new platform::ui::Button(welcomeText("welcomeSkip"), view(), platform::ui::Button::Type::Custom);
   cancelButton_->setObjectName(QStringLiteral("welcomeSkipButton"));
   cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
@@ -222,13 +225,17 @@ void Framework_WelcomeVC::runLaunchFlow() {
   }
   const bool reachable = reach ? reach() : Framework_SystemTools::netWorkType() != "NO";
   if (!reachable) {
-    // A desktop has no cellular restriction: always tell the user.
+    // Barred from cellular data: the user knows why; the screen stays as it is.
+    using platform::services::CellularDataRestriction;
+    if (platform::services::DeviceInfo::cellularDataRestriction() == CellularDataRestriction::Restricted) return;
     std::printf("Not Restricted\n");
     auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("have no network"));
-    alert->addAction(welcomeText("confirmButtonTitile"), AlertActionStyle::Default,
-                     [self = QPointer<Framework_WelcomeVC>(this)] {
-                       platform::dispatch::after(std::chrono::seconds(2), [] { Framework_SystemTools::exitApplication(); });
-                     });
+    alert->addAction(welcomeText("confirmButtonTitile"), AlertActionStyle::Default, [] {
+      // The system's network settings when the desktop has such a page, and
+      // the application closes two seconds later either way.
+      if (const auto settings = platform::ui::UrlOpener::networkSettingsURL()) platform::ui::UrlOpener::open(*settings);
+      platform::dispatch::after(std::chrono::seconds(2), [] { Framework_SystemTools::exitApplication(); });
+    });
     presentViewController(alert, true);
     return;
   }
@@ -580,7 +587,7 @@ void Framework_WelcomeVC::showFatalAlert(const QString& message, bool cancelStyl
 void Framework_WelcomeVC::closeApplication() { Framework_SystemTools::exitApplicationWithAnimation(view()); }
 
 void Framework_WelcomeVC::openExternal(const std::string& url) {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+  platform::ui::UrlOpener::open(QUrl(QString::fromStdString(url)));
 }
 
 namespace {

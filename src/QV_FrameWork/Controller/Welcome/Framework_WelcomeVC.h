@@ -76,6 +76,8 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
  public:
   static constexpr int kDeviceReportAttempts = 3;
   static constexpr const char* kADImageDirectory = "ADImages";
+  // The application's launch image, shown until an advertisement replaces it.
+  static constexpr const char* kLaunchImageName = "Default-568h.png";
 
   Framework_WelcomeVC();
   ~Framework_WelcomeVC() override;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_TradeManager/Services/TradeManager_TraderArchives.h"
 #include "platform/foundation/KeyedArchive.h"
 
 class Framework_ListArchive : public platform::Archivable {
@@ -23,8 +24,11 @@ class Framework_ListArchive : public platform::Archivable {
   static constexpr Kind kMembers{"Framework_MemberListArchive", "memberCount_new"};
   static constexpr Kind kMarkets{"Framework_MarketListArchive", "marketCount"};
   static constexpr Kind kZMarkets{"Framework_ZMarketListArchive", "zmarketCount_new"};
-  static constexpr Kind kHistoryTraders{"TradeManager_HistoryTradesArchive", "HistoryTradesCount"};
-  static constexpr Kind kBindingTraders{"TradeManager_BindingTradesArchive", "BindingTradesCount"};
+  // The trade account manager's trader list files, in its layout.
+  static constexpr Kind kHistoryTraders{TradeManager_TraderArchives::kHistoryArchiveClass,
+                                        TradeManager_TraderArchives::kHistoryCountKey};
+  static constexpr Kind kBindingTraders{TradeManager_TraderArchives::kBindingArchiveClass,
+                                        TradeManager_TraderArchives::kBindingCountKey};
 
   explicit Framework_ListArchive(Kind kind) : kind_(kind) {}
 

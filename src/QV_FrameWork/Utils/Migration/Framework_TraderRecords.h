@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_TradeManager/Controller/MyFund/TradeManager_FundItemVO.h"
-#include "QV_TradeManager/Records/TradeManager_TraderInfoVO.h"
+#include "QV_TradeManager/Services/TradeManager_TraderArchives.h"
 
 // Earlier frame classes, rewritten by the migration.
 class HistoryTraderInfoVO : public TradeManager_HistoryTraderInfoVO {

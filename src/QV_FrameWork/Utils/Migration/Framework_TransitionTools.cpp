@@ -1,25 +1,17 @@
 #include "QV_FrameWork/Utils/Migration/Framework_TransitionTools.h"
 
-#include <string_view>
-
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Cache/Framework_ListArchive.h"
-#include "QV_TradeManager/Utils/TradeManager_WriteToFile.h"
 
 namespace {
 
 using Items = std::vector<std::shared_ptr<platform::Archivable>>;
 
-// The trader files are the trade account manager's: same roots, same count keys.
-constexpr bool sameText(const char* a, const char* b) { return std::string_view(a) == std::string_view(b); }
+// The trader files are the trade account manager's: its roots, its count keys.
 constexpr Framework_ListArchive::Kind kHistory = Framework_ListArchive::kHistoryTraders;
 constexpr Framework_ListArchive::Kind kBinding = Framework_ListArchive::kBindingTraders;
-static_assert(sameText(kHistory.className, TradeManager_WriteToFile::kHistoryArchiveClass) &&
-              sameText(kHistory.countKey, TradeManager_WriteToFile::kHistoryCountKey));
-static_assert(sameText(kBinding.className, TradeManager_WriteToFile::kBindingArchiveClass) &&
-              sameText(kBinding.countKey, TradeManager_WriteToFile::kBindingCountKey));
 
 Framework_TraderArray tradersOf(const Items& items) {
   Framework_TraderArray out;
@@ -75,11 +67,11 @@ void migrate(Framework_ListArchive::Kind kind, const std::filesystem::path& file
 }  // namespace
 
 std::filesystem::path Framework_TransitionTools::historyFile(const std::string& userID) {
-  return TradeManager_WriteToFile::historyFile(userID);
+  return TradeManager_TraderArchives::historyFile(userID);
 }
 
 std::filesystem::path Framework_TransitionTools::bindingFile(const std::string& userID) {
-  return TradeManager_WriteToFile::bindingFile(userID);
+  return TradeManager_TraderArchives::bindingFile(userID);
 }
 
 Framework_TraderArray Framework_TransitionTools::readHistoryTraders(const std::string& userID) {

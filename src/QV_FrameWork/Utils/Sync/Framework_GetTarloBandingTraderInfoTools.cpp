@@ -10,6 +10,7 @@
 #include "QV_FrameWork/Records/MemberListRecords.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Migration/Framework_TransitionTools.h"
+#include "QV_Quotation/Utils/Quotation_NSUserDefaultsTools.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/Paths.h"
@@ -21,7 +22,6 @@ constexpr const char* kSyncClassName = "Framework_GetTarloBandingTraderInfoTools
 constexpr const char* kFirstLoginBase = "isFirstLogin";
 constexpr const char* kDisplayMarketConvertedBase = "tarloDisplayMarketConverted";
 constexpr const char* kMyCommodityConvertedBase = "tarloMyCommodityConverted";
-constexpr const char* kGroupSuite = "group.sarvolen";
 
 enum Model : long long { kTimeBargain = 1, kIssue = 2, kQuote = 3 };
 
@@ -55,43 +55,37 @@ void markStepDone(const char* base) {
   if (auto user = loggedOnUserID()) platform::UserDefaults::standard()->setBool(base + *user, true);
 }
 
-// The quotation module's per-user keys for the logged-on user.
+// The quotation module's own writers, for the logged-on user.
 class DefaultQuotationSettingsWriter : public Framework_QuotationSettingsWriter {
  public:
-  void setIssueDisplayMarket(const std::vector<std::string>& ids) override { setMarkets("issueDisplayMarket_", ids); }
-  void setQuoteDisplayMarket(const std::vector<std::string>& ids) override { setMarkets("quoteDisplayMarket_", ids); }
+  void setIssueDisplayMarket(const std::vector<std::string>& ids) override {
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setIssueDisplayMarketForUser(*user, ids);
+  }
+  void setQuoteDisplayMarket(const std::vector<std::string>& ids) override {
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setQuoteDisplayMarketForUser(*user, ids);
+  }
   void setTimebargainDisplayMarket(const std::vector<std::string>& ids) override {
-    setMarkets("timebargainDisplayMarket_", ids);
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setTimebargainDisplayMarketForUser(*user, ids);
   }
   void setMyIssueCommodity(const std::vector<Framework_MyCommodityEntry>& list) override {
-    setCommodities("myIssueCommodity_", list);
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setMyIssueCommodityForUser(*user, quotesOf(list));
   }
   void setMyQuoteCommodity(const std::vector<Framework_MyCommodityEntry>& list) override {
-    setCommodities("myQuoteCommodity_", list);
+    if (auto user = loggedOnUserID()) Quotation_NSUserDefaultsTools::setMyQuoteCommodityForUser(*user, quotesOf(list));
   }
   void setMyTimebargainCommodity(const std::vector<Framework_MyCommodityEntry>& list) override {
-    setCommodities("myTimebargainCommodity_", list);
+    if (auto user = loggedOnUserID())
+      Quotation_NSUserDefaultsTools::setMyTimebargainCommodityForUser(*user, quotesOf(list));
   }
 
  private:
-  static void setMarkets(const std::string& base, const std::vector<std::string>& ids) {
-    if (auto user = loggedOnUserID()) platform::UserDefaults::standard()->setStringList(base + *user, ids);
-  }
-  static void setCommodities(const std::string& base, const std::vector<Framework_MyCommodityEntry>& list) {
-    auto user = loggedOnUserID();
-    if (!user) return;
-    const std::string key = base + *user;
-    auto suite = platform::UserDefaults::suite(kGroupSuite);
-    auto standard = platform::UserDefaults::standard();
-    if (list.empty()) {
-      suite->remove(key);
-      standard->remove(key);
-      return;
+  static std::vector<Quotation_MyCommodityQuote> quotesOf(const std::vector<Framework_MyCommodityEntry>& list) {
+    std::vector<Quotation_MyCommodityQuote> quotes(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      quotes[i].marketID = list[i].marketID;
+      quotes[i].commodityID = list[i].commodityID;
     }
-    std::vector<std::string> texts;
-    for (const auto& entry : list) texts.push_back(entry.marketID + "_" + entry.commodityID);
-    suite->setStringList(key, texts);
-    standard->setStringList(key, texts);
+    return quotes;
   }
 };
 

@@ -37,9 +37,9 @@ struct Framework_MarketCommodityList {
 };
 
 // Where the converted quotation settings go: the quotation module's per-user
-// settings. The default writes the quotation module's keys
-// ("issueDisplayMarket_<user>", "myIssueCommodity_<user>", ...) for the
-// logged-on user; the quotation bridge may install its own.
+// settings. The default writes them for the logged-on user through the
+// quotation module's own writers (Quotation_NSUserDefaultsTools); the
+// quotation bridge may install its own.
 class Framework_QuotationSettingsWriter {
  public:
   virtual ~Framework_QuotationSettingsWriter() = default;

@@ -87,6 +87,7 @@ struct Quotation_MinDataResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_MinData> minDataArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 7: bills, with the request's flag and range echoed.
@@ -101,6 +102,7 @@ struct Quotation_BillDataResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_BillData> billDataArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 21: K-line bars of kind 0 (day), 2 (month) or 5 (five minutes).
@@ -112,4 +114,5 @@ struct Quotation_KLineResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_KLineData> kLineDataArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };

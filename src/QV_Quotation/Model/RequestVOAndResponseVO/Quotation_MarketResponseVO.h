@@ -70,6 +70,7 @@ struct Quotation_HeartResponseVO final : Quotation_ResponseVO {
   static constexpr std::uint8_t kProtocolType = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream&, const InputStream&) override {}
+  std::string describe() const override;
 };
 
 // Type 1: the server's markets, sent unasked on every new connection.
@@ -79,6 +80,7 @@ struct Quotation_MarketInfoResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_MarketInfo> marketInfoArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 3: commodity code table of a market.
@@ -89,6 +91,7 @@ struct Quotation_CommodityPropertyResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_CommodityProperty> commodityPropertyArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 8: trade sections of a market.
@@ -98,6 +101,7 @@ struct Quotation_TradeSectionResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_TradeSection> tradeSetionArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 9: a market's trading date and time of day.
@@ -108,6 +112,7 @@ struct Quotation_DateTimeResponseVO final : Quotation_ResponseVO {
   std::int32_t time = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 12: minute-line interval.
@@ -116,6 +121,7 @@ struct Quotation_MinLineIntervalResponseVO final : Quotation_ResponseVO {
   std::int32_t timeInterval = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 14: clear a market's cached data.
@@ -124,6 +130,7 @@ struct Quotation_ClearResponseVO final : Quotation_ResponseVO {
   std::optional<std::string> marketID;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 15: industry dictionary.
@@ -132,6 +139,7 @@ struct Quotation_IndustryDictResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_IndustryDict> industryDictArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 16: region dictionary.
@@ -140,6 +148,7 @@ struct Quotation_RegionDictResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_RegionDict> regionDictArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 22: the server's display name.
@@ -148,4 +157,5 @@ struct Quotation_ServerNameResponseVO final : Quotation_ResponseVO {
   std::optional<std::string> serverName;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };

@@ -128,6 +128,7 @@ struct Quotation_QuoteResponseVO final : Quotation_ResponseVO {
   Quotation_Quote quote;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 19: quotes of the my-commodity list.
@@ -136,6 +137,7 @@ struct Quotation_MyCommodityResponseVO final : Quotation_ResponseVO {
   std::vector<Quotation_MyCommodityQuote> myCommodityArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 26: a sorted slice of a market's quote list. The four header numbers
@@ -159,6 +161,7 @@ struct Quotation_SortResponseVO final : Quotation_ResponseVO {
   std::int32_t time = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };
 
 // Type 27: the rows of all rankings of a trade mode, ranking after ranking.
@@ -169,4 +172,5 @@ struct Quotation_MarketSortResponseVO final : Quotation_ResponseVO {
   std::int32_t tradeMode = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void readData(DataInputStream& in, const InputStream& source) override;
+  std::string describe() const override;
 };

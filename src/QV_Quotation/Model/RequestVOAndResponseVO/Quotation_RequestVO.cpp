@@ -1,5 +1,6 @@
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_RequestVO.h"
 
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_RecordText.h"
 #include "util/DataStream/DataStream.h"
 #include "util/Exception/VelkExceptions.h"
 
@@ -110,4 +111,102 @@ void Quotation_SortRequestVO::writeData(DataOutputStream& out) const {
 void Quotation_MarketSortRequestVO::writeData(DataOutputStream& out) const {
   out.writeInt(tradeMode);
   out.writeInt(num);
+}
+
+// ---- log texts ----
+
+std::string Quotation_HeartRequestVO::description() const {
+  return Quotation_RecordText("Quotation_HeartRequestVO").text();
+}
+
+std::string Quotation_CommodityPropertyRequestVO::description() const {
+  return Quotation_RecordText("Quotation_CommodityPropertyRequestVO")
+      .field("marketID", marketID)
+      .field("commodityID", commodityID)
+      .field("date", date)
+      .field("time", time)
+      .text();
+}
+
+std::string Quotation_QuoteRequestVO::description() const {
+  return Quotation_RecordText("Quotation_QuoteRequestVO")
+      .field("commodityInfo", commodityInfo)
+      .field("time", time)
+      .text();
+}
+
+std::string Quotation_MinDataRequestVO::description() const {
+  return Quotation_RecordText("Quotation_MinDataRequestVO")
+      .field("oneOrManyType", oneOrManyType)
+      .field("commodityArray", commodityArray)
+      .field("date", date)
+      .field("time", time)
+      .text();
+}
+
+std::string Quotation_BillDataRequestVO::description() const {
+  return Quotation_RecordText("Quotation_BillDataRequestVO")
+      .field("commodityInfo", commodityInfo)
+      .field("isJoinCalculate", isJoinCalculate)
+      .field("startNum", startNum)
+      .field("endNum", endNum)
+      .field("moreStr", moreStr)
+      .text();
+}
+
+std::string Quotation_TradeSectionRequestVO::description() const {
+  return Quotation_RecordText("Quotation_TradeSectionRequestVO").field("marketID", marketID).text();
+}
+
+std::string Quotation_DateTimeRequestVO::description() const {
+  return Quotation_RecordText("Quotation_DateTimeRequestVO").field("marketID", marketID).text();
+}
+
+std::string Quotation_MinLineIntervalRequestVO::description() const {
+  return Quotation_RecordText("Quotation_MinLineIntervalRequestVO").text();
+}
+
+std::string Quotation_IndustryDictRequestVO::description() const {
+  return Quotation_RecordText("Quotation_IndustryDictRequestVO").text();
+}
+
+std::string Quotation_RegionDictRequestVO::description() const {
+  return Quotation_RecordText("Quotation_RegionDictRequestVO").text();
+}
+
+std::string Quotation_SetPageRequestVO::description() const {
+  return Quotation_RecordText("Quotation_SetPageRequestVO").field("curPage", static_cast<std::int64_t>(curPage)).text();
+}
+
+std::string Quotation_MyCommodityRequestVO::description() const {
+  return Quotation_RecordText("Quotation_MyCommodityRequestVO").field("commodityArray", commodityArray).text();
+}
+
+std::string Quotation_KLineRequestVO::description() const {
+  return Quotation_RecordText("Quotation_KLineRequestVO")
+      .field("commodityInfo", commodityInfo)
+      .field("kLintType", kLintType)
+      .field("startTime", startTime)
+      .text();
+}
+
+std::string Quotation_ServerNameRequestVO::description() const {
+  return Quotation_RecordText("Quotation_ServerNameRequestVO").text();
+}
+
+std::string Quotation_SortRequestVO::description() const {
+  return Quotation_RecordText("Quotation_SortRequestVO")
+      .field("marketID", marketID)
+      .field("typeID", typeID)
+      .field("sortType", sortType)
+      .field("sequenceType", sequenceType)
+      .field("startNum", startNum)
+      .field("endNum", endNum)
+      .field("date", date)
+      .field("time", time)
+      .text();
+}
+
+std::string Quotation_MarketSortRequestVO::description() const {
+  return Quotation_RecordText("Quotation_MarketSortRequestVO").field("num", num).field("tradeMode", tradeMode).text();
 }

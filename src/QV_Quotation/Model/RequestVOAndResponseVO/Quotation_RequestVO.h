@@ -26,6 +26,8 @@ class Quotation_RequestVO {
   // for a field the wire cannot carry: a text over 65535 bytes, more keys than
   // a count field holds.
   virtual void writeData(DataOutputStream& out) const = 0;
+  // The log text: "Class{field:value,...}" over the record's own fields.
+  virtual std::string description() const = 0;
 
   // The whole frame: type byte, then body. Throws as writeData() does.
   std::string frameBytes() const;
@@ -45,6 +47,7 @@ struct Quotation_HeartRequestVO final : Quotation_RequestVO {
   static constexpr std::uint8_t kProtocolType = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream&) const override {}
+  std::string description() const override;
 };
 
 // Type 3: commodity code table of a market; no commodity asks for all of them,
@@ -57,6 +60,7 @@ struct Quotation_CommodityPropertyRequestVO final : Quotation_RequestVO {
   std::int32_t time = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 4: quote of one commodity. `time` is the held quote's "yyyyMMddHHmmss",
@@ -67,6 +71,7 @@ struct Quotation_QuoteRequestVO final : Quotation_RequestVO {
   std::optional<std::string> time;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 6: minute-line points. The key count is one byte: more than 255 keys
@@ -80,6 +85,7 @@ struct Quotation_MinDataRequestVO final : Quotation_RequestVO {
   std::int32_t time = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 7: bills. (-1, N) the newest N, (k, -1) from k on, (a, b) a to b.
@@ -92,6 +98,7 @@ struct Quotation_BillDataRequestVO final : Quotation_RequestVO {
   std::optional<std::string> moreStr;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 8: trade sections of a market.
@@ -100,6 +107,7 @@ struct Quotation_TradeSectionRequestVO final : Quotation_RequestVO {
   std::optional<std::string> marketID;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 9: a market's trading date and time.
@@ -108,6 +116,7 @@ struct Quotation_DateTimeRequestVO final : Quotation_RequestVO {
   std::optional<std::string> marketID;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Types 12, 15 and 16: empty bodies; nothing sends them.
@@ -115,18 +124,21 @@ struct Quotation_MinLineIntervalRequestVO final : Quotation_RequestVO {
   static constexpr std::uint8_t kProtocolType = 12;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream&) const override {}
+  std::string description() const override;
 };
 
 struct Quotation_IndustryDictRequestVO final : Quotation_RequestVO {
   static constexpr std::uint8_t kProtocolType = 15;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream&) const override {}
+  std::string description() const override;
 };
 
 struct Quotation_RegionDictRequestVO final : Quotation_RequestVO {
   static constexpr std::uint8_t kProtocolType = 16;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream&) const override {}
+  std::string description() const override;
 };
 
 // Type 13: the page the client shows, so that the server pushes its data.
@@ -142,6 +154,7 @@ struct Quotation_SetPageRequestVO final : Quotation_RequestVO {
   std::uint64_t curPage = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 19: quotes of a list of commodities. An empty list writes no body at
@@ -151,6 +164,7 @@ struct Quotation_MyCommodityRequestVO final : Quotation_RequestVO {
   std::vector<Quotation_CommodityInfo> commodityArray;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 21: K-line bars of kind 0 (day), 2 (month) or 5 (five minutes) after
@@ -162,6 +176,7 @@ struct Quotation_KLineRequestVO final : Quotation_RequestVO {
   std::int64_t startTime = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 22: empty body; goes with every heartbeat.
@@ -169,6 +184,7 @@ struct Quotation_ServerNameRequestVO final : Quotation_RequestVO {
   static constexpr std::uint8_t kProtocolType = 22;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream&) const override {}
+  std::string description() const override;
 };
 
 // Type 26: a server-sorted slice of a market's quote list. The four 64-bit
@@ -185,6 +201,7 @@ struct Quotation_SortRequestVO final : Quotation_RequestVO {
   std::int64_t time = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };
 
 // Type 27: rankings of a trade mode. Written as tradeMode, then num, each as
@@ -195,4 +212,5 @@ struct Quotation_MarketSortRequestVO final : Quotation_RequestVO {
   std::int64_t tradeMode = 0;
   std::uint8_t getProtocolType() const override { return kProtocolType; }
   void writeData(DataOutputStream& out) const override;
+  std::string description() const override;
 };

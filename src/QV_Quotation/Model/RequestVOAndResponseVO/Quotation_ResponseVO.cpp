@@ -4,6 +4,7 @@
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ChartResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_MarketResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_RecordText.h"
 
 std::size_t quotation_wire::checkedCount(std::int64_t count, std::size_t minItemBytes,
                                          std::size_t cap, const InputStream& source) {
@@ -96,4 +97,140 @@ Quotation_Frame Quotation_ResponseVO::readFrame(InputStream& source) {
     return {};
   }
   return getResponseVOByProtocolType(type, source);
+}
+
+// ---- log texts ----
+
+std::string Quotation_ResponseVO::description() const {
+  std::string text = describe();
+  VELK_LOG(::VelkLogFlagDebug, "@@@@@@@@@@@@@@返回包:%s", text.c_str());
+  return text;
+}
+
+std::string Quotation_HeartResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_HeartResponseVO").text();
+}
+
+std::string Quotation_MarketInfoResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_MarketInfoResponseVO")
+      .field("timeInterval", timeInterval)
+      .records("marketInfoArray", marketInfoArray, "Quotation_MarketInfo")
+      .text();
+}
+
+std::string Quotation_CommodityPropertyResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_CommodityPropertyResponseVO")
+      .field("date", date)
+      .field("time", time)
+      .records("commodityPropertyArray", commodityPropertyArray, "Quotation_CommodityProperty")
+      .text();
+}
+
+std::string Quotation_TradeSectionResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_TradeSectionResponseVO")
+      .field("marketID", marketID)
+      .field("tradeSetionArray", tradeSetionArray)
+      .text();
+}
+
+std::string Quotation_DateTimeResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_DateTimeResponseVO")
+      .field("marketID", marketID)
+      .field("date", date)
+      .field("time", time)
+      .text();
+}
+
+std::string Quotation_MinLineIntervalResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_MinLineIntervalResponseVO").field("timeInterval", timeInterval).text();
+}
+
+std::string Quotation_ClearResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_ClearResponseVO").field("marketID", marketID).text();
+}
+
+std::string Quotation_IndustryDictResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_IndustryDictResponseVO")
+      .records("industryDictArray", industryDictArray, "Quotation_IndustryDict")
+      .text();
+}
+
+std::string Quotation_RegionDictResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_RegionDictResponseVO")
+      .records("regionDictArray", regionDictArray, "Quotation_RegionDict")
+      .text();
+}
+
+std::string Quotation_ServerNameResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_ServerNameResponseVO").field("serverName", serverName).text();
+}
+
+std::string Quotation_QuoteResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_QuoteResponseVO").record("quote", "Quotation_Quote").text();
+}
+
+std::string Quotation_MyCommodityResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_MyCommodityResponseVO")
+      .records("myCommodityArray", myCommodityArray, "Quotation_MyCommodityQuote")
+      .text();
+}
+
+std::string Quotation_SortResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_SortResponseVO")
+      .field("marketID", marketID)
+      .field("typeID", typeID)
+      .field("flag", flag)
+      .field("sortType", sortType)
+      .field("sequenceType", sequenceType)
+      .field("startNum", startNum)
+      .field("endNum", endNum)
+      .field("totalNum", totalNum)
+      .field("returnNum", returnNum)
+      .records("sortArray", sortArray, "Quotation_Sort")
+      .field("totalTradeMoney", totalTradeMoney)
+      .field("totalAmount", totalAmount)
+      .field("storageNum", storageNum)
+      .field("date", date)
+      .field("time", time)
+      .text();
+}
+
+std::string Quotation_MarketSortResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_MarketSortResponseVO")
+      .field("num", num)
+      .records("marketSortArray", marketSortArray, "Quotation_MarketSort")
+      .field("tradeMode", tradeMode)
+      .text();
+}
+
+std::string Quotation_MinDataResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_MinDataResponseVO")
+      .field("marketID", marketID)
+      .field("commodityID", commodityID)
+      .field("type", type)
+      .field("date", date)
+      .field("time", time)
+      .field("minDataArray", minDataArray)
+      .text();
+}
+
+std::string Quotation_BillDataResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_BillDataResponseVO")
+      .field("marketID", marketID)
+      .field("commodityID", commodityID)
+      .field("isJoinCalculate", isJoinCalculate)
+      .field("startNum", startNum)
+      .field("endNum", endNum)
+      .field("moreStr", moreStr)
+      .records("billDataArray", billDataArray, "Quotation_BillData")
+      .text();
+}
+
+std::string Quotation_KLineResponseVO::describe() const {
+  return Quotation_RecordText("Quotation_KLineResponseVO")
+      .field("commodityInfo", commodityInfo)
+      .field("kLineType", kLineType)
+      .field("preFileNO", preFileNO)
+      .field("kLineDataArray", kLineDataArray)
+      .text();
 }

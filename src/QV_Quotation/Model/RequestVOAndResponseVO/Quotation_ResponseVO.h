@@ -33,6 +33,12 @@ class Quotation_ResponseVO {
   // in.truncated(); a socket source throws when a receive fails.
   virtual void readData(DataInputStream& in, const InputStream& source) = 0;
 
+  // The log text, "Class{field:value,...}" over the record's own fields. It
+  // is also written to the log, as "@@@@@@@@@@@@@@返回包:" and the text.
+  std::string description() const;
+  // The text alone.
+  virtual std::string describe() const = 0;
+
   // The record as T when the frame was of T's type, else null.
   template <typename T>
   T* as() {

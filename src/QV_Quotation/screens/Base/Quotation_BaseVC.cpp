@@ -8,7 +8,10 @@
 #include <typeinfo>
 
 #include "QV_Quotation/Page/Quotation_ChartText.h"
+#include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/screens/Base/Quotation_FeedNotice.h"
+#include "QV_Quotation/screens/Base/Quotation_ScreenTools.h"
+#include "platform/ui/NavigationController.h"
 
 Quotation_BaseVC::Quotation_BaseVC() = default;
 Quotation_BaseVC::~Quotation_BaseVC() = default;
@@ -30,6 +33,8 @@ void Quotation_BaseVC::setLogoTitle(const QString& title) {
   label->adjustSize();
   navigationItem().setTitleView(label);
 }
+
+void Quotation_BaseVC::paintNavigationBar() { Quotation_ScreenTools::paintNavigationBar(*this); }
 
 void Quotation_BaseVC::showActivityIndicatorView() { form_.showActivityIndicator(view()); }
 

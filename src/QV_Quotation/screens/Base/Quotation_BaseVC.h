@@ -33,6 +33,8 @@ class Quotation_BaseVC : public platform::ui::ViewController, public UIKeyboardV
   // Shows `title` as a white, centred 18-point label in the navigation bar.
   // Nothing is stored: logoTitle() keeps its value.
   void setLogoTitle(const QString& title);
+  // The navigation bar in the module's navigation colour, with white titles and buttons.
+  void paintNavigationBar();
   const QString& logoTitle() const { return logoTitle_; }
 
   // The busy indicator over the view, made on first use; the view takes no

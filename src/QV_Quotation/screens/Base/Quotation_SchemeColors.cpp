@@ -26,6 +26,7 @@ QColor text(Quotation_ListColor role) {
     case Quotation_ListColor::Volume: return scheme->clVolume();
     case Quotation_ListColor::Number: return scheme->clNumber();
     case Quotation_ListColor::Reserve: return scheme->clReserve();
+    case Quotation_ListColor::PureRed: return QColor(255, 0, 0);
   }
   return scheme->clEqual();
 }
@@ -33,5 +34,7 @@ QColor text(Quotation_ListColor role) {
 QColor background() { return currentListScheme()->clBackGround(); }
 QColor separatorLine() { return currentListScheme()->clSeparatorLine(); }
 QColor titleBack() { return currentListScheme()->clMultiQuote_TitleBack(); }
+QColor sectionHeaderBack() { return currentListScheme()->clSectionHeaderBG(); }
+std::int64_t style() { return currentListScheme()->curStyle(); }
 
 }  // namespace Quotation_SchemeColors

@@ -5,6 +5,7 @@
 // next fill.
 
 #include <QColor>
+#include <cstdint>
 
 #include "QV_Quotation/QuoteList/Quotation_QuoteRowFormat.h"
 
@@ -14,5 +15,7 @@ QColor text(Quotation_ListColor role);
 QColor background();     // screens, lists and tables
 QColor separatorLine();  // row separators
 QColor titleBack();      // the column title bands
+QColor sectionHeaderBack();  // the market headers of the my-commodity lists
+std::int64_t style();    // the scheme's style number
 
 }  // namespace Quotation_SchemeColors

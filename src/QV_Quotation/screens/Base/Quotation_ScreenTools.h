@@ -17,4 +17,12 @@ namespace Quotation_ScreenTools {
 bool pushToCommodityDetailViewcontrollerFromViewcontroller(platform::ui::ViewController& from,
                                                           const std::string& tradeModeID);
 
+// Presents the commodity search full-screen over `from`; a commodity chosen
+// with its trade mode becomes the store's current commodity and its detail
+// screen is pushed on `from`'s stack. Nothing when no search screen is registered.
+void presentCommoditySearch(platform::ui::ViewController& from);
+
+// The navigation bar in the start record's colour with white items.
+void paintNavigationBar(platform::ui::ViewController& screen);
+
 }  // namespace Quotation_ScreenTools

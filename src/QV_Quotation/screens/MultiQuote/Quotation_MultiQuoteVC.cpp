@@ -14,6 +14,8 @@
 #include "QV_Quotation/screens/Base/Quotation_ResizingView.h"
 #include "QV_Quotation/screens/Base/Quotation_ScreenTools.h"
 #include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteLists.h"
+#include "QV_Quotation/screens/MyCommodity/Quotation_MyCommodityVC.h"
+#include "QV_Quotation/screens/Quotation_SideScreens.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ScrollView.h"
@@ -198,13 +200,7 @@ void Quotation_MultiQuoteVC::viewWillAppear(bool animated) {
   }));
   const auto store = Quotation_MemoryData::current();
   if (store && store->isFeedInterrupted() && pageVC_) pageVC_->feedInterrupted();
-  if (auto* navigation = navigationController()) {
-    const RGBAColor color = store ? store->startData()->navigationColor : RGBAColor{};
-    auto* bar = navigation->navigationBar();
-    bar->setBarTintColor(QColor(color.red, color.green, color.blue, color.alpha));
-    bar->setTintColor(Qt::white);
-    bar->setTitleColor(Qt::white);
-  }
+  Quotation_ScreenTools::paintNavigationBar(*this);
 }
 
 void Quotation_MultiQuoteVC::viewDidAppear(bool animated) {
@@ -409,25 +405,7 @@ void Quotation_MultiQuoteVC::socketConnect() { initSelectedMarketView(); }
 
 // ---- buttons --------------------------------------------------------------------
 
-void Quotation_MultiQuoteVC::commoditySearchClickHandle() {
-  namespace screens = quotation_storyboards;
-  if (!Storyboard::exists(screens::kSearch)) return;  // no search screen in this build yet
-  auto search = Storyboard(screens::kSearch).instantiateViewControllerWithIdentifier(screens::kSearch);
-  if (!search) return;
-  if (auto* finder = dynamic_cast<Quotation_CommoditySearchScreen*>(search.get())) {
-    std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
-    finder->setSearchFinishBlock([weak](std::optional<Quotation_CommodityInfo> commodity,
-                                        std::optional<std::string> tradeModeID) {
-      const auto self = weak.lock();
-      const auto store = Quotation_MemoryData::current();
-      if (!self || !store || !commodity || !tradeModeID) return;
-      store->setCurCommodityInfo(*commodity);
-      Quotation_ScreenTools::pushToCommodityDetailViewcontrollerFromViewcontroller(*self, *tradeModeID);
-    });
-  }
-  search->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
-  presentViewController(std::move(search), true);
-}
+void Quotation_MultiQuoteVC::commoditySearchClickHandle() { Quotation_ScreenTools::presentCommoditySearch(*this); }
 
 void Quotation_MultiQuoteVC::showServerNameButtonClickHandle() {
   const auto store = Quotation_MemoryData::current();
@@ -438,7 +416,7 @@ void Quotation_MultiQuoteVC::showServerNameButtonClickHandle() {
 
 void Quotation_MultiQuoteVC::selectMarketButtonClickHandle() {
   namespace screens = quotation_storyboards;
-  Quotation_registerStandInScreens();
+  Quotation_registerSideScreens();
   auto* navigation = navigationController();
   if (!navigation || !Storyboard::exists(screens::kEdit)) return;
   auto chooser = Storyboard(screens::kEdit).instantiateViewControllerWithIdentifier(screens::kSelectDisplayMarketVC);
@@ -467,4 +445,5 @@ void Quotation_registerQuoteListScreens() {
         Storyboard(names::kMultiQuote).instantiateViewControllerWithIdentifier(names::kMultiQuote));
   });
   Storyboard::setInitialScreen(names::kMultiQuote, kMultiQuoteNavigation);
+  Quotation_registerMyCommodityScreens();
 }

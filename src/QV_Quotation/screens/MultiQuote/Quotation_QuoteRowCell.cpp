@@ -107,7 +107,9 @@ void Quotation_QuoteRowCell::setCommodityDetailWithSort(const Quotation_QuoteRow
   const std::int64_t precision = Quotation_QuoteRowFormat::precisionOf(property);
   show("Name", Quotation_QuoteRowFormat::name(property, loadingText.toStdString()));
   show("Code", Quotation_QuoteRowFormat::code(property));
-  for (const std::string& key : bandKeys_) show(key, Quotation_QuoteRowFormat::value(key, values, precision));
+  for (const std::string& key : bandKeys_)
+    show(key, myCommodityRow_ ? Quotation_QuoteRowFormat::myCommodityValue(key, values, precision)
+                              : Quotation_QuoteRowFormat::value(key, values, precision));
 }
 
 void Quotation_QuoteRowCell::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {

@@ -41,6 +41,9 @@ class Quotation_QuoteRowCell : public platform::ui::TableViewCell, public platfo
   void setCommodityDetailWithSort(const Quotation_QuoteRowValues& values, const Quotation_CommodityProperty* property,
                                   const QString& loadingText);
 
+  // The my-commodity variant: a rise rate shows in pure red.
+  void setMyCommodityRow(bool on) { myCommodityRow_ = on; }
+
   platform::ui::ScrollView* contentScrollView() const { return band_; }
   // The label of a column key ("Name": the name, "Code": the code under it);
   // null for a key the row does not show.
@@ -68,4 +71,5 @@ class Quotation_QuoteRowCell : public platform::ui::TableViewCell, public platfo
   std::map<std::string, platform::ui::Label*, std::less<>> labels_;
   std::map<std::string, Quotation_QuoteCellText, std::less<>> shown_;
   platform::ObserverToken follow_;
+  bool myCommodityRow_ = false;
 };

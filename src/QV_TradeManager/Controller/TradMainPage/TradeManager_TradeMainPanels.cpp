@@ -163,6 +163,7 @@ TradeManager_TradeMainIssueView::TradeManager_TradeMainIssueView(QWidget* parent
   rightImage_ = new platform::ui::ImageView(this);
   rightImage_->setObjectName("rightImage");
   rightImage_->setGeometry(width - 30, billTop + kGroupTitleHeight + 14, 10, 16);
+  rightImage_->setImage(platform::ui::Image::fromFile(TradeManager_TradeScreens::bundle().path() / "t_right_arrow.png"));
   onlyZhuCeButton_->hide();
   onlyZhuCeLabel_->hide();
   rightImage_->hide();

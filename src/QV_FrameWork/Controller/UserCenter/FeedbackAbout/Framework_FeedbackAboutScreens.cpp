@@ -126,6 +126,8 @@ void Framework_FeedBackVC::viewDidLoad() {
   commitContact_->setDelegate(this);
   placeholderLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   setNavigationItemTitle(usercenter::text("Feedback"));
+  FormScreenSupport::onBackgroundTap(view(), [this] { keyboardHide(); });
+  commitContact_->setReturnKeyType(platform::ui::ReturnKeyType::Done);
   addToolbarToKeyboard();
   wordCountLabel_->setText(usercenter::feedbackCounter(
       platform::numtext::utf16Length(commitContent_->text().toStdString())));

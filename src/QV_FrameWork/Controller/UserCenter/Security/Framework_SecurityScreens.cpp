@@ -1,6 +1,7 @@
 #include "QV_FrameWork/Controller/UserCenter/Security/Framework_SecurityScreens.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -191,6 +192,7 @@ void Framework_ModifyPasswordVC::initView() {
 
   confirmButton_->addAction([this](Button&) { confirmButton(); });
   forgot->addAction([this](Button&) { findPasswordButton(); });
+  FormScreenSupport::onBackgroundTap(root, [this] { tapGesture(); });
   addToolbarToKeyboard();
   originalPasswordTextField_->setDelegate(this);
   setNewPasswordTextField_->setDelegate(this);
@@ -283,7 +285,12 @@ void Framework_ModifyProtectionQuestionsVC::viewDidLoad() {
 }
 
 void Framework_ModifyProtectionQuestionsVC::initView() {
-  QWidget* root = view();
+  auto* frame = new QVBoxLayout(view());
+  frame->setContentsMargins(0, 0, 0, 0);
+  scrollView_ = new platform::ui::ScrollView(view());
+  scrollView_->setObjectName(QStringLiteral("questionsScrollView"));
+  frame->addWidget(scrollView_);
+  QWidget* root = scrollView_->contentView();
   auto* layout = new QVBoxLayout(root);
   layout->setContentsMargins(15, 10, 15, 10);
   layout->setSpacing(8);
@@ -342,7 +349,19 @@ void Framework_ModifyProtectionQuestionsVC::initView() {
     oldQuestion2_->setText(QString::fromStdString(question2));
     setPQView_->hide();
     replacementStep_ = false;
+    scrollView_->setScrollEnabled(false);  // until the old answers are verified
   }
+  updateContentHeight();
+  // A touch on the form's background ends editing.
+  FormScreenSupport::onBackgroundTap(view(), [this] { platform::ui::endEditingIn(view()); });
+}
+
+void Framework_ModifyProtectionQuestionsVC::updateContentHeight() {
+  QWidget* content = scrollView_->contentView();
+  const int needed = content->layout() ? content->layout()->sizeHint().height() : 0;
+  const bool narrow = platform::ui::Screen::width() <= 320;
+  scrollView_->setContentSize(
+      QSizeF(platform::ui::Screen::width(), narrow ? std::max(needed, kNarrowContentHeight) : needed));
 }
 
 void Framework_ModifyProtectionQuestionsVC::presentUIAlertController(const QString& message) {
@@ -408,6 +427,8 @@ void Framework_ModifyProtectionQuestionsVC::enterReplacementStep() {
     field->setBackgroundColor(QColor(230, 230, 230));
     field->setEnabled(false);
   }
+  updateContentHeight();
+  scrollView_->setScrollEnabled(true);
 }
 
 void Framework_ModifyProtectionQuestionsVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {

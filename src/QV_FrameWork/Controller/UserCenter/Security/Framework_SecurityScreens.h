@@ -19,6 +19,7 @@
 #include "QV_FrameWork/Controller/Logon/Framework_AccountExchange.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Pickers.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 
@@ -141,6 +142,11 @@ class Framework_ModifyProtectionQuestionsVC : public Framework_BaseViewControlle
   platform::ui::Picker* questionPickerView() const { return questionPicker_.picker(); }
   QWidget* verifyBtnView() const { return verifyBtnView_; }
   QWidget* setPQView() const { return setPQView_; }
+  // The form's scroller: locked while the old answers are verified.
+  platform::ui::ScrollView* scrollView() const { return scrollView_; }
+  // 550 on a screen at most 320 points wide (the form is taller than such a
+  // screen), else what the form needs.
+  static constexpr int kNarrowContentHeight = 550;
 
   void didReceiveResponseVO(std::shared_ptr<ResponseVO> response) override;
   void didFailWithError(const VelkError& error) override;
@@ -156,9 +162,11 @@ class Framework_ModifyProtectionQuestionsVC : public Framework_BaseViewControlle
  private:
   void initView();
   void enterReplacementStep();
+  void updateContentHeight();
 
   bool replacementStep_ = false;
   Framework_SecurityQuestionPicker questionPicker_;
+  QPointer<platform::ui::ScrollView> scrollView_;
   QPointer<QWidget> oldPWDView_;
   QPointer<QWidget> verifyBtnView_;
   QPointer<QWidget> setPQView_;

@@ -1,0 +1,286 @@
+// Start-up of the client against the least Qt Widgets program, in one run:
+//
+//   logon     start to the logon screen (a returning user, no remembered logon)
+//   tab root  start to the tab root with a remembered logon ("checkpins")
+//   memory    resident memory and threads after the window has idled a while
+//
+// Both programs run offscreen against the same machine state; the client
+// talks to operator-sim, started here once, without a welcome advertisement
+// (an advertisement holds the tab root back for its display time on purpose). Each start-up is measured several
+// times after one warm-up start (the caches of the client's data folder and
+// the system's file cache are warm, as on a phone that has run it before); the
+// median and the best are reported, with the client's ratio to the baseline.
+//
+//   bench_startup [--runs N] [--idle SECONDS]       defaults: 7 runs, 30 s
+//
+// A start ends when the screen is shown: the baseline prints "shown" after its
+// first turn of the event loop; the client's automation hook writes "ok 0"
+// once the screen is the window's. Then the process gets SIGTERM.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using StartupClock = std::chrono::steady_clock;
+
+constexpr auto kStartupScreenTimeout = std::chrono::seconds(60);
+// The demo operator's remembered logon (sim::UserMarketDemo::pinsCode).
+constexpr const char* kStartupDemoPinsCode = "DEMOPINS0001";
+
+std::string readStartupFile(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct StartedProcess {
+  pid_t pid = -1;
+  StartupClock::time_point started;
+};
+
+StartedProcess spawnProcess(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                            const fs::path& output) {
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (!environment.count(name)) envStrings.push_back(entry);
+  }
+  for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
+  std::vector<char*> argv, envp;
+  for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  StartedProcess process;
+  process.started = StartupClock::now();
+  process.pid = ::fork();
+  if (process.pid == 0) {
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      ::dup2(fd, STDOUT_FILENO);
+      ::dup2(fd, STDERR_FILENO);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    std::_Exit(127);
+  }
+  return process;
+}
+
+bool processAlive(pid_t pid) {
+  int status = 0;
+  return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+void stopProcess(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  for (int i = 0; i < 500; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// Waits until `file` holds `marker`; the seconds since the start, or nothing.
+std::optional<double> waitForMarker(const StartedProcess& process, const fs::path& file, const std::string& marker) {
+  while (StartupClock::now() - process.started < kStartupScreenTimeout) {
+    if (readStartupFile(file).find(marker) != std::string::npos)
+      return std::chrono::duration<double>(StartupClock::now() - process.started).count();
+    if (!processAlive(process.pid)) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return std::nullopt;
+}
+
+struct ProcessFootprint {
+  double residentMB = 0;
+  int threads = 0;
+};
+
+ProcessFootprint footprintOf(pid_t pid) {
+  ProcessFootprint footprint;
+  std::istringstream status(readStartupFile("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) footprint.residentMB = std::atof(line.c_str() + 6) / 1024.0;
+    if (line.rfind("Threads:", 0) == 0) footprint.threads = std::atoi(line.c_str() + 8);
+  }
+  return footprint;
+}
+
+// One way of starting: the command, its environment, where "shown" appears.
+struct StartupCase {
+  std::string name;
+  std::vector<std::string> command;
+  std::map<std::string, std::string> environment;
+  fs::path marker;       // the file that receives the marker
+  std::string text;      // the marker
+  fs::path output;       // stdout and stderr
+};
+
+struct StartupResult {
+  std::optional<double> seconds;
+  ProcessFootprint footprint;
+};
+
+StartupResult startOnce(const StartupCase& c, std::chrono::seconds idle) {
+  fs::remove(c.marker);
+  const StartedProcess process = spawnProcess(c.command, c.environment, c.output);
+  StartupResult result;
+  result.seconds = waitForMarker(process, c.marker, c.text);
+  if (result.seconds && idle.count() > 0) {
+    std::this_thread::sleep_for(idle);
+    result.footprint = footprintOf(process.pid);
+  }
+  stopProcess(process.pid);
+  return result;
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+StartupCase clientCase(const std::string& name, const fs::path& work, const fs::path& settings, const char* screen,
+                       const std::optional<std::string>& pinsCode) {
+  const fs::path root = work / name;
+  fs::create_directories(root / "runtime");
+  {
+    platform::UserDefaults defaults(root / "config" /
+                                    (platform::paths::safeFileComponent(platform::app::bundleIdentifier()) + ".ini"));
+    defaults.setBool(Framework_NSUserDefaultsTools::kFirstLoadKey, false);
+    if (pinsCode) defaults.setString(Framework_NSUserDefaultsTools::kActiveCodeKey, *pinsCode);
+  }
+  StartupCase c;
+  c.name = name;
+  c.marker = root / "report.txt";
+  c.text = "ok 0";
+  c.output = root / "client.log";
+  const nlohmann::json script = {
+      {"report", c.marker.string()},
+      {"steps", {{{"waitForScreen", screen}, {"timeoutMs", 60000}}, {{"waitForFile", (root / "never").string()},
+                                                                       {"timeoutMs", 600000}}}}};
+  std::ofstream(root / "script.json") << script.dump() << '\n';
+  c.command = {VELK_CLIENT_PATH, "--settings", settings.string()};
+  c.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                   {"VELK_DATA_ROOT", root.string()},
+                   {"VELK_AUTOMATION", (root / "script.json").string()},
+                   {"XDG_RUNTIME_DIR", (root / "runtime").string()},
+                   {"VELK_NETWORK_STATUS", "wifi"}};
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 7;
+  int idleSeconds = 30;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    else if (argument == "--idle" && i + 1 < argc) idleSeconds = std::max(0, std::atoi(argv[++i]));
+    else {
+      std::fprintf(stderr, "usage: bench_startup [--runs N] [--idle SECONDS]\n");
+      return 2;
+    }
+  }
+
+  char pattern[] = "/tmp/velk-startup.XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path work = pattern;
+  const fs::path operatorFolder = work / "operator";
+  const StartedProcess operatorSim = spawnProcess({VELK_OPERATOR_PATH, operatorFolder.string(), "--no-advert"}, {},
+                                                  work / "operator.log");
+  const fs::path settings = operatorFolder / "settings.json";
+  while (!fs::exists(settings) && processAlive(operatorSim.pid)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!fs::exists(settings)) {
+    std::fprintf(stderr, "operator-sim did not start; see %s\n", (work / "operator.log").c_str());
+    return 1;
+  }
+
+  StartupCase empty;
+  empty.name = "empty Qt program";
+  empty.command = {VELK_EMPTY_PROGRAM_PATH};
+  empty.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+  empty.marker = work / "empty.log";
+  empty.output = empty.marker;
+  empty.text = "shown";
+  const std::vector<StartupCase> cases = {
+      empty,
+      clientCase("logon", work, settings, "Framework_LogonVC", std::nullopt),
+      clientCase("tabroot", work, settings, "Framework_MainTabBarVC", std::string(kStartupDemoPinsCode)),
+  };
+
+  std::printf("%-18s %10s %10s %8s\n", "start to screen", "median s", "best s", "x empty");
+  std::vector<double> medians;
+  int status = 0;
+  for (const StartupCase& c : cases) {
+    startOnce(c, std::chrono::seconds(0));  // warm-up
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+      const StartupResult result = startOnce(c, std::chrono::seconds(0));
+      if (!result.seconds) {
+        std::fprintf(stderr, "%s: the screen did not show; see %s\n", c.name.c_str(), c.output.c_str());
+        status = 1;
+        break;
+      }
+      times.push_back(*result.seconds);
+    }
+    if (times.empty()) continue;
+    medians.push_back(medianOf(times));
+    std::printf("%-18s %10.3f %10.3f %8.2f\n", c.name.c_str(), medians.back(),
+                *std::min_element(times.begin(), times.end()), medians.back() / medians.front());
+    std::fflush(stdout);
+  }
+
+  if (idleSeconds > 0) {
+    std::printf("\n%-18s %10s %8s %8s   (after %d s idle)\n", "idle", "RSS MB", "x empty", "threads", idleSeconds);
+    double baseline = 0;
+    for (const StartupCase& c : cases) {
+      const StartupResult result = startOnce(c, std::chrono::seconds(idleSeconds));
+      if (!result.seconds) continue;
+      if (baseline == 0) baseline = result.footprint.residentMB;
+      std::printf("%-18s %10.1f %8.2f %8d\n", c.name.c_str(), result.footprint.residentMB,
+                  result.footprint.residentMB / baseline, result.footprint.threads);
+      std::fflush(stdout);
+    }
+  }
+
+  stopProcess(operatorSim.pid);
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  return status;
+}

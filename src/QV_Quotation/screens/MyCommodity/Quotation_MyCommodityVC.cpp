@@ -1,0 +1,304 @@
+#include "QV_Quotation/screens/MyCommodity/Quotation_MyCommodityVC.h"
+
+#include <algorithm>
+
+#include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
+#include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
+#include "QV_Quotation/MyCommodity/Quotation_MyCommodityModel.h"
+#include "QV_Quotation/screens/Base/Quotation_Icons.h"
+#include "QV_Quotation/screens/Base/Quotation_ResizingView.h"
+#include "QV_Quotation/screens/Base/Quotation_ScreenTools.h"
+#include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteLists.h"
+#include "QV_Quotation/screens/MyCommodity/Quotation_EditMyCommodityVC.h"
+#include "QV_Quotation/screens/MyCommodity/Quotation_MyCommodityBaseVC.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Storyboard.h"
+
+using platform::ui::Button;
+using platform::ui::Storyboard;
+namespace notes = quotation_notifications;
+
+namespace {
+
+constexpr const char* kMyCommodityNavigation = "Quotation_MyCommodityNavigationVC";
+
+Button* makeMyCommodityBarButton(const platform::ui::Image& icon, const QString& objectName) {
+  auto* button = new Button(nullptr, Button::Type::Custom);
+  button->setObjectName(objectName);
+  button->setImage(icon);
+  button->setImageEdgeInsets(platform::ui::EdgeInsets(7.5, 0, 7.5, 0));
+  button->setFixedSize(25, 40);
+  return button;
+}
+
+}  // namespace
+
+Quotation_MyCommodityVC::Quotation_MyCommodityVC() = default;
+
+Quotation_MyCommodityVC::~Quotation_MyCommodityVC() {
+  observers_.clear();
+  for (auto& [key, list] : pageVCDic_) {
+    if (!list) continue;
+    list->cancelRequests();
+    list->threadClose();
+  }
+}
+
+std::int64_t Quotation_MyCommodityVC::interval() {
+  const auto store = Quotation_MemoryData::current();
+  return store ? store->askforDataTimeSpace() : 3;
+}
+
+std::string Quotation_MyCommodityVC::currentTradeMode() const {
+  if (currentSegmentIndex_ < 0 || currentSegmentIndex_ >= static_cast<std::int64_t>(tradeModeIDArray_.size()))
+    return {};
+  return tradeModeIDArray_[static_cast<std::size_t>(currentSegmentIndex_)];
+}
+
+// ---- views ----------------------------------------------------------------------
+
+void Quotation_MyCommodityVC::loadView() {
+  root_ = new Quotation_ResizingView;
+  root_->setObjectName(QStringLiteral("contentBackgroundView"));
+  root_->setLayoutFunction([this](QSize size) {
+    if (lastPageVC_ && lastPageVC_->isViewLoaded()) lastPageVC_->view()->setGeometry(0, 0, size.width(), size.height());
+  });
+  setView(root_);
+}
+
+void Quotation_MyCommodityVC::viewDidLoad() {
+  Quotation_BaseVC::viewDidLoad();
+  setNavigationBarItems();
+  changeTradeMode(index_);
+}
+
+void Quotation_MyCommodityVC::setNavigationBarItems() {
+  const auto store = Quotation_MemoryData::current();
+  const std::vector<TradeModel> modes = store ? store->startData()->tradeModeIDArray : std::vector<TradeModel>{};
+  tradeModeIDArray_.clear();
+  if (modes.size() == 1) {
+    setLogoTitle(bundleText("MyCommodity"));
+    tradeModeIDArray_.push_back(modes.front().tradeModelID.value_or(""));
+  } else {
+    std::vector<QString> titles;
+    for (const TradeModel& mode : modes) {
+      tradeModeIDArray_.push_back(mode.tradeModelID.value_or(""));
+      titles.push_back(QString::fromStdString(mode.tradeModelName.value_or("")));
+    }
+    segments_ = new platform::ui::SegmentedControl(titles);
+    segments_->setObjectName(QStringLiteral("tradeModeSegmentedControl"));
+    segments_->setFixedSize(std::max(150, 64 * static_cast<int>(titles.size())), 30);
+    segments_->setTintColor(Qt::white);
+    const RGBAColor bar = store ? store->startData()->navigationColor : RGBAColor{};
+    segments_->setTitleColors(Qt::white, QColor(bar.red, bar.green, bar.blue));
+    const auto count = static_cast<std::int64_t>(titles.size());
+    if (count > 0) segments_->setSelectedSegmentIndex(static_cast<int>(index_ < count && index_ >= 0 ? index_ : 0));
+    segments_->addAction([this](platform::ui::SegmentedControl& control) {
+      changeTradeMode(control.selectedSegmentIndex());
+    });
+    navigationItem().setTitleView(segments_);
+  }
+  currentSegmentIndex_ = 0;
+
+  searchButton_ = makeMyCommodityBarButton(Quotation_Icons::search(Qt::white), QStringLiteral("searchButton"));
+  searchButton_->addAction([this](Button&) { searchButtonClickHandle(); });
+  refreshButton_ = makeMyCommodityBarButton(Quotation_Icons::refresh(Qt::white), QStringLiteral("refreshButton"));
+  refreshButton_->addAction([this](Button&) { refreshButtonClickHandle(); });
+  platform::ui::BarButtonItem search;
+  search.customView = searchButton_;
+  platform::ui::BarButtonItem refresh;
+  refresh.customView = refreshButton_;
+  navigationItem().setRightBarButtonItems({search, refresh});  // from the right edge
+
+  editButton_ = new Button(nullptr, Button::Type::Custom);
+  editButton_->setObjectName(QStringLiteral("editButton"));
+  editButton_->setTitle(bundleText("edit"));
+  editButton_->setTitleFont(platform::ui::systemFont(14));
+  editButton_->setTitleColor(Qt::white);
+  editButton_->setContentHorizontalAlignment(Qt::AlignLeft);
+  editButton_->setFixedSize(30, 30);
+  editButton_->addAction([this](Button&) { editButtonClickHandle(); });
+  platform::ui::BarButtonItem edit;
+  edit.customView = editButton_;
+  navigationItem().setLeftBarButtonItem(edit);
+}
+
+void Quotation_MyCommodityVC::viewWillAppear(bool animated) {
+  Quotation_BaseVC::viewWillAppear(animated);
+  Quotation_ScreenTools::paintNavigationBar(*this);
+  auto& center = platform::NotificationCenter::defaultCenter();
+  observers_.clear();
+  observers_.push_back(
+      center.addObserver(notes::kMyCommodityPageShouldReload, [this](const platform::Notification&) { handleData(); }));
+  observers_.push_back(center.addObserver(notes::kSocketConnect, [this](const platform::Notification&) { socketConnect(); }));
+  observers_.push_back(center.addObserver(notes::kSocketDisconnect, [this](const platform::Notification&) {
+    if (pageVC_) pageVC_->feedInterrupted();
+  }));
+  const auto store = Quotation_MemoryData::current();
+  if (store && store->isFeedInterrupted() && pageVC_) pageVC_->feedInterrupted();
+  if (interval() < 0) setCurrentPage(Quotation_SetPageRequestVO::kMyCommodity);
+  sortData();
+}
+
+void Quotation_MyCommodityVC::viewWillDisappear(bool animated) {
+  Quotation_BaseVC::viewWillDisappear(animated);
+  if (interval() < 1) setCurrentPage(Quotation_SetPageRequestVO::kLeft);
+  else if (pageVC_) pageVC_->threadClose();
+  if (pageVC_) pageVC_->cancelRequests();  // the paced first request goes with the screen
+  observers_.clear();
+}
+
+// ---- trade modes ----------------------------------------------------------------
+
+int Quotation_MyCommodityVC::getCurrentPageVCType(std::int64_t index) const {
+  if (index < 0 || index >= static_cast<std::int64_t>(tradeModeIDArray_.size())) return 0;
+  const std::string& mode = tradeModeIDArray_[static_cast<std::size_t>(index)];
+  if (mode == "3") return 1;
+  if (mode == "4") return 2;
+  return 0;
+}
+
+std::shared_ptr<Quotation_MyCommodityBaseVC> Quotation_MyCommodityVC::getPageVCWithType(int type) {
+  namespace lists = quotation_list_storyboards;
+  namespace mine = quotation_mycommodity_storyboards;
+  const char* key = kIssuePage;
+  const char* storyboard = lists::kIssue;
+  const char* identifier = mine::kIssueList;
+  if (type == 1) key = kQuotePage, storyboard = lists::kQuote, identifier = mine::kQuoteList;
+  if (type == 2) key = kTimebargainPage, storyboard = lists::kTimeBargain, identifier = mine::kTimeBargainList;
+  auto& slot = pageVCDic_[key];
+  if (!slot) slot = Storyboard(storyboard).instantiate<Quotation_MyCommodityBaseVC>(identifier);
+  return slot;
+}
+
+Quotation_MyCommodityBaseVC* Quotation_MyCommodityVC::pageFor(const std::string& key) const {
+  const auto it = pageVCDic_.find(key);
+  return it == pageVCDic_.end() ? nullptr : it->second.get();
+}
+
+void Quotation_MyCommodityVC::changeTradeMode(std::int64_t index) {
+  if (!isViewLoaded()) {
+    index_ = index;  // shown when the view loads
+    return;
+  }
+  const auto count = static_cast<std::int64_t>(tradeModeIDArray_.size());
+  currentSegmentIndex_ = index < 0 || index >= count ? 0 : index;
+  if (segments_ && count > 0) segments_->setSelectedSegmentIndex(static_cast<int>(currentSegmentIndex_));
+  if (count == 0) return;
+  pageVC_ = getPageVCWithType(getCurrentPageVCType(currentSegmentIndex_));
+  changePageVC();
+  sortData();
+}
+
+void Quotation_MyCommodityVC::changePageVC() {
+  if (lastPageVC_) {
+    if (interval() > 0) lastPageVC_->threadClose();
+    lastPageVC_->cancelRequests();
+    lastPageVC_->removeFromParentViewController();
+  }
+  lastPageVC_ = pageVC_;
+  if (!pageVC_) return;
+  addChildView(pageVC_, root_, root_->rect());
+  const auto store = Quotation_MemoryData::current();
+  if (store && store->isFeedInterrupted()) pageVC_->feedInterrupted();
+  else pageVC_->feedRestored();
+}
+
+// ---- data -----------------------------------------------------------------------
+
+void Quotation_MyCommodityVC::sortData() {
+  if (currentSegmentIndex_ >= static_cast<std::int64_t>(tradeModeIDArray_.size()) || !pageVC_) return;
+  const std::string mode = currentTradeMode();
+  const auto store = Quotation_MemoryData::current();
+  if (store && Quotation_MyCommodityStorage::isKnownMode(mode)) {
+    // Entries of markets the trade mode no longer serves leave the stored
+    // list; a market list not known yet removes nothing.
+    const auto list = Quotation_MyCommodityRows::prune(Quotation_MyCommodityStorage::inMemory(*store, mode),
+                                                       Quotation_MyCommodityStorage::markets(*store, mode));
+    Quotation_MyCommodityStorage::store(mode, list);
+    pageVC_->applyList(list);
+  } else {
+    pageVC_->applyList(pageVC_->dataList());
+  }
+  if (!pageVC_->askForDataThread() && interval() >= 1 && !pageVC_->dataList().empty()) pageVC_->threadStart();
+  pageVC_->askForDataOnce();
+}
+
+void Quotation_MyCommodityVC::handleData() {
+  if (!pageVC_) return;
+  const auto store = Quotation_MemoryData::current();
+  if (!store) return;
+  const auto reply = store->pageInfo()->myCommodityDataArray;
+  if (!reply || reply->empty()) {
+    pageVC_->updateCurrentTableView({});  // new properties: names and precisions redrawn
+    return;
+  }
+  const auto lists = store->marketLists();
+  if (!lists || !Quotation_MyCommodityRows::servesMarket(lists->hqMarketInfoArray, currentTradeMode(),
+                                                         reply->front().marketID.value_or("")))
+    return;  // another trade mode's answer
+  pageVC_->feedRestored();
+  pageVC_->updateCurrentTableView(*reply);
+}
+
+void Quotation_MyCommodityVC::socketConnect() {
+  if (!pageVC_) return;
+  pageVC_->feedRestored();
+  if (interval() < 1) {
+    pageVC_->askForDataOnce();
+    setCurrentPage(Quotation_SetPageRequestVO::kMyCommodity);
+  } else {
+    pageVC_->threadClose();
+    pageVC_->threadStart();
+    setCurrentPage(Quotation_SetPageRequestVO::kLeft);
+  }
+}
+
+void Quotation_MyCommodityVC::setCurrentPage(std::int64_t page) {
+  const auto store = Quotation_MemoryData::current();
+  if (!store || !store->feed()) return;
+  auto request = std::make_shared<Quotation_SetPageRequestVO>();
+  request->curPage = static_cast<std::uint64_t>(page);
+  store->askForData(std::move(request));
+}
+
+// ---- buttons --------------------------------------------------------------------
+
+void Quotation_MyCommodityVC::refreshButtonClickHandle() {
+  if (pageVC_) pageVC_->askForDataOnTimer();
+}
+
+void Quotation_MyCommodityVC::searchButtonClickHandle() { Quotation_ScreenTools::presentCommoditySearch(*this); }
+
+void Quotation_MyCommodityVC::editButtonClickHandle() {
+  auto* navigation = navigationController();
+  if (!navigation) return;
+  auto edit = Storyboard(quotation_storyboards::kEdit)
+                  .instantiate<Quotation_EditMyCommodityVC>(quotation_mycommodity_storyboards::kEditList);
+  if (!edit) return;
+  edit->setFirstSegmentIndex(currentSegmentIndex_);
+  edit->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(std::move(edit), true);
+}
+
+// ---- registration ---------------------------------------------------------------
+
+void Quotation_registerMyCommodityScreens() {
+  namespace lists = quotation_list_storyboards;
+  namespace mine = quotation_mycommodity_storyboards;
+  namespace names = quotation_storyboards;
+  Storyboard::registerScreen(lists::kIssue, mine::kIssueList,
+                             [] { return std::make_shared<Quotation_MyCommodityIssueVC>(); });
+  Storyboard::registerScreen(lists::kQuote, mine::kQuoteList,
+                             [] { return std::make_shared<Quotation_MyCommodityQuoteVC>(); });
+  Storyboard::registerScreen(lists::kTimeBargain, mine::kTimeBargainList,
+                             [] { return std::make_shared<Quotation_MyCommodityTimebargainVC>(); });
+  Storyboard::registerScreen(names::kEdit, mine::kEditList, [] { return std::make_shared<Quotation_EditMyCommodityVC>(); });
+  Storyboard::registerScreen(names::kMyCommodity, names::kMyCommodity,
+                             [] { return std::make_shared<Quotation_MyCommodityVC>(); });
+  Storyboard::registerScreen(names::kMyCommodity, kMyCommodityNavigation, [] {
+    return std::make_shared<Quotation_MyCommodityNavigationVC>(
+        Storyboard(names::kMyCommodity).instantiateViewControllerWithIdentifier(names::kMyCommodity));
+  });
+  Storyboard::setInitialScreen(names::kMyCommodity, kMyCommodityNavigation);
+}

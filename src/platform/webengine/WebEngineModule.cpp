@@ -1,0 +1,127 @@
+// The web engine module: Qt WebEngine behind the seam of
+// platform/ui/WebEngineModule.h, loaded by the web view on first use.
+
+#include "platform/ui/WebEngineModule.h"
+
+#include <QPointer>
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+using platform::ui::NavigationRequest;
+namespace webengine = platform::ui::webengine;
+
+NavigationRequest::Type navigationTypeOf(QWebEnginePage::NavigationType t) {
+  switch (t) {
+    case QWebEnginePage::NavigationTypeLinkClicked: return NavigationRequest::Type::LinkClicked;
+    case QWebEnginePage::NavigationTypeTyped: return NavigationRequest::Type::Typed;
+    case QWebEnginePage::NavigationTypeFormSubmitted: return NavigationRequest::Type::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward: return NavigationRequest::Type::BackForward;
+    case QWebEnginePage::NavigationTypeReload: return NavigationRequest::Type::Reload;
+    case QWebEnginePage::NavigationTypeRedirect: return NavigationRequest::Type::Redirect;
+    default: return NavigationRequest::Type::Other;
+  }
+}
+
+// The application's one profile; its storage lives in the folder the first
+// page names.
+QWebEngineProfile* applicationProfile(const QString& folder) {
+  static QWebEngineProfile* const profile = [&folder] {
+    auto* made = new QWebEngineProfile(QStringLiteral("velk"));
+    if (!folder.isEmpty()) {
+      made->setPersistentStoragePath(folder + QStringLiteral("/storage"));
+      made->setCachePath(folder + QStringLiteral("/cache"));
+    }
+    return made;
+  }();
+  return profile;
+}
+
+class FilteringPage final : public QWebEnginePage {
+ public:
+  FilteringPage(QWebEngineProfile* profile, webengine::Host& host, QObject* parent)
+      : QWebEnginePage(profile, parent), host_(host) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    return host_.allowNavigation(NavigationRequest{url, navigationTypeOf(type), isMainFrame});
+  }
+  // A link meant for a new window opens in this view, through the same filter.
+  QWebEnginePage* createWindow(WebWindowType) override { return this; }
+
+ private:
+  webengine::Host& host_;
+};
+
+class EngineOverQtWebEngine final : public webengine::Engine {
+ public:
+  explicit EngineOverQtWebEngine(const webengine::Setup& setup) : view_(new QWebEngineView(setup.parent)) {
+    webengine::Host& host = *setup.host;
+    auto* page = new FilteringPage(applicationProfile(setup.profileFolder), host, view_);
+    view_->setPage(page);
+    QObject::connect(page, &QWebEnginePage::loadingChanged, view_, [&host](const QWebEngineLoadingInfo& info) {
+      webengine::LoadEvent event;
+      event.url = info.url();
+      switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus: event.kind = webengine::LoadEvent::Kind::Started; break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus: event.kind = webengine::LoadEvent::Kind::Succeeded; break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus: event.kind = webengine::LoadEvent::Kind::Stopped; break;
+        case QWebEngineLoadingInfo::LoadFailedStatus: event.kind = webengine::LoadEvent::Kind::Failed; break;
+      }
+      event.code = info.errorCode();
+      event.message = info.errorString();
+      host.loadingChanged(event);
+    });
+    // Only an unknown issuer can be vouched for (by the host's CA file); any
+    // other fault (expired, wrong name, revoked, weak) is refused as found.
+    QObject::connect(page, &QWebEnginePage::certificateError, view_, [&host](QWebEngineCertificateError error) {
+      QList<QByteArray> chain;
+      for (const QSslCertificate& cert : error.certificateChain()) chain.push_back(cert.toDer());
+      if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid && error.isOverridable() &&
+          host.trustUnknownIssuer(chain, error.url().host())) {
+        error.acceptCertificate();
+      } else {
+        error.rejectCertificate();
+      }
+    });
+    QObject::connect(page, &QWebEnginePage::loadProgress, view_, [&host](int percent) { host.progressChanged(percent); });
+  }
+  ~EngineOverQtWebEngine() override { delete view_.data(); }
+
+  QWidget* widget() override { return view_; }
+  void load(const QUrl& url) override { view_->load(url); }
+  void setHtml(const QString& html, const QUrl& baseUrl) override { view_->setHtml(html, baseUrl); }
+  void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) override {
+    if (callback) view_->page()->runJavaScript(script, [cb = std::move(callback)](const QVariant& v) { cb(v); });
+    else view_->page()->runJavaScript(script);
+  }
+  bool canGoBack() const override { return view_->history()->canGoBack(); }
+  bool canGoForward() const override { return view_->history()->canGoForward(); }
+  void back() override { view_->back(); }
+  void forward() override { view_->forward(); }
+  void reload() override { view_->reload(); }
+  void stop() override { view_->stop(); }
+  QUrl url() const override { return view_->url(); }
+  QString title() const override { return view_->title(); }
+
+ private:
+  QPointer<QWebEngineView> view_;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) webengine::Engine* velk_createWebEngine(const webengine::Setup& setup) {
+  if (setup.interfaceVersion != webengine::kInterfaceVersion || !setup.host) return nullptr;
+  return new EngineOverQtWebEngine(setup);
+}
+
+extern "C" __attribute__((visibility("default"))) void velk_deleteAllWebCookies(const QString& profileFolder) {
+  applicationProfile(profileFolder)->cookieStore()->deleteAllCookies();
+}

@@ -1,0 +1,156 @@
+// The carousel on a manual clock: the padded positions, the title each
+// position shows, a step every 6 seconds with the last picture shown twice,
+// no step once stopped, one loop after a restart within a sleep, and the
+// position a tap reports.
+
+#include "util/Views/EScrollerView.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/VelkThread.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Gestures.h"
+#include "platform/ui/UiTypes.h"
+#include "support/Pump.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingCarouselDelegate final : public EScrollerViewDelegate {
+ public:
+  void EScrollerViewDidClicked(std::size_t index) override { taps.push_back(index); }
+  std::vector<std::size_t> taps;
+};
+
+class EScrollerViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ui::motion::setAnimationsEnabled(false);
+    clock = std::make_shared<platform::ManualClock>();
+    platform::Clock::setDefaultClock(clock);
+    host = std::make_unique<QWidget>();
+    host->resize(300, 120);
+  }
+  void TearDown() override {
+    host.reset();
+    platform::Clock::setDefaultClock(nullptr);
+    platform::ui::motion::setAnimationsEnabled(true);
+  }
+
+  EScrollerView* make(const std::vector<std::string>& pictures, const std::vector<std::string>& titles) {
+    return EScrollerView::initWithFrameRect(QRect(0, 0, 300, 120), pictures, titles, host.get());
+  }
+
+  // One interval passes on the clock; true when the carousel then rests on `position`.
+  bool stepTo(EScrollerView& carousel, int position) {
+    if (!clock->waitForSleepers(1)) return false;
+    clock->advance(6s);
+    return testsupport::pumpUntil([&] { return carousel.currentPageIndex() == position; }, 2s);
+  }
+
+  std::shared_ptr<platform::ManualClock> clock;
+  std::unique_ptr<QWidget> host;
+};
+
+TEST_F(EScrollerViewTest, ThreePicturesStepEverySixSecondsAndShowTheLastOneTwice) {
+  EScrollerView* carousel = make({"p1", "p2", "p3"}, {"一", "二", "三"});
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_EQ(carousel->imageArray(), (std::vector<std::string>{"p3", "p1", "p2", "p3", "p1"}));
+  EXPECT_EQ(carousel->currentPageIndex(), 1);
+  EXPECT_EQ(carousel->noteTitle(), "一");
+  EXPECT_EQ(carousel->pageControl()->numberOfPages(), 3);
+  EXPECT_EQ(carousel->pageControl()->width(), 3 * 10 + 40);
+
+  carousel->initTimer();
+  struct Step {
+    int position;
+    const char* title;
+    int page;
+  };
+  // P2, P3, the leading copy of P3 (its title), then P1 again.
+  for (const Step& step : {Step{2, "二", 1}, Step{3, "三", 2}, Step{0, "三", 2}, Step{1, "一", 0}, Step{2, "二", 1}}) {
+    ASSERT_TRUE(stepTo(*carousel, step.position)) << "at " << carousel->currentPageIndex();
+    EXPECT_EQ(carousel->noteTitle(), QString::fromUtf8(step.title)) << step.position;
+    EXPECT_EQ(carousel->pageControl()->currentPage(), step.page) << step.position;
+  }
+  EXPECT_EQ(carousel->loopsStarted(), 1u);
+
+  // The trailing copy shows the first title.
+  carousel->scrollView()->setContentOffset(QPointF(4 * 300, 0));
+  EXPECT_EQ(carousel->currentPageIndex(), 4);
+  EXPECT_EQ(carousel->noteTitle(), "一");
+  carousel->setScollerFlag(false);
+}
+
+TEST_F(EScrollerViewTest, OnePictureAlternatesBetweenItsCopies) {
+  EScrollerView* carousel = make({"only"}, {"唯一"});
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_EQ(carousel->imageArray(), (std::vector<std::string>{"only", "only", "only"}));
+  EXPECT_EQ(carousel->pageControl()->width(), 50);
+  carousel->initTimer();
+  for (int position : {0, 1, 0, 1}) {
+    ASSERT_TRUE(stepTo(*carousel, position));
+    EXPECT_EQ(carousel->noteTitle(), "唯一");
+  }
+  carousel->setScollerFlag(false);
+}
+
+TEST_F(EScrollerViewTest, NothingIsMadeWithoutPicturesOrTitles) {
+  EXPECT_EQ(make({}, {"t"}), nullptr);
+  EXPECT_EQ(make({"p"}, {}), nullptr);
+}
+
+TEST_F(EScrollerViewTest, AStoppedCarouselNeverStepsAndItsSleepEnds) {
+  EScrollerView* carousel = make({"p1", "p2"}, {"", ""});
+  carousel->initTimer();
+  ASSERT_TRUE(clock->waitForSleepers(1));
+  carousel->setScollerFlag(false);
+  EXPECT_TRUE(carousel->isTimeUp());
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return !clock->waitForSleepers(1, 0ms); }, 2s)) << "the loop woke and ended";
+  clock->advance(12s);
+  testsupport::pumpFor(100ms);
+  EXPECT_EQ(carousel->currentPageIndex(), 1);
+}
+
+TEST_F(EScrollerViewTest, ARestartWithinASleepKeepsOneLoop) {
+  EScrollerView* carousel = make({"p1", "p2", "p3"}, {"", "", ""});
+  carousel->initTimer();
+  ASSERT_TRUE(clock->waitForSleepers(1));
+  clock->advance(3s);
+  carousel->setScollerFlag(false);
+  carousel->initTimer();  // the owner appears again 3 seconds into the sleep
+  ASSERT_TRUE(clock->waitForSleepers(1));
+  testsupport::pumpFor(50ms);
+  clock->advance(3s);  // the first loop's step would fall now
+  testsupport::pumpFor(100ms);
+  EXPECT_EQ(carousel->currentPageIndex(), 1);
+  clock->advance(3s);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return carousel->currentPageIndex() == 2; }, 2s));
+  testsupport::pumpFor(100ms);
+  EXPECT_EQ(carousel->currentPageIndex(), 2) << "one step, not two";
+  EXPECT_EQ(carousel->loopsStarted(), 2u);
+  carousel->setScollerFlag(false);
+}
+
+TEST_F(EScrollerViewTest, ATapReportsThePaddedPositionOfThePicture) {
+  EScrollerView* carousel = make({"p1", "p2", "p3"}, {"", "", ""});
+  RecordingCarouselDelegate delegate;
+  carousel->setDelegate(&delegate);
+  for (int position : {0, 2, 4}) {
+    auto* tap = carousel->imageViewAt(position)->findChild<platform::ui::TapGestureRecognizer*>();
+    ASSERT_NE(tap, nullptr);
+    tap->simulateTap(QPointF(10, 10));
+  }
+  EXPECT_EQ(delegate.taps, (std::vector<std::size_t>{0, 2, 4}));
+  carousel->dispose();
+  carousel->imagePressed(1);
+  EXPECT_EQ(delegate.taps.size(), 3u) << "no delegate after dispose";
+}
+
+}  // namespace
