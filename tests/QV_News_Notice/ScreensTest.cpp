@@ -11,7 +11,8 @@
 
 #include "NewsFixture.h"
 #include "QV_News_Notice/Controller/News_Notice_BaseViewController.h"
-#include "QV_News_Notice/Controller/News_Notice_StandInHomeVC.h"
+#include "QV_News_Notice/Controller/Notice/Notice_MainViewController.h"
+#include "QV_News_Notice/Utils/News_NoticeNSUserDefaultsTool.h"
 #include "QV_News_Notice/Controller/News_Notice_WelcomeNVC.h"
 #include "platform/foundation/VelkThread.h"
 #include "platform/ui/NavigationController.h"
@@ -133,22 +134,24 @@ TEST_F(ScreensTest, TheIndicatorBlocksOnlyWhileShown) {
 }
 
 TEST_F(ScreensTest, TheNoticeTabLoadsIntoItsHomeScreen) {
+  News_NoticeNSUserDefaultsTool::setFirstGotoNotice(true);  // not the first visit: no settings screen
   auto tab = bridge->gotNoticeViewByMemberArray({});
   window->setRootViewController(tab);
   ui::settle();
   testsupport::saveScreenshot(window->widget(), "news-notice-loading.png");
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topScreenAs<News_Notice_StandInHomeVC>(*window) != nullptr; }));
-  auto* home = ui::topScreenAs<News_Notice_StandInHomeVC>(*window);
-  EXPECT_EQ(home->identifier(), "notice");
-  EXPECT_EQ(home->lines(), (QStringList{"交易公告", "市场动态", "规则通知"}));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topScreenAs<Notice_MainViewController>(*window) != nullptr; }));
+  auto* home = ui::topScreenAs<Notice_MainViewController>(*window);
+  ASSERT_FALSE(home->marketArray().empty());
+  EXPECT_EQ(home->marketArray()[0].marketID, "-1");
+  EXPECT_EQ(state()->notice_TypeArray()->size(), 3u);
   auto* navigation = dynamic_cast<News_Notice_WelcomeNVC*>(tab.get());
   ASSERT_NE(navigation, nullptr);
   EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the home replaces the stack";
-  EXPECT_EQ(requestNames(), (std::vector<std::string>{"gettype"}));
+  ASSERT_FALSE(requestNames().empty());
+  EXPECT_EQ(requestNames()[0], "gettype");
   ui::settle();
   const QImage shot = testsupport::saveScreenshot(window->widget(), "news-notice-home.png");
   EXPECT_FALSE(shot.isNull());
-  EXPECT_NE(ui::find(*window, "规则通知"), nullptr);
 }
 
 TEST_F(ScreensTest, AFailedNoticeLoadShowsTheReasonAndStays) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "QV_News_Notice/News_NoticeRecords.h"
+
 namespace News_ListRows {
 
 inline constexpr std::size_t kBriefLimit = 30;
@@ -39,5 +41,35 @@ void placeAdvertisements(std::vector<Row>& rows, std::vector<Ad> ads, IndexOf in
       rows.push_back(rowOf(ad));
   }
 }
+
+// The carousel of one mode: its headlines first, then its carousel
+// advertisements, with one picture address and one title per item (an
+// advertisement has an empty title).
+struct Carousel {
+  std::vector<News_TopLineInfo> headlines;
+  std::vector<News_AdvertisementInfo> ads;
+  std::vector<std::string> images;
+  std::vector<std::string> titles;
+};
+// `fileBase` prefixes every picture path (the module's News_NoticeFileServerURL).
+Carousel carouselFor(const std::string& modeID, const std::vector<News_TopLineInfo>& headlines,
+                     const std::vector<News_AdvertisementInfo>& ads, const std::string& fileBase);
+// The list advertisements of one mode, in the given order.
+std::vector<News_AdvertisementInfo> listAdsFor(const std::string& modeID, const std::vector<News_AdvertisementInfo>& ads);
+
+// What a tap on carousel position `position` opens, with `headlines`
+// headlines and `ads` advertisements: positions 1..headlines the headlines,
+// the next ones the advertisements; 0 (the leading copy of the last picture)
+// what that picture shows; anything past the last picture nothing.
+struct CarouselTap {
+  enum class Kind { Nothing, Headline, Advertisement };
+  Kind kind = Kind::Nothing;
+  std::size_t index = 0;
+  friend bool operator==(const CarouselTap&, const CarouselTap&) = default;
+};
+CarouselTap carouselTap(std::size_t position, std::size_t headlines, std::size_t ads);
+
+// Whether an advertisement's link may be opened outside the application.
+bool isWebLink(const std::optional<std::string>& link);
 
 }  // namespace News_ListRows

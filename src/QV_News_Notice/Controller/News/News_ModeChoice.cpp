@@ -41,13 +41,21 @@ bool tabsNeedRebuild(bool builtOnce, const StoredIDs& builtWith, const StoredIDs
   return builtWith.value_or(kNoModeIDs) != stored.value_or(kNoModeIDs);
 }
 
+int gridColumns(double usableWidth, double cell, double gap) {
+  int columns = static_cast<int>(std::floor(usableWidth / cell));
+  if (columns > 1 && (usableWidth - cell * columns) / (columns - 1) < gap) --columns;
+  return std::max(columns, 1);
+}
+
+int gridRows(std::size_t count, int columns) {
+  const auto perRow = static_cast<std::size_t>(std::max(columns, 1));
+  return static_cast<int>((count + perRow - 1) / perRow);
+}
+
 GridLayout gridLayout(double width, double height, std::size_t chosen, std::size_t others) {
   GridLayout layout;
-  const double usable = width - 8;
-  int perRow = static_cast<int>(std::floor(usable / GridLayout::kCellWidth));
-  if (perRow > 1 && (usable - GridLayout::kCellWidth * perRow) / (perRow - 1) < 3) --perRow;
-  layout.perRow = std::max(perRow, 1);
-  layout.rows = static_cast<int>((chosen + static_cast<std::size_t>(layout.perRow) - 1) / static_cast<std::size_t>(layout.perRow));
+  layout.perRow = gridColumns(width - 8, GridLayout::kCellWidth, 3);
+  layout.rows = gridRows(chosen, layout.perRow);
   layout.gridHeight = GridLayout::kCellHeight * layout.rows + 10 + 3 * (layout.rows - 1);
   const double rest = height - (layout.gridHeight + GridLayout::kFixedHeight);
   layout.listFits = static_cast<double>(others) * GridLayout::kListRowHeight <= rest;

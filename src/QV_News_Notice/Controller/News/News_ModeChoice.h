@@ -44,6 +44,12 @@ struct GridLayout {
   double listHeight = 0;
   bool listFits = false;  // the list's rows fit without scrolling
 };
+// Columns of `cell` wide cells in `usableWidth` with at least `gap` points
+// between two cells (one at least).
+int gridColumns(double usableWidth, double cell, double gap);
+// Rows of `count` cells in `columns` columns.
+int gridRows(std::size_t count, int columns);
+
 // The layout for `chosen` and `others` modes on a screen of `width` x `height`.
 GridLayout gridLayout(double width, double height, std::size_t chosen, std::size_t others);
 
