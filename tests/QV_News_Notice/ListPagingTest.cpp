@@ -191,7 +191,7 @@ TEST_F(ListPagingTest, AFailedRequestAddsNothingAndAlertsOnce) {
     QString alert;
   } cases[] = {
       {"refusal", sim::Envelope("getnotice").retcode(-1).message("会话已失效").reply(), "会话已失效"},
-      {"transport", sim::Reply::dropped(), ""},
+      {"transport", sim::Reply::withStatus(502), ""},
   };
   for (auto& c : cases) {
     freshCache();
@@ -202,7 +202,9 @@ TEST_F(ListPagingTest, AFailedRequestAddsNothingAndAlertsOnce) {
     list.pullDown();
     EXPECT_EQ(pagingIdsOf(list.rows(), &News_Notice_NoticeVO::number), before) << c.name;
     ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(*window) != nullptr; })) << c.name;
-    if (!c.alert.isEmpty()) EXPECT_EQ(ui::alertMessage(*window), c.alert);
+    if (!c.alert.isEmpty()) {
+      EXPECT_EQ(ui::alertMessage(*window), c.alert);
+    }
     ASSERT_TRUE(ui::tapAlertAction(*window, "确定"));
     ui::settle();
     EXPECT_EQ(ui::topAlert(*window), nullptr) << c.name << ": one alert";

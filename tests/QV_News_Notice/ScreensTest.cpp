@@ -139,13 +139,14 @@ TEST_F(ScreensTest, TheNoticeTabLoadsIntoItsHomeScreen) {
   window->setRootViewController(tab);
   ui::settle();
   testsupport::saveScreenshot(window->widget(), "news-notice-loading.png");
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topScreenAs<Notice_MainViewController>(*window) != nullptr; }));
-  auto* home = ui::topScreenAs<Notice_MainViewController>(*window);
+  auto* navigation = dynamic_cast<News_Notice_WelcomeNVC*>(tab.get());
+  ASSERT_NE(navigation, nullptr);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&] { return dynamic_cast<Notice_MainViewController*>(navigation->topViewController()) != nullptr; }));
+  auto* home = dynamic_cast<Notice_MainViewController*>(navigation->topViewController());
   ASSERT_FALSE(home->marketArray().empty());
   EXPECT_EQ(home->marketArray()[0].marketID, "-1");
   EXPECT_EQ(state()->notice_TypeArray()->size(), 3u);
-  auto* navigation = dynamic_cast<News_Notice_WelcomeNVC*>(tab.get());
-  ASSERT_NE(navigation, nullptr);
   EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the home replaces the stack";
   ASSERT_FALSE(requestNames().empty());
   EXPECT_EQ(requestNames()[0], "gettype");

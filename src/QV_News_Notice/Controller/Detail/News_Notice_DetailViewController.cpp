@@ -132,8 +132,11 @@ std::string News_Notice_DetailViewController::getImageDataWithImage(const QImage
 }
 
 std::string News_Notice_DetailViewController::thumbnailData(const QImage& image) {
-  std::string data = detailEncoded(image, "PNG", -1);
-  if (data.size() > kMaxThumbnailBytes) data = detailEncoded(compressImage(image), "PNG", -1);
+  return thumbnailData(getImageDataWithImage(image), image);
+}
+
+std::string News_Notice_DetailViewController::thumbnailData(std::string data, const QImage& image) {
+  if (data.size() > kMaxThumbnailBytes) return getImageDataWithImage(compressImage(image));
   return data;
 }
 

@@ -72,9 +72,10 @@ class News_Notice_DetailViewController : public News_Notice_BaseViewController,
   static QImage compressImage(const QImage& image);
   // JPEG data at full quality; empty for a null picture.
   static std::string getImageDataWithImage(const QImage& image);
-  // The thumbnail data of a WeChat message: the picture's own data (PNG)
-  // unless it is larger than kMaxThumbnailBytes, then the 100 x 100 redraw.
+  // The thumbnail data of a WeChat message: the picture's own data unless it
+  // is larger than kMaxThumbnailBytes, then the data of its 100 x 100 redraw.
   static std::string thumbnailData(const QImage& image);
+  static std::string thumbnailData(std::string data, const QImage& image);
 
   platform::ui::WebView* webView() const { return webView_; }
 
