@@ -44,3 +44,58 @@ TEST_F(NewsNoticeTest, TabFourLoadsTheNoticeTypesAndShowsTheNoticeHome) {
 }
 
 }  // namespace
+
+namespace {
+
+using NewsNoticeScreensE2eTest = e2e::E2eFixture;
+
+nlohmann::json newsE2eStep(const char* verb, const std::string& name) { return {{verb, name}}; }
+
+TEST_F(NewsNoticeScreensE2eTest, NoticeSettingsNoticeListNewsHomeArticleAndSearch) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const auto shot = [&](const char* name) { return artifact(name).string(); };
+  auto& client = startClient({{"steps",
+                               {waitFor("Framework_MainTabBarVC"),
+                                {{"tapTab", 4}},
+                                waitFor("Notice_SettingsViewController"),
+                                {{"screenshot", shot("notice-settings.png")}},
+                                {{"tapRow", "华东商品现货市场"}},
+                                newsE2eStep("tap", "leftBarButton0"),
+                                newsE2eStep("tap", "alertAction1"),
+                                waitFor("Notice_SettingsViewController", true),
+                                waitFor("Notice_MainViewController"),
+                                {{"tapRow", "Marvolen市场动态 第40号"}},
+                                waitFor("News_Notice_DetailViewController"),
+                                {{"screenshot", shot("notice-detail.png")}},
+                                {{"tapTab", 0}},
+                                {{"tapRow", "资讯"}},
+                                waitFor("News_MainViewController"),
+                                {{"screenshot", shot("news-home.png")}},
+                                {{"tapRow", "交易所发布节前风险提示 60"}},
+                                waitFor("News_Notice_DetailViewController"),
+                                {{"screenshot", shot("news-detail.png")}},
+                                newsE2eStep("tap", "backButton"),
+                                waitFor("News_Notice_DetailViewController", true),
+                                newsE2eStep("tap", "rightBarButton0"),
+                                waitFor("News_SearchViewController"),
+                                {{"fill", "newsSearchField"}, {"text", "风险"}},
+                                newsE2eStep("pressReturn", "newsSearchField"),
+                                waitFor("News_SearchResultViewController"),
+                                {{"tapRow", "交易所发布节前风险提示 60"}},
+                                waitFor("News_Notice_DetailViewController"),
+                                {{"screenshot", shot("news-search-result-detail.png")}},
+                                {{"reportScreen", true}},
+                                {{"quit", 0}}}}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  stopOperator();
+  for (const char* name : {"notice-settings.png", "notice-detail.png", "news-home.png", "news-detail.png",
+                           "news-search-result-detail.png"})
+    e2e::expectPicture(shot(name));
+  const auto log = requestLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "/news/newsServlet getnoticeset"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "/news/newsServlet getnotice"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "/news/newsServlet getnews"), log.end());
+}
+
+}  // namespace

@@ -69,7 +69,6 @@ void News_MainViewController::initTabbarView() {
   if (selected_.empty()) return;
   slideView_ = std::make_shared<SlideTabView>();
   addChildView(slideView_, view());
-  slideView_->view()->lower();
   slideView_->setDelegate(this);
   slideView_->setTabBarFrame(QRect(0, 0, width - kNewsHomeChooseWidth, kNewsHomeBarHeight));
   std::vector<SlideTabItem> items;
@@ -79,6 +78,7 @@ void News_MainViewController::initTabbarView() {
   slideView_->setTabBarBottomSpacing(2);
   slideView_->setup();
   slideView_->selectTab(0);
+  if (auto* choose = view()->findChild<QWidget*>(QStringLiteral("newsChooseModeButton"))) choose->raise();
 }
 
 void News_MainViewController::viewDidLayoutSubviews() {

@@ -1,5 +1,6 @@
 #include "QV_News_Notice/Controller/Notice/Notice_MainViewController.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -161,13 +162,16 @@ void Notice_MainViewController::viewDidLoad() {
   auto* fill = new QVBoxLayout(view());
   fill->setContentsMargins(0, 0, 0, 0);
 
-  auto* allButton = new platform::ui::Button(view());
+  auto* allButton = new platform::ui::Button();
   allButton->setObjectName(QStringLiteral("noticeAllButton"));
   allButton->setTitle(bundleText("allNoticeType") + QStringLiteral(" ▾"));
-  allButton->setTitleColor(QColor(235, 37, 33));
+  allButton->setTitleColor(Qt::white);
   allButton->setTitleFont(platform::ui::systemFont(14));
   connect(allButton, &QAbstractButton::clicked, this, [this] { allButtonClicked(); });
   allButton_ = allButton;
+  platform::ui::BarButtonItem typeItem;
+  typeItem.customView = allButton;
+  navigationItem().setRightBarButtonItem(typeItem);
 
   auto* settings = new platform::ui::Button(view());
   settings->setObjectName(QStringLiteral("noticeSettingsButton"));
@@ -226,16 +230,15 @@ void Notice_MainViewController::placeParts() {
     settings->raise();
   }
   if (slideView_) slideView_->setTabBarFrame(QRect(0, 0, width - kNoticeHomeSideWidth, kNoticeHomeBarHeight));
-  // The type button sits under the tab bar on the right, above the page.
-  const QString title = allButton_ ? static_cast<platform::ui::Button*>(allButton_)->title() : QString();
-  const int buttonWidth = std::min(width / 2, static_cast<int>(QFontMetricsF(platform::ui::systemFont(14))
-                                                                    .horizontalAdvance(title)) + 50);
+  // The type button on the bar: as wide as the type's name plus 50.
   if (allButton_) {
-    allButton_->setGeometry(width - buttonWidth, kNoticeHomeBarHeight + 2, buttonWidth, 28);
-    allButton_->raise();
+    const QString title = static_cast<platform::ui::Button*>(allButton_.data())->title();
+    const int buttonWidth = std::min(width / 2, static_cast<int>(QFontMetricsF(platform::ui::systemFont(14))
+                                                                      .horizontalAdvance(title)) + 50);
+    allButton_->setFixedSize(buttonWidth, 30);
   }
   tapShield_->setGeometry(view()->rect());
-  const int dropTop = kNoticeHomeBarHeight + 30;
+  const int dropTop = 0;
   dropDownView_->setGeometry(width - kNoticeDropDownWidth, dropTop, kNoticeDropDownWidth,
                              static_cast<int>(dropDownHeight_));
   if (dropDownHeight_ > 0) {
@@ -258,7 +261,6 @@ void Notice_MainViewController::initTabbarView() {
   }
   slideView_ = std::make_shared<SlideTabView>();
   addChildView(slideView_, view());
-  slideView_->view()->lower();
   slideView_->setDelegate(this);
   slideView_->setTabBarFrame(QRect(0, 0, view()->width() - kNoticeHomeSideWidth, kNoticeHomeBarHeight));
   std::vector<SlideTabItem> items;
@@ -329,8 +331,14 @@ void Notice_MainViewController::tapClicled() {
 void Notice_MainViewController::chooseType(const NoticeTypeInfo& type) {
   if (dropDownHeight_ != 0) allButtonClicked();
   curNoticeType_ = type;
-  if (auto* button = static_cast<platform::ui::Button*>(allButton_))
+  if (auto* button = static_cast<platform::ui::Button*>(allButton_.data())) {
     button->setTitle(QString::fromStdString(type.noticetTypeName.value_or("")) + QStringLiteral(" ▾"));
+    placeParts();
+    // The bar lays its items out again for the new width.
+    platform::ui::BarButtonItem typeItem;
+    typeItem.customView = button;
+    navigationItem().setRightBarButtonItem(typeItem);
+  }
   placeParts();
   if (auto* page = shownPage()) page->changeNewsMode(type);
 }

@@ -10,6 +10,8 @@
 // none yet they are asked from the server on a worker ("supportnoticemarket")
 // and the tabs are built again when they arrive.
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,7 +113,7 @@ class Notice_MainViewController : public News_Notice_BaseViewController, public 
   std::vector<Notice_MarketInfo> marketArray_;
   std::vector<std::string> selectedMarketIDArray_;
   std::optional<NoticeTypeInfo> curNoticeType_;
-  QWidget* allButton_ = nullptr;
+  QPointer<QWidget> allButton_;
   QWidget* dropDownView_ = nullptr;
   QWidget* tapShield_ = nullptr;
   double dropDownHeight_ = 0;

@@ -53,6 +53,7 @@ void News_SearchViewController::viewDidLoad() {
   setLogoTitle(bundleText("newsSearch"));
   searchBar_ = new platform::ui::SearchBar(view());
   searchBar_->setObjectName(QStringLiteral("newsSearchBar"));
+  searchBar_->textField()->setObjectName(QStringLiteral("newsSearchField"));
   searchStyleBar(*searchBar_);
   searchBar_->setDelegate(this);
   searchBar_->setFixedHeight(kSearchBarHeight);
