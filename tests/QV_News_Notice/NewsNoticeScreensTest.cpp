@@ -121,7 +121,10 @@ TEST_F(NewsNoticeScreensTest, TheNewsListShowsTheCarouselAndItsRowsAndOpensAnArt
   ASSERT_TRUE(detail->WXmessage());
   EXPECT_EQ(detail->WXmessage()->title, page->rows()[0].news->newsTitle.value_or(""));
   EXPECT_EQ(detail->WXmessage()->messageExt, "messageExt1");
-  testsupport::pumpFor(std::chrono::milliseconds(500));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return detail->finishedLoads() > 0; }, std::chrono::seconds(30)));
+  EXPECT_FALSE(detail->isFailureShown());
+  EXPECT_FALSE(detail->WBmessage()->imageData.empty()) << "the page's snapshot";
+  ui::settle();
   testsupport::saveScreenshot(window->widget(), "news-detail.png");
 }
 

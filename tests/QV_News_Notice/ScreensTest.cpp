@@ -155,6 +155,27 @@ TEST_F(ScreensTest, TheNoticeTabLoadsIntoItsHomeScreen) {
   EXPECT_FALSE(shot.isNull());
 }
 
+TEST_F(ScreensTest, TheFirstNoticeVisitOpensTheSettingsAndTheNextBuildsTheTabs) {
+  News_NoticeNSUserDefaultsTool::setFirstGotoNotice(false);
+  auto tab = bridge->gotNoticeViewByMemberArray({});
+  window->setRootViewController(tab);
+  auto* navigation = dynamic_cast<News_Notice_WelcomeNVC*>(tab.get());
+  ASSERT_NE(navigation, nullptr);
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return navigation->topViewController() &&
+           navigation->topViewController()->objectName() == QStringLiteral("Notice_SettingsViewController");
+  }));
+  ASSERT_EQ(navigation->viewControllers().size(), 2u);
+  auto* home = dynamic_cast<Notice_MainViewController*>(navigation->viewControllers()[0].get());
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->tabBuilds(), 0) << "no tabs on the first visit";
+  EXPECT_TRUE(News_NoticeNSUserDefaultsTool::firstGotoNotice());
+  navigation->popViewController(false);
+  ui::settle();
+  EXPECT_GE(home->tabBuilds(), 1);
+  EXPECT_EQ(home->marketArray().at(0).marketID, "-1");
+}
+
 TEST_F(ScreensTest, AFailedNoticeLoadShowsTheReasonAndStays) {
   servlet().script("gettype", {sim::Envelope("gettype").retcode(-3).message("公告服务维护中").reply()});
   auto tab = bridge->gotNoticeViewByMemberArray({});

@@ -15,6 +15,7 @@
 namespace {
 
 using e2e::waitFor;
+using e2e::waitForVisible;
 
 using NewsNoticeTest = e2e::E2eFixture;
 
@@ -25,7 +26,7 @@ TEST_F(NewsNoticeTest, TabFourLoadsTheNoticeTypesAndShowsTheNoticeHome) {
   auto& client = startClient({{"steps",
                                {waitFor("Framework_MainTabBarVC"),
                                 {{"tapTab", 4}},
-                                waitFor("Notice_MainViewController"),
+                                waitFor("Notice_SettingsViewController"),  // the first visit
                                 {{"reportScreen", true}},
                                 {{"screenshot", shot}},
                                 {{"quit", 0}}}}});
@@ -59,21 +60,27 @@ TEST_F(NewsNoticeScreensE2eTest, NoticeSettingsNoticeListNewsHomeArticleAndSearc
                                {waitFor("Framework_MainTabBarVC"),
                                 {{"tapTab", 4}},
                                 waitFor("Notice_SettingsViewController"),
-                                {{"screenshot", shot("notice-settings.png")}},
+                                waitForVisible("noticeMarket0"),
                                 {{"tapRow", "华东商品现货市场"}},
+                                {{"screenshot", shot("notice-settings.png")}},
                                 newsE2eStep("tap", "leftBarButton0"),
                                 newsE2eStep("tap", "alertAction1"),
                                 waitFor("Notice_SettingsViewController", true),
                                 waitFor("Notice_MainViewController"),
+                                waitForVisible("noticeRow0"),
+                                {{"screenshot", shot("notice-home.png")}},
                                 {{"tapRow", "Marvolen市场动态 第40号"}},
                                 waitFor("News_Notice_DetailViewController"),
+                                waitForVisible("busyIndicator", true),
                                 {{"screenshot", shot("notice-detail.png")}},
                                 {{"tapTab", 0}},
                                 {{"tapRow", "资讯"}},
                                 waitFor("News_MainViewController"),
+                                waitForVisible("newsRow0"),
                                 {{"screenshot", shot("news-home.png")}},
                                 {{"tapRow", "交易所发布节前风险提示 60"}},
                                 waitFor("News_Notice_DetailViewController"),
+                                waitForVisible("busyIndicator", true),
                                 {{"screenshot", shot("news-detail.png")}},
                                 newsE2eStep("tap", "backButton"),
                                 waitFor("News_Notice_DetailViewController", true),
@@ -84,12 +91,13 @@ TEST_F(NewsNoticeScreensE2eTest, NoticeSettingsNoticeListNewsHomeArticleAndSearc
                                 waitFor("News_SearchResultViewController"),
                                 {{"tapRow", "交易所发布节前风险提示 60"}},
                                 waitFor("News_Notice_DetailViewController"),
+                                waitForVisible("busyIndicator", true),
                                 {{"screenshot", shot("news-search-result-detail.png")}},
                                 {{"reportScreen", true}},
                                 {{"quit", 0}}}}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   stopOperator();
-  for (const char* name : {"notice-settings.png", "notice-detail.png", "news-home.png", "news-detail.png",
+  for (const char* name : {"notice-settings.png", "notice-home.png", "notice-detail.png", "news-home.png", "news-detail.png",
                            "news-search-result-detail.png"})
     e2e::expectPicture(shot(name));
   const auto log = requestLog();

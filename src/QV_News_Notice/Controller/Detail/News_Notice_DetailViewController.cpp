@@ -69,7 +69,10 @@ void News_Notice_DetailViewController::viewDidLoad() {
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(webView_);
   webView_->setDelegate(this);
-  if (!url_.empty()) webView_->loadUrl(QUrl(QString::fromStdString(url_)), kLoadTimeout);
+  if (!url_.empty()) {
+    showActivityIndicatorView();  // from the request on, until it finished or failed
+    webView_->loadUrl(QUrl(QString::fromStdString(url_)), kLoadTimeout);
+  }
 }
 
 // ---- messages ----
@@ -146,11 +149,13 @@ void News_Notice_DetailViewController::webViewDidStartLoad(platform::ui::WebView
 
 void News_Notice_DetailViewController::webViewDidFinishLoad(platform::ui::WebView&) {
   hideActivityIndicatorView();
+  ++finishedLoads_;
   if (wb_ && isViewLoaded()) wb_->imageData = getImageDataWithImage(view()->grab().toImage());
 }
 
 void News_Notice_DetailViewController::didFailLoad(platform::ui::WebView& web, const platform::ui::WebError&) {
   hideActivityIndicatorView();
+  ++finishedLoads_;
   failureShown_ = true;
   web.loadHtml(QString::fromUtf8(kFailureHtml));
 }

@@ -78,6 +78,9 @@ class News_Notice_DetailViewController : public News_Notice_BaseViewController,
   static std::string thumbnailData(std::string data, const QImage& image);
 
   platform::ui::WebView* webView() const { return webView_; }
+  // Loads ended (finished or failed), and whether the failure text is shown.
+  int finishedLoads() const { return finishedLoads_; }
+  bool isFailureShown() const { return failureShown_; }
 
   // WebViewDelegate
   void webViewDidStartLoad(platform::ui::WebView&) override;
@@ -104,4 +107,5 @@ class News_Notice_DetailViewController : public News_Notice_BaseViewController,
   std::shared_ptr<SharePanelViewController> shareController_;
   QPointer<platform::ui::WebView> webView_;
   bool failureShown_ = false;
+  int finishedLoads_ = 0;
 };

@@ -202,11 +202,12 @@ void Notice_MainViewController::viewWillAppear(bool animated) {
   News_Notice_BaseViewController::viewWillAppear(animated);
   if (!News_NoticeNSUserDefaultsTool::firstGotoNotice()) {
     News_NoticeNSUserDefaultsTool::setFirstGotoNotice(true);
-    if (platform::ui::Storyboard(News_Notice_WelcomeNVC::kNoticeStoryboard)
-            .instantiateViewControllerWithIdentifier(kSettingsIdentifier)) {
-      changeToSetting();
-      return;
-    }
+    // The settings open once this appearance is over (no push inside a transition).
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    platform::dispatch::mainQueue().async([weak] {
+      if (auto self = std::static_pointer_cast<Notice_MainViewController>(weak.lock())) self->changeToSetting();
+    });
+    return;
   }
   const std::vector<std::string> stored = News_NoticeNSUserDefaultsTool::selectedMarketID();
   if (!slideView_ || tabsNeedRebuild(selectedMarketIDArray_, stored)) initTabbarView();
