@@ -162,28 +162,32 @@ void News_Notice_PageNViewController::headerRereshing() { load(LoadKind::PullDow
 
 void News_Notice_PageNViewController::footerRereshing() { load(LoadKind::PullUp); }
 
-bool News_Notice_PageNViewController::isNoDataShown() const { return headerView_ && headerView_->isVisible(); }
+bool News_Notice_PageNViewController::isNoDataShown() const { return headerView_ && !headerView_->isHidden(); }
 
 void News_Notice_PageNViewController::updateNoDataView() {
+  if (!table_) return;
   const bool show = dataArray_.empty() && (carousel_.headlines.empty() || carousel_.ads.empty());
   if (!show) {
-    if (headerView_) headerView_->hide();
+    if (headerView_ && !headerView_->isHidden()) table_->setTableHeaderView(nullptr);
     return;
   }
   if (!headerView_) {
-    const auto screen = platform::ui::Screen::bounds();
     headerView_ = new QWidget(view());
     headerView_->setObjectName(QStringLiteral("newsNoDataView"));
-    headerView_->setGeometry(0, static_cast<int>(screen.height() * 0.25), view()->width(), 44);
+    headerView_->hide();
     auto* label = new platform::ui::Label(bundleText("news_mode_no_data"), headerView_);
     label->setObjectName(QStringLiteral("newsNoDataLabel"));
     label->setTextAlignment(Qt::AlignHCenter);
     label->setTextColor(QColor(178, 178, 178));
-    label->setGeometry(0, 0, view()->width(), 44);
   }
-  headerView_->setGeometry(0, headerView_->y(), view()->width(), 44);
-  headerView_->show();
-  headerView_->raise();
+  // The notice sits a quarter of the screen down, as the table's header
+  // (there is no carousel then).
+  const int width = view()->width();
+  const int top = platform::ui::Screen::height() / 4;
+  headerView_->resize(width, top + 44);
+  if (auto* label = headerView_->findChild<platform::ui::Label*>(QStringLiteral("newsNoDataLabel")))
+    label->setGeometry(0, top, width, 44);
+  table_->setTableHeaderView(headerView_);
 }
 
 int News_Notice_PageNViewController::numberOfRowsInSection(TableView&, int) {

@@ -1,6 +1,5 @@
 #include "QV_News_Notice/Controller/Notice/Notice_MainViewController.h"
 
-#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -167,6 +166,8 @@ void Notice_MainViewController::viewDidLoad() {
   allButton->setTitle(bundleText("allNoticeType") + QStringLiteral(" ▾"));
   allButton->setTitleColor(Qt::white);
   allButton->setTitleFont(platform::ui::systemFont(14));
+  // As wide as the type's name plus 50.
+  allButton->setContentEdgeInsets(platform::ui::EdgeInsets{0, 25, 0, 25});
   connect(allButton, &QAbstractButton::clicked, this, [this] { allButtonClicked(); });
   allButton_ = allButton;
   platform::ui::BarButtonItem typeItem;
@@ -231,13 +232,6 @@ void Notice_MainViewController::placeParts() {
     settings->raise();
   }
   if (slideView_) slideView_->setTabBarFrame(QRect(0, 0, width - kNoticeHomeSideWidth, kNoticeHomeBarHeight));
-  // The type button on the bar: as wide as the type's name plus 50.
-  if (allButton_) {
-    const QString title = static_cast<platform::ui::Button*>(allButton_.data())->title();
-    const int buttonWidth = std::min(width / 2, static_cast<int>(QFontMetricsF(platform::ui::systemFont(14))
-                                                                      .horizontalAdvance(title)) + 50);
-    allButton_->setFixedSize(buttonWidth, 30);
-  }
   tapShield_->setGeometry(view()->rect());
   const int dropTop = 0;
   dropDownView_->setGeometry(width - kNoticeDropDownWidth, dropTop, kNoticeDropDownWidth,

@@ -74,7 +74,7 @@ void Notice_MarketViewController::viewDidLoad() {
 void Notice_MarketViewController::load(LoadKind kind) {
   if (!queue_) return;
   showActivityIndicatorView();
-  if (headerView_) headerView_->hide();
+  if (headerView_ && !headerView_->isHidden() && table_) table_->setTableHeaderView(nullptr);
   std::weak_ptr<ViewController> weak = weak_from_this();
   std::shared_ptr<Loader> loader = loader_;
   queue_->async([weak, loader, kind] {
@@ -139,27 +139,30 @@ std::optional<QString> Notice_MarketViewController::emptyText() const {
 }
 
 void Notice_MarketViewController::updateEmptyView() {
+  if (!table_) return;
   if (!dataArray_.empty()) {
-    if (headerView_) headerView_->hide();
+    if (headerView_ && !headerView_->isHidden()) table_->setTableHeaderView(nullptr);
     return;
   }
   if (!headerView_) {
     headerView_ = new QWidget(view());
     headerView_->setObjectName(QStringLiteral("noticeEmptyView"));
+    headerView_->hide();
     auto* label = new platform::ui::Label(headerView_);
     label->setObjectName(QStringLiteral("noticeEmptyLabel"));
     label->setTag(44);
     label->setTextAlignment(Qt::AlignHCenter);
     label->setTextColor(QColor(178, 178, 178));
   }
+  // The notice sits a quarter of the screen down, as the table's header.
   const int width = view()->width();
-  headerView_->setGeometry(0, platform::ui::Screen::height() / 4, width, 44);
+  const int top = platform::ui::Screen::height() / 4;
+  headerView_->resize(width, top + 44);
   auto* label = headerView_->findChild<platform::ui::Label*>(QStringLiteral("noticeEmptyLabel"));
-  label->setGeometry(0, 0, width, 44);
+  label->setGeometry(0, top, width, 44);
   // Loaded rows that the type hides, or no notices at all.
   label->setText(bundleText(finishLoading_ && !allArray_.empty() ? "notice_finishLoading" : "notice_market_no_data"));
-  headerView_->show();
-  headerView_->raise();
+  table_->setTableHeaderView(headerView_);
 }
 
 void Notice_MarketViewController::headerRereshing() { load(LoadKind::PullDown); }

@@ -67,10 +67,16 @@ Notice_ChoiceCell::Notice_ChoiceCell(const QString& identifier, bool withLogo)
   name_ = new platform::ui::Label(contentView());
   name_->setTag(withLogo ? 1003 : 101);
   name_->setObjectName(QStringLiteral("choiceName"));
-  name_->setFont(platform::ui::systemFont(withLogo ? 11 : 13));
+  name_->setFont(platform::ui::systemFont(withLogo ? 10 : 13));
   name_->setTextAlignment(Qt::AlignHCenter);
-  name_->setAdjustsFontSizeToFitWidth(true);
-  name_->setMinimumScaleFactor(0.6);
+  if (withLogo) {
+    // A market's name takes two lines under its logo.
+    name_->setNumberOfLines(2);
+    name_->setLineBreakMode(platform::ui::Label::LineBreak::CharWrap);
+  } else {
+    name_->setAdjustsFontSizeToFitWidth(true);
+    name_->setMinimumScaleFactor(0.6);
+  }
   if (withLogo) {
     logo_ = new platform::ui::ImageView(contentView());
     logo_->setTag(1004);
@@ -100,8 +106,8 @@ void Notice_ChoiceCell::resizeEvent(QResizeEvent* event) {
   const int w = width();
   const int h = height();
   if (withLogo_) {
-    logo_->setGeometry((w - 28) / 2, 6, 28, 28);
-    name_->setGeometry(2, h - 20, w - 4, 16);
+    logo_->setGeometry((w - 24) / 2, 4, 24, 24);
+    name_->setGeometry(1, 29, w - 2, h - 30);
     check_->setGeometry(w - 16, 2, 14, 14);
   } else {
     check_->setGeometry(4, (h - 14) / 2, 14, 14);
@@ -149,7 +155,7 @@ void Notice_MarketSelectViewController::viewDidLoad() {
   searchBar_->setDelegate(this);
   grid_ = new CollectionView(view());
   grid_->setObjectName(QStringLiteral("noticeMarketGrid"));
-  grid_->setItemSize(QSizeF(70, 58));
+  grid_->setItemSize(QSizeF(66, 58));
   grid_->setMinimumInteritemSpacing(4);
   grid_->setMinimumLineSpacing(4);
   grid_->setSectionInset(platform::ui::EdgeInsets{8, 4, 8, 4});
