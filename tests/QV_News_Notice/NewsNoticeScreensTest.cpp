@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ class NewsNoticeScreensTest : public newstest::NewsFixture {
   }
 };
 
+// The tests that open a web page (the ThreadSanitizer run leaves them out).
+using NewsDetailWebTest = NewsNoticeScreensTest;
+
 TEST_F(NewsNoticeScreensTest, TheNewsHomeFollowsTheStoredChoiceAndRebuildsOnlyWhenItChanged) {
   News_NoticeNSUserDefaultsTool::setSelectNewsModelID(std::vector<std::string>{"3", "9", "1"});
   auto home = std::dynamic_pointer_cast<News_MainViewController>(bridge->gotNewsViewByMemberArray({}));
@@ -82,7 +86,9 @@ TEST_F(NewsNoticeScreensTest, TheNewsHomeFollowsTheStoredChoiceAndRebuildsOnlyWh
   ASSERT_EQ(home->slideView()->items().size(), 2u);
   EXPECT_EQ(home->slideView()->items()[0].title, "行业");
 
+  std::vector<std::shared_ptr<platform::ui::ViewController>> pages{home->slideView()->cachedPage(0)};
   home->slideView()->selectTab(1);
+  pages.push_back(home->slideView()->cachedPage(1));
   visitAndReturn(*navigation);
   EXPECT_EQ(home->tabBuilds(), 1) << "an unchanged choice keeps the tabs";
   EXPECT_EQ(home->slideView()->selectedIndex(), 1);
@@ -93,9 +99,15 @@ TEST_F(NewsNoticeScreensTest, TheNewsHomeFollowsTheStoredChoiceAndRebuildsOnlyWh
   EXPECT_EQ(screensTestModeIDs(home->selectNewsModeArray()), (std::vector<std::string>{"1", "2", "3", "4"}))
       << "a choice that names no mode shows every mode";
   EXPECT_EQ(home->slideView()->selectedIndex(), 0);
+  pages.push_back(home->slideView()->cachedPage(0));
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return std::all_of(pages.begin(), pages.end(), [](const auto& page) {
+      return static_cast<News_Notice_PageNViewController&>(*page).finishedLoads() >= 1;
+    });
+  })) << "every list has loaded";
 }
 
-TEST_F(NewsNoticeScreensTest, TheNewsListShowsTheCarouselAndItsRowsAndOpensAnArticle) {
+TEST_F(NewsDetailWebTest, TheNewsListShowsTheCarouselAndItsRowsAndOpensAnArticle) {
   installNewsDetailPages(server, demo);
   News_NoticeNSUserDefaultsTool::setSelectNewsModelID(std::nullopt);
   auto home = std::dynamic_pointer_cast<News_MainViewController>(bridge->gotNewsViewByMemberArray({}));
@@ -196,6 +208,9 @@ TEST_F(NewsNoticeScreensTest, TheNoticeHomeFiltersOnlyTheShownPage) {
   ASSERT_NE(platformPage, nullptr);
   EXPECT_EQ(platformPage->noticeType()->noticeTypeID, "1") << "a page made later starts with the type";
   home->slideView()->selectTab(1);
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return home->shownPage()->finishedLoads() >= 1 && platformPage->finishedLoads() >= 1;
+  }));
   ui::settle();
   testsupport::saveScreenshot(window->widget(), "notice-home.png");
 }
@@ -254,7 +269,7 @@ TEST_F(NewsNoticeScreensTest, ThePushChoiceIsStoredOnlyWhenTheServerAccepts) {
   }
 }
 
-TEST_F(NewsNoticeScreensTest, TheDetailPagePreparesItsMessagesAndSharesThem) {
+TEST_F(NewsDetailWebTest, TheDetailPagePreparesItsMessagesAndSharesThem) {
   testsupport::ShareClientFakes fakes;
   auto detail = std::make_shared<News_Notice_DetailViewController>();
   const std::string base = state()->News_NoticeFileServerURL().value_or("");

@@ -85,6 +85,8 @@ class Notice_MainViewController : public News_Notice_BaseViewController, public 
   const std::optional<NoticeTypeInfo>& curNoticeType() const { return curNoticeType_; }
   double dropDownHeight() const { return dropDownHeight_; }
   int tabBuilds() const { return tabBuilds_; }
+  // Whether the markets that have notices are being asked of the server.
+  bool isFetchingMarkets() const { return fetchingMarkets_; }
   const std::shared_ptr<Notice_TypeViewController>& typeVC() const { return typeVC_; }
 
   void initTabbarView();
