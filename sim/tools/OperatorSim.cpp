@@ -62,6 +62,7 @@
 #include "media/DemoPictures.h"
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
+#include "mall/MallPages.h"
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
@@ -364,6 +365,8 @@ int main(int argc, char** argv) {
     sim::addMainPageAdvertisements(news, web.baseURL());
     sim::installNewsServletDefaults(web.servlet("/news/newsServlet"), news);
     sim::installNewsDetailPages(web, news);
+    // The web mall at the "ES" address.
+    sim::installMallPages(web);
     // Logos, trade-mode icons and the advertisement's picture.
     sim::installDemoPictures(web, demo, sim::demoMemberRows());
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));

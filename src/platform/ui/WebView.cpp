@@ -86,6 +86,21 @@ QString webProfileFolder() {
 
 bool gEngineLoaded = false;
 
+QList<QByteArray>& webRegisteredSchemes() {
+  static QList<QByteArray> schemes;
+  return schemes;
+}
+
+// Hands the registered schemes to the engine once, before its first page.
+void webRegisterSchemesOnce(QLibrary* library) {
+  static bool done = false;
+  if (done || !library) return;
+  done = true;
+  if (auto registerSchemes =
+          reinterpret_cast<webengine::RegisterSchemes>(library->resolve(webengine::kRegisterSchemesSymbol)))
+    registerSchemes(webRegisteredSchemes());
+}
+
 }  // namespace
 
 void WebView::prepareApplication() {
@@ -124,9 +139,29 @@ bool WebView::chainsToTrustedCA(const QList<QByteArray>& chain, const QString& h
   return named == 1 && X509_verify_cert(context.get()) == 1;
 }
 
+void WebView::registerSchemes(const QList<QByteArray>& schemes) {
+  if (gEngineLoaded) {
+    qWarning("WebView: schemes registered after the first web view are ignored");
+    return;
+  }
+  for (const QByteArray& scheme : schemes)
+    if (!webRegisteredSchemes().contains(scheme.toLower())) webRegisteredSchemes().push_back(scheme.toLower());
+}
+
+void WebView::clearHttpCache() {
+  if (!gEngineLoaded) return;  // no page ever filled the cache in this process
+  QLibrary* library = webEngineLibrary();
+  if (!library) return;
+  webRegisterSchemesOnce(library);
+  if (auto clear = reinterpret_cast<webengine::ClearHttpCache>(library->resolve(webengine::kClearHttpCacheSymbol))) {
+    clear(webProfileFolder());
+  }
+}
+
 void WebView::deleteAllCookies() {
   QLibrary* library = webEngineLibrary();
   if (!library) return;  // no engine: no web page ever stored a cookie here
+  webRegisterSchemesOnce(library);  // the profile made here starts the engine
   if (auto remove = reinterpret_cast<webengine::DeleteAllCookies>(library->resolve(webengine::kDeleteCookiesSymbol))) {
     remove(webProfileFolder());
   }
@@ -138,6 +173,7 @@ bool WebView::trustUnknownIssuer(const QList<QByteArray>& chain, const QString& 
 
 WebView::WebView(QWidget* parent) : QWidget(parent), timeout_(new QTimer(this)) {
   if (const webengine::CreateEngine create = webEngineFactory()) {
+    webRegisterSchemesOnce(webEngineLibrary());
     webengine::Setup setup;
     setup.parent = this;
     setup.host = this;

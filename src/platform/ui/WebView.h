@@ -82,6 +82,14 @@ class WebView : public QWidget, private webengine::Host {
   QString title() const;
   // Whether this view has an engine (the module loaded).
   bool hasEngine() const { return engine_ != nullptr; }
+  // Link schemes of the application's own (lower case, e.g. "shopshare")
+  // whose navigations pass through the delegate like any other; the engine
+  // refuses unknown schemes before asking. Call before the first web view is
+  // made (the engine takes them when it starts); later calls are ignored.
+  static void registerSchemes(const QList<QByteArray>& schemes);
+  // Empties the HTTP cache of the application's web profile, so the next
+  // load asks the servers again.
+  static void clearHttpCache();
   // Deletes every cookie of the application's web profile (never the XML
   // channels' cookies, which are not the web profile's).
   static void deleteAllCookies();

@@ -11,6 +11,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
 namespace {
@@ -44,6 +45,20 @@ QWebEngineProfile* applicationProfile(const QString& folder) {
   return profile;
 }
 
+// The address text of a navigation: an address QUrl could not parse keeps
+// its source only in the parse error ("...; source was \"TEXT\";").
+QString navigationText(const QUrl& url) {
+  if (url.isValid()) return url.toString(QUrl::FullyEncoded);
+  const QString error = url.errorString();
+  static const QString kSource = QStringLiteral("source was \"");
+  const qsizetype begin = error.indexOf(kSource);
+  const qsizetype end = error.lastIndexOf(QStringLiteral("\";"));
+  if (begin < 0 || end < begin + kSource.size()) return {};
+  const QString source = error.mid(begin + kSource.size(), end - begin - kSource.size());
+  // Only a whole address counts (a component's source lacks the scheme).
+  return source.startsWith(url.scheme() + QLatin1Char(':'), Qt::CaseInsensitive) ? source : QString();
+}
+
 class FilteringPage final : public QWebEnginePage {
  public:
   FilteringPage(QWebEngineProfile* profile, webengine::Host& host, QObject* parent)
@@ -51,7 +66,7 @@ class FilteringPage final : public QWebEnginePage {
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    return host_.allowNavigation(NavigationRequest{url, navigationTypeOf(type), isMainFrame});
+    return host_.allowNavigation(NavigationRequest{url, navigationTypeOf(type), isMainFrame, navigationText(url)});
   }
   // A link meant for a new window opens in this view, through the same filter.
   QWebEnginePage* createWindow(WebWindowType) override { return this; }
@@ -124,4 +139,19 @@ extern "C" __attribute__((visibility("default"))) webengine::Engine* velk_create
 
 extern "C" __attribute__((visibility("default"))) void velk_deleteAllWebCookies(const QString& profileFolder) {
   applicationProfile(profileFolder)->cookieStore()->deleteAllCookies();
+}
+
+extern "C" __attribute__((visibility("default"))) void velk_registerWebSchemes(const QList<QByteArray>& schemes) {
+  for (const QByteArray& name : schemes) {
+    if (QWebEngineUrlScheme::schemeByName(name).name() == name) continue;
+    // A path-only scheme ("shopshare:..." or "shopshare://...") that a page
+    // may navigate to like any link; nothing serves it, the host decides.
+    QWebEngineUrlScheme scheme(name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) void velk_clearWebHttpCache(const QString& profileFolder) {
+  applicationProfile(profileFolder)->clearHttpCache();
 }
