@@ -220,7 +220,6 @@ struct LoopbackServer::Impl {
   bool probeEnabled = true;
   std::map<std::string, std::unique_ptr<Servlet>, std::less<>> servlets;
   std::map<std::string, Handler, std::less<>> pages;
-  std::map<std::string, Handler, std::less<>> pagesUnder;  // by path prefix
   std::vector<RecordedRequest> requests;
 
   RecordedRequest entryOf(const httplib::Request& request) {
@@ -307,15 +306,6 @@ struct LoopbackServer::Impl {
         }
       } else if (auto it = pages.find(request.path); it != pages.end()) {
         page = it->second;
-      } else {
-        std::size_t longest = 0;
-        for (const auto& [prefix, handler] : pagesUnder) {
-          if (prefix.size() > longest && request.path.size() > prefix.size() && request.path.starts_with(prefix) &&
-              request.path[prefix.size()] == '/') {
-            page = handler;
-            longest = prefix.size();
-          }
-        }
       }
     }
     if (probe && !page) {
@@ -393,11 +383,6 @@ Servlet& LoopbackServer::servlet(const std::string& path) {
 void LoopbackServer::onGet(std::string path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->pages[std::move(path)] = std::move(handler);
-}
-
-void LoopbackServer::onGetUnder(std::string prefix, Handler handler) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->pagesUnder[std::move(prefix)] = std::move(handler);
 }
 
 void LoopbackServer::setProbeEnabled(bool enabled) {

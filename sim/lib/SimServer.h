@@ -134,9 +134,6 @@ class LoopbackServer {
   Servlet& servlet(const std::string& path);
   // Answers GET requests of `path` (pages, files, images).
   void onGet(std::string path, Handler handler);
-  // Answers GET requests of every path below `prefix` ("/mall/x" takes
-  // "/mall/x/a/b") that has no page of its own; the longest prefix wins.
-  void onGetUnder(std::string prefix, Handler handler);
 
   // The probe page: answers with a small page while enabled; when disabled the
   // connection is closed without a reply.

@@ -63,6 +63,7 @@
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
 #include "mall/MallPages.h"
+#include "mall/MallServer.h"
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
@@ -337,6 +338,11 @@ int main(int argc, char** argv) {
     demo.quotationHttpPort = web.port();
     demo.quotationScheme = "http";
     demo.markets = sim::mainPageDemoMarkets(web.baseURL());
+    // The web mall at the "ES" address, on a server of its own (MallServer.h says why).
+    sim::MallServer mallServer;
+    mallServer.start();
+    sim::installMallPages(mallServer);
+    demo.addresses["ES"] = mallServer.url(sim::kMallPath);
 
     sim::Servlet& userMarket = web.servlet(paths.userMarketPath);
     sim::installUserMarketDefaults(userMarket, demo);
@@ -365,8 +371,6 @@ int main(int argc, char** argv) {
     sim::addMainPageAdvertisements(news, web.baseURL());
     sim::installNewsServletDefaults(web.servlet("/news/newsServlet"), news);
     sim::installNewsDetailPages(web, news);
-    // The web mall at the "ES" address.
-    sim::installMallPages(web);
     // Logos, trade-mode icons and the advertisement's picture.
     sim::installDemoPictures(web, demo, sim::demoMemberRows());
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));

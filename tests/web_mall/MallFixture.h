@@ -15,6 +15,7 @@
 
 #include "SimServer.h"
 #include "mall/MallPages.h"
+#include "mall/MallServer.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UrlOpener.h"
@@ -84,7 +85,8 @@ class MallFixture : public ::testing::Test {
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     testsupport::ui::settle();
-    EXPECT_TRUE(waitForHeading(screen));
+    EXPECT_TRUE(waitForHeading(screen)) << "shows " << screen->myWebView()->url().toString().toStdString() << " loading "
+                                        << screen->myWebView()->isLoading() << " asked " << server.requestedPaths().size() << " engine " << screen->myWebView()->hasEngine() << " loaded " << screen->loadedUrl().toString().toStdString();
     return screen;
   }
 
@@ -130,7 +132,7 @@ class MallFixture : public ::testing::Test {
     evaluate(screen, script);
   }
 
-  sim::LoopbackServer server;
+  sim::MallServer server;
   std::unique_ptr<platform::ui::Window> window;
   std::shared_ptr<platform::ui::NavigationController> navigation;
   std::vector<QUrl> openedOutside;

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "SimServer.h"
+#include "mall/MallServer.h"
 #include "media/DemoPictures.h"
 
 namespace sim {
@@ -76,7 +76,7 @@ Reply mallPicture(const char* mark, const QColor& colour) {
 
 }  // namespace
 
-void installMallPages(LoopbackServer& server) {
+void installMallPages(MallServer& server) {
   const std::string mall = kMallPath;
   server.onGet(mall, [](const RecordedRequest&) { return mallHtml(mallStartBody("商城首页")); });
   server.onGet(mall + "/frame.html", [](const RecordedRequest&) { return mallHtml(mallLinksScript()); });

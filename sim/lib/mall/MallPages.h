@@ -1,7 +1,7 @@
 #pragma once
 
-// The web mall's pages of the loopback operator, below the mall's address
-// (the "ES" entry of "getsa": webBaseURL + kMallPath):
+// The web mall's pages of the loopback operator (MallServer), below the
+// mall's address (the "ES" entry of "getsa": the mall server + kMallPath):
 //   start page       kMallPath?index.php?controller=site&action=index&...
 //   product page     kMallPath/site/products/id/<id>/...
 //   shared product   kMallPath/site/share_product/id/<id>/module/webshop/operate/1
@@ -25,7 +25,7 @@
 
 namespace sim {
 
-class LoopbackServer;
+class MallServer;
 
 inline constexpr const char* kMallPath = "/mall/mallServlet";
 // What the mall's pay links carry, for tests that look for them in logs.
@@ -36,6 +36,6 @@ inline constexpr const char* kMallPackage = "Sign=WXPay";
 inline constexpr const char* kMallAlipayOrder = "ORDER-SECRET-9";
 inline constexpr unsigned kMallTimeStamp = 1718000000u;
 
-void installMallPages(LoopbackServer& server);
+void installMallPages(MallServer& server);
 
 }  // namespace sim

@@ -74,6 +74,9 @@ class Engine {
   virtual void stop() = 0;
   virtual QUrl url() const = 0;
   virtual QString title() const = 0;
+  // Loads `url` from its server, whatever the HTTP cache holds (the request
+  // says "no-cache").
+  virtual void loadFromSource(const QUrl& url) = 0;
 };
 
 struct Setup {
@@ -97,11 +100,6 @@ using DeleteAllCookies = void (*)(const QString& profileFolder);
 // Called once, before the first page is made; later calls change nothing.
 inline constexpr const char* kRegisterSchemesSymbol = "velk_registerWebSchemes";
 using RegisterSchemes = void (*)(const QList<QByteArray>& schemes);
-
-// Empties the HTTP cache of the application's profile (made in
-// `profileFolder` if no page made it yet).
-inline constexpr const char* kClearHttpCacheSymbol = "velk_clearWebHttpCache";
-using ClearHttpCache = void (*)(const QString& profileFolder);
 
 }  // namespace webengine
 }  // namespace platform::ui

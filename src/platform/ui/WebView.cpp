@@ -140,21 +140,13 @@ bool WebView::chainsToTrustedCA(const QList<QByteArray>& chain, const QString& h
 }
 
 void WebView::registerSchemes(const QList<QByteArray>& schemes) {
-  if (gEngineLoaded) {
-    qWarning("WebView: schemes registered after the first web view are ignored");
-    return;
-  }
-  for (const QByteArray& scheme : schemes)
-    if (!webRegisteredSchemes().contains(scheme.toLower())) webRegisteredSchemes().push_back(scheme.toLower());
-}
-
-void WebView::clearHttpCache() {
-  if (!gEngineLoaded) return;  // no page ever filled the cache in this process
-  QLibrary* library = webEngineLibrary();
-  if (!library) return;
-  webRegisterSchemesOnce(library);
-  if (auto clear = reinterpret_cast<webengine::ClearHttpCache>(library->resolve(webengine::kClearHttpCacheSymbol))) {
-    clear(webProfileFolder());
+  for (const QByteArray& scheme : schemes) {
+    if (webRegisteredSchemes().contains(scheme.toLower())) continue;
+    if (gEngineLoaded) {
+      qWarning("WebView: the scheme %s came after the first web view and is not registered", scheme.constData());
+      continue;
+    }
+    webRegisteredSchemes().push_back(scheme.toLower());
   }
 }
 
@@ -253,6 +245,13 @@ void WebView::loadUrl(const QUrl& url, std::chrono::milliseconds timeout) {
   if (!engine_) return failWithoutEngine();
   timeout_->start(int(timeout.count()));
   engine_->load(url);
+}
+
+void WebView::loadUrlFromSource(const QUrl& url, std::chrono::milliseconds timeout) {
+  timedOut_ = false;
+  if (!engine_) return failWithoutEngine();
+  timeout_->start(int(timeout.count()));
+  engine_->loadFromSource(url);
 }
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl) {

@@ -8,10 +8,13 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 namespace {
@@ -31,11 +34,28 @@ NavigationRequest::Type navigationTypeOf(QWebEnginePage::NavigationType t) {
   }
 }
 
+// The application's own link schemes, as registered.
+QList<QByteArray>& ownLinkSchemes() {
+  static QList<QByteArray> schemes;
+  return schemes;
+}
+
+// Serves nothing: a navigation to one of the application's own schemes is
+// the host's to decide (Host::allowNavigation); one it lets through fails
+// here. Without a handler the engine drops such links before asking.
+class RefusingSchemeHandler final : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
 // The application's one profile; its storage lives in the folder the first
 // page names.
 QWebEngineProfile* applicationProfile(const QString& folder) {
   static QWebEngineProfile* const profile = [&folder] {
     auto* made = new QWebEngineProfile(QStringLiteral("velk"));
+    for (const QByteArray& scheme : ownLinkSchemes())
+      made->installUrlSchemeHandler(scheme, new RefusingSchemeHandler(made));
     if (!folder.isEmpty()) {
       made->setPersistentStoragePath(folder + QStringLiteral("/storage"));
       made->setCachePath(folder + QStringLiteral("/cache"));
@@ -112,6 +132,12 @@ class EngineOverQtWebEngine final : public webengine::Engine {
 
   QWidget* widget() override { return view_; }
   void load(const QUrl& url) override { view_->load(url); }
+  void loadFromSource(const QUrl& url) override {
+    QWebEngineHttpRequest request(url);
+    request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+    request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+    view_->load(request);
+  }
   void setHtml(const QString& html, const QUrl& baseUrl) override { view_->setHtml(html, baseUrl); }
   void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) override {
     if (callback) view_->page()->runJavaScript(script, [cb = std::move(callback)](const QVariant& v) { cb(v); });
@@ -144,14 +170,11 @@ extern "C" __attribute__((visibility("default"))) void velk_deleteAllWebCookies(
 extern "C" __attribute__((visibility("default"))) void velk_registerWebSchemes(const QList<QByteArray>& schemes) {
   for (const QByteArray& name : schemes) {
     if (QWebEngineUrlScheme::schemeByName(name).name() == name) continue;
+    ownLinkSchemes().push_back(name);
     // A path-only scheme ("shopshare:..." or "shopshare://...") that a page
     // may navigate to like any link; nothing serves it, the host decides.
     QWebEngineUrlScheme scheme(name);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     QWebEngineUrlScheme::registerScheme(scheme);
   }
-}
-
-extern "C" __attribute__((visibility("default"))) void velk_clearWebHttpCache(const QString& profileFolder) {
-  applicationProfile(profileFolder)->clearHttpCache();
 }

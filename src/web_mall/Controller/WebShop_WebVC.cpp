@@ -189,12 +189,12 @@ void WebShop_WebVC::closeVCClick() {
 }
 
 void WebShop_WebVC::initWeb(const QString& address) {
-  // Every load asks the server again: the mall's pages change with orders.
-  platform::ui::WebView::clearHttpCache();
+  // Every load asks the server again, whatever the HTTP cache holds: the
+  // mall's pages change with orders.
   const QUrl url = webshop::webAddressOf(address);
   if (!myWebView_ || url.isEmpty() || !url.isValid()) return;
   loadedUrl_ = url;
-  myWebView_->loadUrl(url, kLoadTimeout);
+  myWebView_->loadUrlFromSource(url, kLoadTimeout);
 }
 
 bool WebShop_WebVC::shouldStartLoad(platform::ui::WebView& view, const platform::ui::NavigationRequest& request) {

@@ -6,7 +6,7 @@
 // sharing a product, WeChat Pay and the Alipay web-pay hand-over. Payment
 // outcomes come back as the frame's notifications "kWechatSuccess",
 // "kWechatFail", "kAlipaySuccess" and "kAlipayFail", each of which loads its
-// result page. Every load empties the web profile's HTTP cache first and
+// result page. Every load asks the server whatever the HTTP cache holds and
 // times out after 20 seconds; a failed load shows nothing.
 //
 // Payment data (ids, nonces, packages, signs, orders, results) and the
@@ -89,8 +89,8 @@ class WebShop_WebVC final : public WebShop_BaseVC, public platform::ui::WebViewD
   void setNavigationItemTitle(const QString& title) override;
   // Leaves the mall.
   void closeVCClick();
-  // Loads `address` (read tolerantly, see webshop::webAddressOf) after
-  // emptying the HTTP cache; an empty or unreadable address loads nothing.
+  // Loads `address` (read tolerantly, see webshop::webAddressOf) from its
+  // server; an empty or unreadable address loads nothing.
   void initWeb(const QString& address);
   // Hands a non-empty Alipay order to the Alipay client with the state's
   // aliPayScheme; its result loads returnUrl when isProcessUrlPay.
