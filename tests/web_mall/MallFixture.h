@@ -45,6 +45,14 @@ class MallFixture : public ::testing::Test {
       openedOutside.push_back(url);
       return true;
     });
+    // The application's bars: white on the operator's red.
+    savedBars = platform::ui::NavigationBar::appearance();
+    platform::ui::NavigationBar::Appearance bars;
+    bars.barTint = QColor(231, 47, 46);
+    bars.tint = Qt::white;
+    bars.title = Qt::white;
+    bars.showsBackTitle = false;
+    platform::ui::NavigationBar::setAppearance(bars);
     window = std::make_unique<platform::ui::Window>();
   }
 
@@ -53,6 +61,7 @@ class MallFixture : public ::testing::Test {
     window.reset();
     testsupport::ui::settle();
     platform::ui::UrlOpener::setOpener({});
+    platform::ui::NavigationBar::setAppearance(savedBars);
     server.stop();
   }
 
@@ -136,6 +145,7 @@ class MallFixture : public ::testing::Test {
   std::unique_ptr<platform::ui::Window> window;
   std::shared_ptr<platform::ui::NavigationController> navigation;
   std::vector<QUrl> openedOutside;
+  platform::ui::NavigationBar::Appearance savedBars;
   testsupport::PaymentClientFakes payments;
   testsupport::ShareClientFakes shares;
 };
