@@ -133,8 +133,7 @@ void WebShop_WebVC::viewDidLoad() {
   closeButton_->setTitleColor(Qt::white);
   closeButton_->setTitleFont(platform::ui::systemFont(16));
   closeButton_->setFocusPolicy(Qt::StrongFocus);
-  closeButton_->sizeToFit();
-  closeButton_->setFixedSize(std::max(44, closeButton_->sizeHint().width()), 44);
+  closeButton_->sizeToFit();  // the bar gives it its place and height
   closeButton_->addAction([this](platform::ui::Button&) { closeVCClick(); });
   platform::ui::BarButtonItem close;
   close.customView = closeButton_;
