@@ -47,6 +47,12 @@ QString routerScheme(const QString& linkText) {
   return colon <= 0 ? QString() : linkText.left(colon).toLower();
 }
 
+LinkDecision routerRefused() {
+  LinkDecision refused;
+  refused.kind = LinkDecision::Kind::Refuse;
+  return refused;
+}
+
 }  // namespace
 
 std::map<std::string, std::string> dictiontryWithParamstr(std::string_view text) {
@@ -117,21 +123,21 @@ LinkDecision routeLink(const LinkContext& context) {
   const QString scheme = routerScheme(text);
   const bool trusted = routerOnMallHost(context);
   if (text.startsWith(QLatin1String("newtab:"))) {
-    if (!trusted) return LinkDecision{LinkDecision::Kind::Refuse};
+    if (!trusted) return routerRefused();
     const auto target = newTabTarget(text);
-    if (!target) return LinkDecision{LinkDecision::Kind::Refuse};  // opens nothing, the page stays
+    if (!target) return routerRefused();  // opens nothing, the page stays
     decision.kind = LinkDecision::Kind::OpenOutside;
     decision.outsideUrl = *target;
     return decision;
   }
   if (scheme == QLatin1String("shopshare")) {
-    if (!trusted) return LinkDecision{LinkDecision::Kind::Refuse};
+    if (!trusted) return routerRefused();
     decision.kind = LinkDecision::Kind::Share;
     decision.shareQuery = shareQueryOf(text);
     return decision;
   }
   if (scheme == QLatin1String("weixinpay")) {
-    if (!trusted) return LinkDecision{LinkDecision::Kind::Refuse};
+    if (!trusted) return routerRefused();
     decision.kind = LinkDecision::Kind::WeChatPay;
     decision.weChatPay = weChatPayLinkOf(text);
     return decision;
@@ -139,7 +145,7 @@ LinkDecision routeLink(const LinkContext& context) {
   if (context.alipayOrderOf) {
     std::string order = context.alipayOrderOf(text.toStdString());
     if (!order.empty()) {
-      if (!trusted) return LinkDecision{LinkDecision::Kind::Refuse};
+      if (!trusted) return routerRefused();
       decision.kind = LinkDecision::Kind::AlipayPay;
       decision.alipayOrder = std::move(order);
       return decision;
