@@ -62,6 +62,8 @@
 #include "media/DemoPictures.h"
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
+#include "mall/MallPages.h"
+#include "mall/MallServer.h"
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
@@ -344,6 +346,11 @@ int main(int argc, char** argv) {
     demo.quotationHttpPort = web.port();
     demo.quotationScheme = "http";
     demo.markets = sim::mainPageDemoMarkets(web.baseURL());
+    // The web mall at the "ES" address, on a server of its own (MallServer.h says why).
+    sim::MallServer mallServer;
+    mallServer.start();
+    sim::installMallPages(mallServer);
+    demo.addresses["ES"] = mallServer.url(sim::kMallPath);
 
     sim::Servlet& userMarket = web.servlet(paths.userMarketPath);
     sim::installUserMarketDefaults(userMarket, demo);

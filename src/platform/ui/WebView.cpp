@@ -86,6 +86,21 @@ QString webProfileFolder() {
 
 bool gEngineLoaded = false;
 
+QList<QByteArray>& webRegisteredSchemes() {
+  static QList<QByteArray> schemes;
+  return schemes;
+}
+
+// Hands the registered schemes to the engine once, before its first page.
+void webRegisterSchemesOnce(QLibrary* library) {
+  static bool done = false;
+  if (done || !library) return;
+  done = true;
+  if (auto registerSchemes =
+          reinterpret_cast<webengine::RegisterSchemes>(library->resolve(webengine::kRegisterSchemesSymbol)))
+    registerSchemes(webRegisteredSchemes());
+}
+
 }  // namespace
 
 void WebView::prepareApplication() {
@@ -124,9 +139,21 @@ bool WebView::chainsToTrustedCA(const QList<QByteArray>& chain, const QString& h
   return named == 1 && X509_verify_cert(context.get()) == 1;
 }
 
+void WebView::registerSchemes(const QList<QByteArray>& schemes) {
+  for (const QByteArray& scheme : schemes) {
+    if (webRegisteredSchemes().contains(scheme.toLower())) continue;
+    if (gEngineLoaded) {
+      qWarning("WebView: the scheme %s came after the first web view and is not registered", scheme.constData());
+      continue;
+    }
+    webRegisteredSchemes().push_back(scheme.toLower());
+  }
+}
+
 void WebView::deleteAllCookies() {
   QLibrary* library = webEngineLibrary();
   if (!library) return;  // no engine: no web page ever stored a cookie here
+  webRegisterSchemesOnce(library);  // the profile made here starts the engine
   if (auto remove = reinterpret_cast<webengine::DeleteAllCookies>(library->resolve(webengine::kDeleteCookiesSymbol))) {
     remove(webProfileFolder());
   }
@@ -138,6 +165,7 @@ bool WebView::trustUnknownIssuer(const QList<QByteArray>& chain, const QString& 
 
 WebView::WebView(QWidget* parent) : QWidget(parent), timeout_(new QTimer(this)) {
   if (const webengine::CreateEngine create = webEngineFactory()) {
+    webRegisterSchemesOnce(webEngineLibrary());
     webengine::Setup setup;
     setup.parent = this;
     setup.host = this;
@@ -217,6 +245,13 @@ void WebView::loadUrl(const QUrl& url, std::chrono::milliseconds timeout) {
   if (!engine_) return failWithoutEngine();
   timeout_->start(int(timeout.count()));
   engine_->load(url);
+}
+
+void WebView::loadUrlFromSource(const QUrl& url, std::chrono::milliseconds timeout) {
+  timedOut_ = false;
+  if (!engine_) return failWithoutEngine();
+  timeout_->start(int(timeout.count()));
+  engine_->loadFromSource(url);
 }
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl) {

@@ -66,6 +66,8 @@ class WebView : public QWidget, private webengine::Host {
   // Loads `url`; a load not finished within `timeout` is stopped and fails
   // with WebError::kTimedOut.
   void loadUrl(const QUrl& url, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // The same, from the server whatever the HTTP cache holds.
+  void loadUrlFromSource(const QUrl& url, std::chrono::milliseconds timeout);
   void loadHtml(const QString& html, const QUrl& baseUrl = QUrl());
   // Runs `script` in the main frame; the callback gets its result on the main thread.
   void evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> callback = {});
@@ -82,6 +84,11 @@ class WebView : public QWidget, private webengine::Host {
   QString title() const;
   // Whether this view has an engine (the module loaded).
   bool hasEngine() const { return engine_ != nullptr; }
+  // Link schemes of the application's own (lower case, e.g. "shopshare")
+  // whose navigations pass through the delegate like any other; the engine
+  // refuses unknown schemes before asking. Call before the first web view is
+  // made (the engine takes them when it starts); later calls are ignored.
+  static void registerSchemes(const QList<QByteArray>& schemes);
   // Deletes every cookie of the application's web profile (never the XML
   // channels' cookies, which are not the web profile's).
   static void deleteAllCookies();
