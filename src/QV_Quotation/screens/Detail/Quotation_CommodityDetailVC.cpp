@@ -160,7 +160,8 @@ double Quotation_CommodityDetailVC::sectionZeroHeight() const {
 }
 
 void Quotation_CommodityDetailVC::layout(QSize size) {
-  const bool landscape = size.width() > size.height();
+  // The window's aspect says the orientation; the view's own size may not be final yet.
+  const bool landscape = Screen::orientation() == platform::ui::Orientation::Landscape;
   if (landscape != landscape_) {
     landscape_ = landscape;
     orientationChanged();

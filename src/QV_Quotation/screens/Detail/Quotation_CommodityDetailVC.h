@@ -142,6 +142,8 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   void loadWebFailed();
 
   void openComment();
+  // The comment requests of the screen (null before the first check).
+  Quotation_CommentSession* commentSession() const { return comments_.get(); }
   platform::ui::Button* HBButton() const { return hbButton_; }
   void huiBaClickHandle();
 
