@@ -10,6 +10,8 @@
 #include "QV_Quotation/screens/Detail/Quotation_CommodityDetailVC.h"
 #include "QV_Quotation/screens/Detail/Quotation_MinLineHeaderView.h"
 #include "platform/ui/AlertController.h"
+#include "quotation/F10Pages.h"
+#include "SimServer.h"
 
 namespace {
 
@@ -370,4 +372,83 @@ TEST_F(CommodityDetailScreenTest, MoreMenuRefreshesOrPresentsTheShareUnderTheScr
   ASSERT_TRUE(screen.shareController());
   EXPECT_EQ(window->topPresentedViewController(), screen.shareController());
   screenshot("detail-share");
+}
+
+// The F10 section with real pages from a loopback file server.
+class CommodityDetailF10Test : public CommodityDetailScreenTest {
+ protected:
+  void SetUp() override {
+    CommodityDetailScreenTest::SetUp();
+    sim::quotation::DemoCommodity shown;
+    shown.marketID = "01";
+    shown.commodityID = "0101";
+    shown.name = "商品1";
+    sim::F10PageOptions options;
+    options.fsPath = "/fs/";
+    sim::installF10Pages(files, {shown}, options);
+    files.onGet("/fs/commodity/F10/01/0102/detial.html", [](const sim::RecordedRequest&) {
+      sim::Reply reply;
+      reply.contentType = "text/html; charset=utf-8";
+      reply.body = "<html><body style='margin:0'><div style='height:200px'>short</div></body></html>";
+      return reply;
+    });
+    files.start();
+    setStart([this](Quotation_StartData& d) {
+      d.showF10 = true;
+      d.fsUrl = files.url("/fs/");
+    });
+  }
+  // Until the page's height was measured (both pages are shorter than the
+  // room below the header, so the row becomes 667 - 147).
+  bool waitMeasured(Quotation_CommodityDetailVC& screen) {
+    return testsupport::pumpUntil([&] { return screen.webHeight() == 520 || screen.retryButton(); },
+                                  std::chrono::seconds(20));
+  }
+  sim::LoopbackServer files;
+};
+
+TEST_F(CommodityDetailF10Test, PageLoadsUnderTheHeaderAndThenRefusesEveryLoad) {
+  auto& screen = open();
+  EXPECT_EQ(screen.minLineTableView()->numberOfSections(), 2);
+  ASSERT_TRUE(waitMeasured(screen));
+  ASSERT_FALSE(screen.retryButton());
+  EXPECT_FALSE(screen.webShouldRequest());
+  EXPECT_FALSE(screen.myWebView()->scriptsEnabled());
+  screenshot("detail-f10");
+  const platform::ui::NavigationRequest link{QUrl(QString::fromStdString(files.url("/fs/other.html"))),
+                                             platform::ui::NavigationRequest::Type::LinkClicked, true};
+  EXPECT_FALSE(screen.shouldStartLoad(*screen.myWebView(), link));
+
+  // A search pick loads the new commodity's page (a 200-point page gets the 520-point row).
+  screen.searchPicked(Quotation_CommodityInfo("01", "0102"));
+  EXPECT_TRUE(screen.webShouldRequest());
+  const platform::ui::NavigationRequest elsewhere{QUrl("http://127.0.0.2:1/x"),
+                                                  platform::ui::NavigationRequest::Type::Other, true};
+  EXPECT_FALSE(screen.shouldStartLoad(*screen.myWebView(), elsewhere));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !screen.webShouldRequest(); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(waitMeasured(screen));
+  EXPECT_FALSE(screen.retryButton());
+}
+
+TEST_F(CommodityDetailF10Test, AFailedLoadLeavesARetryRowWhoseTapLoadsAgain) {
+  const std::string fsUrl = *store->startData()->fsUrl;
+  setStart([](Quotation_StartData& d) {
+    d.showF10 = true;
+    d.fsUrl = "";  // no address: the load fails at once
+  });
+  auto& screen = open();
+  ASSERT_TRUE(screen.retryButton());
+  EXPECT_EQ(screen.webHeight(), Quotation_CommodityDetailVC::kRetryRowHeight);
+  EXPECT_EQ(screen.minLineTableView()->rectForRowAtIndexPath(platform::ui::IndexPath{1, 0}).height(), 45);
+  screenshot("detail-f10-retry");
+
+  setStart([fsUrl](Quotation_StartData& d) {
+    d.showF10 = true;
+    d.fsUrl = fsUrl;
+  });
+  screen.retryButton()->tap();
+  testsupport::ui::settle();
+  EXPECT_FALSE(screen.retryButton());
+  ASSERT_TRUE(waitMeasured(screen));
+  EXPECT_FALSE(screen.retryButton());
 }
