@@ -10,6 +10,7 @@
 #include "QV_Quotation/screens/Detail/Quotation_CommodityDetailVC.h"
 #include "QV_Quotation/screens/Detail/Quotation_MinLineHeaderView.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutCheck.h"
 #include "quotation/F10Pages.h"
 #include "SimServer.h"
 
@@ -228,6 +229,12 @@ TEST_F(CommodityDetailScreenTest, FlashBuyEmbedsTheQuickOrderWindowWhenItComes) 
   EXPECT_EQ(frame.height(), 246);
   EXPECT_EQ(frame.bottom() + 1, screen.bottomMenuView()->geometry().top());
   screenshot("detail-quick-order");
+  platform::ui::Keyboard::instance().show(216);
+  testsupport::ui::settle();
+  EXPECT_EQ(quick->view()->geometry(), frame.translated(0, -216)) << "only the quick order window moves";
+  platform::ui::Keyboard::instance().hide();
+  testsupport::ui::settle();
+  EXPECT_EQ(quick->view()->geometry(), frame);
 
   screen.flashSellButtonClickHandle();
   detail.reset();  // the screen goes before the answer
@@ -451,4 +458,22 @@ TEST_F(CommodityDetailF10Test, AFailedLoadLeavesARetryRowWhoseTapLoadsAgain) {
   EXPECT_FALSE(screen.retryButton());
   ASSERT_TRUE(waitMeasured(screen));
   EXPECT_FALSE(screen.retryButton());
+}
+
+TEST_F(CommodityDetailScreenTest, LayoutHoldsAtEveryPhoneSize) {
+  setStart([](Quotation_StartData& d) {
+    d.commentUrl = "http://127.0.0.1:9/comment";
+    d.shareUrl = "http://share.example";
+  });
+  for (const QSize size : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+    SCOPED_TRACE(size.width());
+    auto& screen = open(size);
+    screen.moreBtnClick();
+    testsupport::ui::settle();
+    for (const auto& finding : platform::ui::layout::check(window->widget())) ADD_FAILURE() << finding.toString().toStdString();
+    screenshot("detail-" + std::to_string(size.width()));
+    window.reset();
+    detail.reset();
+    testsupport::ui::settle();
+  }
 }

@@ -23,6 +23,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
@@ -123,6 +124,7 @@ void Quotation_CommodityDetailVC::loadView() {
   pageControl_->setPageIndicatorTintColor(Qt::gray);
   pageControl_->setCurrentPageIndicatorTintColor(Qt::red);
   pageControl_->setCurrentPage(0);
+  platform::ui::layout::setOverlay(pageControl_);  // passive: touches pass through to the pages
 
   buildBottomBar();
   setView(root_);
@@ -279,6 +281,11 @@ void Quotation_CommodityDetailVC::viewWillAppear(bool animated) {
     showFeedNotice(view(), 0);
   }));
   if (store->isFeedInterrupted()) showFeedNotice(view(), 0);
+  auto& keyboard = platform::ui::Keyboard::instance();
+  for (auto& connection : keyboardConnections_) QObject::disconnect(connection);
+  keyboardConnections_ = {
+      QObject::connect(&keyboard, &platform::ui::Keyboard::willShow, root_, [this](QRect end) { keyboardWillShow(end); }),
+      QObject::connect(&keyboard, &platform::ui::Keyboard::willHide, root_, [this](QRect) { keyboardWillHide(); })};
   store->setCommodityDetailVC(weakSelf());
   paintNavigationBar();
   initDetailPageWithDetailScrollView();
@@ -294,6 +301,8 @@ void Quotation_CommodityDetailVC::viewWillDisappear(bool animated) {
   Quotation_BaseVC::viewWillDisappear(animated);
   if (moreAction_ && moreAction_->isViewLoaded()) moreAction_->view()->setParent(nullptr);
   observers_.clear();
+  for (auto& connection : keyboardConnections_) QObject::disconnect(connection);
+  keyboardConnections_.clear();
   hideGuidePageView();
   if (auto* view = mainViewOf(currentPageType_); view && view->mainGraph()) view->mainGraph()->threadClose();
   if (const auto store = detailStore()) {
@@ -425,13 +434,10 @@ void Quotation_CommodityDetailVC::cleanAllMainView() {
     // The header and the web view are kept for the next table.
     if (header_) header_->setParent(holder_);
     if (webView_) webView_->setParent(holder_);
-    delete table_;
-    table_ = nullptr;
+    delete table_.data();
   }
-  delete chartCell_;
-  chartCell_ = nullptr;
-  delete webCell_;
-  webCell_ = nullptr;
+  delete chartCell_.data();
+  delete webCell_.data();
 }
 
 void Quotation_CommodityDetailVC::repaintAllMainView() {
@@ -689,6 +695,7 @@ void Quotation_CommodityDetailVC::addOneprderViewController(std::shared_ptr<plat
   const int height = rules::quickOrderHeight(store ? store->curTradeModeID() : std::nullopt,
                                              store ? store->startData()->signalMarketModel : std::string());
   oneprder_ = controller;
+  oneprderLift_ = 0;
   const QRect frame(0, root_->height() - height - kBottomBarHeight, root_->width(), height);
   addChildView(controller, root_, frame);
   controller->view()->setObjectName(QStringLiteral("oneprderView"));
@@ -698,6 +705,32 @@ void Quotation_CommodityDetailVC::addOneprderViewController(std::shared_ptr<plat
 void Quotation_CommodityDetailVC::removeOneprderView() {
   for (const auto& child : childViewControllers())
     if (child->isViewLoaded() && child->view()->parentWidget() == root_) child->view()->hide();
+}
+
+void Quotation_CommodityDetailVC::keyboardWillShow(const QRect& endFrame) {
+  const int height = endFrame.height();
+  if (Screen::height() == 480) {
+    auto* window = platform::ui::Window::key();
+    if (QWidget* rootView = window && window->rootViewController() ? window->rootViewController()->view() : nullptr)
+      rootView->move(0, -height);
+    return;
+  }
+  const auto quick = oneprder_.lock();
+  if (!quick || !quick->isViewLoaded()) return;
+  quick->view()->move(quick->view()->x(), quick->view()->y() + oneprderLift_ - height);
+  oneprderLift_ = height;
+}
+
+void Quotation_CommodityDetailVC::keyboardWillHide() {
+  if (Screen::height() == 480) {
+    auto* window = platform::ui::Window::key();
+    if (QWidget* rootView = window && window->rootViewController() ? window->rootViewController()->view() : nullptr)
+      rootView->move(0, 0);
+    return;
+  }
+  const auto quick = oneprder_.lock();
+  if (quick && quick->isViewLoaded()) quick->view()->move(quick->view()->x(), quick->view()->y() + oneprderLift_);
+  oneprderLift_ = 0;
 }
 
 void Quotation_CommodityDetailVC::tradeButtonClickHandle() {

@@ -115,6 +115,10 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   // Embeds `controller`'s view above the bottom bar (the quick order window).
   void addOneprderViewController(std::shared_ptr<platform::ui::ViewController> controller);
   platform::ui::ViewController* oneprderViewController() const { return oneprder_.lock().get(); }
+  // The keyboard lifts the quick order window (the whole screen on a
+  // 480-point screen) and puts it back when it goes.
+  void keyboardWillShow(const QRect& endFrame);
+  void keyboardWillHide();
   platform::ui::Label* buyLabel() const { return buyLabel_; }
   platform::ui::Label* sellLabel() const { return sellLabel_; }
   QWidget* bottomMenuView() const { return bottomBar_; }
@@ -194,9 +198,10 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   Quotation_ResizingView* root_ = nullptr;
   QWidget* holder_ = nullptr;  // hidden owner of the cells, header and web view
   platform::ui::ScrollView* scroll_ = nullptr;
-  platform::ui::TableView* table_ = nullptr;
-  platform::ui::TableViewCell* chartCell_ = nullptr;
-  platform::ui::TableViewCell* webCell_ = nullptr;
+  // Guarded: the window may take the view tree down before the screen ends.
+  QPointer<platform::ui::TableView> table_;
+  QPointer<platform::ui::TableViewCell> chartCell_;
+  QPointer<platform::ui::TableViewCell> webCell_;
   CustomPageControl* pageControl_ = nullptr;
   QPointer<Quotation_PaintMainView> minLineMainView_;
   QPointer<Quotation_PaintMainView> kLineMainView_;
@@ -217,6 +222,8 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   bool hasComments_ = false;
   bool isMyCommodity_ = false;
   std::weak_ptr<platform::ui::ViewController> oneprder_;
+  int oneprderLift_ = 0;  // how far the quick order window is lifted now
+  std::vector<QMetaObject::Connection> keyboardConnections_;
 
   QPointer<QWidget> guide_;
   int guideStep_ = 0;

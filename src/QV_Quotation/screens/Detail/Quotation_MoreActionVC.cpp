@@ -5,6 +5,7 @@
 #include "QV_Quotation/screens/Base/Quotation_BaseVC.h"
 #include "QV_Quotation/screens/Base/Quotation_Icons.h"
 #include "QV_Quotation/screens/Detail/Quotation_DetailRules.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -41,6 +42,7 @@ void Quotation_MoreActionVC::loadView() {
   auto* root = new MoreActionRoot(*this);
   root->setObjectName(QStringLiteral("moreActionView"));
   root->setGeometry(platform::ui::Screen::bounds());
+  platform::ui::layout::setOverlay(root);  // a pop-up over the screen, closed by a tap beside it
   balloon_ = new platform::ui::View(root);
   balloon_->setObjectName(QStringLiteral("moreActionBalloon"));
   balloon_->setBackgroundColor(QColor(40, 40, 44, 235));
