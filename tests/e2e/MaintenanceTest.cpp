@@ -57,7 +57,8 @@ TEST_F(MaintenanceTest, APageOfTheOperatorsOwnCaLoads) {
                                {waitFor("Framework_ServerUpdateVC"),
                                 waitForSignal("loaded"),
                                 {{"screenshot", shot}},
-                                {{"quit", 0}}}}});
+                                {{"quit", 0}}}}},
+                              {"--verbose"});  // the load is reported at INFO
   const bool loaded = waitForOutput(client, "maintenance page loaded");
   signal("loaded");
   ASSERT_EQ(waitForClient(client), 0);

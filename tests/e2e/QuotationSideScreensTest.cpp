@@ -75,7 +75,8 @@ TEST_F(QuotationSideScreensTest, SearchByInitialsAddsToMyCommoditiesAndOpensTheD
       waitFor("Quotation_CommodityDetailVC"),
       {{"screenshot", detail}},
       {{"tapTab", 2}},
-      sideWaitForText("standInList", "(^|\\n)01_0101($|\\n)"),
+      waitFor("Quotation_MyCommodityVC"),
+      sideWaitForText("commodityNameLabel", "^白银$"),
       {{"screenshot", mine}},
       {{"quit", 0}},
   };
