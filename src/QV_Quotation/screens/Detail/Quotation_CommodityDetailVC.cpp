@@ -577,6 +577,7 @@ void Quotation_CommodityDetailVC::initView() {
   overlay->setObjectName(QStringLiteral("guidePageView"));
   overlay->setBackgroundColor(QColor(0, 0, 0, 128));
   overlay->setGeometry(host->rect());
+  platform::ui::layout::setOverlay(overlay);  // a one-time guide over the screen, closed by a tap
   auto* text = new Label(bundleText("detailGuidePaging"), overlay);
   text->setObjectName(QStringLiteral("guideText"));
   text->setTextColor(Qt::white);
