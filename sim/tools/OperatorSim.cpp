@@ -70,6 +70,7 @@
 #include "platform/text/Gb18030.h"
 #include "quotation/CommentServlet.h"
 #include "quotation/DemoHistory.h"
+#include "quotation/F10Pages.h"
 #include "quotation/HistoryFiles.h"
 #include "quotation/QuotationServer.h"
 
@@ -394,6 +395,20 @@ int main(int argc, char** argv) {
         for (const auto& commodity : quotation.market().commodities(info.marketID))
           commented.emplace_back(commodity.marketID, commodity.commodityID);
       comments.addDemoComments(commented);
+      // The first market's second commodity has its comments closed.
+      if (commented.size() > 1) comments.close(commented[1].first, commented[1].second);
+    }
+    // The commodities' F10 pages at the file server's address ("FS" of
+    // "getsa"): the first market's third commodity has none and its fourth
+    // answers only after the client's time-out.
+    {
+      std::vector<sim::quotation::DemoCommodity> all;
+      for (const auto& info : quotation.market().markets())
+        for (const auto& commodity : quotation.market().commodities(info.marketID)) all.push_back(commodity);
+      sim::F10PageOptions f10;
+      if (all.size() > 2) f10.missing = all[2].marketID + "|" + all[2].commodityID;
+      if (all.size() > 3) f10.slow = all[3].marketID + "|" + all[3].commodityID;
+      sim::installF10Pages(web, all, f10);
     }
     // The markets' trading servers, with demo traders and real sessions, and
     // the trading modules' funds answers on the same servlets.

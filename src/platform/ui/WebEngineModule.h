@@ -33,7 +33,7 @@ namespace webengine {
 
 // Bumped whenever a declaration below changes; a module of another version is
 // not used.
-inline constexpr int kInterfaceVersion = 3;
+inline constexpr int kInterfaceVersion = 4;
 // The module's entry point: Engine* (const Setup&).
 inline constexpr const char* kCreateSymbol = "velk_createWebEngine";
 
@@ -66,6 +66,8 @@ class Engine {
   virtual void load(const QUrl& url) = 0;
   virtual void setHtml(const QString& html, const QUrl& baseUrl) = 0;
   virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) = 0;
+  // Whether the page's own scripts run; runJavaScript works either way.
+  virtual void setScriptsEnabled(bool enabled) = 0;
   virtual bool canGoBack() const = 0;
   virtual bool canGoForward() const = 0;
   virtual void back() = 0;

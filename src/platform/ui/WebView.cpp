@@ -265,6 +265,11 @@ void WebView::evaluateJavaScript(const QString& script, std::function<void(const
   if (engine_) engine_->runJavaScript(script, std::move(callback));
 }
 
+void WebView::setScriptsEnabled(bool enabled) {
+  scriptsEnabled_ = enabled;
+  if (engine_) engine_->setScriptsEnabled(enabled);
+}
+
 bool WebView::canGoBack() const { return engine_ && engine_->canGoBack(); }
 bool WebView::canGoForward() const { return engine_ && engine_->canGoForward(); }
 void WebView::goBack() {

@@ -71,6 +71,10 @@ class WebView : public QWidget, private webengine::Host {
   void loadHtml(const QString& html, const QUrl& baseUrl = QUrl());
   // Runs `script` in the main frame; the callback gets its result on the main thread.
   void evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> callback = {});
+  // Whether the page's own scripts run (on by default); evaluateJavaScript
+  // works either way.
+  void setScriptsEnabled(bool enabled);
+  bool scriptsEnabled() const { return scriptsEnabled_; }
 
   bool canGoBack() const;
   bool canGoForward() const;
@@ -122,6 +126,7 @@ class WebView : public QWidget, private webengine::Host {
   bool stopRequested_ = false;
   QUrl refused_;           // a navigation the delegate refused: its news is dropped
   double progress_ = 0;
+  bool scriptsEnabled_ = true;
 };
 
 }  // namespace platform::ui

@@ -12,6 +12,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -140,8 +142,17 @@ class EngineOverQtWebEngine final : public webengine::Engine {
   }
   void setHtml(const QString& html, const QUrl& baseUrl) override { view_->setHtml(html, baseUrl); }
   void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) override {
-    if (callback) view_->page()->runJavaScript(script, [cb = std::move(callback)](const QVariant& v) { cb(v); });
-    else view_->page()->runJavaScript(script);
+    // With the page's scripts off, the app's own script runs in the
+    // application's world, which the setting does not stop.
+    const quint32 world = scriptsEnabled_ ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
+    if (callback)
+      view_->page()->runJavaScript(script, world, [cb = std::move(callback)](const QVariant& v) { cb(v); });
+    else
+      view_->page()->runJavaScript(script, world);
+  }
+  void setScriptsEnabled(bool enabled) override {
+    scriptsEnabled_ = enabled;
+    view_->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
   }
   bool canGoBack() const override { return view_->history()->canGoBack(); }
   bool canGoForward() const override { return view_->history()->canGoForward(); }
@@ -154,6 +165,7 @@ class EngineOverQtWebEngine final : public webengine::Engine {
 
  private:
   QPointer<QWebEngineView> view_;
+  bool scriptsEnabled_ = true;
 };
 
 }  // namespace
