@@ -7,6 +7,7 @@
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_FormatTools.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
@@ -38,6 +39,8 @@ class Framework_EconomicObserverMemberCell final : public platform::ui::TableVie
     economicImage = new platform::ui::ImageView(this);
     economicImage->setObjectName(QStringLiteral("economicImage"));
     economicImage->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFill);
+    platform::ui::layout::setTextCutAllowed(economicTitle);
+    platform::ui::layout::setTextCutAllowed(introduce);
   }
   platform::ui::Label* economicTitle;
   platform::ui::Label* createTime;
@@ -79,7 +82,7 @@ void Framework_EconomicObserverMemberVC::viewDidLoad() {
   auto* fill = new QVBoxLayout(view());
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(tableView_);
-  tableView_->registerCell(QString::fromLatin1(kObserverNewsCellID), [] {
+  tableView_->registerCell(QString::fromLatin1(kObserverNewsCellID), [](const QString&) {
     return new Framework_EconomicObserverMemberCell(QString::fromLatin1(kObserverNewsCellID));
   });
   tableView_->setDataSource(this);

@@ -8,6 +8,7 @@
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 
 namespace {
@@ -86,7 +87,7 @@ void Framework_EconomicObserverVC::initData() {
     setBtnClick();
     return;
   }
-  const int width = view()->width() > 0 ? view()->width() : 320;
+  const int width = view()->width() > 0 ? view()->width() : static_cast<int>(platform::ui::Screen::width());
   slideView_->setTabBarFrame(QRect(0, 0, width - kChoiceButtonWidth, kObserverTabBarHeight));
   platform::ui::SlideTabBarStyle style;
   style.itemColor = Qt::black;

@@ -10,6 +10,7 @@
 #include "QV_FrameWork/Controller/EconomicObserver/Framework_EconomicObserverMemberVC.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_FormatTools.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
@@ -82,6 +83,7 @@ void Framework_MemberDetailVC::initCenterView() {
   bold.setPointSizeF(15);
   bold.setBold(true);
   memberNameLabel_->setFont(bold);
+  platform::ui::layout::setTextCutAllowed(memberNameLabel_);
   starsView_ = new Framework_CWStarRateView(frame_);
   starsView_->setObjectName(QStringLiteral("starsView"));
   ratioLabel_ = new platform::ui::Label(frame_);

@@ -13,6 +13,7 @@
 #include "QV_FrameWork/Utils/MemberSearch/Framework_ArraySearchManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -79,6 +80,9 @@ class Framework_SelectedMemberVCCell final : public platform::ui::TableViewCell 
     openAccountBtn->setBorderWidth(0.5);
     openAccountBtn->setCornerRadius(5);
     for (auto* button : {callBtn, openAccountBtn}) button->setFocusPolicy(Qt::StrongFocus);
+    // Long names and headlines end in "…".
+    platform::ui::layout::setTextCutAllowed(memberName);
+    platform::ui::layout::setTextCutAllowed(memberIntroduce);
   }
 
   platform::ui::ImageView* memberLogo;
@@ -133,7 +137,7 @@ void Framework_MemberListVC::viewDidLoad() {
   gradingBtn_->addAction([this](platform::ui::Button&) { gradingBtnClick(); });
   tableView_ = new TableView(frame);
   tableView_->setObjectName(QStringLiteral("memberTable"));
-  tableView_->registerCell(QString::fromLatin1(kSelectedMemberCellID), [] {
+  tableView_->registerCell(QString::fromLatin1(kSelectedMemberCellID), [](const QString&) {
     return new Framework_SelectedMemberVCCell(QString::fromLatin1(kSelectedMemberCellID));
   });
   tableView_->setAllowsSelection(false);

@@ -14,10 +14,9 @@
 #include "HttpTrade/Communicate/ProtocolGetReponseVO.h"
 #include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
 #include "QV_FrameWork/Controller/MemberCenter/Framework_MemberCenterSupport.h"
+#include "QV_FrameWork/Utils/MemberSearch/Framework_ArraySearchManager.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
-
-class Framework_ArraySearchManager;
 
 class Framework_MemberListVC final : public Framework_BaseViewController,
                                      public platform::ui::TableViewDataSource,

@@ -11,6 +11,7 @@
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -75,6 +76,7 @@ void Framework_MemberOpenAccountVC::viewDidLoad() {
   countDownLabel_->setTextAlignment(Qt::AlignHCenter);
   countDownLabel_->setTextColor(QColor(235, 37, 33));
   countDownLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  platform::ui::layout::setOverlay(countDownLabel_);  // the code button's own title
   submitBtn_ = new platform::ui::Button(membercenter::text("memberSubmitApplication"), content);
   submitBtn_->setObjectName(QStringLiteral("submitBtn"));
   submitBtn_->setFocusPolicy(Qt::StrongFocus);

@@ -11,6 +11,7 @@
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
@@ -90,6 +91,7 @@ class Framework_MemberAboutUsCell final : public platform::ui::TableViewCell {
     labelContent = new platform::ui::Label(this);
     labelContent->setObjectName(QStringLiteral("labelContent"));
     labelContent->setNumberOfLines(2);
+    platform::ui::layout::setTextCutAllowed(labelContent);
   }
   platform::ui::Label* labelName;
   platform::ui::Label* labelContent;
@@ -139,7 +141,7 @@ void Framework_MemberRangeOfMarketVC_FrameWork::viewDidLoad() {
   Framework_BaseViewController::viewDidLoad();
   tableView_ = memberPageTable(view(), "marketTable");
   tableView_->registerCell(QString::fromLatin1(kMarketVCCellID),
-                           [] { return new Framework_MarketVCCell(QString::fromLatin1(kMarketVCCellID)); });
+                           [](const QString&) { return new Framework_MarketVCCell(QString::fromLatin1(kMarketVCCellID)); });
   tableView_->setAllowsSelection(false);
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
@@ -234,8 +236,8 @@ void Framework_MemberAboutUsVC::viewDidLoad() {
   Framework_BaseViewController::viewDidLoad();
   tableView_ = memberPageTable(view(), "aboutUsTable");
   tableView_->registerCell(QString::fromLatin1(kAboutUsCellID),
-                           [] { return new Framework_MemberAboutUsCell(QString::fromLatin1(kAboutUsCellID)); });
-  tableView_->registerCell(QString::fromLatin1(kAboutUsIntroduceCellID), [] {
+                           [](const QString&) { return new Framework_MemberAboutUsCell(QString::fromLatin1(kAboutUsCellID)); });
+  tableView_->registerCell(QString::fromLatin1(kAboutUsIntroduceCellID), [](const QString&) {
     return new Framework_MemberAboutUsIntroduceCell(QString::fromLatin1(kAboutUsIntroduceCellID));
   });
   tableView_->setDataSource(this);
