@@ -61,8 +61,8 @@ TEST_F(MemberScreensTest, ListWritesTheDefaultGradeBackAndKeepsTheGradeOrderForS
 
   ASSERT_TRUE(ui::tap(*window, QStringLiteral("gradingBtn")));
   EXPECT_EQ(shownIds(*list), (std::vector<std::string>{"1003", "1001", "1002"}));
-  // Market 1002's name finds members 1002 and 1003; the result comes sorted by grade.
-  ASSERT_TRUE(ui::fill(*window, QStringLiteral("searchBar"), QStringLiteral("南方")));
+  // Their codes at the markets find members 1002 ("0034") and 1003 ("0031"); the result comes sorted by grade.
+  ASSERT_TRUE(ui::fill(*window, QStringLiteral("searchBar"), QStringLiteral("003")));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return list->dataArray().size() == 2; }));
   EXPECT_EQ(shownIds(*list), (std::vector<std::string>{"1003", "1002"}));
   ASSERT_TRUE(ui::tap(*window, QStringLiteral("defaultBtn")));
@@ -97,12 +97,14 @@ TEST_F(MemberScreensTest, MemberPageShowsQrMarketsAndOpensTheFormOnlyAfterAKnown
   ui::settle();
   auto* row1 = ui::find(*window, QStringLiteral("marketRow1"));
   ASSERT_NE(row1, nullptr);
-  EXPECT_FALSE(ui::findIn(row1, QStringLiteral("openAccountBtn"))->isVisible()) << "no opening address";
+  auto* rowButton = row1->findChild<QWidget*>(QStringLiteral("openAccountBtn"));
+  ASSERT_NE(rowButton, nullptr);
+  EXPECT_TRUE(rowButton->isHidden()) << "no opening address";
   testsupport::saveScreenshot(window->widget(), "member-page.png");
 
   page->btnGotoOpenAccountVCClick();
   ui::settle();
-  EXPECT_NE(dynamic_cast<Framework_MemberOpenAccountVC*>(navigation->topViewController().get()), nullptr);
+  EXPECT_NE(dynamic_cast<Framework_MemberOpenAccountVC*>(navigation->topViewController()), nullptr);
 }
 
 TEST_F(MemberScreensTest, MemberWithoutKnownMarketsGetsTheUnsupportedAlert) {

@@ -31,7 +31,7 @@ TEST_F(ObserverScreensTest, AFocusMemberTheStoreLostIsDroppedAndTheChoiceOpens) 
   Framework_NSUserDefaultsTools::setSelectedMemberID(std::vector<std::string>{"1003", "1007"});
   auto home = showObserver();
   EXPECT_EQ(Framework_NSUserDefaultsTools::selectedMemberID(), (std::vector<std::string>{"1003"}));
-  EXPECT_NE(dynamic_cast<Framework_EconomicObserverFoucsMemberVC*>(navigation->topViewController().get()), nullptr);
+  EXPECT_NE(dynamic_cast<Framework_EconomicObserverFoucsMemberVC*>(navigation->topViewController()), nullptr);
   EXPECT_TRUE(home->dataArray().empty());
 }
 
@@ -71,7 +71,7 @@ TEST_F(ObserverScreensTest, TwoFocusMembersShowTheirNewsAndARowOpensItsDetail) {
   EXPECT_EQ(home->currentMemberVC()->selectedMember().memberID, "1001");
   page->didSelectRowAtIndexPath(*page->tableView(), {0, 0});
   ui::settle();
-  auto* detail = dynamic_cast<Framework_EconomicObserverDetilVC*>(navigation->topViewController().get());
+  auto* detail = dynamic_cast<Framework_EconomicObserverDetilVC*>(navigation->topViewController());
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->url(), store->quenda_detailURL().value_or("") + "news/24.html");
   EXPECT_EQ(detail->econmicObj().newsID, "24");
