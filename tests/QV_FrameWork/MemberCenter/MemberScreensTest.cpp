@@ -62,12 +62,12 @@ TEST_F(MemberScreensTest, ListWritesTheDefaultGradeBackAndKeepsTheGradeOrderForS
   ASSERT_TRUE(ui::tap(*window, QStringLiteral("gradingBtn")));
   EXPECT_EQ(shownIds(*list), (std::vector<std::string>{"1003", "1001", "1002"}));
   // Their codes at the markets find members 1002 ("0034") and 1003 ("0031"); the result comes sorted by grade.
-  ASSERT_TRUE(ui::fill(*window, QStringLiteral("searchBar"), QStringLiteral("003")));
+  ASSERT_TRUE(ui::fill(list->searchBar()->textField(), QStringLiteral("003")));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return list->dataArray().size() == 2; }));
   EXPECT_EQ(shownIds(*list), (std::vector<std::string>{"1003", "1002"}));
   ASSERT_TRUE(ui::tap(*window, QStringLiteral("defaultBtn")));
   EXPECT_EQ(shownIds(*list), (std::vector<std::string>{"1002", "1003"}));
-  ASSERT_TRUE(ui::fill(*window, QStringLiteral("searchBar"), QStringLiteral("没有这个")));
+  ASSERT_TRUE(ui::fill(list->searchBar()->textField(), QStringLiteral("没有这个")));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return list->dataArray().empty(); }));
   EXPECT_TRUE(list->noDateView()->isVisible());
 }
@@ -316,18 +316,20 @@ TEST_F(MemberScreensTest, OpeningPageLoadsOnlyUnderTheTrustedCa) {
   };
   Served good = serve(trusted);
   Served bad = serve(stranger);
-  const auto pageText = [&](Framework_OpenAccountOnlineVC& page) {
-    QVariant body;
-    testsupport::pumpUntil(
+  // Whether the page comes to show `expected` within a minute.
+  const auto pageShows = [&](Framework_OpenAccountOnlineVC& page, const QString& expected) {
+    QString body;
+    const bool shown = testsupport::pumpUntil(
         [&] {
           if (page.webView()->isLoading()) return false;
           page.webView()->evaluateJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
-                                             [&](const QVariant& v) { body = v; });
+                                             [&](const QVariant& v) { body = v.toString(); });
           testsupport::pumpFor(100ms);
-          return !body.toString().isEmpty();
+          return body.contains(expected);
         },
         60s);
-    return body.toString();
+    if (!shown) ADD_FAILURE() << "the page shows: " << body.toStdString();
+    return shown;
   };
   const auto open = [&](const std::string& url) {
     auto page = std::make_shared<Framework_OpenAccountOnlineVC>();
@@ -337,19 +339,19 @@ TEST_F(MemberScreensTest, OpeningPageLoadsOnlyUnderTheTrustedCa) {
     return page;
   };
   auto trustedPage = open("https://127.0.0.1:" + std::to_string(good.port) + sim::kMemberOpeningPagePath);
-  const QString shown = pageText(*trustedPage);
-  if (shown.isEmpty()) {
+  if (!platform::ui::WebView::engineLoaded()) {
     good.server->stop(), bad.server->stop();
     good.thread.join(), bad.thread.join();
     platform::ui::WebView::setTrustedCAFile("");
     GTEST_SKIP() << "Qt WebEngine did not load a page in this environment";
   }
-  EXPECT_TRUE(shown.contains(QStringLiteral("请填写开户资料"))) << shown.toStdString();
+  EXPECT_TRUE(pageShows(*trustedPage, QStringLiteral("请填写开户资料")));
   testsupport::saveScreenshot(window->widget(), "member-opening-page.png");
   auto refused = open("https://127.0.0.1:" + std::to_string(bad.port) + sim::kMemberOpeningPagePath);
-  EXPECT_TRUE(pageText(*refused).contains(QString::fromUtf8(mainpage::kRetryLaterHtml)));
+  EXPECT_TRUE(pageShows(*refused, QString::fromUtf8(mainpage::kRetryLaterHtml)));
+  testsupport::saveScreenshot(window->widget(), "member-opening-refused.png");
   auto plain = open(server.url("/observer/detail/news/24.html"));
-  EXPECT_TRUE(pageText(*plain).contains(QStringLiteral("会员要闻第24期")));
+  EXPECT_TRUE(pageShows(*plain, QStringLiteral("会员要闻第24期")));
   good.server->stop(), bad.server->stop();
   good.thread.join(), bad.thread.join();
   platform::ui::WebView::setTrustedCAFile("");
