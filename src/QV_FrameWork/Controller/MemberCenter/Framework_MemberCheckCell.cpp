@@ -38,16 +38,18 @@ void Framework_MemberCheckCell::setStateText(const QString& state) {
   state_->setText(state);
   state_->setVisible(!state.isEmpty());
   check_->setVisible(state.isEmpty());
+  logo_->move(state.isEmpty() ? width() / 2 - 14 : 4, 6);
 }
 
 void Framework_MemberCheckCell::resizeEvent(QResizeEvent* event) {
   CollectionViewCell::resizeEvent(event);
   const int w = width();
   const int h = height();
-  logo_->setGeometry(w / 2 - 16, 4, 32, 32);
+  logo_->setGeometry(state_->isHidden() ? w / 2 - 14 : 4, 6, 28, 28);
   name_->setGeometry(2, h - 20, w - 4, 18);
   check_->setGeometry(w - 18, 2, 16, 16);
-  state_->setGeometry(w - 40, 2, 38, 14);
+  // The state of an earlier application takes the mark's place, beside the logo.
+  state_->setGeometry(34, 2, w - 35, 14);
 }
 
 void Framework_MemberCheckCell::keyPressEvent(QKeyEvent* event) {

@@ -75,6 +75,7 @@ void Framework_MemberOpenAccountVC::viewDidLoad() {
   countDownLabel_->setObjectName(QStringLiteral("countDownLabel"));
   countDownLabel_->setTextAlignment(Qt::AlignHCenter);
   countDownLabel_->setTextColor(QColor(235, 37, 33));
+  countDownLabel_->setFont(platform::ui::systemFont(13));
   countDownLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   platform::ui::layout::setOverlay(countDownLabel_);  // the code button's own title
   submitBtn_ = new platform::ui::Button(membercenter::text("memberSubmitApplication"), content);
@@ -100,8 +101,8 @@ void Framework_MemberOpenAccountVC::layoutForm(QSize size) {
   int y = 34 + collectionViewHeight_ + 10;
   phoneField_->setGeometry(10, y, w - 20, kOpenAccountFieldHeight);
   y += kOpenAccountFieldHeight + 8;
-  codeField_->setGeometry(10, y, w - 135, kOpenAccountFieldHeight);
-  getVerifyBtn_->setGeometry(w - 118, y, 108, kOpenAccountFieldHeight);
+  codeField_->setGeometry(10, y, w - 144, kOpenAccountFieldHeight);
+  getVerifyBtn_->setGeometry(w - 128, y, 118, kOpenAccountFieldHeight);
   countDownLabel_->setGeometry(getVerifyBtn_->rect());
   y += kOpenAccountFieldHeight + 8;
   weixinField_->setGeometry(10, y, w - 20, kOpenAccountFieldHeight);
