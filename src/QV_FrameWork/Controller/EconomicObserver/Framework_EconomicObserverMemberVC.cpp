@@ -93,14 +93,20 @@ void Framework_EconomicObserverMemberVC::viewDidLoad() {
   noResultView_->setTextColor(QColor(150, 150, 150));
   noResultView_->setGeometry(0, 40, static_cast<int>(platform::ui::Screen::width()), 30);
   noResultView_->hide();
+  // No footer rows: the table draws separators under its rows only.
   initData();
-  tableView_->setTableFooterView(new QWidget());
 }
 
 void Framework_EconomicObserverMemberVC::viewDidAppear(bool animated) {
   Framework_BaseViewController::viewDidAppear(animated);
   if (!tableView_->refreshHeader()) tableView_->setRefreshHeader([this] { headerRereshing(); });
   if (!tableView_->loadMoreFooter()) tableView_->setLoadMoreFooter([this] { footerRereshing(); });
+}
+
+void Framework_EconomicObserverMemberVC::viewDidLayoutSubviews() {
+  Framework_BaseViewController::viewDidLayoutSubviews();
+  // A new size may bring rows into sight: fill them.
+  if (tableView_ && !dataArray_.empty()) tableView_->reloadData();
 }
 
 void Framework_EconomicObserverMemberVC::initData() {

@@ -50,6 +50,7 @@ class Framework_EconomicObserverMemberVC final : public Framework_BaseViewContro
  protected:
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
 
  private:
   using Items = Framework_EconomicObserverNews::Items;

@@ -115,8 +115,8 @@ void Framework_MemberDetailVC::layoutParts(QSize size) {
   memberLogoImageView_->setGeometry(10, top + 10, 56, 56);
   const int qrLeft = w - kMemberQRSide - 8;
   memberNameLabel_->setGeometry(74, top + 6, std::max(40, qrLeft - 80), 40);
-  starsView_->setGeometry(74, top + 48, 90, 18);
-  ratioLabel_->setGeometry(168, top + 47, std::max(20, qrLeft - 172), 20);
+  starsView_->setGeometry(74, top + 48, 80, 16);
+  ratioLabel_->setGeometry(157, top + 46, std::max(20, qrLeft - 159), 20);
   gradeButton_->setGeometry(74, top + 70, 56, 24);
   openAccountButton_->setGeometry(138, top + 70, std::min(84, std::max(40, qrLeft - 142)), 24);
   QRImageView_->setGeometry(qrLeft, top + 4, kMemberQRSide, kMemberQRSide);
