@@ -108,7 +108,7 @@ Framework_EconomicObserverDBManager::findEconomicObserver(const std::string& mem
   using Rows = std::optional<std::vector<NewsItem>>;
   return db_->perform<Rows>(std::nullopt, [&](SqlConnection& c) -> Rows {
     auto select = c.prepare(std::string("select ") + kObserverColumns +
-                            " from economicOberser where memberID = ? and newsID < ? and newsID >= ? "
+                            " from economicOberser where memberID = ? and status = 'Y' and newsID < ? and newsID >= ? "
                             "order by newsID desc");
     select.bindText(1, std::string_view(memberID)).bindInt64(2, below).bindInt64(3, atLeast);
     std::vector<NewsItem> rows;
@@ -132,7 +132,8 @@ std::vector<Framework_EconomicObserverDBManager::NewsItem> Framework_EconomicObs
     const std::string& memberID, std::int64_t top, std::size_t limit) {
   return db_->perform<std::vector<NewsItem>>({}, [&](SqlConnection& c) {
     auto select = c.prepare(std::string("select ") + kObserverColumns +
-                            " from economicOberser where memberID = ? and newsID <= ? order by newsID desc limit ?");
+                            " from economicOberser where memberID = ? and status = 'Y' and newsID <= ? "
+                            "order by newsID desc limit ?");
     select.bindText(1, std::string_view(memberID)).bindInt64(2, top).bindInt64(3, static_cast<std::int64_t>(limit));
     std::vector<NewsItem> rows;
     while (select.step() == SqlResult::Row) rows.push_back(observerRowOf(select));

@@ -37,8 +37,9 @@ class Framework_EconomicObserverDBManager {
   // the previous row (at most pagedcache::kMaxPlaceholdersPerGap per gap),
   // all in one transaction. Rows already stored are kept as they are.
   bool storeReply(const std::string& memberID, const std::vector<NewsItem>& rows);
-  // The member's items with atLeast <= newsID < below, highest first;
-  // nothing when the database cannot be read.
+  // The member's received items with atLeast <= newsID < below, highest
+  // first (placeholders, whose member id is empty, are never items); nothing
+  // when the database cannot be read.
   std::optional<std::vector<NewsItem>> findEconomicObserver(const std::string& memberID, std::int64_t below,
                                                             std::int64_t atLeast);
   // The member's largest newsID; 0 for none or a failure.
