@@ -93,6 +93,9 @@ TEST_F(ObserverNewsTest, AReplyStoresItsRowsAndPlaceholdersForTheSkippedIds) {
   EXPECT_EQ(stored->front().title, "title 30");
   EXPECT_FALSE(cache->saveEconomicObserver(30, "again", "", "", "", "", "1001", "Y"));
   EXPECT_TRUE(cache->saveEconomicObserver(30, "other member", "", "", "", "", "1002", "Y"));
+  // Placeholders carry the empty member id: never items, not even of a member "".
+  ASSERT_TRUE(cache->saveEconomicObserver(31, "", "", "", "", "", "", "Y"));
+  EXPECT_EQ(observerIdsOf(cache->cachedRun("", 10)), (ObserverIds{31})) << "29 is a placeholder, a gap";
 }
 
 TEST_F(ObserverNewsTest, TextsAndIdsComeBackAsStored) {
