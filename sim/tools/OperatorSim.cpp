@@ -62,6 +62,7 @@
 #include "media/DemoPictures.h"
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
+#include "central/MemberCentreDemo.h"
 #include "mall/MallPages.h"
 #include "mall/MallServer.h"
 #include "tls/TestCertificates.h"
@@ -383,6 +384,8 @@ int main(int argc, char** argv) {
     // Logos, trade-mode icons and the advertisement's picture.
     sim::installDemoPictures(web, demo, sim::demoMemberRows());
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
+    sim::installObserverNewsDemo(web.servlet("/observer/newsServlet"));
+    sim::installMemberCentrePages(web, "/observer/detail/", "/memberfiles");
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
     // The main page: its lists, rankings, advertisements, pages and pictures.
     sim::installMainPageDemo(web, userMarket, central, web.servlet("/hq/hqServlet"), demo.markets);
@@ -446,6 +449,11 @@ int main(int argc, char** argv) {
     }
     const int startupPort = startup.bind_to_any_port("127.0.0.1");
     if (startupPort <= 0) throw std::runtime_error("TLS server cannot listen");
+    // A member's online opening page, over TLS with a certificate of the demo's CA.
+    startup.Get(sim::kMemberOpeningPagePath, [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(sim::memberOpeningPageHtml(), "text/html; charset=utf-8");
+    });
+    sim::installMemberCentreDemo(central, "https://127.0.0.1:" + std::to_string(startupPort));
     if (ownMaintenancePage) {
       maintenanceURL = "https://127.0.0.1:" + std::to_string(startupPort) + kMaintenancePath;
       startup.Get(kMaintenancePath, [](const httplib::Request&, httplib::Response& response) {
