@@ -21,11 +21,15 @@ namespace platform::ui {
 
 namespace {
 
-// Where the engine module is looked for, in order: VELK_WEBENGINE_MODULE, the
-// module this build made, and beside the executable.
+// Where the engine module is looked for: VELK_WEBENGINE_MODULE alone when it
+// is set (a path that does not load leaves the process without web pages),
+// otherwise the module this build made, then beside the executable.
 std::vector<QString> webEngineModuleCandidates() {
   std::vector<QString> candidates;
-  if (const char* env = std::getenv("VELK_WEBENGINE_MODULE"); env && *env) candidates.push_back(QString::fromUtf8(env));
+  if (const char* env = std::getenv("VELK_WEBENGINE_MODULE"); env && *env) {
+    candidates.push_back(QString::fromUtf8(env));
+    return candidates;
+  }
 #ifdef VELK_WEBENGINE_MODULE_PATH
   candidates.push_back(QStringLiteral(VELK_WEBENGINE_MODULE_PATH));
 #endif

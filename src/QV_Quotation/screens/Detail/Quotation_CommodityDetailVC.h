@@ -27,6 +27,7 @@
 
 #include "QV_Quotation/Bridges/Quotation_ChartServices.h"
 #include "QV_Quotation/CustomView/Quotation_PaintMainView.h"
+#include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_CommodityInfo.h"
 #include "QV_Quotation/screens/Base/Quotation_BaseVC.h"
 #include "QV_Quotation/screens/Detail/Quotation_MoreActionVC.h"
 #include "platform/foundation/NotificationCenter.h"
