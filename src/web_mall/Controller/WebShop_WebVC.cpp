@@ -343,18 +343,9 @@ void WebShop_WebVC::shareButtnClickWithType(int type) {
         WebShop_UtilToos::showDialogWithMessage(WebShop_UtilToos::bundleText("NOWEIXIN"));
         return;
       }
-      WeChatWebPageMessage message;
-      message.title = product.title;
-      message.description = product.desc;
-      message.thumbData = webShopImageData(product.image);
-      message.webpageUrl = product.detailURL;
-      message.messageExt = "messageExt2";
-      message.mediaTagName = "WECHAT_TAG_JUMP_SHOWRANK";
-      WeChatSendRequest request;
-      request.bText = false;
-      request.message = message;
-      request.scene = type == 0 ? WeChatScene::Session : WeChatScene::Timeline;
-      client->sendReq(request);
+      client->sendReq(platform::services::weChatWebPageRequest(
+          product.title, product.desc, webShopImageData(product.image), product.detailURL,
+          type == 0 ? WeChatScene::Session : WeChatScene::Timeline));
       return;
     }
     case 2: {

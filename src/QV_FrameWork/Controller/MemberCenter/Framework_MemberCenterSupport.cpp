@@ -178,18 +178,9 @@ void shareToChannel(int type, const ShareContent& content, platform::ui::ViewCon
       framework_account::presentPrompt(screen, text("NOWEIXIN"));
       return;
     }
-    WeChatWebPageMessage message;
-    message.title = content.title;
-    message.description = content.description;
-    message.thumbData = jpegData(content.picture);
-    message.webpageUrl = content.url;
-    message.messageExt = "messageExt2";
-    message.mediaTagName = "WECHAT_TAG_JUMP_SHOWRANK";
-    WeChatSendRequest request;
-    request.bText = false;
-    request.message = std::move(message);
-    request.scene = type == 0 ? WeChatScene::Session : WeChatScene::Timeline;
-    client->sendReq(request);
+    client->sendReq(platform::services::weChatWebPageRequest(content.title, content.description,
+                                                             jpegData(content.picture), content.url,
+                                                             type == 0 ? WeChatScene::Session : WeChatScene::Timeline));
   } else if (type == 2) {
     const auto client = WeiboClient::shared();
     if (!client) return;
