@@ -8,9 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QImage>
-#include <QPainter>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "QV_Quotation/Page/Quotation_PageMinLine.h"
 #include "platform/ui/Canvas.h"
 #include "QuotationPaintBenchMain.h"
+#include "RecordedOpsReplay.h"
 
 namespace {
 
@@ -105,42 +104,6 @@ std::shared_ptr<Quotation_MemoryData> minLineBenchStore() {
   return store;
 }
 
-// The primitives a paint made, replayed with a bare QPainter.
-void replayMinLineOps(const std::vector<platform::ui::RecordingCanvas::Op>& ops, QImage& image) {
-  using Kind = platform::ui::RecordingCanvas::Kind;
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  for (const auto& op : ops) {
-    switch (op.kind) {
-      case Kind::Text: {
-        painter.setFont(op.font);
-        painter.setPen(op.color);
-        const QFontMetricsF metrics(op.font, &image);
-        painter.drawText(QPointF(op.points[0].x(), op.points[0].y() + metrics.ascent()), op.text);
-        break;
-      }
-      case Kind::FillRect:
-        painter.fillRect(op.rect, op.state.fillColor);
-        break;
-      case Kind::StrokeRect:
-        painter.setPen(QPen(op.state.strokeColor, op.state.lineWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(op.rect);
-        break;
-      case Kind::Line: {
-        painter.setRenderHint(QPainter::Antialiasing, op.state.antialias);
-        QPen pen(op.state.strokeColor, op.state.lineWidth);
-        if (!op.state.dashLengths.empty()) pen.setDashPattern({2, 2});
-        painter.setPen(pen);
-        painter.drawLine(op.points[0], op.points[1]);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-}
-
 std::shared_ptr<Quotation_PageMinLine> minLineBenchPage() {
   minLineBenchStore();
   return std::make_shared<Quotation_PageMinLine>(QRectF(QPointF(0, 0), kMinLineBenchSize));
@@ -168,7 +131,7 @@ void BM_MinLinePageReplay(benchmark::State& state) {
     QImage image((kMinLineBenchSize * kMinLineBenchScale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kMinLineBenchScale);
     image.fill(Qt::transparent);
-    replayMinLineOps(ops, image);
+    replayRecordedOps(ops, image);
     benchmark::DoNotOptimize(image);
   }
   state.counters["primitives"] = static_cast<double>(ops.size());

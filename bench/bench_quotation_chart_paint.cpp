@@ -6,9 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFontMetricsF>
 #include <QImage>
-#include <QPainter>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "QV_Quotation/Page/Quotation_PageBill.h"
 #include "platform/ui/Canvas.h"
 #include "QuotationPaintBenchMain.h"
+#include "RecordedOpsReplay.h"
 
 namespace {
 
@@ -92,43 +91,6 @@ std::shared_ptr<Quotation_MemoryData> chartBenchStore() {
   return store;
 }
 
-// The primitives a paint made, replayed with a bare QPainter.
-void replayChartOps(const std::vector<platform::ui::RecordingCanvas::Op>& ops, QImage& image) {
-  using Kind = platform::ui::RecordingCanvas::Kind;
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  for (const auto& op : ops) {
-    switch (op.kind) {
-      case Kind::Text: {
-        painter.setFont(op.font);
-        painter.setPen(op.color);
-        const QFontMetricsF metrics(op.font, &image);
-        painter.drawText(QPointF(op.points[0].x(), op.points[0].y() + metrics.ascent()), op.text);
-        break;
-      }
-      case Kind::FillRect:
-        painter.fillRect(op.rect, op.state.fillColor);
-        break;
-      case Kind::ClearRect:
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillRect(op.rect, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        break;
-      case Kind::StrokeRect:
-        painter.setPen(QPen(op.state.strokeColor, op.state.lineWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(op.rect);
-        break;
-      case Kind::Line:
-        painter.setPen(QPen(op.state.strokeColor, op.state.lineWidth));
-        painter.drawLine(op.points[0], op.points[1]);
-        break;
-      default:
-        break;
-    }
-  }
-}
-
 QImage chartImage() {
   QImage image((kChartSize * kChartScale).toSize(), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(kChartScale);
@@ -169,7 +131,7 @@ void BM_BillPageReplay(benchmark::State& state) {
   const auto ops = recordChart([&](Quotation_PaintContext& context) { page->paint(context); });
   for (auto _ : state) {
     QImage image = chartImage();
-    replayChartOps(ops, image);
+    replayRecordedOps(ops, image);
     benchmark::DoNotOptimize(image);
   }
   state.counters["primitives"] = static_cast<double>(ops.size());
@@ -196,7 +158,7 @@ void BM_QuotePanelReplay(benchmark::State& state) {
   });
   for (auto _ : state) {
     QImage image = chartImage();
-    replayChartOps(ops, image);
+    replayRecordedOps(ops, image);
     benchmark::DoNotOptimize(image);
   }
   state.counters["primitives"] = static_cast<double>(ops.size());

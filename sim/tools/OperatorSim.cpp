@@ -62,12 +62,16 @@
 #include "media/DemoPictures.h"
 #include "modules/TradingFundsDefaults.h"
 #include "news/NewsServlet.h"
+#include "central/MemberCentreDemo.h"
+#include "mall/MallPages.h"
+#include "mall/MallServer.h"
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/CommentServlet.h"
 #include "quotation/DemoHistory.h"
+#include "quotation/F10Pages.h"
 #include "quotation/HistoryFiles.h"
 #include "quotation/QuotationServer.h"
 
@@ -344,6 +348,11 @@ int main(int argc, char** argv) {
     demo.quotationHttpPort = web.port();
     demo.quotationScheme = "http";
     demo.markets = sim::mainPageDemoMarkets(web.baseURL());
+    // The web mall at the "ES" address, on a server of its own (MallServer.h says why).
+    sim::MallServer mallServer;
+    mallServer.start();
+    sim::installMallPages(mallServer);
+    demo.addresses["ES"] = mallServer.url(sim::kMallPath);
 
     sim::Servlet& userMarket = web.servlet(paths.userMarketPath);
     sim::installUserMarketDefaults(userMarket, demo);
@@ -375,6 +384,8 @@ int main(int argc, char** argv) {
     // Logos, trade-mode icons and the advertisement's picture.
     sim::installDemoPictures(web, demo, sim::demoMemberRows());
     sim::installMemberCentreDefaults(web.servlet("/observer/newsServlet"));
+    sim::installObserverNewsDemo(web.servlet("/observer/newsServlet"));
+    sim::installMemberCentrePages(web, "/observer/detail/", "/memberfiles");
     sim::installInvestmentDefaults(web.servlet("/hq/hqServlet"));
     // The main page: its lists, rankings, advertisements, pages and pictures.
     sim::installMainPageDemo(web, userMarket, central, web.servlet("/hq/hqServlet"), demo.markets);
@@ -387,6 +398,20 @@ int main(int argc, char** argv) {
         for (const auto& commodity : quotation.market().commodities(info.marketID))
           commented.emplace_back(commodity.marketID, commodity.commodityID);
       comments.addDemoComments(commented);
+      // The first market's second commodity has its comments closed.
+      if (commented.size() > 1) comments.close(commented[1].first, commented[1].second);
+    }
+    // The commodities' F10 pages at the file server's address ("FS" of
+    // "getsa"): the first market's third commodity has none and its fourth
+    // answers only after the client's time-out.
+    {
+      std::vector<sim::quotation::DemoCommodity> all;
+      for (const auto& info : quotation.market().markets())
+        for (const auto& commodity : quotation.market().commodities(info.marketID)) all.push_back(commodity);
+      sim::F10PageOptions f10;
+      if (all.size() > 2) f10.missing = all[2].marketID + "|" + all[2].commodityID;
+      if (all.size() > 3) f10.slow = all[3].marketID + "|" + all[3].commodityID;
+      sim::installF10Pages(web, all, f10);
     }
     // The markets' trading servers, with demo traders and real sessions, and
     // the trading modules' funds answers on the same servlets.
@@ -424,6 +449,11 @@ int main(int argc, char** argv) {
     }
     const int startupPort = startup.bind_to_any_port("127.0.0.1");
     if (startupPort <= 0) throw std::runtime_error("TLS server cannot listen");
+    // A member's online opening page, over TLS with a certificate of the demo's CA.
+    startup.Get(sim::kMemberOpeningPagePath, [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(sim::memberOpeningPageHtml(), "text/html; charset=utf-8");
+    });
+    sim::installMemberCentreDemo(central, "https://127.0.0.1:" + std::to_string(startupPort));
     if (ownMaintenancePage) {
       maintenanceURL = "https://127.0.0.1:" + std::to_string(startupPort) + kMaintenancePath;
       startup.Get(kMaintenancePath, [](const httplib::Request&, httplib::Response& response) {

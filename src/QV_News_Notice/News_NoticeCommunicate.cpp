@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "HttpTrade/Communicate/HttpTrade.h"
-#include "QV_News_Notice/Controller/News_Notice_StandInHomeVC.h"
+#include "QV_News_Notice/Controller/News_Notice_Screens.h"
 #include "QV_News_Notice/Controller/News_Notice_WelcomeNVC.h"
 #include "QV_News_Notice/News_NoticeMemoryData.h"
 #include "platform/ui/Storyboard.h"
@@ -56,5 +56,5 @@ void News_NoticeCommunicate::registerScreens() {
   platform::ui::Storyboard::registerScreen(News_Notice_WelcomeNVC::kStoryboard, News_Notice_WelcomeNVC::kIdentifier, [] {
     return std::make_shared<News_Notice_WelcomeNVC>(News_NoticeMemoryData::GetInstance()->news_noticeIdentifier());
   });
-  News_Notice_StandInHomeVC::registerStandIns();
+  News_Notice_Screens::registerAll();
 }

@@ -40,6 +40,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -332,6 +333,14 @@ class Runner : public QObject {
           return fail(name + " is no text field");
         }
         done("fill " + name);  // the text itself is not written (it may be a password)
+      } else if (step.contains("pressReturn")) {
+        const std::string name = step.at("pressReturn").get<std::string>();
+        QWidget* widget = usableWidget(name);
+        if (!widget) return retry(step, "text field " + name);
+        auto* field = qobject_cast<platform::ui::TextField*>(widget);
+        if (!field) return fail(name + " is no text field");
+        field->pressReturn();
+        done("pressReturn " + name);
       } else if (step.contains("tap")) {
         const std::string name = step.at("tap").get<std::string>();
         QWidget* widget = usableWidget(name);
@@ -370,6 +379,33 @@ class Runner : public QObject {
         if (!segments || index >= segments->numberOfSegments()) return retry(step, name + " segment");
         segments->tapSegment(index);
         done("tap segment " + name + " " + std::to_string(index));
+      } else if (step.contains("runJavaScript")) {
+        // Runs the script in the visible web view; with "pattern", again
+        // until its result (as text) matches.
+        QWidget* root = window_.widget();
+        platform::ui::WebView* web = nullptr;
+        for (auto* view : root ? root->findChildren<platform::ui::WebView*>() : QList<platform::ui::WebView*>())
+          if (view->isVisible()) web = view;
+        if (!web) return retry(step, "a visible web view");
+        if (!scriptResult_) {
+          if (!scriptAsked_) {
+            scriptAsked_ = true;
+            QPointer<Runner> self(this);
+            web->evaluateJavaScript(QString::fromStdString(step.at("runJavaScript").get<std::string>()),
+                                    [self](const QVariant& value) {
+                                      if (self) self->scriptResult_ = value.toString();
+                                    });
+          }
+          return retry(step, "the page's answer");
+        }
+        const QString result = *scriptResult_;
+        scriptResult_.reset();
+        scriptAsked_ = false;
+        if (step.contains("pattern") &&
+            !QRegularExpression(QString::fromStdString(step.at("pattern").get<std::string>())).match(result).hasMatch())
+          return retry(step, "a page answer matching " + step.at("pattern").get<std::string>() + " (got \"" +
+                                 result.left(80).toStdString() + "\")");
+        done("javascript answered " + result.left(80).toStdString());
       } else if (step.contains("tapRow")) {
         const QString text = QString::fromStdString(step.at("tapRow").get<std::string>());
         QWidget* root = window_.widget();
@@ -481,6 +517,8 @@ class Runner : public QObject {
   bool waitStarted_ = false;
   QElapsedTimer waitClock_;
   std::vector<std::pair<QPointer<QWidget>, QString>> textsAtStart_;  // of "waitForTextChange"
+  bool scriptAsked_ = false;                                          // of "runJavaScript"
+  std::optional<QString> scriptResult_;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 //       {"fill": "userNameTF", "text": "demo"},
 //       {"fill": "verifyCodeTF", "textOf": "logonVerifyCode"},
 //       {"tap": "logonBtn"},
+//       {"pressReturn": "newsSearchField"},
 //       {"tapTab": 3},
 //       {"tapRow": "华东商品现货市场"},
 //       {"dragRow": "铜", "to": "白银"},
@@ -43,7 +44,8 @@
 // wait ends after "timeoutMs" (default 10000). "reportScreen" writes
 // "screen A > B > C" (the class names) and "storyboard NAME/IDENTIFIER" of
 // the root screen when a storyboard made it, else "storyboard (none)".
-// "fill" acts as the user on the application's text fields (editing begins,
+// "pressReturn" presses the return key of the text field of that object
+// name (a search field's search key). "fill" acts as the user on the application's text fields (editing begins,
 // one key press per character); instead of "text", "textOf" names a value
 // only the running screen knows: "logonVerifyCode" is the verify code the
 // logon screen drew last (waited for until there is one). "tapTab" taps a

@@ -40,6 +40,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "web_mall/WebShop_Communicate.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
   Framework_registerQuotationModule();
   Framework_registerTradeManagerModule();
   Framework_registerNewsNoticeModule();
+  WebShop_Communicate::registerModule();
   Framework_registerLogonScreens();
   Framework_registerUserCenterScreens();
   Framework_CheckLogonThread::registerWithStore();

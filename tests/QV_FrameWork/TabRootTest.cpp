@@ -54,7 +54,7 @@ class RecordingQuotationClass final : public ProtocolQuotationCommunicateClass {
     return nullptr;
   }
   void setUserID(const std::optional<std::string>&) override {}
-  bool quotationInCommodityDetailVC() override { return false; }
+  bool quotationInCommodityDetailVC() override { return inDetail; }
   void setTradeMode(ViewController* controller, const std::optional<std::string>& tradeMode, bool isMyCommodity,
                     bool isFirstLoad) override {
     calls.push_back({controller, tradeMode, isMyCommodity, isFirstLoad});
@@ -68,6 +68,7 @@ class RecordingQuotationClass final : public ProtocolQuotationCommunicateClass {
   bool cleanHistoryKLineData() override { return true; }
 
   std::vector<TradeModeCall> calls;
+  bool inDetail = false;
 };
 
 class FakeQuotation final : public ProtocolQuotationCommunicate {
@@ -170,6 +171,18 @@ TEST_F(TabRootTest, BuildsFiveTabsAndRegistersItselfInTheStore) {
   ASSERT_NE(trade, nullptr);
   EXPECT_TRUE(trade->viewControllers().empty());
   EXPECT_NE(std::dynamic_pointer_cast<FrameWorkCommunicate>(store->frameWorkCommunicate()), nullptr);
+}
+
+TEST_F(TabRootTest, TheWindowTurnsToLandscapeOnlyWhileTheCommodityDetailShows) {
+  auto tabs = showTabRoot();
+  EXPECT_FALSE(tabs->rotateWindow());
+  EXPECT_EQ(window.orientation(), platform::ui::Orientation::Portrait);
+  quotationClass->inDetail = true;
+  EXPECT_TRUE(tabs->rotateWindow());
+  EXPECT_EQ(window.orientation(), platform::ui::Orientation::Landscape);
+  quotationClass->inDetail = false;
+  EXPECT_TRUE(tabs->rotateWindow()) << "back upright is always allowed";
+  EXPECT_EQ(window.orientation(), platform::ui::Orientation::Portrait);
 }
 
 TEST_F(TabRootTest, QuotationTabIsReplacedOnceThenKeepsItsScreenAndGetsTheWidgetLink) {

@@ -11,7 +11,9 @@
 
 #include "NewsFixture.h"
 #include "QV_News_Notice/Controller/News_Notice_BaseViewController.h"
-#include "QV_News_Notice/Controller/News_Notice_StandInHomeVC.h"
+#include "QV_News_Notice/Controller/Notice/Notice_MainViewController.h"
+#include "QV_News_Notice/Controller/Notice/Notice_MarketViewController.h"
+#include "QV_News_Notice/Utils/News_NoticeNSUserDefaultsTool.h"
 #include "QV_News_Notice/Controller/News_Notice_WelcomeNVC.h"
 #include "platform/foundation/VelkThread.h"
 #include "platform/ui/NavigationController.h"
@@ -37,6 +39,13 @@ class TitledScreen : public News_Notice_BaseViewController {
  private:
   QString title_;
 };
+
+// The notice home's markets have arrived and its shown page has loaded, so
+// no request of the test is left running when it ends.
+bool noticeHomeSettled(const Notice_MainViewController& home) {
+  return !home.isFetchingMarkets() && News_NoticeMemoryData::GetInstance()->noticeAvailableMarketInfo() &&
+         home.shownPage() && home.shownPage()->finishedLoads() >= 1;
+}
 
 class ScreensTest : public NewsFixture {
  protected:
@@ -133,22 +142,46 @@ TEST_F(ScreensTest, TheIndicatorBlocksOnlyWhileShown) {
 }
 
 TEST_F(ScreensTest, TheNoticeTabLoadsIntoItsHomeScreen) {
+  News_NoticeNSUserDefaultsTool::setFirstGotoNotice(true);  // not the first visit: no settings screen
   auto tab = bridge->gotNoticeViewByMemberArray({});
   window->setRootViewController(tab);
   ui::settle();
   testsupport::saveScreenshot(window->widget(), "news-notice-loading.png");
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topScreenAs<News_Notice_StandInHomeVC>(*window) != nullptr; }));
-  auto* home = ui::topScreenAs<News_Notice_StandInHomeVC>(*window);
-  EXPECT_EQ(home->identifier(), "notice");
-  EXPECT_EQ(home->lines(), (QStringList{"交易公告", "市场动态", "规则通知"}));
   auto* navigation = dynamic_cast<News_Notice_WelcomeNVC*>(tab.get());
   ASSERT_NE(navigation, nullptr);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&] { return dynamic_cast<Notice_MainViewController*>(navigation->topViewController()) != nullptr; }));
+  auto* home = dynamic_cast<Notice_MainViewController*>(navigation->topViewController());
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return noticeHomeSettled(*home); }));
+  ASSERT_FALSE(home->marketArray().empty());
+  EXPECT_EQ(home->marketArray()[0].marketID, "-1");
+  EXPECT_EQ(state()->notice_TypeArray()->size(), 3u);
   EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the home replaces the stack";
-  EXPECT_EQ(requestNames(), (std::vector<std::string>{"gettype"}));
+  ASSERT_FALSE(requestNames().empty());
+  EXPECT_EQ(requestNames()[0], "gettype");
   ui::settle();
   const QImage shot = testsupport::saveScreenshot(window->widget(), "news-notice-home.png");
   EXPECT_FALSE(shot.isNull());
-  EXPECT_NE(ui::find(*window, "规则通知"), nullptr);
+}
+
+TEST_F(ScreensTest, TheFirstNoticeVisitOpensTheSettingsAndTheNextBuildsTheTabs) {
+  News_NoticeNSUserDefaultsTool::setFirstGotoNotice(false);
+  auto tab = bridge->gotNoticeViewByMemberArray({});
+  window->setRootViewController(tab);
+  auto* navigation = dynamic_cast<News_Notice_WelcomeNVC*>(tab.get());
+  ASSERT_NE(navigation, nullptr);
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return navigation->topViewController() &&
+           navigation->topViewController()->objectName() == QStringLiteral("Notice_SettingsViewController");
+  }));
+  ASSERT_EQ(navigation->viewControllers().size(), 2u);
+  auto* home = dynamic_cast<Notice_MainViewController*>(navigation->viewControllers()[0].get());
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->tabBuilds(), 0) << "no tabs on the first visit";
+  EXPECT_TRUE(News_NoticeNSUserDefaultsTool::firstGotoNotice());
+  navigation->popViewController(false);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return noticeHomeSettled(*home); }));
+  EXPECT_EQ(home->marketArray().at(0).marketID, "-1");
 }
 
 TEST_F(ScreensTest, AFailedNoticeLoadShowsTheReasonAndStays) {

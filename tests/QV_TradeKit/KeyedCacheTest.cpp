@@ -16,6 +16,12 @@ std::vector<Fake_FillInfo> fillRows(std::initializer_list<const char*> numbersGi
   return out;
 }
 
+Fake_FillInfo keyedCacheUnsetFill() {
+  Fake_FillInfo row = fill("");
+  row.fillNO.reset();
+  return row;
+}
+
 TEST(TradeKitKeyedCache, MergesByKeyHighestNumberFirst) {
   struct Case {
     const char* name;
@@ -30,6 +36,9 @@ TEST(TradeKitKeyedCache, MergesByKeyHighestNumberFirst) {
       {"a cached key replaced, not added", fillRows({"10", "8"}), fillRows({"8", "8"}), {"10", "8"}},
       {"beyond 32 bits", fillRows({"4294967296"}), fillRows({"4294967297"}), {"4294967297", "4294967296"}},
       {"into an empty cache", {}, fillRows({"2", "3"}), {"3", "2"}},
+      {"one number, other texts: other keys", fillRows({"7", " 7"}), fillRows({"007", "7", "7x"}),
+       {"7x", "7", "007", " 7"}},
+      {"an unset key and an empty one: one key", {keyedCacheUnsetFill()}, fillRows({"", "0"}), {"0", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -71,7 +71,8 @@ std::map<std::string, std::string> Framework_OpenedAccountInfoResponseResultVO::
     const std::size_t end = list.find(';');
     const std::string_view item = list.substr(0, end);
     list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
-    const std::size_t bar = item.find('|');
+    // Servers write the pairs as "id|state" or as "id:state".
+    const std::size_t bar = item.find_first_of("|:");
     if (bar == std::string_view::npos || bar == 0) continue;
     states[std::string(item.substr(0, bar))] = std::string(item.substr(bar + 1));
   }

@@ -172,9 +172,10 @@ class Framework_OpenedAccountInfoResponseResultVO : public velk::VelkRecord {
                      (weixinID, "WXH"))
   bool accepted() const { return membercentre::passesCodeTest(RETCODE); }
 
-  // The state of each market's application, read from SCBH ("12|1;13|2"):
-  // market ID -> "1" (awaiting review) or "2" (applied). ";" at either end
-  // is ignored; an item without "|" or without a market ID is skipped.
+  // The state of each market's application, read from SCBH ("12|1;13|2" or
+  // "12:1;13:2"): market ID -> "1" (awaiting review) or "2" (applied). ";" at
+  // either end is ignored; an item without "|" or ":" or without a market ID
+  // is skipped.
   std::map<std::string, std::string> applicationStates() const;
 };
 

@@ -40,10 +40,16 @@ double drawRightAligned(platform::ui::Canvas& canvas, const QString& text, doubl
   return left;
 }
 
-QFont fittedFont(const platform::ui::Canvas& canvas, const QString& text, const QFont& font, double maxWidth) {
+QFont fittedFont(const platform::ui::Canvas& canvas, const QString& text, const QFont& font, double maxWidth,
+                 double* width) {
   QFont fitted = font;
   int size = fitted.pixelSize() > 0 ? fitted.pixelSize() : static_cast<int>(fitted.pointSizeF());
-  while (size > 1 && canvas.measureText(text, fitted).width() > maxWidth) fitted.setPixelSize(--size);
+  double measured = canvas.measureText(text, fitted).width();
+  while (size > 1 && measured > maxWidth) {
+    fitted.setPixelSize(--size);
+    measured = canvas.measureText(text, fitted).width();
+  }
+  if (width) *width = measured;
   return fitted;
 }
 

@@ -40,8 +40,10 @@ double drawRightAligned(platform::ui::Canvas& canvas, const QString& text, doubl
                         const QFont& font, const QColor& color);
 
 // `font` made one point smaller at a time while `text` is wider than
-// `maxWidth` in it, never below 1 point.
-QFont fittedFont(const platform::ui::Canvas& canvas, const QString& text, const QFont& font, double maxWidth);
+// `maxWidth` in it, never below 1 point. `width`, when given, receives the
+// text's width in the returned font.
+QFont fittedFont(const platform::ui::Canvas& canvas, const QString& text, const QFont& font, double maxWidth,
+                 double* width = nullptr);
 
 // clIncrease above `base`, clDecrease below, clEqual when equal.
 const QColor& priceColor(const Quotation_RHColor& colors, double value, double base);

@@ -292,8 +292,8 @@ void Quotation_PageBill::paintVolume(platform::ui::Canvas& canvas, const Quotati
   const double numberRight = right - markWidth - GAP;
   const double room = static_cast<double>(column.width()) * zoomRate_ - markWidth - 2 * GAP;
   const QString number = billNumberText(volume);
-  const QFont font = chart_text::fittedFont(canvas, number, font_, room);
-  const double width = canvas.measureText(number, font).width();
+  double width = 0;
+  const QFont font = chart_text::fittedFont(canvas, number, font_, room, &width);
   canvas.drawText(number, QPointF(numberRight - width, top), font, colors.clVolume());
   if (!markDirection) return;
   switch (Quotation_ChartText::dealDirection(previous, deal)) {

@@ -1,5 +1,7 @@
 #include "QV_Quotation/Tools/Quotation_DrawTools.h"
 
+#include "QV_Quotation/screens/Quotation_SideScreens.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,7 +116,7 @@ bool Quotation_DrawTools::pushToCommodityDetailViewcontrollerFromViewcontroller(
     ViewController* from, const std::optional<std::string>& tradeModeID) {
   auto* nav = from ? from->navigationController() : nullptr;
   if (!nav) return false;
-  Quotation_registerStandInScreens();
+  Quotation_registerSideScreens();
   auto screen = platform::ui::Storyboard(quotation_storyboards::kCommodityDetail).instantiateInitialViewController();
   if (!screen) return false;
   Quotation_MemoryData::GetInstance()->setCurTradeModeID(tradeModeID);

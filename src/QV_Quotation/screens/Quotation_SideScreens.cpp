@@ -4,6 +4,7 @@
 #include "QV_Quotation/CustomView/Quotation_FuncationView.h"
 #include "QV_Quotation/Page/Quotation_PageKLine.h"
 #include "QV_Quotation/screens/Comment/Quotation_HBVC.h"
+#include "QV_Quotation/screens/Detail/Quotation_CommodityDetailVC.h"
 #include "QV_Quotation/screens/Developer/Quotation_DeveloperScreens.h"
 #include "QV_Quotation/screens/DisplayMarket/Quotation_SelectDisplayMarketVC.h"
 #include "QV_Quotation/screens/MarketSort/Quotation_MarketSortVC.h"
@@ -13,6 +14,7 @@
 void Quotation_registerSideScreens() {
   namespace names = quotation_storyboards;
   using platform::ui::Storyboard;
+  Quotation_registerCommodityDetailScreen();  // before the stand-ins: the detail storyboard has its screen
   Quotation_registerStandInScreens();
   Quotation_registerMarketSortScreen();
   Storyboard::registerScreen(names::kSearch, names::kSearch, [] { return std::make_shared<Quotation_SearchVC>(); });

@@ -2,13 +2,20 @@
 
 #include "platform/foundation/NumberText.h"
 
-double TradeKit_doubleOf(const velk::Text& text) { return platform::numtext::doubleValue(text.value_or("")); }
+namespace {
+
+// The field's text, read in place; an unset field reads as empty text.
+std::string_view tradeKitValueText(const velk::Text& text) { return text ? std::string_view(*text) : std::string_view(); }
+
+}  // namespace
+
+double TradeKit_doubleOf(const velk::Text& text) { return platform::numtext::doubleValue(tradeKitValueText(text)); }
 
 std::int64_t TradeKit_int64Of(const velk::Text& text) {
-  return platform::numtext::longLongValue(text.value_or(""));
+  return platform::numtext::longLongValue(tradeKitValueText(text));
 }
 
-std::int32_t TradeKit_int32Of(const velk::Text& text) { return platform::numtext::intValue(text.value_or("")); }
+std::int32_t TradeKit_int32Of(const velk::Text& text) { return platform::numtext::intValue(tradeKitValueText(text)); }
 
 std::int16_t TradeKit_int16Of(const velk::Text& text) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(TradeKit_int32Of(text))));

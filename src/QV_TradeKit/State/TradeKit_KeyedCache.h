@@ -99,69 +99,90 @@ class TradeKit_KeyedCache {
   void merge(std::vector<Row> rows) {
     if (rows.empty()) return;
     const Entries incoming = sortedUnique(rows);
-    auto given = shared(std::move(rows), incoming);
+    const auto block = std::make_shared<const std::vector<Row>>(std::move(rows));
     std::lock_guard change(changeMutex_);
     const Snapshot base = snapshot();
     const std::vector<typename Rows::Item>& old = base->items();
     std::vector<typename Rows::Item> merged;
-    merged.reserve(old.size() + given.size());
-    std::vector<std::int64_t> numbers;
-    numbers.reserve(old.size() + given.size());
+    merged.reserve(old.size() + incoming.size());
+    Keys keys;
+    keys.reserve(old.size() + incoming.size());
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < old.size() || j < given.size()) {
+    while (i < old.size() || j < incoming.size()) {
       int order = 0;  // > 0: the cached row goes first; < 0: the given one; 0: the given one replaces it
-      if (j == given.size()) {
+      if (j == incoming.size()) {
         order = 1;
       } else if (i == old.size()) {
         order = -1;
       } else {
-        order = compare(numbers_[i], *old[i], incoming[j].number, *given[j]);  // given[j] not moved yet
+        order = compare(keys_[i], *old[i], incoming[j].key(), (*block)[incoming[j].index]);
       }
       if (order > 0) {
         merged.push_back(old[i]);
-        numbers.push_back(numbers_[i++]);
+        keys.push(keys_[i++]);
         continue;
       }
-      merged.push_back(std::move(given[j]));
-      numbers.push_back(incoming[j++].number);
+      merged.emplace_back(block, &(*block)[incoming[j].index]);
+      keys.push(incoming[j++].key());
       if (order == 0) ++i;
     }
-    publish(std::move(merged), std::move(numbers));
+    publish(std::move(merged), std::move(keys));
   }
 
   // The cache becomes `rows` (one per key, sorted), as read back from a file.
   void replace(std::vector<Row> rows) {
     const Entries entries = sortedUnique(rows);
-    auto sorted = shared(std::move(rows), entries);
-    std::vector<std::int64_t> numbers;
-    numbers.reserve(entries.size());
-    for (const Entry& entry : entries) numbers.push_back(entry.number);
+    const auto block = std::make_shared<const std::vector<Row>>(std::move(rows));
+    std::vector<typename Rows::Item> sorted;
+    sorted.reserve(entries.size());
+    Keys keys;
+    keys.reserve(entries.size());
+    for (const Entry& entry : entries) {
+      sorted.emplace_back(block, &(*block)[entry.index]);
+      keys.push(entry.key());
+    }
     std::lock_guard change(changeMutex_);
-    publish(std::move(sorted), std::move(numbers));
+    publish(std::move(sorted), std::move(keys));
   }
 
   void clear() { replace({}); }
 
  private:
+  // A key's number, and whether its text is that number's plain decimal
+  // form: two plain keys of one number are the same key without reading
+  // their texts, which keeps a merge from going back to every row it
+  // replaces (rows that are far apart in memory once a reply is large).
+  struct KeyNumber {
+    std::int64_t number;
+    bool plain;
+  };
+  // A key per cached row, compact: a merge streams through them all.
+  struct Keys {
+    std::vector<std::int64_t> numbers;
+    std::vector<bool> plain;
+    void reserve(std::size_t n) {
+      numbers.reserve(n);
+      plain.reserve(n);
+    }
+    void push(KeyNumber key) {
+      numbers.push_back(key.number);
+      plain.push_back(key.plain);
+    }
+    KeyNumber operator[](std::size_t i) const { return {numbers[i], plain[i]}; }
+  };
+  // A given row's key and place in the reply.
   struct Entry {
     std::int64_t number;
-    std::size_t index;
+    std::uint32_t index;
+    bool plain;
+    KeyNumber key() const { return {number, plain}; }
   };
   using Entries = std::vector<Entry>;
 
-  // The rows at `entries`, in that order; the reply's rows stay where they
-  // are, in one block that the returned pointers share.
-  static std::vector<typename Rows::Item> shared(std::vector<Row> rows, const Entries& entries) {
-    const auto block = std::make_shared<const std::vector<Row>>(std::move(rows));
-    std::vector<typename Rows::Item> items;
-    items.reserve(entries.size());
-    for (const Entry& entry : entries) items.emplace_back(block, &(*block)[entry.index]);
-    return items;
-  }
   // Under changeMutex_.
-  void publish(std::vector<typename Rows::Item> rows, std::vector<std::int64_t> numbers) {
-    numbers_ = std::move(numbers);
+  void publish(std::vector<typename Rows::Item> rows, Keys keys) {
+    keys_ = std::move(keys);
     auto next = std::make_shared<const Rows>(std::move(rows));
     std::lock_guard lock(mutex_);
     rows_ = std::move(next);
@@ -170,10 +191,30 @@ class TradeKit_KeyedCache {
     const velk::Text& text = row.*key_;
     return text ? std::string_view(*text) : std::string_view();
   }
-  // > 0 when row `ra` of number `a` goes before row `rb` of number `b`: the
-  // higher number, then the higher text (read only for equal numbers).
-  int compare(std::int64_t a, const Row& ra, std::int64_t b, const Row& rb) const {
-    if (a != b) return a > b ? 1 : -1;
+  // A plain text ("0", or an optional "-" and up to 18 digits without a
+  // leading zero, so the number cannot saturate) is read here in place;
+  // any other through the field reading.
+  KeyNumber keyOf(const Row& row) const {
+    const std::string_view text = textOf(row);
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (!digits.empty() && digits.size() <= 18 && (digits[0] != '0' || (digits.size() == 1 && !negative))) {
+      std::int64_t number = 0;
+      bool plain = true;
+      for (const char c : digits) {
+        plain = plain && c >= '0' && c <= '9';
+        number = number * 10 + (c - '0');
+      }
+      if (plain) return {negative ? -number : number, true};
+    }
+    return {TradeKit_int64Of(row.*key_), false};
+  }
+  // > 0 when row `ra` of key `a` goes before row `rb` of key `b`: the higher
+  // number, then the higher text (read only for equal numbers unless both
+  // texts are plain, and then equal).
+  int compare(KeyNumber a, const Row& ra, KeyNumber b, const Row& rb) const {
+    if (a.number != b.number) return a.number > b.number ? 1 : -1;
+    if (a.plain && b.plain) return 0;
     const int byText = textOf(ra).compare(textOf(rb));
     return byText > 0 ? 1 : (byText < 0 ? -1 : 0);
   }
@@ -181,24 +222,29 @@ class TradeKit_KeyedCache {
   Entries sortedUnique(const std::vector<Row>& rows) const {
     Entries entries;
     entries.reserve(rows.size());
-    for (std::size_t k = 0; k < rows.size(); ++k) entries.push_back({TradeKit_int64Of(rows[k].*key_), k});
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      // The rows of a large reply have left the cache: fetch keys ahead.
+      if (k + 8 < rows.size()) __builtin_prefetch(&(rows[k + 8].*key_));
+      const KeyNumber key = keyOf(rows[k]);
+      entries.push_back({key.number, static_cast<std::uint32_t>(k), key.plain});
+    }
     const auto before = [&](const Entry& a, const Entry& b) {
-      const int order = compare(a.number, rows[a.index], b.number, rows[b.index]);
+      const int order = compare(a.key(), rows[a.index], b.key(), rows[b.index]);
       return order != 0 ? order > 0 : a.index > b.index;  // equal keys: the later row first
     };
     // Replies come in order as a rule; check before sorting.
     if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
     // Of equal keys the first now is the one given last.
     const auto sameKey = [&](const Entry& a, const Entry& b) {
-      return a.number == b.number && textOf(rows[a.index]) == textOf(rows[b.index]);
+      return compare(a.key(), rows[a.index], b.key(), rows[b.index]) == 0;
     };
     entries.erase(std::unique(entries.begin(), entries.end(), sameKey), entries.end());
     return entries;
   }
 
   const Key key_;
-  std::mutex changeMutex_;    // one change at a time; guards numbers_
+  std::mutex changeMutex_;    // one change at a time; guards keys_
   mutable std::mutex mutex_;  // guards rows_
   Snapshot rows_ = std::make_shared<const Rows>();
-  std::vector<std::int64_t> numbers_;  // the key numbers of *rows_, in order
+  Keys keys_;  // the keys of *rows_, in order
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/services/ClientSlot.h"
+
 namespace platform::services {
 namespace {
 
@@ -37,35 +39,16 @@ class DesktopWeiboClient final : public WeiboClient {
   }
 };
 
-// One installed client per interface, the desktop one until a test sets another.
-template <class Client, class Desktop>
-class ShareClientSlot {
- public:
-  std::shared_ptr<Client> get() {
-    std::lock_guard lock(mutex_);
-    if (!client_) client_ = std::make_shared<Desktop>();
-    return client_;
-  }
-  void set(std::shared_ptr<Client> client) {
-    std::lock_guard lock(mutex_);
-    client_ = std::move(client);
-  }
-
- private:
-  std::mutex mutex_;
-  std::shared_ptr<Client> client_;
-};
-
-ShareClientSlot<WeChatClient, DesktopWeChatClient>& weChatSlot() {
-  static ShareClientSlot<WeChatClient, DesktopWeChatClient> slot;
+ClientSlot<WeChatClient, DesktopWeChatClient>& weChatSlot() {
+  static ClientSlot<WeChatClient, DesktopWeChatClient> slot;
   return slot;
 }
-ShareClientSlot<QQClient, DesktopQQClient>& qqSlot() {
-  static ShareClientSlot<QQClient, DesktopQQClient> slot;
+ClientSlot<QQClient, DesktopQQClient>& qqSlot() {
+  static ClientSlot<QQClient, DesktopQQClient> slot;
   return slot;
 }
-ShareClientSlot<WeiboClient, DesktopWeiboClient>& weiboSlot() {
-  static ShareClientSlot<WeiboClient, DesktopWeiboClient> slot;
+ClientSlot<WeiboClient, DesktopWeiboClient>& weiboSlot() {
+  static ClientSlot<WeiboClient, DesktopWeiboClient> slot;
   return slot;
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform::services {
 
@@ -42,6 +43,16 @@ struct WeChatSendRequest {
   std::optional<WeChatWebPageMessage> message;
   WeChatScene scene = WeChatScene::Session;
 };
+
+// A web page sent to a chat or to moments, with the media tag every share of
+// this system carries; `messageExt` names the kind of page.
+inline WeChatSendRequest weChatWebPageRequest(std::string title, std::string description, std::string thumbData,
+                                              std::string url, WeChatScene scene,
+                                              std::string messageExt = "messageExt2") {
+  WeChatWebPageMessage message{std::move(title), std::move(description), std::move(thumbData), std::move(url),
+                               std::move(messageExt), std::nullopt, "WECHAT_TAG_JUMP_SHOWRANK"};
+  return WeChatSendRequest{.bText = false, .text = {}, .message = std::move(message), .scene = scene};
+}
 
 class WeChatClient {
  public:

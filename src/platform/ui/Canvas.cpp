@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,6 +9,41 @@
 #include <cmath>
 
 namespace platform::ui {
+
+namespace {
+
+// Text widths by font, device resolution and text. Charts measure the same
+// few hundred texts on every repaint, and shaping a text is the dearest part
+// of measuring it. Bounded: the oldest font goes past 16 fonts, a font's
+// widths are dropped past 4096 texts. One per thread.
+class CanvasTextWidths {
+ public:
+  qreal width(const QFont& font, int dpi, const QString& text, const QFontMetricsF& metrics) {
+    QHash<QString, qreal>& widths = widthsOf(font, dpi);
+    if (const auto found = widths.constFind(text); found != widths.cend()) return found.value();
+    if (widths.size() >= 4096) widths.clear();
+    const qreal measured = metrics.horizontalAdvance(text);
+    widths.insert(text, measured);
+    return measured;
+  }
+
+ private:
+  struct Fonts {
+    QFont font;
+    int dpi;
+    QHash<QString, qreal> widths;
+  };
+  QHash<QString, qreal>& widthsOf(const QFont& font, int dpi) {
+    for (Fonts& entry : fonts_)
+      if (entry.dpi == dpi && entry.font == font) return entry.widths;
+    if (fonts_.size() >= 16) fonts_.erase(fonts_.begin());
+    fonts_.push_back({font, dpi, {}});
+    return fonts_.back().widths;
+  }
+  std::vector<Fonts> fonts_;
+};
+
+}  // namespace
 
 // ---- Canvas ---------------------------------------------------------------
 
@@ -183,17 +219,29 @@ void QtCanvas::drawPathImpl(const QPainterPath& path, PathMode mode) {
   if (mode != PathMode::Fill) painter_->strokePath(path, pen());
 }
 
+// Every stroke sets its own pen, so the text colour stays set after a text.
 void QtCanvas::drawText(const QString& text, QPointF topLeft, const QFont& font, const QColor& color) {
-  QFontMetricsF fm(font, painter_->device());
+  const QFontMetricsF& fm = metricsOf(font);
   painter_->setFont(font);
   painter_->setPen(color);
   painter_->drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
-  painter_->setPen(pen());
 }
 
 QSizeF QtCanvas::measureText(const QString& text, const QFont& font) const {
-  QFontMetricsF fm(font, painter_ ? painter_->device() : nullptr);
-  return QSizeF(fm.horizontalAdvance(text), fm.height());
+  thread_local CanvasTextWidths widths;
+  const QFontMetricsF& fm = metricsOf(font);
+  const QPaintDevice* device = painter_ ? painter_->device() : nullptr;
+  return QSizeF(widths.width(font, device ? device->logicalDpiY() : 0, text, fm), fm.height());
+}
+
+// Pages paint most texts in one or two fonts: the metrics of the font used
+// last are kept rather than resolved again for every text.
+const QFontMetricsF& QtCanvas::metricsOf(const QFont& font) const {
+  if (!metrics_ || !(metricsFont_ == font)) {
+    metrics_.emplace(font, painter_ ? painter_->device() : nullptr);
+    metricsFont_ = font;
+  }
+  return *metrics_;
 }
 
 void QtCanvas::drawImage(const Image& image, const QRectF& r) { image.draw(*painter_, r); }

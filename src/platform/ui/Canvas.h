@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QPen>
@@ -148,10 +149,13 @@ class QtCanvas final : public Canvas {
 
  private:
   QPen pen() const;
+  const QFontMetricsF& metricsOf(const QFont& font) const;
   QSizeF size_;
   QImage image_;
   std::unique_ptr<QPainter> owned_;
   QPainter* painter_ = nullptr;
+  mutable QFont metricsFont_;
+  mutable std::optional<QFontMetricsF> metrics_;
 };
 
 // Records calls; draws nothing.

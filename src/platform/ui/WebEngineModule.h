@@ -22,13 +22,18 @@ struct NavigationRequest {
   QUrl url;
   Type type = Type::Other;
   bool isMainFrame = true;
+  // The address as the page asked for it (fully encoded). A link of the
+  // application's own schemes may not parse as a QUrl ("weixinpay://{...}"
+  // reads its data as a host): `url` is then invalid and only this text
+  // holds the address.
+  QString urlText;
 };
 
 namespace webengine {
 
 // Bumped whenever a declaration below changes; a module of another version is
 // not used.
-inline constexpr int kInterfaceVersion = 2;
+inline constexpr int kInterfaceVersion = 4;
 // The module's entry point: Engine* (const Setup&).
 inline constexpr const char* kCreateSymbol = "velk_createWebEngine";
 
@@ -61,6 +66,8 @@ class Engine {
   virtual void load(const QUrl& url) = 0;
   virtual void setHtml(const QString& html, const QUrl& baseUrl) = 0;
   virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) = 0;
+  // Whether the page's own scripts run; runJavaScript works either way.
+  virtual void setScriptsEnabled(bool enabled) = 0;
   virtual bool canGoBack() const = 0;
   virtual bool canGoForward() const = 0;
   virtual void back() = 0;
@@ -69,6 +76,9 @@ class Engine {
   virtual void stop() = 0;
   virtual QUrl url() const = 0;
   virtual QString title() const = 0;
+  // Loads `url` from its server, whatever the HTTP cache holds (the request
+  // says "no-cache").
+  virtual void loadFromSource(const QUrl& url) = 0;
 };
 
 struct Setup {
@@ -86,6 +96,12 @@ using CreateEngine = Engine* (*)(const Setup& setup);
 // profile (made in `profileFolder` if no page made it yet).
 inline constexpr const char* kDeleteCookiesSymbol = "velk_deleteAllWebCookies";
 using DeleteAllCookies = void (*)(const QString& profileFolder);
+
+// Registers the application's own link schemes (lower case) with the engine,
+// so that navigations to them reach Host::allowNavigation like any other.
+// Called once, before the first page is made; later calls change nothing.
+inline constexpr const char* kRegisterSchemesSymbol = "velk_registerWebSchemes";
+using RegisterSchemes = void (*)(const QList<QByteArray>& schemes);
 
 }  // namespace webengine
 }  // namespace platform::ui

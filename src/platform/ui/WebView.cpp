@@ -21,11 +21,15 @@ namespace platform::ui {
 
 namespace {
 
-// Where the engine module is looked for, in order: VELK_WEBENGINE_MODULE, the
-// module this build made, and beside the executable.
+// Where the engine module is looked for: VELK_WEBENGINE_MODULE alone when it
+// is set (a path that does not load leaves the process without web pages),
+// otherwise the module this build made, then beside the executable.
 std::vector<QString> webEngineModuleCandidates() {
   std::vector<QString> candidates;
-  if (const char* env = std::getenv("VELK_WEBENGINE_MODULE"); env && *env) candidates.push_back(QString::fromUtf8(env));
+  if (const char* env = std::getenv("VELK_WEBENGINE_MODULE"); env && *env) {
+    candidates.push_back(QString::fromUtf8(env));
+    return candidates;
+  }
 #ifdef VELK_WEBENGINE_MODULE_PATH
   candidates.push_back(QStringLiteral(VELK_WEBENGINE_MODULE_PATH));
 #endif
@@ -86,6 +90,21 @@ QString webProfileFolder() {
 
 bool gEngineLoaded = false;
 
+QList<QByteArray>& webRegisteredSchemes() {
+  static QList<QByteArray> schemes;
+  return schemes;
+}
+
+// Hands the registered schemes to the engine once, before its first page.
+void webRegisterSchemesOnce(QLibrary* library) {
+  static bool done = false;
+  if (done || !library) return;
+  done = true;
+  if (auto registerSchemes =
+          reinterpret_cast<webengine::RegisterSchemes>(library->resolve(webengine::kRegisterSchemesSymbol)))
+    registerSchemes(webRegisteredSchemes());
+}
+
 }  // namespace
 
 void WebView::prepareApplication() {
@@ -124,9 +143,21 @@ bool WebView::chainsToTrustedCA(const QList<QByteArray>& chain, const QString& h
   return named == 1 && X509_verify_cert(context.get()) == 1;
 }
 
+void WebView::registerSchemes(const QList<QByteArray>& schemes) {
+  for (const QByteArray& scheme : schemes) {
+    if (webRegisteredSchemes().contains(scheme.toLower())) continue;
+    if (gEngineLoaded) {
+      qWarning("WebView: the scheme %s came after the first web view and is not registered", scheme.constData());
+      continue;
+    }
+    webRegisteredSchemes().push_back(scheme.toLower());
+  }
+}
+
 void WebView::deleteAllCookies() {
   QLibrary* library = webEngineLibrary();
   if (!library) return;  // no engine: no web page ever stored a cookie here
+  webRegisterSchemesOnce(library);  // the profile made here starts the engine
   if (auto remove = reinterpret_cast<webengine::DeleteAllCookies>(library->resolve(webengine::kDeleteCookiesSymbol))) {
     remove(webProfileFolder());
   }
@@ -138,6 +169,7 @@ bool WebView::trustUnknownIssuer(const QList<QByteArray>& chain, const QString& 
 
 WebView::WebView(QWidget* parent) : QWidget(parent), timeout_(new QTimer(this)) {
   if (const webengine::CreateEngine create = webEngineFactory()) {
+    webRegisterSchemesOnce(webEngineLibrary());
     webengine::Setup setup;
     setup.parent = this;
     setup.host = this;
@@ -219,6 +251,13 @@ void WebView::loadUrl(const QUrl& url, std::chrono::milliseconds timeout) {
   engine_->load(url);
 }
 
+void WebView::loadUrlFromSource(const QUrl& url, std::chrono::milliseconds timeout) {
+  timedOut_ = false;
+  if (!engine_) return failWithoutEngine();
+  timeout_->start(int(timeout.count()));
+  engine_->loadFromSource(url);
+}
+
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl) {
   timeout_->stop();
   timedOut_ = false;
@@ -228,6 +267,11 @@ void WebView::loadHtml(const QString& html, const QUrl& baseUrl) {
 
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> callback) {
   if (engine_) engine_->runJavaScript(script, std::move(callback));
+}
+
+void WebView::setScriptsEnabled(bool enabled) {
+  scriptsEnabled_ = enabled;
+  if (engine_) engine_->setScriptsEnabled(enabled);
 }
 
 bool WebView::canGoBack() const { return engine_ && engine_->canGoBack(); }

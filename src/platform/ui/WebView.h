@@ -66,9 +66,15 @@ class WebView : public QWidget, private webengine::Host {
   // Loads `url`; a load not finished within `timeout` is stopped and fails
   // with WebError::kTimedOut.
   void loadUrl(const QUrl& url, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // The same, from the server whatever the HTTP cache holds.
+  void loadUrlFromSource(const QUrl& url, std::chrono::milliseconds timeout);
   void loadHtml(const QString& html, const QUrl& baseUrl = QUrl());
   // Runs `script` in the main frame; the callback gets its result on the main thread.
   void evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> callback = {});
+  // Whether the page's own scripts run (on by default); evaluateJavaScript
+  // works either way.
+  void setScriptsEnabled(bool enabled);
+  bool scriptsEnabled() const { return scriptsEnabled_; }
 
   bool canGoBack() const;
   bool canGoForward() const;
@@ -82,6 +88,11 @@ class WebView : public QWidget, private webengine::Host {
   QString title() const;
   // Whether this view has an engine (the module loaded).
   bool hasEngine() const { return engine_ != nullptr; }
+  // Link schemes of the application's own (lower case, e.g. "shopshare")
+  // whose navigations pass through the delegate like any other; the engine
+  // refuses unknown schemes before asking. Call before the first web view is
+  // made (the engine takes them when it starts); later calls are ignored.
+  static void registerSchemes(const QList<QByteArray>& schemes);
   // Deletes every cookie of the application's web profile (never the XML
   // channels' cookies, which are not the web profile's).
   static void deleteAllCookies();
@@ -115,6 +126,7 @@ class WebView : public QWidget, private webengine::Host {
   bool stopRequested_ = false;
   QUrl refused_;           // a navigation the delegate refused: its news is dropped
   double progress_ = 0;
+  bool scriptsEnabled_ = true;
 };
 
 }  // namespace platform::ui

@@ -8,9 +8,15 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 namespace {
@@ -30,11 +36,28 @@ NavigationRequest::Type navigationTypeOf(QWebEnginePage::NavigationType t) {
   }
 }
 
+// The application's own link schemes, as registered.
+QList<QByteArray>& ownLinkSchemes() {
+  static QList<QByteArray> schemes;
+  return schemes;
+}
+
+// Serves nothing: a navigation to one of the application's own schemes is
+// the host's to decide (Host::allowNavigation); one it lets through fails
+// here. Without a handler the engine drops such links before asking.
+class RefusingSchemeHandler final : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
 // The application's one profile; its storage lives in the folder the first
 // page names.
 QWebEngineProfile* applicationProfile(const QString& folder) {
   static QWebEngineProfile* const profile = [&folder] {
     auto* made = new QWebEngineProfile(QStringLiteral("velk"));
+    for (const QByteArray& scheme : ownLinkSchemes())
+      made->installUrlSchemeHandler(scheme, new RefusingSchemeHandler(made));
     if (!folder.isEmpty()) {
       made->setPersistentStoragePath(folder + QStringLiteral("/storage"));
       made->setCachePath(folder + QStringLiteral("/cache"));
@@ -44,6 +67,20 @@ QWebEngineProfile* applicationProfile(const QString& folder) {
   return profile;
 }
 
+// The address text of a navigation: an address QUrl could not parse keeps
+// its source only in the parse error ("...; source was \"TEXT\";").
+QString navigationText(const QUrl& url) {
+  if (url.isValid()) return url.toString(QUrl::FullyEncoded);
+  const QString error = url.errorString();
+  static const QString kSource = QStringLiteral("source was \"");
+  const qsizetype begin = error.indexOf(kSource);
+  const qsizetype end = error.lastIndexOf(QStringLiteral("\";"));
+  if (begin < 0 || end < begin + kSource.size()) return {};
+  const QString source = error.mid(begin + kSource.size(), end - begin - kSource.size());
+  // Only a whole address counts (a component's source lacks the scheme).
+  return source.startsWith(url.scheme() + QLatin1Char(':'), Qt::CaseInsensitive) ? source : QString();
+}
+
 class FilteringPage final : public QWebEnginePage {
  public:
   FilteringPage(QWebEngineProfile* profile, webengine::Host& host, QObject* parent)
@@ -51,7 +88,7 @@ class FilteringPage final : public QWebEnginePage {
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    return host_.allowNavigation(NavigationRequest{url, navigationTypeOf(type), isMainFrame});
+    return host_.allowNavigation(NavigationRequest{url, navigationTypeOf(type), isMainFrame, navigationText(url)});
   }
   // A link meant for a new window opens in this view, through the same filter.
   QWebEnginePage* createWindow(WebWindowType) override { return this; }
@@ -97,10 +134,25 @@ class EngineOverQtWebEngine final : public webengine::Engine {
 
   QWidget* widget() override { return view_; }
   void load(const QUrl& url) override { view_->load(url); }
+  void loadFromSource(const QUrl& url) override {
+    QWebEngineHttpRequest request(url);
+    request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+    request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+    view_->load(request);
+  }
   void setHtml(const QString& html, const QUrl& baseUrl) override { view_->setHtml(html, baseUrl); }
   void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) override {
-    if (callback) view_->page()->runJavaScript(script, [cb = std::move(callback)](const QVariant& v) { cb(v); });
-    else view_->page()->runJavaScript(script);
+    // With the page's scripts off, the app's own script runs in the
+    // application's world, which the setting does not stop.
+    const quint32 world = scriptsEnabled_ ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
+    if (callback)
+      view_->page()->runJavaScript(script, world, [cb = std::move(callback)](const QVariant& v) { cb(v); });
+    else
+      view_->page()->runJavaScript(script, world);
+  }
+  void setScriptsEnabled(bool enabled) override {
+    scriptsEnabled_ = enabled;
+    view_->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
   }
   bool canGoBack() const override { return view_->history()->canGoBack(); }
   bool canGoForward() const override { return view_->history()->canGoForward(); }
@@ -113,6 +165,7 @@ class EngineOverQtWebEngine final : public webengine::Engine {
 
  private:
   QPointer<QWebEngineView> view_;
+  bool scriptsEnabled_ = true;
 };
 
 }  // namespace
@@ -124,4 +177,16 @@ extern "C" __attribute__((visibility("default"))) webengine::Engine* velk_create
 
 extern "C" __attribute__((visibility("default"))) void velk_deleteAllWebCookies(const QString& profileFolder) {
   applicationProfile(profileFolder)->cookieStore()->deleteAllCookies();
+}
+
+extern "C" __attribute__((visibility("default"))) void velk_registerWebSchemes(const QList<QByteArray>& schemes) {
+  for (const QByteArray& name : schemes) {
+    if (QWebEngineUrlScheme::schemeByName(name).name() == name) continue;
+    ownLinkSchemes().push_back(name);
+    // A path-only scheme ("shopshare:..." or "shopshare://...") that a page
+    // may navigate to like any link; nothing serves it, the host decides.
+    QWebEngineUrlScheme scheme(name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <thread>
@@ -98,6 +99,39 @@ TEST(CanvasTest, QtCanvasDrawsLinesDashesBlendsAndChineseText) {
   EXPECT_GT(textSize.width(), 40);
   EXPECT_GT(darkPixels(img, QRectF(20, 40, textSize.width(), textSize.height())), 200) << "the glyphs are drawn";
   EXPECT_EQ(darkPixels(img, QRectF(20, 75, 100, 15)), 0) << "nothing below the text";
+}
+
+// Widths are kept between measures and paints: they must stay those of the
+// font asked, and a text's colour must not reach the strokes after it.
+TEST(CanvasTest, QtCanvasMeasuresAsItsFontsAndStrokesAfterTextKeepTheirColour) {
+  QImage reference(10, 10, QImage::Format_ARGB32_Premultiplied);
+  reference.setDevicePixelRatio(2.0);
+  const QFont small = systemFont(10);
+  const QFont large = systemFont(24);
+  const QFont bold = [&] {
+    QFont f = systemFont(10);
+    f.setBold(true);
+    return f;
+  }();
+  for (int paint = 0; paint < 2; ++paint) {
+    QtCanvas c(QSizeF(100, 60), 2.0);
+    for (const QFont& font : {small, large, bold, small}) {
+      for (const QString& text : {QStringLiteral("12.50"), QStringLiteral("黄金"), QStringLiteral("12.5")}) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2, paint %3").arg(text).arg(font.pixelSize()).arg(paint).toStdString());
+        EXPECT_DOUBLE_EQ(c.measureText(text, font).width(), QFontMetricsF(font, &reference).horizontalAdvance(text));
+      }
+    }
+  }
+
+  QtCanvas c(QSizeF(100, 60), 2.0);
+  c.setStrokeColor(Qt::black);
+  c.setLineWidth(2);
+  c.drawText(QStringLiteral("12"), QPointF(0, 0), small, Qt::white);
+  c.strokeLine({0, 40}, {100, 40});
+  c.strokeRect(QRectF(10, 50, 20, 8));
+  const QImage img = c.takeImage();
+  EXPECT_TRUE(dark(img.pixel(2 * 50, 2 * 40)));
+  EXPECT_TRUE(dark(img.pixel(2 * 20, 2 * 50)));
 }
 
 TEST(CanvasTest, CanvasViewPaintsOnceForManyRequestsAndDrawsTheOverlayOnTop) {

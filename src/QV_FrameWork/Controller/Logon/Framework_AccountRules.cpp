@@ -98,6 +98,12 @@ std::shared_ptr<Framework_SMSCountDown> Framework_SMSCountDown::start(platform::
   return countDown;
 }
 
+void Framework_SMSCountDown::finishNow() {
+  if (!running_) return;
+  counter_ = 0;
+  tick();
+}
+
 void Framework_SMSCountDown::tick() {
   if (!running_) return;
   if (counter_ <= 0) {

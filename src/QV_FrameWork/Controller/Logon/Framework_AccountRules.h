@@ -63,7 +63,7 @@ class Framework_CountDownTimer {
 // disabled and the label shows "%.2d秒重新获取" with the counter (180, ...,
 // 10, 09, ..., 01); at the firing after 01 the timer stops, the label shows
 // the end text, the button is enabled again and `onEnd` runs. The countdown
-// cannot be stopped before its end; it keeps `keepAlive` (the screen) until
+// ends at 0 or when finishNow() is called; it keeps `keepAlive` (the screen) until
 // then, also when the user has left the screen. Main thread.
 class Framework_SMSCountDown : public std::enable_shared_from_this<Framework_SMSCountDown> {
  public:
@@ -82,6 +82,8 @@ class Framework_SMSCountDown : public std::enable_shared_from_this<Framework_SMS
 
   bool isRunning() const { return running_; }
   int counter() const { return counter_; }
+  // Ends a running countdown now, as its last firing would.
+  void finishNow();
 
   Framework_SMSCountDown(const Framework_SMSCountDown&) = delete;
   Framework_SMSCountDown& operator=(const Framework_SMSCountDown&) = delete;

@@ -12,6 +12,7 @@
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageTop5RankListVC.h"
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageVC.h"
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageWebPages.h"
+#include "QV_FrameWork/Controller/MemberCenter/Framework_MemberCenterScreens.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -57,4 +58,5 @@ void Framework_registerMainPageScreens() {
   registerMainPageScreen<Framework_IssueUpcomingSubscribeVC>(names::kIssueStoryboard, names::kIssueUpcomingVC);
   registerMainPageScreen<Framework_IssueNowSubscribeVC>(names::kIssueStoryboard, names::kIssueNowVC);
   registerMainPageScreen<Framework_IssuePerformanceVC>(names::kIssueStoryboard, names::kIssuePerformanceVC);
+  Framework_registerMemberCenterScreens();
 }

@@ -1,6 +1,8 @@
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/ui/Window.h"
 #include "platform/foundation/NumberText.h"
 
 using platform::ui::NavigationController;
@@ -96,9 +99,29 @@ TabBarItem Framework_MainTabBarVC::makeTabItem(int index, bool withTitleFont) {
   return item;
 }
 
+bool Framework_MainTabBarVC::supportsLandscape() {
+  const auto quotation = Framework_ModuleEntries::quotation();
+  return quotation && quotation->quotationInCommodityDetailVC();
+}
+
+bool Framework_MainTabBarVC::rotateWindow() {
+  platform::ui::Window* turned = window();
+  if (!turned) return false;
+  if (turned->orientation() == platform::ui::Orientation::Landscape) {
+    turned->setOrientation(platform::ui::Orientation::Portrait);
+    return true;
+  }
+  if (!supportsLandscape()) return false;
+  turned->setOrientation(platform::ui::Orientation::Landscape);
+  return true;
+}
+
 void Framework_MainTabBarVC::viewDidLoad() {
   TabBarController::viewDidLoad();
   setDelegate(this);
+  auto* turn = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), view());
+  turn->setObjectName(QStringLiteral("rotateWindowAction"));
+  connect(turn, &QShortcut::activated, this, [this] { rotateWindow(); });
 
   namespace names = framework_storyboards;
   auto mainPage = Storyboard(names::kMainPage).instantiateViewControllerWithIdentifier(names::kMainPageNavigation);

@@ -80,6 +80,14 @@ class Framework_MainTabBarVC final : public platform::ui::TabBarController,
   // The store's markets as the news module's market records, in order.
   static std::vector<Notice_MarketInfo> getNew_NoticeArrayByMemberArray();
 
+  // Orientation: portrait only, except while the quotation module shows its
+  // commodity detail screen, when landscape is allowed too.
+  static bool supportsLandscape();
+  // The phone turning (the window action Ctrl+R, as there is no device to
+  // turn): the window swaps to landscape when that is allowed, and back to
+  // portrait. False when nothing turned.
+  bool rotateWindow();
+
   const std::optional<std::string>& quotationType() const { return quotationType_; }
   void setQuotationType(std::optional<std::string> type) { quotationType_ = std::move(type); }
 

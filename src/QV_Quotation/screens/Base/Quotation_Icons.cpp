@@ -73,6 +73,40 @@ platform::ui::Image remove(const QColor& color, double size) {
   });
 }
 
+platform::ui::Image more(const QColor& color, double size) {
+  return drawQuotationIcon(size, color, [color](QPainter& p, double s) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (const double x : {0.22, 0.5, 0.78}) p.drawEllipse(QPointF(s * x, s * 0.5), s * 0.08, s * 0.08);
+  });
+}
+
+platform::ui::Image share(const QColor& color, double size) {
+  return drawQuotationIcon(size, color, [](QPainter& p, double s) {
+    QPainterPath box;
+    box.moveTo(s * 0.35, s * 0.4);
+    box.lineTo(s * 0.2, s * 0.4);
+    box.lineTo(s * 0.2, s * 0.85);
+    box.lineTo(s * 0.8, s * 0.85);
+    box.lineTo(s * 0.8, s * 0.4);
+    box.lineTo(s * 0.65, s * 0.4);
+    p.drawPath(box);
+    p.drawLine(QPointF(s * 0.5, s * 0.62), QPointF(s * 0.5, s * 0.12));
+    p.drawLine(QPointF(s * 0.36, s * 0.26), QPointF(s * 0.5, s * 0.12));
+    p.drawLine(QPointF(s * 0.64, s * 0.26), QPointF(s * 0.5, s * 0.12));
+  });
+}
+
+platform::ui::Image comment(const QColor& color, double size) {
+  return drawQuotationIcon(size, color, [](QPainter& p, double s) {
+    QPainterPath balloon;
+    balloon.addRoundedRect(QRectF(s * 0.14, s * 0.18, s * 0.72, s * 0.5), s * 0.12, s * 0.12);
+    p.drawPath(balloon);
+    p.drawLine(QPointF(s * 0.34, s * 0.68), QPointF(s * 0.3, s * 0.86));
+    p.drawLine(QPointF(s * 0.3, s * 0.86), QPointF(s * 0.5, s * 0.68));
+  });
+}
+
 platform::ui::Image moveToTop(const QColor& color, double size) {
   return drawQuotationIcon(size, color, [](QPainter& p, double s) {
     p.drawLine(QPointF(s * 0.3, s * 0.28), QPointF(s * 0.7, s * 0.28));

@@ -25,6 +25,9 @@ platform::ui::Image placeholder(const QColor& color, double size = 40);
 // "funcation_2" (zoom out), "funcation_3" (one bar older), "funcation_4" (one
 // bar newer). A null image for another name.
 platform::ui::Image funcation(const std::string& name, const QColor& color, double size = 25);
+platform::ui::Image more(const QColor& color, double size = 22);     // three dots in a row
+platform::ui::Image share(const QColor& color, double size = 22);    // an arrow leaving a box
+platform::ui::Image comment(const QColor& color, double size = 22);  // a speech balloon
 // The share picture of the module: the application's mark on the
 // navigation colour.
 platform::ui::Image logo(double size = 120);

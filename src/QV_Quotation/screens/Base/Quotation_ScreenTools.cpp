@@ -13,7 +13,7 @@ bool pushToCommodityDetailViewcontrollerFromViewcontroller(platform::ui::ViewCon
                                                           const std::string& tradeModeID) {
   platform::ui::NavigationController* navigation = from.navigationController();
   if (!navigation) return false;
-  Quotation_registerStandInScreens();
+  Quotation_registerSideScreens();
   auto screen = platform::ui::Storyboard(quotation_storyboards::kCommodityDetail).instantiateInitialViewController();
   if (!screen) return false;
   if (const auto store = Quotation_MemoryData::current()) store->setCurTradeModeID(tradeModeID);

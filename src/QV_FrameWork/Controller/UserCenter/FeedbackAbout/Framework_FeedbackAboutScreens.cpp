@@ -38,7 +38,7 @@ constexpr const char* kRadioOn = "radio_checked_true.png";
 constexpr const char* kRadioOff = "radio_checked_false.png";
 constexpr const char* kAboutImageNameProperty = "imageName";
 
-platform::ui::Image bundleImage(const char* name) {
+platform::ui::Image feedbackAboutImage(const char* name) {
   if (auto file = platform::ui::Bundle::main().pathForResource(name)) return platform::ui::Image::fromFile(*file);
   return {};
 }
@@ -63,7 +63,7 @@ platform::ui::Image drawnRadioMark(bool on) {
 void setRadio(Button* button, bool on) {
   if (!button) return;
   const char* name = on ? kRadioOn : kRadioOff;
-  const platform::ui::Image art = bundleImage(name);
+  const platform::ui::Image art = feedbackAboutImage(name);
   button->setImage(art.isNull() ? drawnRadioMark(on) : art);
   button->setImageEdgeInsets({0, 0, 0, 6});
   button->setProperty(kAboutImageNameProperty, QString::fromLatin1(name));

@@ -36,13 +36,13 @@ constexpr RefreshEntry kRefreshEntries[] = {
 };
 
 // The picture of the application's bundle; missing artwork draws a placeholder.
-platform::ui::Image bundleImage(const char* name) {
+platform::ui::Image quotationSettingsImage(const char* name) {
   return platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / name);
 }
 
 void showNamedImage(ImageView* view, const char* name) {
   if (!view) return;
-  view->setImage(bundleImage(name));
+  view->setImage(quotationSettingsImage(name));
   view->setProperty(kStyleImageNameProperty, QString::fromLatin1(name));
 }
 
@@ -50,7 +50,7 @@ void showNamedImage(ImageView* view, const char* name) {
 void showSelectionMark(platform::ui::CheckBox* mark, bool selected) {
   if (!mark) return;
   const char* name = selected ? usercenter::kSelectedMark : usercenter::kUnselectedMark;
-  const platform::ui::Image art = bundleImage(name);
+  const platform::ui::Image art = quotationSettingsImage(name);
   mark->setImage(art.isNull() ? platform::ui::Image() : art);
   mark->setSelected(selected);
   mark->setProperty(kStyleImageNameProperty, QString::fromLatin1(name));

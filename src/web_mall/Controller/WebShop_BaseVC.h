@@ -1,0 +1,42 @@
+#pragma once
+
+// Base of the web mall's screens: a white 18-point title on the bar, a busy
+// indicator that locks the screen, and the keyboard handling of a remembered
+// text field (lifted to 64 points above the keyboard, put back by the
+// accessory bar's done button). Main thread.
+
+#include <QRect>
+#include <QString>
+#include <memory>
+
+#include "platform/ui/ViewController.h"
+#include "util/Views/FormScreenSupport.h"
+#include "util/Views/UIKeyboardCustomView.h"
+
+class WebShop_BaseVC : public platform::ui::ViewController, public UIKeyboardViewDelegate {
+  Q_OBJECT
+ public:
+  // Points left between the remembered field's top and the keyboard's.
+  static constexpr double kKeyboardMargin = 64;
+
+  // A white, centred 18-point label with `title` as the bar's title view.
+  virtual void setNavigationItemTitle(const QString& title);
+  void showActivityIndicatorView() { form_.showActivityIndicator(view()); }
+  void hideActivityIndicatorView() { form_.hideActivityIndicator(); }
+  bool isActivityIndicatorShown() const { return form_.isActivityIndicatorShown(); }
+
+  // The field the next keyboard appearance keeps in view (once).
+  void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberField(field); }
+  // The keyboard is about to show with this final frame.
+  void keyboardWasShown(const QRect& keyboardEndFrame) { form_.liftAboveKeyboard(keyboardEndFrame, kKeyboardMargin); }
+  static void recoverViewFrame() { FormScreenSupport::recoverViewFrame(); }
+  void addToolbarToKeyboard();
+  // The accessory bar's done button puts the view back.
+  void toolbarButtonTap(platform::ui::Button& button) override { FormScreenSupport::handleToolbarTap(button); }
+
+ protected:
+  void viewDidLoad() override;
+
+ private:
+  FormScreenSupport form_;
+};

@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+
+#include "../SideScreens/SideScreensFixture.h"
+#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "QV_Quotation/Comment/Quotation_CommentSession.h"
+#include "QV_Quotation/CustomView/CustomPageControl.h"
+#include "QV_Quotation/Settings/Quotation_UserSettings.h"
+#include "QV_Quotation/Thread/Quotation_AskDataThread.h"
+#include "QV_Quotation/screens/Comment/Quotation_HBVC.h"
+#include "QV_Quotation/screens/Detail/Quotation_CommodityDetailVC.h"
+#include "QV_Quotation/screens/Detail/Quotation_MinLineHeaderView.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutCheck.h"
+#include "quotation/F10Pages.h"
+#include "SimServer.h"
+
+namespace {
+
+// The trading side as the detail screen reaches it: records what it was
+// handed and keeps the quick-order block for the test to answer.
+class DetailTradeSideFake : public ProtocolFrameWorkCommunicate,
+                            public ProtocolTradeManagerCommunicate,
+                            public std::enable_shared_from_this<DetailTradeSideFake> {
+ public:
+  std::shared_ptr<platform::ui::ViewController> getSelectedMemberVC() override { return nullptr; }
+  std::shared_ptr<platform::ui::ViewController> gotoQuotationView(const CommodityVO&) override { return nullptr; }
+  bool gotoTradeViewByTradeVO(const TradeVO& trade) override {
+    fullTrades.push_back(trade);
+    return true;
+  }
+  std::shared_ptr<ProtocolQuotationCommunicate> QuotationCommunicateDelegate() override { return nullptr; }
+  std::shared_ptr<ProtocolTradeManagerCommunicate> TradeManagerCommunicateDelegate() override {
+    return shared_from_this();
+  }
+  bool gotoTradeViewByNavicationController(std::shared_ptr<platform::ui::NavigationController>) override {
+    return false;
+  }
+  std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() override { return nullptr; }
+  std::shared_ptr<platform::ui::ViewController> gotoTradeView(const TradeVO&) override { return nullptr; }
+  void exitLogonTrader() override {}
+  void getQuickTradeViewByTradeVO(const TradeVO& trade, QuickTradeViewBlock block) override {
+    quickTrades.push_back(trade);
+    blocks.push_back(std::move(block));
+  }
+
+  std::vector<TradeVO> quickTrades;
+  std::vector<TradeVO> fullTrades;
+  std::vector<QuickTradeViewBlock> blocks;
+};
+
+}  // namespace
+
+class CommodityDetailScreenTest : public SideScreenTest {
+ protected:
+  void SetUp() override {
+    SideScreenTest::SetUp();
+    Quotation_UserSettings::setGuidePageTapped(true);
+    setStart([](Quotation_StartData&) {});
+    market("01", "挂牌市场", 3);
+    Quotation_MarketLists lists;
+    Quotation_MarketInformation frame;
+    frame.marketID = "F01";
+    frame.backupsHqi = "1|01";
+    lists.hqMarketInfoArray.push_back(frame);
+    lists.issueMarket.push_back("01");
+    store->setMarketLists(lists);
+    store->setFrameWorkCommunicate(trading);
+    store->setCurMarketID("01");
+    store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0101"));
+    store->setCurTradeModeID("1");
+  }
+  void TearDown() override {
+    detail.reset();
+    SideScreenTest::TearDown();
+  }
+  void setStart(const std::function<void(Quotation_StartData&)>& edit) {
+    Quotation_StartData data = *store->startData();
+    data.signalMarketID = "-1";
+    data.navigationColor = RGBAColor{231, 47, 46, 255};
+    edit(data);
+    store->setStartData(data);
+  }
+  Quotation_CommodityDetailVC& open(QSize size = {375, 667}) {
+    platform::ui::Screen::setPortraitSize(size);
+    detail = std::make_shared<Quotation_CommodityDetailVC>();
+    detail->setScheduler([this](std::chrono::milliseconds, std::function<void()> call) {
+      scheduled.push_back(std::move(call));
+    });
+    pushScreen(detail);
+    return *detail;
+  }
+  // A swipe of the pager from the page shown to page `page`.
+  void swipeTo(int page) {
+    auto* scroll = detail->allDetailScrowView();
+    detail->scrollViewWillBeginDragging(*scroll);
+    scroll->setContentOffset(QPointF(page * scroll->width(), 0), false);
+    detail->scrollViewDidEndDecelerating(*scroll);
+    testsupport::ui::settle();
+  }
+  static bool running(Quotation_PaintMainView* view) {
+    return view && view->mainGraph() && view->mainGraph()->askDataThread();
+  }
+  platform::ui::AlertController* alert() const {
+    return dynamic_cast<platform::ui::AlertController*>(window->topPresentedViewController());
+  }
+
+  std::shared_ptr<DetailTradeSideFake> trading = std::make_shared<DetailTradeSideFake>();
+  std::shared_ptr<Quotation_CommodityDetailVC> detail;
+  std::vector<std::function<void()>> scheduled;
+};
+
+TEST_F(CommodityDetailScreenTest, OpensOnTheMinuteLineWithOnlyThatPageBuilt) {
+  auto& screen = open();
+  EXPECT_EQ(screen.currentPageType(), Quotation_PageCode::kMinLine);
+  EXPECT_TRUE(running(screen.minLineMainView()));
+  EXPECT_FALSE(screen.kLineMainView());
+  EXPECT_FALSE(screen.billMainView());
+  EXPECT_EQ(store->commodityDetailVC().get(), &screen);
+  EXPECT_TRUE(store->isInCommodityDetailVC());
+  auto* title = qobject_cast<QLabel*>(screen.navigationItem().titleView());
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "挂牌市场");
+  EXPECT_EQ(screen.minLineTableView()->numberOfSections(), 1) << "showF10 off: one section";
+  EXPECT_FALSE(screen.minLineTableView()->isScrollEnabled());
+  screenshot("detail-minline");
+}
+
+TEST_F(CommodityDetailScreenTest, KLineFlagOpensPageOneAndIsCleared) {
+  store->setKLine(true);
+  auto& screen = open();
+  EXPECT_EQ(screen.currentPageType(), Quotation_PageCode::kKLine);
+  EXPECT_EQ(screen.pageControl()->currentPage(), 1);
+  EXPECT_TRUE(running(screen.kLineMainView()));
+  EXPECT_FALSE(store->kLine());
+}
+
+TEST_F(CommodityDetailScreenTest, PagesAreBuiltWhenReachedAndOnlyTheShownOneRuns) {
+  auto& screen = open();
+  swipeTo(2);
+  EXPECT_TRUE(running(screen.billMainView()));
+  EXPECT_FALSE(screen.kLineMainView()) << "page 2 reached first builds only the bill page";
+  EXPECT_FALSE(running(screen.minLineMainView()));
+  EXPECT_EQ(screen.pageIndex(), 2);
+  EXPECT_EQ(store->detailPage(), Quotation_PageCode::kBill);
+
+  swipeTo(2);  // a swipe that ends where it began restarts that page
+  EXPECT_TRUE(running(screen.billMainView()));
+  swipeTo(0);
+  EXPECT_TRUE(running(screen.minLineMainView()));
+  EXPECT_FALSE(running(screen.billMainView()));
+}
+
+TEST_F(CommodityDetailScreenTest, ReconnectionFollowsTheRefreshInterval) {
+  auto& screen = open();
+  struct Case {
+    std::int64_t interval;
+    std::int32_t page;
+  } cases[] = {{3, -100}, {0, 1}, {-1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval);
+    store->setAskforDataTimeSpace(c.interval);
+    const std::size_t before = sent().size();
+    platform::NotificationCenter::defaultCenter().post(quotation_notifications::kSocketConnect);
+    testsupport::ui::settle();
+    EXPECT_EQ(pagesSent(before), std::vector<std::int32_t>{c.page});
+    EXPECT_TRUE(running(screen.minLineMainView()));
+  }
+}
+
+TEST_F(CommodityDetailScreenTest, GuideHasTwoStepsOnlyWithoutASingleMarket) {
+  for (const char* signal : {"-1", "12"}) {
+    SCOPED_TRACE(signal);
+    Quotation_UserSettings::setGuidePageTapped(false);
+    setStart([signal](Quotation_StartData& d) { d.signalMarketID = signal; });
+    auto& screen = open();
+    ASSERT_EQ(scheduled.size(), 1u) << "the guide comes 0.1 s after appearing";
+    scheduled.front()();
+    scheduled.clear();
+    ASSERT_TRUE(screen.guidePageView());
+    screenshot(std::string("detail-guide-") + signal);
+    screen.hideGuidePageView();
+    EXPECT_EQ(screen.guidePageView() != nullptr, std::string(signal) == "-1");
+    screen.hideGuidePageView();
+    EXPECT_FALSE(screen.guidePageView());
+    EXPECT_TRUE(Quotation_UserSettings::firstGuidePageTapped());
+  }
+}
+
+TEST_F(CommodityDetailScreenTest, RotationKeepsThePageAndASearchPickDropsThePages) {
+  auto& screen = open();
+  swipeTo(2);
+  window->setOrientation(platform::ui::Orientation::Landscape);
+  testsupport::ui::settle();
+  EXPECT_TRUE(screen.isLandscape());
+  EXPECT_EQ(screen.pageIndex(), 2);
+  EXPECT_EQ(screen.allDetailScrowView()->contentOffset().x(), 2 * screen.allDetailScrowView()->width());
+  EXPECT_FALSE(screen.bottomMenuView()->isVisible());
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
+  screenshot("detail-landscape-bills");
+  window->setOrientation(platform::ui::Orientation::Portrait);
+  testsupport::ui::settle();
+  EXPECT_EQ(screen.pageIndex(), 2);
+  EXPECT_TRUE(screen.bottomMenuView()->isVisible());
+
+  QPointer<Quotation_PaintMainView> bills = screen.billMainView();
+  screen.searchPicked(Quotation_CommodityInfo("01", "0102"));
+  testsupport::ui::settle();
+  EXPECT_FALSE(bills) << "the former pages are dropped";
+  EXPECT_EQ(screen.pageIndex(), 0);
+  EXPECT_EQ(screen.currentPageType(), Quotation_PageCode::kMinLine);
+  EXPECT_TRUE(running(screen.minLineMainView()));
+  EXPECT_EQ(store->curCommodityInfo(), Quotation_CommodityInfo("01", "0102"));
+}
+
+TEST_F(CommodityDetailScreenTest, FlashBuyEmbedsTheQuickOrderWindowWhenItComes) {
+  auto& screen = open();
+  screen.flashBuyButtonClickHandle();
+  ASSERT_EQ(trading->quickTrades.size(), 1u);
+  EXPECT_EQ(trading->quickTrades[0].marketID, "F01");
+  EXPECT_EQ(trading->quickTrades[0].tradeModeID, "1");
+  EXPECT_EQ(trading->quickTrades[0].commodityID, "0101");
+  EXPECT_EQ(trading->quickTrades[0].buyOrSell, 0u);
+
+  auto quick = std::make_shared<platform::ui::ViewController>();
+  trading->blocks[0](quick);
+  testsupport::ui::settle();
+  ASSERT_EQ(screen.oneprderViewController(), quick.get());
+  const QRect frame = quick->view()->geometry();
+  EXPECT_EQ(frame.height(), 246);
+  EXPECT_EQ(frame.bottom() + 1, screen.bottomMenuView()->geometry().top());
+  screenshot("detail-quick-order");
+  platform::ui::Keyboard::instance().show(216);
+  testsupport::ui::settle();
+  EXPECT_EQ(quick->view()->geometry(), frame.translated(0, -216)) << "only the quick order window moves";
+  platform::ui::Keyboard::instance().hide();
+  testsupport::ui::settle();
+  EXPECT_EQ(quick->view()->geometry(), frame);
+
+  screen.flashSellButtonClickHandle();
+  detail.reset();  // the screen goes before the answer
+  navigation->popViewController(false);
+  testsupport::ui::settle();
+  auto late = std::make_shared<platform::ui::ViewController>();
+  trading->blocks[1](late);
+  testsupport::ui::settle();
+  EXPECT_FALSE(late->isViewLoaded());
+}
+
+TEST_F(CommodityDetailScreenTest, NoHandOverForAnIndexOrAnUnmappedMarket) {
+  auto& screen = open();
+  std::vector<Quotation_CommodityProperty> index(1);
+  index[0].marketID = "01";
+  index[0].commodityID = "0101";
+  index[0].status = 3;
+  store->caches().mergeProperties(index);
+  screen.flashSellButtonClickHandle();
+  testsupport::ui::settle();
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->message(), Quotation_BaseVC::bundleText("IndexNOFlashSell"));
+  alert()->triggerAction(std::size_t{0});
+  testsupport::ui::settle();
+
+  index[0].status = 0;
+  store->caches().mergeProperties(index);
+  store->setMarketLists(Quotation_MarketLists{});
+  screen.flashBuyButtonClickHandle();
+  screen.tradeButtonClickHandle();
+  testsupport::ui::settle();
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->message(), Quotation_BaseVC::bundleText("detailNoTradeMarket"));
+  EXPECT_TRUE(trading->quickTrades.empty());
+  EXPECT_TRUE(trading->fullTrades.empty());
+}
+
+TEST_F(CommodityDetailScreenTest, TradeButtonOpensTheTradingScreen) {
+  auto& screen = open();
+  screen.tradeButtonClickHandle();
+  testsupport::ui::settle();
+  ASSERT_EQ(trading->fullTrades.size(), 1u);
+  EXPECT_EQ(trading->fullTrades[0].marketID, "F01");
+  EXPECT_FALSE(screen.isActivityIndicatorShown());
+}
+
+TEST_F(CommodityDetailScreenTest, PriceTapPostsTheLevelAsText) {
+  auto& screen = open();
+  auto answer = quoteAnswer("01", "0101", 1234.5f);
+  for (int level = 0; level < 5; ++level)
+    answer->quote.bsArray.push_back({1200.25f + static_cast<float>(level), 1, 1234.57f + static_cast<float>(level), 1});
+  store->processResponseVO(answer);
+  std::vector<std::string> prices;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      quotation_notifications::kSenderPrice, [&](const platform::Notification& n) {
+        if (const auto* price = n.value<std::string>(quotation_notifications::kSenderPriceKey)) prices.push_back(*price);
+      });
+  platform::ui::Button row;
+  for (const int tag : {1002, 2000, 1007}) {
+    row.setTag(tag);
+    if (tag >= 2000) screen.buyBtnClick(row);
+    else screen.sellBtnClick(row);
+  }
+  EXPECT_EQ(prices, (std::vector<std::string>{"1236.57", "1200.25"}));
+}
+
+TEST_F(CommodityDetailScreenTest, MyCommodityButtonAddsAndRemoves) {
+  auto& screen = open();
+  EXPECT_FALSE(screen.isMyCommodity());
+  screen.addDeleteMyCommodityButtonClickHandle();
+  testsupport::ui::settle();
+  EXPECT_TRUE(screen.isMyCommodity());
+  ASSERT_TRUE(alert());
+  EXPECT_TRUE(alert()->message().contains("0101"));
+  alert()->triggerAction(std::size_t{0});
+  testsupport::ui::settle();
+  EXPECT_EQ(Quotation_StoreSettings::myCommodity("1").size(), 1u);
+
+  screen.addDeleteMyCommodityButtonClickHandle();
+  testsupport::ui::settle();
+  EXPECT_FALSE(screen.isMyCommodity());
+  EXPECT_TRUE(Quotation_StoreSettings::myCommodity("1").empty());
+  EXPECT_TRUE(store->myIssueCommodityArray().empty());
+}
+
+TEST_F(CommodityDetailScreenTest, CommentsButtonFollowsTheAvailabilityAnswer) {
+  setStart([](Quotation_StartData& d) { d.commentUrl = "http://127.0.0.1:9/comment"; });
+  auto& screen = open();
+  ASSERT_TRUE(screen.commentSession());
+  testsupport::ui::settle();
+  struct Case {
+    const char* reply;  // the RESULT element's content; null: a transport failure
+    bool enabled;
+  } cases[] = {{"<RETCODE>0</RETCODE><SF>Y</SF>", true},
+               {"<RETCODE>0</RETCODE><SF>N</SF>", false},
+               {"<RETCODE>0</RETCODE><SF>Y</SF>", true},
+               {"<RETCODE>0</RETCODE>", false},
+               {"<RETCODE>0</RETCODE><SF>Y</SF>", true},
+               {"<RETCODE>-3</RETCODE><SF>Y</SF>", false},
+               {"<RETCODE>0</RETCODE><SF>Y</SF>", true},
+               {nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply ? c.reply : "transport failure");
+    if (c.reply) {
+      Quotation_OpenCommentRequestVO request;
+      auto reply = std::make_shared<Quotation_OpenCommentResponseVO>();
+      reply->setValueFromXmlStr(std::string("<VTQS_MOBILE><REP name='sfktpl'><RESULT>") + c.reply +
+                                    "</RESULT></REP></VTQS_MOBILE>",
+                                &request);
+      screen.commentSession()->didReceiveResponseVO(reply);
+    } else {
+      screen.commentSession()->didFailWithError(VelkError(-1004, "down"));
+    }
+    EXPECT_EQ(screen.HBButton()->isEnabled(), c.enabled);
+  }
+  screen.huiBaClickHandle();
+  testsupport::ui::settle();
+  auto* board = dynamic_cast<Quotation_HBVC*>(navigation->topViewController());
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->commodityID(), "0101");
+  EXPECT_EQ(board->marketID(), "01");
+}
+
+TEST_F(CommodityDetailScreenTest, MoreMenuRefreshesOrPresentsTheShareUnderTheScreen) {
+  setStart([](Quotation_StartData& d) { d.shareUrl = "http://share.example"; });
+  auto& screen = open();
+  ASSERT_TRUE(screen.moreActionView());
+  screen.moreBtnClick();
+  testsupport::ui::settle();
+  EXPECT_TRUE(screen.moreActionView()->view()->isVisible());
+  EXPECT_EQ(screen.moreActionView()->tableViewFrame().height(), 111.5);
+  screenshot("detail-more-menu");
+  const std::size_t before = sent().size();
+  screen.moreActionView()->rows()[0]->tap();
+  testsupport::ui::settle();
+  EXPECT_FALSE(screen.moreActionView()->view()->isVisible());
+  EXPECT_GT(sent().size(), before) << "row 0 refreshes the page shown";
+
+  screen.moreBtnClick();
+  screen.moreActionView()->rows()[1]->tap();
+  testsupport::ui::settle();
+  ASSERT_TRUE(screen.shareController());
+  EXPECT_EQ(window->topPresentedViewController(), screen.shareController());
+  screenshot("detail-share");
+}
+
+// The F10 section with real pages from a loopback file server.
+class CommodityDetailF10Test : public CommodityDetailScreenTest {
+ protected:
+  void SetUp() override {
+    CommodityDetailScreenTest::SetUp();
+    sim::quotation::DemoCommodity shown;
+    shown.marketID = "01";
+    shown.commodityID = "0101";
+    shown.name = "商品1";
+    sim::F10PageOptions options;
+    options.fsPath = "/fs/";
+    sim::installF10Pages(files, {shown}, options);
+    files.onGet("/fs/commodity/F10/01/0102/detial.html", [](const sim::RecordedRequest&) {
+      sim::Reply reply;
+      reply.contentType = "text/html; charset=utf-8";
+      reply.body = "<html><body style='margin:0'><div style='height:200px'>short</div></body></html>";
+      return reply;
+    });
+    files.start();
+    setStart([this](Quotation_StartData& d) {
+      d.showF10 = true;
+      d.fsUrl = files.url("/fs/");
+    });
+  }
+  // Until the page's height was measured (both pages are shorter than the
+  // room below the header, so the row becomes 667 - 147).
+  bool waitMeasured(Quotation_CommodityDetailVC& screen) {
+    return testsupport::pumpUntil([&] { return screen.webHeight() == 520 || screen.retryButton(); },
+                                  std::chrono::seconds(20));
+  }
+  sim::LoopbackServer files;
+};
+
+TEST_F(CommodityDetailF10Test, PageLoadsUnderTheHeaderAndThenRefusesEveryLoad) {
+  auto& screen = open();
+  EXPECT_EQ(screen.minLineTableView()->numberOfSections(), 2);
+  ASSERT_TRUE(waitMeasured(screen));
+  ASSERT_FALSE(screen.retryButton());
+  EXPECT_FALSE(screen.webShouldRequest());
+  EXPECT_FALSE(screen.myWebView()->scriptsEnabled());
+  screenshot("detail-f10");
+  const platform::ui::NavigationRequest link{QUrl(QString::fromStdString(files.url("/fs/other.html"))),
+                                             platform::ui::NavigationRequest::Type::LinkClicked, true};
+  EXPECT_FALSE(screen.shouldStartLoad(*screen.myWebView(), link));
+
+  // A search pick loads the new commodity's page (a 200-point page gets the 520-point row).
+  screen.searchPicked(Quotation_CommodityInfo("01", "0102"));
+  EXPECT_TRUE(screen.webShouldRequest());
+  const platform::ui::NavigationRequest elsewhere{QUrl("http://127.0.0.2:1/x"),
+                                                  platform::ui::NavigationRequest::Type::Other, true};
+  EXPECT_FALSE(screen.shouldStartLoad(*screen.myWebView(), elsewhere));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !screen.webShouldRequest(); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(waitMeasured(screen));
+  EXPECT_FALSE(screen.retryButton());
+}
+
+TEST_F(CommodityDetailF10Test, AFailedLoadLeavesARetryRowWhoseTapLoadsAgain) {
+  const std::string fsUrl = *store->startData()->fsUrl;
+  setStart([](Quotation_StartData& d) {
+    d.showF10 = true;
+    d.fsUrl = "";  // no address: the load fails at once
+  });
+  auto& screen = open();
+  ASSERT_TRUE(screen.retryButton());
+  EXPECT_EQ(screen.webHeight(), Quotation_CommodityDetailVC::kRetryRowHeight);
+  EXPECT_EQ(screen.minLineTableView()->rectForRowAtIndexPath(platform::ui::IndexPath{1, 0}).height(), 45);
+  screenshot("detail-f10-retry");
+
+  setStart([fsUrl](Quotation_StartData& d) {
+    d.showF10 = true;
+    d.fsUrl = fsUrl;
+  });
+  screen.retryButton()->tap();
+  testsupport::ui::settle();
+  EXPECT_FALSE(screen.retryButton());
+  ASSERT_TRUE(waitMeasured(screen));
+  EXPECT_FALSE(screen.retryButton());
+}
+
+TEST_F(CommodityDetailScreenTest, LayoutHoldsAtEveryPhoneSize) {
+  setStart([](Quotation_StartData& d) {
+    d.commentUrl = "http://127.0.0.1:9/comment";
+    d.shareUrl = "http://share.example";
+  });
+  for (const QSize size : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+    SCOPED_TRACE(size.width());
+    auto& screen = open(size);
+    screen.moreBtnClick();
+    testsupport::ui::settle();
+    for (const auto& finding : platform::ui::layout::check(window->widget())) ADD_FAILURE() << finding.toString().toStdString();
+    screenshot("detail-" + std::to_string(size.width()));
+    window.reset();
+    detail.reset();
+    testsupport::ui::settle();
+  }
+}
