@@ -1,12 +1,15 @@
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "QV_Issue/Controller/Issue_OrderCard.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Thread/Issue_commodityQueryDataThread.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
 #include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
+#include "QV_Issue/View/Issue_PriceNumberKeyboardViewTool.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
@@ -19,10 +22,10 @@
 
 namespace {
 
-const QColor kIssueOrderRise(233, 48, 56);
+const QColor kIssueOrderRise = kIssue_BuyColour;
 const QColor kIssueOrderFall(9, 132, 6);
 const QColor kIssueOrderNeutral(51, 51, 51);
-const QColor kIssueOrderSellBlue(70, 145, 241);
+const QColor kIssueOrderSellBlue = kIssue_SellColour;
 const QColor kIssueOrderBorder(203, 204, 204);
 
 QString issueOrderMoney(double value) { return QString::fromStdString(platform::numtext::formatC("%.2f", value)); }
@@ -74,6 +77,11 @@ void Issue_BuyOrderVC::loadView() {
     const auto state = Issue_MemoryData::current();
     const std::string code = f.text().trimmed().toStdString();
     if (!state || (info_ && info_->commodityID == code)) return;
+    // The picker empties the field on focus: left empty, the commodity shown stays.
+    if (code.empty() && info_) {
+      f.setText(QString::fromStdString(info_->commodityID.value_or("")));
+      return;
+    }
     const auto* found = state->commodities()->find(code);
     showCommodity(found ? std::optional<Issue_CommodityQueryInfo>(*found) : std::nullopt);
   });
@@ -109,6 +117,8 @@ void Issue_BuyOrderVC::loadView() {
   minus->addAction([this](Button&) { subtractsButtonClick(); });
   quantityTF_ = field("quantityTF", 94, 134, left - 134);
   quantityTF_->setKeyboardType(KeyboardType::NumberPad);
+  // The keypad edits the quantity; its available quantity follows the replies.
+  priceNumberView_ = new Issue_PriceNumberKeyboardViewTool(quantityTF_, 0, {});
   auto* plus = new Button(QStringLiteral("+"), root_, Button::Type::Custom);
   plus->setObjectName(QStringLiteral("addButton"));
   plus->setTitleColor(kIssueOrderNeutral);
@@ -161,7 +171,37 @@ void Issue_BuyOrderVC::loadView() {
   for (int i = 0; i < kMaxLevels; ++i) sellRows_.push_back(makeRow(true, i));
   for (int i = 0; i < kMaxLevels; ++i) buyRows_.push_back(makeRow(false, i));
   layoutBook();
+
+  // The picker lies over the form while a code is entered.
+  const QRect pickerFrame(0, 100, width, Screen::height() - 149);
+  if (side_ == Side::Buy)
+    commodityInputView_ = new Issue_BuycommodityInputView(pickerFrame, pickerList(), this, root_);
+  else
+    commodityInputView_ = new Issue_SellcommodityInputView(pickerFrame, pickerList(), this, root_);
+  commodityIDTF_->addAction(TextFieldEvent::EditingDidBegin,
+                            [this](TextField& f) { commodityInputView_->textBegin(f); });
+  commodityIDTF_->addAction(TextFieldEvent::EditingChanged,
+                            [this](TextField& f) { commodityInputView_->TextChange(f); });
   setView(root_);
+}
+
+std::vector<Issue_CommodityQueryInfo> Issue_BuyOrderVC::pickerList() const {
+  const auto state = Issue_MemoryData::current();
+  if (!state) return {};
+  if (side_ == Side::Buy) return state->commodityHistoryArray();
+  std::vector<Issue_CommodityQueryInfo> held;
+  if (const auto holdings = state->holdingArray()) {
+    const auto commodities = state->commodities();
+    for (const auto& row : *holdings)
+      if (const auto* c = commodities->find(row.commodityID.value_or(""))) held.push_back(*c);
+  }
+  return held;
+}
+
+void Issue_BuyOrderVC::didSelectRowWithInfo(const std::optional<Issue_CommodityQueryInfo>& info) {
+  if (!info) return;
+  showCommodity(info);
+  platform::ui::endEditingIn(root_);
 }
 
 void Issue_BuyOrderVC::layoutBook() {
@@ -264,6 +304,8 @@ void Issue_BuyOrderVC::viewWillAppear(bool animated) {
     priceTF_->setText(QString());
     quantityTF_->setText(QString());
   }
+  commodityInputView_->hide();
+  if (side_ == Side::Sell || state->commodityHistoryArray().empty()) commodityInputView_->setTempHistoryArray(pickerList());
 }
 
 void Issue_BuyOrderVC::setCommondityID(const std::string& commodityID) {
@@ -336,23 +378,16 @@ void Issue_BuyOrderVC::orderSubmitClicked() {
     Issue_ProcessErrorTool::processMessage(text(refusal->c_str()).toStdString());
     return;
   }
-  const bool buy = side_ == Side::Buy;
-  std::vector<UtilAlertDemo> rows = {
-      UtilAlertDemo::initWithKey(text("oneOrder_name"), QString::fromStdString(info_->commodityName.value_or(""))),
-      UtilAlertDemo::initWithKey(text("oneOrder_code"), QString::fromStdString(form.commodityID)),
-      UtilAlertDemo::initWithKey(text("oneOrder_quantity"), QString::fromStdString(form.quantity)),
-      UtilAlertDemo::initWithKey(text("oneOrder_price"), issueOrderMoney(platform::numtext::doubleValue(form.price))),
-  };
   std::weak_ptr<bool> alive = alive_;
   setOrderButtonInert(true);
-  card_ = UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
-      text(buy ? "tradeBuyTrue" : "tradeSellTrue"), rows, text("cancelButtonTitile"),
+  card_ = Issue_orderCard(
+      side_ == Side::Buy, info_->commodityName.value_or(""), form,
       [this, alive] {
         if (!alive.lock() || !*alive.lock()) return;
         card_.reset();
         setOrderButtonInert(false);
       },
-      text(buy ? "tradeBuy" : "tradeSell"), buy ? kIssueOrderRise : kIssueOrderSellBlue, [this, alive] {
+      [this, alive] {
         if (alive.lock() && *alive.lock()) submitOrder();
       });
   platform::ui::Window::presentOnKeyWindow(card_, false);
@@ -464,7 +499,8 @@ void Issue_BuyOrderVC::searchBSQuanrity() {
     platform::dispatch::mainQueue().async([this, alive, asked, quantity] {
       if (!alive.lock() || !*alive.lock() || asked != quantityAsked_) return;
       // A quantity handed over by the holdings stays while the screen shows it.
-      bsQuantityLabel_->setText(QString::fromStdString(platform::numtext::formatC("%.0f", quantity)));
+      bsQuantityLabel_->setText(QString::fromStdString(platform::numtext::formatC("%.0f", std::trunc(quantity))));
+      if (priceNumberView_) priceNumberView_->setStorehouseNumber(static_cast<std::int64_t>(quantity));
     });
   });
 }

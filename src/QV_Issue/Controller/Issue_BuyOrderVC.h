@@ -14,6 +14,7 @@
 
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
 #include "QV_Issue/Controller/Issue_OrderEntry.h"
+#include "QV_Issue/View/Issue_BuycommodityInputView.h"
 #include "QV_TradeKit/Screens/TradeKit_MainViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -24,8 +25,11 @@ class TextField;
 class View;
 }  // namespace platform::ui
 class UtilTradeOrderAlertViewController;
+class Issue_PriceNumberKeyboardViewTool;
 
-class Issue_BuyOrderVC : public Issue_BaseViewController, public TradeKit_OrderHandOver {
+class Issue_BuyOrderVC : public Issue_BaseViewController,
+                         public TradeKit_OrderHandOver,
+                         public Issue_BuycommodityInputViewDelegate {
  public:
   static constexpr int kMaxLevels = 5;
   static constexpr double kBookRowHeight = 40;
@@ -79,6 +83,11 @@ class Issue_BuyOrderVC : public Issue_BaseViewController, public TradeKit_OrderH
   platform::ui::Button* orderButton() const { return orderButton_; }
   platform::ui::Button* lowerLimitButton() const { return lowPriceButton_; }
   platform::ui::Button* upperLimitButton() const { return highPriceButton_; }
+  Issue_PriceNumberKeyboardViewTool* priceNumberView() const { return priceNumberView_; }
+  Issue_BuycommodityInputView* commodityInputView() const { return commodityInputView_; }
+
+  // ---- the commodity picker ----
+  void didSelectRowWithInfo(const std::optional<Issue_CommodityQueryInfo>& info) override;
   // Book row texts: title, price, quantity.
   std::vector<std::array<QString, 3>> bookRows(bool sellSide) const;
   const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
@@ -99,6 +108,8 @@ class Issue_BuyOrderVC : public Issue_BaseViewController, public TradeKit_OrderH
   void layoutBook();
   void reloadBook();
   void showLimits();
+  // The held commodities (sell) or the recent choices (buy) for the picker.
+  std::vector<Issue_CommodityQueryInfo> pickerList() const;
   void submitOrder();
   void handleOrderResult(const Issue_OrderResult& result);
   void setOrderButtonInert(bool inert);
@@ -127,6 +138,8 @@ class Issue_BuyOrderVC : public Issue_BaseViewController, public TradeKit_OrderH
   platform::ui::Button* orderButton_ = nullptr;
   platform::ui::Button* clearButton_ = nullptr;
   platform::ui::View* book_ = nullptr;
+  Issue_PriceNumberKeyboardViewTool* priceNumberView_ = nullptr;
+  Issue_BuycommodityInputView* commodityInputView_ = nullptr;
   std::vector<BookRow> sellRows_;
   std::vector<BookRow> buyRows_;
   platform::ObserverToken hqToken_;

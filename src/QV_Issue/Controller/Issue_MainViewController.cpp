@@ -5,6 +5,7 @@
 
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
+#include "QV_Issue/Controller/Issue_OneOrderViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
@@ -111,11 +112,15 @@ void Issue_registerScreens() {
     Storyboard::registerScreen(IssueTrade::kStoryboard, "Issue_OrderCancelVC",
                                [] { return std::make_shared<Issue_OrderCancelVC>(); });
   }
+  // Order entry: the quick order laid over the quotation detail screen.
+  if (!taken.count({IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier}))
+    Storyboard::registerScreen(IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier,
+                               [] { return std::make_shared<Issue_OneOrderViewController>(); });
   const auto built = Storyboard::registeredScreens();
   const std::set<std::pair<std::string, std::string>> nowTaken(built.begin(), built.end());
   for (const auto* children : {&kIssueTradeChildren, &kIssueSubscribeChildren, &kIssueBillChildren})
     for (const std::string& child : *children) issueRegisterStandIn(nowTaken, IssueTrade::kStoryboard, child.c_str());
-  issueRegisterStandIn(taken, IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier);
+  issueRegisterStandIn(nowTaken, IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier);
   issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier);
   issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kDeliveryWebIdentifier);
   Issue_StaticTableViewController::registerScreen();  // only with the developer setting on

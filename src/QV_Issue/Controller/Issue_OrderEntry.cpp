@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "HttpTrade/Communicate/HttpTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
+#include "QV_TradeKit/Records/TradeKit_Exchange.h"
 #include "QV_Issue/Tools/Issue_ValidatorRulesTool.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -44,11 +46,12 @@ template <class Reply>
 bool Issue_OrderExchanger::run(const std::string& key, std::shared_ptr<const RequestVO> request, Done done) {
   if (inFlight_->count(key)) return false;
   auto state = state_.lock();
-  if (!state || state->isDisposed()) return false;
+  if (!channel_ && (!state || state->isDisposed())) return false;
   inFlight_->insert(key);
   auto inFlight = inFlight_;
-  platform::dispatch::globalQueue().async([state, request, key, inFlight, done = std::move(done)]() mutable {
-    const auto answer = state->send<Reply>(request);
+  platform::dispatch::globalQueue().async([state, channel = channel_, request, key, inFlight,
+                                           done = std::move(done)]() mutable {
+    const auto answer = channel ? TradeKit_exchange<Reply>(*channel, request) : state->send<Reply>(request);
     Issue_OrderResult result;
     result.code = answer.code;
     result.message = answer.message;
@@ -72,27 +75,39 @@ bool Issue_OrderExchanger::run(const std::string& key, std::shared_ptr<const Req
   return true;
 }
 
-bool Issue_OrderExchanger::submit(const std::string& buySell, const Issue_OrderFormFields& fields, Done done) {
-  auto state = state_.lock();
+bool Issue_OrderExchanger::identity(std::string& traderID, std::string& sessionID) const {
+  if (channel_) {
+    traderID = traderID_;
+    sessionID = sessionID_;
+    return true;
+  }
+  const auto state = state_.lock();
   if (!state) return false;
+  traderID = state->session().traderID;
+  sessionID = state->sessionText();
+  return true;
+}
+
+bool Issue_OrderExchanger::submit(const std::string& buySell, const Issue_OrderFormFields& fields, Done done) {
+  std::string traderID, sessionID;
+  if (!identity(traderID, sessionID)) return false;
   auto request = std::make_shared<Issue_OrderSubmitRequestVO>();
-  const auto session = state->session();
-  request->userID = session.traderID;
+  request->userID = traderID;
   request->buySell = buySell;
   request->commodityID = fields.commodityID;
   request->price = fields.price;
   request->quantity = fields.quantity;
-  request->sessionID = state->sessionText();
+  request->sessionID = sessionID;
   return run<Issue_OrderSubmitResponseVO>(std::string(), std::move(request), std::move(done));
 }
 
 bool Issue_OrderExchanger::cancel(const std::string& orderNO, Done done) {
   if (orderNO.empty()) return false;
-  auto state = state_.lock();
-  if (!state) return false;
+  std::string traderID, sessionID;
+  if (!identity(traderID, sessionID)) return false;
   auto request = std::make_shared<Issue_OrderCancelRequestVO>();
-  request->userID = state->session().traderID;
+  request->userID = traderID;
   request->orderNO = orderNO;
-  request->sessionID = state->sessionText();
+  request->sessionID = sessionID;
   return run<Issue_OrderCancelResponseVO>(orderNO, std::move(request), std::move(done));
 }

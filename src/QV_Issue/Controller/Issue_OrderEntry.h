@@ -16,6 +16,7 @@
 #include "QV_Issue/Records/Issue_CommodityRecords.h"
 #include "QV_Issue/Records/Issue_OrderRecords.h"
 
+class HttpTrade;
 class Issue_MemoryData;
 
 // Posted (object: the poster) when an order or cancel was accepted, or its
@@ -66,6 +67,10 @@ class Issue_OrderExchanger {
   using Done = std::function<void(const Issue_OrderResult&)>;
 
   explicit Issue_OrderExchanger(std::weak_ptr<Issue_MemoryData> state) : state_(std::move(state)) {}
+  // Sends on a channel of its own for `traderID` with `sessionID`, for a
+  // screen that runs without the module's session (the quick order).
+  Issue_OrderExchanger(std::shared_ptr<HttpTrade> channel, std::string traderID, std::string sessionID)
+      : channel_(std::move(channel)), traderID_(std::move(traderID)), sessionID_(std::move(sessionID)) {}
 
   // Sends an order of the form's fields; `buySell` "1" or "2". Key: "".
   bool submit(const std::string& buySell, const Issue_OrderFormFields& fields, Done done);
@@ -79,6 +84,12 @@ class Issue_OrderExchanger {
   template <class Reply>
   bool run(const std::string& key, std::shared_ptr<const RequestVO> request, Done done);
 
+  // The trader and session text of the requests; false without a session.
+  bool identity(std::string& traderID, std::string& sessionID) const;
+
   std::weak_ptr<Issue_MemoryData> state_;
+  std::shared_ptr<HttpTrade> channel_;
+  std::string traderID_;
+  std::string sessionID_;
   std::shared_ptr<std::set<std::string>> inFlight_ = std::make_shared<std::set<std::string>>();
 };

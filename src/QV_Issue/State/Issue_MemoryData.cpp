@@ -1,5 +1,6 @@
 #include "QV_Issue/State/Issue_MemoryData.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -223,6 +224,29 @@ std::string Issue_MemoryData::getCommodityNameWith(const std::string& commodityI
 void Issue_MemoryData::saveHistoryCommodity() const {
   const auto rows = history_.get();
   if (rows && !historyFile().write(historyPath(), *rows)) VLOG_WARN("归档最近选择商品失败");
+}
+
+std::vector<Issue_CommodityQueryInfo> Issue_MemoryData::updateHistoryCommodity(
+    const std::optional<Issue_CommodityQueryInfo>& chosen) {
+  Rows history = commodityHistoryArray();
+  const auto listed = commodities();
+  if (listed && !listed->list.empty()) {
+    Rows kept;
+    kept.reserve(history.size());
+    for (const auto& entry : history)
+      if (const auto* current = listed->find(entry.commodityID.value_or(""))) kept.push_back(*current);
+    history = std::move(kept);
+  }
+  if (chosen) {
+    const auto same = std::find_if(history.begin(), history.end(),
+                                   [&](const Issue_CommodityQueryInfo& e) { return e.commodityID == chosen->commodityID; });
+    if (same != history.end()) history.erase(same);
+    history.insert(history.begin(), *chosen);
+    if (history.size() > kHistoryCap) history.resize(kHistoryCap);
+  }
+  setCommodityHistoryArray(history);
+  saveHistoryCommodity();
+  return history;
 }
 
 void Issue_MemoryData::cleanHistoryCommodity() const {

@@ -126,6 +126,15 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> {
   std::vector<Issue_CommodityQueryInfo> commodityHistoryArray() const { return history_.get().value_or(Rows{}); }
   void setCommodityHistoryArray(std::vector<Issue_CommodityQueryInfo> rows) { history_.set(std::move(rows)); }
   void saveHistoryCommodity() const;
+  // The most recent choices kept: the pickers and the search screen record one
+  // more by moving it to the front and dropping the oldest past this.
+  static constexpr std::size_t kHistoryCap = 32767;
+  // Refreshes the recent choices against the market's commodities (an entry
+  // the market no longer lists goes; the market's current record of each
+  // stays; with no commodities loaded the history stays as it is), puts
+  // `chosen` in front (once), keeps at most kHistoryCap, stores and writes
+  // them. Returns the history.
+  std::vector<Issue_CommodityQueryInfo> updateHistoryCommodity(const std::optional<Issue_CommodityQueryInfo>& chosen);
   void cleanHistoryCommodity() const;
 
   // ---- what screens hand each other ----

@@ -1,0 +1,17 @@
+#pragma once
+
+// The search index of the market's commodities for the issue pickers and the
+// search screen: built once off the main thread, handed over whole.
+
+#include <functional>
+#include <memory>
+
+#include "QV_TradeKit/Tools/TradeKit_CommoditySearchIndex.h"
+
+struct Issue_Commodities;
+
+using Issue_SearchIndexReady = std::function<void(std::shared_ptr<const TradeKit_CommoditySearchIndex>)>;
+
+// Builds the index of `commodities` (code then name, in list order) on a
+// global queue; `ready` runs on the main queue with it.
+void Issue_buildSearchIndex(std::shared_ptr<const Issue_Commodities> commodities, Issue_SearchIndexReady ready);
