@@ -4,7 +4,8 @@
 // market and the trader; the session loads the commodities once and polls
 // the system time every 3 s until the trader goes back to the home page.
 // With "sys_time_query" refused, the set-up alert shows the server's message
-// and no hub opens.
+// and no hub opens. On the buy tab the trader picks 0101, places a buy under
+// the best ask, cancels it on the cancel tab's "撤单", and buys at the ask.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,54 @@ TEST_F(IssueModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   EXPECT_NE(screens.find("TradeManager_TradeMainPageVC"), std::string::npos) << screens;
   EXPECT_EQ(issueRequests("query_commodity"), 0u);
   e2e::expectPicture(alertShot);
+}
+
+TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const std::string formShot = artifact("buy-form.png").string();
+  const std::string cancelShot = artifact("cancel-list.png").string();
+  const std::string filledShot = artifact("bought-at-ask.png").string();
+  json steps = toTradingHome();
+  for (json step : json::array({{{"tap", "issueTradeButton0"}},
+                                waitFor("Issue_TradeMainViewController"),
+                                {{"fill", "commodityIDTF"}, {"text", "0101"}},
+                                {{"fill", "priceTF"}, {"text", "5300"}},
+                                {{"fill", "quantityTF"}, {"text", "2"}},
+                                e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
+                                {{"screenshot", formShot}},
+                                {{"tap", "orderSubmitButton"}},
+                                {{"tap", "orderAlertConfirm"}},
+                                e2e::waitForText("alertMessage", "委托成功"),
+                                {{"tap", "alertAction0"}},
+                                {{"tapSegment", "mainSegment"}, {"index", 2}},
+                                e2e::waitForVisible("cancelButton"),
+                                {{"screenshot", cancelShot}},
+                                {{"tap", "cancelButton"}},
+                                e2e::waitForText("alertMessage", "撤销委托单"),
+                                {{"tap", "alertAction0"}},
+                                e2e::waitForText("alertMessage", "撤单成功"),
+                                {{"tap", "alertAction0"}},
+                                {{"tapSegment", "mainSegment"}, {"index", 0}},
+                                e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
+                                {{"tap", "sellLevel1"}},
+                                {{"fill", "quantityTF"}, {"text", "1"}},
+                                {{"tap", "orderSubmitButton"}},
+                                {{"tap", "orderAlertConfirm"}},
+                                e2e::waitForText("alertMessage", "委托成功"),
+                                {{"screenshot", filledShot}},
+                                {{"tap", "alertAction0"}},
+                                {{"reportScreen", true}},
+                                {{"quit", 0}}}))
+    steps.push_back(step);
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  const auto report = reportLines(client);
+  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
+      << e2e::lineAfter(report, "failed ");
+  EXPECT_EQ(issueRequests("order_submit"), 2u) << "each confirmation sends once";
+  EXPECT_EQ(issueRequests("order_cancel"), 1u);
+  for (const auto& shot : {formShot, cancelShot, filledShot}) e2e::expectPicture(shot);
 }
 
 }  // namespace

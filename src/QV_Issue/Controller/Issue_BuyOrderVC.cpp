@@ -166,6 +166,7 @@ void Issue_BuyOrderVC::loadView() {
       (*label)->setText(QStringLiteral("--"));
       (*label)->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    row.price->setObjectName(row.row->objectName() + QStringLiteral("Price"));
     return row;
   };
   for (int i = 0; i < kMaxLevels; ++i) sellRows_.push_back(makeRow(true, i));
@@ -182,6 +183,9 @@ void Issue_BuyOrderVC::loadView() {
                             [this](TextField& f) { commodityInputView_->textBegin(f); });
   commodityIDTF_->addAction(TextFieldEvent::EditingChanged,
                             [this](TextField& f) { commodityInputView_->TextChange(f); });
+  // Moving on to the price or quantity puts the picker away.
+  for (auto* other : {priceTF_, quantityTF_})
+    other->addAction(TextFieldEvent::EditingDidBegin, [this](TextField&) { commodityInputView_->hide(); });
   setView(root_);
 }
 
