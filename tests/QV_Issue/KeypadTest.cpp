@@ -65,8 +65,10 @@ TEST_F(IssueKeypad, PositionKeysReplaceAndDigitKeysAppend) {
       EXPECT_EQ(field->text(), c.written[static_cast<std::size_t>(k)]) << c.available << " key " << k;
     }
   }
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ui::settle();
   field->setText(QStringLiteral("12"));
-  keypad->clickButton(203);
+  ASSERT_TRUE(ui::click(window, keypad->keyWithTag(203))) << "the docked keys take clicks";
   EXPECT_EQ(field->text(), "123");
   field->setText(QStringLiteral("12"));
   keypad->clickButton(Keypad::kThousandTag);

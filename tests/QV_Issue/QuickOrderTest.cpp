@@ -97,7 +97,7 @@ TEST_F(IssueQuickOrder, StartTakesTheBestPriceAndTheAvailableQuantity) {
   }
 }
 
-TEST_F(IssueQuickOrder, PostedPricesArePositiveDecimals) {
+TEST_F(IssueQuickOrder, PricesArePositiveDecimalsOfTwoPlacesAtMost) {
   auto quick = open("0101", false);
   ASSERT_TRUE(quick);
   ASSERT_TRUE(testsupport::pumpUntil([&] { return quick->info().has_value(); }));
@@ -106,6 +106,15 @@ TEST_F(IssueQuickOrder, PostedPricesArePositiveDecimals) {
     postPrice(posted);
     EXPECT_EQ(quick->priceTF()->text(), shown) << posted;
   }
+  // Typed prices keep two decimals at most; a deletion is always taken.
+  ASSERT_TRUE(quick->priceTF()->becomeFirstResponder());
+  quick->priceTF()->setText("10.12");
+  quick->priceTF()->typeText("3");
+  EXPECT_EQ(quick->priceTF()->text(), "10.12");
+  quick->priceTF()->deleteBackward();
+  quick->priceTF()->typeText("5");
+  EXPECT_EQ(quick->priceTF()->text(), "10.15");
+  quick->priceTF()->resignFirstResponder();
   host.reset();
   postPrice("5800");  // the panel is gone: nothing to reach
 }

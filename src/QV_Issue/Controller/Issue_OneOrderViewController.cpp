@@ -1,6 +1,7 @@
 #include "QV_Issue/Controller/Issue_OneOrderViewController.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "HttpTrade/Log/VelkLog.h"
@@ -75,9 +76,11 @@ void Issue_OneOrderViewController::loadView() {
   const int half = width / 2;
   userCommondID_ = label("UserCommondID", QRect(10, 4, width - 20, 20), 12);
   commodityLabel_ = label("commodityLabel", QRect(10, 26, width - 20, 22), 15);
-  label("lowCaption", QRect(10, 50, 34, 26), 12)->setText(text("orderLowerLimit"));
+  lowCaption_ = label("lowCaption", QRect(10, 50, 34, 26), 12);
+  lowCaption_->setText(text("orderLowerLimit"));
   btnLowprice_ = button("btnLowprice", QString(), QRect(44, 50, half - 54, 26), [this] { lowButtonCilck(); });
-  label("hightCaption", QRect(half + 4, 50, 34, 26), 12)->setText(text("orderUpperLimit"));
+  hightCaption_ = label("hightCaption", QRect(half + 4, 50, 34, 26), 12);
+  hightCaption_->setText(text("orderUpperLimit"));
   btnHightprice_ = button("btnHightprice", QString(), QRect(half + 38, 50, width - half - 48, 26),
                           [this] { hightButtonClick(); });
   for (auto* b : {btnLowprice_, btnHightprice_}) b->setContentHorizontalAlignment(Qt::AlignLeft);
@@ -148,6 +151,9 @@ void Issue_OneOrderViewController::initView() {
   cankaoKemai_->setText(text(sell ? "sellQuantity" : "buyQuantity"));
   userCommondID_->setText(QStringLiteral("%1  %2").arg(QString::fromStdString(oneOrderVO_.marketName.value_or("")),
                                                        QString::fromStdString(oneOrderVO_.traderID.value_or(""))));
+  // The limits show once the commodity's parameters are in.
+  for (QWidget* limit : std::initializer_list<QWidget*>{lowCaption_, btnLowprice_, hightCaption_, btnHightprice_})
+    limit->setVisible(info_.has_value());
   if (info_) {
     commodityLabel_->setText(QStringLiteral("%1  %2").arg(QString::fromStdString(info_->commodityName.value_or("")),
                                                           QString::fromStdString(info_->commodityID.value_or(""))));
@@ -294,13 +300,9 @@ void Issue_OneOrderViewController::changPrice(const std::string& priceText) {
 bool Issue_OneOrderViewController::textFieldShouldChangeCharacters(platform::ui::TextField& field,
                                                                    platform::ui::TextRange /*range*/,
                                                                    const QString& replacement) {
-  if (replacement.isEmpty()) {
-    platform::dispatch::mainQueue().async([alive = std::weak_ptr<bool>(alive_), this] {
-      if (const auto live = alive.lock(); live && *live) changeBuyOrSellButtonColor();
-    });
-    return true;
-  }
-  // Two decimals at most.
+  // A deletion is always allowed (the edit re-evaluates the order button);
+  // an insertion only while the text has fewer than two decimals.
+  if (replacement.isEmpty()) return true;
   const QString current = field.text();
   const QStringList parts = current.split(QLatin1Char('.'));
   return !(parts.size() == 2 && parts[1].size() >= 2);

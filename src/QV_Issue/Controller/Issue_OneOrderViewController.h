@@ -107,6 +107,8 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   platform::ui::View* root_ = nullptr;
   platform::ui::Label* userCommondID_ = nullptr;
   platform::ui::Label* commodityLabel_ = nullptr;
+  platform::ui::Label* lowCaption_ = nullptr;
+  platform::ui::Label* hightCaption_ = nullptr;
   platform::ui::Button* btnLowprice_ = nullptr;
   platform::ui::Button* btnHightprice_ = nullptr;
   platform::ui::TextField* priceTF_ = nullptr;

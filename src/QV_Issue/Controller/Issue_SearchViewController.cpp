@@ -87,7 +87,7 @@ void Issue_SearchViewController::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   searchBar_->setDelegate(this);
   searchBar_->setPlaceholder(issueSearchText("searchGuide"));
-  searchBar_->textField()->setKeyboardType(platform::ui::KeyboardType::Default);
+  searchBar_->textField()->setKeyboardType(platform::ui::KeyboardType::ASCIICapable);
   table_->setDataSource(this);
   table_->setDelegate(this);
   initData();
