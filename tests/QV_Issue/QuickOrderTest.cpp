@@ -60,6 +60,17 @@ TEST_F(IssueQuickOrder, WithoutACommodityNothingIsSent) {
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   EXPECT_FALSE(quick->confirmationCard());
   EXPECT_TRUE(server.requestsNamed("order_submit").empty());
+
+  // Without an address the panel still opens, and refuses the same way.
+  OneOrderVO order;
+  order.commodityID = "0101";
+  auto bare = std::dynamic_pointer_cast<Issue_OneOrderViewController>(
+      IssueTrade::entry()->getQuickTradeViewByTradeVO(order, std::string()));
+  ASSERT_TRUE(bare);
+  host->addChildView(bare, host->view(), QRect(0, 0, platform::ui::Screen::width(), 246));
+  bare->buttonBuyOrderClick();
+  EXPECT_EQ(ui::alertMessage(window), "请先选择商品");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
 }
 
 TEST_F(IssueQuickOrder, StartTakesTheBestPriceAndTheAvailableQuantity) {

@@ -1,6 +1,7 @@
 #include "QV_Issue/Controller/Issue_OneOrderViewController.h"
 
 #include <cmath>
+#include <exception>
 #include <initializer_list>
 
 #include "HttpTrade/Communicate/HttpTrade.h"
@@ -173,7 +174,13 @@ void Issue_OneOrderViewController::initView() {
 
 void Issue_OneOrderViewController::initData() {
   const std::string code = oneOrderVO_.commodityID.value_or("");
-  httpTrade_ = std::make_shared<HttpTrade>(std::optional<std::string>(commodityURL_));
+  try {
+    httpTrade_ = std::make_shared<HttpTrade>(std::optional<std::string>(commodityURL_));
+  } catch (const std::exception& e) {
+    // No usable address: the panel shows, asks nothing and sends nothing.
+    VLOG_ERROR("Issue_OneOrderViewController occur error=%s", e.what());
+    return;
+  }
   exchanger_ = std::make_unique<Issue_OrderExchanger>(httpTrade_, oneOrderVO_.traderID.value_or(""),
                                                       oneOrderVO_.sessionID.value_or(""));
   if (code.empty()) return;  // without a commodity nothing is asked
@@ -343,7 +350,7 @@ void Issue_OneOrderViewController::hightButtonClick() {
 
 void Issue_OneOrderViewController::buttonBuyOrderClick() {
   loadViewIfNeeded();
-  if (!exchanger_ || exchanger_->isSubmitting() || card_) return;  // inert until the outcome is in
+  if ((exchanger_ && exchanger_->isSubmitting()) || card_) return;  // inert until the outcome is in
   platform::ui::endEditingIn(root_);
   const Issue_OrderFormFields form{info_ ? info_->commodityID.value_or("") : std::string(),
                                    priceTF_->text().toStdString(), quantityTF_->text().toStdString(),
@@ -353,6 +360,7 @@ void Issue_OneOrderViewController::buttonBuyOrderClick() {
     showAlert(text(refusal->c_str()), false);
     return;
   }
+  if (!exchanger_) return;  // no channel: the parameters never came, so this is not reached
   showOrderVC();
 }
 
