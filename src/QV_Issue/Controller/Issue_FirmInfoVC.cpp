@@ -112,7 +112,8 @@ void Issue_FirmInfoVC::loadView() {
 }
 
 platform::ui::Label* Issue_FirmInfoVC::label(const char* name) const {
-  return view()->findChild<platform::ui::Label*>(QString::fromLatin1(name));
+  QWidget* root = viewIfLoaded();
+  return root ? root->findChild<platform::ui::Label*>(QString::fromLatin1(name)) : nullptr;
 }
 
 void Issue_FirmInfoVC::viewDidLoad() {

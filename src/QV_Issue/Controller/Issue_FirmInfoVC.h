@@ -15,6 +15,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Controls.h"
 
+class Issue_MemoryData;
+
 class Issue_FirmInfoVC : public Issue_BaseViewController {
  public:
   static constexpr const char* kFirmStatusNotification = "Issue_broadcast_frim_status";

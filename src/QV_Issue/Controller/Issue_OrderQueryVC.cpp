@@ -80,7 +80,7 @@ void Issue_OrderQueryVC::queryOrderData() {
 }
 
 void Issue_OrderQueryVC::filterdata() {
-  stationArray_ = state_ ? state_->orderArray().copy() : std::vector<Issue_OrderInfo>{};
+  stationArray_ = state_ ? state_->orderArray()->copy() : std::vector<Issue_OrderInfo>{};
   dataArray_.clear();
   for (const Issue_OrderInfo& order : stationArray_)
     if (filter_.passes(order.isBuySell())) dataArray_.push_back(order);

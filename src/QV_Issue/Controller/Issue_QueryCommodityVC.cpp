@@ -76,7 +76,8 @@ void Issue_QueryCommodityVC::loadView() {
 }
 
 platform::ui::Label* Issue_QueryCommodityVC::label(const char* name) const {
-  return view()->findChild<platform::ui::Label*>(QString::fromLatin1(name));
+  QWidget* root = viewIfLoaded();
+  return root ? root->findChild<platform::ui::Label*>(QString::fromLatin1(name)) : nullptr;
 }
 
 void Issue_QueryCommodityVC::viewDidLoad() {

@@ -7,14 +7,14 @@
 
 std::optional<std::string> Issue_firstTradeID(const Issue_MemoryData& state) {
   const auto trades = state.tradeArray();
-  if (trades.empty()) return std::nullopt;
-  return trades.front().tradeNO;
+  if (trades->empty()) return std::nullopt;
+  return trades->front().tradeNO;
 }
 
 std::optional<std::string> Issue_lastTradeID(const Issue_MemoryData& state) {
   const auto trades = state.tradeArray();
-  if (trades.empty()) return std::nullopt;
-  return trades.back().tradeNO;
+  if (trades->empty()) return std::nullopt;
+  return trades->back().tradeNO;
 }
 
 std::shared_ptr<Issue_TradeQueryRequestVO> Issue_tradePageRequest(const Issue_MemoryData& state, bool older) {

@@ -78,7 +78,7 @@ void Issue_TradeQueryVC::send(bool older) {
 }
 
 void Issue_TradeQueryVC::filterdata() {
-  stationArray_ = state_ ? state_->tradeArray().copy() : std::vector<Issue_TradeInfo>{};
+  stationArray_ = state_ ? state_->tradeArray()->copy() : std::vector<Issue_TradeInfo>{};
   dataArray_.clear();
   for (const Issue_TradeInfo& trade : stationArray_)
     if (filter_.passes(trade.isBuySell())) dataArray_.push_back(trade);
