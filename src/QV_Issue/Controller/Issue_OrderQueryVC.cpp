@@ -101,11 +101,14 @@ platform::ui::TableViewCell* Issue_OrderQueryVC::cellForRowAtIndexPath(platform:
     const int half = (width - 20) / 2;
     Issue_cellLabel(cell, "titleCommodityNameLab", {26, 6, half - 16, 22}, 15);
     Issue_cellLabel(cell, "commodityIDlab", {10 + half, 6, half, 22});
-    Issue_cellLabel(cell, "priceLab", {10, 32, half, 22});
-    Issue_cellLabel(cell, "quantityLab", {10 + half, 32, half, 22});
+    const QColor grey(120, 120, 120);
+    Issue_cellLabel(cell, "priceCaption", {10, 34, 40, 20}, 12, grey)->setText(Issue_queryText("orderPrice"));
+    Issue_cellLabel(cell, "priceLab", {50, 32, half - 40, 22});
+    Issue_cellLabel(cell, "quantityCaption", {10 + half, 34, 40, 20}, 12, grey)->setText(Issue_queryText("orderQuantity"));
+    Issue_cellLabel(cell, "quantityLab", {50 + half, 32, half - 40, 22});
     Issue_cellLabel(cell, "orderStateLab", {10, 58, half, 22});
-    Issue_cellLabel(cell, "orderNOLab", {10 + half, 58, half, 22}, 12, QColor(120, 120, 120));
-    Issue_cellLabel(cell, "orderTimeLab", {10 + half, 76, half, 18}, 12, QColor(120, 120, 120));
+    Issue_cellLabel(cell, "orderNOLab", {10 + half, 58, half, 22}, 12, grey);
+    Issue_cellLabel(cell, "orderTimeLab", {10 + half, 76, half, 18}, 12, grey);
   }
   const Issue_OrderInfo& order = dataArray_[static_cast<std::size_t>(path.section)];
   const std::string code = order.commodityID.value_or("");

@@ -63,8 +63,9 @@ std::vector<platform::ObserverToken> Issue_observeForRefresh(std::initializer_li
   auto& centre = platform::NotificationCenter::defaultCenter();
   for (const char* name : names)
     tokens.push_back(centre.addObserver(name, [&rule, alive, reload](const platform::Notification& note) {
-      const auto held = alive.lock();
-      if (!held || !*held) return;
+      // Any thread: only the flag (atomic) is touched here; the screen's
+      // liveness is read on the main queue.
+      if (alive.expired()) return;
       rule.setRefreshFlag();
       VLOG_INFO("%s状态变化通知", note.name.c_str());
       if (!reload) return;
