@@ -14,6 +14,8 @@
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
+#include "QV_Issue/Controller/Issue_EnquiryViewController.h"
+#include "QV_Issue/Controller/Issue_HoldingQueryVC.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "platform/ui/TextInput.h"
 #include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
@@ -60,6 +62,9 @@ class IssueEntryTest : public issuetest::IssueFixture {
     if (const auto* form = dynamic_cast<Issue_BuyOrderVC*>(hub.childViewController().get()))
       identifier = form->handOverSide() == TradeKit_OrderHandOver::Side::Buy ? "Issue_BuyOrderVC" : "Issue_SellOrderVC";
     if (dynamic_cast<Issue_OrderCancelVC*>(hub.childViewController().get())) identifier = "Issue_OrderCancelVC";
+    if (dynamic_cast<Issue_HoldingQueryVC*>(hub.childViewController().get())) identifier = "Issue_HoldingQueryVC";
+    if (dynamic_cast<Issue_EnquiryViewController*>(hub.childViewController().get()))
+      identifier = "Issue_EnquiryViewController";
     return {index < hub.opeateArray().size() ? hub.opeateArray()[index] : "", identifier};
   }
 

@@ -7,6 +7,7 @@
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 #include "QV_Issue/Controller/Issue_OneOrderViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
+#include "QV_Issue/Controller/Issue_QueryScreens.h"
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
@@ -116,6 +117,7 @@ void Issue_registerScreens() {
   if (!taken.count({IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier}))
     Storyboard::registerScreen(IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier,
                                [] { return std::make_shared<Issue_OneOrderViewController>(); });
+  Issue_registerQueryScreens(taken);
   const auto built = Storyboard::registeredScreens();
   const std::set<std::pair<std::string, std::string>> nowTaken(built.begin(), built.end());
   for (const auto* children : {&kIssueTradeChildren, &kIssueSubscribeChildren, &kIssueBillChildren})

@@ -1,0 +1,241 @@
+#include "QV_Issue/Controller/Issue_HoldingQueryVC.h"
+
+#include <QFontMetrics>
+
+#include "QV_Issue/Controller/Issue_MainViewController.h"
+#include "QV_Issue/Controller/Issue_OrderEntry.h"
+#include "QV_Issue/Thread/Issue_HoldingCommodityInfoTrade.h"
+#include "QV_Issue/Thread/Issue_sysTimeThread.h"
+#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"  // header only: the bridge type
+#include "platform/foundation/NumberText.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+const QColor kIssueHoldingNeutral(51, 51, 51);
+
+QString issueHoldingRatio(double profit, double margin) {
+  if (margin == 0) return QStringLiteral("0.00%");
+  return QString::fromStdString(platform::numtext::formatC("%.2f", profit * 100 / margin)) + QLatin1Char('%');
+}
+
+}  // namespace
+
+Issue_HoldingTotals Issue_HoldingTotals::of(const std::vector<Issue_HoldingInfo>& rows) {
+  Issue_HoldingTotals totals;
+  if (rows.empty()) {
+    totals.profit = QStringLiteral("--");
+    totals.colour = Qt::black;
+    return totals;
+  }
+  double profit = 0;
+  double margin = 0;
+  double value = 0;
+  for (const Issue_HoldingInfo& row : rows) {
+    profit += row.newPriceLP();
+    margin += row.Bail();
+    value += row.mv();
+  }
+  totals.value = Issue_formatted(value, 7);
+  totals.profit = Issue_formatted(profit, 7);
+  totals.ratio = issueHoldingRatio(profit, margin);
+  totals.colour = Issue_signColor(profit, QColor(9, 132, 6), QColor(233, 47, 48), Qt::black);
+  return totals;
+}
+
+QString Issue_HoldingQueryVC::bailProportion(const Issue_HoldingInfo& row) {
+  return issueHoldingRatio(row.newPriceLP(), row.Bail());
+}
+
+void Issue_openQuotation(platform::ui::ViewController& screen, const Issue_MemoryData& state,
+                         const std::string& commodityID) {
+  const auto bridge = state.tradeManagerCommunicate();
+  if (!bridge) return;
+  TradeVO trade;
+  trade.tradeModeID = "1";
+  trade.marketID = state.session().marketID;
+  trade.commodityID = commodityID;
+  auto quotation = bridge->gotoQuotation(trade);
+  if (!quotation) return;
+  quotation->setHidesBottomBarWhenPushed(true);
+  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
+}
+
+Issue_HoldingQueryVC::Issue_HoldingQueryVC(std::shared_ptr<platform::Clock> clock)
+    : state_(Issue_MemoryData::current()), refreshRule_(std::move(clock)) {}
+
+Issue_HoldingQueryVC::~Issue_HoldingQueryVC() { *alive_ = false; }
+
+void Issue_HoldingQueryVC::loadView() {
+  auto* root = new platform::ui::View;
+  root->setObjectName(QStringLiteral("issueHoldingQuery"));
+  root->setBackgroundColor(QColor(248, 247, 247));
+  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
+  tableView_ = new platform::ui::TableView(root);
+  tableView_->setObjectName(QStringLiteral("holdingQueryTable"));
+  tableView_->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
+  tableView_->setDataSource(this);
+  tableView_->setDelegate(this);
+  setView(root);
+}
+
+void Issue_HoldingQueryVC::viewDidLoad() {
+  Issue_BaseViewController::viewDidLoad();
+  setTitle(Issue_queryText("holdingQueryTitle"));
+  totals_ = Issue_HoldingTotals::of({});
+  tokens_ = Issue_observeForRefresh({Issue_sysTimeThread::kTradeNotification, kIssue_OrderStatusNotification},
+                                    refreshRule_, alive_, [this] { queryHoldingCommodityData(); });
+  queryHoldingCommodityData();
+}
+
+void Issue_HoldingQueryVC::viewDidLayoutSubviews() {
+  Issue_BaseViewController::viewDidLayoutSubviews();
+  tableView_->setGeometry(view()->rect());
+}
+
+void Issue_HoldingQueryVC::viewDidAppear(bool animated) {
+  Issue_BaseViewController::viewDidAppear(animated);
+  if (refreshRule_.shouldReloadOnAppear()) queryHoldingCommodityData();
+}
+
+void Issue_HoldingQueryVC::viewDidDisappear(bool animated) {
+  Issue_BaseViewController::viewDidDisappear(animated);
+  refreshRule_.didDisappear();
+}
+
+void Issue_HoldingQueryVC::scrollViewDidScroll(platform::ui::ScrollView&) {
+  tableView_->setRefreshHeader([this] { queryHoldingCommodityData(); });
+}
+
+void Issue_HoldingQueryVC::queryHoldingCommodityData() {
+  if (!state_) return;
+  showActivityIndicatorView();
+  std::weak_ptr<bool> alive = alive_;
+  Issue_HoldingCommodityInfoTrade::getHoldingQueryDataWithBlack(
+      state_, [this, alive](std::shared_ptr<const std::vector<Issue_HoldingInfo>> rows) {
+        const auto held = alive.lock();
+        if (!held || !*held) return;
+        dataArray_ = rows ? *rows : std::vector<Issue_HoldingInfo>{};
+        const QString keptValue = totals_.value;
+        totals_ = Issue_HoldingTotals::of(dataArray_);
+        if (dataArray_.empty()) totals_.value = keptValue;
+        tableView_->reloadData();
+        hideActivityIndicatorView();
+        if (auto* header = tableView_->refreshHeader()) header->endRefreshing();
+        tableView_->setVisible(!dataArray_.empty());  // the no-data view takes its place
+        if (headerView()) headerView()->setVisible(dataArray_.empty());
+      });
+}
+
+void Issue_HoldingQueryVC::goQuotation(int row) {
+  if (!state_ || row < 0 || row >= static_cast<int>(dataArray_.size())) return;
+  Issue_openQuotation(*this, *state_, dataArray_[static_cast<std::size_t>(row)].commodityID.value_or(""));
+}
+
+void Issue_HoldingQueryVC::btnClickHandle(int row) {
+  if (row < 0 || row >= static_cast<int>(dataArray_.size())) return;
+  const Issue_HoldingInfo& holding = dataArray_[static_cast<std::size_t>(row)];
+  platform::Notification::UserInfo info;
+  info["CommodityID"] = holding.commodityID.value_or("");
+  info["sell"] = 1;
+  info["sellVHolding"] = Issue_formatted(static_cast<std::int64_t>(holding.sellVHolding()), 11).toStdString();
+  platform::NotificationCenter::defaultCenter().post(Issue_TradeMainViewController::kChangeChildNotification, nullptr,
+                                                      std::move(info));
+}
+
+platform::ui::TableViewCell* Issue_HoldingQueryVC::summaryCell(platform::ui::TableView& table) {
+  static const QString kIdentifier = QStringLiteral("Issue_HoldingAlwaysCell");
+  auto* cell = table.dequeueReusableCell(kIdentifier);
+  if (!cell) {
+    cell = new platform::ui::TableViewCell(kIdentifier);
+    cell->setSelectionStyle(platform::ui::TableViewCell::SelectionStyle::None);
+    cell->setBackgroundColor(QColor(253, 238, 238));
+    const int width = platform::ui::Screen::width();
+    const QColor grey(120, 120, 120);
+    Issue_cellLabel(cell, "totalValueCaption", {12, 6, width / 2 - 12, 18}, 12, grey)->setText(Issue_queryText("holdingTotalValue"));
+    Issue_cellLabel(cell, "totalPLCaption", {width / 2, 6, width / 2 - 12, 18}, 12, grey)->setText(Issue_queryText("holdingTotalPL"));
+    Issue_cellLabel(cell, "allNumberValue", {12, 28, width / 2 - 12, 34}, 20)->setTag(1);
+    auto* profit = Issue_cellLabel(cell, "allNumberLabAndPricel", {width / 2, 28, width / 2 - 12, 34}, 18);
+    profit->setTag(2);
+    profit->setAdjustsFontSizeToFitWidth(true);
+  }
+  Issue_setCellText(cell, "allNumberValue", totals_.value.isEmpty() ? QStringLiteral("--") : totals_.value);
+  Issue_setCellText(cell, "allNumberLabAndPricel", totals_.profit + QStringLiteral("   ") + totals_.ratio, totals_.colour);
+  return cell;
+}
+
+platform::ui::TableViewCell* Issue_HoldingQueryVC::cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                                         platform::ui::IndexPath path) {
+  using platform::ui::Button;
+  if (path.section == 0) return summaryCell(table);
+  static const QString kIdentifier = QStringLiteral("Issue_HoldingQueryVCCell");
+  auto* cell = table.dequeueReusableCell(kIdentifier);
+  const int width = platform::ui::Screen::width();
+  const int third = (width - 20) / 3;
+  if (!cell) {
+    cell = new platform::ui::TableViewCell(kIdentifier);
+    cell->setSelectionStyle(platform::ui::TableViewCell::SelectionStyle::None);
+    const QColor grey(120, 120, 120);
+    Issue_cellLabel(cell, "titleCommodityNameLab", {10, 6, width / 2 - 10, 22}, 15);
+    Issue_cellLabel(cell, "commodityIDLab", {width / 2, 6, width / 2 - 10, 22}, 13, grey);
+    const char* captions[2][3] = {{"holdingQuantity", "holdingAverage", "holdingBail"},
+                                  {"holdingMv", "holdingPL", "holdingRatio"}};
+    const char* names[2][3] = {{"sellHoldingLab", "buyAverageLab", "BailLab"},
+                               {"mvLab", "labnewPricelLP", "BailProportion"}};
+    for (int line = 0; line < 2; ++line)
+      for (int col = 0; col < 3; ++col) {
+        const int x = 10 + col * third;
+        const int y = 32 + line * 34;
+        Issue_cellLabel(cell, captions[line][col], {x, y, third - 4, 14}, 11, grey)->setText(Issue_queryText(captions[line][col]));
+        Issue_cellLabel(cell, names[line][col], {x, y + 14, third - 4, 18}, 14);
+      }
+    Issue_cellLabel(cell, "sellVHoldingCaption", {10, 104, 40, 24}, 12, grey)->setText(Issue_queryText("holdingSellable"));
+    Issue_cellLabel(cell, "sellVHoldingLab", {50, 104, 21, 24}, 15);
+    auto* quotation = new Button(Issue_queryText("holdingQuotation"), cell->contentView(), Button::Type::Custom);
+    quotation->setObjectName(QStringLiteral("appleBtn"));
+    quotation->setTitleColor(QColor(41, 112, 214));
+    quotation->setBorderWidth(1);
+    quotation->setBorderColor(QColor(41, 112, 214));
+    quotation->setCornerRadius(4);
+    quotation->setGeometry(width - 150, 100, 64, 30);
+    quotation->addAction([this](Button& b) { goQuotation(b.tag()); });
+    auto* sell = new Button(Issue_queryText("holdingSell"), cell->contentView(), Button::Type::Custom);
+    sell->setObjectName(QStringLiteral("sellbtn"));
+    sell->setBackgroundColor(QColor(41, 112, 214));
+    sell->setTitleColor(QColor(255, 255, 255));
+    sell->setCornerRadius(4);
+    sell->setGeometry(width - 76, 100, 64, 30);
+    sell->addAction([this](Button& b) { btnClickHandle(b.tag()); });
+    auto* border = new platform::ui::View(cell->contentView());
+    border->setObjectName(QStringLiteral("holdingBorder"));
+    border->setBorderWidth(1);
+    border->setBorderColor(QColor(203, 204, 204));
+    border->setGeometry(0, 0, width, static_cast<int>(kHoldingHeight));
+    border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    border->lower();
+  }
+  const int row = path.section - 1;
+  const Issue_HoldingInfo& holding = dataArray_[static_cast<std::size_t>(row)];
+  const std::string code = holding.commodityID.value_or("");
+  const QColor colour =
+      Issue_signColor(holding.newPriceLP(), QColor(0, 153, 0), QColor(233, 48, 56), kIssueHoldingNeutral);
+  Issue_setCellText(cell, "titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)), colour);
+  Issue_setCellText(cell, "commodityIDLab", Issue_formatted(code, 1));
+  Issue_setCellText(cell, "sellHoldingLab", Issue_formatted(static_cast<std::int64_t>(holding.sellHolding()), 11));
+  const QString sellable = Issue_formatted(static_cast<std::int64_t>(holding.sellVHolding()), 11);
+  Issue_setCellText(cell, "sellVHoldingLab", sellable);
+  if (auto* label = cell->contentView()->findChild<platform::ui::Label*>(QStringLiteral("sellVHoldingLab"))) {
+    QFont font = label->font();
+    font.setPixelSize(15);
+    const int measured = QFontMetrics(font).horizontalAdvance(sellable);
+    label->resize(std::max(21, measured), label->height());  // at least 21 wide
+  }
+  Issue_setCellText(cell, "buyAverageLab", Issue_formatted(holding.buyAverage(), 7));
+  Issue_setCellText(cell, "BailLab", Issue_formatted(holding.Bail(), 7));
+  Issue_setCellText(cell, "mvLab", Issue_formatted(holding.mv(), 7));
+  Issue_setCellText(cell, "labnewPricelLP", Issue_formatted(holding.newPriceLP(), 7), colour);
+  Issue_setCellText(cell, "BailProportion", bailProportion(holding), colour);
+  for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(row);
+  return cell;
+}
