@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
+#include "QV_Issue/Controller/Issue_SearchViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 
 QString Issue_queryText(const char* key) { return platform::ui::Bundle::named(IssueTrade::kBundleName).text(key); }
@@ -134,12 +134,11 @@ void Issue_SideFilter::choose(int row) {
   if (changed_) changed_();
 }
 
-bool Issue_presentCommoditySearch(platform::ui::ViewController& screen, Issue_CommodityChooser::FinishBlock finish) {
-  const std::string name = Issue_CommodityChooser::kStoryboard;
-  auto search = platform::ui::Storyboard(name).instantiateViewControllerWithIdentifier(name);
-  if (!search) return false;
-  if (auto* chooser = dynamic_cast<Issue_CommodityChooser*>(search.get())) chooser->setSearchFinishBlock(std::move(finish));
+void Issue_presentCommoditySearch(platform::ui::ViewController& screen, Issue_CommodityFinishBlock finish) {
+  auto search = std::make_shared<Issue_SearchViewController>();
+  search->setSearchFinishBlock([finish = std::move(finish)](const std::optional<Issue_CommodityQueryInfo>& pick) {
+    if (finish) finish(pick);
+  });
   search->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
   screen.presentViewController(std::move(search), true);
-  return true;
 }

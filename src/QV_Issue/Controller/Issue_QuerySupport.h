@@ -93,20 +93,13 @@ class Issue_SideFilter {
   std::function<void()> changed_;
 };
 
-// The commodity search screen as other screens use it: it calls the finish
-// block with the commodity chosen, or with nothing when the user cancels,
-// and closes itself.
-class Issue_CommodityChooser {
- public:
-  using FinishBlock = std::function<void(std::optional<Issue_CommodityQueryInfo>)>;
-  static constexpr const char* kStoryboard = "Issue_SearchViewController";
-  virtual ~Issue_CommodityChooser() = default;
-  virtual void setSearchFinishBlock(FinishBlock block) = 0;
-};
+// Called with the commodity chosen on the search screen, or with nothing
+// when the user closes it without a pick.
+using Issue_CommodityFinishBlock = std::function<void(std::optional<Issue_CommodityQueryInfo>)>;
 
 // Presents the module's search screen full screen over `screen`, handing it
-// `finish`; false when no search screen is registered.
-bool Issue_presentCommoditySearch(platform::ui::ViewController& screen, Issue_CommodityChooser::FinishBlock finish);
+// `finish`.
+void Issue_presentCommoditySearch(platform::ui::ViewController& screen, Issue_CommodityFinishBlock finish);
 
 // Colour of a profit or loss by its sign.
 QColor Issue_signColor(double value, const QColor& below, const QColor& above, const QColor& zero);
