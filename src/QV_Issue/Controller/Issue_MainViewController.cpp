@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
+#include "QV_Issue/Controller/Issue_BillScreens.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
@@ -111,6 +112,7 @@ void Issue_registerScreens() {
     Storyboard::registerScreen(IssueTrade::kStoryboard, "Issue_OrderCancelVC",
                                [] { return std::make_shared<Issue_OrderCancelVC>(); });
   }
+  Issue_registerBillScreens(taken);
   const auto built = Storyboard::registeredScreens();
   const std::set<std::pair<std::string, std::string>> nowTaken(built.begin(), built.end());
   for (const auto* children : {&kIssueTradeChildren, &kIssueSubscribeChildren, &kIssueBillChildren})
