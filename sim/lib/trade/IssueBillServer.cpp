@@ -62,7 +62,7 @@ IssueBillServers::Account& IssueBillServers::accountLocked(const std::string& ma
     account.warehouses = {{"0101", "白银", 20, "W01", "上海一号库", 500, 300},
                           {"0101", "白银", 20, "W02", "天津库", 60, 100},
                           {"0103", "铝", 5, "W03", "广州库", 200, 200}};
-    Bill march{"TD0000001", "0101", "白银", "W01", "上海一号库", 40, 2, "2024-03-10", "2024-03-01", "1", {}, ""};
+    Bill march{"TD0000001", "0101", "白银", "W01", "上海一号库", 40, 2, "2024-03-10", "2024-03-01", "0", {}, ""};
     Bill may{"TD0000002", "0103", "铝", "W03", "广州库", 15, 3, "2024-05-30", "2024-05-20", "4", {"12", "13", "14"},
              ""};
     account.bills = {march, may};
@@ -176,7 +176,7 @@ void IssueBillServers::install(Servlet& servlet, const std::string& marketID) {
       char id[16];
       std::snprintf(id, sizeof id, "TD%07lld", static_cast<long long>(self->nextBill_++));
       account.bills.push_back(Bill{id, held->commodityID, held->commodityName, held->warehouseID, held->warehouseName,
-                                   *quantity, *records, date, issueBillSimToday(), "1", {}, ""});
+                                   *quantity, *records, date, issueBillSimToday(), "0", {}, ""});
       reply = Envelope::ok(name).reply();
     }
     return deliver(std::move(reply));
@@ -239,7 +239,9 @@ void IssueBillServers::install(Servlet& servlet, const std::string& marketID) {
 
   // Reading requests answer from inside the change (returned as a "refusal").
   onBill("bill_control_stauts", "BILL_ID", false, [](Bill& bill, Account&, const std::string& name, const RecordedRequest&) {
-    const char* codes = bill.status == "1" ? "1,2,3,4,7" : bill.status == "4" ? "5,6" : "";
+    const char* codes = bill.status == "0" ? (bill.labels.empty() ? "1,2,3,4,7" : "1,2,3,4")
+                        : bill.status == "4" ? "5,6"
+                                             : "";
     return std::optional<Reply>(Envelope::ok(name).field("STATUS", codes).reply());
   });
   onBill("bill_labelled_query", "BILL_ID", false, [](Bill& bill, Account&, const std::string& name, const RecordedRequest&) {
@@ -251,18 +253,18 @@ void IssueBillServers::install(Servlet& servlet, const std::string& marketID) {
   });
   onBill("bill_loading_cancel", "B_ID", true,
          [needsStatus](Bill& bill, Account& account, const std::string& name, const RecordedRequest&) -> std::optional<Reply> {
-           if (auto refused = needsStatus(bill, "1", name)) return refused;
+           if (auto refused = needsStatus(bill, "0", name)) return refused;
            for (Warehouse& w : account.warehouses)
              if (w.commodityID == bill.commodityID && w.warehouseID == bill.warehouseID) {
                w.hold += bill.quantity;
                w.quantity += bill.quantity;
              }
-           bill.status = "2";
+           bill.status = "1";
            return std::nullopt;
          });
   onBill("makesure_outbound", "B_ID", true,
          [needsStatus](Bill& bill, Account&, const std::string& name, const RecordedRequest&) -> std::optional<Reply> {
-           if (auto refused = needsStatus(bill, "1", name)) return refused;
+           if (auto refused = needsStatus(bill, "0", name)) return refused;
            bill.status = "3";
            return std::nullopt;
          });
@@ -275,7 +277,7 @@ void IssueBillServers::install(Servlet& servlet, const std::string& marketID) {
   onBill("cancle_online_distribution", "B_I", true,
          [needsStatus](Bill& bill, Account&, const std::string& name, const RecordedRequest&) -> std::optional<Reply> {
            if (auto refused = needsStatus(bill, "4", name)) return refused;
-           bill.status = "1";
+           bill.status = "0";
            return std::nullopt;
          });
   onBill("change_bill_password", "B_ID", true,

@@ -9,7 +9,7 @@
 // Each trader starts with warehouse stock of two commodities
 // ("0101" lot 20: W01 HOLD 500 / E_QTY 300 and W02 HOLD 60 / E_QTY 100;
 // "0103" lot 5: W03 HOLD 200 / E_QTY 200) and two bills: "TD0000001"
-// registered 2024-03-01 (status "1") and "TD0000002" registered 2024-05-20,
+// registered 2024-03-01 (status "0", in force) and "TD0000002" registered 2024-05-20,
 // out for delivery (status "4") with label numbers 12, 13, 14.
 //
 // Rules, checked before anything changes, refused with a code and MESSAGE:
@@ -17,15 +17,17 @@
 // - "bill_loading_register": C_I held in W_I; D_R a whole number from 1
 //   without leading zero; D_Q = D_R x the lot exactly; D_Q at most the
 //   smaller of HOLD and E_QTY (kShortStock); D_D "yyyy-MM-dd". A bill is
-//   made with status "1" and the quantity leaves HOLD and E_QTY.
+//   made with status "0" (in force) and the quantity leaves HOLD and E_QTY.
 // - bill requests name a bill of the trader (kNoSuchBill) whose status
-//   allows the action (kWrongBillState): cancel and pick-up from "1" (to "2",
+//   allows the action (kWrongBillState): cancel and pick-up from "0" (to "1",
 //   the quantity back to the warehouse, and "3"); online delivery confirmed
-//   from "4" (to "3") or cancelled from "4" (back to "1").
+//   from "4" (to "3") or cancelled from "4" (back to "0").
 // - "change_bill_password": 8 to 15 characters with a letter and a digit
 //   (kBadPassword); the bill must be the trader's.
-// The controls of a bill ("bill_control_stauts" STATUS): "1,2,3,4,7" for
-// status "1", "5,6" for "4", none otherwise. dropNextBillReply() makes the
+// Statuses: "0" in force, "1" cancelled, "2" taken over, "3" taken out,
+// "4" out for delivery, "5" frozen. The controls of a bill
+// ("bill_control_stauts" STATUS): "1,2,3,4,7" for status "0" ("7" only
+// before label numbers are chosen), "5,6" for "4", none otherwise. dropNextBillReply() makes the
 // next changing request apply and then close its connection without a reply.
 
 #include <cstdint>
@@ -71,7 +73,7 @@ class IssueBillServers : public std::enable_shared_from_this<IssueBillServers> {
     std::int64_t records = 0;
     std::string deliveryDate;
     std::string registerDate;
-    std::string status = "1";
+    std::string status = "0";
     std::vector<std::string> labels;
     std::string password;
   };

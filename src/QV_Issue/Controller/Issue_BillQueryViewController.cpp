@@ -87,6 +87,16 @@ void billQuerySet(platform::ui::TableViewCell* cell, const char* name, const QSt
     label->setText(text);
 }
 
+// Removes the control buttons at once; they are deleted later, since the
+// tapped one may still be running its action.
+void billQueryEmptyArea(QWidget* area) {
+  for (QWidget* child : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    child->hide();
+    child->setParent(nullptr);
+    child->deleteLater();
+  }
+}
+
 }  // namespace
 
 Issue_BillQueryViewController::Issue_BillQueryViewController(std::shared_ptr<platform::Clock> clock)
@@ -253,7 +263,7 @@ platform::ui::TableViewCell* Issue_BillQueryViewController::cellForRowAtIndexPat
     auto* area = cell->contentView()->findChild<View*>(QString::fromLatin1(kControlAreaName));
     const double height = Issue_billExpandedHeight(bill.billLoadingStatue.value_or(""), bill.isNot());
     area->setGeometry(0, 100, width, static_cast<int>(kIssue_BillLongControlsHeight - 100));
-    for (QWidget* child : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+    billQueryEmptyArea(area);
     area->setVisible(height > kIssue_BillLongHeight);
     std::weak_ptr<bool> alive = alive_;
     QPointer<QWidget> areaRef(area);
@@ -280,7 +290,7 @@ void Issue_BillQueryViewController::placeControls(QPointer<QWidget> area, const 
     case Issue_OrderOutcome::Dropped: return;
   }
   if (!area) return;
-  for (QWidget* child : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+  billQueryEmptyArea(area);
   if (result.codes.empty()) {
     area->setVisible(false);
     return;
@@ -295,18 +305,23 @@ void Issue_BillQueryViewController::placeControls(QPointer<QWidget> area, const 
     button->setObjectName(QStringLiteral("billControl") + QString::fromStdString(code));
     button->setGeometry(width - 45 * k, 5, 40, area->height() - 10);
     button->setTag(static_cast<int>(platform::numtext::intValue(code)));
+    // The image above its title, both inside the button's frame.
+    button->setContentEdgeInsets(EdgeInsets{4, 0, 20, 0});
+    auto* title = new Label(button);
+    title->setObjectName(QStringLiteral("billControlTitle"));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title->setGeometry(-2, button->height() - 20, 44, 16);
+    title->setAlignment(Qt::AlignCenter);
+    title->setTextColor(QColor(119, 119, 119));
+    QFont font = title->font();
+    font.setPixelSize(10);
+    title->setFont(font);
     const auto found = controls.find(code);
     if (found != controls.end()) {
       button->setImage(billQueryImage(found->second.image));
-      button->setTitle(QString::fromStdString(found->second.name));
+      title->setText(QString::fromStdString(found->second.name));
+      button->setAccessibleName(title->text());
     }
-    QFont font = button->font();
-    font.setPixelSize(10);
-    button->setTitleFont(font);
-    button->setTitleColor(QColor(119, 119, 119));
-    button->setAdjustsFontSizeToFitWidth(true, 0.7);
-    button->setImageEdgeInsets(EdgeInsets{0, 10, 22, 10});
-    button->setTitleEdgeInsets(EdgeInsets{32, -4, 0, -4});
     button->addAction([this](Button& b) { btnClickHandle(b.tag()); });
     button->show();
   }
