@@ -6,6 +6,7 @@
 #include "IssueTestSupport.h"
 #include "QV_Issue/Controller/Issue_BillList.h"
 #include "QV_Issue/Controller/Issue_BillQueryViewController.h"
+#include "QV_Issue/Controller/Issue_BillRegisterViewController.h"
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Controller/Issue_SetBillPasswordViewController.h"
 #include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
@@ -320,6 +321,108 @@ TEST_F(IssueBillScreens, ALostOrUncodedReplyIsNeverASuccess) {
     EXPECT_EQ(result->outcome, c.outcome);
     EXPECT_EQ(billPosts, c.posts);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace issuetest;
+
+class IssueBillRegister : public IssueBillScreens {
+ protected:
+  // A register form with 0101 and its first warehouse (W01: HOLD 500, E_QTY 300, lot 20) chosen.
+  std::shared_ptr<Issue_BillRegisterViewController> form() {
+    auto made = std::make_shared<Issue_BillRegisterViewController>();
+    made->view();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return made->commodities().size() == 2; }));
+    made->chooseCommodity(0);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return made->warehouses().size() == 2; }));
+    made->chooseWarehouse(0);
+    return made;
+  }
+  static void type(Issue_BillRegisterViewController& screen, const char* name, const QString& text) {
+    screen.field(name)->setText(text);
+    if (std::string(name) == "tx_deliveryRate") screen.deliveryRateChanged();
+  }
+};
+
+TEST_F(IssueBillRegister, ChecksInOrderAndHintsFromTheSmallerStock) {
+  auto screen = form();
+  EXPECT_EQ(screen->field("tx_deliveryQty")->placeholderText(), "最多可注册数量:300");
+  EXPECT_EQ(screen->field("tx_deliveryRate")->placeholderText(), "最多可注册条数:15");
+  type(*screen, "tx_deliveryRate", "3");
+  EXPECT_EQ(screen->field("tx_deliveryQty")->text(), "60");
+  type(*screen, "tx_deliveryRate", "");
+  EXPECT_EQ(screen->field("tx_deliveryQty")->text(), "");
+  const struct {
+    const char* records;
+    const char* date;
+    std::optional<std::string> refusal;
+  } cases[] = {
+      {"15", "2030-01-01", std::nullopt},
+      {"16", "2030-01-01", "stockNotEnough"},
+      {"0", "2030-01-01", "tx_deliveryRate_error"},
+      {"012", "2030-01-01", "tx_deliveryRate_error"},
+      {"1.5", "2030-01-01", "tx_deliveryRate_error"},
+      {"12abc", "2030-01-01", "tx_deliveryRate_error"},
+      {"1.5", "", "tx_deliveryRate_error"},  // records before the date
+      {"15", "", "tx_deliveryDate_nil"},
+  };
+  for (const auto& c : cases) {
+    type(*screen, "tx_deliveryRate", c.records);
+    type(*screen, "tx_deliveryDate", c.date);
+    EXPECT_EQ(screen->formRefusal(), c.refusal) << c.records << " " << c.date;
+  }
+  auto empty = std::make_shared<Issue_BillRegisterViewController>();
+  empty->view();
+  EXPECT_EQ(empty->formRefusal(), "tx_commdityID_nil");
+}
+
+TEST_F(IssueBillRegister, RegisteredBillIsTheCheckedQuantityAndReachesTheBillQuery) {
+  auto query = showQuery();
+  auto screen = form();
+  type(*screen, "tx_deliveryRate", "15");
+  type(*screen, "tx_deliveryDate", "2030-01-01");
+  screen->confirmRegister();
+  screen->confirmRegister();  // a double tap
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::alertMessage(window) == "提货单注册成功"; }));
+  const auto sent = server.requestsNamed("bill_loading_register");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].element("D_R"), "15");
+  EXPECT_EQ(sent[0].element("D_Q"), "300");
+  EXPECT_EQ(sent[0].element("W_I"), "W01");
+  EXPECT_EQ(screen->field("tx_deliveryRate")->text(), "") << "the form is cleared";
+  EXPECT_EQ(billPosts, 1);
+  EXPECT_EQ(issue->bills().warehouses(kMarket, kTrader)[0].quantity, 0);
+  ASSERT_TRUE(testsupport::ui::tapAlertAction(window, "确定"));
+  // The bill query, shown again, lists the new bill first and unfolds it with its controls.
+  navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+  navigation->popViewController(false);
+  testsupport::ui::settle();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return query->dataArray().size() == 3; }));
+  EXPECT_EQ(query->dataArray()[0].billLoadingID, "TD0000003");
+  unfold(*query, 0, 5);
+  testsupport::writeArtifact(window.widget()->grab().toImage(), "registered-bill-unfolded");
+}
+
+TEST_F(IssueBillRegister, ALostReplySaysUnknownAndTheReloadedQueryShowsTheBill) {
+  auto query = showQuery();
+  auto screen = form();
+  type(*screen, "tx_deliveryRate", "2");
+  type(*screen, "tx_deliveryDate", "2030-01-01");
+  issue->bills().dropNextBillReply();
+  screen->confirmRegister();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::alertMessage(window).contains("无法确认"); }));
+  EXPECT_EQ(server.requestsNamed("bill_loading_register").size(), 1u) << "never sent again by itself";
+  EXPECT_EQ(screen->field("tx_deliveryRate")->text(), "2") << "the form stays";
+  EXPECT_EQ(billPosts, 1);
+  ASSERT_TRUE(testsupport::ui::tapAlertAction(window, "确定"));
+  navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+  navigation->popViewController(false);
+  testsupport::ui::settle();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return query->dataArray().size() == 3; }));
+  EXPECT_EQ(query->dataArray()[0].deliverQuantity, "40");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Registers the bill screens built so far: the bill query in "QV_Issue", the
+// Registers the bill screens built so far: the bill register and bill query in "QV_Issue", the
 // bill password in "Issue_BillRegister". Those already in `taken` stay.
 
 #include <set>
