@@ -76,6 +76,41 @@ TEST(IssueBillList, LabelNumbersMessageEndsWithAComma) {
   EXPECT_EQ(Issue_billLabelsMessage({}), "");
 }
 
+TEST(IssueBillList, LabelSectorsCappedAndFreeOfOverflow) {
+  const struct {
+    const char* min;
+    const char* max;
+    const char* cut;
+    std::size_t count;
+    const char* first;
+    const char* last;
+    std::uint64_t leftOut;
+  } cases[] = {
+      {"1", "100", "10", 10, "1--11", "91--100", 0},
+      {"1", "101", "10", 10, "1--11", "91--101", 0},
+      {"5", "5", "3", 1, "5--5", "5--5", 0},
+      {"1", "100", "0", 0, "", "", 0},
+      {"1", "100", "-10", 0, "", "", 0},
+      {"100", "1", "10", 0, "", "", 0},
+      {"1", "1000000", "1", 10000, "1--2", "10000--10001", 989999},
+      {"-9223372036854775808", "9223372036854775807", "9223372036854775807", 3, "-9223372036854775808---1",
+       "9223372036854775806--9223372036854775807", 0},
+  };
+  for (const auto& c : cases) {
+    Issue_GetIntervalNumberResultVO interval;
+    interval.MIN = c.min;
+    interval.MAX = c.max;
+    interval.CUT_NUMBER = c.cut;
+    std::uint64_t leftOut = 99;
+    const auto sectors = interval.ranges(&leftOut);
+    ASSERT_EQ(sectors.size(), c.count) << c.min << " " << c.max << " " << c.cut;
+    EXPECT_EQ(leftOut, c.leftOut) << c.min << " " << c.max << " " << c.cut;
+    if (c.count == 0) continue;
+    EXPECT_EQ(sectors.front(), c.first);
+    EXPECT_EQ(sectors.back(), c.last);
+  }
+}
+
 TEST(IssueBillForms, RegisterQuantityAgainstTheSmallerOfHoldingAndStock) {
   const struct {
     const char* records;
@@ -351,6 +386,9 @@ TEST_F(IssueBillRegister, ChecksInOrderAndHintsFromTheSmallerStock) {
   auto screen = form();
   EXPECT_EQ(screen->field("tx_deliveryQty")->placeholderText(), "最多可注册数量:300");
   EXPECT_EQ(screen->field("tx_deliveryRate")->placeholderText(), "最多可注册条数:15");
+  window.setRootViewController(screen);
+  testsupport::ui::settle();
+  testsupport::writeArtifact(window.widget()->grab().toImage(), "bill-register");
   type(*screen, "tx_deliveryRate", "3");
   EXPECT_EQ(screen->field("tx_deliveryQty")->text(), "60");
   type(*screen, "tx_deliveryRate", "");
