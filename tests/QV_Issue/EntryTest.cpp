@@ -13,6 +13,7 @@
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
+#include "QV_Issue/Controller/Issue_BillRegisterViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "platform/ui/TextInput.h"
@@ -60,6 +61,8 @@ class IssueEntryTest : public issuetest::IssueFixture {
     if (const auto* form = dynamic_cast<Issue_BuyOrderVC*>(hub.childViewController().get()))
       identifier = form->handOverSide() == TradeKit_OrderHandOver::Side::Buy ? "Issue_BuyOrderVC" : "Issue_SellOrderVC";
     if (dynamic_cast<Issue_OrderCancelVC*>(hub.childViewController().get())) identifier = "Issue_OrderCancelVC";
+    if (dynamic_cast<Issue_BillRegisterViewController*>(hub.childViewController().get()))
+      identifier = "Issue_BillRegisterViewController";
     return {index < hub.opeateArray().size() ? hub.opeateArray()[index] : "", identifier};
   }
 

@@ -310,7 +310,7 @@ void Issue_BillQueryViewController::placeControls(QPointer<QWidget> area, const 
     auto* title = new Label(button);
     title->setObjectName(QStringLiteral("billControlTitle"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    title->setGeometry(-2, button->height() - 20, 44, 16);
+    title->setGeometry(0, button->height() - 20, button->width(), 16);
     title->setAlignment(Qt::AlignCenter);
     title->setTextColor(QColor(119, 119, 119));
     QFont font = title->font();
