@@ -127,10 +127,3 @@ std::optional<std::string> Issue_billPasswordRefusal(const std::string& password
   if (password != again) return std::string("tx_password_sure_error");
   return std::nullopt;
 }
-
-void Issue_wipeSecret(std::string& secret) {
-  volatile char* bytes = secret.data();
-  for (std::size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
-  secret.clear();
-  secret.shrink_to_fit();
-}

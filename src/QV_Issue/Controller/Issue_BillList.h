@@ -91,6 +91,3 @@ Issue_BillRegisterQuantity Issue_billRegisterQuantity(const std::string& records
 // ASCII letter and one decimal digit. The refusal's text key
 // ("tx_password_error", "tx_password_sure_error") or nothing.
 std::optional<std::string> Issue_billPasswordRefusal(const std::string& password, const std::string& again);
-
-// Overwrites a kept secret before it is released.
-void Issue_wipeSecret(std::string& secret);
