@@ -13,6 +13,7 @@
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
+#include "QV_Issue/Controller/Issue_BillRegisterViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Controller/Issue_EnquiryViewController.h"
 #include "QV_Issue/Controller/Issue_HoldingQueryVC.h"
@@ -65,6 +66,8 @@ class IssueEntryTest : public issuetest::IssueFixture {
     if (dynamic_cast<Issue_HoldingQueryVC*>(hub.childViewController().get())) identifier = "Issue_HoldingQueryVC";
     if (dynamic_cast<Issue_EnquiryViewController*>(hub.childViewController().get()))
       identifier = "Issue_EnquiryViewController";
+    if (dynamic_cast<Issue_BillRegisterViewController*>(hub.childViewController().get()))
+      identifier = "Issue_BillRegisterViewController";
     return {index < hub.opeateArray().size() ? hub.opeateArray()[index] : "", identifier};
   }
 

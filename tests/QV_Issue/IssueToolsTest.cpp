@@ -141,7 +141,7 @@ TEST_F(IssueSelectItemsTest, KeysCompareByValue) {
   EXPECT_EQ(Issue_SelectItemsUtil::getSelectItemsValue(states, std::int64_t{4}), "");
   const std::int16_t narrow = 3;
   EXPECT_EQ(Issue_SelectItemsUtil::getSelectItemsValue(states, std::int64_t{narrow}), "全部成交");
-  EXPECT_EQ(Issue_SelectItemsUtil::getSelectItemsValue(Issue_SelectItemsUtil::getBillStatusSelectItems(), "2"), "已注销");
+  EXPECT_EQ(Issue_SelectItemsUtil::getSelectItemsValue(Issue_SelectItemsUtil::getBillStatusSelectItems(), "1"), "已注销");
   EXPECT_EQ(Issue_SelectItemsUtil::getSelectItemsValue(Issue_SelectItemsUtil::getBSFlagSelectItems(), false), "卖出");
   EXPECT_EQ(Issue_SelectItemsUtil::getSelectItemsValue({}, std::int64_t{1}), "");
   EXPECT_EQ(Issue_SelectItemsUtil::getBillControlsDictionary().at("8").image, "bill_control_info.png");

@@ -62,7 +62,7 @@ std::vector<IssueDemoCommodity> issueDemoCommodities() {
 }
 
 IssueTradingServers::IssueTradingServers(std::shared_ptr<const TradingServers> sessions, IssueTradingDemo demo)
-    : sessions_(std::move(sessions)), demo_(std::move(demo)) {}
+    : sessions_(std::move(sessions)), demo_(std::move(demo)), bills_(std::make_shared<IssueBillServers>(sessions_)) {}
 
 const IssueDemoCommodity* IssueTradingServers::commodityOf(std::string_view commodityID) const {
   for (const auto& commodity : demo_.commodities)
@@ -408,6 +408,7 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     return reply.reply();
   });
   installOrders(servlet, marketID);
+  bills_->install(servlet, marketID);
 }
 
 void installIssueTradingServers(LoopbackServer& server, const UserMarketDemo& demo,

@@ -45,6 +45,8 @@
 #include <string_view>
 #include <vector>
 
+#include "trade/IssueBillServer.h"
+
 namespace sim {
 
 class Servlet;
@@ -118,6 +120,8 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   // The next "order_submit" or "order_cancel" is applied, then its connection
   // closed without a reply.
   void dropNextOrderReply();
+  // The bills of lading of every market it is installed on (IssueBillServer.h).
+  IssueBillServers& bills() { return *bills_; }
 
  private:
   struct Holding {
@@ -189,6 +193,7 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   std::optional<std::string> tradeDay_;
   bool dropNextOrder_ = false;
   std::map<std::string, Market> markets_;
+  std::shared_ptr<IssueBillServers> bills_;
 };
 
 // The issue server on every market's servlets of trade modes "1" and "8".

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
+#include "QV_Issue/Controller/Issue_BillScreens.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 #include "QV_Issue/Controller/Issue_OneOrderViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
@@ -118,6 +119,7 @@ void Issue_registerScreens() {
     Storyboard::registerScreen(IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier,
                                [] { return std::make_shared<Issue_OneOrderViewController>(); });
   Issue_registerQueryScreens(taken);
+  Issue_registerBillScreens(taken);
   const auto built = Storyboard::registeredScreens();
   const std::set<std::pair<std::string, std::string>> nowTaken(built.begin(), built.end());
   for (const auto* children : {&kIssueTradeChildren, &kIssueSubscribeChildren, &kIssueBillChildren})

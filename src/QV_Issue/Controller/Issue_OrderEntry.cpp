@@ -42,33 +42,42 @@ std::optional<std::string> Issue_orderFormRefusal(const Issue_OrderFormFields& f
   return std::nullopt;
 }
 
-template <class Reply>
-bool Issue_OrderExchanger::run(const std::string& key, std::shared_ptr<const RequestVO> request, Done done) {
+Issue_OrderResult Issue_OrderExchanger::resultOf(TradeKit_Outcome outcome, std::int64_t code,
+                                                 const std::string& message, std::shared_ptr<const ResponseVO> reply) {
+  Issue_OrderResult result;
+  result.code = code;
+  result.message = message;
+  result.reply = std::move(reply);
+  switch (outcome) {
+    case TradeKit_Outcome::Accepted: result.outcome = Issue_OrderOutcome::Accepted; break;
+    case TradeKit_Outcome::Refused: result.outcome = Issue_OrderOutcome::Refused; break;
+    case TradeKit_Outcome::Dropped: result.outcome = Issue_OrderOutcome::Dropped; break;
+    case TradeKit_Outcome::Failed:
+      // Code 0: a reply came but had no return code; otherwise the
+      // transport failed and the server may have applied the request.
+      result.outcome = code == 0 ? Issue_OrderOutcome::Invalid : Issue_OrderOutcome::Unknown;
+      break;
+  }
+  return result;
+}
+
+bool Issue_OrderExchanger::start(const std::string& key, std::shared_ptr<const RequestVO> request,
+                                 const char* notification, Sender sender, Done done) {
   if (inFlight_->count(key)) return false;
   auto state = state_.lock();
   if (!channel_ && (!state || state->isDisposed())) return false;
   inFlight_->insert(key);
   auto inFlight = inFlight_;
-  platform::dispatch::globalQueue().async([state, channel = channel_, request, key, inFlight,
+  const std::string posted = notification ? notification : "";
+  platform::dispatch::globalQueue().async([state, channel = channel_, request, key, inFlight, sender, posted,
                                            done = std::move(done)]() mutable {
-    const auto answer = channel ? TradeKit_exchange<Reply>(*channel, request) : state->send<Reply>(request);
-    Issue_OrderResult result;
-    result.code = answer.code;
-    result.message = answer.message;
-    switch (answer.outcome) {
-      case TradeKit_Outcome::Accepted: result.outcome = Issue_OrderOutcome::Accepted; break;
-      case TradeKit_Outcome::Refused: result.outcome = Issue_OrderOutcome::Refused; break;
-      case TradeKit_Outcome::Dropped: result.outcome = Issue_OrderOutcome::Dropped; break;
-      case TradeKit_Outcome::Failed:
-        // Code 0: a reply came but had no return code; otherwise the
-        // transport failed and the server may have applied the request.
-        result.outcome = answer.code == 0 ? Issue_OrderOutcome::Invalid : Issue_OrderOutcome::Unknown;
-        break;
-    }
-    platform::dispatch::mainQueue().async([key, inFlight, result, done = std::move(done)] {
+    Issue_OrderResult result = sender(state.get(), channel.get(), request);
+    platform::dispatch::mainQueue().async([key, inFlight, posted, result = std::move(result),
+                                           done = std::move(done)] {
       inFlight->erase(key);
-      if (result.outcome == Issue_OrderOutcome::Accepted || result.outcome == Issue_OrderOutcome::Unknown)
-        platform::NotificationCenter::defaultCenter().post(kIssue_OrderStatusNotification);
+      if (!posted.empty() &&
+          (result.outcome == Issue_OrderOutcome::Accepted || result.outcome == Issue_OrderOutcome::Unknown))
+        platform::NotificationCenter::defaultCenter().post(posted);
       if (done) done(result);
     });
   });
@@ -98,7 +107,8 @@ bool Issue_OrderExchanger::submit(const std::string& buySell, const Issue_OrderF
   request->price = fields.price;
   request->quantity = fields.quantity;
   request->sessionID = sessionID;
-  return run<Issue_OrderSubmitResponseVO>(std::string(), std::move(request), std::move(done));
+  return exchange<Issue_OrderSubmitResponseVO>(std::string(), std::move(request), kIssue_OrderStatusNotification,
+                                              std::move(done));
 }
 
 bool Issue_OrderExchanger::cancel(const std::string& orderNO, Done done) {
@@ -109,5 +119,6 @@ bool Issue_OrderExchanger::cancel(const std::string& orderNO, Done done) {
   request->userID = traderID;
   request->orderNO = orderNO;
   request->sessionID = sessionID;
-  return run<Issue_OrderCancelResponseVO>(orderNO, std::move(request), std::move(done));
+  return exchange<Issue_OrderCancelResponseVO>(orderNO, std::move(request), kIssue_OrderStatusNotification,
+                                              std::move(done));
 }

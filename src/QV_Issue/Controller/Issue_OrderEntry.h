@@ -15,6 +15,8 @@
 
 #include "QV_Issue/Records/Issue_CommodityRecords.h"
 #include "QV_Issue/Records/Issue_OrderRecords.h"
+#include "QV_TradeKit/Records/TradeKit_Exchange.h"
+#include "QV_TradeKit/State/TradeKit_ModuleState.h"
 
 class HttpTrade;
 class Issue_MemoryData;
@@ -55,13 +57,16 @@ struct Issue_OrderResult {
   Issue_OrderOutcome outcome = Issue_OrderOutcome::Dropped;
   std::int64_t code = 0;
   std::string message;
+  std::shared_ptr<const ResponseVO> reply;  // set when Accepted or Refused
 };
 
-// Runs "order_submit" and "order_cancel" on a global queue and hands the
-// result to the main queue. One exchange per key at a time: a second send
-// under a key still in flight is refused (returns false, sends nothing), so a
-// double tap on a confirmation sends once. Accepted and unknown outcomes post
-// kIssue_OrderStatusNotification before `done` runs.
+// Runs a request that changes something ("order_submit", "order_cancel", and
+// the bill and delivery requests through exchange()) on a global queue and
+// hands the result to the main queue. One exchange per key at a time: a
+// second send under a key still in flight is refused (returns false, sends
+// nothing), so a double tap on a confirmation sends once. Accepted and
+// unknown outcomes post the exchange's notification (for orders
+// kIssue_OrderStatusNotification) before `done` runs.
 class Issue_OrderExchanger {
  public:
   using Done = std::function<void(const Issue_OrderResult&)>;
@@ -77,13 +82,31 @@ class Issue_OrderExchanger {
   // Withdraws the order `orderNO`. Key: the order number.
   bool cancel(const std::string& orderNO, Done done);
 
+  // Sends `request`, whose reply is of class `Reply`, under `key`; posts
+  // `notification` (object: none) when it was accepted or its outcome is
+  // unknown.
+  template <class Reply>
+  bool exchange(const std::string& key, std::shared_ptr<const RequestVO> request, const char* notification,
+                Done done) {
+    return start(key, std::move(request), notification, &Issue_OrderExchanger::sorted<Reply>, std::move(done));
+  }
+
   bool isInFlight(const std::string& key) const { return inFlight_->count(key) != 0; }
   bool isSubmitting() const { return isInFlight(std::string()); }
 
  private:
+  // Sends on the exchanger's own channel when it has one, else through the module state.
+  using Sender = Issue_OrderResult (*)(const TradeKit_ModuleState*, HttpTrade*, const std::shared_ptr<const RequestVO>&);
   template <class Reply>
-  bool run(const std::string& key, std::shared_ptr<const RequestVO> request, Done done);
-
+  static Issue_OrderResult sorted(const TradeKit_ModuleState* state, HttpTrade* channel,
+                                  const std::shared_ptr<const RequestVO>& request) {
+    const auto answer = channel ? TradeKit_exchange<Reply>(*channel, request) : state->send<Reply>(request);
+    return resultOf(answer.outcome, answer.code, answer.message, answer.reply);
+  }
+  static Issue_OrderResult resultOf(TradeKit_Outcome outcome, std::int64_t code, const std::string& message,
+                                    std::shared_ptr<const ResponseVO> reply);
+  bool start(const std::string& key, std::shared_ptr<const RequestVO> request, const char* notification,
+             Sender sender, Done done);
   // The trader and session text of the requests; false without a session.
   bool identity(std::string& traderID, std::string& sessionID) const;
 

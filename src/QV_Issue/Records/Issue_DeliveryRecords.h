@@ -71,19 +71,32 @@ class Issue_GetIntervalNumberResultVO : public velk::VelkRecord {
   std::int64_t minNumber() const { return TradeKit_int64Of(MIN); }
   std::int64_t maxNumber() const { return TradeKit_int64Of(MAX); }
   std::int64_t cutNumber() const { return TradeKit_int64Of(CUT_NUMBER); }
+  // At most this many ranges are made, whatever the server's figures.
+  static constexpr std::size_t kMaxRanges = 10000;
   // The ranges offered, "first--last": from MIN in steps of CUT_NUMBER, each
   // ending CUT_NUMBER after its start but not beyond MAX. None without a
-  // positive step or with MAX below MIN.
-  std::vector<std::string> ranges() const {
+  // positive step or with MAX below MIN. At most kMaxRanges; `leftOut`
+  // receives how many more there were. Computed without overflow.
+  std::vector<std::string> ranges(std::uint64_t* leftOut = nullptr) const {
     std::vector<std::string> out;
+    if (leftOut) *leftOut = 0;
     const std::int64_t low = minNumber();
     const std::int64_t high = maxNumber();
     const std::int64_t step = cutNumber();
     if (step <= 0 || high < low) return out;
-    for (std::int64_t start = low; start < high || (start == low && start == high); start += step) {
-      const std::int64_t end = high - start > step ? start + step : high;
+    const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+    const std::uint64_t stride = static_cast<std::uint64_t>(step);
+    // Ranges: one per stride started below MAX, or the single MIN--MAX.
+    const std::uint64_t total = span == 0 ? 1 : (span - 1) / stride + 1;
+    const std::uint64_t made = total < kMaxRanges ? total : kMaxRanges;
+    if (leftOut) *leftOut = total - made;
+    out.reserve(static_cast<std::size_t>(made));
+    for (std::uint64_t i = 0; i < made; ++i) {
+      const std::uint64_t offset = i * stride;  // below span: no overflow
+      const std::int64_t start = static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + offset);
+      const std::int64_t end =
+          span - offset > stride ? static_cast<std::int64_t>(static_cast<std::uint64_t>(start) + stride) : high;
       out.push_back(TradeKit_decimal(start) + "--" + TradeKit_decimal(end));
-      if (end == high) break;
     }
     return out;
   }

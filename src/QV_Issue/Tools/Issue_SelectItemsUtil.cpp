@@ -156,7 +156,7 @@ std::map<std::string, Issue_SelectItemsUtil::BillControl> Issue_SelectItemsUtil:
         {"5", {"确定配送", "bill_control_ok_peisong.png"}},
         {"6", {"取消配送", "bill_control_cancel_peisong.png"}},
         {"7", {"选号", "bill_control_choose_no.png"}},
-        {"8", {"详情", "bill_control_info.png"}},
+        {"8", {"选号信息", "bill_control_info.png"}},
         {"9", {"配送信息", "bill_control_set_peisongInfo.png"}},
     };
   return store.billControls;
