@@ -22,6 +22,17 @@ namespace sim {
 
 namespace {
 
+// Worker threads of a loopback server: enough that idle keep-alive
+// connections of many clients do not hold up new ones. The pool starts them
+// all before it reads the first request; under ThreadSanitizer each start
+// costs tens of milliseconds, and 32 of them made a fresh server's first
+// answer take seconds (past the clients' time-outs on a busy machine).
+#if defined(__SANITIZE_THREAD__)
+constexpr std::size_t kLoopbackServerWorkers = 8;
+#else
+constexpr std::size_t kLoopbackServerWorkers = 32;
+#endif
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -328,9 +339,8 @@ void LoopbackServer::start(const std::string& host) {
   host_ = host;
   ignoreSigpipe();
   Impl& impl = *impl_;
-  // Enough threads that idle keep-alive connections of many clients do not
-  // hold up new ones; idle connections are let go after a second.
-  impl.http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Idle connections are let go after a second.
+  impl.http.new_task_queue = [] { return new httplib::ThreadPool(kLoopbackServerWorkers); };
   impl.http.set_keep_alive_timeout(1);
   // Headers and body go out in separate writes: without TCP_NODELAY the body
   // waits for the client's delayed ACK (some 40 ms a request on loopback).

@@ -76,11 +76,19 @@ class LogoutTest : public storetest::StoreFixture {
     Framework_ModuleEntries::setTradeManager(std::make_shared<RecordingTradeManagerClass>(events));
     userMarket().on("logout", [this](const sim::RecordedRequest& request) {
       events->add("logout " + request.element("SESSIONID").value_or("?"));
+      std::lock_guard lock(logoutReplyMutex);
       return logoutReply;
     });
   }
 
+  // The server's threads read the reply while the test changes it.
+  void setLogoutReply(sim::Reply reply) {
+    std::lock_guard lock(logoutReplyMutex);
+    logoutReply = std::move(reply);
+  }
+
   std::shared_ptr<Events> events = std::make_shared<Events>();
+  std::mutex logoutReplyMutex;
   sim::Reply logoutReply = sim::Envelope::ok("logout").reply();
 };
 
@@ -131,7 +139,7 @@ TEST_F(LogoutTest, FailedOrRefusedLogoutStillForgetsTheUserAndGoesOn) {
   for (const sim::Reply& reply : {sim::Reply::withStatus(500),
                                   sim::Envelope("logout").retcode(-1).message("无此会话").reply()}) {
     SCOPED_TRACE(reply.status);
-    logoutReply = reply;
+    setLogoutReply(reply);
     auto store = Framework_MemoryData::GetInstance();
     logOn(*store);
     Framework_DestoryManager::Destory();

@@ -160,11 +160,17 @@ TEST_F(IssueMemoryData, SettingsAndFilesAreKeptPerTrader) {
                 TradeKit_BufferFiles::ownerKey(Issue_MemoryData::kLastBroadcastIDKey, {"1", kMarket, "100100003"})),
             std::nullopt);
 
-  // Another trader of the market starts without the first one's broadcast position.
+  // Another trader of the market starts without the first one's broadcast
+  // position: its poll's first question names no last broadcast. (The state's
+  // own value is the server's answer as soon as that poll has run.)
   const std::int64_t other = *trading->openSession(kMarket, "100100003", "1");
   auto second = state("100100003", other);
   second->initData();
-  EXPECT_EQ(second->lastBroadcastID(), std::nullopt);
+  ASSERT_TRUE(clock->waitForSleepers(1));
+  const auto asked = server.requestsNamed("sys_time_query");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().element("U"), "100100003");
+  EXPECT_EQ(asked.back().element("LAST_ID").value_or(""), "");
 }
 
 TEST_F(IssueMemoryData, RecentCommoditiesComeBackWithoutUnlistedOnes) {

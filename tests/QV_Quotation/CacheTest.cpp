@@ -287,9 +287,13 @@ TEST_F(QuotationStoreTest, FeedFillsTheCachesFromTheLoopbackServer) {
   })) << "types sent: " << ::testing::PrintToString(server.receivedTypes());
   EXPECT_EQ(store->getCommodityDataWithCommodityInfo(k)->quote->commodityID, "0101");
 
-  // The connection closing clears the flag until the next market list.
+  // The connection closing clears the flag until the next market list. The
+  // reconnection's market list is held back meanwhile: with it the flag could
+  // come back between two looks and the cleared state would go unseen.
+  server.holdGreeting(true);
   server.closeConnections();
   EXPECT_TRUE(testsupport::pumpUntil([&] { return !store->isConnectSuccessful(); }));
+  server.releaseGreeting();
   EXPECT_TRUE(testsupport::pumpUntil([&] { return store->isConnectSuccessful(); }));
   store->dispose();
   store.reset();
