@@ -45,10 +45,13 @@ function(velk_library name dir)
   velk_unity(${name})
 endfunction()
 
-# velk_test(NAME DIR [DEPS ...])
-# One test program per tests/ folder, run by ctest as one test.
+# velk_test(NAME DIR [DEPS ...] [SHARDS N])
+# One test program per tests/ folder, run by ctest as one test, or as N tests
+# NAME_1of<N> .. NAME_<N>of<N> that each run a share of its cases (gtest
+# sharding), so that a long program keeps within the per-test time limit on a
+# slow machine and its shares can run side by side.
 function(velk_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "/${dir}/${sub}/")
@@ -61,8 +64,19 @@ function(velk_test name dir)
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velk_unity(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELK_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;VELK_NETWORK_STATUS=wifi;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
-    TIMEOUT 600)
+  set(environment "QT_QPA_PLATFORM=offscreen;VELK_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;VELK_NETWORK_STATUS=wifi;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test "${name}_${number}of${ARG_SHARDS}")
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 600)
+  endforeach()
 endfunction()

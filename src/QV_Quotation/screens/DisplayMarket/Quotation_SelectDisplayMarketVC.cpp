@@ -8,6 +8,7 @@
 #include "QV_Quotation/Tools/Quotation_MarketModes.h"
 #include "QV_Quotation/screens/Base/Quotation_Icons.h"
 #include "QV_Quotation/screens/Base/Quotation_ResizingView.h"
+#include "QV_Quotation/screens/Base/Quotation_ScreenTools.h"
 #include "QV_Quotation/screens/DisplayMarket/Quotation_DisplayMarkets.h"
 #include "QV_Quotation/screens/DisplayMarket/Quotation_DragView.h"
 #include "platform/ui/Controls.h"
@@ -123,30 +124,16 @@ void Quotation_SelectDisplayMarketVC::viewDidLoad() {
 }
 
 void Quotation_SelectDisplayMarketVC::setNavigationBarItems() {
-  const auto store = Quotation_MemoryData::current();
-  const std::vector<TradeModel> modes = store ? store->startData()->tradeModeIDArray : std::vector<TradeModel>{};
-  tradeModeIDArray_.clear();
-  if (modes.size() == 1) {
-    tradeModeIDArray_.push_back(modes.front().tradeModelID.value_or(""));
-    currentSegmentIndex_ = 0;
-    setLogoTitle(bundleText("SetDisplayMarket"));
-  } else {
-    std::vector<QString> titles;
-    for (const TradeModel& mode : modes) {
-      tradeModeIDArray_.push_back(mode.tradeModelID.value_or(""));
-      titles.push_back(QString::fromStdString(mode.tradeModelName.value_or("")));
-    }
-    segments_ = new platform::ui::SegmentedControl(titles);
-    segments_->setObjectName(QStringLiteral("tradeModeSegmentedControl"));
-    segments_->setFixedSize(std::max(150, 64 * static_cast<int>(titles.size())), 30);
-    segments_->setTintColor(Qt::white);
-    segments_->setTitleColors(Qt::white, kChooserBarColor);
-    const int count = static_cast<int>(titles.size());
-    currentSegmentIndex_ = firstSegmentIndex_ >= 0 && firstSegmentIndex_ < count ? static_cast<int>(firstSegmentIndex_) : 0;
-    if (count > 0) segments_->setSelectedSegmentIndex(currentSegmentIndex_);
-    segments_->addAction([this](platform::ui::SegmentedControl& control) { changeTradeMode(control.selectedSegmentIndex()); });
+  auto choice = Quotation_ScreenTools::makeTradeModeChoice(
+      firstSegmentIndex_, kChooserBarColor, [this](std::int64_t index) { changeTradeMode(static_cast<int>(index)); });
+  tradeModeIDArray_ = std::move(choice.tradeModeIDs);
+  segments_ = choice.segments;
+  currentSegmentIndex_ = static_cast<int>(choice.selected);
+  if (segments_) {
     segments_->hide();  // shown once the screen has appeared
     navigationItem().setTitleView(segments_);
+  } else {
+    setLogoTitle(bundleText("SetDisplayMarket"));
   }
   platform::ui::BarButtonItem back;
   back.title = QStringLiteral("返回");

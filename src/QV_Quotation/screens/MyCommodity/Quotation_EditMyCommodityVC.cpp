@@ -101,32 +101,16 @@ void Quotation_EditMyCommodityVC::viewDidLoad() {
 }
 
 void Quotation_EditMyCommodityVC::setNavigationBarItems() {
-  const auto store = Quotation_MemoryData::current();
-  const std::vector<TradeModel> modes = store ? store->startData()->tradeModeIDArray : std::vector<TradeModel>{};
-  tradeModeIDArray_.clear();
-  if (modes.size() == 1) {
+  auto choice = Quotation_ScreenTools::makeTradeModeChoice(
+      firstSegmentIndex_, std::nullopt, [this](std::int64_t index) { changeTradeMode(index); });
+  tradeModeIDArray_ = std::move(choice.tradeModeIDs);
+  segments_ = choice.segments;
+  currentSegmentIndex_ = choice.selected;
+  if (segments_) {
+    navigationItem().setTitleView(segments_);
+  } else {
     setLogoTitle(bundleText("SetMyCommodity"));
-    tradeModeIDArray_.push_back(modes.front().tradeModelID.value_or(""));
-    currentSegmentIndex_ = 0;
-    return;
   }
-  std::vector<QString> titles;
-  for (const TradeModel& mode : modes) {
-    tradeModeIDArray_.push_back(mode.tradeModelID.value_or(""));
-    titles.push_back(QString::fromStdString(mode.tradeModelName.value_or("")));
-  }
-  segments_ = new platform::ui::SegmentedControl(titles);
-  segments_->setObjectName(QStringLiteral("tradeModeSegmentedControl"));
-  segments_->setFixedSize(std::max(150, 64 * static_cast<int>(titles.size())), 30);
-  segments_->setTintColor(Qt::white);
-  const RGBAColor bar = store ? store->startData()->navigationColor : RGBAColor{};
-  segments_->setTitleColors(Qt::white, QColor(bar.red, bar.green, bar.blue));
-  const auto count = static_cast<std::int64_t>(titles.size());
-  currentSegmentIndex_ = firstSegmentIndex_ >= 0 && firstSegmentIndex_ < count ? firstSegmentIndex_ : 0;
-  if (count > 0) segments_->setSelectedSegmentIndex(static_cast<int>(currentSegmentIndex_));
-  segments_->addAction(
-      [this](platform::ui::SegmentedControl& control) { changeTradeMode(control.selectedSegmentIndex()); });
-  navigationItem().setTitleView(segments_);
 }
 
 void Quotation_EditMyCommodityVC::viewWillAppear(bool animated) {

@@ -22,15 +22,6 @@ namespace {
 
 constexpr const char* kMyCommodityNavigation = "Quotation_MyCommodityNavigationVC";
 
-Button* makeMyCommodityBarButton(const platform::ui::Image& icon, const QString& objectName) {
-  auto* button = new Button(nullptr, Button::Type::Custom);
-  button->setObjectName(objectName);
-  button->setImage(icon);
-  button->setImageEdgeInsets(platform::ui::EdgeInsets(7.5, 0, 7.5, 0));
-  button->setFixedSize(25, 40);
-  return button;
-}
-
 }  // namespace
 
 Quotation_MyCommodityVC::Quotation_MyCommodityVC() = default;
@@ -73,36 +64,20 @@ void Quotation_MyCommodityVC::viewDidLoad() {
 }
 
 void Quotation_MyCommodityVC::setNavigationBarItems() {
-  const auto store = Quotation_MemoryData::current();
-  const std::vector<TradeModel> modes = store ? store->startData()->tradeModeIDArray : std::vector<TradeModel>{};
-  tradeModeIDArray_.clear();
-  if (modes.size() == 1) {
-    setLogoTitle(bundleText("MyCommodity"));
-    tradeModeIDArray_.push_back(modes.front().tradeModelID.value_or(""));
-  } else {
-    std::vector<QString> titles;
-    for (const TradeModel& mode : modes) {
-      tradeModeIDArray_.push_back(mode.tradeModelID.value_or(""));
-      titles.push_back(QString::fromStdString(mode.tradeModelName.value_or("")));
-    }
-    segments_ = new platform::ui::SegmentedControl(titles);
-    segments_->setObjectName(QStringLiteral("tradeModeSegmentedControl"));
-    segments_->setFixedSize(std::max(150, 64 * static_cast<int>(titles.size())), 30);
-    segments_->setTintColor(Qt::white);
-    const RGBAColor bar = store ? store->startData()->navigationColor : RGBAColor{};
-    segments_->setTitleColors(Qt::white, QColor(bar.red, bar.green, bar.blue));
-    const auto count = static_cast<std::int64_t>(titles.size());
-    if (count > 0) segments_->setSelectedSegmentIndex(static_cast<int>(index_ < count && index_ >= 0 ? index_ : 0));
-    segments_->addAction([this](platform::ui::SegmentedControl& control) {
-      changeTradeMode(control.selectedSegmentIndex());
-    });
+  auto choice = Quotation_ScreenTools::makeTradeModeChoice(
+      index_, std::nullopt, [this](std::int64_t index) { changeTradeMode(index); });
+  tradeModeIDArray_ = std::move(choice.tradeModeIDs);
+  segments_ = choice.segments;
+  if (segments_) {
     navigationItem().setTitleView(segments_);
+  } else {
+    setLogoTitle(bundleText("MyCommodity"));
   }
   currentSegmentIndex_ = 0;
 
-  searchButton_ = makeMyCommodityBarButton(Quotation_Icons::search(Qt::white), QStringLiteral("searchButton"));
+  searchButton_ = Quotation_ScreenTools::makeBarButton(Quotation_Icons::search(Qt::white), QStringLiteral("searchButton"));
   searchButton_->addAction([this](Button&) { searchButtonClickHandle(); });
-  refreshButton_ = makeMyCommodityBarButton(Quotation_Icons::refresh(Qt::white), QStringLiteral("refreshButton"));
+  refreshButton_ = Quotation_ScreenTools::makeBarButton(Quotation_Icons::refresh(Qt::white), QStringLiteral("refreshButton"));
   refreshButton_->addAction([this](Button&) { refreshButtonClickHandle(); });
   platform::ui::BarButtonItem search;
   search.customView = searchButton_;
