@@ -50,6 +50,7 @@ namespace sim {
 class Servlet;
 class TradingServers;
 class LoopbackServer;
+class IssueSubscriptions;
 struct UserMarketDemo;
 
 // Return codes of the issue server besides those of TradingServers.
@@ -118,6 +119,8 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   // The next "order_submit" or "order_cancel" is applied, then its connection
   // closed without a reply.
   void dropNextOrderReply();
+  // Subscriptions and placements (IssueSubscriptionServer.h), on the same servlets.
+  IssueSubscriptions& subscriptions() { return *subscriptions_; }
 
  private:
   struct Holding {
@@ -189,6 +192,7 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   std::optional<std::string> tradeDay_;
   bool dropNextOrder_ = false;
   std::map<std::string, Market> markets_;
+  std::shared_ptr<IssueSubscriptions> subscriptions_;
 };
 
 // The issue server on every market's servlets of trade modes "1" and "8".

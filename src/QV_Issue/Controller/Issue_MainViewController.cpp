@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "QV_Issue/Controller/Issue/Issue_SubscribeQueries.h"
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
@@ -111,12 +112,14 @@ void Issue_registerScreens() {
     Storyboard::registerScreen(IssueTrade::kStoryboard, "Issue_OrderCancelVC",
                                [] { return std::make_shared<Issue_OrderCancelVC>(); });
   }
+  // The subscription hub's screens.
+  Issue_registerSubscribeScreens();
   const auto built = Storyboard::registeredScreens();
   const std::set<std::pair<std::string, std::string>> nowTaken(built.begin(), built.end());
   for (const auto* children : {&kIssueTradeChildren, &kIssueSubscribeChildren, &kIssueBillChildren})
     for (const std::string& child : *children) issueRegisterStandIn(nowTaken, IssueTrade::kStoryboard, child.c_str());
   issueRegisterStandIn(taken, IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier);
-  issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier);
+  issueRegisterStandIn(nowTaken, IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier);
   issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kDeliveryWebIdentifier);
   Issue_StaticTableViewController::registerScreen();  // only with the developer setting on
 }

@@ -40,32 +40,56 @@ std::optional<std::string> Issue_orderFormRefusal(const Issue_OrderFormFields& f
   return std::nullopt;
 }
 
-template <class Reply>
-bool Issue_OrderExchanger::run(const std::string& key, std::shared_ptr<const RequestVO> request, Done done) {
-  if (inFlight_->count(key)) return false;
+TradeKit_Answer Issue_sendOnSession(const Issue_MemoryData& state, std::shared_ptr<const RequestVO> request) {
+  return state.sendAndSort(std::move(request));
+}
+
+namespace {
+
+Issue_OrderResult issueExchangeResult(const TradeKit_Answer& answer) {
+  Issue_OrderResult result;
+  result.code = answer.code;
+  result.message = answer.message;
+  result.reply = answer.reply;
+  switch (answer.outcome) {
+    case TradeKit_Outcome::Accepted: result.outcome = Issue_OrderOutcome::Accepted; break;
+    case TradeKit_Outcome::Refused: result.outcome = Issue_OrderOutcome::Refused; break;
+    case TradeKit_Outcome::Dropped: result.outcome = Issue_OrderOutcome::Dropped; break;
+    case TradeKit_Outcome::Failed:
+      // Code 0: a reply came but had no return code; otherwise the
+      // transport failed and the server may have applied the request.
+      result.outcome = answer.code == 0 ? Issue_OrderOutcome::Invalid : Issue_OrderOutcome::Unknown;
+      break;
+  }
+  return result;
+}
+
+}  // namespace
+
+void Issue_OrderExchanger::fetch(const std::weak_ptr<Issue_MemoryData>& state, Send send, Done done) {
+  const auto live = state.lock();
+  if (!live || live->isDisposed() || !send) return;
+  platform::dispatch::globalQueue().async([send = std::move(send), done = std::move(done)] {
+    const Issue_OrderResult result = issueExchangeResult(send());
+    platform::dispatch::mainQueue().async([result, done] {
+      if (done) done(result);
+    });
+  });
+}
+
+bool Issue_OrderExchanger::exchange(const std::string& key, Send send, const char* changed, Done done) {
+  if (inFlight_->count(key) || !send) return false;
   auto state = state_.lock();
   if (!state || state->isDisposed()) return false;
   inFlight_->insert(key);
   auto inFlight = inFlight_;
-  platform::dispatch::globalQueue().async([state, request, key, inFlight, done = std::move(done)]() mutable {
-    const auto answer = state->send<Reply>(request);
-    Issue_OrderResult result;
-    result.code = answer.code;
-    result.message = answer.message;
-    switch (answer.outcome) {
-      case TradeKit_Outcome::Accepted: result.outcome = Issue_OrderOutcome::Accepted; break;
-      case TradeKit_Outcome::Refused: result.outcome = Issue_OrderOutcome::Refused; break;
-      case TradeKit_Outcome::Dropped: result.outcome = Issue_OrderOutcome::Dropped; break;
-      case TradeKit_Outcome::Failed:
-        // Code 0: a reply came but had no return code; otherwise the
-        // transport failed and the server may have applied the request.
-        result.outcome = answer.code == 0 ? Issue_OrderOutcome::Invalid : Issue_OrderOutcome::Unknown;
-        break;
-    }
-    platform::dispatch::mainQueue().async([key, inFlight, result, done = std::move(done)] {
+  platform::dispatch::globalQueue().async([send = std::move(send), key, inFlight, changed, done = std::move(done)] {
+    const Issue_OrderResult result = issueExchangeResult(send());
+    platform::dispatch::mainQueue().async([key, inFlight, changed, result, done] {
       inFlight->erase(key);
-      if (result.outcome == Issue_OrderOutcome::Accepted || result.outcome == Issue_OrderOutcome::Unknown)
-        platform::NotificationCenter::defaultCenter().post(kIssue_OrderStatusNotification);
+      if (changed &&
+          (result.outcome == Issue_OrderOutcome::Accepted || result.outcome == Issue_OrderOutcome::Unknown))
+        platform::NotificationCenter::defaultCenter().post(changed);
       if (done) done(result);
     });
   });
@@ -83,7 +107,8 @@ bool Issue_OrderExchanger::submit(const std::string& buySell, const Issue_OrderF
   request->price = fields.price;
   request->quantity = fields.quantity;
   request->sessionID = state->sessionText();
-  return run<Issue_OrderSubmitResponseVO>(std::string(), std::move(request), std::move(done));
+  return exchange(std::string(), onSession<Issue_OrderSubmitResponseVO>(state, std::move(request)),
+                  kIssue_OrderStatusNotification, std::move(done));
 }
 
 bool Issue_OrderExchanger::cancel(const std::string& orderNO, Done done) {
@@ -94,5 +119,6 @@ bool Issue_OrderExchanger::cancel(const std::string& orderNO, Done done) {
   request->userID = state->session().traderID;
   request->orderNO = orderNO;
   request->sessionID = state->sessionText();
-  return run<Issue_OrderCancelResponseVO>(orderNO, std::move(request), std::move(done));
+  return exchange(orderNO, onSession<Issue_OrderCancelResponseVO>(state, std::move(request)),
+                  kIssue_OrderStatusNotification, std::move(done));
 }

@@ -15,6 +15,7 @@
 
 #include "QV_Issue/Records/Issue_CommodityRecords.h"
 #include "QV_Issue/Records/Issue_OrderRecords.h"
+#include "QV_TradeKit/Records/TradeKit_Exchange.h"
 
 class Issue_MemoryData;
 
@@ -54,7 +55,24 @@ struct Issue_OrderResult {
   Issue_OrderOutcome outcome = Issue_OrderOutcome::Dropped;
   std::int64_t code = 0;
   std::string message;
+  std::shared_ptr<const ResponseVO> reply;  // Accepted and Refused: the reply, of the request's family
 };
+
+// The answer with a reply of another class than `Reply` taken as a reply
+// without a return code: an error, never a success.
+template <class Reply>
+TradeKit_Answer Issue_typedAnswer(TradeKit_Answer answer) {
+  if (answer.reply && !dynamic_cast<const Reply*>(answer.reply.get())) {
+    answer.outcome = TradeKit_Outcome::Failed;
+    answer.code = 0;
+    answer.message = kTradeKit_NoRetCodeText;
+    answer.reply.reset();
+  }
+  return answer;
+}
+
+// `request` sent on the module's session channel (blocking the caller).
+TradeKit_Answer Issue_sendOnSession(const Issue_MemoryData& state, std::shared_ptr<const RequestVO> request);
 
 // Runs "order_submit" and "order_cancel" on a global queue and hands the
 // result to the main queue. One exchange per key at a time: a second send
@@ -64,6 +82,26 @@ struct Issue_OrderResult {
 class Issue_OrderExchanger {
  public:
   using Done = std::function<void(const Issue_OrderResult&)>;
+  // One exchange, run on a global queue, its answer sorted.
+  using Send = std::function<TradeKit_Answer()>;
+
+  // `request` on the session channel of `state`, its reply of class `Reply`.
+  template <class Reply>
+  static Send onSession(std::shared_ptr<Issue_MemoryData> state, std::shared_ptr<const RequestVO> request) {
+    return [state = std::move(state), request = std::move(request)] {
+      return Issue_typedAnswer<Reply>(Issue_sendOnSession(*state, request));
+    };
+  }
+  // `request` on a channel of the caller's own.
+  template <class Reply>
+  static Send onChannel(std::shared_ptr<HttpTrade> channel, std::shared_ptr<const RequestVO> request) {
+    return [channel = std::move(channel), request = std::move(request)] {
+      return Issue_typedAnswer<Reply>(TradeKit_sendAndSort(*channel, request));
+    };
+  }
+  // A query (it changes nothing): runs `send` on a global queue, `done` on
+  // the main queue. Nothing while the module's state has ended.
+  static void fetch(const std::weak_ptr<Issue_MemoryData>& state, Send send, Done done);
 
   explicit Issue_OrderExchanger(std::weak_ptr<Issue_MemoryData> state) : state_(std::move(state)) {}
 
@@ -72,13 +110,16 @@ class Issue_OrderExchanger {
   // Withdraws the order `orderNO`. Key: the order number.
   bool cancel(const std::string& orderNO, Done done);
 
+  // A request that changes something (subscribe, place, ...) under `key`:
+  // refused while that key is in flight; `changed`, when given, is posted on
+  // the main queue when it was accepted or its outcome is unknown, before
+  // `done` runs.
+  bool exchange(const std::string& key, Send send, const char* changed, Done done);
+
   bool isInFlight(const std::string& key) const { return inFlight_->count(key) != 0; }
   bool isSubmitting() const { return isInFlight(std::string()); }
 
  private:
-  template <class Reply>
-  bool run(const std::string& key, std::shared_ptr<const RequestVO> request, Done done);
-
   std::weak_ptr<Issue_MemoryData> state_;
   std::shared_ptr<std::set<std::string>> inFlight_ = std::make_shared<std::set<std::string>>();
 };
