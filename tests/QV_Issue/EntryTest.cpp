@@ -12,6 +12,7 @@
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_Issue/Controller/Issue/Issue_SubscribeQueries.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
@@ -60,6 +61,11 @@ class IssueEntryTest : public issuetest::IssueFixture {
     if (const auto* form = dynamic_cast<Issue_BuyOrderVC*>(hub.childViewController().get()))
       identifier = form->handOverSide() == TradeKit_OrderHandOver::Side::Buy ? "Issue_BuyOrderVC" : "Issue_SellOrderVC";
     if (dynamic_cast<Issue_OrderCancelVC*>(hub.childViewController().get())) identifier = "Issue_OrderCancelVC";
+    if (dynamic_cast<Issue_IssueCommodityVC*>(hub.childViewController().get())) identifier = "Issue_IssueCommodityVC";
+    if (dynamic_cast<Issue_ReissueCommodityVC*>(hub.childViewController().get()))
+      identifier = "Issue_ReissueCommodityVC";
+    if (dynamic_cast<Issue_QueryEnquiryViewController*>(hub.childViewController().get()))
+      identifier = "Issue_QueryEnquiryViewController";
     return {index < hub.opeateArray().size() ? hub.opeateArray()[index] : "", identifier};
   }
 

@@ -8,6 +8,7 @@
 #include "QV_Issue/Controller/Issue/Issue_SubscribeRows.h"
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "support/Artifacts.h"
 #include "trade/IssueSubscriptionServer.h"
@@ -161,6 +162,14 @@ class IssueSubscribeScreens : public IssueFixture {
     return message;
   }
   sim::IssueSubscriptions& subscriptions() { return issue->subscriptions(); }
+  // Writes the window's picture and answers what the layout check finds in it.
+  std::string look(const std::string& name) {
+    ui::settle();
+    testsupport::saveScreenshot(window.widget(), name);
+    QString findings;
+    for (const auto& finding : platform::ui::layout::check(window.widget())) findings += finding.toString() + '\n';
+    return findings.toStdString();
+  }
 
   std::shared_ptr<Issue_MemoryData> live;
   std::shared_ptr<platform::ui::NavigationController> navigation;
@@ -170,7 +179,7 @@ TEST_F(IssueSubscribeScreens, SubscribingChecksAsksOnceAndSendsWhatWasTyped) {
   auto screen = openOrder("0201");
   EXPECT_EQ(screen->labelText("issuePriceLabel"), "10.00");
   EXPECT_EQ(screen->labelText("maxAbleQuantityLabel"), "1000");
-  testsupport::saveScreenshot(window.rootViewController()->view(), "issue_order");
+  EXPECT_EQ(look("issue_order"), "");
   for (const char* refused : {"150", "12abc", "1001"}) {
     screen->issueQuantityTF()->setText(QString::fromLatin1(refused));
     screen->btnSubmitClick();
@@ -227,8 +236,7 @@ TEST_F(IssueSubscribeScreens, ALostReplySaysUnknownAndTheQueryShowsTheOrder) {
   EXPECT_EQ(query->rows()[0].value("endNumber"), "10000003");
   query->toggle(0);
   EXPECT_EQ(query->heightOfSection(0), 240);
-  ui::settle();
-  testsupport::saveScreenshot(window.rootViewController()->view(), "issue_order_query");
+  EXPECT_EQ(look("issue_order_query"), "");
 }
 
 TEST_F(IssueSubscribeScreens, AStartAfterTheEndSendsNothing) {
@@ -251,8 +259,7 @@ TEST_F(IssueSubscribeScreens, APlacementIsTakenUpOnceAndTheListsFollow) {
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
 
   list->toggle(0);
-  ui::settle();
-  testsupport::saveScreenshot(window.rootViewController()->view(), "reissue_list");
+  EXPECT_EQ(look("reissue_list"), "");
   list->placementBtnClick(0);
   ui::settle();
   auto* sure = dynamic_cast<Issue_ReissueCommoditySureVC*>(navigation->topViewController());
@@ -264,7 +271,7 @@ TEST_F(IssueSubscribeScreens, APlacementIsTakenUpOnceAndTheListsFollow) {
   sure->quantityChanged();
   EXPECT_EQ(sure->labelPrice(), "250.00");
   EXPECT_EQ(sure->labelFee(), "2.50");
-  testsupport::saveScreenshot(window.rootViewController()->view(), "reissue_sure");
+  EXPECT_EQ(look("reissue_sure"), "");
 
   sure->btnSubReissueMakeSureClick();
   ASSERT_EQ(ui::alertMessage(window), "确定提交配售吗？");
@@ -285,7 +292,7 @@ TEST_F(IssueSubscribeScreens, APlacementIsTakenUpOnceAndTheListsFollow) {
 TEST_F(IssueSubscribeScreens, TheIssueListOpensTheOrderOfItsRowAndReloadsWhenTold) {
   auto list = show(std::make_shared<Issue_IssueCommodityVC>(clock));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return list->dataArray().size() == 2; })) << "the open issues";
-  testsupport::saveScreenshot(window.rootViewController()->view(), "issue_list");
+  EXPECT_EQ(look("issue_list"), "");
   platform::NotificationCenter::defaultCenter().post(kIssue_ChangeIssueOrderNotification);
   EXPECT_TRUE(list->refreshFlag());
   ui::settle();
@@ -299,6 +306,31 @@ TEST_F(IssueSubscribeScreens, TheIssueListOpensTheOrderOfItsRowAndReloadsWhenTol
   ui::settle();
   EXPECT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("issue_commodity").size() == 2; }))
       << "shown again with the flag set";
+}
+
+}  // namespace
+
+namespace {
+
+class IssueSubscribeHub : public IssueSubscribeScreens {};
+
+TEST_F(IssueSubscribeHub, BothListsLoadWhicheverTabShowsAndTheMenuOpensTheQueries) {
+  auto hub = std::make_shared<Issue_QueryMainViewController>();
+  hub->setSelectWithE_IssueFunctionKey(7);
+  show(hub);
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return server.requestsNamed("issue_commodity").size() == 1 && server.requestsNamed("reissue_commodity").size() == 1;
+  }));
+  EXPECT_EQ(hub->selectVC(), 2);
+  EXPECT_EQ(look("subscribe_hub_menu"), "");
+  auto menu = std::dynamic_pointer_cast<Issue_QueryEnquiryViewController>(hub->VCArray().at(2));
+  ASSERT_TRUE(menu);
+  menu->didSelectRowAtIndexPath(*menu->tableView(), {0, 1});
+  ui::settle();
+  auto* deals = dynamic_cast<Issue_IssueTradeQueryVC*>(navigation->topViewController());
+  ASSERT_TRUE(deals);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("issue_trade_query").size() == 1; }));
+  EXPECT_EQ(look("issue_trade_query"), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
@@ -75,6 +76,11 @@ void Issue_SubscribeListVC::viewDidLoad() {
     range_ = std::make_unique<TradeKit_DateRange>(*startDateTF_, *endDateTF_, QDate::currentDate());
     if (auto* picker = range_->picker()) picker->setMaximumDate(QDateTime::currentDateTime());
     addToolbarToKeyboard();
+  }
+  // The no-data view lies over the empty table, which stays there to be pulled.
+  if (headerView()) {
+    platform::ui::layout::setOverlay(headerView());
+    headerView()->raise();
   }
   std::weak_ptr<bool> alive = alive_;
   tableView_->setRefreshHeader([this, alive] {
