@@ -196,56 +196,57 @@ void IssueSubscriptions::install(Servlet& servlet, const std::string& marketID) 
     return deliver(std::move(reply));
   });
 
-  servlet.on("issue_order_query", [self, marketID, refusalOf, rangeRefusal](const RecordedRequest& request) {
-    constexpr const char* kName = "issue_order_query";
-    if (auto refused = refusalOf(request, kName)) return *refused;
-    if (auto refused = rangeRefusal(request, kName)) return *refused;
-    const std::string start = *request.element("S_D");
-    const std::string end = *request.element("E_D");
-    Envelope reply = Envelope::ok(kName);
-    reply.list();
-    std::lock_guard lock(self->mutex_);
-    const auto& orders = self->accountLocked(marketID, *request.element("U")).orders;
-    std::int64_t count = 0;
-    for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
-      if (it->date < start || it->date > end) continue;
-      const double ic = it->price * static_cast<double>(it->quantity);
-      reply.row({{"OR_N", it->orderNO}, {"CO_I", it->commodityID}, {"CO_N", it->name}, {"STA", "1"},
-                 {"PRI", issueSubSimMoney(it->price)}, {"QTY", issueSubSimInteger(it->quantity)},
-                 {"IC", issueSubSimMoney(ic)}, {"BACK_IC", "0.00"}, {"ICF", issueSubSimMoney(ic * 0.001)},
-                 {"BACK_ICF", "0.00"}, {"TIME", it->time}, {"B_D", it->date},
-                 {"S_N", issueSubSimInteger(it->startNumber)}, {"E_N", issueSubSimInteger(it->endNumber)}});
-      ++count;
-    }
-    reply.field("TTLREC", issueSubSimInteger(count));
-    return reply.reply();
-  });
+  // A date-range query: the rows of `rowsOf` (newest last in the account)
+  // whose date lies inside, newest first.
+  const auto rangeQuery = [self, marketID, refusalOf, rangeRefusal](const char* name, auto rowsOf) {
+    return [self, marketID, refusalOf, rangeRefusal, name, rowsOf](const RecordedRequest& request) {
+      if (auto refused = refusalOf(request, name)) return *refused;
+      if (auto refused = rangeRefusal(request, name)) return *refused;
+      const std::string start = *request.element("S_D");
+      const std::string end = *request.element("E_D");
+      Envelope reply = Envelope::ok(name);
+      reply.list();
+      std::lock_guard lock(self->mutex_);
+      std::int64_t count = 0;
+      for (const auto& [date, fields] : rowsOf(*self, self->accountLocked(marketID, *request.element("U")))) {
+        if (date < start || date > end) continue;
+        reply.row(fields);
+        ++count;
+      }
+      reply.field("TTLREC", issueSubSimInteger(count));
+      return reply.reply();
+    };
+  };
+  using DatedRows = std::vector<std::pair<std::string, Fields>>;
 
-  servlet.on("issue_trade_query", [self, marketID, refusalOf, rangeRefusal](const RecordedRequest& request) {
-    constexpr const char* kName = "issue_trade_query";
-    if (auto refused = refusalOf(request, kName)) return *refused;
-    if (auto refused = rangeRefusal(request, kName)) return *refused;
-    const std::string start = *request.element("S_D");
-    const std::string end = *request.element("E_D");
-    Envelope reply = Envelope::ok(kName);
-    reply.list();
-    std::lock_guard lock(self->mutex_);
-    const auto& orders = self->accountLocked(marketID, *request.element("U")).orders;
-    std::int64_t count = 0;
-    for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
-      if (it->date < start || it->date > end) continue;
-      const IssueDemoIssue* issue = self->issueLocked(it->commodityID);
+  servlet.on("issue_order_query", rangeQuery("issue_order_query", [](IssueSubscriptions&, const Account& account) {
+    DatedRows rows;
+    for (auto it = account.orders.rbegin(); it != account.orders.rend(); ++it) {
+      const double ic = it->price * static_cast<double>(it->quantity);
+      rows.push_back({it->date,
+                      {{"OR_N", it->orderNO}, {"CO_I", it->commodityID}, {"CO_N", it->name}, {"STA", "1"},
+                       {"PRI", issueSubSimMoney(it->price)}, {"QTY", issueSubSimInteger(it->quantity)},
+                       {"IC", issueSubSimMoney(ic)}, {"BACK_IC", "0.00"}, {"ICF", issueSubSimMoney(ic * 0.001)},
+                       {"BACK_ICF", "0.00"}, {"TIME", it->time}, {"B_D", it->date},
+                       {"S_N", issueSubSimInteger(it->startNumber)}, {"E_N", issueSubSimInteger(it->endNumber)}}});
+    }
+    return rows;
+  }));
+
+  servlet.on("issue_trade_query", rangeQuery("issue_trade_query", [](IssueSubscriptions& server, const Account& account) {
+    DatedRows rows;
+    for (auto it = account.orders.rbegin(); it != account.orders.rend(); ++it) {
+      const IssueDemoIssue* issue = server.issueLocked(it->commodityID);
       const std::int64_t allotted = std::min(it->quantity, issue ? issue->step : it->quantity);
       const double ic = it->price * static_cast<double>(allotted);
-      reply.row({{"TR_N", "T" + it->orderNO}, {"OR_N", it->orderNO}, {"TI", it->time}, {"CO_I", it->commodityID},
-                 {"CO_N", it->name}, {"SE_F", "1"}, {"PRI", issueSubSimMoney(it->price)},
-                 {"QTY", issueSubSimInteger(allotted)}, {"IC", issueSubSimMoney(ic)},
-                 {"ICF", issueSubSimMoney(ic * 0.001)}, {"B_D", it->date}});
-      ++count;
+      rows.push_back({it->date,
+                      {{"TR_N", "T" + it->orderNO}, {"OR_N", it->orderNO}, {"TI", it->time}, {"CO_I", it->commodityID},
+                       {"CO_N", it->name}, {"SE_F", "1"}, {"PRI", issueSubSimMoney(it->price)},
+                       {"QTY", issueSubSimInteger(allotted)}, {"IC", issueSubSimMoney(ic)},
+                       {"ICF", issueSubSimMoney(ic * 0.001)}, {"B_D", it->date}}});
     }
-    reply.field("TTLREC", issueSubSimInteger(count));
-    return reply.reply();
-  });
+    return rows;
+  }));
 
   servlet.on("reissue_commodity", [self, marketID, refusalOf](const RecordedRequest& request) {
     constexpr const char* kName = "reissue_commodity";
@@ -292,25 +293,12 @@ void IssueSubscriptions::install(Servlet& servlet, const std::string& marketID) 
     return deliver(std::move(reply));
   });
 
-  servlet.on("h_reissue_commodity", [self, marketID, refusalOf, rangeRefusal](const RecordedRequest& request) {
-    constexpr const char* kName = "h_reissue_commodity";
-    if (auto refused = refusalOf(request, kName)) return *refused;
-    if (auto refused = rangeRefusal(request, kName)) return *refused;
-    const std::string start = *request.element("S_D");
-    const std::string end = *request.element("E_D");
-    Envelope reply = Envelope::ok(kName);
-    reply.list();
-    std::lock_guard lock(self->mutex_);
-    const auto& history = self->accountLocked(marketID, *request.element("U")).history;
-    std::int64_t count = 0;
-    for (auto it = history.rbegin(); it != history.rend(); ++it) {
-      if (it->reissueDate < start || it->reissueDate > end) continue;
-      reply.row(issueSubSimPlacementFields(*it));
-      ++count;
-    }
-    reply.field("TTLREC", issueSubSimInteger(count));
-    return reply.reply();
-  });
+  servlet.on("h_reissue_commodity", rangeQuery("h_reissue_commodity", [](IssueSubscriptions&, const Account& account) {
+    DatedRows rows;
+    for (auto it = account.history.rbegin(); it != account.history.rend(); ++it)
+      rows.push_back({it->reissueDate, issueSubSimPlacementFields(*it)});
+    return rows;
+  }));
 }
 
 }  // namespace sim

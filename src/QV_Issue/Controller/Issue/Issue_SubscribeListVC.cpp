@@ -46,6 +46,9 @@ void Issue_SubscribeListVC::loadView() {
     for (TextField* field : {startDateTF_, endDateTF_}) {
       field->setBorderStyle(TextField::BorderStyle::RoundedRect);
       field->setTextAlignment(Qt::AlignHCenter);
+      QFont font = field->font();
+      font.setPixelSize(14);
+      field->setFont(font);
     }
     auto* to = new Label(text("subscribeDateTo"), root);
     to->setObjectName(QStringLiteral("dateToLabel"));

@@ -51,6 +51,18 @@ void issueSubAlert(const QString& message, std::function<void()> after = {}) {
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 
+// Asks `message` with "confirmButtonTitile", which runs `ok` while the
+// screen lives, and "cancelButtonTitile".
+void issueSubConfirm(const QString& message, std::weak_ptr<bool> alive, std::function<void()> ok) {
+  auto confirm = platform::ui::AlertController::alertControllerWithTitle(issueSubText("promptInfo"), message);
+  confirm->addAction(issueSubText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
+                     [alive = std::move(alive), ok = std::move(ok)] {
+                       if (const auto held = alive.lock(); held && *held) ok();
+                     });
+  confirm->addAction(issueSubText("cancelButtonTitile"), platform::ui::AlertActionStyle::Cancel);
+  platform::ui::Window::presentOnKeyWindow(confirm, true);
+}
+
 // A failure that is not the server's refusal: logged and shown.
 void issueSubFailure(const char* screen, const std::shared_ptr<Issue_MemoryData>& state,
                      const Issue_OrderResult& result) {
@@ -237,14 +249,7 @@ void Issue_IssueOrderVC::checkIssueOpen() {
 }
 
 void Issue_IssueOrderVC::submitIssueOrder() {
-  auto confirm = platform::ui::AlertController::alertControllerWithTitle(issueSubText("promptInfo"),
-                                                                         issueSubText("issue_order_isOK"));
-  std::weak_ptr<bool> alive = alive_;
-  confirm->addAction(issueSubText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-    if (const auto held = alive.lock(); held && *held) submitIssueOrder_ok();
-  });
-  confirm->addAction(issueSubText("cancelButtonTitile"), platform::ui::AlertActionStyle::Cancel);
-  platform::ui::Window::presentOnKeyWindow(confirm, true);
+  issueSubConfirm(issueSubText("issue_order_isOK"), alive_, [this] { submitIssueOrder_ok(); });
 }
 
 bool Issue_IssueOrderVC::submitIssueOrder_ok() {
@@ -376,14 +381,7 @@ void Issue_ReissueCommoditySureVC::btnSubReissueMakeSureClick() {
     issueSubAlert(issueSubText(refusal->c_str()));
     return;
   }
-  auto confirm = platform::ui::AlertController::alertControllerWithTitle(issueSubText("promptInfo"),
-                                                                         issueSubText("reissue_issue_isOK"));
-  std::weak_ptr<bool> alive = alive_;
-  confirm->addAction(issueSubText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-    if (const auto held = alive.lock(); held && *held) ReissueMakeSure_ok();
-  });
-  confirm->addAction(issueSubText("cancelButtonTitile"), platform::ui::AlertActionStyle::Cancel);
-  platform::ui::Window::presentOnKeyWindow(confirm, true);
+  issueSubConfirm(issueSubText("reissue_issue_isOK"), alive_, [this] { ReissueMakeSure_ok(); });
 }
 
 bool Issue_ReissueCommoditySureVC::ReissueMakeSure_ok() {
