@@ -239,6 +239,20 @@ TEST_F(IssueSubscribeScreens, ALostReplySaysUnknownAndTheQueryShowsTheOrder) {
   EXPECT_EQ(look("issue_order_query"), "");
 }
 
+TEST_F(IssueSubscribeScreens, AReplyWithoutReturnCodeIsAnError) {
+  auto screen = openOrder("0201");
+  server.servlet(kServlet).reply("issue_order", sim::Envelope("issue_order").reply());
+  bool fundsTold = false;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      kIssue_FirmStatusNotification, [&](const platform::Notification&) { fundsTold = true; });
+  screen->issueQuantityTF()->setText("200");
+  screen->btnSubmitClick();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window) == "确定提交申购吗？"; }));
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  EXPECT_EQ(confirmAlert(), kTradeKit_NoRetCodeText);
+  EXPECT_FALSE(fundsTold);
+}
+
 TEST_F(IssueSubscribeScreens, AStartAfterTheEndSendsNothing) {
   auto query = show(std::make_shared<Issue_HReissueCommodityVC>());
   ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("h_reissue_commodity").size() == 1; }));

@@ -168,7 +168,7 @@ QString Issue_IssueOrderVC::labelText(const char* name) const {
 }
 
 void Issue_IssueOrderVC::queryIssueCommodityData() {
-  if (!httpTrade_ || !trader_) return;
+  if (!httpTrade_ || !trader_ || commodityID_.empty()) return;  // no issue to ask about
   auto request = std::make_shared<Issue_IssueCommodityDetailRequestVO>();
   request->userID = trader_->traderID;
   request->commodityID = commodityID_;

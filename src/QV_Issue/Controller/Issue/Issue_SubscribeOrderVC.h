@@ -77,7 +77,9 @@ class Issue_IssueOrderVC : public Issue_BaseViewController, public Issue_ScreenP
 
 class Issue_ReissueCommoditySureVC : public Issue_BaseViewController {
  public:
-  explicit Issue_ReissueCommoditySureVC(Issue_PlacementOffer offer);
+  explicit Issue_ReissueCommoditySureVC(Issue_PlacementOffer offer = {});
+  // The placement to take up, before the view loads.
+  void setOffer(Issue_PlacementOffer offer) { offer_ = std::move(offer); }
   ~Issue_ReissueCommoditySureVC() override;
 
   // Recomputes the amount and fee from the quantity field.

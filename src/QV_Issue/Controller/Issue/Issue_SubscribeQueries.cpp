@@ -107,7 +107,10 @@ void Issue_ReissueCommodityVC::placementBtnClick(int section) {
     platform::ui::Window::presentOnKeyWindow(alert, true);
     return;
   }
-  auto sure = std::make_shared<Issue_ReissueCommoditySureVC>(choice.offer);
+  auto sure = std::dynamic_pointer_cast<Issue_ReissueCommoditySureVC>(
+      platform::ui::Storyboard(IssueTrade::kBillStoryboard).instantiateViewControllerWithIdentifier(kIssue_ReissueSureIdentifier));
+  if (!sure) return;
+  sure->setOffer(choice.offer);
   if (auto* navigation = navigationController()) navigation->pushViewController(sure, true);
 }
 
@@ -239,4 +242,6 @@ void Issue_registerSubscribeScreens() {
   add("Issue_HReissueCommodityVC", "Issue_HReissueCommodityVC",
       [] { return std::make_shared<Issue_HReissueCommodityVC>(); });
   add(IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier, [] { return std::make_shared<Issue_IssueOrderVC>(); });
+  add(IssueTrade::kBillStoryboard, kIssue_ReissueSureIdentifier,
+      [] { return std::make_shared<Issue_ReissueCommoditySureVC>(); });
 }

@@ -20,6 +20,9 @@ inline constexpr const char* kIssue_FirmStatusNotification = "Issue_broadcast_fr
 // outcome is unknown): the placement list asks again.
 inline constexpr const char* kIssue_ReissueSuccessNotification = "ReissueSuccess";
 
+// The placement confirmation, in the storyboard "Issue_BillRegister".
+inline constexpr const char* kIssue_ReissueSureIdentifier = "Issue_ReissueCommoditySureVC";
+
 class Issue_IssueCommodityVC : public Issue_SubscribeListVC {
  public:
   explicit Issue_IssueCommodityVC(std::shared_ptr<platform::Clock> clock = nullptr);
