@@ -12,6 +12,7 @@
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Controller/Issue_StaticTableViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_Issue/Controller/Issue/Issue_SubscribeQueries.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 #include "QV_Issue/Controller/Issue_BillRegisterViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
@@ -68,6 +69,11 @@ class IssueEntryTest : public issuetest::IssueFixture {
       identifier = "Issue_EnquiryViewController";
     if (dynamic_cast<Issue_BillRegisterViewController*>(hub.childViewController().get()))
       identifier = "Issue_BillRegisterViewController";
+    if (dynamic_cast<Issue_IssueCommodityVC*>(hub.childViewController().get())) identifier = "Issue_IssueCommodityVC";
+    if (dynamic_cast<Issue_ReissueCommodityVC*>(hub.childViewController().get()))
+      identifier = "Issue_ReissueCommodityVC";
+    if (dynamic_cast<Issue_QueryEnquiryViewController*>(hub.childViewController().get()))
+      identifier = "Issue_QueryEnquiryViewController";
     return {index < hub.opeateArray().size() ? hub.opeateArray()[index] : "", identifier};
   }
 

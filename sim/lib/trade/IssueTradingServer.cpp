@@ -9,6 +9,7 @@
 #include "SimServer.h"
 #include "central/UserMarketDefaults.h"
 #include "platform/foundation/NumberText.h"
+#include "trade/IssueSubscriptionServer.h"
 #include "trade/TradingServers.h"
 
 namespace sim {
@@ -62,7 +63,10 @@ std::vector<IssueDemoCommodity> issueDemoCommodities() {
 }
 
 IssueTradingServers::IssueTradingServers(std::shared_ptr<const TradingServers> sessions, IssueTradingDemo demo)
-    : sessions_(std::move(sessions)), demo_(std::move(demo)), bills_(std::make_shared<IssueBillServers>(sessions_)) {}
+    : sessions_(std::move(sessions)),
+      demo_(std::move(demo)),
+      bills_(std::make_shared<IssueBillServers>(sessions_)),
+      subscriptions_(std::make_shared<IssueSubscriptions>(sessions_, issueDemoIssues())) {}
 
 const IssueDemoCommodity* IssueTradingServers::commodityOf(std::string_view commodityID) const {
   for (const auto& commodity : demo_.commodities)
@@ -409,6 +413,7 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
   });
   installOrders(servlet, marketID);
   bills_->install(servlet, marketID);
+  subscriptions_->install(servlet, marketID);
 }
 
 void installIssueTradingServers(LoopbackServer& server, const UserMarketDemo& demo,

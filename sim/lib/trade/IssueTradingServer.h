@@ -52,6 +52,7 @@ namespace sim {
 class Servlet;
 class TradingServers;
 class LoopbackServer;
+class IssueSubscriptions;
 struct UserMarketDemo;
 
 // Return codes of the issue server besides those of TradingServers.
@@ -122,6 +123,8 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   void dropNextOrderReply();
   // The bills of lading of every market it is installed on (IssueBillServer.h).
   IssueBillServers& bills() { return *bills_; }
+  // Subscriptions and placements (IssueSubscriptionServer.h), on the same servlets.
+  IssueSubscriptions& subscriptions() { return *subscriptions_; }
 
  private:
   struct Holding {
@@ -194,6 +197,7 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   bool dropNextOrder_ = false;
   std::map<std::string, Market> markets_;
   std::shared_ptr<IssueBillServers> bills_;
+  std::shared_ptr<IssueSubscriptions> subscriptions_;
 };
 
 // The issue server on every market's servlets of trade modes "1" and "8".

@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "QV_Issue/Controller/Issue/Issue_SubscribeQueries.h"
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
 #include "QV_Issue/Controller/Issue_BillScreens.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
@@ -120,12 +121,14 @@ void Issue_registerScreens() {
                                [] { return std::make_shared<Issue_OneOrderViewController>(); });
   Issue_registerQueryScreens(taken);
   Issue_registerBillScreens(taken);
+  // The subscription hub's screens.
+  Issue_registerSubscribeScreens();
   const auto built = Storyboard::registeredScreens();
   const std::set<std::pair<std::string, std::string>> nowTaken(built.begin(), built.end());
   for (const auto* children : {&kIssueTradeChildren, &kIssueSubscribeChildren, &kIssueBillChildren})
     for (const std::string& child : *children) issueRegisterStandIn(nowTaken, IssueTrade::kStoryboard, child.c_str());
   issueRegisterStandIn(nowTaken, IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier);
-  issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier);
+  issueRegisterStandIn(nowTaken, IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier);
   issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kDeliveryWebIdentifier);
   Issue_StaticTableViewController::registerScreen();  // only with the developer setting on
 }

@@ -5,7 +5,6 @@
 
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
-#include "QV_TradeKit/Records/TradeKit_Exchange.h"
 #include "QV_Issue/Tools/Issue_ValidatorRulesTool.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,42 +41,56 @@ std::optional<std::string> Issue_orderFormRefusal(const Issue_OrderFormFields& f
   return std::nullopt;
 }
 
-Issue_OrderResult Issue_OrderExchanger::resultOf(TradeKit_Outcome outcome, std::int64_t code,
-                                                 const std::string& message, std::shared_ptr<const ResponseVO> reply) {
+TradeKit_Answer Issue_sendOnSession(const Issue_MemoryData& state, std::shared_ptr<const RequestVO> request) {
+  return state.sendAndSort(std::move(request));
+}
+
+namespace {
+
+Issue_OrderResult issueExchangeResult(const TradeKit_Answer& answer) {
   Issue_OrderResult result;
-  result.code = code;
-  result.message = message;
-  result.reply = std::move(reply);
-  switch (outcome) {
+  result.code = answer.code;
+  result.message = answer.message;
+  result.reply = answer.reply;
+  switch (answer.outcome) {
     case TradeKit_Outcome::Accepted: result.outcome = Issue_OrderOutcome::Accepted; break;
     case TradeKit_Outcome::Refused: result.outcome = Issue_OrderOutcome::Refused; break;
     case TradeKit_Outcome::Dropped: result.outcome = Issue_OrderOutcome::Dropped; break;
     case TradeKit_Outcome::Failed:
       // Code 0: a reply came but had no return code; otherwise the
       // transport failed and the server may have applied the request.
-      result.outcome = code == 0 ? Issue_OrderOutcome::Invalid : Issue_OrderOutcome::Unknown;
+      result.outcome = answer.code == 0 ? Issue_OrderOutcome::Invalid : Issue_OrderOutcome::Unknown;
       break;
   }
   return result;
 }
 
-bool Issue_OrderExchanger::start(const std::string& key, std::shared_ptr<const RequestVO> request,
-                                 const char* notification, Sender sender, Done done) {
-  if (inFlight_->count(key)) return false;
+}  // namespace
+
+void Issue_OrderExchanger::fetch(const std::weak_ptr<Issue_MemoryData>& state, Send send, Done done) {
+  const auto live = state.lock();
+  if (!live || live->isDisposed() || !send) return;
+  platform::dispatch::globalQueue().async([send = std::move(send), done = std::move(done)] {
+    const Issue_OrderResult result = issueExchangeResult(send());
+    platform::dispatch::mainQueue().async([result, done] {
+      if (done) done(result);
+    });
+  });
+}
+
+bool Issue_OrderExchanger::exchange(const std::string& key, Send send, const char* changed, Done done) {
+  if (inFlight_->count(key) || !send) return false;
   auto state = state_.lock();
   if (!channel_ && (!state || state->isDisposed())) return false;
   inFlight_->insert(key);
   auto inFlight = inFlight_;
-  const std::string posted = notification ? notification : "";
-  platform::dispatch::globalQueue().async([state, channel = channel_, request, key, inFlight, sender, posted,
-                                           done = std::move(done)]() mutable {
-    Issue_OrderResult result = sender(state.get(), channel.get(), request);
-    platform::dispatch::mainQueue().async([key, inFlight, posted, result = std::move(result),
-                                           done = std::move(done)] {
+  platform::dispatch::globalQueue().async([send = std::move(send), key, inFlight, changed, done = std::move(done)] {
+    const Issue_OrderResult result = issueExchangeResult(send());
+    platform::dispatch::mainQueue().async([key, inFlight, changed, result, done] {
       inFlight->erase(key);
-      if (!posted.empty() &&
+      if (changed &&
           (result.outcome == Issue_OrderOutcome::Accepted || result.outcome == Issue_OrderOutcome::Unknown))
-        platform::NotificationCenter::defaultCenter().post(posted);
+        platform::NotificationCenter::defaultCenter().post(changed);
       if (done) done(result);
     });
   });
@@ -108,7 +121,7 @@ bool Issue_OrderExchanger::submit(const std::string& buySell, const Issue_OrderF
   request->quantity = fields.quantity;
   request->sessionID = sessionID;
   return exchange<Issue_OrderSubmitResponseVO>(std::string(), std::move(request), kIssue_OrderStatusNotification,
-                                              std::move(done));
+                                               std::move(done));
 }
 
 bool Issue_OrderExchanger::cancel(const std::string& orderNO, Done done) {

@@ -16,7 +16,6 @@
 #include "QV_Issue/Records/Issue_CommodityRecords.h"
 #include "QV_Issue/Records/Issue_OrderRecords.h"
 #include "QV_TradeKit/Records/TradeKit_Exchange.h"
-#include "QV_TradeKit/State/TradeKit_ModuleState.h"
 
 class HttpTrade;
 class Issue_MemoryData;
@@ -57,19 +56,54 @@ struct Issue_OrderResult {
   Issue_OrderOutcome outcome = Issue_OrderOutcome::Dropped;
   std::int64_t code = 0;
   std::string message;
-  std::shared_ptr<const ResponseVO> reply;  // set when Accepted or Refused
+  std::shared_ptr<const ResponseVO> reply;  // Accepted and Refused: the reply, of the request's family
 };
 
-// Runs a request that changes something ("order_submit", "order_cancel", and
-// the bill and delivery requests through exchange()) on a global queue and
-// hands the result to the main queue. One exchange per key at a time: a
-// second send under a key still in flight is refused (returns false, sends
-// nothing), so a double tap on a confirmation sends once. Accepted and
-// unknown outcomes post the exchange's notification (for orders
-// kIssue_OrderStatusNotification) before `done` runs.
+// The answer with a reply of another class than `Reply` taken as a reply
+// without a return code: an error, never a success.
+template <class Reply>
+TradeKit_Answer Issue_typedAnswer(TradeKit_Answer answer) {
+  if (answer.reply && !dynamic_cast<const Reply*>(answer.reply.get())) {
+    answer.outcome = TradeKit_Outcome::Failed;
+    answer.code = 0;
+    answer.message = kTradeKit_NoRetCodeText;
+    answer.reply.reset();
+  }
+  return answer;
+}
+
+// `request` sent on the module's session channel (blocking the caller).
+TradeKit_Answer Issue_sendOnSession(const Issue_MemoryData& state, std::shared_ptr<const RequestVO> request);
+
+// Runs a request that changes something ("order_submit", "order_cancel",
+// subscriptions, placements, bill and delivery requests) on a global queue
+// and hands the result to the main queue. One exchange per key at a time: a second send
+// under a key still in flight is refused (returns false, sends nothing), so a
+// double tap on a confirmation sends once. Accepted and unknown outcomes post
+// kIssue_OrderStatusNotification before `done` runs.
 class Issue_OrderExchanger {
  public:
   using Done = std::function<void(const Issue_OrderResult&)>;
+  // One exchange, run on a global queue, its answer sorted.
+  using Send = std::function<TradeKit_Answer()>;
+
+  // `request` on the session channel of `state`, its reply of class `Reply`.
+  template <class Reply>
+  static Send onSession(std::shared_ptr<Issue_MemoryData> state, std::shared_ptr<const RequestVO> request) {
+    return [state = std::move(state), request = std::move(request)] {
+      return Issue_typedAnswer<Reply>(Issue_sendOnSession(*state, request));
+    };
+  }
+  // `request` on a channel of the caller's own.
+  template <class Reply>
+  static Send onChannel(std::shared_ptr<HttpTrade> channel, std::shared_ptr<const RequestVO> request) {
+    return [channel = std::move(channel), request = std::move(request)] {
+      return Issue_typedAnswer<Reply>(TradeKit_sendAndSort(*channel, request));
+    };
+  }
+  // A query (it changes nothing): runs `send` on a global queue, `done` on
+  // the main queue. Nothing while the module's state has ended.
+  static void fetch(const std::weak_ptr<Issue_MemoryData>& state, Send send, Done done);
 
   explicit Issue_OrderExchanger(std::weak_ptr<Issue_MemoryData> state) : state_(std::move(state)) {}
   // Sends on a channel of its own for `traderID` with `sessionID`, for a
@@ -82,31 +116,25 @@ class Issue_OrderExchanger {
   // Withdraws the order `orderNO`. Key: the order number.
   bool cancel(const std::string& orderNO, Done done);
 
-  // Sends `request`, whose reply is of class `Reply`, under `key`; posts
-  // `notification` (object: none) when it was accepted or its outcome is
-  // unknown.
+  // A request that changes something (subscribe, place, ...) under `key`:
+  // refused while that key is in flight; `changed`, when given, is posted on
+  // the main queue when it was accepted or its outcome is unknown, before
+  // `done` runs.
+  bool exchange(const std::string& key, Send send, const char* changed, Done done);
+  // The same for `request`, whose reply is of class `Reply`, on the
+  // exchanger's own channel or else the module's session.
   template <class Reply>
-  bool exchange(const std::string& key, std::shared_ptr<const RequestVO> request, const char* notification,
-                Done done) {
-    return start(key, std::move(request), notification, &Issue_OrderExchanger::sorted<Reply>, std::move(done));
+  bool exchange(const std::string& key, std::shared_ptr<const RequestVO> request, const char* changed, Done done) {
+    if (channel_) return exchange(key, onChannel<Reply>(channel_, std::move(request)), changed, std::move(done));
+    auto state = state_.lock();
+    if (!state) return false;
+    return exchange(key, onSession<Reply>(std::move(state), std::move(request)), changed, std::move(done));
   }
 
   bool isInFlight(const std::string& key) const { return inFlight_->count(key) != 0; }
   bool isSubmitting() const { return isInFlight(std::string()); }
 
  private:
-  // Sends on the exchanger's own channel when it has one, else through the module state.
-  using Sender = Issue_OrderResult (*)(const TradeKit_ModuleState*, HttpTrade*, const std::shared_ptr<const RequestVO>&);
-  template <class Reply>
-  static Issue_OrderResult sorted(const TradeKit_ModuleState* state, HttpTrade* channel,
-                                  const std::shared_ptr<const RequestVO>& request) {
-    const auto answer = channel ? TradeKit_exchange<Reply>(*channel, request) : state->send<Reply>(request);
-    return resultOf(answer.outcome, answer.code, answer.message, answer.reply);
-  }
-  static Issue_OrderResult resultOf(TradeKit_Outcome outcome, std::int64_t code, const std::string& message,
-                                    std::shared_ptr<const ResponseVO> reply);
-  bool start(const std::string& key, std::shared_ptr<const RequestVO> request, const char* notification,
-             Sender sender, Done done);
   // The trader and session text of the requests; false without a session.
   bool identity(std::string& traderID, std::string& sessionID) const;
 
