@@ -442,6 +442,9 @@ int main(int argc, char** argv) {
     const sim::TlsServerIdentity identity = authority.issueServerCertificate();
     httplib::SSLServer startup(identity.cert.get(), identity.key.get());
     if (!startup.is_valid()) throw std::runtime_error("TLS server could not be set up");
+    // Headers and body are separate writes: without TCP_NODELAY the body waits
+    // for the client's delayed ACK, some 40 ms a document.
+    startup.set_tcp_nodelay(true);
     if (requestLog) {
       startup.set_logger([log = requestLog.get()](const httplib::Request& request, const httplib::Response&) {
         log->line(request.method + " " + request.path);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Automation.h"
@@ -35,6 +36,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/TerminationSignals.h"
+#include "platform/net/HttpLibrary.h"
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
@@ -133,6 +135,9 @@ void stopQuotationThreads() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The HTTP library and its dependency chain load beside the window's
+  // set-up instead of in front of it or of the first request.
+  std::jthread httpLibraryLoader([] { (void)platform::net::loadHttpLibrary(); });
   platform::ui::WebView::prepareApplication();
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("velk_client"));

@@ -1,6 +1,8 @@
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpLibrary.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +12,47 @@ namespace platform::net {
 
 namespace {
 
-void globalInitOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, mapped by the first exchange or by loadHttpLibrary().
+struct CurlLibrary {
+  CURLcode (*global_init)(long flags) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  void (*easy_reset)(CURL* handle) = nullptr;
+  void (*easy_cleanup)(CURL* handle) = nullptr;
+  CURLcode (*easy_setopt)(CURL* handle, CURLoption option, ...) = nullptr;
+  CURLcode (*easy_perform)(CURL* handle) = nullptr;
+  CURLcode (*easy_getinfo)(CURL* handle, CURLINFO info, ...) = nullptr;
+  const char* (*easy_strerror)(CURLcode code) = nullptr;
+  curl_slist* (*slist_append)(curl_slist* list, const char* text) = nullptr;
+  void (*slist_free_all)(curl_slist* list) = nullptr;
+};
+
+template <typename Function>
+bool resolveCurlSymbol(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+// The loaded library, or null when it cannot be loaded (every exchange then
+// fails with CURLE_FAILED_INIT). Loaded once; never unloaded.
+const CurlLibrary* curlLibrary() {
+  static const CurlLibrary* loaded = [] () -> const CurlLibrary* {
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static CurlLibrary curl;
+    const bool complete = resolveCurlSymbol(library, "curl_global_init", curl.global_init) &&
+                          resolveCurlSymbol(library, "curl_easy_init", curl.easy_init) &&
+                          resolveCurlSymbol(library, "curl_easy_reset", curl.easy_reset) &&
+                          resolveCurlSymbol(library, "curl_easy_cleanup", curl.easy_cleanup) &&
+                          resolveCurlSymbol(library, "curl_easy_setopt", curl.easy_setopt) &&
+                          resolveCurlSymbol(library, "curl_easy_perform", curl.easy_perform) &&
+                          resolveCurlSymbol(library, "curl_easy_getinfo", curl.easy_getinfo) &&
+                          resolveCurlSymbol(library, "curl_easy_strerror", curl.easy_strerror) &&
+                          resolveCurlSymbol(library, "curl_slist_append", curl.slist_append) &&
+                          resolveCurlSymbol(library, "curl_slist_free_all", curl.slist_free_all);
+    if (!complete || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &curl;
+  }();
+  return loaded;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -75,7 +115,8 @@ struct HttpClient::Pool {
   std::vector<CURL*> idle;
 
   ~Pool() {
-    for (CURL* handle : idle) curl_easy_cleanup(handle);
+    // Handles exist only once the library is loaded.
+    for (CURL* handle : idle) curlLibrary()->easy_cleanup(handle);
   }
 
   CURL* acquire() {
@@ -85,11 +126,12 @@ struct HttpClient::Pool {
         CURL* handle = idle.back();
         idle.pop_back();
         // Back to the default options; the handle keeps its connection cache.
-        curl_easy_reset(handle);
+        curlLibrary()->easy_reset(handle);
         return handle;
       }
     }
-    return curl_easy_init();
+    const CurlLibrary* curl = curlLibrary();
+    return curl ? curl->easy_init() : nullptr;
   }
 
   void release(CURL* handle, std::size_t maxIdle) {
@@ -100,14 +142,14 @@ struct HttpClient::Pool {
         return;
       }
     }
-    curl_easy_cleanup(handle);
+    curlLibrary()->easy_cleanup(handle);
   }
 };
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : options_(std::move(options)), pool_(std::make_unique<Pool>()) {
-  globalInitOnce();
-}
+    : options_(std::move(options)), pool_(std::make_unique<Pool>()) {}
+
+bool loadHttpLibrary() { return curlLibrary() != nullptr; }
 
 HttpClient::~HttpClient() = default;
 
@@ -126,41 +168,42 @@ HttpResult perform(CURL* curl, const HttpClientOptions& options, const Call& cal
   HttpResult result;
   if (!curl) {
     result.errorCode = CURLE_FAILED_INIT;
-    result.errorText = "cannot create a curl handle";
+    result.errorText = curlLibrary() ? "cannot create a curl handle" : "cannot load libcurl";
     return result;
   }
+  const CurlLibrary& api = *curlLibrary();
   Exchange exchange;
   exchange.maxBodyBytes = options.maxBodyBytes;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(curl, CURLOPT_URL, call.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_URL, call.url.c_str());
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   // Loopback peers are never reached through a proxy named in the environment.
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
+  api.easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.caFile.empty()) api.easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
   const long timeoutMs = static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, call.timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+  api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+  api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader);
+  api.easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
   if (call.followRedirects) {
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   }
 
   if (call.post) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(call.body.size()));
+    api.easy_setopt(curl, CURLOPT_POST, 1L);
+    api.easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.data());
+    api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(call.body.size()));
   } else {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
   // curl sends a request again by itself when a reused connection closes
   // before any reply byte: harmless for a GET, but a POST (an order, a
@@ -171,27 +214,27 @@ HttpResult perform(CURL* curl, const HttpClientOptions& options, const Call& cal
   curl_slist* list = nullptr;
   for (const auto& [name, value] : call.headers) {
     const std::string line = value.empty() ? name + ";" : name + ": " + value;
-    list = curl_slist_append(list, line.c_str());
+    list = api.slist_append(list, line.c_str());
   }
   // No "Expect: 100-continue" round trip before larger bodies.
-  if (call.post) list = curl_slist_append(list, "Expect:");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+  if (call.post) list = api.slist_append(list, "Expect:");
+  api.easy_setopt(curl, CURLOPT_HTTPHEADER, list);
 
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-  curl_slist_free_all(list);
+  const CURLcode code = api.easy_perform(curl);
+  api.easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  api.easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  api.slist_free_all(list);
 
   if (code != CURLE_OK) {
     result.errorCode = static_cast<int>(code);
     if (exchange.bodyTooLarge)
       result.errorText = "reply body larger than " + std::to_string(options.maxBodyBytes) + " bytes";
     else
-      result.errorText = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+      result.errorText = errorBuffer[0] ? std::string(errorBuffer) : std::string(api.easy_strerror(code));
     return result;
   }
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   exchange.response.status = status;
   result.ok = true;
   result.response = std::move(exchange.response);
