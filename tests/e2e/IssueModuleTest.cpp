@@ -5,7 +5,8 @@
 // the system time every 3 s until the trader goes back to the home page.
 // With "sys_time_query" refused, the set-up alert shows the server's message
 // and no hub opens. On the buy tab the trader picks 0101, places a buy under
-// the best ask, cancels it on the cancel tab's "撤单", and buys at the ask.
+// the best ask, cancels it on the cancel tab's "撤单", buys at the ask, and
+// finds the fill in the holdings and the bought amount in the firm's funds.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,8 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
   const std::string formShot = artifact("buy-form.png").string();
   const std::string cancelShot = artifact("cancel-list.png").string();
   const std::string filledShot = artifact("bought-at-ask.png").string();
+  const std::string holdingShot = artifact("holdings.png").string();
+  const std::string fundsShot = artifact("firm-funds.png").string();
   json steps = toTradingHome();
   for (json step : json::array({{{"tap", "issueTradeButton0"}},
                                 waitFor("Issue_TradeMainViewController"),
@@ -157,6 +160,14 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
                                 e2e::waitForText("alertMessage", "委托成功"),
                                 {{"screenshot", filledShot}},
                                 {{"tap", "alertAction0"}},
+                                // The fill shows in the holdings and moves the firm's funds.
+                                {{"tapSegment", "mainSegment"}, {"index", 3}},
+                                e2e::waitForText("commodityIDLab", "0101"),
+                                {{"screenshot", holdingShot}},
+                                {{"tapSegment", "mainSegment"}, {"index", 4}},
+                                {{"tapRow", "资金查询"}},
+                                e2e::waitForText("buyHK", "[1-9]"),
+                                {{"screenshot", fundsShot}},
                                 {{"reportScreen", true}},
                                 {{"quit", 0}}}))
     steps.push_back(step);
@@ -167,7 +178,7 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
       << e2e::lineAfter(report, "failed ");
   EXPECT_EQ(issueRequests("order_submit"), 2u) << "each confirmation sends once";
   EXPECT_EQ(issueRequests("order_cancel"), 1u);
-  for (const auto& shot : {formShot, cancelShot, filledShot}) e2e::expectPicture(shot);
+  for (const auto& shot : {formShot, cancelShot, filledShot, holdingShot, fundsShot}) e2e::expectPicture(shot);
 }
 
 }  // namespace

@@ -208,8 +208,8 @@ HttpResult perform(CURL* curl, const HttpClientOptions& options, const Call& cal
   // curl sends a request again by itself when a reused connection closes
   // before any reply byte: harmless for a GET, but a POST (an order, a
   // transfer) would be applied twice. POSTs go on a connection of their own.
-  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, call.post ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, call.post ? 1L : 0L);
+  api.easy_setopt(curl, CURLOPT_FRESH_CONNECT, call.post ? 1L : 0L);
+  api.easy_setopt(curl, CURLOPT_FORBID_REUSE, call.post ? 1L : 0L);
 
   curl_slist* list = nullptr;
   for (const auto& [name, value] : call.headers) {
