@@ -15,6 +15,7 @@
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
 #include "QV_Issue/Controller/Issue_OrderEntry.h"
 #include "QV_Issue/Entry/Issue_ScreenPresets.h"
+#include "QV_Issue/Records/Issue_SubscribeRecords.h"
 
 class HttpTrade;
 class Issue_MemoryData;
