@@ -160,9 +160,10 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
                                 e2e::waitForText("alertMessage", "委托成功"),
                                 {{"screenshot", filledShot}},
                                 {{"tap", "alertAction0"}},
-                                // The fill shows in the holdings and moves the firm's funds.
+                                // The fill shows in the holdings (the demo trader held 100 of
+                                // 0101) and in the firm's bought amount.
                                 {{"tapSegment", "mainSegment"}, {"index", 3}},
-                                e2e::waitForText("commodityIDLab", "0101"),
+                                e2e::waitForText("sellHoldingLab", "^101$"),
                                 {{"screenshot", holdingShot}},
                                 {{"tapSegment", "mainSegment"}, {"index", 4}},
                                 {{"tapRow", "资金查询"}},
