@@ -5,6 +5,7 @@
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
