@@ -1,5 +1,6 @@
 #include "QV_Issue/Controller/Issue_BillQueryViewController.h"
 
+#include "QV_Issue/Controller/Issue_QuerySupport.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
@@ -127,13 +128,7 @@ void Issue_BillQueryViewController::viewDidLoad() {
   tableView_->setRefreshHeader([this, alive] {
     if (alive.lock() && *alive.lock()) queryBillData();
   });
-  billToken_ = platform::NotificationCenter::defaultCenter().addObserver(
-      kIssue_BillStatusNotification, [this, alive](const platform::Notification&) {
-        const auto held = alive.lock();
-        if (!held || !*held) return;
-        refreshRule_.setRefreshFlag();
-        VLOG_INFO("提货单通知%s", kIssue_BillStatusNotification);
-      });
+  billTokens_ = Issue_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive_, {});
   queryBillData();
 }
 

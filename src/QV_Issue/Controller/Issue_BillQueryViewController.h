@@ -81,5 +81,5 @@ class Issue_BillQueryViewController : public Issue_BaseViewController,
   std::vector<Issue_BillLoadingQueryInfo> dataArray_;
   platform::ui::TableView* tableView_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  platform::ObserverToken billToken_;
+  std::vector<platform::ObserverToken> billTokens_;
 };

@@ -1,5 +1,6 @@
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 
+#include "QV_Issue/Controller/Issue_QuerySupport.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
@@ -41,18 +42,9 @@ void Issue_OrderCancelVC::loadView() {
 void Issue_OrderCancelVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   tableView_->setGeometry(view()->rect());
-  auto& centre = platform::NotificationCenter::defaultCenter();
-  std::weak_ptr<bool> alive = alive_;
-  for (const char* name : {kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
-                           Issue_sysTimeThread::kChangeTradeDayNotification})
-    tokens_.push_back(centre.addObserver(name, [this, alive](const platform::Notification&) {
-      const auto held = alive.lock();
-      if (!held || !*held) return;
-      refreshRule_.setRefreshFlag();
-      platform::dispatch::mainQueue().async([this, alive] {
-        if (alive.lock() && *alive.lock()) queryOrderData();
-      });
-    }));
+  tokens_ = Issue_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
+                                     Issue_sysTimeThread::kChangeTradeDayNotification},
+                                    refreshRule_, alive_, [this] { queryOrderData(); });
   rebuild();
   queryOrderData();
 }
