@@ -47,7 +47,7 @@ class IssueOrderForm : public IssueFixture {
 TEST_F(IssueOrderForm, ChecksRunBeforeAnythingIsSent) {
   auto screen = open(TradeKit_OrderHandOver::Side::Buy);
   screen->orderSubmitClicked();
-  EXPECT_EQ(ui::alertMessage(window), "请先选择商品");
+  EXPECT_EQ(ui::alertMessage(window), "请输入商品代码");
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   screen->setCommondityID("0101");
   screen->priceTF()->setText("6381");  // above the upper limit 6380

@@ -56,7 +56,7 @@ TEST_F(IssueQuickOrder, WithoutACommodityNothingIsSent) {
   quick->changeBuyOrSellButtonColor();
   EXPECT_FALSE(quick->buttonBuy()->isEnabled());
   quick->buttonBuyOrderClick();
-  EXPECT_EQ(ui::alertMessage(window), "请先选择商品");
+  EXPECT_EQ(ui::alertMessage(window), "请输入商品代码");
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   EXPECT_FALSE(quick->confirmationCard());
   EXPECT_TRUE(server.requestsNamed("order_submit").empty());
@@ -69,7 +69,7 @@ TEST_F(IssueQuickOrder, WithoutACommodityNothingIsSent) {
   ASSERT_TRUE(bare);
   host->addChildView(bare, host->view(), QRect(0, 0, platform::ui::Screen::width(), 246));
   bare->buttonBuyOrderClick();
-  EXPECT_EQ(ui::alertMessage(window), "请先选择商品");
+  EXPECT_EQ(ui::alertMessage(window), "请输入商品代码");
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
 }
 
