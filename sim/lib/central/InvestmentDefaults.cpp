@@ -1,25 +1,14 @@
 #include "central/InvestmentDefaults.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "QV_FrameWork/Records/OrvaneInvestmentRecords.h"
 #include "SimServer.h"
-#include "platform/foundation/NumberText.h"
+#include "central/CentralDemoRows.h"
 #include "RecordReplies.h"
 
 namespace sim {
 namespace {
-
-// The first `count` rows, or all of them when N is not a positive number ("-1").
-template <class Row>
-std::vector<Row> firstRows(std::vector<Row> rows, const RecordedRequest& request) {
-  const auto count = platform::numtext::intValue(request.element("N").value_or("-1"));
-  if (count > 0 && static_cast<std::size_t>(count) < rows.size()) rows.resize(static_cast<std::size_t>(count));
-  return rows;
-}
 
 Reply investReply(const RecordedRequest&) {
   Orvane_InvestResponseVO reply;
@@ -41,10 +30,7 @@ Reply investReply(const RecordedRequest&) {
 }
 
 Reply issueRankReply(const RecordedRequest& request) {
-  struct Demo {
-    const char *market, *value, *increase, *money, *quantity, *status, *noIncrease, *commodity;
-  };
-  const Demo demos[] = {
+  static const IssueRankDemo demos[] = {
       {"11", "1250000.00", "0.0523", "380000.00", "1200", "交易中", "Y", "600001"},
       {"12", "980000.50", "0.0311", "210500.00", "860", "交易中", "Y", "600002"},
       {"13", "760000.00", "0.0105", "99000.00", "410", "节间休息", "Y", "600003"},
@@ -52,48 +38,16 @@ Reply issueRankReply(const RecordedRequest& request) {
       {"14", "420000.00", "-0.0082", "45800.00", "230", "交易中", "Y", "600005"},
       {"12", "310000.00", "-0.0214", "12600.00", "75", "交易中", "Y", "600006"},
   };
-  std::vector<Orvane_ChartsIssueResponseRecVO> rows;
-  for (const Demo& d : demos) {
-    Orvane_ChartsIssueResponseRecVO row;
-    row.marketID = d.market;
-    row.marketValue = d.value;
-    row.increase = d.increase;
-    row.tradeMoney = d.money;
-    row.tradeQuantity = d.quantity;
-    row.status = d.status;
-    row.newsIncrease = d.noIncrease;
-    row.commodyID = d.commodity;
-    rows.push_back(std::move(row));
-  }
-  Orvane_ChartsIssueResponseVO reply;
-  reply.result = okResult<Orvane_ChartsIssueResponseVOResultVO>();
-  reply.resultList.emplace().recs = firstRows(std::move(rows), request);
-  return Reply::xml(reply.getXmlString("tzprank"));
+  return issueRankingReply(demos, request);
 }
 
 Reply orderRankReply(const RecordedRequest& request) {
-  struct Demo {
-    const char *market, *traded, *money, *ordered, *status;
-  };
-  const Demo demos[] = {
+  static const OrderRankDemo demos[] = {
       {"21", "5400", "2160000.00", "12000", "交易中"}, {"22", "3100", "930000.00", "8800", "交易中"},
       {"23", "1800", "540000.00", "6100", "节间休息"}, {"21", "950", "190000.00", "4000", "交易中"},
       {"24", "620", "93000.00", "2500", "交易结束"},   {"22", "140", "14000.00", "900", "交易中"},
   };
-  std::vector<Orvane_ChartsTimebargainResponseRecVO> rows;
-  for (const Demo& d : demos) {
-    Orvane_ChartsTimebargainResponseRecVO row;
-    row.marketID = d.market;
-    row.tradeQuantity = d.traded;
-    row.tradeMoney = d.money;
-    row.holdQuantity = d.ordered;
-    row.status = d.status;
-    rows.push_back(std::move(row));
-  }
-  Orvane_ChartsTimebargainResponseVO reply;
-  reply.result = okResult<Orvane_ChartsTimebargainResponseVOResultVO>();
-  reply.resultList.emplace().recs = firstRows(std::move(rows), request);
-  return Reply::xml(reply.getXmlString("ddrank"));
+  return orderRankingReply(demos, request);
 }
 
 Reply hyperchannelReply(const RecordedRequest&) {

@@ -4,6 +4,7 @@
 
 #include "QV_FrameWork/Records/MainPageRecords.h"
 #include "SimServer.h"
+#include "central/CentralDemoRows.h"
 #include "RecordReplies.h"
 
 namespace sim {
@@ -63,25 +64,12 @@ Reply tradedReply(const RecordedRequest&) {
 }
 
 Reply willSubscribeReply(const RecordedRequest&) {
-  Framework_WillSubscribeCommodityResponseVO reply;
-  reply.result.emplace(okResult<Framework_WillSubscribeCommodityResponseResultVO>());
-  auto& rows = reply.resultList.emplace().recs.emplace();
-  struct Item { const char *market, *code, *name, *price, *open, *storage, *subscribe, *listing; };
-  for (const Item& item : {Item{"12", "600110", "云南普洱", "75.00", "300000", "500000", "2024-04-08", "2024-04-15"},
-                           Item{"13", "700210", "苏绣屏风", "560.00", "20000", "30000", "2024-04-02", "2024-04-10"},
-                           Item{"12", "600111", "西湖龙井", "118.00", "100000", "160000", "2024-04-08",
-                                "2024-04-16"}}) {
-    auto& row = rows.emplace_back();
-    row.marketID = item.market;
-    row.commodityID = item.code;
-    row.commodityName = item.name;
-    row.issuePrice = item.price;
-    row.issueQTY = item.open;
-    row.storageQTY = item.storage;
-    row.issueDate = item.subscribe;
-    row.listingDate = item.listing;
-  }
-  return Reply::xml(reply.getXmlString("jjsgsp"));
+  static const UpcomingIssueDemo demos[] = {
+      {"12", "600110", "云南普洱", "75.00", "300000", "500000", "2024-04-08", "2024-04-15"},
+      {"13", "700210", "苏绣屏风", "560.00", "20000", "30000", "2024-04-02", "2024-04-10"},
+      {"12", "600111", "西湖龙井", "118.00", "100000", "160000", "2024-04-08", "2024-04-16"},
+  };
+  return upcomingIssuesReply(demos);
 }
 
 Reply frontServerReply(const RecordedRequest&) {

@@ -13,21 +13,15 @@
 
 #include "QV_FrameWork/Records/MainPageRecords.h"
 #include "QV_FrameWork/Records/OrvaneInvestmentRecords.h"
+#include "RecordReplies.h"
 #include "SimServer.h"
+#include "central/CentralDemoRows.h"
 #include "central/UserMarketDefaults.h"
 #include "news/NewsServlet.h"
 #include "platform/foundation/NumberText.h"
 
 namespace sim {
 namespace {
-
-template <class Result>
-Result mainPageDemoOk() {
-  Result result;
-  result.RETCODE = "0";
-  result.MESSAGE = "";
-  return result;
-}
 
 // A PNG of `width` x `height` pixels: a gradient of `hue` with `text` on it.
 std::string mainPageDemoPicture(int width, int height, int hue, const QString& text, bool rounded = false) {
@@ -91,7 +85,7 @@ constexpr MainPageDemoItem kMainPageDemoItems[] = {
 
 Reply mainPageDemoFunctionArea(const RecordedRequest&) {
   Framework_GetFuncationAreaImageResponseVO reply;
-  reply.result.emplace(mainPageDemoOk<Framwork_GetFuncationAreaImageResponseResultVO>()).UPTIME =
+  reply.result.emplace(okResult<Framwork_GetFuncationAreaImageResponseResultVO>()).UPTIME =
       "2024-03-01 08:00:00";
   auto& rows = reply.resultList.emplace().recs.emplace();
   for (const MainPageDemoItem& item : kMainPageDemoItems) {
@@ -105,7 +99,7 @@ Reply mainPageDemoFunctionArea(const RecordedRequest&) {
 
 Reply mainPageDemoHyperchannel(const RecordedRequest&, const std::string& base) {
   Orvane_GethyperchannelResponseVO reply;
-  reply.result = mainPageDemoOk<Orvane_GethyperchannelResult>();
+  reply.result = okResult<Orvane_GethyperchannelResult>();
   auto& rows = reply.resultList.emplace().kstdArray.emplace();
   for (int i = 1; i <= 3; ++i) {
     Orvane_GethyperchannelResultListRec row;
@@ -118,7 +112,7 @@ Reply mainPageDemoHyperchannel(const RecordedRequest&, const std::string& base) 
 
 Reply mainPageDemoInvest(const RecordedRequest&, const std::string& base) {
   Orvane_InvestResponseVO reply;
-  reply.result = mainPageDemoOk<Orvane_InvestResponseVOResultVO>();
+  reply.result = okResult<Orvane_InvestResponseVOResultVO>();
   reply.result->uptime = "2024-03-01 09:00:00";
   auto& rows = reply.resultList.emplace().REC.emplace();
   struct Entry {
@@ -139,12 +133,9 @@ Reply mainPageDemoInvest(const RecordedRequest&, const std::string& base) {
 }
 
 Reply mainPageDemoIssueRanking(const RecordedRequest& request) {
-  struct Demo {
-    const char *market, *value, *increase, *money, *quantity, *status, *noIncrease, *commodity;
-  };
   // The sixth row names a market nobody knows: the top five never asks for
   // it and the full list drops it.
-  const Demo demos[] = {
+  static const IssueRankDemo demos[] = {
       {"1001", "1250000.00", "0.0523", "123456789", "1200", "交易中", "Y", "600101"},
       {"2001", "980000.50", "0.0311", "2105000.00", "860", "交易中", "Y", "600201"},
       {"1002", "760000.00", "0", "99000.00", "410", "节间休息", "Y", "600301"},
@@ -152,81 +143,32 @@ Reply mainPageDemoIssueRanking(const RecordedRequest& request) {
       {"2003", "420000.00", "-0.05", "45800.00", "230", "交易中", "Y", "600501"},
       {"9999", "310000.00", "-0.0214", "12600.00", "75", "交易中", "Y", "600601"},
   };
-  const auto count = platform::numtext::intValue(request.element("N").value_or("-1"));
-  Orvane_ChartsIssueResponseVO reply;
-  reply.result = mainPageDemoOk<Orvane_ChartsIssueResponseVOResultVO>();
-  auto& rows = reply.resultList.emplace().recs.emplace();
-  for (const Demo& d : demos) {
-    if (count > 0 && static_cast<int>(rows.size()) >= count) break;
-    Orvane_ChartsIssueResponseRecVO row;
-    row.marketID = d.market;
-    row.marketValue = d.value;
-    row.increase = d.increase;
-    row.tradeMoney = d.money;
-    row.tradeQuantity = d.quantity;
-    row.status = d.status;
-    row.newsIncrease = d.noIncrease;
-    row.commodyID = d.commodity;
-    rows.push_back(std::move(row));
-  }
-  return Reply::xml(reply.getXmlString("tzprank"));
+  return issueRankingReply(demos, request);
 }
 
 Reply mainPageDemoOrderRanking(const RecordedRequest& request) {
-  struct Demo {
-    const char *market, *traded, *money, *ordered, *status;
-  };
-  const Demo demos[] = {
+  static const OrderRankDemo demos[] = {
       {"1001", "5400", "2160000.00", "12000", "交易中"}, {"1002", "3100", "930000.00", "8800", "交易中"},
       {"2001", "1800", "540000.00", "6100", "节间休息"}, {"9999", "950", "190000.00", "4000", "交易中"},
       {"2003", "620", "93000.00", "2500", "交易结束"},   {"2002", "140", "14000.00", "900", "交易中"},
   };
-  const auto count = platform::numtext::intValue(request.element("N").value_or("-1"));
-  Orvane_ChartsTimebargainResponseVO reply;
-  reply.result = mainPageDemoOk<Orvane_ChartsTimebargainResponseVOResultVO>();
-  auto& rows = reply.resultList.emplace().recs.emplace();
-  for (const Demo& d : demos) {
-    if (count > 0 && static_cast<int>(rows.size()) >= count) break;
-    Orvane_ChartsTimebargainResponseRecVO row;
-    row.marketID = d.market;
-    row.tradeQuantity = d.traded;
-    row.tradeMoney = d.money;
-    row.holdQuantity = d.ordered;
-    row.status = d.status;
-    rows.push_back(std::move(row));
-  }
-  return Reply::xml(reply.getXmlString("ddrank"));
+  return orderRankingReply(demos, request);
 }
 
 Reply mainPageDemoUpcoming(const RecordedRequest&) {
-  Framework_WillSubscribeCommodityResponseVO reply;
-  reply.result.emplace(mainPageDemoOk<Framework_WillSubscribeCommodityResponseResultVO>());
-  auto& rows = reply.resultList.emplace().recs.emplace();
-  struct Item {
-    const char *market, *code, *name, *price, *open, *storage, *date, *listing;
+  static const UpcomingIssueDemo demos[] = {
+      {"1001", "600110", "云南普洱", "75.00", "300000", "500000", "2024-04-08", "2024-04-15"},
+      {"1001", "600111", "西湖龙井", "1234.5", "100000", "160000", "2024-04-08", "2024-04-16"},
+      {"2001", "700210", "苏绣屏风", "560.00", "20000", "30000", "2024-04-08", "2024-04-18"},
+      {"1001", "600112", "大红袍", "98.00", "80000", "90000", "2024-04-08", "2024-04-18"},
+      {"1002", "800301", "东北大米", "6.80", "500000", "800000", "2024-04-02", "2024-04-10"},
   };
-  for (const Item& item : {Item{"1001", "600110", "云南普洱", "75.00", "300000", "500000", "2024-04-08", "2024-04-15"},
-                           Item{"1001", "600111", "西湖龙井", "1234.5", "100000", "160000", "2024-04-08", "2024-04-16"},
-                           Item{"2001", "700210", "苏绣屏风", "560.00", "20000", "30000", "2024-04-08", "2024-04-18"},
-                           Item{"1001", "600112", "大红袍", "98.00", "80000", "90000", "2024-04-08", "2024-04-18"},
-                           Item{"1002", "800301", "东北大米", "6.80", "500000", "800000", "2024-04-02",
-                                "2024-04-10"}}) {
-    auto& row = rows.emplace_back();
-    row.marketID = item.market;
-    row.commodityID = item.code;
-    row.commodityName = item.name;
-    row.issuePrice = item.price;
-    row.issueQTY = item.open;
-    row.storageQTY = item.storage;
-    row.issueDate = item.date;
-    row.listingDate = item.listing;
-  }
-  return Reply::xml(reply.getXmlString("jjsgsp"));
+  return upcomingIssuesReply(demos);
 }
 
 Reply mainPageDemoSubscribing(const RecordedRequest&) {
   Framework_SubscribingCommodityResponseVO reply;
-  reply.result.emplace(mainPageDemoOk<Framework_SubscribingCommodityResponseResultVO>());
+  reply.result.emplace(okResult<Framework_SubscribingCommodityResponseResultVO>());
   auto& rows = reply.resultList.emplace().recs.emplace();
   const char* teas[] = {"福建白茶", "武夷岩茶", "安溪铁观音", "祁门红茶", "黄山毛峰", "君山银针",
                         "六安瓜片", "信阳毛尖", "都匀毛尖", "碧螺春",   "白毫银针", "正山小种"};
@@ -253,7 +195,7 @@ Reply mainPageDemoSubscribing(const RecordedRequest&) {
 
 Reply mainPageDemoTraded(const RecordedRequest&) {
   Framework_TradedCommoditiesResponseVO reply;
-  reply.result.emplace(mainPageDemoOk<Framework_TradedCommoditiesResponseResultVO>());
+  reply.result.emplace(okResult<Framework_TradedCommoditiesResponseResultVO>());
   auto& rows = reply.resultList.emplace().recs.emplace();
   struct Item {
     const char *market, *code, *name, *issue, *settle, *limits, *rise, *listing;
