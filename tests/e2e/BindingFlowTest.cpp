@@ -27,8 +27,7 @@ class BindingFlowTest : public e2e::E2eFixture {
     auto& client = startClient({{"steps", steps}});
     EXPECT_EQ(waitForClient(client, e2e::kProcessTimeout), 0) << "see " << client.log;
     const auto report = reportLines(client);
-    EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-        << e2e::lineAfter(report, "failed ") << "; see " << client.log;
+    EXPECT_TRUE(e2e::noStepFailed(report)) << "see " << client.log;
     return report;
   }
 

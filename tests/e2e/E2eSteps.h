@@ -43,7 +43,6 @@ inline void seedReturningUser(platform::UserDefaults& defaults, const std::optio
   if (pinsCode) defaults.setString(Framework_NSUserDefaultsTools::kActiveCodeKey, *pinsCode);
 }
 
-// The rest of the first line that starts with `prefix`.
 // A returning user whose quotation tab shows one market per trade mode
 // ("01" issue, "02" quote, "03" time bargain).
 inline void seedQuotationUser(platform::UserDefaults& defaults, const std::optional<std::string>& pinsCode,
@@ -54,10 +53,19 @@ inline void seedQuotationUser(platform::UserDefaults& defaults, const std::optio
   defaults.setStringList("timebargainDisplayMarket_" + userID, {"03"});
 }
 
+// The rest of the first line that starts with `prefix`.
 inline std::string lineAfter(const std::vector<std::string>& lines, const std::string& prefix) {
   for (const auto& line : lines)
     if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
   return "(missing)";
+}
+
+// Success when no line of a client's report says a step failed; else the
+// failed step.
+inline ::testing::AssertionResult noStepFailed(const std::vector<std::string>& report) {
+  for (const auto& line : report)
+    if (line.rfind("failed", 0) == 0) return ::testing::AssertionFailure() << line;
+  return ::testing::AssertionSuccess();
 }
 
 // A written image that is not one flat colour.

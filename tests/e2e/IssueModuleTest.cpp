@@ -95,8 +95,7 @@ TEST_F(IssueModuleTest, BuyKeyOpensTheTradeHubWhosePollEndsWithTheSession) {
   EXPECT_EQ(issueRequests("query_commodity"), 1u);
   e2e::expectPicture(hubShot);
   const auto report = reportLines(client);
-  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  EXPECT_TRUE(e2e::noStepFailed(report));
 }
 
 TEST_F(IssueModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
@@ -114,8 +113,7 @@ TEST_F(IssueModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   const auto report = reportLines(client);
-  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  EXPECT_TRUE(e2e::noStepFailed(report));
   const std::string screens = e2e::lineAfter(report, "screen ");
   EXPECT_EQ(screens.find("Issue_TradeMainViewController"), std::string::npos) << screens;
   EXPECT_NE(screens.find("TradeManager_TradeMainPageVC"), std::string::npos) << screens;
@@ -175,8 +173,7 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   const auto report = reportLines(client);
-  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  EXPECT_TRUE(e2e::noStepFailed(report));
   EXPECT_EQ(issueRequests("order_submit"), 2u) << "each confirmation sends once";
   EXPECT_EQ(issueRequests("order_cancel"), 1u);
   for (const auto& shot : {formShot, cancelShot, filledShot, holdingShot, fundsShot}) e2e::expectPicture(shot);

@@ -36,8 +36,7 @@ class LogonFlowTest : public e2e::E2eFixture {
     ASSERT_EQ(waitForClient(client), 0);
     stopOperator();
     const auto report = reportLines(client);
-    ASSERT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-        << e2e::lineAfter(report, "failed ");
+    ASSERT_TRUE(e2e::noStepFailed(report));
     report_ = report;
   }
 

@@ -62,8 +62,7 @@ TEST_F(MainPageTest, TabZeroIssuePageAndFullRankings) {
   stopOperator();
 
   const auto report = reportLines(client);
-  ASSERT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  ASSERT_TRUE(e2e::noStepFailed(report));
   for (const std::string& file : {home, issue, rankings}) e2e::expectPicture(file);
   const auto names = requestNames();
   for (const char* name : {"hqmktpdz", "gethyperchannel", "getad", "tzprank", "ddrank", "jjsgsp"})

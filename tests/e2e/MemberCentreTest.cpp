@@ -78,8 +78,7 @@ TEST_F(MemberCentreTest, MemberListPageOpeningPageAndObserver) {
   stopOperator();
 
   const auto report = reportLines(client);
-  ASSERT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  ASSERT_TRUE(e2e::noStepFailed(report));
   for (const std::string& file : {list, page, news, opening}) e2e::expectPicture(file);
   const auto names = requestNames();
   for (const char* name : {"hykhfw", "hyyw"})
@@ -115,8 +114,7 @@ TEST_F(MemberCentreTest, ObserverWithTwoFocusMembersNewsAndDetail) {
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   stopOperator();
   const auto report = reportLines(client);
-  ASSERT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  ASSERT_TRUE(e2e::noStepFailed(report));
   for (const std::string& file : {observer, detail}) e2e::expectPicture(file);
 }
 

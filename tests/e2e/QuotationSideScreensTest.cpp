@@ -44,8 +44,7 @@ class QuotationSideScreensTest : public e2e::E2eFixture {
     EXPECT_EQ(waitForClient(client), 0) << "see " << client.log;
     stopOperator();
     auto report = reportLines(client);
-    EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-        << e2e::lineAfter(report, "failed ");
+    EXPECT_TRUE(e2e::noStepFailed(report));
     return report;
   }
 };

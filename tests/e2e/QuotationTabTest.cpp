@@ -64,8 +64,7 @@ TEST_F(QuotationTabTest, RowsMoveSortOpenAndSurviveAServerRestart) {
   stopOperator();
 
   const auto report = reportLines(client);
-  ASSERT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  ASSERT_TRUE(e2e::noStepFailed(report));
   EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](const std::string& l) {
     return l.find("screen Quotation_CommodityDetailVC") != std::string::npos;
   })) << "a row opened the commodity";

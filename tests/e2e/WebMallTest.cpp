@@ -58,8 +58,7 @@ TEST_F(WebMallTest, TheShopItemOpensTheMallAndItsShareLinkThePanel) {
   stopOperator();
 
   const auto report = reportLines(client);
-  ASSERT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  ASSERT_TRUE(e2e::noStepFailed(report));
   for (const std::string& file : {mall, panel}) e2e::expectPicture(file);
 }
 
