@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "HttpTrade/Log/VelkLog.h"
+#include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
+#include "platform/foundation/Dispatch.h"
 
 Quotation_ListAskDataThread::Quotation_ListAskDataThread(std::string name, IntervalSource interval, Tick tick,
                                                  std::shared_ptr<platform::Clock> clock)
@@ -13,6 +15,27 @@ Quotation_ListAskDataThread::Quotation_ListAskDataThread(std::string name, Inter
 Quotation_ListAskDataThread::~Quotation_ListAskDataThread() {
   pleaseStop();
   join();
+}
+
+std::shared_ptr<Quotation_ListAskDataThread> Quotation_ListAskDataThread::startRefreshingOnMainQueue(
+    std::string name, std::function<void()> refresh, std::shared_ptr<platform::Clock> clock) {
+  // The thread only keeps time; the rows are read on the main thread.
+  auto tick = [name, refresh = std::move(refresh)] {
+    platform::dispatch::mainQueue().async([name, refresh] {
+      try {
+        refresh();
+      } catch (const std::exception& e) {
+        VLOG_ERROR("refresh of %s: %s", name.c_str(), e.what());
+      }
+    });
+  };
+  auto interval = [] {
+    const auto store = Quotation_MemoryData::current();
+    return store ? store->askforDataTimeSpace() : std::int64_t{0};
+  };
+  auto thread = std::make_shared<Quotation_ListAskDataThread>(std::move(name), interval, std::move(tick), std::move(clock));
+  thread->start();
+  return thread;
 }
 
 platform::Clock::Duration Quotation_ListAskDataThread::periodOf(std::int64_t seconds) {

@@ -30,6 +30,12 @@ class Quotation_ListAskDataThread final : public platform::VelkThread {
                           std::shared_ptr<platform::Clock> clock = nullptr);
   ~Quotation_ListAskDataThread() override;  // pleaseStop() and join()
 
+  // Starts the refresh thread of a list screen: each tick posts `refresh` to
+  // the main thread (a throw there is logged under `name`); the interval is
+  // the refresh setting of the current quotation store.
+  static std::shared_ptr<Quotation_ListAskDataThread> startRefreshingOnMainQueue(
+      std::string name, std::function<void()> refresh, std::shared_ptr<platform::Clock> clock);
+
   // The period of a refresh setting.
   static platform::Clock::Duration periodOf(std::int64_t seconds);
 

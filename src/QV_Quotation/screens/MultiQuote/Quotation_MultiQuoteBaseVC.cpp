@@ -329,24 +329,12 @@ void Quotation_MultiQuoteBaseVC::endVerticalScroll() {
 
 void Quotation_MultiQuoteBaseVC::threadStart() {
   std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
-  auto tick = [weak] {
-    platform::dispatch::mainQueue().async([weak] {
-      const auto list = std::dynamic_pointer_cast<Quotation_MultiQuoteBaseVC>(weak.lock());
-      if (!list) return;
-      try {
-        list->askForDataOnTimer();
-      } catch (const std::exception& e) {
-        VLOG_ERROR("refresh of %s: %s", list->config().threadName.c_str(), e.what());
-      }
-    });
-  };
-  auto interval = [] {
-    const auto store = Quotation_MemoryData::current();
-    return store ? store->askforDataTimeSpace() : std::int64_t{0};
-  };
-  askForDataThread_ =
-      std::make_shared<Quotation_ListAskDataThread>(config_.threadName, interval, tick, refreshClock_);
-  askForDataThread_->start();
+  askForDataThread_ = Quotation_ListAskDataThread::startRefreshingOnMainQueue(
+      config_.threadName,
+      [weak] {
+        if (const auto list = std::dynamic_pointer_cast<Quotation_MultiQuoteBaseVC>(weak.lock())) list->askForDataOnTimer();
+      },
+      refreshClock_);
 }
 
 void Quotation_MultiQuoteBaseVC::threadClose() {
