@@ -49,7 +49,7 @@ void Issue_ChooseLabelViewController::loadView() {
   segment_ = new SegmentedControl({chooseLabelText("chooseLabel_auto"), chooseLabelText("chooseLabel_self")}, root);
   segment_->setObjectName(QStringLiteral("segment"));
   segment_->setTintColor(kChooseLabelRed);
-  segment_->setTitleColors(QColor(0, 0, 0), kChooseLabelRed);
+  segment_->setTitleColors(QColor(0, 0, 0), QColor(255, 255, 255));
   segment_->addAction([this](SegmentedControl& control) { changeRadio(control.selectedSegmentIndex()); });
 
   autoPage_ = new View(root);
