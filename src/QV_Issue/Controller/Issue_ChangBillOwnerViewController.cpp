@@ -119,11 +119,18 @@ void Issue_ChangBillOwnerViewController::loadView() {
 void Issue_ChangBillOwnerViewController::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setLogoTitle(billTransferText("changeBillOwnerTitle"));
-  if (auto* scroll = view()->findChild<platform::ui::ScrollView*>(QStringLiteral("scrollView")))
-    scroll->setGeometry(view()->rect());
+  viewDidLayoutSubviews();
   for (const char* name : kBillTransferLabels) detailLabel(name)->setText(QString());
   subView_->setHidden(true);
   addToolbarToKeyboard();
+}
+
+void Issue_ChangBillOwnerViewController::viewDidLayoutSubviews() {
+  Issue_BaseViewController::viewDidLayoutSubviews();
+  if (!view()) return;
+  // The form scrolls inside whatever the screen is given.
+  if (auto* scroll = view()->findChild<platform::ui::ScrollView*>(QStringLiteral("scrollView")))
+    scroll->setGeometry(view()->rect());
 }
 
 platform::ui::Label* Issue_ChangBillOwnerViewController::detailLabel(const char* name) const {

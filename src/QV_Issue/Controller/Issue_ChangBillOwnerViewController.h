@@ -45,6 +45,7 @@ class Issue_ChangBillOwnerViewController : public Issue_BaseViewController {
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
  private:
   void showDetail(const Issue_OrderResult& result, std::string password);
