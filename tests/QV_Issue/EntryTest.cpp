@@ -14,6 +14,7 @@
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Controller/Issue/Issue_SubscribeQueries.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
+#include "QV_Issue/Controller/Issue_BIllLoadingCostViewController.h"
 #include "QV_Issue/Controller/Issue_BillRegisterViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Controller/Issue_EnquiryViewController.h"
@@ -74,6 +75,8 @@ class IssueEntryTest : public issuetest::IssueFixture {
       identifier = "Issue_ReissueCommodityVC";
     if (dynamic_cast<Issue_QueryEnquiryViewController*>(hub.childViewController().get()))
       identifier = "Issue_QueryEnquiryViewController";
+    if (dynamic_cast<Issue_BIllLoadingCostViewController*>(hub.childViewController().get()))
+      identifier = "Issue_BIllLoadingCostViewController";
     return {index < hub.opeateArray().size() ? hub.opeateArray()[index] : "", identifier};
   }
 

@@ -91,4 +91,39 @@ TEST_F(IssueServer, FundsAddUpFromTheTradersHoldings) {
       << "a refused holdings request gives nothing, though the firm's funds came";
 }
 
+TEST_F(IssueServer, TransfersAndLabelNumbersFollowTheirRules) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> fields;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"change_bill_loading_detail", {{"BILL_ID", "TD0000001"}, {"PASSWORD", "abc12345"}}, "-55"},  // own bill
+      {"change_bill_loading_detail", {{"BILL_ID", "TD9999999"}, {"PASSWORD", "abc12345"}}, "-50"},
+      {"change_bill_loading", {{"BILL_ID", "TD8000001"}, {"PASSWORD", "abc12346"}}, "-56"},
+      {"change_bill_loading", {{"BILL_ID", "TD8000001"}, {"PASSWORD", ""}}, "-56"},
+      {"bill_loading_cost_query", {{"S_O_D", "2024-1-1"}, {"E_O_D", "2024-12-31"}}, "-4"},
+      {"get_interval_number", {{"C_I", "0103"}, {"B_I", "TD0000002"}}, "-51"},  // out for delivery
+      {"get_labelled", {{"C_I", "0101"}, {"SN", "11"}, {"EN", "1"}}, "-4"},
+      {"get_labelled", {{"C_I", "0101"}, {"SN", "1"}, {"EN", ""}}, "-4"},
+      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "3"}}, "-57"},        // taken
+      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "101"}}, "-57"},      // outside the range
+      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "1,1"}}, "-57"},      // twice
+      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "1,,2"}}, "-4"},
+      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "1"}}, "0"},
+      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "2"}}, "-51"},        // numbers chosen already
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask(c.name, c.fields).first, c.code) << c.name;
+  // More numbers than the bill's quantity are refused; none leaves the choice to the server.
+  const auto bills = issue->bills().bills(kMarket, kTrader);
+  EXPECT_EQ(bills[0].labels, (std::vector<std::string>{"1"}));
+  EXPECT_EQ(ask("bill_loading_register", {{"C_I", "0103"}, {"W_I", "W03"}, {"D_R", "1"}, {"D_Q", "5"},
+                                          {"D_D", "2030-01-01"}})
+                .first,
+            "0");
+  EXPECT_EQ(ask("submit_labelled", {{"B_I", "TD0000003"}, {"LD", "1,2,3,4,5,6"}}).first, "-58");
+  EXPECT_EQ(ask("submit_labelled", {{"B_I", "TD0000003"}, {"LD", ""}}).first, "0") << "allotted by the server";
+  EXPECT_EQ(issue->bills().bills(kMarket, kTrader)[2].labels, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
 }  // namespace

@@ -62,9 +62,9 @@ IssueBillServers::Account& IssueBillServers::accountLocked(const std::string& ma
     account.warehouses = {{"0101", "白银", 20, "W01", "上海一号库", 500, 300},
                           {"0101", "白银", 20, "W02", "天津库", 60, 100},
                           {"0103", "铝", 5, "W03", "广州库", 200, 200}};
-    Bill march{"TD0000001", "0101", "白银", "W01", "上海一号库", 40, 2, "2024-03-10", "2024-03-01", "0", {}, ""};
+    Bill march{"TD0000001", "0101", "白银", "W01", "上海一号库", 40, 2, "2024-03-10", "2024-03-01", "0", {}, "", "", ""};
     Bill may{"TD0000002", "0103", "铝", "W03", "广州库", 15, 3, "2024-05-30", "2024-05-20", "4", {"12", "13", "14"},
-             ""};
+             "", "", ""};
     account.bills = {march, may};
   }
   return account;
@@ -81,28 +81,35 @@ std::vector<IssueBillServers::Warehouse> IssueBillServers::warehouses(const std:
   return accountLocked(marketID, traderID).warehouses;
 }
 
+std::optional<Reply> IssueBillServers::sessionRefusal(const std::string& marketID, const RecordedRequest& request,
+                                                     const std::string& name) const {
+  const std::string trader = request.element("U").value_or("");
+  const std::string session = request.element("S_I").value_or("");
+  std::int64_t sessionID = 0;
+  const char* end = session.data() + session.size();
+  const auto read = std::from_chars(session.data(), end, sessionID);
+  if (trader.empty() || session.empty() || read.ec != std::errc() || read.ptr != end ||
+      !sessions_->acceptsSession(marketID, trader, sessionID))
+    return issueBillSimRefuse(name, issue_bill_codes::kLostSession, "您的账号已在别处登录或会话已失效，请重新登录");
+  return std::nullopt;
+}
+
+Reply IssueBillServers::deliverChange(Reply reply) {
+  std::lock_guard lock(mutex_);
+  if (!dropNext_) return reply;
+  dropNext_ = false;
+  return Reply::dropped();
+}
+
 void IssueBillServers::install(Servlet& servlet, const std::string& marketID) {
   auto self = shared_from_this();
-  // The trader of a live session, or the refusal.
   const auto refusalOf = [self, marketID](const RecordedRequest& request,
                                           const std::string& name) -> std::optional<Reply> {
-    const std::string trader = request.element("U").value_or("");
-    const std::string session = request.element("S_I").value_or("");
-    std::int64_t sessionID = 0;
-    const char* end = session.data() + session.size();
-    const auto read = std::from_chars(session.data(), end, sessionID);
-    if (trader.empty() || session.empty() || read.ec != std::errc() || read.ptr != end ||
-        !self->sessions_->acceptsSession(marketID, trader, sessionID))
-      return issueBillSimRefuse(name, issue_bill_codes::kLostSession, "您的账号已在别处登录或会话已失效，请重新登录");
-    return std::nullopt;
+    return self->sessionRefusal(marketID, request, name);
   };
-  // A changing request's reply, or a dropped connection when asked for.
-  const auto deliver = [self](Reply reply) {
-    std::lock_guard lock(self->mutex_);
-    if (!self->dropNext_) return reply;
-    self->dropNext_ = false;
-    return Reply::dropped();
-  };
+  const auto deliver = [self](Reply reply) { return self->deliverChange(std::move(reply)); };
+
+  installExtras(servlet, marketID);
 
   servlet.on("firm_holding_commodity_query", [self, marketID, refusalOf](const RecordedRequest& request) {
     const std::string name = "firm_holding_commodity_query";
@@ -176,7 +183,7 @@ void IssueBillServers::install(Servlet& servlet, const std::string& marketID) {
       char id[16];
       std::snprintf(id, sizeof id, "TD%07lld", static_cast<long long>(self->nextBill_++));
       account.bills.push_back(Bill{id, held->commodityID, held->commodityName, held->warehouseID, held->warehouseName,
-                                   *quantity, *records, date, issueBillSimToday(), "0", {}, ""});
+                                   *quantity, *records, date, issueBillSimToday(), "0", {}, "", "", ""});
       reply = Envelope::ok(name).reply();
     }
     return deliver(std::move(reply));

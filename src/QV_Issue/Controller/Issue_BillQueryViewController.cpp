@@ -1,5 +1,7 @@
 #include "QV_Issue/Controller/Issue_BillQueryViewController.h"
 
+#include "QV_Issue/Controller/Issue_ChangeOutcome.h"
+
 #include "QV_Issue/Controller/Issue_QuerySupport.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
@@ -361,58 +363,49 @@ void Issue_BillQueryViewController::sendAction(int code, const std::string& bill
   if (!action) return;
   const std::string trader = state_->session().traderID;
   const std::string session = state_->sessionText();
-  std::weak_ptr<bool> alive = alive_;
   const char* success = action->success;
-  auto done = [this, alive, success](const Issue_OrderResult& result) {
-    if (!alive.lock() || !*alive.lock()) return;
-    hideActivityIndicatorView();
-    switch (result.outcome) {
-      case Issue_OrderOutcome::Accepted:
-        queryBillData();
-        billQueryAlert(billQueryText("promptInfo"), billQueryText(success));
-        break;
-      case Issue_OrderOutcome::Refused:
-        Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-        break;
-      case Issue_OrderOutcome::Invalid: Issue_ProcessErrorTool::processNSError(result.message); break;
-      case Issue_OrderOutcome::Unknown:
-        VLOG_ERROR("%s occur error=%s", "Issue_BillQueryViewController", result.message.c_str());
-        queryBillData();
-        Issue_ProcessErrorTool::processMessage(billQueryText("billOutcomeUnknown").toStdString());
-        break;
-      case Issue_OrderOutcome::Dropped: break;
-    }
+  Issue_ChangeActions actions;
+  actions.screen = "Issue_BillQueryViewController";
+  actions.state = state_;
+  actions.accepted = [this, success](const Issue_OrderResult&) {
+    queryBillData();
+    billQueryAlert(billQueryText("promptInfo"), billQueryText(success));
+  };
+  actions.unknown = [this](const Issue_OrderResult&) {
+    queryBillData();
+    Issue_ProcessErrorTool::processMessage(billQueryText("billOutcomeUnknown").toStdString());
   };
   const std::string key = billID + "/" + std::to_string(code);
-  bool sent = false;
   auto fill = [&](auto request) {
     request->userID = trader;
     request->billID = billID;
     request->sessionID = session;
     return request;
   };
-  switch (code) {
-    case 1:
-      sent = exchanger_.exchange<Issue_BillLoadingCancelResponseVO>(
-          key, fill(std::make_shared<Issue_BillLoadingCancelRequestVO>()), kIssue_BillStatusNotification, done);
-      break;
-    case 3:
-      sent = exchanger_.exchange<Issue_MakeSureOutBoundResponseVO>(
-          key, fill(std::make_shared<Issue_MakesureOutBoundRequestVO>()), kIssue_BillStatusNotification, done);
-      break;
-    case 5:
-      sent = exchanger_.exchange<Issue_MakeSureOnlineDistributionResponseVO>(
-          key, fill(std::make_shared<Issue_MakesureOnlineDistributionRequestVO>()), kIssue_BillStatusNotification,
-          done);
-      break;
-    case 6:
-      sent = exchanger_.exchange<Issue_CancelOnlineDistributionResponseVO>(
-          key, fill(std::make_shared<Issue_CancelOnlineDistributionRequestVO>()), kIssue_BillStatusNotification,
-          done);
-      break;
-    default: break;
-  }
-  if (sent) showActivityIndicatorView();
+  Issue_sendChange(
+      *this, alive_,
+      [&](Issue_OrderExchanger::Done done) {
+        switch (code) {
+          case 1:
+            return exchanger_.exchange<Issue_BillLoadingCancelResponseVO>(
+                key, fill(std::make_shared<Issue_BillLoadingCancelRequestVO>()), kIssue_BillStatusNotification,
+                std::move(done));
+          case 3:
+            return exchanger_.exchange<Issue_MakeSureOutBoundResponseVO>(
+                key, fill(std::make_shared<Issue_MakesureOutBoundRequestVO>()), kIssue_BillStatusNotification,
+                std::move(done));
+          case 5:
+            return exchanger_.exchange<Issue_MakeSureOnlineDistributionResponseVO>(
+                key, fill(std::make_shared<Issue_MakesureOnlineDistributionRequestVO>()),
+                kIssue_BillStatusNotification, std::move(done));
+          case 6:
+            return exchanger_.exchange<Issue_CancelOnlineDistributionResponseVO>(
+                key, fill(std::make_shared<Issue_CancelOnlineDistributionRequestVO>()),
+                kIssue_BillStatusNotification, std::move(done));
+          default: return false;
+        }
+      },
+      std::move(actions));
 }
 
 void Issue_BillQueryViewController::showLabels(const std::string& billID) {

@@ -1,5 +1,7 @@
 #include "QV_Issue/Controller/Issue_BillRegisterViewController.h"
 
+#include "QV_Issue/Controller/Issue_ChangeOutcome.h"
+
 #include <QDate>
 
 #include "HttpTrade/Log/VelkLog.h"
@@ -278,37 +280,23 @@ void Issue_BillRegisterViewController::confirmRegister() {
   request->deliveryQuantity = platform::numtext::integerText(*quantity.quantity);
   request->deliveryDate = field("tx_deliveryDate")->text().toStdString();
   request->sessionID = state_->sessionText();
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = exchanger_.exchange<Issue_BillLoadingRegisterResponseVO>(
-      "register", std::move(request), kIssue_BillStatusNotification, [this, alive](const Issue_OrderResult& result) {
-        if (alive.lock() && *alive.lock()) handleRegister(result);
-      });
-  if (sent) showActivityIndicatorView();
-}
-
-void Issue_BillRegisterViewController::handleRegister(const Issue_OrderResult& result) {
-  hideActivityIndicatorView();
-  switch (result.outcome) {
-    case Issue_OrderOutcome::Accepted: {
-      resetAllTextField();
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(billRegisterText("promptInfo"),
-                                                                           billRegisterText("subRegisterBill_ok"));
-      alert->addAction(billRegisterText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default);
-      platform::ui::Window::presentOnKeyWindow(alert, true);
-      break;
-    }
-    case Issue_OrderOutcome::Refused:
-      Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-      break;
-    case Issue_OrderOutcome::Invalid: Issue_ProcessErrorTool::processNSError(result.message); break;
-    case Issue_OrderOutcome::Unknown:
-      VLOG_ERROR("%s occur error=%s", "Issue_BillRegisterViewController", result.message.c_str());
-      // The holdings may have changed: the lists are asked again, the form stays.
-      getFirmHoldingAllCommodity();
-      Issue_ProcessErrorTool::processMessage(billRegisterText("billRegisterOutcomeUnknown").toStdString());
-      break;
-    case Issue_OrderOutcome::Dropped: break;
-  }
+  Issue_ChangeActions actions;
+  actions.screen = "Issue_BillRegisterViewController";
+  actions.state = state_;
+  actions.accepted = [this](const Issue_OrderResult&) {
+    resetAllTextField();
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(billRegisterText("promptInfo"),
+                                                                         billRegisterText("subRegisterBill_ok"));
+    alert->addAction(billRegisterText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default);
+    platform::ui::Window::presentOnKeyWindow(alert, true);
+  };
+  actions.unknown = [this](const Issue_OrderResult&) {
+    // The holdings may have changed: the lists are asked again, the form stays.
+    getFirmHoldingAllCommodity();
+    Issue_ProcessErrorTool::processMessage(billRegisterText("billRegisterOutcomeUnknown").toStdString());
+  };
+  Issue_sendChange<Issue_BillLoadingRegisterResponseVO>(*this, alive_, exchanger_, "register", std::move(request),
+                                                        kIssue_BillStatusNotification, std::move(actions));
 }
 
 void Issue_BillRegisterViewController::resetAllTextField() {

@@ -51,7 +51,6 @@ class Issue_BillRegisterViewController : public Issue_BaseViewController {
  private:
   void showCommodities(const Issue_OrderResult& result);
   void showWarehouses(const std::string& commodityID, const Issue_OrderResult& result);
-  void handleRegister(const Issue_OrderResult& result);
   void showHints();
   QString currentDate() const;
 

@@ -1,7 +1,10 @@
 #include "QV_Issue/Controller/Issue_BillScreens.h"
 
+#include "QV_Issue/Controller/Issue_BIllLoadingCostViewController.h"
 #include "QV_Issue/Controller/Issue_BillQueryViewController.h"
 #include "QV_Issue/Controller/Issue_BillRegisterViewController.h"
+#include "QV_Issue/Controller/Issue_ChangBillOwnerViewController.h"
+#include "QV_Issue/Controller/Issue_ChooseLabelViewController.h"
 #include "QV_Issue/Controller/Issue_SetBillPasswordViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "platform/ui/Storyboard.h"
@@ -17,4 +20,11 @@ void Issue_registerBillScreens(const std::set<std::pair<std::string, std::string
       [] { return std::make_shared<Issue_BillRegisterViewController>(); });
   add(IssueTrade::kBillStoryboard, "Issue_SetBillPasswordViewController",
       [] { return std::make_shared<Issue_SetBillPasswordViewController>(); });
+  // Loading costs and transfer (bill hub tabs), label numbers (bill query control 7).
+  add(IssueTrade::kStoryboard, "Issue_BIllLoadingCostViewController",
+      [] { return std::make_shared<Issue_BIllLoadingCostViewController>(); });
+  add(IssueTrade::kStoryboard, "Issue_ChangBillOwnerViewController",
+      [] { return std::make_shared<Issue_ChangBillOwnerViewController>(); });
+  add(IssueTrade::kBillStoryboard, "Issue_ChooseNumberViewController",
+      [] { return std::make_shared<Issue_ChooseLabelViewController>(); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Registers the bill screens built so far: the bill register and bill query in "QV_Issue", the
-// bill password in "Issue_BillRegister". Those already in `taken` stay.
+// Registers the bill screens built so far: the bill register, transfer, bill query and
+// loading-cost query in "QV_Issue", the bill password and label numbers in "Issue_BillRegister". Those already in `taken` stay.
 
 #include <set>
 #include <string>

@@ -1,5 +1,7 @@
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 
+#include "QV_Issue/Controller/Issue_ChangeOutcome.h"
+
 #include "QV_Issue/Controller/Issue_QuerySupport.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
@@ -149,31 +151,23 @@ void Issue_OrderCancelVC::btnClickHandle(int section) {
 }
 
 void Issue_OrderCancelVC::btnClickCancleOrder() {
-  std::weak_ptr<bool> alive = alive_;
-  choice_.confirm([this, alive](const Issue_OrderResult& result) {
-    if (alive.lock() && *alive.lock()) handleCancel(result);
-  });
-}
-
-void Issue_OrderCancelVC::handleCancel(const Issue_OrderResult& result) {
-  switch (result.outcome) {
-    case Issue_OrderOutcome::Accepted: {
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(issueCancelText("promptInfo"),
-                                                                           issueCancelText("cancelOrderSuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(issueCancelText("confirmButtonTitile"), platform::ui::AlertActionStyle::Cancel, [this, alive] {
-        if (alive.lock() && *alive.lock()) queryOrderData();
-      });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
-      break;
-    }
-    case Issue_OrderOutcome::Refused:
-      Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-      break;
-    case Issue_OrderOutcome::Invalid: Issue_ProcessErrorTool::processNSError(result.message); break;
-    case Issue_OrderOutcome::Unknown:
-      Issue_ProcessErrorTool::processMessage(issueCancelText("cancelOutcomeUnknown").toStdString());
-      break;
-    case Issue_OrderOutcome::Dropped: break;
-  }
+  Issue_ChangeActions actions;
+  actions.screen = "Issue_OrderCancelVC";
+  actions.state = state_;
+  actions.accepted = [this](const Issue_OrderResult&) {
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(issueCancelText("promptInfo"),
+                                                                         issueCancelText("cancelOrderSuccess"));
+    std::weak_ptr<bool> alive = alive_;
+    alert->addAction(issueCancelText("confirmButtonTitile"), platform::ui::AlertActionStyle::Cancel, [this, alive] {
+      if (alive.lock() && *alive.lock()) queryOrderData();
+    });
+    platform::ui::Window::presentOnKeyWindow(alert, true);
+  };
+  // The order notification, posted with the outcome, reloads the list.
+  actions.unknown = [](const Issue_OrderResult&) {
+    Issue_ProcessErrorTool::processMessage(issueCancelText("cancelOutcomeUnknown").toStdString());
+  };
+  Issue_sendChange(
+      *this, alive_, [this](Issue_OrderExchanger::Done done) { return choice_.confirm(std::move(done)); },
+      std::move(actions));
 }

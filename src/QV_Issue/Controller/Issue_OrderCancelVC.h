@@ -48,7 +48,6 @@ class Issue_OrderCancelVC : public Issue_BaseViewController,
 
  private:
   void rebuild();
-  void handleCancel(const Issue_OrderResult& result);
 
   std::shared_ptr<Issue_MemoryData> state_;
   Issue_OrderCancelChoice choice_;

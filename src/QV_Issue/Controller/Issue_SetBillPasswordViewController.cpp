@@ -1,6 +1,6 @@
 #include "QV_Issue/Controller/Issue_SetBillPasswordViewController.h"
 
-#include "HttpTrade/Log/VelkLog.h"
+#include "QV_Issue/Controller/Issue_ChangeOutcome.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
@@ -98,38 +98,25 @@ void Issue_SetBillPasswordViewController::subRegisterBillClick() {
   request->billID = billID_;
   request->password = txPassword_->text().toStdString();
   request->sessionID = state_->sessionText();
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = exchanger_.exchange<Issue_ChangeBillPasswordResponseVO>(
-      "password", std::move(request), kIssue_BillStatusNotification, [this, alive](const Issue_OrderResult& result) {
-        if (alive.lock() && *alive.lock()) handleOutcome(result);
-      });
-  if (sent) showActivityIndicatorView();
+  Issue_ChangeActions actions;
+  actions.screen = "Issue_SetBillPasswordViewController";
+  actions.state = state_;
+  actions.accepted = [this](const Issue_OrderResult&) { passwordSet(); };
+  actions.unknown = [](const Issue_OrderResult&) {
+    Issue_ProcessErrorTool::processMessage(billPasswordText("billOutcomeUnknown").toStdString());
+  };
+  Issue_sendChange<Issue_ChangeBillPasswordResponseVO>(*this, alive_, exchanger_, "password", std::move(request),
+                                                       kIssue_BillStatusNotification, std::move(actions));
 }
 
-void Issue_SetBillPasswordViewController::handleOutcome(const Issue_OrderResult& result) {
-  hideActivityIndicatorView();
-  switch (result.outcome) {
-    case Issue_OrderOutcome::Accepted: {
-      resetAllTextField();
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(billPasswordText("promptInfo"),
-                                                                           billPasswordText("setBillPassword_ok"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(billPasswordText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
-                       [this, alive] {
-                         if (!alive.lock() || !*alive.lock()) return;
-                         if (auto* navigation = navigationController()) navigation->popViewController(true);
-                       });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
-      break;
-    }
-    case Issue_OrderOutcome::Refused:
-      Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-      break;
-    case Issue_OrderOutcome::Invalid: Issue_ProcessErrorTool::processNSError(result.message); break;
-    case Issue_OrderOutcome::Unknown:
-      VLOG_ERROR("%s occur error=%s", "Issue_SetBillPasswordViewController", result.message.c_str());
-      Issue_ProcessErrorTool::processMessage(billPasswordText("billOutcomeUnknown").toStdString());
-      break;
-    case Issue_OrderOutcome::Dropped: break;
-  }
+void Issue_SetBillPasswordViewController::passwordSet() {
+  resetAllTextField();
+  auto alert = platform::ui::AlertController::alertControllerWithTitle(billPasswordText("promptInfo"),
+                                                                       billPasswordText("setBillPassword_ok"));
+  std::weak_ptr<bool> alive = alive_;
+  alert->addAction(billPasswordText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
+    if (!alive.lock() || !*alive.lock()) return;
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+  });
+  platform::ui::Window::presentOnKeyWindow(alert, true);
 }

@@ -38,7 +38,7 @@ class Issue_SetBillPasswordViewController : public Issue_BaseViewController, pub
   void viewDidLoad() override;
 
  private:
-  void handleOutcome(const Issue_OrderResult& result);
+  void passwordSet();
 
   std::shared_ptr<Issue_MemoryData> state_;
   Issue_OrderExchanger exchanger_;

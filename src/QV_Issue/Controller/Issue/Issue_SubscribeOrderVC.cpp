@@ -1,5 +1,7 @@
 #include "QV_Issue/Controller/Issue/Issue_SubscribeOrderVC.h"
 
+#include "QV_Issue/Controller/Issue_ChangeOutcome.h"
+
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_Issue/Controller/Issue/Issue_SubscribeQueries.h"
@@ -261,29 +263,23 @@ bool Issue_IssueOrderVC::submitIssueOrder_ok() {
   request->commodityID = commodityID_;
   request->issueQTY = quantity;
   request->sessionID = trader_->sessionID;
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = exchanger_.exchange(
-      std::string(), Issue_OrderExchanger::onChannel<Issue_IssueOrderResponseVO>(httpTrade_, request),
-      kIssue_FirmStatusNotification, [this, alive](const Issue_OrderResult& result) {
-        if (const auto held = alive.lock(); !held || !*held) return;
-        hideActivityIndicatorView();
-        handleOrder(result);
-      });
-  if (sent) showActivityIndicatorView();
-  return sent;
-}
-
-void Issue_IssueOrderVC::handleOrder(const Issue_OrderResult& result) {
-  switch (result.outcome) {
-    case Issue_OrderOutcome::Accepted: alert(issueSubText("issueOrderQuantitySuccess"), true); break;
-    case Issue_OrderOutcome::Unknown:
-      // The order may have been taken: say so and show the terms as they stand now.
-      VLOG_ERROR("Issue_IssueOrderVC occur error=%s", result.message.c_str());
-      alert(issueSubText("issueOrderOutcomeUnknown"), false);
-      queryIssueCommodityData();
-      break;
-    default: issueSubFailure("Issue_IssueOrderVC", state_, result); break;
-  }
+  Issue_ChangeActions actions;
+  actions.screen = "Issue_IssueOrderVC";
+  actions.state = state_;
+  actions.accepted = [this](const Issue_OrderResult&) { alert(issueSubText("issueOrderQuantitySuccess"), true); };
+  actions.unknown = [this](const Issue_OrderResult&) {
+    // The order may have been taken: say so and show the terms as they stand now.
+    alert(issueSubText("issueOrderOutcomeUnknown"), false);
+    queryIssueCommodityData();
+  };
+  return Issue_sendChange(
+      *this, alive_,
+      [&](Issue_OrderExchanger::Done done) {
+        return exchanger_.exchange(std::string(),
+                                   Issue_OrderExchanger::onChannel<Issue_IssueOrderResponseVO>(httpTrade_, request),
+                                   kIssue_FirmStatusNotification, std::move(done));
+      },
+      std::move(actions));
 }
 
 void Issue_IssueOrderVC::alert(const QString& message, bool leaveAfter) {
@@ -394,34 +390,26 @@ bool Issue_ReissueCommoditySureVC::ReissueMakeSure_ok() {
   request->quantity = quantity;
   request->sessionID = state_->sessionText();
   std::weak_ptr<bool> alive = alive_;
-  const bool sent = exchanger_.exchange(
-      std::string(), Issue_OrderExchanger::onSession<Issue_ReissueCommoditySureResponseVO>(state_, request),
-      kIssue_ReissueSuccessNotification, [this, alive](const Issue_OrderResult& result) {
-        if (const auto held = alive.lock(); !held || !*held) return;
-        hideActivityIndicatorView();
-        handlePlacement(result);
-      });
-  if (sent) showActivityIndicatorView();
-  return sent;
-}
-
-void Issue_ReissueCommoditySureVC::handlePlacement(const Issue_OrderResult& result) {
-  std::weak_ptr<bool> alive = alive_;
   const auto leave = [this, alive] {
     if (const auto held = alive.lock(); !held || !*held) return;
     if (auto* navigation = navigationController()) navigation->popViewController(true);
   };
-  switch (result.outcome) {
-    case Issue_OrderOutcome::Accepted:
-      quantityTF_->setText(QString());
-      issueSubAlert(issueSubText("issuebudayuzuidaSuccess"), leave);
-      break;
-    case Issue_OrderOutcome::Unknown:
-      // The placement may have been taken; the list (told above) shows it
-      // as it stands, so the screen goes back to it.
-      VLOG_ERROR("Issue_ReissueCommoditySureVC occur error=%s", result.message.c_str());
-      issueSubAlert(issueSubText("reissueOutcomeUnknown"), leave);
-      break;
-    default: issueSubFailure("Issue_ReissueCommoditySureVC", state_, result); break;
-  }
+  Issue_ChangeActions actions;
+  actions.screen = "Issue_ReissueCommoditySureVC";
+  actions.state = state_;
+  actions.accepted = [this, leave](const Issue_OrderResult&) {
+    quantityTF_->setText(QString());
+    issueSubAlert(issueSubText("issuebudayuzuidaSuccess"), leave);
+  };
+  // The placement may have been taken; the list (told by the notification)
+  // shows it as it stands, so the screen goes back to it.
+  actions.unknown = [leave](const Issue_OrderResult&) { issueSubAlert(issueSubText("reissueOutcomeUnknown"), leave); };
+  return Issue_sendChange(
+      *this, alive_,
+      [&](Issue_OrderExchanger::Done done) {
+        return exchanger_.exchange(std::string(),
+                                   Issue_OrderExchanger::onSession<Issue_ReissueCommoditySureResponseVO>(state_, request),
+                                   kIssue_ReissueSuccessNotification, std::move(done));
+      },
+      std::move(actions));
 }

@@ -58,7 +58,6 @@ class Issue_IssueOrderVC : public Issue_BaseViewController, public Issue_ScreenP
   void showTerms(const Issue_IssueCommodityDetailResultVO& detail);
   void checkIssueOpen();
   void submitIssueOrder();
-  void handleOrder(const Issue_OrderResult& result);
   void alert(const QString& message, bool leaveAfter);
   void fail(const Issue_OrderResult& result);
 
@@ -101,7 +100,6 @@ class Issue_ReissueCommoditySureVC : public Issue_BaseViewController {
   void viewDidLayoutSubviews() override;
 
  private:
-  void handlePlacement(const Issue_OrderResult& result);
 
   Issue_PlacementOffer offer_;
   std::shared_ptr<Issue_MemoryData> state_;
