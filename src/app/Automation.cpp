@@ -333,6 +333,14 @@ class Runner : public QObject {
           return fail(name + " is no text field");
         }
         done("fill " + name);  // the text itself is not written (it may be a password)
+      } else if (step.contains("focus")) {
+        const std::string name = step.at("focus").get<std::string>();
+        QWidget* widget = usableWidget(name);
+        if (!widget) return retry(step, "text field " + name);
+        auto* field = qobject_cast<platform::ui::TextField*>(widget);
+        if (!field) return fail(name + " is no text field");
+        if (!field->becomeFirstResponder()) return fail(name + " refused to begin editing");
+        done("focus " + name);
       } else if (step.contains("pressReturn")) {
         const std::string name = step.at("pressReturn").get<std::string>();
         QWidget* widget = usableWidget(name);

@@ -17,6 +17,7 @@
 //       {"fill": "verifyCodeTF", "textOf": "logonVerifyCode"},
 //       {"tap": "logonBtn"},
 //       {"pressReturn": "newsSearchField"},
+//       {"focus": "tx_commdityID"},
 //       {"tapTab": 3},
 //       {"tapRow": "华东商品现货市场"},
 //       {"dragRow": "铜", "to": "白银"},
@@ -44,6 +45,8 @@
 // wait ends after "timeoutMs" (default 10000). "reportScreen" writes
 // "screen A > B > C" (the class names) and "storyboard NAME/IDENTIFIER" of
 // the root screen when a storyboard made it, else "storyboard (none)".
+// "focus" begins editing the text field of that object name, as a tap on it
+// does (a field whose picker chooses on the first tap), typing nothing.
 // "pressReturn" presses the return key of the text field of that object
 // name (a search field's search key). "fill" acts as the user on the application's text fields (editing begins,
 // one key press per character); instead of "text", "textOf" names a value
