@@ -254,7 +254,9 @@ TEST_F(IssueDeliveryScreens, ARefusedLostOrUncodedOrderIsNeverASuccess) {
     }));
     const QString shown = testsupport::ui::alertMessage(window);
     EXPECT_NE(shown, "在线配送申请成功");
-    if (c.message) EXPECT_EQ(shown, c.message);
+    if (c.message) {
+      EXPECT_EQ(shown, c.message);
+    }
     EXPECT_EQ(billPosts, c.posts) << shown.toStdString();
     EXPECT_EQ(form->field("tx_deliveryName")->text(), "张三") << "the fields stay";
     ASSERT_TRUE(testsupport::ui::tapAlertAction(window, "确定"));
