@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,15 @@ class IssueBillsAndDeliveryTest : public e2e::E2eFixture {
             waitFor("TradeManager_TradeMainPageVC"),
             {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
   }
-  // Runs the steps after `start` and a final report; the client must end well.
-  std::vector<std::string> run(json steps, const std::vector<json>& more) {
+  // Runs `steps`, then `more` and a final report, with `meanwhile` on the
+  // test's side while the client runs; the client must end well.
+  std::vector<std::string> run(json steps, const std::vector<json>& more,
+                               const std::function<void()>& meanwhile = {}) {
     for (const json& step : more) steps.push_back(step);
     steps.push_back({{"reportScreen", true}});
     steps.push_back({{"quit", 0}});
     auto& client = startClient({{"steps", steps}});
+    if (meanwhile) meanwhile();
     EXPECT_EQ(waitForClient(client), 0) << "see " << client.log;
     const auto report = reportLines(client);
     EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
@@ -102,6 +106,8 @@ TEST_F(IssueBillsAndDeliveryTest, SubscribedOrderShowsInTheSubscriptionOrderQuer
 }
 
 TEST_F(IssueBillsAndDeliveryTest, RegisteredBillUnfoldsWithItsControlsAndItsDeliveryIsOrdered) {
+  // The warehouse picker has entries once the commodity's warehouses came in.
+  const auto warehouses = artifact("warehouses.flag");
   const std::vector<std::string> shots = {shot("bill-register"), shot("bill-registered"), shot("bill-unfolded"),
                                           shot("delivery-form"), shot("delivery-ordered"), shot("delivery-details")};
   run(toTradingHomeOf("华东", "华东商品现货市场", "100100001"),
@@ -110,7 +116,7 @@ TEST_F(IssueBillsAndDeliveryTest, RegisteredBillUnfoldsWithItsControlsAndItsDeli
        // The pickers choose their first entry when the field is first tapped.
        {{"focus", "tx_commdityID"}},
        waitForText("tx_commdityName", "白银"),
-       waitForText("tx_warehouse", "请选择仓库"),
+       {{"waitForFile", warehouses.string()}, {"timeoutMs", 60000}},
        {{"focus", "tx_warehouse"}},
        waitForText("tx_warehouse", "上海一号库"),
        {{"fill", "tx_deliveryRate"}, {"text", "2"}},
@@ -153,7 +159,12 @@ TEST_F(IssueBillsAndDeliveryTest, RegisteredBillUnfoldsWithItsControlsAndItsDeli
        waitFor("Issue_DeliverDetailViewController"),
        waitForText("receiverNameLabel", "王五"),
        waitForText("deliverFeeLabel", "^--$"),
-       {{"screenshot", shots[5]}}});
+       {{"screenshot", shots[5]}}},
+      [&] {
+        ASSERT_TRUE(waitForRequest("firm_holding_warehouse_query"));
+        testsupport::pumpFor(std::chrono::milliseconds(1000));
+        std::ofstream(warehouses) << "go";
+      });
   EXPECT_EQ(requestsAt("/trade/1001/1", "bill_loading_register"), 1u);
   EXPECT_EQ(requestsAt("/trade/1001/1", "submit_online_distribution"), 1u);
   for (const auto& file : shots) e2e::expectPicture(file);
