@@ -133,7 +133,7 @@ TEST_F(IssueBillsAndDeliveryTest, RegisteredBillUnfoldsWithItsControlsAndItsDeli
        waitFor("Issue_BillQueryViewController"),
        // Registered today: the first of the list, in force with its five controls.
        waitForText("billLoadingID", "TD0000003"),
-       {{"tap", "replaceBtn"}},
+       {{"tap", "replaceBtn"}, {"inRow", "单号：TD0000003"}},
        waitForVisible("billControl7"),
        waitForVisible("billControl4"),
        {{"screenshot", shots[2]}},

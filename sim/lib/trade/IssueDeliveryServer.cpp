@@ -54,6 +54,13 @@ std::optional<std::string> issueDeliverySimFieldRefusal(const IssueDeliveries::D
   return std::nullopt;
 }
 
+// The bill statuses of IssueBillServer.h as the page names them.
+std::string issueDeliverySimStatusName(const std::string& status) {
+  static const char* const names[] = {"已注册", "已注销", "已过户", "已提货", "配送中", "已冻结"};
+  const int code = status.size() == 1 ? status[0] - '0' : -1;
+  return code >= 0 && code <= 5 ? names[code] : status;
+}
+
 std::string issueDeliverySimHtml(const std::string& text) {
   return QString::fromStdString(text).toHtmlEscaped().toStdString();
 }
@@ -106,7 +113,7 @@ std::string IssueDeliveries::deliveryPage(const std::string& marketID, const std
            "<th>状态</th></tr>";
     for (const auto& bill : bills_->bills(marketID, traderID))
       body += "<tr><td>" + issueDeliverySimHtml(bill.billID) + "</td><td>" + issueDeliverySimHtml(bill.commodityName) +
-              "</td><td>" + std::to_string(bill.quantity) + "</td><td>" + issueDeliverySimHtml(bill.status) +
+              "</td><td>" + std::to_string(bill.quantity) + "</td><td>" + issueDeliverySimHtml(issueDeliverySimStatusName(bill.status)) +
               "</td></tr>";
     body += "</table>";
   }
