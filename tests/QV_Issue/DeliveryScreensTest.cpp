@@ -20,12 +20,12 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "support/Artifacts.h"
+#include "support/WebPageText.h"
 #include "tls/TestCertificates.h"
 
 namespace {
 
 using namespace issuetest;
-using namespace std::chrono_literals;
 
 // A form that passes every check; each case changes one field.
 Issue_DeliveryFormFields deliveryGoodFields() {
@@ -328,19 +328,8 @@ TEST_F(IssueDeliveryScreens, WebPageLoadsOnlyUnderTheTrustedCaElseShowsTheFailur
   platform::ui::WebView::setTrustedCAFile(caFile.string());
   IssueDeliveryPageServer good(trusted, "<html><body><h1>提货单管理</h1></body></html>");
   IssueDeliveryPageServer bad(stranger, "<html><body>不应显示</body></html>");
-  // The page's text once it has come to show `expected` within a minute.
-  const auto pageShows = [&](Issue_DeliveryWebViewController& page, const QString& expected) {
-    QString body;
-    testsupport::pumpUntil(
-        [&] {
-          if (page.webView()->isLoading()) return false;
-          page.webView()->evaluateJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
-                                             [&](const QVariant& v) { body = v.toString(); });
-          testsupport::pumpFor(100ms);
-          return body.contains(expected);
-        },
-        60s);
-    return body;
+  const auto pageShows = [](Issue_DeliveryWebViewController& page, const QString& expected) {
+    return testsupport::webPageTextShowing(*page.webView(), expected);
   };
   live->setModuleID("8");
   live->setDeliveryURL(good.url());

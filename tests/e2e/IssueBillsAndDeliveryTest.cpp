@@ -174,29 +174,24 @@ TEST_F(IssueBillsAndDeliveryTest, BillManagementAtMarket1002OpensTheMarketsWebPa
   const std::string panelShot = shot("bill-management-entry");
   const std::string pageShot = shot("delivery-web-page");
   const auto loaded = artifact("page-loaded.flag");
-  json steps = toTradingHomeOf("南方", "南方农产品交易中心", "100200001");
-  for (json step : json::array({waitForVisible("onlyZhuCeButton"),
-                                {{"screenshot", panelShot}},
-                                {{"tap", "onlyZhuCeButton"}},
-                                waitFor("Issue_DeliveryWebViewController"),
-                                {{"waitForFile", loaded.string()}, {"timeoutMs", 90000}},
-                                {{"screenshot", pageShot}},
-                                {{"reportScreen", true}},
-                                {{"quit", 0}}}))
-    steps.push_back(step);
-  auto& client = startClient({{"steps", steps}});
-  // The page is asked over TLS from the operator; then it has a moment to draw.
-  const auto pageAsked = [&] {
-    const auto log = requestLog();
-    return std::any_of(log.begin(), log.end(), [](const std::string& l) { return l == "GET /delivery/1002/bills.html"; });
-  };
-  ASSERT_TRUE(testsupport::pumpUntil(pageAsked, std::chrono::seconds(120))) << "see " << client.log;
-  testsupport::pumpFor(std::chrono::milliseconds(3000));
-  std::ofstream(loaded) << "go";
-  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
-  const auto report = reportLines(client);
-  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& l) { return l.rfind("failed", 0) == 0; }))
-      << e2e::lineAfter(report, "failed ");
+  run(toTradingHomeOf("南方", "南方农产品交易中心", "100200001"),
+      {waitForVisible("onlyZhuCeButton"),
+       {{"screenshot", panelShot}},
+       {{"tap", "onlyZhuCeButton"}},
+       waitFor("Issue_DeliveryWebViewController"),
+       {{"waitForFile", loaded.string()}, {"timeoutMs", 90000}},
+       {{"screenshot", pageShot}}},
+      [&] {
+        // The page is asked over TLS from the operator; then it has a moment to draw.
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+              const auto log = requestLog();
+              return std::find(log.begin(), log.end(), "GET /delivery/1002/bills.html") != log.end();
+            },
+            std::chrono::seconds(120)));
+        testsupport::pumpFor(std::chrono::milliseconds(3000));
+        std::ofstream(loaded) << "go";
+      });
   EXPECT_GE(requestsAt("/trade/1002/8", "get_delivery_type"), 1u);
   EXPECT_EQ(requestsAt("/trade/1002/8", "bill_loading_query"), 0u) << "no bill hub of the app's own";
   e2e::expectPicture(panelShot);
