@@ -46,25 +46,32 @@ void Issue_DeliverDetailViewController::loadView() {
   root->setBackgroundColor(QColor(248, 247, 247));
   root->resize(width, Screen::height());
   root_ = root;
+  // The details scroll when the screen is lower than they are.
+  scrollView_ = new ScrollView(root);
+  scrollView_->setObjectName(QStringLiteral("scrollView"));
+  scrollView_->setBackgroundColor(QColor(248, 247, 247));
+  auto* content = new View(scrollView_->contentView());
+  content->setObjectName(QStringLiteral("subView"));
+  content->setBackgroundColor(QColor(248, 247, 247));
   const int valueX = 12 + 76 + 8;
   int top = 8;
   for (std::size_t i = 0; i < kOutletNames.size(); ++i) {
     const bool textView = i >= 8;
     const int height = textView ? kDeliverDetailTextHeight : kDeliverDetailRow - 4;
-    auto* caption = new Label(root);
+    auto* caption = new Label(content);
     caption->setText(deliverDetailText(kDeliverDetailCaptions[i]));
     caption->setTextColor(QColor(85, 85, 85));
     caption->setFont(QFont(caption->font().family(), 14));
     caption->setGeometry(12, top, 76, kDeliverDetailRow - 4);
     if (textView) {
-      auto* text = new TextView(root);
+      auto* text = new TextView(content);
       text->setObjectName(QString::fromLatin1(kOutletNames[i]));
       text->setEditable(false);
       text->setBackgroundColor(QColor(255, 255, 255));
       text->setBorder(1, QColor(221, 221, 221), 4);
       text->setGeometry(valueX, top, width - valueX - 12, height);
     } else {
-      auto* value = new Label(root);
+      auto* value = new Label(content);
       value->setObjectName(QString::fromLatin1(kOutletNames[i]));
       value->setTextColor(QColor(51, 51, 51));
       value->setFont(QFont(value->font().family(), 14));
@@ -74,7 +81,14 @@ void Issue_DeliverDetailViewController::loadView() {
     }
     top += height + 4;
   }
+  content->resize(width, top + 12);
+  scrollView_->setContentSize(QSizeF(width, content->height()));
   setView(root);
+}
+
+void Issue_DeliverDetailViewController::viewDidLayoutSubviews() {
+  Issue_BaseViewController::viewDidLayoutSubviews();
+  if (scrollView_) scrollView_->setGeometry(0, 0, view()->width(), view()->height());
 }
 
 void Issue_DeliverDetailViewController::viewDidLoad() {

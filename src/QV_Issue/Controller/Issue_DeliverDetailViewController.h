@@ -13,6 +13,7 @@
 
 #include "QV_Issue/Controller/Issue_BillQueryViewController.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 
 // The texts the screen shows for a reply, in the order of
@@ -39,6 +40,7 @@ class Issue_DeliverDetailViewController : public Issue_BaseViewController, publi
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
 
  private:
   void showDetail(const Issue_OrderResult& result);
@@ -46,5 +48,6 @@ class Issue_DeliverDetailViewController : public Issue_BaseViewController, publi
   std::shared_ptr<Issue_MemoryData> state_;
   Issue_BillLoadingQueryInfo bill_;
   QPointer<QWidget> root_;
+  QPointer<platform::ui::ScrollView> scrollView_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
