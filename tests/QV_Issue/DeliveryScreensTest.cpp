@@ -331,6 +331,11 @@ TEST_F(IssueDeliveryScreens, WebPageLoadsOnlyUnderTheTrustedCaElseShowsTheFailur
   const auto pageShows = [](Issue_DeliveryWebViewController& page, const QString& expected) {
     return testsupport::webPageTextShowing(*page.webView(), expected);
   };
+  // Without an address there is nothing to load: the failure text at once.
+  auto none = open<Issue_DeliveryWebViewController>(IssueTrade::kDeliveryWebIdentifier, {});
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->pageURL().isEmpty());
+  EXPECT_TRUE(none->showsFailure());
   live->setModuleID("8");
   live->setDeliveryURL(good.url());
   auto page = open<Issue_DeliveryWebViewController>(IssueTrade::kDeliveryWebIdentifier, {});

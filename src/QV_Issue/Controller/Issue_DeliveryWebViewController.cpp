@@ -41,10 +41,10 @@ void Issue_DeliveryWebViewController::viewDidLoad() {
   webView_->setObjectName(QStringLiteral("webView"));
   webView_->setGeometry(0, 0, view()->width(), view()->height());
   webView_->setDelegate(this);
-  const auto state = Issue_MemoryData::current();
-  if (!state) return;
-  pageURL_ = Issue_deliveryPageURL(state->deliveryURL().value_or(""), state->sessionText(), state->session().traderID,
-                                   state->moduleID().value_or(""));
+  if (const auto state = Issue_MemoryData::current())
+    pageURL_ = Issue_deliveryPageURL(state->deliveryURL().value_or(""), state->sessionText(),
+                                     state->session().traderID, state->moduleID().value_or(""));
+  // No session or no address: nothing to load, the failure text says so.
   if (pageURL_.isEmpty()) {
     didFailLoad(*webView_, platform::ui::WebError{platform::ui::WebError::kCancelled, QString()});
     return;
