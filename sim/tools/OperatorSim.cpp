@@ -3,7 +3,8 @@
 //   - the two start-up address documents over TLS, with a certificate of a
 //     CA made at start (the CA's PEM is written for the client to trust);
 //     with --maintenance-page also a maintenance page there, which the first
-//     document announces;
+//     document announces; and market 1002's bill management page, which its
+//     issue server names in "get_delivery_type";
 //   - the user-and-market and central servlets, the news servlets and the
 //     trading servlets of the demo markets, with every demo answer installed;
 //   - the quotation feed and the comment service (some comments pinned).
@@ -83,6 +84,7 @@ using nlohmann::json;
 constexpr const char* kFirstPath = "/qrvd_filestore/update/index.html";
 constexpr const char* kSecondPath = "/filestore/update/index.html";
 constexpr const char* kMaintenancePath = "/qrvd_filestore/update/maintenance.html";
+constexpr const char* kDeliveryPagePath = "/delivery/1002/bills.html";
 constexpr const char* kMaintenancePage =
     "<!DOCTYPE html><html><head><meta charset='utf-8'><title>系统维护</title></head>"
     "<body style='background:#1a5fb4;color:#fff;font-size:20px;text-align:center;padding-top:80px'>"
@@ -418,7 +420,8 @@ int main(int argc, char** argv) {
     auto trading = std::make_shared<sim::TradingServers>();
     sim::installTradingServers(web, demo, trading);
     // The issue servers keep each trader's funds, holdings and trades.
-    sim::installIssueTradingServers(web, demo, std::make_shared<sim::IssueTradingServers>(trading));
+    const auto issue = std::make_shared<sim::IssueTradingServers>(trading);
+    sim::installIssueTradingServers(web, demo, issue);
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
@@ -457,6 +460,13 @@ int main(int argc, char** argv) {
       response.set_content(sim::memberOpeningPageHtml(), "text/html; charset=utf-8");
     });
     sim::installMemberCentreDemo(central, "https://127.0.0.1:" + std::to_string(startupPort));
+    // Market 1002's bill management as a web page, over TLS like the member's page.
+    startup.Get(kDeliveryPagePath, [issue](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(issue->deliveries().deliveryPage("1002", request.get_param_value("userID"),
+                                                            request.get_param_value("sessionID")),
+                           "text/html; charset=utf-8");
+    });
+    issue->deliveries().setPageAddress("1002", "https://127.0.0.1:" + std::to_string(startupPort) + kDeliveryPagePath);
     if (ownMaintenancePage) {
       maintenanceURL = "https://127.0.0.1:" + std::to_string(startupPort) + kMaintenancePath;
       startup.Get(kMaintenancePath, [](const httplib::Request&, httplib::Response& response) {

@@ -177,6 +177,20 @@ class Runner : public QObject {
       if (widget->isVisible() && widget->isEnabled()) return widget;
     return nullptr;
   }
+  // The same inside the first visible table row that shows a label with `rowText`.
+  QWidget* usableWidgetInRow(const std::string& objectName, const QString& rowText) const {
+    QWidget* root = window_.widget();
+    if (!root) return nullptr;
+    for (auto* table : root->findChildren<platform::ui::TableView*>()) {
+      if (!table->isVisible()) continue;
+      for (platform::ui::TableViewCell* cell : table->visibleCells()) {
+        if (!cell->isVisible() || !showsLabel(*cell, rowText)) continue;
+        for (QWidget* widget : cell->findChildren<QWidget*>(QString::fromStdString(objectName)))
+          if (widget->isVisible() && widget->isEnabled()) return widget;
+      }
+    }
+    return nullptr;
+  }
 
   std::vector<ViewController*> screensMatching(const std::string& name) const {
     std::vector<ViewController*> found;
@@ -333,6 +347,14 @@ class Runner : public QObject {
           return fail(name + " is no text field");
         }
         done("fill " + name);  // the text itself is not written (it may be a password)
+      } else if (step.contains("focus")) {
+        const std::string name = step.at("focus").get<std::string>();
+        QWidget* widget = usableWidget(name);
+        if (!widget) return retry(step, "text field " + name);
+        auto* field = qobject_cast<platform::ui::TextField*>(widget);
+        if (!field) return fail(name + " is no text field");
+        if (!field->becomeFirstResponder()) return fail(name + " refused to begin editing");
+        done("focus " + name);
       } else if (step.contains("pressReturn")) {
         const std::string name = step.at("pressReturn").get<std::string>();
         QWidget* widget = usableWidget(name);
@@ -343,7 +365,10 @@ class Runner : public QObject {
         done("pressReturn " + name);
       } else if (step.contains("tap")) {
         const std::string name = step.at("tap").get<std::string>();
-        QWidget* widget = usableWidget(name);
+        QWidget* widget =
+            step.contains("inRow")
+                ? usableWidgetInRow(name, QString::fromStdString(step.at("inRow").get<std::string>()))
+                : usableWidget(name);
         if (!widget) return retry(step, "button " + name);
         if (auto* button = dynamic_cast<platform::ui::Button*>(widget)) {
           button->tap();

@@ -16,7 +16,9 @@
 //       {"fill": "userNameTF", "text": "demo"},
 //       {"fill": "verifyCodeTF", "textOf": "logonVerifyCode"},
 //       {"tap": "logonBtn"},
+//       {"tap": "replaceBtn", "inRow": "单号：TD0000003"},
 //       {"pressReturn": "newsSearchField"},
+//       {"focus": "tx_commdityID"},
 //       {"tapTab": 3},
 //       {"tapRow": "华东商品现货市场"},
 //       {"dragRow": "铜", "to": "白银"},
@@ -40,10 +42,13 @@
 // "waitForScreen" waits until some screen matches ("absent": until none
 // does); "waitForSelectedTab" until the first tab bar controller among the
 // screens has that tab selected; "fill" and "tap" wait until a visible, enabled widget of that object
-// name exists; "waitForFile" until the file exists (the test's signal). Every
+// name exists ("inRow": one inside the visible table row showing a label
+// with exactly that text); "waitForFile" until the file exists (the test's signal). Every
 // wait ends after "timeoutMs" (default 10000). "reportScreen" writes
 // "screen A > B > C" (the class names) and "storyboard NAME/IDENTIFIER" of
 // the root screen when a storyboard made it, else "storyboard (none)".
+// "focus" begins editing the text field of that object name, as a tap on it
+// does (a field whose picker chooses on the first tap), typing nothing.
 // "pressReturn" presses the return key of the text field of that object
 // name (a search field's search key). "fill" acts as the user on the application's text fields (editing begins,
 // one key press per character); instead of "text", "textOf" names a value

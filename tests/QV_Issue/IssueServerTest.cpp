@@ -127,3 +127,59 @@ TEST_F(IssueServer, TransfersAndLabelNumbersFollowTheirRules) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace issuetest;
+
+TEST_F(IssueServer, OnlineDeliveryOrdersABillInForceWithFieldsOfTheirForm) {
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  const auto order = [](const char* bill, const char* name, const char* phone, const char* postcode,
+                        const char* idCard = "", const char* sex = "") {
+    return Fields{{"B_I", bill},     {"D_N", name},   {"SEX", sex},      {"ID", idCard},
+                  {"P", phone},      {"P_C", postcode}, {"C_E", ""},     {"A_D", "北京市海淀区1号"}};
+  };
+  const struct {
+    Fields fields;
+    const char* code;
+  } cases[] = {
+      {order("TD0000002", "张三", "13800138000", "100080"), "-51"},  // out for delivery already
+      {order("TD0000009", "张三", "13800138000", "100080"), "-50"},
+      {order("TD0000001", "一二三四五六七八", "13800138000", "100080"), "-4"},
+      {order("TD0000001", "张三", "1380013800", "100080"), "-4"},
+      {order("TD0000001", "张三", "13800138000", "010080"), "-4"},
+      {order("TD0000001", "张三", "13800138000", "100080", "1101051949123100"), "-4"},
+      {order("TD0000001", "张三", "13800138000", "100080", "", "M"), "-4"},
+      {order("TD0000001", "张三", "01012345678", "100080", "11010519491231002X", "女"), "0"},
+      {order("TD0000001", "张三", "13800138000", "100080"), "-51"},  // once only
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask("submit_online_distribution", c.fields).first, c.code) << c.fields[0].second;
+  EXPECT_EQ(issue->bills().bills(kMarket, kTrader)[0].status, "4");
+  const auto made = issue->deliveries().delivery(kMarket, kTrader, "TD0000001");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->status, "1");
+  EXPECT_FALSE(made->freight) << "no freight before the warehouse prices it";
+  EXPECT_EQ(ask("delivery_online_detail", {{"BILL_ID", "TD0000001"}}).first, "0");
+  EXPECT_EQ(ask("delivery_online_detail", {{"BILL_ID", "TD0000009"}}).first, "-50");
+  // The market's page is named only once it is set.
+  EXPECT_EQ(ask("get_delivery_type", {}).first, "0");
+  issue->deliveries().setPageAddress(kMarket, "https://127.0.0.1:1/delivery");
+  sim::RecordedRequest request;
+  request.kind = sim::RecordedRequest::Kind::Xml;
+  request.name = "get_delivery_type";
+  request.elements = {{"U", kTrader}, {"S_I", std::to_string(session)}};
+  EXPECT_NE(server.servlet(kServlet).answer(request).body.find("<URL>https://127.0.0.1:1/delivery</URL>"),
+            std::string::npos);
+}
+
+TEST_F(IssueServer, DeliveryPageListsTheBillsOnlyForTheTradersSession) {
+  const std::string page = issue->deliveries().deliveryPage(kMarket, kTrader, std::to_string(session));
+  EXPECT_NE(page.find("TD0000001"), std::string::npos);
+  EXPECT_NE(page.find("TD0000002"), std::string::npos);
+  for (const auto& [trader, sessionText] : std::vector<std::pair<std::string, std::string>>{
+           {kTrader, "770999"}, {"100100003", std::to_string(session)}, {kTrader, "x"}, {"", ""}})
+    EXPECT_EQ(issue->deliveries().deliveryPage(kMarket, trader, sessionText).find("TD000000"), std::string::npos)
+        << trader << " " << sessionText;
+}
+
+}  // namespace

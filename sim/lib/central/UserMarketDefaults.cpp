@@ -273,8 +273,9 @@ std::vector<Orvane_MarketResponseRecVO> demoMarkets() {
       // "1002" also quotes "03", so a quote list can span two markets).
       {"1001", "华东商品现货市场", "1", "1|01;3|02;4|03", "1;3;4;9"},
       // Trade mode "6": the market keeps its traders' funds at the bank, so
-      // its trading home page shows the bank panel.
-      {"1002", "南方农产品交易中心", "2", "3|02;3|03", "3;9;6"},
+      // its trading home page shows the bank panel. Trade mode "8": issue
+      // trading whose bill management is the market's web page.
+      {"1002", "南方农产品交易中心", "2", "3|02;3|03", "3;9;6;8"},
   };
   std::vector<Orvane_MarketResponseRecVO> markets;
   for (const Row& row : rows) {

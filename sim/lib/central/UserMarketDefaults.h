@@ -17,7 +17,8 @@ namespace sim {
 class Servlet;
 
 // Two demo markets, both trading markets (TYPE and TRADETYPE "2"), active and
-// shown: "1001" with trade modes "1;3;4;9" and "1002" with "3;9;6" (bank funds).
+// shown: "1001" with trade modes "1;3;4;9" and "1002" with "3;9;6;8" (bank funds; issue
+// trading in trade mode "8", whose bill management is a web page).
 std::vector<Orvane_MarketResponseRecVO> demoMarkets();
 
 // What the demo service knows. Everything is a value a test or a later server

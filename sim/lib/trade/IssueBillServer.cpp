@@ -101,6 +101,18 @@ Reply IssueBillServers::deliverChange(Reply reply) {
   return Reply::dropped();
 }
 
+std::int64_t IssueBillServers::moveBill(const std::string& marketID, const std::string& traderID,
+                                       const std::string& billID, const std::string& from, const std::string& to) {
+  std::lock_guard lock(mutex_);
+  for (Bill& bill : accountLocked(marketID, traderID).bills) {
+    if (bill.billID != billID) continue;
+    if (bill.status != from) return issue_bill_codes::kWrongBillState;
+    bill.status = to;
+    return 0;
+  }
+  return issue_bill_codes::kNoSuchBill;
+}
+
 void IssueBillServers::install(Servlet& servlet, const std::string& marketID) {
   auto self = shared_from_this();
   const auto refusalOf = [self, marketID](const RecordedRequest& request,

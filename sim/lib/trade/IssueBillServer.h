@@ -120,6 +120,10 @@ class IssueBillServers : public std::enable_shared_from_this<IssueBillServers> {
   void dropNextBillReply();
   std::vector<Bill> bills(const std::string& marketID, const std::string& traderID);
   std::vector<Warehouse> warehouses(const std::string& marketID, const std::string& traderID);
+  // Moves the trader's bill from status `from` to `to` (what an online
+  // delivery order does): 0, kNoSuchBill or kWrongBillState.
+  std::int64_t moveBill(const std::string& marketID, const std::string& traderID, const std::string& billID,
+                        const std::string& from, const std::string& to);
 
  private:
   struct Account {

@@ -66,7 +66,8 @@ IssueTradingServers::IssueTradingServers(std::shared_ptr<const TradingServers> s
     : sessions_(std::move(sessions)),
       demo_(std::move(demo)),
       bills_(std::make_shared<IssueBillServers>(sessions_)),
-      subscriptions_(std::make_shared<IssueSubscriptions>(sessions_, issueDemoIssues())) {}
+      subscriptions_(std::make_shared<IssueSubscriptions>(sessions_, issueDemoIssues())),
+      deliveries_(std::make_shared<IssueDeliveries>(sessions_, bills_)) {}
 
 const IssueDemoCommodity* IssueTradingServers::commodityOf(std::string_view commodityID) const {
   for (const auto& commodity : demo_.commodities)
@@ -364,11 +365,13 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
         .reply();
   });
 
-  servlet.on("get_delivery_type", [caller](const RecordedRequest& request) {
+  servlet.on("get_delivery_type", [self, marketID, caller](const RecordedRequest& request) {
     Caller who = caller(request, "get_delivery_type", "U");
     if (who.refusal) return *who.refusal;
-    // Delivery is arranged in the app: no web page.
-    return Envelope::ok("get_delivery_type").reply();
+    // Without a page of the market's, delivery is arranged in the app.
+    Envelope reply = Envelope::ok("get_delivery_type");
+    if (const auto page = self->deliveries_->pageAddress(marketID)) reply.field("URL", *page);
+    return reply.reply();
   });
 
   servlet.on("query_trade", [self, marketID, caller](const RecordedRequest& request) {
@@ -414,6 +417,7 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
   installOrders(servlet, marketID);
   bills_->install(servlet, marketID);
   subscriptions_->install(servlet, marketID);
+  deliveries_->install(servlet, marketID);
 }
 
 void installIssueTradingServers(LoopbackServer& server, const UserMarketDemo& demo,

@@ -7,7 +7,8 @@
 // moves with every quotation asked, broadcasts) and per trader (funds,
 // holdings, trades) and answers from it: "sys_time_query",
 // "query_commodity", "commodity_data_query", "holding_query",
-// "holding_details_query", "firm_info", "get_delivery_type",
+// "holding_details_query", "firm_info", "get_delivery_type" (the market's
+// delivery page when IssueDeliveries names one),
 // "query_trade", and the orders (IssueTradingOrders.cpp): "order_submit",
 // "order_cancel", "my_order_query" and "query_buy_or_sell_quantity".
 //
@@ -46,6 +47,7 @@
 #include <vector>
 
 #include "trade/IssueBillServer.h"
+#include "trade/IssueDeliveryServer.h"
 
 namespace sim {
 
@@ -125,6 +127,8 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   IssueBillServers& bills() { return *bills_; }
   // Subscriptions and placements (IssueSubscriptionServer.h), on the same servlets.
   IssueSubscriptions& subscriptions() { return *subscriptions_; }
+  // Online deliveries and the delivery web page (IssueDeliveryServer.h), on the same servlets.
+  IssueDeliveries& deliveries() { return *deliveries_; }
 
  private:
   struct Holding {
@@ -198,6 +202,7 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
   std::map<std::string, Market> markets_;
   std::shared_ptr<IssueBillServers> bills_;
   std::shared_ptr<IssueSubscriptions> subscriptions_;
+  std::shared_ptr<IssueDeliveries> deliveries_;
 };
 
 // The issue server on every market's servlets of trade modes "1" and "8".

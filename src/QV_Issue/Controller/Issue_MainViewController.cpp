@@ -7,6 +7,7 @@
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
 #include "QV_Issue/Controller/Issue_BillScreens.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
+#include "QV_Issue/Controller/Issue_DeliveryScreens.h"
 #include "QV_Issue/Controller/Issue_OneOrderViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Controller/Issue_QueryScreens.h"
@@ -123,12 +124,13 @@ void Issue_registerScreens() {
   Issue_registerBillScreens(taken);
   // The subscription hub's screens.
   Issue_registerSubscribeScreens();
+  // Online delivery: the form, the details and the delivery web page.
+  Issue_registerDeliveryScreens(taken);
   const auto built = Storyboard::registeredScreens();
   const std::set<std::pair<std::string, std::string>> nowTaken(built.begin(), built.end());
   for (const auto* children : {&kIssueTradeChildren, &kIssueSubscribeChildren, &kIssueBillChildren})
     for (const std::string& child : *children) issueRegisterStandIn(nowTaken, IssueTrade::kStoryboard, child.c_str());
   issueRegisterStandIn(nowTaken, IssueTrade::kOneOrderStoryboard, IssueTrade::kOneOrderIdentifier);
   issueRegisterStandIn(nowTaken, IssueTrade::kBillStoryboard, IssueTrade::kIssueOrderIdentifier);
-  issueRegisterStandIn(taken, IssueTrade::kBillStoryboard, IssueTrade::kDeliveryWebIdentifier);
   Issue_StaticTableViewController::registerScreen();  // only with the developer setting on
 }

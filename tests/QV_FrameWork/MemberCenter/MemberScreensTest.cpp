@@ -19,6 +19,7 @@
 #include "platform/ui/WebView.h"
 #include "support/Artifacts.h"
 #include "support/Pump.h"
+#include "support/WebPageText.h"
 #include "tls/TestCertificates.h"
 
 #include <httplib.h>
@@ -318,16 +319,8 @@ TEST_F(MemberScreensTest, OpeningPageLoadsOnlyUnderTheTrustedCa) {
   Served bad = serve(stranger);
   // Whether the page comes to show `expected` within a minute.
   const auto pageShows = [&](Framework_OpenAccountOnlineVC& page, const QString& expected) {
-    QString body;
-    const bool shown = testsupport::pumpUntil(
-        [&] {
-          if (page.webView()->isLoading()) return false;
-          page.webView()->evaluateJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
-                                             [&](const QVariant& v) { body = v.toString(); });
-          testsupport::pumpFor(100ms);
-          return body.contains(expected);
-        },
-        60s);
+    const QString body = testsupport::webPageTextShowing(*page.webView(), expected);
+    const bool shown = body.contains(expected);
     if (!shown) ADD_FAILURE() << "the page shows: " << body.toStdString();
     return shown;
   };

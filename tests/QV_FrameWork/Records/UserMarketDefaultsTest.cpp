@@ -162,7 +162,7 @@ TEST_F(UserMarketDefaults, AnswersEveryRequestWithASuccessThatReadsBack) {
   EXPECT_TRUE(orvane::succeeded(*modes));
   std::vector<std::string> ids;
   for (const ZTradeModel& mode : modes->resultList.value().tradeModelArray.value()) ids.push_back(*mode.trademodeID);
-  EXPECT_EQ(ids, (std::vector<std::string>{"1", "3", "4", "9", "6"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "3", "4", "9", "6", "8"}));
 
   auto servers = send<Orvane_ZTradeServerInfoResponseVO>(
       request<Orvane_ZTradeServerInfoRequestVO>([](auto& r) { r.marketID = "1002", r.tradeModelID = "9"; }));
@@ -231,7 +231,7 @@ TEST_F(UserMarketDefaults, RefusesWrongCredentialsAndUnknownServers) {
   auto oneMarket = send<Orvane_ZGetTradeModelInfosResponseVO>(
       request<Orvane_ZGetTradeModelInfoRequstVO>([](auto& r) { r.marketID = "1002"; }));
   ASSERT_TRUE(oneMarket);
-  EXPECT_EQ(oneMarket->resultList.value().tradeModelArray.value().size(), 3u) << "3, 9 and 6 (bank funds)";
+  EXPECT_EQ(oneMarket->resultList.value().tradeModelArray.value().size(), 4u) << "3, 9, 6 (bank funds) and 8";
 
   auto unchanged = send<Orvane_MarketResponseVO>(
       request<Orvane_MarketRequestVO>([&](auto& r) { r.uptime = demo.marketsUptime; }));
