@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "HttpTrade/Log/VelkLog.h"
+#include "QV_Issue/Controller/Issue_ChangeOutcome.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
@@ -216,38 +217,26 @@ void Issue_DeliverOnlineViewController::send() {
   request->shUnit = typed.shUnit;
   request->address = typed.address;
   request->sessionID = state_->sessionText();
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = exchanger_.exchange<Issue_SubmitOnlineDistributionResponseVO>(
-      "delivery", std::move(request), kIssue_BillStatusNotification, [this, alive](const Issue_OrderResult& result) {
-        if (alive.lock() && *alive.lock()) handleOutcome(result);
-      });
-  if (sent) showActivityIndicatorView();
+  Issue_ChangeActions actions;
+  actions.screen = "Issue_DeliverOnlineViewController";
+  actions.state = state_;
+  actions.accepted = [this](const Issue_OrderResult&) { deliveryOrdered(); };
+  actions.unknown = [](const Issue_OrderResult&) {
+    Issue_ProcessErrorTool::processMessage(deliverOnlineText("deliverOnlineOutcomeUnknown").toStdString());
+  };
+  Issue_sendChange<Issue_SubmitOnlineDistributionResponseVO>(*this, alive_, exchanger_, "delivery", std::move(request),
+                                                             kIssue_BillStatusNotification, std::move(actions));
 }
 
-void Issue_DeliverOnlineViewController::handleOutcome(const Issue_OrderResult& result) {
-  hideActivityIndicatorView();
-  switch (result.outcome) {
-    case Issue_OrderOutcome::Accepted: {
-      resetAllTextField();
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(deliverOnlineText("promptInfo"),
-                                                                           deliverOnlineText("issueQueryOnlineSuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(deliverOnlineText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
-                       [this, alive] {
-                         if (!alive.lock() || !*alive.lock()) return;
-                         if (auto* navigation = navigationController()) navigation->popViewController(true);
-                       });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
-      break;
-    }
-    case Issue_OrderOutcome::Refused:
-      Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-      break;
-    case Issue_OrderOutcome::Invalid: Issue_ProcessErrorTool::processNSError(result.message); break;
-    case Issue_OrderOutcome::Unknown:
-      VLOG_ERROR("%s occur error=%s", "Issue_DeliverOnlineViewController", result.message.c_str());
-      Issue_ProcessErrorTool::processMessage(deliverOnlineText("deliverOnlineOutcomeUnknown").toStdString());
-      break;
-    case Issue_OrderOutcome::Dropped: break;
-  }
+void Issue_DeliverOnlineViewController::deliveryOrdered() {
+  resetAllTextField();
+  auto alert = platform::ui::AlertController::alertControllerWithTitle(deliverOnlineText("promptInfo"),
+                                                                       deliverOnlineText("issueQueryOnlineSuccess"));
+  std::weak_ptr<bool> alive = alive_;
+  alert->addAction(deliverOnlineText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
+                   [this, alive] {
+                     if (!alive.lock() || !*alive.lock()) return;
+                     if (auto* navigation = navigationController()) navigation->popViewController(true);
+                   });
+  platform::ui::Window::presentOnKeyWindow(alert, true);
 }

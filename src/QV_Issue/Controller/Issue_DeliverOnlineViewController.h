@@ -72,7 +72,7 @@ class Issue_DeliverOnlineViewController : public Issue_BaseViewController,
 
  private:
   void send();
-  void handleOutcome(const Issue_OrderResult& result);
+  void deliveryOrdered();
 
   std::shared_ptr<Issue_MemoryData> state_;
   Issue_OrderExchanger exchanger_;
