@@ -180,6 +180,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velk_client: dropped an argument that is no URL this application opens\n");
     openedURL.reset();
   }
+  // The start-up address documents are fetched while the screens are
+  // registered and the first one is made; the launch sequence takes them.
+  Framework_AppDelegate::prefetchStartupAddresses();
 
   Framework_registerIntroScreens();
   Framework_registerMainTabScreens();

@@ -127,6 +127,33 @@ TEST_F(StartupTest, DocumentsFillTheStartAddressesDecodedFromGb18030) {
   EXPECT_EQ(delegate.window().rootViewController(), nullptr);
 }
 
+TEST_F(StartupTest, AFetchStartedAheadIsTakenOnceAndOnlyForTheSettingsItUsed) {
+  server.onGet(kFirst, [](const sim::RecordedRequest&) { return document({{"torvexURLHTTPS", "https://ahead/"}}); });
+  server.onGet(kSecond, [](const sim::RecordedRequest&) { return document({{"orvaneURLHTTPS", "https://o/"}}); });
+  server.onGet("/moved/first.html", [](const sim::RecordedRequest&) {
+    return document({{"torvexURLHTTPS", "https://moved/"}});
+  });
+  Framework_AppDelegate delegate;
+
+  Framework_AppDelegate::prefetchStartupAddresses();
+  EXPECT_TRUE(delegate.didFinishLaunchingWithOptions());
+  EXPECT_EQ(Framework_MemoryDataSettings::current().centralStartURL, std::optional<std::string>("https://ahead/"));
+  EXPECT_EQ(Framework_MemoryDataSettings::current().userMarketStartURL, std::optional<std::string>("https://o/"));
+  EXPECT_EQ(requestsOf(kFirst), 1u);
+  EXPECT_EQ(requestsOf(kSecond), 1u);
+  delegate.fetchStartupAddresses();  // the fetch ahead is used up: this one asks again
+  EXPECT_EQ(requestsOf(kFirst), 2u);
+
+  // Settings changed after the fetch ahead began: the launch asks where they now point.
+  Framework_AppDelegate::prefetchStartupAddresses();
+  Framework_StartupSettings moved = Framework_StartupSettings::current();
+  moved.firstPath = "/moved/first.html";
+  Framework_StartupSettings::set(moved);
+  delegate.fetchStartupAddresses();
+  EXPECT_EQ(Framework_MemoryDataSettings::current().centralStartURL, std::optional<std::string>("https://moved/"));
+  EXPECT_EQ(requestsOf("/moved/first.html"), 1u);
+}
+
 TEST_F(StartupTest, MaintenanceShowsItsScreenAndSkipsTheSecondDocument) {
   // The page lies on the loopback server, so the screen's web view loads nothing from outside.
   const std::string page = server.url("/maintenance.html?n=维护");

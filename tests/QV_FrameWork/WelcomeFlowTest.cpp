@@ -285,6 +285,21 @@ TEST_F(WelcomeFlowTest, SkipCancelsThePendingEntryExactlyOnce) {
   std::filesystem::remove(*path);
 }
 
+TEST_F(WelcomeFlowTest, TheLaunchPictureIsHeldOnlyWhileTheScreenShows) {
+  using platform::services::DeviceInfo;
+  // Offline and barred from cellular data: the launch flow leaves the screen as it is.
+  Framework_WelcomeVC::setReachability([] { return false; });
+  DeviceInfo::setCellularDataRestrictionOverride(platform::services::CellularDataRestriction::Restricted);
+  auto welcome = showWelcome();
+  window.makeKeyAndVisible();
+  EXPECT_FALSE(welcome->imageView()->image().isNull());
+  window.setRootViewController(std::make_shared<platform::ui::ViewController>());
+  EXPECT_TRUE(welcome->imageView()->image().isNull());
+  window.setRootViewController(welcome);
+  EXPECT_FALSE(welcome->imageView()->image().isNull());
+  DeviceInfo::setCellularDataRestrictionOverride(std::nullopt);
+}
+
 TEST_F(WelcomeFlowTest, RememberedPinsReachesTheTabRootInOrder) {
   Framework_CheckLogonThread::registerWithStore();
   Framework_NSUserDefaultsTools::setActiveCode(std::string("DEMOPINS0001"));

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <sstream>
 
@@ -83,6 +84,57 @@ std::optional<std::string> textValue(const json& document, const char* key) {
   const auto it = document.find(key);
   if (it == document.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
+}
+
+// The two start-up documents; the second is not asked for while the first
+// announces maintenance ("status" "1").
+struct StartupDocuments {
+  std::optional<json> first;
+  std::optional<json> second;
+};
+
+bool announcesMaintenance(const std::optional<json>& first) {
+  return first && textValue(*first, "status") == std::optional<std::string>("1");
+}
+
+StartupDocuments fetchStartupDocuments(const Framework_StartupSettings& settings) {
+  StartupDocuments documents;
+  documents.first = fetchDocument(settings.firstURL(), settings.timeout);
+  if (!announcesMaintenance(documents.first)) documents.second = fetchDocument(settings.secondURL(), settings.timeout);
+  return documents;
+}
+
+// A fetch started ahead of the launch sequence, with what it asked for.
+struct StartupPrefetch {
+  std::string firstURL;
+  std::string secondURL;
+  std::chrono::milliseconds timeout{0};
+  std::future<StartupDocuments> documents;
+};
+
+std::mutex& prefetchMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::optional<StartupPrefetch>& prefetchSlot() {
+  static std::optional<StartupPrefetch> prefetch;
+  return prefetch;
+}
+
+// The documents of the pending prefetch when it asked for what `settings`
+// name; nothing otherwise. The prefetch is used once either way.
+std::optional<StartupDocuments> takePrefetch(const Framework_StartupSettings& settings) {
+  std::optional<StartupPrefetch> prefetch;
+  {
+    std::lock_guard lock(prefetchMutex());
+    prefetch.swap(prefetchSlot());
+  }
+  if (!prefetch) return std::nullopt;
+  StartupDocuments documents = prefetch->documents.get();
+  if (prefetch->firstURL != settings.firstURL() || prefetch->secondURL != settings.secondURL() ||
+      prefetch->timeout != settings.timeout)
+    return std::nullopt;
+  return documents;
 }
 
 // The maintenance screen, made from its nib, showing the page `url`.
@@ -253,10 +305,12 @@ void Framework_AppDelegate::fetchStartupAddresses() {
   maintenance_ = false;
   maintenanceURL_.reset();
   try {
-    const auto first = fetchDocument(settings.firstURL(), settings.timeout);
+    std::optional<StartupDocuments> prefetched = takePrefetch(settings);
+    const StartupDocuments documents = prefetched ? std::move(*prefetched) : fetchStartupDocuments(settings);
+    const std::optional<json>& first = documents.first;
     std::optional<std::string> central;
     if (first) {
-      if (textValue(*first, "status") == std::optional<std::string>("1")) {
+      if (announcesMaintenance(first)) {
         maintenance_ = true;
         maintenanceURL_ = textValue(*first, "URLHTTPS");
         VLOG_INFO("start-up service announces maintenance");
@@ -273,7 +327,7 @@ void Framework_AppDelegate::fetchStartupAddresses() {
       store.centralStartURL = central;
       Framework_MemoryDataSettings::set(store);
     }
-    const auto second = fetchDocument(settings.secondURL(), settings.timeout);
+    const std::optional<json>& second = documents.second;
     std::optional<std::string> userMarket;
     if (second) userMarket = textValue(*second, "orvaneURLHTTPS");
     Framework_MemoryDataSettings store = Framework_MemoryDataSettings::current();
@@ -284,6 +338,19 @@ void Framework_AppDelegate::fetchStartupAddresses() {
   } catch (const std::exception& error) {
     VLOG_WARN("start-up address fetch ended: %s", error.what());
   }
+}
+
+void Framework_AppDelegate::prefetchStartupAddresses() {
+  const Framework_StartupSettings settings = Framework_StartupSettings::current();
+  StartupPrefetch prefetch;
+  prefetch.firstURL = settings.firstURL();
+  prefetch.secondURL = settings.secondURL();
+  prefetch.timeout = settings.timeout;
+  prefetch.documents = std::async(std::launch::async, [settings] { return fetchStartupDocuments(settings); });
+  std::optional<StartupPrefetch> replaced;
+  std::lock_guard lock(prefetchMutex());
+  replaced.swap(prefetchSlot());
+  prefetchSlot() = std::move(prefetch);
 }
 
 std::string Framework_AppDelegate::hexToken(const std::string& tokenBytes) {

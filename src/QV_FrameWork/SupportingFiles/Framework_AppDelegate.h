@@ -99,6 +99,12 @@ class Framework_AppDelegate {
   // Framework_MemoryDataSettings; "status" "1" puts the maintenance screen
   // in the window instead and leaves both addresses absent.
   void fetchStartupAddresses();
+  // Starts fetching the two documents on a thread of its own, so that the
+  // fetch runs beside the rest of the launch instead of in front of the
+  // first screen; the next fetchStartupAddresses() takes what it fetched
+  // (waiting for it if need be) when the start-up settings are still the
+  // ones it used, and fetches afresh otherwise.
+  static void prefetchStartupAddresses();
   // What the last fetch saw.
   bool maintenanceAnnounced() const { return maintenance_; }
   std::optional<std::string> maintenanceURL() const { return maintenanceURL_; }

@@ -54,10 +54,10 @@ void drawPart(QPainter& p, const QImage& img, const QRectF& dst, const QRectF& s
 
 Image::Image(QImage image, double scale) : image_(std::move(image)), scale_(scale > 0 ? scale : 1.0) {}
 
-Image Image::fromFile(const std::filesystem::path& file) {
+Image Image::fromFile(const std::filesystem::path& file, double drawingScale) {
   std::filesystem::path path = file;
   if (!path.has_extension()) path += ".png";
-  if (const auto drawing = svgDrawingFor(path)) return fromDrawing(*drawing);
+  if (const auto drawing = svgDrawingFor(path)) return fromDrawing(*drawing, drawingScale);
   const std::string stem = path.stem().string();
   if (!hasScaleSuffix(stem)) {
     for (int s : {3, 2}) {

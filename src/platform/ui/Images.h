@@ -31,9 +31,9 @@ class Image {
   // Loads `file`. When the file has no scale suffix, "name@3x.ext" and
   // "name@2x.ext" beside it are preferred, and a name without extension gets
   // ".png". A PNG name with no bitmap of that name but "name.svg" beside it
-  // gives the drawing (fromDrawing). A null image when nothing loads, marked
-  // as missing artwork.
-  static Image fromFile(const std::filesystem::path& file);
+  // gives the drawing (fromDrawing) at `drawingScale`. A null image when
+  // nothing loads, marked as missing artwork.
+  static Image fromFile(const std::filesystem::path& file, double drawingScale = kDrawingScale);
   // Renders an SVG file at `scale` pixels per point of its own size.
   static Image fromDrawing(const std::filesystem::path& svgFile, double scale = kDrawingScale);
   // A plain image of one colour, `size` points at scale 1.

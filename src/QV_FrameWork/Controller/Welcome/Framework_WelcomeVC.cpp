@@ -189,8 +189,7 @@ void Framework_WelcomeVC::viewDidLoad() {
   imageView_ = new platform::ui::ImageView(view());
   imageView_->setObjectName(QStringLiteral("welcomeImageView"));
   imageView_->setGeometry(view()->rect());
-  // The launch image stays until an advertisement takes its place.
-  imageView_->setImage(platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / kLaunchImageName));
+  showLaunchImage();
   cancelButton_ = new platform::ui::Button(welcomeText("welcomeSkip"), view(), platform::ui::Button::Type::Custom);
   cancelButton_->setObjectName(QStringLiteral("welcomeSkipButton"));
   cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
@@ -207,7 +206,26 @@ void Framework_WelcomeVC::viewDidLayoutSubviews() {
   cancelButton_->setGeometry(view()->width() - 80, 30, 64, 30);
 }
 
+void Framework_WelcomeVC::showLaunchImage() {
+  // The launch image stays until an advertisement takes its place. It is
+  // drawn at the screen's own pixel ratio: a screen-sized picture drawn
+  // twice as large only to be scaled down costs start-up time and memory.
+  const double pixelRatio = std::max(1.0, view()->devicePixelRatioF());
+  imageView_->setImage(
+      platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / kLaunchImageName, pixelRatio));
+}
+
+void Framework_WelcomeVC::viewWillAppear(bool) {
+  if (imageView_->image().isNull()) showLaunchImage();
+}
+
 void Framework_WelcomeVC::viewDidAppear(bool) { runLaunchFlow(); }
+
+void Framework_WelcomeVC::viewDidDisappear(bool) {
+  // The next screen has replaced this one: its picture (launch image or
+  // advertisement, as large as the screen) is not kept while it is unseen.
+  imageView_->setImage(platform::ui::Image());
+}
 
 platform::ui::Window* Framework_WelcomeVC::targetWindow() const {
   return window() ? window() : platform::ui::Window::key();

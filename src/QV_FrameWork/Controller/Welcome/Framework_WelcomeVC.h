@@ -119,9 +119,12 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
  protected:
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
 
  private:
+  void showLaunchImage();
   void showFatalAlert(const QString& message, bool cancelStyle);
   void initDataException(const std::string& reason);
   void closeApplication();
