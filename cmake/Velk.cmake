@@ -4,7 +4,7 @@
 # files must therefore be unique within their target. Off in the fuzz preset,
 # which so keeps the libraries it builds valid file by file.
 option(VELK_UNITY "Compile each target's sources in unity batches" ON)
-set(VELK_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
+set(VELK_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
 if(VELK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A source compiled inside a unity batch counts as an included file, so GCC
   # would flag every file-local type used by a class of that source.
