@@ -172,15 +172,8 @@ TEST(IssueBillForms, PasswordRule) {
 }
 
 // The bill screens against the loopback bill server.
-class IssueBillScreens : public IssueFixture {
+class IssueBillScreens : public IssueBillScreenFixture {
  protected:
-  void SetUp() override {
-    IssueFixture::SetUp();
-    Issue_registerScreens();
-    live = state();
-    billToken = platform::NotificationCenter::defaultCenter().addObserver(
-        kIssue_BillStatusNotification, [this](const platform::Notification&) { ++billPosts; });
-  }
   std::shared_ptr<Issue_BillQueryViewController> showQuery() {
     auto query = std::make_shared<Issue_BillQueryViewController>(clock);
     navigation = std::make_shared<platform::ui::NavigationController>(query);
@@ -209,11 +202,6 @@ class IssueBillScreens : public IssueFixture {
         << section << " " << controls(query).size() << " " << server.requestsNamed("bill_control_stauts").size();
     testsupport::ui::settle();
   }
-
-  std::shared_ptr<Issue_MemoryData> live;
-  std::shared_ptr<platform::ui::NavigationController> navigation;
-  platform::ObserverToken billToken;
-  int billPosts = 0;
 };
 
 TEST_F(IssueBillScreens, BillsListedLatestFirstAndUnfoldedWithTheirControls) {

@@ -96,15 +96,8 @@ TEST(IssueLabelChoice, MovesBetweenTheListsWithinTheBillsQuantity) {
   EXPECT_EQ(big.source(), (std::vector<std::string>{"4294967297", "4294967300"}));
 }
 
-class IssueBillExtrasScreens : public IssueFixture {
+class IssueBillExtrasScreens : public IssueBillScreenFixture {
  protected:
-  void SetUp() override {
-    IssueFixture::SetUp();
-    Issue_registerScreens();
-    live = state();
-    billToken = platform::NotificationCenter::defaultCenter().addObserver(
-        kIssue_BillStatusNotification, [this](const platform::Notification&) { ++billPosts; });
-  }
   template <class Screen>
   std::shared_ptr<Screen> show(std::shared_ptr<Screen> screen) {
     navigation = std::make_shared<platform::ui::NavigationController>(screen);
@@ -113,11 +106,6 @@ class IssueBillExtrasScreens : public IssueFixture {
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !screen->isActivityIndicatorShown(); }));
     return screen;
   }
-
-  std::shared_ptr<Issue_MemoryData> live;
-  std::shared_ptr<platform::ui::NavigationController> navigation;
-  platform::ObserverToken billToken;
-  int billPosts = 0;
 };
 
 TEST_F(IssueBillExtrasScreens, CostsOfTheRangeInReplyOrderAndABadRangeSendsNothing) {

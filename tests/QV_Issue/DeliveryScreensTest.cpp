@@ -146,15 +146,8 @@ TEST(IssueDeliveryPage, EveryQueryValueIsEscaped) {
 }
 
 // The delivery screens against the loopback issue server.
-class IssueDeliveryScreens : public IssueFixture {
+class IssueDeliveryScreens : public IssueBillScreenFixture {
  protected:
-  void SetUp() override {
-    IssueFixture::SetUp();
-    Issue_registerScreens();
-    live = state();
-    billToken = platform::NotificationCenter::defaultCenter().addObserver(
-        kIssue_BillStatusNotification, [this](const platform::Notification&) { ++billPosts; });
-  }
   static Issue_BillLoadingQueryInfo marchBill() {
     Issue_BillLoadingQueryInfo bill;
     bill.billLoadingID = "TD0000001";
@@ -186,11 +179,6 @@ class IssueDeliveryScreens : public IssueFixture {
       ASSERT_TRUE(testsupport::ui::fill(form.field(Issue_DeliverOnlineViewController::kFieldNames[i]),
                                         QString::fromStdString(values[i])));
   }
-
-  std::shared_ptr<Issue_MemoryData> live;
-  std::shared_ptr<platform::ui::NavigationController> navigation;
-  platform::ObserverToken billToken;
-  int billPosts = 0;
 };
 
 TEST_F(IssueDeliveryScreens, OrderedOnceAfterConfirmationWhatTheFieldsHeld) {

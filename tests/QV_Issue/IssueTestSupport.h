@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
+#include "QV_Issue/Controller/Issue_BillList.h"
+#include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "SimServer.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/VelkThread.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
@@ -127,6 +131,25 @@ class IssueFixture : public ::testing::Test {
   platform::ui::Window window;
   std::mutex notesMutex;
   std::vector<VELKLocalNotification> notes;
+};
+
+// The bill and delivery screens against the loopback issue server: the
+// module's screens registered, a live state for the demo trader and a count
+// of bill notifications.
+class IssueBillScreenFixture : public IssueFixture {
+ protected:
+  void SetUp() override {
+    IssueFixture::SetUp();
+    Issue_registerScreens();
+    live = state();
+    billToken = platform::NotificationCenter::defaultCenter().addObserver(
+        kIssue_BillStatusNotification, [this](const platform::Notification&) { ++billPosts; });
+  }
+
+  std::shared_ptr<Issue_MemoryData> live;
+  std::shared_ptr<platform::ui::NavigationController> navigation;
+  platform::ObserverToken billToken;
+  int billPosts = 0;
 };
 
 }  // namespace issuetest
