@@ -1,7 +1,6 @@
 #include "QV_TradeManager/Controller/Logon/TradeManager_CheckTraderLogonTools.h"
 
 #include <algorithm>
-#include <random>
 
 #include "HttpTrade/CommonRequests/CommonRequests.h"
 #include "HttpTrade/Log/VelkLog.h"
@@ -18,10 +17,10 @@ namespace {
 constexpr const char* kCheckLogonClassName = "TradeManager_CheckTraderLogonTools";
 const std::vector<std::string> kTriedTradeModes = {"8", "1", "3", "4", "9"};
 
-std::string text(const velk::Text& value) { return value.value_or(""); }
+using tm_sessions::fieldText;
 
 bool traderNumericLess(const velk::Text& a, const velk::Text& b) {
-  return platform::numtext::longLongValue(text(a)) < platform::numtext::longLongValue(text(b));
+  return platform::numtext::longLongValue(fieldText(a)) < platform::numtext::longLongValue(fieldText(b));
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -31,12 +30,6 @@ std::string joined(const std::vector<std::string>& items) {
     out += item;
   }
   return out;
-}
-
-// A uniformly chosen index below `count` (count > 0).
-std::size_t randomIndex(std::size_t count) {
-  thread_local std::mt19937 engine{std::random_device{}()};
-  return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
 }
 
 void logTransportFailure(const VelkError& error) {
@@ -52,12 +45,12 @@ bool centralStepFailed(TradeManager_MemoryData& store, const tm_sessions::Exchan
   if (out.error) {
     logTransportFailure(*out.error);
     if (stepText)
-      tm_sessions::reportFailedExchange(store, stepText, text(store.tarlo_tradewebURL()), request, *out.error);
+      tm_sessions::reportFailedExchange(store, stepText, fieldText(store.tarlo_tradewebURL()), request, *out.error);
     return true;
   }
   const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
   if (code < 0) {
-    TradeManager_SystemTools::processErrorResponse(out.reply, code, text(out.reply->result->retMessage()));
+    TradeManager_SystemTools::processErrorResponse(out.reply, code, fieldText(out.reply->result->retMessage()));
     return true;
   }
   return false;
@@ -68,7 +61,7 @@ template <class Reply>
 void logRefusedReport(const char* name, const Reply& reply) {
   VLOG_ERROR("%s retcode=%lld retMessage=%s", name,
              static_cast<long long>(reply.result ? reply.result->retCode() : 0),
-             reply.result ? text(reply.result->retMessage()).c_str() : "");
+             reply.result ? fieldText(reply.result->retMessage()).c_str() : "");
 }
 
 }  // namespace
@@ -77,7 +70,7 @@ std::vector<std::string> TradeManager_CheckTraderLogonTools::tradeModeIDsToTry(
     const std::vector<ZTradeModel>& offered) {
   std::vector<std::string> ids;
   for (const ZTradeModel& model : offered) {
-    const std::string id = text(model.trademodeID);
+    const std::string id = fieldText(model.trademodeID);
     if (std::find(kTriedTradeModes.begin(), kTriedTradeModes.end(), id) != kTriedTradeModes.end()) ids.push_back(id);
   }
   std::stable_sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
@@ -230,13 +223,14 @@ void TradeManager_CheckTraderLogonTools::queryTradeServerWithTraderPWD(TradeMana
                                 "confirmButtonTitile", false);
     return;
   }
-  const ZTradeServerInfo& server = servers.size() == 1 ? servers.front() : servers[randomIndex(servers.size())];
+  const ZTradeServerInfo& server =
+      servers.size() == 1 ? servers.front() : servers[tm_sessions::randomServerIndex(servers.size())];
   {
     std::lock_guard lock(mutex_);
-    tradeURL_ = text(server.tradeUrl);
+    tradeURL_ = fieldText(server.tradeUrl);
   }
-  VLOG_INFO("登录第2步：获取到%zu个服务器地址,当前使用服务器%s,地址是%s", servers.size(), text(server.tradeName).c_str(),
-            text(server.tradeUrl).c_str());
+  VLOG_INFO("登录第2步：获取到%zu个服务器地址,当前使用服务器%s,地址是%s", servers.size(), fieldText(server.tradeName).c_str(),
+            fieldText(server.tradeUrl).c_str());
   getEncryptionWithTraderPWD(store, traderPWD);
 }
 
@@ -264,8 +258,8 @@ void TradeManager_CheckTraderLogonTools::getEncryptionWithTraderPWD(TradeManager
   std::string logonKey;
   std::string checkKey;
   if (reply->result) {
-    logonKey = text(reply->result->logonEncryption);
-    checkKey = text(reply->result->checkoutEncryption);
+    logonKey = fieldText(reply->result->logonEncryption);
+    checkKey = fieldText(reply->result->checkoutEncryption);
   }
   {
     std::lock_guard lock(mutex_);
@@ -299,7 +293,7 @@ void TradeManager_CheckTraderLogonTools::traderLogonWithTraderPWD(TradeManager_M
   if (code < 1) {
     // These two say the trader has no account in this trade mode: try the next.
     if (code == kNoRightInTradeMode || code == kNoTraderInTradeMode) return;
-    const std::string message = text(result.retMessage());
+    const std::string message = fieldText(result.retMessage());
     bool keep = false;
     {
       std::lock_guard lock(mutex_);
@@ -318,8 +312,8 @@ void TradeManager_CheckTraderLogonTools::traderLogonWithTraderPWD(TradeManager_M
     std::lock_guard lock(mutex_);
     islogonSuccess_ = true;
     sessionID_ = platform::numtext::formatC("%lld", static_cast<long long>(code));
-    modelID_ = text(result.moduleID);
-    const std::string returned = text(result.traderID);
+    modelID_ = fieldText(result.moduleID);
+    const std::string returned = fieldText(result.traderID);
     if (!returned.empty() && returned != traderID_) {
       traderID_ = returned;
       renamed = true;
@@ -335,7 +329,7 @@ void TradeManager_CheckTraderLogonTools::regetEncryptionWithTraderPWD(TradeManag
                                                                       const std::string& traderPWD) {
   const auto reply = requestEncryption(store, traderPWD, nullptr);
   if (!reply) return;
-  const std::string checkKey = reply->result ? text(reply->result->checkoutEncryption) : std::string();
+  const std::string checkKey = reply->result ? fieldText(reply->result->checkoutEncryption) : std::string();
   {
     std::lock_guard lock(mutex_);
     checkoutEncryption_ = checkKey;
@@ -425,12 +419,12 @@ void TradeManager_CheckTraderLogonTools::getMemberIDWithTraderPWD(TradeManager_M
   if (out.error) return;
   const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
   if (code < 0) {
-    VLOG_ERROR("%s retMessage=%s", kCheckLogonClassName, text(out.reply->result->retMessage()).c_str());
+    VLOG_ERROR("%s retMessage=%s", kCheckLogonClassName, fieldText(out.reply->result->retMessage()).c_str());
     return;
   }
   {
     std::lock_guard lock(mutex_);
-    memberID_ = out.reply->result ? text(out.reply->result->b_MemberID) : std::string();
+    memberID_ = out.reply->result ? fieldText(out.reply->result->b_MemberID) : std::string();
   }
   logonSuccessNotification(store);
   logonSuccessNotificationMarvolen(store);

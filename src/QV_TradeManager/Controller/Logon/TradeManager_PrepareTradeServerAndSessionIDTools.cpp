@@ -3,7 +3,6 @@
 #include <chrono>
 #include <exception>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #include "HttpTrade/CommonRequests/CommonRequests.h"
@@ -21,7 +20,7 @@ namespace {
 using Tools = TradeManager_PrepareTradeServerAndSessionIDTools;
 constexpr const char* kPrepareToolsClassName = "TradeManager_PrepareTradeServerAndSessionIDTools";
 
-std::string text(const velk::Text& value) { return value.value_or(""); }
+using tm_sessions::fieldText;
 
 std::mutex& timeMutex() {
   static std::mutex mutex;
@@ -30,11 +29,6 @@ std::mutex& timeMutex() {
 std::function<double()>& timeSource() {
   static std::function<double()> source;
   return source;
-}
-
-std::size_t randomIndex(std::size_t count) {
-  thread_local std::mt19937 engine{std::random_device{}()};
-  return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
 }
 
 // Whether the trader's session in this trade mode was confirmed within the window.
@@ -73,7 +67,7 @@ std::optional<std::string> prepareAddress(const std::string& marketID, const std
   }
   const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
   if (code < 0) {
-    TradeManager_SystemTools::processErrorResponse(out.reply, code, text(out.reply->result->retMessage()));
+    TradeManager_SystemTools::processErrorResponse(out.reply, code, fieldText(out.reply->result->retMessage()));
     return std::string();
   }
   std::vector<ZTradeServerInfo> servers;
@@ -84,8 +78,9 @@ std::optional<std::string> prepareAddress(const std::string& marketID, const std
                                 true);
     return std::string();
   }
-  const ZTradeServerInfo& server = servers.size() == 1 ? servers.front() : servers[randomIndex(servers.size())];
-  const std::string address = text(server.tradeUrl);
+  const ZTradeServerInfo& server =
+      servers.size() == 1 ? servers.front() : servers[tm_sessions::randomServerIndex(servers.size())];
+  const std::string address = fieldText(server.tradeUrl);
   if (!address.empty())
     store->updateLogonTrader(key, [&](TradeManager_CurrentTraderInfoVO& trader) {
       trader.tradeServerDic[tradeModelID] = address;
@@ -162,7 +157,7 @@ bool TradeManager_PrepareTradeServerAndSessionIDTools::checkUserWithTradeServer(
     const CheckUserResponseResultVO& result = out.reply->result ? *out.reply->result : empty;
     const std::int64_t code = result.retCode();
     if (code < 0) {
-      const std::string message = text(result.retMessage());
+      const std::string message = fieldText(result.retMessage());
       VLOG_ERROR("chectUser失败！retcode = %lld,retMessage = %s", static_cast<long long>(code), message.c_str());
       if (TradeManager_TradeModeModules::sessionCheckAsksLogonAgain(tradeModelID, code))
         TradeManager_LogonAgainAlertTools::showLogonAgainAlertControl(message, trader ? trader->traderID : std::nullopt);
@@ -170,7 +165,7 @@ bool TradeManager_PrepareTradeServerAndSessionIDTools::checkUserWithTradeServer(
         TradeManager_SystemTools::processErrorResponse(out.reply, code, message);
       return false;
     }
-    VLOG_INFO("chectUser成功！原模块ID＝%s", text(result.moduleID).c_str());
+    VLOG_INFO("chectUser成功！原模块ID＝%s", fieldText(result.moduleID).c_str());
     rememberAcceptedCheck(*store, key, tradeModelID, address);
     return true;
   } catch (const std::exception& e) {
@@ -195,7 +190,7 @@ std::int64_t TradeManager_PrepareTradeServerAndSessionIDTools::quotationCheckUse
   const CheckUserResponseResultVO empty;
   const CheckUserResponseResultVO& result = out.reply->result ? *out.reply->result : empty;
   const std::int64_t code = result.retCode();
-  const std::string message = text(result.retMessage());
+  const std::string message = fieldText(result.retMessage());
   if (message.empty() && code >= 0) {
     const std::string now = nowText();
     store->updateLogonTrader(key, [&](TradeManager_CurrentTraderInfoVO& record) { record.checkTimeDic[tradeModelID] = now; });
@@ -231,10 +226,10 @@ std::int64_t TradeManager_FundPrepareTradeServerAndSessionIDTools::fundCheckUser
   const std::int64_t code = result.retCode();
   if (code < 0) {
     VLOG_ERROR("chectUser失败！retcode = %lld,retMessage = %s", static_cast<long long>(code),
-               text(result.retMessage()).c_str());
+               fieldText(result.retMessage()).c_str());
     return code;
   }
-  VLOG_INFO("chectUser成功！原模块ID＝%s", text(result.moduleID).c_str());
+  VLOG_INFO("chectUser成功！原模块ID＝%s", fieldText(result.moduleID).c_str());
   rememberAcceptedCheck(*store, key, tradeModelID, address);
   return code;
 }

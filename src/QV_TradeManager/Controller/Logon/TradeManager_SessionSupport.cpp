@@ -1,5 +1,7 @@
 #include "QV_TradeManager/Controller/Logon/TradeManager_SessionSupport.h"
 
+#include <random>
+
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Records/AccountSecurityRecords.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
@@ -10,6 +12,11 @@
 #include "platform/ui/Window.h"
 
 namespace tm_sessions {
+
+std::size_t randomServerIndex(std::size_t count) {
+  thread_local std::mt19937 engine{std::random_device{}()};
+  return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
+}
 
 std::shared_ptr<HttpTrade> tradingChannel(const std::string& address) {
   if (address.empty()) return nullptr;

@@ -2,8 +2,10 @@
 
 // Small services shared by the trader logon, the trade-server preparation,
 // the log-off and the check thread: one synchronous exchange, the report of a
-// failed exchange, and simple alerts on the main queue.
+// failed exchange, simple alerts on the main queue, a record field's text and
+// the choice among several trade servers.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,13 @@
 class TradeManager_MemoryData;
 
 namespace tm_sessions {
+
+// The text of a record field, "" when absent.
+inline std::string fieldText(const velk::Text& value) { return value.value_or(""); }
+
+// A uniformly chosen index below `count` (count > 0): which of a market's
+// trade servers to use.
+std::size_t randomServerIndex(std::size_t count);
 
 // The outcome of one synchronous exchange: the reply of the expected class,
 // or the transport error (with an error, reply is null).
