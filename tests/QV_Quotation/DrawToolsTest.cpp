@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/UiTypes.h"
+#include "support/Pump.h"
 #include "support/UiTest.h"
 
 namespace {
@@ -139,7 +140,8 @@ TEST_F(DrawToolsScreens, DialogShowsTextsAndRunsTheTappedAction) {
   ASSERT_TRUE(ui::tapAlertAction(window_, QStringLiteral("确定")));
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(cancelled, 0);
-  EXPECT_EQ(ui::topAlert(window_), nullptr);
+  // The dismissal ends on a later turn of the main queue.
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window_) == nullptr; }));
 
   // No cancel title: only the confirm action.
   Quotation_DrawTools::showDialogWithTitle(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("好"), {},
