@@ -190,6 +190,17 @@ void Issue_ChooseLabelViewController::changeRadio(int segment) {
   if (segment == 1) getIntervalNumberReq();
 }
 
+template <class Reply>
+void Issue_ChooseLabelViewController::ask(const std::string& key, std::shared_ptr<const RequestVO> request,
+                                          std::function<void(const Issue_OrderResult&)> answered) {
+  Issue_ChangeActions actions;
+  actions.screen = "Issue_ChooseLabelViewController";
+  actions.state = state_;
+  actions.accepted = std::move(answered);
+  actions.unknown = [](const Issue_OrderResult& result) { Issue_ProcessErrorTool::processNSError(result.message); };
+  Issue_sendChange<Reply>(*this, alive_, exchanger_, key, std::move(request), nullptr, std::move(actions));
+}
+
 void Issue_ChooseLabelViewController::getIntervalNumberReq() {
   if (!state_) return;
   auto request = std::make_shared<Issue_GetIntervalNumberRequestVO>();
@@ -197,13 +208,8 @@ void Issue_ChooseLabelViewController::getIntervalNumberReq() {
   request->commodityID = bill_.commodityID.value_or("");
   request->billID = bill_.billLoadingID.value_or("");
   request->sessionID = state_->sessionText();
-  Issue_ChangeActions actions;
-  actions.screen = "Issue_ChooseLabelViewController";
-  actions.state = state_;
-  actions.accepted = [this](const Issue_OrderResult& result) { showSectors(result); };
-  actions.unknown = [](const Issue_OrderResult& result) { Issue_ProcessErrorTool::processNSError(result.message); };
-  Issue_sendChange<Issue_GetIntervalNumberResponseVO>(*this, alive_, exchanger_, "interval", std::move(request),
-                                                      nullptr, std::move(actions));
+  ask<Issue_GetIntervalNumberResponseVO>("interval", std::move(request),
+                                         [this](const Issue_OrderResult& result) { showSectors(result); });
 }
 
 void Issue_ChooseLabelViewController::showSectors(const Issue_OrderResult& result) {
@@ -234,13 +240,8 @@ void Issue_ChooseLabelViewController::getLabelledReq() {
   request->commodityID = bill_.commodityID.value_or("");
   request->billID = bill_.billLoadingID.value_or("");
   request->sessionID = state_->sessionText();
-  Issue_ChangeActions actions;
-  actions.screen = "Issue_ChooseLabelViewController";
-  actions.state = state_;
-  actions.accepted = [this, sector](const Issue_OrderResult& result) { showFree(sector, result); };
-  actions.unknown = [](const Issue_OrderResult& result) { Issue_ProcessErrorTool::processNSError(result.message); };
-  Issue_sendChange<Issue_GetLabelledResponseVO>(*this, alive_, exchanger_, "labelled/" + sector, std::move(request),
-                                                nullptr, std::move(actions));
+  ask<Issue_GetLabelledResponseVO>("labelled/" + sector, std::move(request),
+                                   [this, sector](const Issue_OrderResult& result) { showFree(sector, result); });
 }
 
 void Issue_ChooseLabelViewController::showFree(const std::string& sector, const Issue_OrderResult& result) {

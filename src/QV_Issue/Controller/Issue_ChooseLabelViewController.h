@@ -8,6 +8,7 @@
 // bill screens (bill notification) and closes the screen on confirmation; a
 // lost reply says the outcome is unknown and tells them to reload. Main thread.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,11 @@ class Issue_ChooseLabelViewController : public Issue_BaseViewController,
   void viewDidLayoutSubviews() override;
 
  private:
+  // A query of the sectors or of a sector's free numbers, behind the busy
+  // indicator; a lost reply shows the transport error.
+  template <class Reply>
+  void ask(const std::string& key, std::shared_ptr<const RequestVO> request,
+           std::function<void(const Issue_OrderResult&)> answered);
   void getIntervalNumberReq();
   void showSectors(const Issue_OrderResult& result);
   void showFree(const std::string& sector, const Issue_OrderResult& result);
