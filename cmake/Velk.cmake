@@ -1,10 +1,12 @@
 # Unity batches: each target's sources are compiled VELK_UNITY_BATCH files at
 # a time as one unit, so the heavy headers (Qt, the standard library) are
 # parsed once per batch instead of once per file. File-local names in .cpp
-# files must therefore be unique within their target. Off in the fuzz preset,
-# which so keeps the libraries it builds valid file by file.
+# files must therefore be unique within their target. The targets named in
+# VELK_UNITY_EXCLUDE compile file by file (the fuzz preset names the small
+# libraries it builds, which so stay valid without batches).
 option(VELK_UNITY "Compile each target's sources in unity batches" ON)
-set(VELK_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
+set(VELK_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
+set(VELK_UNITY_EXCLUDE "" CACHE STRING "Targets compiled file by file")
 if(VELK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A source compiled inside a unity batch counts as an included file, so GCC
   # would flag every file-local type used by a class of that source.
@@ -13,11 +15,16 @@ endif()
 
 # velk_unity(TARGET): compiles the target in unity batches when VELK_UNITY is on.
 function(velk_unity target)
-  if(VELK_UNITY)
+  if(VELK_UNITY AND NOT target IN_LIST VELK_UNITY_EXCLUDE)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELK_UNITY_BATCH} UNITY_BUILD_MODE BATCH)
   endif()
 endfunction()
+
+# Extra flags for the tests' own code (test programs, their support and the
+# loopback operator): the dev preset compiles it at -O0, since its speed
+# matters little and it is about a third of the build.
+set(VELK_TEST_CODE_FLAGS "" CACHE STRING "Extra compile flags for test programs")
 
 # velk_library(NAME DIR [DEPS ...] [EXCLUDE subdir ...])
 # One static library per module folder: every .cpp below DIR is a source,
@@ -45,13 +52,18 @@ function(velk_library name dir)
   velk_unity(${name})
 endfunction()
 
-# velk_test(NAME DIR [DEPS ...] [SHARDS N])
+# velk_test(NAME DIR [DEPS ...] [SHARDS N] [COST C])
 # One test program per tests/ folder, run by ctest as one test, or as N tests
 # NAME_1of<N> .. NAME_<N>of<N> that each run a share of its cases (gtest
 # sharding), so that a long program keeps within the per-test time limit on a
-# slow machine and its shares can run side by side.
+# slow machine and its shares can run side by side. COST ranks a long program
+# so that ctest starts it first even without timings of an earlier run (a
+# fresh clone), instead of leaving it as the last and longest test.
 function(velk_test name dir)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS;EXCLUDE" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "/${dir}/${sub}/")
@@ -60,14 +72,14 @@ function(velk_test name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
+  target_compile_options(${name} PRIVATE ${VELK_WARNINGS} ${VELK_TEST_CODE_FLAGS})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velk_unity(${name})
   set(environment "QT_QPA_PLATFORM=offscreen;VELK_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;VELK_NETWORK_STATUS=wifi;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 COST ${ARG_COST})
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -77,6 +89,6 @@ function(velk_test name dir)
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 600)
+      TIMEOUT 600 COST ${ARG_COST})
   endforeach()
 endfunction()

@@ -18,6 +18,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "HttpTrade/Log/VelkLogConsole.h"
 #include "platform/foundation/Paths.h"
+#include "support/Sanitizers.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
@@ -235,7 +236,7 @@ TEST(VelkLog, ForkedChildLogsInPlaceAndParentEntriesAreWrittenOnce) {
   if (child == 0) {
     ::alarm(10);  // a child stuck on the parent's queue dies instead of hanging
     VELK_LOG(VelkLogFlagInfo, "marker-fork child");
-#if defined(__SANITIZE_ADDRESS__)
+#if VELK_TEST_ASAN
     // The entries the parent's log thread held at the fork are never freed in
     // the child (that thread does not exist there), which LeakSanitizer's exit
     // check would report; flush by hand and skip it.

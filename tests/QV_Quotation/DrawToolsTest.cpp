@@ -141,7 +141,8 @@ TEST_F(DrawToolsScreens, DialogShowsTextsAndRunsTheTappedAction) {
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(cancelled, 0);
   // The dismissal ends on a later turn of the main queue.
-  EXPECT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window_) == nullptr; }));
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window_) == nullptr; }))
+      << "still shown: " << ui::alertTitle(window_).toStdString() << " / " << ui::alertMessage(window_).toStdString();
 
   // No cancel title: only the confirm action.
   Quotation_DrawTools::showDialogWithTitle(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("好"), {},

@@ -260,9 +260,10 @@ void WebShop_WebVC::addNotification() {
                                                            {kWebShopWechatSuccess, &WebShop_WebVC::weixinPaySuccess},
                                                            {kWebShopWechatFail, &WebShop_WebVC::weixinPayFail}};
   std::size_t index = 0;
-  for (const auto& [name, handler] : subscriptions) {
+  for (const auto& subscription : subscriptions) {
+    const Handler handler = subscription.second;
     observers_[index++] = platform::NotificationCenter::defaultCenter().addObserver(
-        name, [weak, handler](const platform::Notification& posted) {
+        subscription.first, [weak, handler](const platform::Notification& posted) {
           // The posted object lives only during the post: its result page is
           // taken now, as "returnUrl" of the copy handed on.
           platform::Notification notification = posted;

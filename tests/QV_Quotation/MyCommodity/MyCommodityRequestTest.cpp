@@ -11,6 +11,11 @@ namespace {
 
 class MyCommodityRequestTest : public ::testing::Test {
  protected:
+  // Declared before the requester, which takes the timer's scheduler when it is built.
+  MyCommodityFakeTimer timer;
+  std::vector<std::shared_ptr<const Quotation_RequestVO>> sent;
+  std::optional<std::string> unknown = "b";
+  bool allUnknown = false;
   Quotation_MyCommodityRequester requester{
       [this](std::shared_ptr<const Quotation_RequestVO> r) {
         sent.push_back(r);
@@ -23,11 +28,6 @@ class MyCommodityRequestTest : public ::testing::Test {
     for (const auto& r : sent) list.push_back(r->getProtocolType());
     return list;
   }
-
-  MyCommodityFakeTimer timer;
-  std::vector<std::shared_ptr<const Quotation_RequestVO>> sent;
-  std::optional<std::string> unknown = "b";
-  bool allUnknown = false;
 };
 
 }  // namespace

@@ -84,7 +84,7 @@ class TradeManager_MyFundVC final : public TradeManagerBaseVC,
   ~TradeManager_MyFundVC() override;
 
   // Loads the rows from the funds file, or starts a refresh without one.
-  void initData();
+  void initData() override;
   // Refresh, after the protection password when it is not known.
   void refreshBtnClick();
   // The refresh itself.

@@ -77,6 +77,8 @@ class TradeManager_ChangeTraderVC final : public TradeManagerBaseVC,
   double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override { return 50; }
 
  protected:
+  // The public event() above closes the chooser; Qt's event handler stays as it is.
+  using TradeManagerBaseVC::event;
   void loadView() override;
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;

@@ -355,7 +355,8 @@ void TradeManager_TradeMainPageVC::moreTradersBtnClicks() {
 void TradeManager_TradeMainPageVC::switchTrader(std::shared_ptr<TradeManager_BaseTraderInfoVO> record) {
   auto store = TradeManager_MemoryData::GetInstance();
   oldKey_ = store->currentTraderInfo().getKey();
-  VLOG_INFO("切换账号：%s", record ? typeid(*record).name() : "(null)");
+  const TradeManager_BaseTraderInfoVO* switched = record.get();
+  VLOG_INFO("切换账号：%s", switched ? typeid(*switched).name() : "(null)");
   if (!record) {
     VLOG_INFO("切换到已登录账号%s", store->currentTraderInfo().traderID.value_or("").c_str());
     initData();

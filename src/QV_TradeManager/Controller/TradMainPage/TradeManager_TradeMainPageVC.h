@@ -40,7 +40,7 @@ class TradeManager_TradeMainPageVC : public TradeManagerBaseVC {
   ~TradeManager_TradeMainPageVC() override;
 
   // Re-reads the current trader from the store and rebuilds the page.
-  void initData();
+  void initData() override;
   // Refreshes the three funds figures (summary on a global queue).
   void fundAmount();
   // Makes a chosen account current: a history record is logged on through
