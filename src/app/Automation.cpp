@@ -258,9 +258,9 @@ class Runner : public QObject {
 
   // Every screen the storyboards and the trading modules' entries make, at
   // each phone size: one picture each under `folder`, one line per finding
-  // of the layout check. The welcome screen comes last: its appearance
-  // starts the launch flow again.
-  void layoutTour(const QString& folder, std::chrono::milliseconds settle) {
+  // of the layout check; `only`, when valid, limits the tour to that size.
+  // The welcome screen comes last: its appearance starts the launch flow again.
+  void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only) {
     std::vector<platform::ui::tour::Stop> stops = platform::ui::tour::storyboardStops();
     for (auto& stop : moduleEntryStops()) stops.push_back(std::move(stop));
     std::stable_partition(stops.begin(), stops.end(),
@@ -269,6 +269,7 @@ class Runner : public QObject {
     std::size_t findings = 0;
     for (const auto& stop : stops) {
       for (const QSize size : platform::ui::tour::phoneSizes()) {
+        if (only.isValid() && size != only) continue;
         for (const auto& visit : platform::ui::tour::visit(stop, size, settle)) {
           ++visits;
           const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " +
@@ -509,8 +510,16 @@ class Runner : public QObject {
         if (shot.isNull() || !shot.save(path, "PNG")) return fail("screenshot not written to " + path.toStdString());
         done("screenshot " + path.toStdString());
       } else if (step.contains("layoutTour")) {
+        QSize only;
+        if (step.contains("size")) {
+          const auto size = QString::fromStdString(step.at("size").get<std::string>()).split(QLatin1Char('x'));
+          if (size.size() == 2) only = QSize(size[0].toInt(), size[1].toInt());
+          const auto sizes = platform::ui::tour::phoneSizes();
+          if (std::find(sizes.begin(), sizes.end(), only) == sizes.end())
+            return fail("layoutTour: no phone size " + step.at("size").get<std::string>());
+        }
         layoutTour(QString::fromStdString(step.at("layoutTour").get<std::string>()),
-                   std::chrono::milliseconds(step.value("settleMs", 300)));
+                   std::chrono::milliseconds(step.value("settleMs", 300)), only);
       } else if (step.contains("reportScreen")) {
         write("screen " + screenLine());
         write("storyboard " + storyboardLine());

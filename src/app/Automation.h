@@ -29,7 +29,7 @@
 //       {"screenshot": "/path/tabs.png"},
 //       {"waitForFile": "/path/go", "timeoutMs": 60000},
 //       {"reportScreen": true},
-//       {"layoutTour": "/path/folder", "settleMs": 300},
+//       {"layoutTour": "/path/folder", "settleMs": 300, "size": "375x667"},
 //       {"report": "a line"},
 //       {"quit": 0}
 //     ]
@@ -68,7 +68,8 @@
 // "waitForVisible" waits until a widget of that object name is visible
 // ("absent": until none is).
 // written to the report. "layoutTour" visits every screen the storyboards
-// and the trading modules' entries make, at each phone size, with the layout
+// and the trading modules' entries make, at each phone size (or the one
+// "size" names), with the layout
 // check (platform/ui/ScreenTour.h): a picture per visit under the folder
 // ("<w>x<h>/<name>.png"), a line "tour <size> <name> <screen> <count>" per
 // visit and "layout <size> <name> <screen>: <finding>" per finding.

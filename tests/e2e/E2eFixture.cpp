@@ -45,7 +45,10 @@ fs::path artifactBase() {
 void E2eFixture::SetUp() {
   ASSERT_TRUE(work_.isValid());
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  artifacts_ = artifactBase() / (std::string(info->test_suite_name()) + "." + info->name());
+  // One folder per test; a parameterised test's "Prefix/Suite.Name/param" becomes one folder name.
+  std::string folder = std::string(info->test_suite_name()) + "." + info->name();
+  std::replace(folder.begin(), folder.end(), '/', '.');
+  artifacts_ = artifactBase() / folder;
   std::error_code ec;
   fs::remove_all(artifacts_, ec);
   fs::create_directories(artifacts_);

@@ -1,7 +1,8 @@
 // Every screen the storyboards and the trading modules' entries make, shown
 // by the running client with the demo user and a trader of market 1001
-// logged on, at the three phone sizes: the layout check finds nothing, and a
-// picture of each visit lands in the artifacts folder for people to compare.
+// logged on, at the three phone sizes (one client run per size, so that the
+// sizes can run side by side): the layout check finds nothing, and a picture
+// of each visit lands in the artifacts folder for people to compare.
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,10 @@ namespace {
 using e2e::waitFor;
 using nlohmann::json;
 
-class LayoutTourTest : public e2e::E2eFixture {};
+class LayoutTourTest : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
 
-TEST_F(LayoutTourTest, EveryScreenPassesTheLayoutCheckAtEveryPhoneSize) {
+TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
+  const std::string size = GetParam();
   startOperator();
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string gallery = artifact("gallery").string();
@@ -40,7 +42,7 @@ TEST_F(LayoutTourTest, EveryScreenPassesTheLayoutCheckAtEveryPhoneSize) {
                                 {{"tap", "logonBtn"}},
                                 waitFor("TradeManager_TradeMainPageVC"),
                                 {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}},
-                                {{"layoutTour", gallery}, {"settleMs", 400}},
+                                {{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}},
                                 {{"quit", 0}}}}});
   ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
   stopOperator();
@@ -56,13 +58,16 @@ TEST_F(LayoutTourTest, EveryScreenPassesTheLayoutCheckAtEveryPhoneSize) {
   for (const auto& line : findings) listed += line + "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
 
-  // Each phone size saw the registered screens and the module entries' screens.
-  EXPECT_GE(visits, 3u * 40u);
-  for (const char* size : {"320x480", "375x667", "414x736"}) {
-    const auto folder = std::filesystem::path(gallery) / size;
-    ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
-    e2e::expectPicture((folder / "TradeManager_MainPageStoryboard_TradeManager_TradeMainPageVC.png").string());
-  }
+  // The phone size saw the registered screens and the module entries' screens.
+  EXPECT_GE(visits, 40u);
+  const auto folder = std::filesystem::path(gallery) / size;
+  ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
+  e2e::expectPicture((folder / "TradeManager_MainPageStoryboard_TradeManager_TradeMainPageVC.png").string());
 }
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, LayoutTourTest, testing::Values("320x480", "375x667", "414x736"),
+                         [](const testing::TestParamInfo<const char*>& sizeParam) {
+                           return std::string("size") + std::string(sizeParam.param).replace(3, 1, "_");
+                         });
 
 }  // namespace
