@@ -52,6 +52,9 @@ using platform::ui::ViewController;
 constexpr int kFailedStatus = 3;
 constexpr int kBadScriptStatus = 64;
 constexpr int kPollMs = 50;
+// Screens are looked for more often: a wait for a screen also times how long
+// the client takes to show it (the start-up benchmark), and the look is cheap.
+constexpr int kScreenPollMs = 2;
 constexpr long long kDefaultTimeoutMs = 10000;
 
 std::string demangled(const std::type_info& type) {
@@ -157,7 +160,7 @@ class Runner : public QObject {
   }
 
   // Re-runs the current step after the poll interval while its time-out allows.
-  void retry(const json& step, const std::string& waitingFor) {
+  void retry(const json& step, const std::string& waitingFor, int pollMs = kPollMs) {
     if (!waitStarted_) {
       waitStarted_ = true;
       waitClock_.start();
@@ -167,7 +170,7 @@ class Runner : public QObject {
       fail("timed out after " + std::to_string(timeout) + " ms waiting for " + waitingFor);
       return;
     }
-    QTimer::singleShot(kPollMs, this, [this] { runStep(); });
+    QTimer::singleShot(pollMs, this, [this] { runStep(); });
   }
 
   QWidget* usableWidget(const std::string& objectName) const {
@@ -316,7 +319,7 @@ class Runner : public QObject {
           done(std::string(absent ? "no screen " : "screen ") + name + " (" +
                std::to_string(waitStarted_ ? waitClock_.elapsed() : 0) + " ms)");
         } else {
-          retry(step, std::string(absent ? "no screen " : "screen ") + name);
+          retry(step, std::string(absent ? "no screen " : "screen ") + name, kScreenPollMs);
         }
       } else if (step.contains("fill")) {
         const std::string name = step.at("fill").get<std::string>();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "StoreFixture.h"
 #include "central/CommonRequestsDefaults.h"
 #include "central/FrameListsDefaults.h"
+#include "platform/foundation/Paths.h"
 #include "platform/services/ProcessExit.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/ui/AlertController.h"
@@ -297,6 +299,32 @@ TEST_F(WelcomeFlowTest, TheLaunchPictureIsHeldOnlyWhileTheScreenShows) {
   EXPECT_TRUE(welcome->imageView()->image().isNull());
   window.setRootViewController(welcome);
   EXPECT_FALSE(welcome->imageView()->image().isNull());
+  DeviceInfo::setCellularDataRestrictionOverride(std::nullopt);
+}
+
+// The drawn launch picture is kept as a bitmap after the first start; later
+// starts show the same picture from it, and a damaged bitmap is drawn again.
+TEST_F(WelcomeFlowTest, TheDrawnLaunchPictureIsKeptForTheNextStart) {
+  using platform::services::DeviceInfo;
+  Framework_WelcomeVC::setReachability([] { return false; });
+  DeviceInfo::setCellularDataRestrictionOverride(platform::services::CellularDataRestriction::Restricted);
+  const std::filesystem::path folder = platform::paths::buffer() / "LaunchImage";
+  const auto keptFiles = [&folder] {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) files.push_back(entry.path());
+    return files;
+  };
+  const QImage drawn = showWelcome()->imageView()->image().qimage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(drawn.isNull());
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return keptFiles().size() == 1; }));
+
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged bitmap" : "kept bitmap");
+    if (damaged) std::ofstream(keptFiles().front(), std::ios::trunc) << "not a picture";
+    const QImage shown = showWelcome()->imageView()->image().qimage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, drawn);
+  }
   DeviceInfo::setCellularDataRestrictionOverride(std::nullopt);
 }
 

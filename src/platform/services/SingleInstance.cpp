@@ -1,17 +1,19 @@
 #include "platform/services/SingleInstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 #include <QStandardPaths>
 #include <QByteArrayView>
 #include <QTimer>
 #include <QtGlobal>
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/foundation/Paths.h"
@@ -50,7 +52,13 @@ SingleInstance::SingleInstance(std::string socketPath, std::vector<std::string> 
 
 SingleInstance::~SingleInstance() {
   if (server_) server_->close();  // removes the socket file
-  // lock_ goes after the socket: the next instance finds no socket of ours.
+  // The lock goes after the socket: the next instance finds no socket of
+  // ours. The file is removed while still locked, so nobody takes a lock on
+  // a file that is no longer the one named.
+  if (lockFd_ >= 0) {
+    ::unlink((socketPath_ + ".lock").c_str());
+    ::close(lockFd_);
+  }
 }
 
 std::string_view SingleInstance::schemeOf(std::string_view url) {
@@ -87,13 +95,37 @@ SingleInstance::Role SingleInstance::claim() {
     qWarning("single instance: the socket folder is not private to this user; running without hand-over");
     return role_ = Role::Unavailable;
   }
-  // The lock decides who listens (a lock of an ended process is taken over);
-  // the socket alone cannot, as listening replaces a socket file in place.
-  auto lock = std::make_unique<QLockFile>(QString::fromStdString(socketPath_ + ".lock"));
-  lock->setStaleLockTime(0);
-  if (!lock->tryLock(0)) {
-    if (lock->error() == QLockFile::LockFailedError) return role_ = Role::Secondary;
-    qWarning("single instance: cannot make the lock file; running without hand-over");
+  // The lock decides who listens; the socket alone cannot, as listening
+  // replaces a socket file in place. An advisory lock on the ".lock" file
+  // ends with its process, so the lock of an ended process is free to take.
+  // (The file is never synced to disk: on a busy disk that took longer than
+  // the whole start-up.)
+  const std::string lockPath = socketPath_ + ".lock";
+  int fd = -1;
+  for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+    fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      qWarning("single instance: cannot make the lock file; running without hand-over");
+      return role_ = Role::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::close(fd);
+      if (error == EWOULDBLOCK) return role_ = Role::Secondary;
+      qWarning("single instance: cannot lock the lock file; running without hand-over");
+      return role_ = Role::Unavailable;
+    }
+    // An ending instance removes its file while it holds the lock: a lock
+    // taken on a file that is no longer the named one is taken again.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) != 0 || ::stat(lockPath.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) {
+    qWarning("single instance: the lock file keeps changing; running without hand-over");
     return role_ = Role::Unavailable;
   }
   const QString name = QString::fromStdString(socketPath_);
@@ -103,9 +135,11 @@ SingleInstance::Role SingleInstance::claim() {
   if (!server->listen(name)) {
     qWarning("single instance: cannot listen (%s); running without hand-over", qPrintable(server->errorString()));
     delete server;
+    ::unlink(lockPath.c_str());
+    ::close(fd);
     return role_ = Role::Unavailable;
   }
-  lock_ = std::move(lock);
+  lockFd_ = fd;
   server_ = server;
   connect(server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) serve(socket);

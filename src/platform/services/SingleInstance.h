@@ -32,7 +32,6 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace platform::services {
 
@@ -92,7 +91,7 @@ class SingleInstance : public QObject {
   std::string socketPath_;
   std::vector<std::string> schemes_;
   Role role_ = Role::Unclaimed;
-  std::unique_ptr<QLockFile> lock_;  // held while this process listens
+  int lockFd_ = -1;  // the locked ".lock" file, held while this process listens
   QPointer<QLocalServer> server_;
   int openConnections_ = 0;
   std::function<void(const std::string&)> urlHandler_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
@@ -98,6 +99,11 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
   scrollView_->setShowsVerticalScrollIndicator(false);
   scrollView_->setDelegate(this);
 
+  // Each downloaded picture is decoded once for the pages that show it. Only
+  // the page shown first (position 1) is decoded here; the others are decoded
+  // on a worker, so that building the main page does not wait for pictures
+  // nobody sees yet.
+  std::map<std::string, std::vector<QPointer<platform::ui::ImageView>>> remotePages;
   for (int position = 0; position < count; ++position) {
     auto* imageView = new platform::ui::ImageView(scrollView_->contentView());
     imageView->setObjectName(QStringLiteral("carouselImage%1").arg(position));
@@ -116,17 +122,26 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
       imageView->setImage(platform::ui::Image(resource.toImage(), resource.devicePixelRatio()));
       continue;
     }
-    platform::ui::Image cached = NetWorkFile::getLocalImageWithURL(entry, kImageDirectory);
+    remotePages[entry].emplace_back(imageView);
+  }
+  const std::string& firstShown = imageArray_[1];
+  if (const auto shown = remotePages.find(firstShown); shown != remotePages.end()) {
+    const platform::ui::Image cached = NetWorkFile::getLocalImageWithURL(firstShown, kImageDirectory);
     if (!cached.isNull()) {
-      imageView->setImage(cached);
-      continue;
+      for (const auto& page : shown->second)
+        if (page) page->setImage(cached);
+      remotePages.erase(shown);
     }
-    QPointer<platform::ui::ImageView> target(imageView);
-    platform::dispatch::globalQueue().async([target, entry] {
-      platform::ui::Image fetched = NetWorkFile::getImageWithUrl(entry, kImageDirectory);
-      if (fetched.isNull()) return;  // the page stays empty
-      platform::dispatch::mainQueue().async([target, fetched] {
-        if (target) target->setImage(fetched);
+  }
+  for (auto& [entry, pages] : remotePages) {
+    // From the cache, else downloaded; a picture that cannot be had leaves
+    // its pages empty.
+    platform::dispatch::globalQueue().async([pages = std::move(pages), entry = entry] {
+      const platform::ui::Image picture = NetWorkFile::getImageWithUrl(entry, kImageDirectory);
+      if (picture.isNull()) return;
+      platform::dispatch::mainQueue().async([pages, picture] {
+        for (const auto& page : pages)
+          if (page) page->setImage(picture);
       });
     });
   }

@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
@@ -125,6 +126,7 @@ TEST_F(SingleInstanceTest, ReplacesALeftSocketFileAndRefusesAnOpenFolder) {
     SingleInstance instance(path, kSchemes);
     EXPECT_EQ(instance.claim(), Role::Primary);
   }
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock")) << "the ended instance removed its lock";
   SingleInstance next(path, kSchemes);
   EXPECT_EQ(next.claim(), Role::Primary) << "the ended instance removed its socket";
 
