@@ -93,7 +93,8 @@ void ResponseVO::initWithCoder(const platform::KeyedUnarchiver& coder, velk::Vel
 }
 
 const velk::FieldTable& ResponseVO::fieldTable() const {
-  static const velk::FieldTable table{"ResponseVO", {}};
+  // Never destroyed, like the tables of VELK_RECORD: a worker may still read a reply at exit.
+  static const velk::FieldTable& table = *new velk::FieldTable{"ResponseVO", {}};
   return table;
 }
 

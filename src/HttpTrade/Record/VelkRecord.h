@@ -246,8 +246,10 @@ FieldInfo makeField(std::string_view tag, std::string_view accessor) {
   VELK_PP_FOR_EACH(VELK_FIELD_DECL, __VA_ARGS__)                                       \
   static const ::velk::FieldTable& staticFieldTable() {                                \
     using Self [[maybe_unused]] = Class;                                               \
-    static const ::velk::FieldTable table{#Class,                                      \
-                                          {VELK_PP_FOR_EACH(VELK_FIELD_ENTRY, __VA_ARGS__)}}; \
+    /* Never destroyed: a worker still reading a reply while the process */           \
+    /* exits must not find its table freed by the exit handlers. */                    \
+    static const ::velk::FieldTable& table = *new ::velk::FieldTable{                  \
+        #Class, {VELK_PP_FOR_EACH(VELK_FIELD_ENTRY, __VA_ARGS__)}};                    \
     return table;                                                                      \
   }                                                                                    \
   const ::velk::FieldTable& fieldTable() const override { return staticFieldTable(); }
