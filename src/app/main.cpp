@@ -34,6 +34,7 @@
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/Thread/Quotation_Feed.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/DispatchWorkers.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/net/HttpLibrary.h"
@@ -230,5 +231,10 @@ int main(int argc, char** argv) {
   // The session's store goes while the application object exists: the
   // screens it holds (the tab root and its tabs) take their widgets with them.
   Framework_MemoryData::cleanInstance();
+  // Requests still running on the workers finish before the static objects
+  // they use are destroyed at exit (a worker reading a reply then read freed
+  // memory). A request that hangs does not hold the exit for long.
+  if (!platform::dispatch::waitForWorkers(std::chrono::seconds(5)))
+    VLOG_WARN("退出时仍有后台任务在运行");
   return status;
 }

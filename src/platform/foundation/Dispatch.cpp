@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/DispatchWorkers.h"
 #include "platform/foundation/VelkThread.h"
 
 namespace platform::dispatch {
@@ -84,25 +85,44 @@ class Pool {
       }
       Task task = std::move(tasks_.front());
       tasks_.pop_front();
+      ++running_;
       lock.unlock();
       runGuarded(task, "pool");
       task = nullptr;  // its captures go before the worker waits again
       lock.lock();
+      --running_;
+      if (running_ == 0 && tasks_.empty()) drained_.notify_all();
     }
   }
 
+ public:
+  // Waits until no task runs or waits, or the limit passes; true when idle.
+  bool waitUntilIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return drained_.wait_for(lock, limit, [&] { return running_ == 0 && tasks_.empty(); });
+  }
+
+ private:
   const unsigned maxWorkers_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<Task> tasks_;
   unsigned workers_ = 0;  // started and not ended
   unsigned idle_ = 0;     // waiting for a task
+  unsigned running_ = 0;  // running a task
+  std::condition_variable drained_;
 };
 
 Pool& pool() {
   static Pool* const instance = new Pool;
   return *instance;
 }
+
+}  // namespace
+
+bool waitForWorkers(std::chrono::milliseconds limit) { return pool().waitUntilIdle(limit); }
+
+namespace {
 
 // ---- the main queue ----------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/DispatchWorkers.h"
 #include "platform/foundation/VelkThread.h"
 #include "support/Pump.h"
 
@@ -479,3 +480,27 @@ TEST(RepeatingTimer, StopsFromItsOwnTaskOnRestartAndOnDestruction) {
 }
 
 }  // namespace
+
+// What the client waits for as it ends: the workers idle, or the limit.
+TEST(Workers, WaitForWorkersReturnsOnceTheRunningTaskEndsAndGivesUpAtTheLimit) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false, release = false;
+  platform::dispatch::globalQueue().async([&] {
+    std::unique_lock lock(mutex);
+    started = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+  });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return started; }));
+  }
+  EXPECT_FALSE(platform::dispatch::waitForWorkers(std::chrono::milliseconds(50)));
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  EXPECT_TRUE(platform::dispatch::waitForWorkers(std::chrono::seconds(10)));
+}
