@@ -112,12 +112,7 @@ class DrawToolsScreens : public ::testing::Test {
     window_.makeKeyAndVisible();
     ui::settle();
   }
-  void TearDown() override {
-    while (ui::topAlert(window_)) {
-      const auto& actions = ui::topAlert(window_)->actions();
-      if (actions.empty() || !ui::tapAlertAction(window_, actions.back().title)) break;
-    }
-  }
+  void TearDown() override { ui::answerLeftAlerts(window_); }
   platform::ui::Window window_;
   std::shared_ptr<platform::ui::ViewController> root_;
   std::shared_ptr<platform::ui::NavigationController> nav_;

@@ -87,6 +87,20 @@ bool tapAlertAction(const Window& window, const QString& title) {
   return gone;
 }
 
+void answerLeftAlerts(const Window& window) {
+  for (int round = 0; round < 20; ++round) {
+    if (AlertController* alert = topAlert(window)) {
+      if (alert->actions().empty() || !alert->triggerAction(alert->actions().size() - 1)) return;
+      pumpUntil([&] { return topAlert(window) != alert; }, std::chrono::seconds(1));
+    } else if (platform::ui::detail::queuedAlertCount() == 0) {
+      return;
+    } else {
+      pumpUntil([&] { return topAlert(window) != nullptr || platform::ui::detail::queuedAlertCount() == 0; },
+                std::chrono::seconds(1));
+    }
+  }
+}
+
 namespace {
 
 QString textOf(QWidget* w) {

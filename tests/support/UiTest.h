@@ -57,6 +57,9 @@ QString alertMessage(const Window& window);  // empty when no alert is on top
 // Taps the action of the alert on top and waits until the alert is gone and
 // its handler has run. False when there is no alert or no such action.
 bool tapAlertAction(const Window& window, const QString& title);
+// Answers, with its last action, the alert on top and every alert still
+// waiting in the alert queue, so that none shows over a later test's window.
+void answerLeftAlerts(const Window& window);
 
 // A visible widget of the top layer whose object name, text or placeholder
 // equals `nameOrText` (object names are tried first); null when none. tap()

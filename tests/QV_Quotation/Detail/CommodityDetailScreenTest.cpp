@@ -12,7 +12,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutCheck.h"
 #include "quotation/F10Pages.h"
-#include "support/Pump.h"
 #include "SimServer.h"
 
 namespace {
@@ -71,17 +70,7 @@ class CommodityDetailScreenTest : public SideScreenTest {
     store->setCurTradeModeID("1");
   }
   void TearDown() override {
-    // Every prompt the test left is answered, shown or waiting for its turn:
-    // a waiting one would otherwise show over a later test's window.
-    for (int i = 0; i < 20; ++i) {
-      if (auto* shown = alert()) {
-        shown->triggerAction(std::size_t{0});
-      } else if (platform::ui::detail::queuedAlertCount() == 0) {
-        break;
-      }
-      testsupport::pumpUntil([&] { return alert() != nullptr || platform::ui::detail::queuedAlertCount() == 0; },
-                             std::chrono::seconds(1));
-    }
+    if (window) testsupport::ui::answerLeftAlerts(*window);
     detail.reset();
     SideScreenTest::TearDown();
   }
