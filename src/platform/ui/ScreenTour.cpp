@@ -4,14 +4,18 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "platform/foundation/DispatchWorkers.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui::tour {
@@ -23,6 +27,29 @@ void runEventsFor(std::chrono::milliseconds duration) {
   QTimer::singleShot(duration, &loop, &QEventLoop::quit);
   loop.exec();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs events until the screen's requests have come back, that is until the
+// worker pool that carries every request has been idle, and no web view under
+// `root` has been loading, at the end of two slices in a row, or `limit`
+// passes. A fixed wait of `limit` made a tour of some hundred visits spend
+// most of its time waiting on screens long done.
+void settleUntilQuiet(const QWidget* root, std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds slice(25);
+  const Clock::time_point end = Clock::now() + limit;
+  const auto quiet = [root] {
+    if (!dispatch::waitForWorkers(std::chrono::milliseconds(0))) return false;
+    const auto pages = root->findChildren<WebView*>();
+    return std::none_of(pages.begin(), pages.end(), [](const WebView* page) { return page->isLoading(); });
+  };
+  int quietSlices = 0;
+  while (quietSlices < 2) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (left <= std::chrono::milliseconds(0)) return;
+    runEventsFor(std::min(slice, left));
+    quietSlices = quiet() ? quietSlices + 1 : 0;
+  }
 }
 
 // The screen the user sees: the top presented controller, followed down
@@ -86,6 +113,10 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
   const QSize previousSize = Screen::portraitSize();
   Window* previousKey = Window::key();
   Screen::setPortraitSize(size);
+  // Animated changes complete at once, so a screen is checked as it ends up
+  // rather than half-way through a slide the wait for quiet does not see.
+  const bool previousMotion = motion::animationsEnabled();
+  motion::setAnimationsEnabled(false);
   std::vector<Visit> visits;
   {
     Window window;
@@ -117,23 +148,33 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
       std::weak_ptr<ViewController> first = seenScreen(window) ? seenScreen(window)->weak_from_this()
                                                                 : std::weak_ptr<ViewController>();
       Visit appeared = record(window, stop.name, size);
-      runEventsFor(settle);
+      // Replies that come over the quotation feed's own threads are not seen
+      // by the wait for quiet: a screen with findings is given the whole
+      // `settle` once more before it is checked again.
+      const auto settledRecord = [&](const QString& name) {
+        Visit v = record(window, name, size);
+        if (v.findings.empty()) return v;
+        runEventsFor(settle);
+        return record(window, name, size);
+      };
+      settleUntilQuiet(window.widget(), settle);
       const int count = tabs ? int(tabs->viewControllers().size()) : 0;
       if (count > 1) {
         for (int i = 0; i < count; ++i) {
           tabs->tapTab(i);
-          runEventsFor(settle);
-          visits.push_back(record(window, stop.name + QStringLiteral("[tab %1]").arg(i), size));
+          settleUntilQuiet(window.widget(), settle);
+          visits.push_back(settledRecord(stop.name + QStringLiteral("[tab %1]").arg(i)));
         }
       } else {
         const auto now = first.lock();
-        visits.push_back(now && now.get() == seenScreen(window) ? record(window, stop.name, size) : std::move(appeared));
+        visits.push_back(now && now.get() == seenScreen(window) ? settledRecord(stop.name) : std::move(appeared));
       }
       window.setRootViewController(nullptr);
       runEventsFor(std::chrono::milliseconds(0));
     }
   }
   Screen::setPortraitSize(previousSize);
+  motion::setAnimationsEnabled(previousMotion);
   if (previousKey) previousKey->makeKeyAndVisible();
   return visits;
 }

@@ -50,10 +50,10 @@ struct Visit {
   QString failure;  // the stop made no screen
 };
 
-// Shows the stop at `size`, waits `settle` for its replies to arrive, checks
-// and grabs it, then takes it away. A screen that has led on to another by
-// then (a launch screen) is checked as it first appeared. Several visits for
-// a tab bar controller.
+// Shows the stop at `size`, waits for its replies to arrive (until the worker
+// pool is quiet, at most `settle`), checks and grabs it, then takes it away.
+// A screen that has led on to another by then (a launch screen) is checked as
+// it first appeared. Several visits for a tab bar controller.
 std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds settle);
 
 // "<folder>/<width>x<height>/<name>.png", the name made safe for a file.
