@@ -2,8 +2,8 @@
 # a time as one unit, so the heavy headers (Qt, the standard library) are
 # parsed once per batch instead of once per file. File-local names in .cpp
 # files must therefore be unique within their target. The targets named in
-# VELK_UNITY_EXCLUDE compile file by file (the fuzz preset names the small
-# libraries it builds, which so stay valid without batches).
+# VELK_UNITY_EXCLUDE compile file by file (the asan preset names a few small
+# libraries, which so stay valid without batches).
 option(VELK_UNITY "Compile each target's sources in unity batches" ON)
 set(VELK_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
 set(VELK_UNITY_EXCLUDE "" CACHE STRING "Targets compiled file by file")
