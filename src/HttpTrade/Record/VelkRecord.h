@@ -241,6 +241,11 @@ FieldInfo makeField(std::string_view tag, std::string_view accessor) {
 #define VELK_FIELD_ENTRY_3(type, member, tag) ::velk::detail::makeField<&Self::member>(tag, #member),
 
 // Declares the fields of record class `Class` in wire order (see above).
+#ifdef Q_MOC_RUN
+// moc needs nothing a record declares, and expanding the for-each above took
+// it seconds for every header that includes records.
+#define VELK_RECORD(Class, ...)
+#else
 #define VELK_RECORD(Class, ...)                                                        \
  public:                                                                               \
   VELK_PP_FOR_EACH(VELK_FIELD_DECL, __VA_ARGS__)                                       \
@@ -253,3 +258,4 @@ FieldInfo makeField(std::string_view tag, std::string_view accessor) {
     return table;                                                                      \
   }                                                                                    \
   const ::velk::FieldTable& fieldTable() const override { return staticFieldTable(); }
+#endif
