@@ -68,7 +68,10 @@ std::shared_ptr<Quotation_MemoryData> kLineBenchStore() {
       m.tradeSectionArray = {{1, 20240105, 900, 20240105, 1130, 20240105, 1},
                              {2, 20240105, 1330, 20240105, 1500, 20240105, 1}};
     });
-    for (const auto& [key, count] : {std::pair{kKLineBenchSmall, 1000}, std::pair{kKLineBenchLarge, 10000}}) {
+    for (const auto& entry : {std::pair{kKLineBenchSmall, 1000}, std::pair{kKLineBenchLarge, 10000}}) {
+      // Named copies: a lambda cannot capture a structured binding under C++20 with clang 14.
+      const auto& key = entry.first;
+      const int count = entry.second;
       Quotation_CommodityProperty property;
       property.marketID = key.marketID;
       property.commodityID = key.commodityID;

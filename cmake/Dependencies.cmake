@@ -22,6 +22,6 @@ target_link_libraries(httplib INTERFACE PkgConfig::CPPHTTPLIB OpenSSL::SSL OpenS
 if(VELK_TESTS)
   find_package(GTest REQUIRED)
 endif()
-if(VELK_BENCH AND NOT VELK_SANITIZE)
+if(VELK_BENCH AND NOT VELK_SANITIZE STREQUAL "thread")
   find_package(benchmark REQUIRED)
 endif()
