@@ -2,7 +2,10 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <fontconfig/fontconfig.h>
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -133,12 +136,31 @@ void stopQuotationThreads() {
   if (history) history->join();
 }
 
+// Set-up work run beside the main thread's start; joined when main returns.
+class StartupLoaderThreads {
+ public:
+  explicit StartupLoaderThreads(std::initializer_list<std::function<void()>> tasks) {
+    for (const auto& task : tasks) threads_.emplace_back(task);
+  }
+  ~StartupLoaderThreads() {
+    for (auto& thread : threads_) thread.join();
+  }
+  StartupLoaderThreads(const StartupLoaderThreads&) = delete;
+  StartupLoaderThreads& operator=(const StartupLoaderThreads&) = delete;
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The HTTP library and its dependency chain load beside the window's
   // set-up instead of in front of it or of the first request.
-  std::jthread httpLibraryLoader([] { (void)platform::net::loadHttpLibrary(); });
+  // Fontconfig reads its configuration and font caches once per process; Qt
+  // does it on the main thread at the first text. Done here, it runs while
+  // the application object is made, and Qt finds it done.
+  StartupLoaderThreads loaders({[] { (void)platform::net::loadHttpLibrary(); }, [] { (void)FcInit(); }});
   platform::ui::WebView::prepareApplication();
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("velk_client"));

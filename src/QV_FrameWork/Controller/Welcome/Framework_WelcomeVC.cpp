@@ -13,6 +13,7 @@
 #include <charconv>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,45 @@ std::string_view trimmed(std::string_view s) {
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
+}
+
+// "versionno" for the running version; any thread.
+std::shared_ptr<ResponseVO> askWelcomeVersion(HttpTrade& channel, const std::string& currentVersion) {
+  auto request = std::make_shared<Orvane_VersionNORequestVO>();
+  request->marketID = "-1";
+  request->versionNO = currentVersion;
+  return channel.sendSynchronousRequestVO(request);
+}
+
+// Whether `reply` makes a version record (as versionInfo() reads it).
+bool welcomeVersionAnswered(const std::shared_ptr<ResponseVO>& reply) {
+  if (!reply || reply->error()) return false;
+  auto* answer = dynamic_cast<Orvane_VersionNOResponseVO*>(reply.get());
+  return answer && orvane::succeeded(*answer);
+}
+
+// "startdeviceinfo" until an answer with code 0, at most the given attempts;
+// any thread. Returns the number of requests sent.
+int sendWelcomeDeviceReport(HttpTrade& channel, const std::shared_ptr<Orvane_DeviceInfoRequestVO>& request,
+                            int attempts) {
+  int sent = 0;
+  try {
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+      ++sent;
+      auto reply = channel.sendSynchronousRequestVO(request);
+      if (reply && reply->error()) {
+        if (attempt < attempts)
+          VLOG_ERROR("%s occur error=%s", "Framework_WelcomeVC",
+                     HttpTrade::errorTextForCode(reply->error()->code()).c_str());
+        continue;
+      }
+      auto* answer = dynamic_cast<Orvane_DeviceInfoResponseVO*>(reply.get());
+      if (answer && orvane::succeeded(*answer)) break;
+    }
+  } catch (const std::exception&) {
+    // The device report never stops the launch.
+  }
+  return sent;
 }
 }  // namespace
 
@@ -305,7 +345,7 @@ void Framework_WelcomeVC::runLaunchFlow() {
     presentViewController(alert, true);
     return;
   }
-  if (!gDeviceReported.exchange(true)) sendDeviceInfo();
+  if (!gDeviceReported.exchange(true)) reportDeviceBesideNextScreen();
   try {
     const auto record = versionInfo();
     switch (Framework_decideVersion(record.get())) {
@@ -357,10 +397,9 @@ std::shared_ptr<Framework_VersionInfoVO> Framework_WelcomeVC::versionInfo() {
     record.productName = QCoreApplication::applicationName().toStdString();
     auto channel = store->tarlo_httpTrade();
     if (!channel) return nullptr;
-    auto request = std::make_shared<Orvane_VersionNORequestVO>();
-    request->marketID = "-1";
-    request->versionNO = record.currentVersion;
-    auto reply = channel->sendSynchronousRequestVO(request);
+    std::shared_ptr<ResponseVO> reply;
+    if (pendingVersionReply_.valid()) reply = pendingVersionReply_.get();  // asked beside the next screen
+    else reply = askWelcomeVersion(*channel, record.currentVersion);
     if (!reply || reply->error()) {
       const auto code = reply && reply->error() ? reply->error()->code() : 0;
       showFatalAlert(QString::fromStdString(HttpTrade::errorTextForCode(code)), true);
@@ -383,40 +422,68 @@ std::shared_ptr<Framework_VersionInfoVO> Framework_WelcomeVC::versionInfo() {
   }
 }
 
+std::shared_ptr<Orvane_DeviceInfoRequestVO> Framework_WelcomeVC::deviceInfoRequest() {
+  auto request = std::make_shared<Orvane_DeviceInfoRequestVO>();
+  request->deviceID = Framework_SystemTools::getDevideID();
+  request->marketID = "-1";
+  request->deviceType = "1";
+  request->model = Framework_SystemTools::deviceName();
+  request->brand = QSysInfo::prettyProductName().toStdString();
+  request->networkType = Framework_SystemTools::netWorkType();
+  request->netprovider = Framework_SystemTools::netProvider();
+  request->token = Framework_NSUserDefaultsTools::getToken();
+  request->pinsCode = Framework_NSUserDefaultsTools::activeCode();
+  request->systemVersion = QSysInfo::productVersion().toStdString();
+  return request;
+}
+
 int Framework_WelcomeVC::sendDeviceInfo() {
-  int sent = 0;
   try {
-    auto request = std::make_shared<Orvane_DeviceInfoRequestVO>();
-    request->deviceID = Framework_SystemTools::getDevideID();
-    request->marketID = "-1";
-    request->deviceType = "1";
-    request->model = Framework_SystemTools::deviceName();
-    request->brand = QSysInfo::prettyProductName().toStdString();
-    request->networkType = Framework_SystemTools::netWorkType();
-    request->netprovider = Framework_SystemTools::netProvider();
-    request->token = Framework_NSUserDefaultsTools::getToken();
-    request->pinsCode = Framework_NSUserDefaultsTools::activeCode();
-    request->systemVersion = QSysInfo::productVersion().toStdString();
+    auto request = deviceInfoRequest();
     if (auto record = versionInfo()) request->appVersion = record->currentVersion;
     auto store = Framework_MemoryData::GetInstance();
     auto channel = store ? store->tarlo_httpTrade() : nullptr;
     if (!channel) return 0;
-    for (int attempt = 1; attempt <= kDeviceReportAttempts; ++attempt) {
-      ++sent;
-      auto reply = channel->sendSynchronousRequestVO(request);
-      if (reply && reply->error()) {
-        if (attempt < kDeviceReportAttempts)
-          VLOG_ERROR("%s occur error=%s", "Framework_WelcomeVC",
-                     HttpTrade::errorTextForCode(reply->error()->code()).c_str());
-        continue;
-      }
-      auto* answer = dynamic_cast<Orvane_DeviceInfoResponseVO*>(reply.get());
-      if (answer && orvane::succeeded(*answer)) break;
-    }
+    return sendWelcomeDeviceReport(*channel, request, kDeviceReportAttempts);
   } catch (const std::exception&) {
     // The device report never stops the launch.
   }
-  return sent;
+  return 0;
+}
+
+void Framework_WelcomeVC::reportDeviceBesideNextScreen() {
+  // The version request and the device report go out in the same order as
+  // ever, from a worker: the main thread builds the logon screen meanwhile
+  // and takes the version reply when the launch flow reads it.
+  std::shared_ptr<HttpTrade> channel;
+  std::shared_ptr<Orvane_DeviceInfoRequestVO> request;
+  try {
+    auto store = Framework_MemoryData::GetInstance();
+    channel = store && !Framework_VersionInfoVO::recordOfStore(*store) ? store->tarlo_httpTrade() : nullptr;
+    if (channel) request = deviceInfoRequest();
+  } catch (const std::exception&) {
+    channel.reset();
+  }
+  if (!channel || !request) {
+    (void)sendDeviceInfo();
+    return;
+  }
+  const std::string currentVersion = QCoreApplication::applicationVersion().toStdString();
+  pendingVersionReply_ = std::async(std::launch::async, [channel, request, currentVersion] {
+    std::shared_ptr<ResponseVO> version;
+    std::exception_ptr failure;
+    try {
+      version = askWelcomeVersion(*channel, currentVersion);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!failure && welcomeVersionAnswered(version)) request->appVersion = currentVersion;
+    (void)sendWelcomeDeviceReport(*channel, request, kDeviceReportAttempts);
+    if (failure) std::rethrow_exception(failure);
+    return version;
+  });
+  prepareLogonPage();
+  pendingVersionReply_.wait();
 }
 
 void Framework_WelcomeVC::loadDidAppearView() {
@@ -673,11 +740,28 @@ void Framework_WelcomeVC::goIntroducePage() {
               "introduction");
 }
 
-void Framework_WelcomeVC::goLogonPage() {
+namespace {
+std::shared_ptr<platform::ui::ViewController> makeWelcomeLogonPage() {
   std::shared_ptr<platform::ui::ViewController> logon;
   if (Storyboard::exists(framework_storyboards::kLogon))
     logon = Storyboard(framework_storyboards::kLogon).instantiateInitialViewController();
   if (!logon) logon = std::make_shared<Framework_LogonPlaceholderVC>();
+  return logon;
+}
+}  // namespace
+
+void Framework_WelcomeVC::prepareLogonPage() {
+  // Only a launch without a remembered logon goes on to the logon screen.
+  const auto pins = Framework_NSUserDefaultsTools::activeCode();
+  if (preparedLogon_ || (pins && !pins->empty())) return;
+  preparedLogon_ = makeWelcomeLogonPage();
+  preparedLogon_->loadViewIfNeeded();
+}
+
+void Framework_WelcomeVC::goLogonPage() {
+  std::shared_ptr<platform::ui::ViewController> logon = std::move(preparedLogon_);
+  preparedLogon_.reset();
+  if (!logon) logon = makeWelcomeLogonPage();
   replaceRoot(targetWindow(), std::move(logon), "logon");
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "platform/ui/Controls.h"
 
 class Framework_MemoryData;
+class Orvane_DeviceInfoRequestVO;
 
 namespace framework_storyboards {
 inline constexpr const char* kWelcomeVC = "Framework_WelcomeVC";
@@ -130,11 +132,19 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
   void closeApplication();
   void openExternal(const std::string& url);
   platform::ui::Window* targetWindow() const;
+  // The device report's fields, read on the main thread.
+  static std::shared_ptr<Orvane_DeviceInfoRequestVO> deviceInfoRequest();
+  // "versionno" and "startdeviceinfo" from a worker while the logon screen
+  // is built; versionInfo() takes the version reply.
+  void reportDeviceBesideNextScreen();
+  void prepareLogonPage();
 
   QPointer<platform::ui::ImageView> imageView_;
   QPointer<platform::ui::Button> cancelButton_;
   std::optional<Framework_WelcomeAD> welcomeADDic_;
   std::shared_ptr<platform::dispatch::Cancellable> pendingEntry_;
+  std::future<std::shared_ptr<ResponseVO>> pendingVersionReply_;
+  std::shared_ptr<platform::ui::ViewController> preparedLogon_;
   int entryCount_ = 0;
   bool entered_ = false;
 };
