@@ -29,6 +29,7 @@
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
+#include "support/UiTest.h"
 #include "util/Views/NetWorkFile.h"
 
 namespace {
@@ -326,6 +327,19 @@ TEST_F(WelcomeFlowTest, TheDrawnLaunchPictureIsKeptForTheNextStart) {
     EXPECT_EQ(shown, drawn);
   }
   DeviceInfo::setCellularDataRestrictionOverride(std::nullopt);
+}
+
+// The version request is sent once even when it fails: the device report
+// and the launch flow share its reply instead of each asking again.
+TEST_F(WelcomeFlowTest, AFailedVersionRequestIsSentOnce) {
+  Framework_NSUserDefaultsTools::setActiveCode(std::string());
+  userMarket().script("versionno", {sim::Reply::withStatus(500), sim::Reply::withStatus(500)});
+  auto welcome = showWelcome();
+  welcome->runLaunchFlow();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return rootIsLogon(); }));
+  EXPECT_EQ(server.requestsNamed("versionno").size(), 1u);
+  EXPECT_EQ(server.requestsNamed("startdeviceinfo").size(), 1u);
+  testsupport::ui::answerLeftAlerts(window);
 }
 
 TEST_F(WelcomeFlowTest, RememberedPinsReachesTheTabRootInOrder) {
