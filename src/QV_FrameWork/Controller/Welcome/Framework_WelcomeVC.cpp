@@ -469,7 +469,10 @@ void Framework_WelcomeVC::reportDeviceBesideNextScreen() {
     return;
   }
   const std::string currentVersion = QCoreApplication::applicationVersion().toStdString();
-  pendingVersionReply_ = std::async(std::launch::async, [channel, request, currentVersion] {
+  // On the worker pool, whose running requests the client waits for at exit.
+  auto reply = std::make_shared<std::promise<std::shared_ptr<ResponseVO>>>();
+  pendingVersionReply_ = reply->get_future();
+  platform::dispatch::globalQueue().async([reply, channel, request, currentVersion] {
     std::shared_ptr<ResponseVO> version;
     std::exception_ptr failure;
     try {
@@ -479,8 +482,8 @@ void Framework_WelcomeVC::reportDeviceBesideNextScreen() {
     }
     if (!failure && welcomeVersionAnswered(version)) request->appVersion = currentVersion;
     (void)sendWelcomeDeviceReport(*channel, request, kDeviceReportAttempts);
-    if (failure) std::rethrow_exception(failure);
-    return version;
+    if (failure) reply->set_exception(failure);
+    else reply->set_value(std::move(version));
   });
   prepareLogonPage();
   pendingVersionReply_.wait();
