@@ -302,13 +302,15 @@ class Runner : public QObject {
       finished_ = true;
       return;  // the process runs on until something else ends it
     }
+    const json& step = steps_[index_];
     // A synchronous request waits in a nested event loop; like a user, the
-    // script acts only when the main thread is back at its own loop.
-    if (QThread::currentThread()->loopLevel() > 1) {
+    // script acts only when the main thread is back at its own loop. Looking
+    // for a screen is no act: a screen shown while a request is awaited is
+    // seen then, not up to a poll later when the request has returned.
+    if (QThread::currentThread()->loopLevel() > 1 && !step.contains("waitForScreen")) {
       QTimer::singleShot(kPollMs, this, [this] { runStep(); });
       return;
     }
-    const json& step = steps_[index_];
     try {
       if (step.contains("waitForScreen")) {
         const std::string name = step.at("waitForScreen").get<std::string>();

@@ -119,7 +119,8 @@ QPixmap Bundle::image(std::string_view name) const {
     const QString key = QString::fromStdString(file->string());
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-      if (!pixmap.load(key)) continue;
+      pixmap = QPixmap::fromImage(Image::decodeFile(*file));
+      if (pixmap.isNull()) continue;
       pixmap.setDevicePixelRatio(ratio);
       QPixmapCache::insert(key, pixmap);
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/Images.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
@@ -50,7 +52,36 @@ void drawPart(QPainter& p, const QImage& img, const QRectF& dst, const QRectF& s
   p.restore();
 }
 
+// The format named by a picture's first bytes, or empty when they name none
+// of the formats pictures reach the client in.
+QByteArray formatOfContent(const QByteArray& head) {
+  if (head.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
+  if (head.startsWith("\xff\xd8\xff")) return QByteArrayLiteral("jpeg");
+  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QByteArrayLiteral("gif");
+  return {};
+}
+
+QImage decodeFrom(QIODevice& device) {
+  const QByteArray format = formatOfContent(device.peek(8));
+  QImageReader reader(&device, format);
+  reader.setAutoDetectImageFormat(format.isEmpty());
+  return reader.read();
+}
+
 }  // namespace
+
+QImage Image::decodeFile(const std::filesystem::path& file) {
+  QFile device(QString::fromStdString(file.string()));
+  if (!device.open(QIODevice::ReadOnly)) return {};
+  return decodeFrom(device);
+}
+
+QImage Image::decodeBytes(const QByteArray& bytes) {
+  QByteArray data = bytes;
+  QBuffer device(&data);
+  if (!device.open(QIODevice::ReadOnly)) return {};
+  return decodeFrom(device);
+}
 
 Image::Image(QImage image, double scale) : image_(std::move(image)), scale_(scale > 0 ? scale : 1.0) {}
 
@@ -63,14 +94,12 @@ Image Image::fromFile(const std::filesystem::path& file, double drawingScale) {
     for (int s : {3, 2}) {
       std::filesystem::path variant =
           path.parent_path() / (stem + "@" + std::to_string(s) + "x" + path.extension().string());
-      QImage img;
-      if (std::filesystem::exists(variant) && img.load(QString::fromStdString(variant.string()))) {
-        return Image(std::move(img), s);
-      }
+      if (!std::filesystem::exists(variant)) continue;
+      if (QImage img = decodeFile(variant); !img.isNull()) return Image(std::move(img), s);
     }
   }
-  QImage img;
-  if (!img.load(QString::fromStdString(path.string()))) return missingArtwork();
+  QImage img = decodeFile(path);
+  if (img.isNull()) return missingArtwork();
   double scale = 1.0;
   if (hasScaleSuffix(stem)) scale = stem[stem.size() - 2] - '0';
   return Image(std::move(img), scale > 0 ? scale : 1.0);
@@ -84,6 +113,7 @@ Image Image::missingArtwork() {
 
 Image Image::fromDrawing(const std::filesystem::path& svgFile, double scale) {
   QImageReader reader(QString::fromStdString(svgFile.string()), "svg");
+  reader.setAutoDetectImageFormat(false);  // only the SVG plugin is loaded
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) return missingArtwork();
   reader.setScaledSize(QSize(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale))));

@@ -39,6 +39,13 @@ class Image {
   // A plain image of one colour, `size` points at scale 1.
   static Image withColor(const QColor& color, QSizeF size = QSizeF(1, 1));
 
+  // Decode a picture file or its bytes; a null image when they hold none.
+  // PNG, JPEG and GIF are told by their first bytes, so Qt loads at most the
+  // one plugin the format needs instead of loading and asking every image
+  // plugin in turn; anything else is left to Qt to recognise.
+  static QImage decodeFile(const std::filesystem::path& file);
+  static QImage decodeBytes(const QByteArray& bytes);
+
   bool isNull() const { return image_.isNull(); }
   // A null image that stands for artwork asked for by name that is not
   // there (yet): image controls draw a placeholder for it (drawPlaceholder).

@@ -142,7 +142,7 @@ bool fileExists(const fs::path& file) {
 platform::ui::Image decodeImage(const fs::path& file) {
   std::string bytes;
   if (!platform::paths::readFile(file, bytes)) return {};
-  QImage image = QImage::fromData(QByteArray::fromStdString(bytes));
+  QImage image = platform::ui::Image::decodeBytes(QByteArray::fromStdString(bytes));
   if (image.isNull()) return {};
   return platform::ui::Image(std::move(image), 1.0);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -218,6 +220,51 @@ TEST(ImageTest, FilesPreferTheirDoubleScaleVariant) {
   EXPECT_TRUE(Image::fromFile(dir.filePath(QStringLiteral("missing.png")).toStdString()).isNull());
   EXPECT_EQ(Image::withColor(Qt::red, QSizeF(3, 2)).size(), QSizeF(3, 2));
   EXPECT_EQ(img.scaled(QSizeF(10, 5)).size(), QSizeF(10, 5));
+}
+
+// Pictures are told by their bytes, whatever their file is called; what no
+// known signature names is still left to Qt to recognise.
+TEST(ImageTest, PicturesDecodeByTheirContentWhateverTheirName) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage picture(6, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  auto encoded = [&picture](const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+  };
+  // The least GIF: one pixel (Qt writes no GIF).
+  static const char kGif[] =
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x00\x00\x00\x00\x00,"
+      "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QSize size;
+  } cases[] = {
+      {"png", encoded("png"), QSize(6, 4)},
+      {"jpeg", encoded("jpeg"), QSize(6, 4)},
+      {"bmp (no signature of ours)", encoded("bmp"), QSize(6, 4)},
+      {"gif", QByteArray(kGif, sizeof kGif - 1), QSize(1, 1)},
+      {"not a picture", QByteArrayLiteral("<html>404</html>"), QSize(0, 0)},
+      {"a PNG signature and nothing more", QByteArrayLiteral("\x89PNG\r\n\x1a\n"), QSize(0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.isEmpty());
+    EXPECT_EQ(Image::decodeBytes(c.bytes).size(), c.size);
+    // Saved under a name that says otherwise, as a cache file can be.
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.bytes);
+    file.close();
+    EXPECT_EQ(Image::decodeFile(path.toStdString()).size(), c.size);
+  }
+  EXPECT_TRUE(Image::decodeFile(dir.filePath(QStringLiteral("missing.png")).toStdString()).isNull());
 }
 
 }  // namespace

@@ -240,8 +240,8 @@ platform::ui::Image welcomeLaunchImage(const std::filesystem::path& name, double
   const bool drawn = !std::filesystem::exists(name, error) && std::filesystem::is_regular_file(drawing, error);
   const auto cacheFile = drawn ? welcomeLaunchCacheFile(drawing, pixelRatio) : std::nullopt;
   if (cacheFile) {
-    QImage cached;
-    if (cached.load(QString::fromStdString(cacheFile->string()), "PNG")) return platform::ui::Image(cached, pixelRatio);
+    if (QImage cached = platform::ui::Image::decodeFile(*cacheFile); !cached.isNull())
+      return platform::ui::Image(std::move(cached), pixelRatio);
   }
   platform::ui::Image image = platform::ui::Image::fromFile(name, pixelRatio);
   if (cacheFile && !image.isNull()) {
