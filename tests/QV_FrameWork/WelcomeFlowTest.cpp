@@ -323,8 +323,12 @@ TEST_F(WelcomeFlowTest, TheDrawnLaunchPictureIsKeptForTheNextStart) {
   for (const bool damaged : {false, true}) {
     SCOPED_TRACE(damaged ? "damaged bitmap" : "kept bitmap");
     if (damaged) std::ofstream(keptFiles().front(), std::ios::trunc) << "not a picture";
-    const QImage shown = showWelcome()->imageView()->image().qimage().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(shown, drawn);
+    const QImage kept = showWelcome()->imageView()->image().qimage();
+    EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32), drawn);
+    // The opaque picture is kept without alpha, so it is drawn by copying.
+    if (!damaged) {
+      EXPECT_FALSE(kept.hasAlphaChannel());
+    }
   }
   DeviceInfo::setCellularDataRestrictionOverride(std::nullopt);
 }

@@ -228,9 +228,24 @@ std::optional<std::filesystem::path> welcomeLaunchCacheFile(const std::filesyste
   if (error) return std::nullopt;
   const auto time = std::filesystem::last_write_time(drawing, error);
   if (error) return std::nullopt;
+  // "rgb": bitmaps kept before opaque ones lost their alpha are not reused.
   const std::string key = drawing.string() + '\n' + std::to_string(size) + '\n' +
-                          std::to_string(time.time_since_epoch().count()) + '\n' + std::to_string(pixelRatio);
+                          std::to_string(time.time_since_epoch().count()) + '\n' + std::to_string(pixelRatio) +
+                          "\nrgb";
   return platform::paths::buffer() / "LaunchImage" / (platform::crypto::md5Hex(key) + ".png");
+}
+
+// The bitmap to keep: an opaque picture without its alpha channel. It then
+// decodes to a format that is drawn by copying, where a picture with alpha
+// is blended pixel by pixel (several ms for a screen-sized one).
+QImage welcomeBitmapToKeep(const QImage& drawn) {
+  if (!drawn.hasAlphaChannel()) return drawn;
+  const QImage pixels = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    if (!std::all_of(line, line + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) return drawn;
+  }
+  return pixels.convertToFormat(QImage::Format_RGB32);
 }
 
 platform::ui::Image welcomeLaunchImage(const std::filesystem::path& name, double pixelRatio) {
@@ -250,7 +265,7 @@ platform::ui::Image welcomeLaunchImage(const std::filesystem::path& name, double
     platform::dispatch::globalQueue().async([file = *cacheFile, bitmap = image.qimage()] {
       QByteArray bytes;
       QBuffer buffer(&bytes);
-      if (buffer.open(QIODevice::WriteOnly) && bitmap.save(&buffer, "PNG"))
+      if (buffer.open(QIODevice::WriteOnly) && welcomeBitmapToKeep(bitmap).save(&buffer, "PNG"))
         (void)platform::paths::writeFileAtomically(file, std::string_view(bytes.constData(), std::size_t(bytes.size())));
     });
   }
