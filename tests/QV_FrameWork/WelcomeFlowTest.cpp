@@ -7,7 +7,6 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "StoreFixture.h"
 #include "central/CommonRequestsDefaults.h"
 #include "central/FrameListsDefaults.h"
+#include "platform/foundation/DispatchWorkers.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/ProcessExit.h"
 #include "platform/services/DeviceInfo.h"
@@ -303,33 +303,22 @@ TEST_F(WelcomeFlowTest, TheLaunchPictureIsHeldOnlyWhileTheScreenShows) {
   DeviceInfo::setCellularDataRestrictionOverride(std::nullopt);
 }
 
-// The drawn launch picture is kept as a bitmap after the first start; later
-// starts show the same picture from it, and a damaged bitmap is drawn again.
+// The drawn launch picture is kept as pixels after the first start; later
+// starts show the same picture from them, without alpha, so it is copied
+// onto the window instead of blended.
 TEST_F(WelcomeFlowTest, TheDrawnLaunchPictureIsKeptForTheNextStart) {
   using platform::services::DeviceInfo;
   Framework_WelcomeVC::setReachability([] { return false; });
   DeviceInfo::setCellularDataRestrictionOverride(platform::services::CellularDataRestriction::Restricted);
-  const std::filesystem::path folder = platform::paths::buffer() / "LaunchImage";
-  const auto keptFiles = [&folder] {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) files.push_back(entry.path());
-    return files;
-  };
-  const QImage drawn = showWelcome()->imageView()->image().qimage().convertToFormat(QImage::Format_ARGB32);
+  std::error_code ignored;
+  std::filesystem::remove_all(platform::paths::buffer() / "Drawings", ignored);
+  const QImage drawn = showWelcome()->imageView()->image().qimage();
   ASSERT_FALSE(drawn.isNull());
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return keptFiles().size() == 1; }));
-
-  for (const bool damaged : {false, true}) {
-    SCOPED_TRACE(damaged ? "damaged bitmap" : "kept bitmap");
-    if (damaged) std::ofstream(keptFiles().front(), std::ios::trunc) << "not a picture";
-    const QImage kept = showWelcome()->imageView()->image().qimage();
-    EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32), drawn);
-    // The opaque picture is kept without alpha, so it is drawn by copying.
-    if (!damaged) {
-      EXPECT_FALSE(kept.hasAlphaChannel());
-    }
-  }
+  EXPECT_TRUE(drawn.hasAlphaChannel()) << "drawn afresh, as rendered";
+  ASSERT_TRUE(platform::dispatch::waitForWorkers(std::chrono::seconds(10)));
+  const QImage kept = showWelcome()->imageView()->image().qimage();
+  EXPECT_FALSE(kept.hasAlphaChannel());
+  EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
   DeviceInfo::setCellularDataRestrictionOverride(std::nullopt);
 }
 

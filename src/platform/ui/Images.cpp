@@ -1,12 +1,25 @@
 #include "platform/ui/Images.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Paths.h"
 
 namespace platform::ui {
 
@@ -68,6 +81,127 @@ QImage decodeFrom(QIODevice& device) {
   return reader.read();
 }
 
+// Drawings rendered once are kept as plain pixels in the caches, so a later
+// start copies them instead of loading the SVG renderer and drawing again
+// (a screen-sized drawing took several ms to render, a PNG of it 7 ms to
+// decode). The name covers the drawing's path, size and time and the scale.
+struct KeptDrawingHeader {
+  char magic[8];
+  std::uint32_t width;
+  std::uint32_t height;
+  std::uint32_t format;  // QImage::Format, RGB32 or ARGB32_Premultiplied
+  std::uint32_t reserved;
+};
+constexpr char kKeptDrawingMagic[8] = {'V', 'E', 'L', 'K', 'P', 'I', 'X', '1'};
+constexpr std::uint32_t kKeptDrawingMaxSide = 8192;
+
+std::optional<std::filesystem::path> keptDrawingFile(const std::filesystem::path& svgFile, double scale) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(svgFile, error);
+  if (error) return std::nullopt;
+  const auto time = std::filesystem::last_write_time(svgFile, error);
+  if (error) return std::nullopt;
+  const std::filesystem::path absolute = std::filesystem::absolute(svgFile, error);
+  if (error) return std::nullopt;
+  const QByteArray key = QByteArray::fromStdString(absolute.string() + '\n' + std::to_string(size) + '\n' +
+                                                   std::to_string(time.time_since_epoch().count()) + '\n' +
+                                                   std::to_string(scale));
+  const QByteArray name = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
+  return paths::buffer() / "Drawings" / (name.toStdString() + ".pixels");
+}
+
+// Reads exactly `size` bytes; false on an error or a short file.
+bool readFully(int fd, void* into, std::size_t size) {
+  auto* at = static_cast<char*>(into);
+  while (size > 0) {
+    const ssize_t got = ::read(fd, at, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += got;
+    size -= std::size_t(got);
+  }
+  return true;
+}
+
+// Pixels of a large picture in memory mapped for them alone, its pages made
+// present in one call: touching them one by one as the read fills them cost
+// more than the copy itself (a screen-sized picture has hundreds of pages).
+struct MappedPixels {
+  void* base;
+  std::size_t length;
+};
+void unmapPixels(void* info) {
+  auto* pixels = static_cast<MappedPixels*>(info);
+  ::munmap(pixels->base, pixels->length);
+  delete pixels;
+}
+constexpr std::size_t kMappedPixelsFrom = 256 * 1024;
+
+// The kept pixels, or a null image when the file is missing or not one of ours.
+QImage readKeptDrawing(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  KeptDrawingHeader header{};
+  if (::fstat(fd, &info) != 0 || !readFully(fd, &header, sizeof header)) return {};
+  if (std::memcmp(header.magic, kKeptDrawingMagic, sizeof header.magic) != 0) return {};
+  const auto format = static_cast<QImage::Format>(header.format);
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return {};
+  if (header.width == 0 || header.height == 0 || header.width > kKeptDrawingMaxSide ||
+      header.height > kKeptDrawingMaxSide)
+    return {};
+  const std::size_t rowBytes = std::size_t(header.width) * 4;
+  const std::size_t length = rowBytes * header.height;
+  // The size is checked against the file before anything is allocated for it.
+  if (std::uint64_t(info.st_size) != sizeof header + length) return {};
+  if (length < kMappedPixelsFrom) {
+    QImage image(int(header.width), int(header.height), format);
+    if (image.isNull() || image.bytesPerLine() != qsizetype(rowBytes) || !readFully(fd, image.bits(), length))
+      return {};
+    return image;
+  }
+  void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (base == MAP_FAILED) return {};
+  if (!readFully(fd, base, length)) {
+    ::munmap(base, length);
+    return {};
+  }
+  return QImage(static_cast<uchar*>(base), int(header.width), int(header.height), qsizetype(rowBytes), format,
+                unmapPixels, new MappedPixels{base, length});
+}
+
+// The pixels to keep: an opaque drawing loses its alpha channel, so it is
+// later drawn by copying instead of being blended pixel by pixel.
+QImage pixelsToKeep(const QImage& drawn) {
+  QImage pixels = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    if (!std::all_of(line, line + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) return pixels;
+  }
+  return pixels.convertToFormat(QImage::Format_RGB32);
+}
+
+void keepDrawing(const std::filesystem::path& file, const QImage& drawn) {
+  const QImage pixels = pixelsToKeep(drawn);
+  if (pixels.isNull()) return;
+  KeptDrawingHeader header{};
+  std::memcpy(header.magic, kKeptDrawingMagic, sizeof header.magic);
+  header.width = std::uint32_t(pixels.width());
+  header.height = std::uint32_t(pixels.height());
+  header.format = std::uint32_t(pixels.format());
+  const std::size_t rowBytes = std::size_t(pixels.width()) * 4;
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes.reserve(sizeof header + rowBytes * std::size_t(pixels.height()));
+  for (int y = 0; y < pixels.height(); ++y)
+    bytes.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
+  // A failed write only means the next start draws it again.
+  (void)paths::writeFileAtomically(file, bytes);
+}
+
 }  // namespace
 
 QImage Image::decodeFile(const std::filesystem::path& file) {
@@ -112,6 +246,10 @@ Image Image::missingArtwork() {
 }
 
 Image Image::fromDrawing(const std::filesystem::path& svgFile, double scale) {
+  const auto keptFile = keptDrawingFile(svgFile, scale);
+  if (keptFile) {
+    if (QImage kept = readKeptDrawing(*keptFile); !kept.isNull()) return Image(std::move(kept), scale);
+  }
   QImageReader reader(QString::fromStdString(svgFile.string()), "svg");
   reader.setAutoDetectImageFormat(false);  // only the SVG plugin is loaded
   const QSize size = reader.size();
@@ -119,6 +257,8 @@ Image Image::fromDrawing(const std::filesystem::path& svgFile, double scale) {
   reader.setScaledSize(QSize(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale))));
   QImage image = reader.read();
   if (image.isNull()) return missingArtwork();
+  // Kept beside the caller's work, never in its way.
+  if (keptFile) dispatch::globalQueue().async([file = *keptFile, image] { keepDrawing(file, image); });
   return Image(std::move(image), scale);
 }
 

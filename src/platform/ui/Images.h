@@ -34,7 +34,9 @@ class Image {
   // gives the drawing (fromDrawing) at `drawingScale`. A null image when
   // nothing loads, marked as missing artwork.
   static Image fromFile(const std::filesystem::path& file, double drawingScale = kDrawingScale);
-  // Renders an SVG file at `scale` pixels per point of its own size.
+  // Renders an SVG file at `scale` pixels per point of its own size. The
+  // pixels are kept in the caches, and later calls (in this or a later
+  // process) read them instead while the file is unchanged.
   static Image fromDrawing(const std::filesystem::path& svgFile, double scale = kDrawingScale);
   // A plain image of one colour, `size` points at scale 1.
   static Image withColor(const QColor& color, QSizeF size = QSizeF(1, 1));

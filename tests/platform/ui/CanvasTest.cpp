@@ -7,9 +7,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/DispatchWorkers.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Images.h"
 #include "support/Pump.h"
@@ -265,6 +270,70 @@ TEST(ImageTest, PicturesDecodeByTheirContentWhateverTheirName) {
     EXPECT_EQ(Image::decodeFile(path.toStdString()).size(), c.size);
   }
   EXPECT_TRUE(Image::decodeFile(dir.filePath(QStringLiteral("missing.png")).toStdString()).isNull());
+}
+
+// Drawings are rendered once and then read from the kept pixels until the
+// drawing changes; a kept file that is not whole is drawn again.
+TEST(ImageTest, DrawingsAreKeptAsPixelsUntilTheirFileChanges) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path drawing = dir.filePath(QStringLiteral("mark.svg")).toStdString();
+  const auto draw = [&drawing](int width, const char* body) {
+    std::ofstream(drawing, std::ios::trunc) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << width
+                                            << "' height='8'>" << body << "</svg>";
+  };
+  const std::filesystem::path folder = platform::paths::buffer() / "Drawings";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  const auto keptFile = [&folder]() -> std::filesystem::path {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+      if (entry.path().extension() == ".pixels") return entry.path();
+    return {};
+  };
+  const auto argb = [](const Image& image) { return image.qimage().convertToFormat(QImage::Format_ARGB32); };
+
+  draw(10, "<rect width='10' height='8' fill='#c02020'/>");
+  const Image drawn = Image::fromDrawing(drawing, 2);
+  ASSERT_EQ(drawn.qimage().size(), QSize(20, 16));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !keptFile().empty(); }));
+  const Image kept = Image::fromDrawing(drawing, 2);
+  EXPECT_EQ(argb(kept), argb(drawn));
+  EXPECT_EQ(kept.scale(), 2);
+  EXPECT_FALSE(kept.qimage().hasAlphaChannel()) << "an opaque drawing is kept without alpha";
+
+  const std::filesystem::path file = keptFile();
+  std::string whole;
+  ASSERT_TRUE(platform::paths::readFile(file, whole));
+  std::string huge = whole.substr(0, 24);
+  huge[8] = huge[9] = huge[12] = huge[13] = '\xff';  // 65535 x 65535 claimed, 16 x 20 held
+  const struct {
+    const char* name;
+    std::string bytes;
+  } damaged[] = {
+      {"empty", ""},
+      {"header only", whole.substr(0, 24)},
+      {"one pixel short", whole.substr(0, whole.size() - 4)},
+      {"not ours", "P6\n20 16\n255\n" + std::string(20 * 16 * 3, '\x40')},
+      {"a size it does not hold", huge + whole.substr(24)},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::trunc | std::ios::binary) << c.bytes;
+    EXPECT_EQ(argb(Image::fromDrawing(drawing, 2)), argb(drawn));
+    ASSERT_TRUE(platform::dispatch::waitForWorkers(std::chrono::seconds(10)));
+  }
+
+  // A changed drawing is drawn anew, not taken from the pixels of the old one;
+  // one with transparent parts keeps its alpha.
+  draw(12, "<circle cx='6' cy='4' r='3' fill='#2040c0'/>");
+  const Image changed = Image::fromDrawing(drawing, 2);
+  ASSERT_EQ(changed.qimage().size(), QSize(24, 16));
+  ASSERT_TRUE(platform::dispatch::waitForWorkers(std::chrono::seconds(10)));
+  const Image keptAgain = Image::fromDrawing(drawing, 2);
+  EXPECT_TRUE(keptAgain.qimage().hasAlphaChannel());
+  EXPECT_EQ(argb(keptAgain), argb(changed));
+  EXPECT_EQ(argb(keptAgain).pixelColor(0, 0).alpha(), 0);
 }
 
 }  // namespace

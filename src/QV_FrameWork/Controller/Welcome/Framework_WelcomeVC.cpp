@@ -1,6 +1,5 @@
 #include "QV_FrameWork/Controller/Welcome/Framework_WelcomeVC.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QSysInfo>
@@ -12,7 +11,6 @@
 #include <atomic>
 #include <charconv>
 #include <exception>
-#include <filesystem>
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -30,9 +28,7 @@
 #include "QV_FrameWork/Utils/Lists/Framework_UploadMemberInfo.h"
 #include "QV_FrameWork/Utils/Migration/Framework_TransitionTools.h"
 #include "QV_FrameWork/Utils/Sync/Framework_GetTarloBandingTraderInfoTools.h"
-#include "platform/crypto/Crypto.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Paths.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
@@ -215,64 +211,6 @@ class Framework_LogonPlaceholderVC final : public platform::ui::ViewController {
 };
 }  // namespace
 
-// ---- launch image ----
-
-namespace {
-// The drawn launch image is rendered once and kept as a bitmap in the
-// module caches, named after the drawing (path, size, time) and the pixel
-// ratio: drawing it at every start (its text needs the CJK font, its
-// renderer a plugin) cost more than the rest of the welcome screen.
-std::optional<std::filesystem::path> welcomeLaunchCacheFile(const std::filesystem::path& drawing, double pixelRatio) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(drawing, error);
-  if (error) return std::nullopt;
-  const auto time = std::filesystem::last_write_time(drawing, error);
-  if (error) return std::nullopt;
-  // "rgb": bitmaps kept before opaque ones lost their alpha are not reused.
-  const std::string key = drawing.string() + '\n' + std::to_string(size) + '\n' +
-                          std::to_string(time.time_since_epoch().count()) + '\n' + std::to_string(pixelRatio) +
-                          "\nrgb";
-  return platform::paths::buffer() / "LaunchImage" / (platform::crypto::md5Hex(key) + ".png");
-}
-
-// The bitmap to keep: an opaque picture without its alpha channel. It then
-// decodes to a format that is drawn by copying, where a picture with alpha
-// is blended pixel by pixel (several ms for a screen-sized one).
-QImage welcomeBitmapToKeep(const QImage& drawn) {
-  if (!drawn.hasAlphaChannel()) return drawn;
-  const QImage pixels = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < pixels.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-    if (!std::all_of(line, line + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) return drawn;
-  }
-  return pixels.convertToFormat(QImage::Format_RGB32);
-}
-
-platform::ui::Image welcomeLaunchImage(const std::filesystem::path& name, double pixelRatio) {
-  std::filesystem::path drawing = name;
-  drawing.replace_extension(".svg");
-  std::error_code error;
-  const bool drawn = !std::filesystem::exists(name, error) && std::filesystem::is_regular_file(drawing, error);
-  const auto cacheFile = drawn ? welcomeLaunchCacheFile(drawing, pixelRatio) : std::nullopt;
-  if (cacheFile) {
-    if (QImage cached = platform::ui::Image::decodeFile(*cacheFile); !cached.isNull())
-      return platform::ui::Image(std::move(cached), pixelRatio);
-  }
-  platform::ui::Image image = platform::ui::Image::fromFile(name, pixelRatio);
-  if (cacheFile && !image.isNull()) {
-    // Written beside the launch, never in its way; a failed write only
-    // means the next start draws it again.
-    platform::dispatch::globalQueue().async([file = *cacheFile, bitmap = image.qimage()] {
-      QByteArray bytes;
-      QBuffer buffer(&bytes);
-      if (buffer.open(QIODevice::WriteOnly) && welcomeBitmapToKeep(bitmap).save(&buffer, "PNG"))
-        (void)platform::paths::writeFileAtomically(file, std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    });
-  }
-  return image;
-}
-}  // namespace
-
 // ---- screen ----
 
 Framework_WelcomeVC::Framework_WelcomeVC() = default;
@@ -302,6 +240,10 @@ void Framework_WelcomeVC::viewDidLoad() {
   cancelButton_->addAction([self = QPointer<Framework_WelcomeVC>(this)](platform::ui::Button&) {
     if (self) self->cancelButtonClicked();
   });
+  // The logon screen depends neither on the start-up documents nor on the
+  // store: it is built now, while the launch waits for those documents,
+  // instead of after them. A launch that goes elsewhere drops it.
+  if (!Framework_NSUserDefaultsTools::isFirstLoad()) prepareLogonPage();
 }
 
 void Framework_WelcomeVC::viewDidLayoutSubviews() {
@@ -315,7 +257,9 @@ void Framework_WelcomeVC::showLaunchImage() {
   // drawn at the screen's own pixel ratio: a screen-sized picture drawn
   // twice as large only to be scaled down costs start-up time and memory.
   const double pixelRatio = std::max(1.0, view()->devicePixelRatioF());
-  imageView_->setImage(welcomeLaunchImage(platform::ui::Bundle::main().path() / kLaunchImageName, pixelRatio));
+  // A drawn launch image is rendered once and then read from the caches.
+  imageView_->setImage(
+      platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / kLaunchImageName, pixelRatio));
 }
 
 void Framework_WelcomeVC::viewWillAppear(bool) {
