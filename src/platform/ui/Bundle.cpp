@@ -115,7 +115,8 @@ QPixmap Bundle::image(std::string_view name) const {
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
   for (const auto& [suffix, ratio] : {std::pair{"@2x.png", 2.0}, std::pair{".png", 1.0}}) {
     const auto file = pathForResource(base + suffix);
-    if (!file) continue;
+    // A drawing standing for the PNG name is rendered below, at its scale.
+    if (!file || file->extension() == ".svg") continue;
     const QString key = QString::fromStdString(file->string());
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {

@@ -171,7 +171,10 @@ void WebShop_WebVC::setNavigationItemTitle(const QString& title) {
   auto* logo = new QLabel(container);
   logo->setObjectName(QStringLiteral("logo"));
   const QPixmap image = platform::ui::Bundle::named(WebShop_UtilToos::kBundleName).image("logo");
-  if (!image.isNull()) logo->setPixmap(image.scaled(20, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  // 20 x 30 points, in the pixels of the picture's own ratio (it keeps it).
+  if (!image.isNull())
+    logo->setPixmap(
+        image.scaled(QSize(20, 30) * image.devicePixelRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   logo->setAlignment(Qt::AlignCenter);
   logo->setGeometry(0, 0, 20, 30);
   auto* label = new QLabel(title, container);

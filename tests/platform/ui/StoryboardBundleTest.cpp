@@ -187,11 +187,14 @@ TEST_F(BundleTest, UnreadableTablesMeanEveryKeyIsMissing) {
   EXPECT_FALSE(Bundle(folder / "absent.bundle").exists());
 }
 
-TEST_F(BundleTest, ImagesPreferTheDoubleScaleFile) {
+TEST_F(BundleTest, ImagesPreferTheDoubleScaleFileAndDrawingsTheirDrawingScale) {
   writeImage("zixuan.png", 20);
   writeImage("zixuan@2x.png", 40);
   writeImage("close.png", 30);
   writeImage("icons/jiaoyi@2x.png", 50);
+  // A drawing answers for its PNG name, rendered at two pixels per point.
+  write("mark.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='22' height='16'><rect width='22' height='16'/></svg>");
   Bundle bundle(folder);
 
   struct Case {
@@ -200,7 +203,8 @@ TEST_F(BundleTest, ImagesPreferTheDoubleScaleFile) {
     double ratio;
   };
   for (const Case& c : {Case{"zixuan", {20, 20}, 2.0}, Case{"zixuan.png", {20, 20}, 2.0},
-                        Case{"close", {30, 30}, 1.0}, Case{"icons/jiaoyi.png", {25, 25}, 2.0}}) {
+                        Case{"close", {30, 30}, 1.0}, Case{"icons/jiaoyi.png", {25, 25}, 2.0},
+                        Case{"mark.png", {22, 16}, 2.0}, Case{"mark", {22, 16}, 2.0}}) {
     SCOPED_TRACE(c.name);
     const QPixmap image = bundle.image(c.name);
     ASSERT_FALSE(image.isNull());
