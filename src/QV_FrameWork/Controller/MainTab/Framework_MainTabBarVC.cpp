@@ -116,6 +116,13 @@ bool Framework_MainTabBarVC::rotateWindow() {
   return true;
 }
 
+std::shared_ptr<ViewController> Framework_MainTabBarVC::makeMainPage() {
+  namespace names = framework_storyboards;
+  auto mainPage = Storyboard(names::kMainPage).instantiateViewControllerWithIdentifier(names::kMainPageNavigation);
+  if (!mainPage) mainPage = placeholderNavigation(kTabs[kMainPageIndex].titleKey);  // main page not registered yet
+  return mainPage;
+}
+
 void Framework_MainTabBarVC::viewDidLoad() {
   TabBarController::viewDidLoad();
   setDelegate(this);
@@ -124,8 +131,9 @@ void Framework_MainTabBarVC::viewDidLoad() {
   connect(turn, &QShortcut::activated, this, [this] { rotateWindow(); });
 
   namespace names = framework_storyboards;
-  auto mainPage = Storyboard(names::kMainPage).instantiateViewControllerWithIdentifier(names::kMainPageNavigation);
-  if (!mainPage) mainPage = placeholderNavigation(kTabs[kMainPageIndex].titleKey);  // main page not registered yet
+  std::shared_ptr<ViewController> mainPage = std::move(preparedMainPage_);
+  preparedMainPage_.reset();
+  if (!mainPage) mainPage = makeMainPage();
   const Storyboard replaceNull(names::kReplaceNull);
   std::vector<std::shared_ptr<ViewController>> tabs = {
       std::move(mainPage),

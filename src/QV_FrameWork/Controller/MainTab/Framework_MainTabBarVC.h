@@ -88,6 +88,14 @@ class Framework_MainTabBarVC final : public platform::ui::TabBarController,
   // portrait. False when nothing turned.
   bool rotateWindow();
 
+  // The main page tab: its navigation with the main page as first screen.
+  static std::shared_ptr<platform::ui::ViewController> makeMainPage();
+  // A main page tab built ahead (made by makeMainPage, its view loaded) for
+  // this tab root to take instead of building one when its view loads.
+  void setPreparedMainPage(std::shared_ptr<platform::ui::ViewController> mainPage) {
+    preparedMainPage_ = std::move(mainPage);
+  }
+
   const std::optional<std::string>& quotationType() const { return quotationType_; }
   void setQuotationType(std::optional<std::string> type) { quotationType_ = std::move(type); }
 
@@ -102,6 +110,7 @@ class Framework_MainTabBarVC final : public platform::ui::TabBarController,
   void selectQuotationTab(int index);
 
   std::optional<std::string> quotationType_;
+  std::shared_ptr<platform::ui::ViewController> preparedMainPage_;
 };
 
 // Registers the tab root ("Framework_MainTabBarStoryboard", initial screen),

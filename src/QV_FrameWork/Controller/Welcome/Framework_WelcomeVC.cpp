@@ -20,6 +20,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
+#include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/Records/OrvaneLogonRecords.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
@@ -240,10 +241,14 @@ void Framework_WelcomeVC::viewDidLoad() {
   cancelButton_->addAction([self = QPointer<Framework_WelcomeVC>(this)](platform::ui::Button&) {
     if (self) self->cancelButtonClicked();
   });
-  // The logon screen depends neither on the start-up documents nor on the
-  // store: it is built now, while the launch waits for those documents,
-  // instead of after them. A launch that goes elsewhere drops it.
-  if (!Framework_NSUserDefaultsTools::isFirstLoad()) prepareLogonPage();
+  // The logon screen and the main page depend neither on the start-up
+  // documents nor on the store: the one the launch goes on to is built now,
+  // while the launch waits for those documents, instead of after them. A
+  // launch that goes elsewhere drops it.
+  if (!Framework_NSUserDefaultsTools::isFirstLoad()) {
+    prepareLogonPage();
+    prepareMainPage();
+  }
 }
 
 void Framework_WelcomeVC::viewDidLayoutSubviews() {
@@ -720,6 +725,14 @@ void Framework_WelcomeVC::prepareLogonPage() {
   preparedLogon_->loadViewIfNeeded();
 }
 
+void Framework_WelcomeVC::prepareMainPage() {
+  // Only a launch with a remembered logon goes on to the tab root.
+  const auto pins = Framework_NSUserDefaultsTools::activeCode();
+  if (preparedMainPage_ || !pins || pins->empty()) return;
+  preparedMainPage_ = Framework_MainTabBarVC::makeMainPage();
+  preparedMainPage_->loadViewIfNeeded();
+}
+
 void Framework_WelcomeVC::goLogonPage() {
   std::shared_ptr<platform::ui::ViewController> logon = std::move(preparedLogon_);
   preparedLogon_.reset();
@@ -728,8 +741,11 @@ void Framework_WelcomeVC::goLogonPage() {
 }
 
 void Framework_WelcomeVC::goMainPage() {
-  replaceRoot(targetWindow(), Storyboard("Framework_MainTabBarStoryboard").instantiateInitialViewController(),
-              "tab root");
+  auto root = Storyboard("Framework_MainTabBarStoryboard").instantiateInitialViewController();
+  if (auto* tabs = dynamic_cast<Framework_MainTabBarVC*>(root.get()))
+    tabs->setPreparedMainPage(std::move(preparedMainPage_));
+  preparedMainPage_.reset();
+  replaceRoot(targetWindow(), std::move(root), "tab root");
 }
 
 void Framework_registerWelcomeScreens() {

@@ -138,6 +138,7 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
   // is built; versionInfo() takes the version reply.
   void reportDeviceBesideNextScreen();
   void prepareLogonPage();
+  void prepareMainPage();
 
   QPointer<platform::ui::ImageView> imageView_;
   QPointer<platform::ui::Button> cancelButton_;
@@ -145,6 +146,7 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
   std::shared_ptr<platform::dispatch::Cancellable> pendingEntry_;
   std::future<std::shared_ptr<ResponseVO>> pendingVersionReply_;
   std::shared_ptr<platform::ui::ViewController> preparedLogon_;
+  std::shared_ptr<platform::ui::ViewController> preparedMainPage_;
   int entryCount_ = 0;
   bool entered_ = false;
 };
