@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
+#include <malloc.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -155,6 +156,14 @@ class StartupLoaderThreads {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pixel buffers (pictures, their scaled copies, backing stores) come and
+  // go in sizes of hundreds of KB. Allocations from 128 KB on always get
+  // memory of their own, given back when freed, instead of the default rule
+  // under which the threshold rises after the first such free and later
+  // buffers stay as holes in the heap. Two arenas serve the client's
+  // threads, where the default gives most threads one of their own.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_ARENA_MAX, 2);
   // The HTTP library and its dependency chain load beside the window's
   // set-up instead of in front of it or of the first request.
   // Fontconfig reads its configuration and font caches once per process; Qt

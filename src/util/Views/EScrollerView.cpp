@@ -67,6 +67,22 @@ bool isRemotePicture(const std::string& entry) {
   return entry.rfind("http://", 0) == 0 || entry.rfind("https://", 0) == 0;
 }
 
+// A downloaded picture reduced to the pixels its page shows (filling the
+// page at the screen's pixel ratio), at the same size in points. Banner
+// pictures come at twice the page's width and more: kept whole, each took
+// four times the memory it shows and was scaled down at every paint.
+platform::ui::Image fittedToPage(const platform::ui::Image& picture, QSizeF page, double pixelRatio) {
+  const QImage& pixels = picture.qimage();
+  if (pixels.isNull() || page.isEmpty() || pixelRatio <= 0) return picture;
+  const double fill =
+      std::max(page.width() * pixelRatio / pixels.width(), page.height() * pixelRatio / pixels.height());
+  if (fill >= 1) return picture;
+  const QSize size(std::max(1, int(std::ceil(pixels.width() * fill))),
+                   std::max(1, int(std::ceil(pixels.height() * fill))));
+  const QImage fitted = pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return platform::ui::Image(fitted, picture.scale() * fitted.width() / pixels.width());
+}
+
 }  // namespace
 
 EScrollerView* EScrollerView::initWithFrameRect(const QRect& frame, const std::vector<std::string>& imageArray,
@@ -124,9 +140,12 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
     }
     remotePages[entry].emplace_back(imageView);
   }
+  const QSizeF pageSize(width, height);
+  const double pixelRatio = devicePixelRatioF();
   const std::string& firstShown = imageArray_[1];
   if (const auto shown = remotePages.find(firstShown); shown != remotePages.end()) {
-    const platform::ui::Image cached = NetWorkFile::getLocalImageWithURL(firstShown, kImageDirectory);
+    const platform::ui::Image cached =
+        fittedToPage(NetWorkFile::getLocalImageWithURL(firstShown, kImageDirectory), pageSize, pixelRatio);
     if (!cached.isNull()) {
       for (const auto& page : shown->second)
         if (page) page->setImage(cached);
@@ -136,8 +155,9 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
   for (auto& [entry, pages] : remotePages) {
     // From the cache, else downloaded; a picture that cannot be had leaves
     // its pages empty.
-    platform::dispatch::globalQueue().async([pages = std::move(pages), entry = entry] {
-      const platform::ui::Image picture = NetWorkFile::getImageWithUrl(entry, kImageDirectory);
+    platform::dispatch::globalQueue().async([pages = std::move(pages), entry = entry, pageSize, pixelRatio] {
+      const platform::ui::Image picture =
+          fittedToPage(NetWorkFile::getImageWithUrl(entry, kImageDirectory), pageSize, pixelRatio);
       if (picture.isNull()) return;
       platform::dispatch::mainQueue().async([pages, picture] {
         for (const auto& page : pages)

@@ -12,11 +12,16 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QPainter>
+
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/VelkThread.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/UiTypes.h"
 #include "support/Pump.h"
+#include "util/Views/NetWorkFile.h"
 
 namespace {
 
@@ -151,6 +156,50 @@ TEST_F(EScrollerViewTest, ATapReportsThePaddedPositionOfThePicture) {
   carousel->dispose();
   carousel->imagePressed(1);
   EXPECT_EQ(delegate.taps.size(), 3u) << "no delegate after dispose";
+}
+
+// A downloaded picture larger than its page is kept at the pixels the page
+// shows, filling the page as the whole picture would; a smaller one is kept
+// as it came.
+TEST_F(EScrollerViewTest, DownloadedPicturesAreKeptAtThePixelsTheirPageShows) {
+  const auto cachePicture = [](const std::string& url, QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(QRect(size.width() / 2, 0, size.width() / 2, size.height()), Qt::blue);
+    const auto file = NetWorkFile::imageCachePath(url, EScrollerView::kImageDirectory);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(platform::paths::ensureDirectory(file->parent_path()));
+    ASSERT_TRUE(picture.save(QString::fromStdString(file->string()), "PNG"));
+  };
+  const std::string big = "http://127.0.0.1:9/banner-big.png";
+  const std::string small = "http://127.0.0.1:9/banner-small.png";
+  cachePicture(big, QSize(750, 300));
+  cachePicture(small, QSize(120, 48));
+  EScrollerView* carousel = make({big, small}, {"大", "小"});
+  ASSERT_NE(carousel, nullptr);
+  ASSERT_EQ(carousel->imageArray(), (std::vector<std::string>{small, big, small, big}));
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    for (int position = 0; position < 4; ++position)
+      if (carousel->imageViewAt(position)->image().isNull()) return false;
+    return true;
+  }));
+
+  const double ratio = carousel->devicePixelRatioF();
+  for (const int position : {1, 3}) {  // the first shown, decoded at once, and its copy, decoded on a worker
+    SCOPED_TRACE(position);
+    const platform::ui::ImageView& page = *carousel->imageViewAt(position);
+    const QImage pixels = page.image().qimage();
+    EXPECT_EQ(pixels.size(), QSize(300 * ratio, 120 * ratio));
+    EXPECT_NEAR(page.image().size().width(), 750, 1);
+    EXPECT_NEAR(page.image().size().height(), 300, 1);
+    EXPECT_EQ(page.imageRect(), QRectF(0, 0, 300, 120));
+    EXPECT_EQ(pixels.pixelColor(10, 60), QColor(Qt::red));
+    EXPECT_EQ(pixels.pixelColor(pixels.width() - 10, 60), QColor(Qt::blue));
+  }
+  for (const int position : {0, 2}) {
+    SCOPED_TRACE(position);
+    EXPECT_EQ(carousel->imageViewAt(position)->image().qimage().size(), QSize(120, 48));
+  }
 }
 
 }  // namespace
