@@ -23,6 +23,7 @@
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "SimServer.h"
 #include "StoreFixture.h"
+#include "platform/ui/NavigationController.h"
 #include "support/Pump.h"
 #include "platform/text/Gb18030.h"
 #include "platform/ui/Storyboard.h"
@@ -125,6 +126,22 @@ TEST_F(StartupTest, DocumentsFillTheStartAddressesDecodedFromGb18030) {
   EXPECT_EQ(requestsOf(kSecond), 1u);
   // Nothing replaced the (empty) first root.
   EXPECT_EQ(delegate.window().rootViewController(), nullptr);
+}
+
+// The application's bars are in place once its delegate is made, before the
+// launch finishes: the welcome screen builds the next screen while the
+// start-up documents are still being fetched.
+TEST_F(StartupTest, ScreensMadeBeforeTheLaunchFinishesGetTheApplicationsBars) {
+  const auto saved = platform::ui::NavigationBar::appearance();
+  platform::ui::NavigationBar::setAppearance({});
+  {
+    Framework_AppDelegate delegate;
+    const auto navigation =
+        std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+    EXPECT_EQ(navigation->navigationBar()->barTintColor(), QColor(231, 47, 46));
+    EXPECT_FALSE(platform::ui::NavigationBar::appearance().showsBackTitle);
+  }
+  platform::ui::NavigationBar::setAppearance(saved);
 }
 
 TEST_F(StartupTest, AFetchStartedAheadIsTakenOnceAndOnlyForTheSettingsItUsed) {

@@ -258,6 +258,16 @@ Framework_AppDelegate* Framework_AppDelegate::shared() { return sharedDelegate.l
 
 Framework_AppDelegate::Framework_AppDelegate() : window_(std::make_unique<platform::ui::Window>()) {
   sharedDelegate.store(this);
+  // Bar appearance: white buttons and titles without back titles, on the
+  // operator's red bar (the phone's bars carried it as artwork). Set before
+  // the first screen is made: the welcome screen builds the next screen
+  // while the launch is still fetching its start-up documents.
+  platform::ui::NavigationBar::Appearance bars;
+  bars.barTint = QColor(231, 47, 46);
+  bars.tint = Qt::white;
+  bars.title = Qt::white;
+  bars.showsBackTitle = false;
+  platform::ui::NavigationBar::setAppearance(bars);
 }
 
 Framework_AppDelegate::~Framework_AppDelegate() {
@@ -276,14 +286,6 @@ bool Framework_AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& 
   VLOG_INFO("registered WeChat client %s", settings.weChatAppID.c_str());
   VLOG_INFO("registered Weibo client %s", settings.weiboAppKey.c_str());
   VLOG_INFO("made QQ client %s", settings.qqAppID.c_str());
-  // Bar appearance: white buttons and titles without back titles, on the
-  // operator's red bar (the phone's bars carried it as artwork).
-  platform::ui::NavigationBar::Appearance bars;
-  bars.barTint = QColor(231, 47, 46);
-  bars.tint = Qt::white;
-  bars.title = Qt::white;
-  bars.showsBackTitle = false;
-  platform::ui::NavigationBar::setAppearance(bars);
   VLOG_INFO("registered for badge, sound and alert notifications and for remote notifications");
   platform::services::Reachability::startNotifier();
   // Web pages trust what the XML channels trust.
