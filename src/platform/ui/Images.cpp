@@ -334,6 +334,17 @@ Image Image::mirrored() const {
   return copy;
 }
 
+Image Image::fittedToFill(QSizeF bounds, double pixelRatio) const {
+  if (image_.isNull() || bounds.isEmpty() || pixelRatio <= 0 || !caps_.isZero()) return *this;
+  const double fill =
+      std::max(bounds.width() * pixelRatio / image_.width(), bounds.height() * pixelRatio / image_.height());
+  if (fill >= 1) return *this;
+  const QSize pixels(std::max(1, int(std::ceil(image_.width() * fill))),
+                     std::max(1, int(std::ceil(image_.height() * fill))));
+  const QImage fitted = image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return Image(fitted, scale_ * fitted.width() / image_.width());
+}
+
 void Image::draw(QPainter& p, const QRectF& target) const {
   if (image_.isNull() || target.isEmpty()) return;
   const bool smooth = p.renderHints().testFlag(QPainter::SmoothPixmapTransform);

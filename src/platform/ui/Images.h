@@ -72,6 +72,12 @@ class Image {
   Image scaled(QSizeF size) const;
   // A copy flipped left to right (cap insets follow the flip).
   Image mirrored() const;
+  // For a view that scales the whole picture into its bounds (fill, fit or
+  // stretch): a copy with no more pixels than filling `bounds` points at
+  // `pixelRatio` takes, at the same size in points; this image itself when
+  // it has no more than that. Downloaded pictures often come at twice the
+  // size they are shown, and would otherwise be kept and scaled whole.
+  Image fittedToFill(QSizeF bounds, double pixelRatio) const;
 
   // Draws into `target` (points). Stretches plainly without cap insets.
   void draw(QPainter& painter, const QRectF& target) const;

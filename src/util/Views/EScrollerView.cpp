@@ -67,22 +67,6 @@ bool isRemotePicture(const std::string& entry) {
   return entry.rfind("http://", 0) == 0 || entry.rfind("https://", 0) == 0;
 }
 
-// A downloaded picture reduced to the pixels its page shows (filling the
-// page at the screen's pixel ratio), at the same size in points. Banner
-// pictures come at twice the page's width and more: kept whole, each took
-// four times the memory it shows and was scaled down at every paint.
-platform::ui::Image fittedToPage(const platform::ui::Image& picture, QSizeF page, double pixelRatio) {
-  const QImage& pixels = picture.qimage();
-  if (pixels.isNull() || page.isEmpty() || pixelRatio <= 0) return picture;
-  const double fill =
-      std::max(page.width() * pixelRatio / pixels.width(), page.height() * pixelRatio / pixels.height());
-  if (fill >= 1) return picture;
-  const QSize size(std::max(1, int(std::ceil(pixels.width() * fill))),
-                   std::max(1, int(std::ceil(pixels.height() * fill))));
-  const QImage fitted = pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return platform::ui::Image(fitted, picture.scale() * fitted.width() / pixels.width());
-}
-
 }  // namespace
 
 EScrollerView* EScrollerView::initWithFrameRect(const QRect& frame, const std::vector<std::string>& imageArray,
@@ -144,8 +128,9 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
   const double pixelRatio = devicePixelRatioF();
   const std::string& firstShown = imageArray_[1];
   if (const auto shown = remotePages.find(firstShown); shown != remotePages.end()) {
+    // Kept at the pixels the page shows (banner pictures come larger).
     const platform::ui::Image cached =
-        fittedToPage(NetWorkFile::getLocalImageWithURL(firstShown, kImageDirectory), pageSize, pixelRatio);
+        NetWorkFile::getLocalImageWithURL(firstShown, kImageDirectory).fittedToFill(pageSize, pixelRatio);
     if (!cached.isNull()) {
       for (const auto& page : shown->second)
         if (page) page->setImage(cached);
@@ -157,7 +142,7 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
     // its pages empty.
     platform::dispatch::globalQueue().async([pages = std::move(pages), entry = entry, pageSize, pixelRatio] {
       const platform::ui::Image picture =
-          fittedToPage(NetWorkFile::getImageWithUrl(entry, kImageDirectory), pageSize, pixelRatio);
+          NetWorkFile::getImageWithUrl(entry, kImageDirectory).fittedToFill(pageSize, pixelRatio);
       if (picture.isNull()) return;
       platform::dispatch::mainQueue().async([pages, picture] {
         for (const auto& page : pages)

@@ -272,6 +272,38 @@ TEST(ImageTest, PicturesDecodeByTheirContentWhateverTheirName) {
   EXPECT_TRUE(Image::decodeFile(dir.filePath(QStringLiteral("missing.png")).toStdString()).isNull());
 }
 
+// A picture for a view that scales it into its bounds keeps no more pixels
+// than filling those bounds takes, and keeps its size in points.
+TEST(ImageTest, FittedToFillKeepsThePixelsTheBoundsShow) {
+  QImage wide(720, 200, QImage::Format_RGB32);
+  wide.fill(Qt::red);
+  QPainter(&wide).fillRect(QRect(360, 0, 360, 200), Qt::blue);
+  const struct {
+    const char* name;
+    Image picture;
+    QSizeF bounds;
+    double ratio;
+    QSize pixels;
+  } cases[] = {
+      {"wider than its bounds", Image(wide), QSizeF(360, 90), 1, QSize(360, 100)},
+      {"taller bounds: the height decides", Image(wide), QSizeF(100, 100), 1, QSize(360, 100)},
+      {"at two pixels per point", Image(wide), QSizeF(180, 40), 2, QSize(360, 100)},
+      {"no larger than its bounds", Image(wide), QSizeF(720, 200), 1, QSize(720, 200)},
+      {"a stretchable image stays whole", Image(wide).resizable(EdgeInsets(10, 10, 10, 10)), QSizeF(36, 10), 1,
+       QSize(720, 200)},
+      {"empty bounds", Image(wide), QSizeF(), 1, QSize(720, 200)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image fitted = c.picture.fittedToFill(c.bounds, c.ratio);
+    EXPECT_EQ(fitted.qimage().size(), c.pixels);
+    EXPECT_NEAR(fitted.size().width(), 720, 1);
+    EXPECT_NEAR(fitted.size().height(), 200, 1);
+    EXPECT_EQ(fitted.qimage().pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(fitted.qimage().pixelColor(c.pixels.width() - 10, 10), QColor(Qt::blue));
+  }
+}
+
 // Drawings are rendered once and then read from the kept pixels until the
 // drawing changes; a kept file that is not whole is drawn again.
 TEST(ImageTest, DrawingsAreKeptAsPixelsUntilTheirFileChanges) {

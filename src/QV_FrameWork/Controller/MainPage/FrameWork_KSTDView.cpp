@@ -70,15 +70,20 @@ void FrameWork_KSTDView::getTreadeImage(std::int64_t entry, platform::ui::ImageV
   if (entry < 0 || entry >= static_cast<std::int64_t>(allArray_.size())) return;
   const std::string address =
       mainpage::joinedPath(fileServer_, allArray_[static_cast<std::size_t>(entry)].imageURL.value_or(""));
-  const platform::ui::Image cached = NetWorkFile::getLocalImageWithURL(address, kImageDirectory);
+  // Kept at the pixels the strip shows: the pictures come larger.
+  const QSizeF shownSize = view->size();
+  const double pixelRatio = view->devicePixelRatioF();
+  const platform::ui::Image cached =
+      NetWorkFile::getLocalImageWithURL(address, kImageDirectory).fittedToFill(shownSize, pixelRatio);
   if (!cached.isNull()) {
     view->setImage(cached);
     return;
   }
   QPointer<FrameWork_KSTDView> self(this);
   QPointer<platform::ui::ImageView> target(view);
-  platform::dispatch::globalQueue().async([self, target, address, entry] {
-    const platform::ui::Image fetched = NetWorkFile::getImageWithUrl(address, kImageDirectory);
+  platform::dispatch::globalQueue().async([self, target, address, entry, shownSize, pixelRatio] {
+    const platform::ui::Image fetched =
+        NetWorkFile::getImageWithUrl(address, kImageDirectory).fittedToFill(shownSize, pixelRatio);
     if (fetched.isNull()) return;  // the picture stays empty; the slides go on
     platform::dispatch::mainQueue().async([self, target, entry, fetched] {
       if (!self || !target) return;
