@@ -245,24 +245,33 @@ int main(int argc, char** argv) {
   };
 
   std::printf("%-18s %10s %10s %8s\n", "start to screen", "median s", "best s", "x empty");
-  std::vector<double> medians;
+  // The cases take turns run by run, so that a machine whose load drifts
+  // over the minutes of a run moves every case's figures alike.
+  for (const StartupCase& c : cases) startOnce(c, std::chrono::seconds(0));  // warm-up
+  std::vector<std::vector<double>> times(cases.size());
+  std::vector<bool> failed(cases.size(), false);
   int status = 0;
-  for (const StartupCase& c : cases) {
-    startOnce(c, std::chrono::seconds(0));  // warm-up
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-      const StartupResult result = startOnce(c, std::chrono::seconds(0));
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      if (failed[i]) continue;
+      const StartupResult result = startOnce(cases[i], std::chrono::seconds(0));
       if (!result.seconds) {
-        std::fprintf(stderr, "%s: the screen did not show; see %s\n", c.name.c_str(), c.output.c_str());
+        std::fprintf(stderr, "%s: the screen did not show; see %s\n", cases[i].name.c_str(),
+                     cases[i].output.c_str());
+        failed[i] = true;
         status = 1;
-        break;
+        continue;
       }
-      times.push_back(*result.seconds);
+      times[i].push_back(*result.seconds);
     }
-    if (times.empty()) continue;
-    medians.push_back(medianOf(times));
-    std::printf("%-18s %10.3f %10.3f %8.2f\n", c.name.c_str(), medians.back(),
-                *std::min_element(times.begin(), times.end()), medians.back() / medians.front());
+  }
+  std::optional<double> emptyMedian;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (failed[i] || times[i].empty()) continue;
+    const double median = medianOf(times[i]);
+    if (!emptyMedian) emptyMedian = median;
+    std::printf("%-18s %10.3f %10.3f %8.2f\n", cases[i].name.c_str(), median,
+                *std::min_element(times[i].begin(), times[i].end()), median / *emptyMedian);
     std::fflush(stdout);
   }
 
