@@ -96,16 +96,14 @@ constexpr char kKeptDrawingMagic[8] = {'V', 'E', 'L', 'K', 'P', 'I', 'X', '1'};
 constexpr std::uint32_t kKeptDrawingMaxSide = 8192;
 
 std::optional<std::filesystem::path> keptDrawingFile(const std::filesystem::path& svgFile, double scale) {
+  struct stat info {};
+  if (::stat(svgFile.c_str(), &info) != 0) return std::nullopt;
   std::error_code error;
-  const auto size = std::filesystem::file_size(svgFile, error);
-  if (error) return std::nullopt;
-  const auto time = std::filesystem::last_write_time(svgFile, error);
-  if (error) return std::nullopt;
   const std::filesystem::path absolute = std::filesystem::absolute(svgFile, error);
   if (error) return std::nullopt;
-  const QByteArray key = QByteArray::fromStdString(absolute.string() + '\n' + std::to_string(size) + '\n' +
-                                                   std::to_string(time.time_since_epoch().count()) + '\n' +
-                                                   std::to_string(scale));
+  const QByteArray key = QByteArray::fromStdString(
+      absolute.string() + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) + '.' +
+      std::to_string(info.st_mtim.tv_nsec) + '\n' + std::to_string(scale));
   const QByteArray name = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
   return paths::buffer() / "Drawings" / (name.toStdString() + ".pixels");
 }
@@ -160,8 +158,7 @@ QImage readKeptDrawing(const std::filesystem::path& file) {
   if (std::uint64_t(info.st_size) != sizeof header + length) return {};
   if (length < kMappedPixelsFrom) {
     QImage image(int(header.width), int(header.height), format);
-    if (image.isNull() || image.bytesPerLine() != qsizetype(rowBytes) || !readFully(fd, image.bits(), length))
-      return {};
+    if (image.isNull() || !readFully(fd, image.bits(), length)) return {};
     return image;
   }
   void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -193,11 +190,9 @@ void keepDrawing(const std::filesystem::path& file, const QImage& drawn) {
   header.width = std::uint32_t(pixels.width());
   header.height = std::uint32_t(pixels.height());
   header.format = std::uint32_t(pixels.format());
-  const std::size_t rowBytes = std::size_t(pixels.width()) * 4;
+  // Rows of 32-bit pixels lie back to back, with no padding between them.
   std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-  bytes.reserve(sizeof header + rowBytes * std::size_t(pixels.height()));
-  for (int y = 0; y < pixels.height(); ++y)
-    bytes.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
+  bytes.append(reinterpret_cast<const char*>(pixels.constBits()), std::size_t(pixels.sizeInBytes()));
   // A failed write only means the next start draws it again.
   (void)paths::writeFileAtomically(file, bytes);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
@@ -131,8 +132,7 @@ void Framework_MainTabBarVC::viewDidLoad() {
   connect(turn, &QShortcut::activated, this, [this] { rotateWindow(); });
 
   namespace names = framework_storyboards;
-  std::shared_ptr<ViewController> mainPage = std::move(preparedMainPage_);
-  preparedMainPage_.reset();
+  std::shared_ptr<ViewController> mainPage = std::exchange(preparedMainPage_, nullptr);
   if (!mainPage) mainPage = makeMainPage();
   const Storyboard replaceNull(names::kReplaceNull);
   std::vector<std::shared_ptr<ViewController>> tabs = {

@@ -14,6 +14,7 @@
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "HttpTrade/CommonRequests/CommonRequests.h"
 #include "HttpTrade/Communicate/HttpTrade.h"
@@ -742,9 +743,9 @@ void Framework_WelcomeVC::goLogonPage() {
 
 void Framework_WelcomeVC::goMainPage() {
   auto root = Storyboard("Framework_MainTabBarStoryboard").instantiateInitialViewController();
+  std::shared_ptr<platform::ui::ViewController> mainPage = std::exchange(preparedMainPage_, nullptr);
   if (auto* tabs = dynamic_cast<Framework_MainTabBarVC*>(root.get()))
-    tabs->setPreparedMainPage(std::move(preparedMainPage_));
-  preparedMainPage_.reset();
+    tabs->setPreparedMainPage(std::move(mainPage));
   replaceRoot(targetWindow(), std::move(root), "tab root");
 }
 
