@@ -237,6 +237,7 @@ struct LoopbackServer::Impl {
     RecordedRequest record;
     record.method = request.method;
     record.path = request.path;
+    record.remotePort = request.remote_port;
     for (const auto& [name, value] : request.headers) record.headers.emplace_back(name, value);
     record.contentType = request.get_header_value("Content-Type");
     record.body = request.body;

@@ -43,6 +43,7 @@ struct RecordedRequest {
   Kind kind = Kind::Other;
   std::string method;
   std::string path;
+  int remotePort = 0;  // the client's end: requests on one connection share it
   std::vector<std::pair<std::string, std::string>> headers;
   std::string contentType;
   std::string body;                       // raw bytes

@@ -20,6 +20,7 @@
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "HttpTrade/Log/VelkLogConsole.h"
+#include "HttpTrade/Communicate/HttpTradeSettings.h"
 
 #include "QV_FrameWork/Bridges/Framework_QuotationEntry.h"
 #include "QV_FrameWork/Bridges/Framework_TradeManagerEntry.h"
@@ -42,6 +43,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/net/HttpLibrary.h"
+#include "platform/text/Gb18030.h"
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
@@ -164,19 +166,8 @@ int main(int argc, char** argv) {
   // threads, where the default gives most threads one of their own.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   mallopt(M_ARENA_MAX, 2);
-  // The HTTP library and its dependency chain load beside the window's
-  // set-up instead of in front of it or of the first request.
-  // Fontconfig reads its configuration and font caches once per process; Qt
-  // does it on the main thread at the first text. Done here, it runs while
-  // the application object is made, and Qt finds it done.
-  StartupLoaderThreads loaders({[] { (void)platform::net::loadHttpLibrary(); }, [] { (void)FcInit(); }});
-  platform::ui::WebView::prepareApplication();
-  QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("velk_client"));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-  // SIGTERM and SIGINT end the loop as a quit does, so the instance socket
-  // and lock go and the threads are joined.
-  platform::quitApplicationOnSignals({SIGTERM, SIGINT});
 
   // Test hook: every app-private folder under one root.
   if (const char* root = std::getenv("VELK_DATA_ROOT"); root && *root) platform::paths::setRoot(root);
@@ -193,9 +184,32 @@ int main(int argc, char** argv) {
     }
   }
 
-  // A second launch hands its URL to the running instance and ends.
+  // One-time set-up of libraries, done beside the application object's:
+  // - Fontconfig reads its configuration and font caches once per process;
+  //   Qt does it on the main thread at the first text, and finds it done.
+  // - The start-up documents' first HTTPS exchange would otherwise set up
+  //   OpenSSL and ICU's GB18030 table while the launch waits for it.
+  StartupLoaderThreads loaders({[caFile = HttpTradeSettings::current().caFile] {
+    (void)FcInit();
+    platform::net::prepareTls(caFile);
+    platform::text::loadGb18030Table();
+  }});
+  platform::ui::WebView::prepareApplication();
+  QApplication application(argc, argv);
+  // SIGTERM and SIGINT end the loop as a quit does, so the instance socket
+  // and lock go and the threads are joined.
+  platform::quitApplicationOnSignals({SIGTERM, SIGINT});
+
+  // A second launch hands its URL to the running instance and ends. The
+  // running instance's start-up address documents (and the HTTP library
+  // they load) are fetched while the screens are registered and the first
+  // one is made; the launch sequence takes them. The fetch starts once the
+  // application object is made: the library's loading would hold up the
+  // object's own (the dynamic loader serves one thread at a time).
   std::optional<std::string> openedURL = urlFromArguments(arguments);
   platform::services::SingleInstance instance(instanceSocketPath(), routedSchemes());
+  if (instance.lock() != platform::services::SingleInstance::Role::Secondary)
+    Framework_AppDelegate::prefetchStartupAddresses();
   if (instance.claim() == platform::services::SingleInstance::Role::Secondary) {
     if (openedURL && !instance.acceptsURL(*openedURL)) {
       std::fprintf(stderr, "velk_client: not a URL this application opens\n");
@@ -212,9 +226,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velk_client: dropped an argument that is no URL this application opens\n");
     openedURL.reset();
   }
-  // The start-up address documents are fetched while the screens are
-  // registered and the first one is made; the launch sequence takes them.
-  Framework_AppDelegate::prefetchStartupAddresses();
 
   Framework_registerIntroScreens();
   Framework_registerMainTabScreens();

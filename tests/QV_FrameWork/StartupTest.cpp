@@ -104,6 +104,12 @@ class StartupTest : public ::testing::Test {
     return count;
   }
 
+  int remotePortOf(const std::string& path) const {
+    for (const auto& request : server.requests())
+      if (request.path == path) return request.remotePort;
+    return -1;
+  }
+
   sim::LoopbackServer server;
 };
 
@@ -122,8 +128,9 @@ TEST_F(StartupTest, DocumentsFillTheStartAddressesDecodedFromGb18030) {
   EXPECT_EQ(settings.userMarketStartURL, std::optional<std::string>("https://orvane.example/用户"));
   EXPECT_EQ(settings.effectiveCentralURL(), "https://central.example/中心/servlet");
   EXPECT_FALSE(delegate.maintenanceAnnounced());
-  EXPECT_EQ(requestsOf(kFirst), 1u);
-  EXPECT_EQ(requestsOf(kSecond), 1u);
+  ASSERT_EQ(requestsOf(kFirst), 1u);
+  ASSERT_EQ(requestsOf(kSecond), 1u);
+  EXPECT_EQ(remotePortOf(kFirst), remotePortOf(kSecond)) << "the second document came on the first one's connection";
   // Nothing replaced the (empty) first root.
   EXPECT_EQ(delegate.window().rootViewController(), nullptr);
 }

@@ -53,11 +53,8 @@ std::string originURL(const std::string& scheme, const std::string& host, int po
 // One start-up address document: GET without any cached copy, GB18030 body
 // to UTF-8, a JSON object. Anything else (time-out, HTTP error, bad bytes,
 // not an object) yields nothing.
-std::optional<json> fetchDocument(const std::string& url, std::chrono::milliseconds timeout) {
-  platform::net::HttpClientOptions options;
-  options.caFile = HttpTradeSettings::current().caFile;
-  options.maxBodyBytes = 1024 * 1024;
-  platform::net::HttpClient client(options);
+std::optional<json> fetchDocument(platform::net::HttpClient& client, const std::string& url,
+                                  std::chrono::milliseconds timeout) {
   const auto result = client.get(url, {{"Cache-Control", "no-cache"}, {"Pragma", "no-cache"}}, timeout);
   if (!result.ok) {
     VLOG_WARN("start-up document %s not fetched: %s", url.c_str(), result.errorText.c_str());
@@ -98,9 +95,16 @@ bool announcesMaintenance(const std::optional<json>& first) {
 }
 
 StartupDocuments fetchStartupDocuments(const Framework_StartupSettings& settings) {
+  platform::net::HttpClientOptions options;
+  options.caFile = HttpTradeSettings::current().caFile;
+  options.maxBodyBytes = 1024 * 1024;
+  // One client for both: the second document, on the same server as a rule,
+  // takes the first one's connection instead of a TLS handshake of its own.
+  platform::net::HttpClient client(options);
   StartupDocuments documents;
-  documents.first = fetchDocument(settings.firstURL(), settings.timeout);
-  if (!announcesMaintenance(documents.first)) documents.second = fetchDocument(settings.secondURL(), settings.timeout);
+  documents.first = fetchDocument(client, settings.firstURL(), settings.timeout);
+  if (!announcesMaintenance(documents.first))
+    documents.second = fetchDocument(client, settings.secondURL(), settings.timeout);
   return documents;
 }
 

@@ -88,8 +88,9 @@ bool SingleInstance::acceptsURL(std::string_view text) const {
   return false;
 }
 
-SingleInstance::Role SingleInstance::claim() {
+SingleInstance::Role SingleInstance::lock() {
   if (role_ != Role::Unclaimed) return role_;
+  if (lockFd_ >= 0) return Role::Primary;
   const std::filesystem::path path(socketPath_);
   if (!path.is_absolute() || !path.has_parent_path() || !folderIsPrivate(path.parent_path())) {
     qWarning("single instance: the socket folder is not private to this user; running without hand-over");
@@ -128,6 +129,14 @@ SingleInstance::Role SingleInstance::claim() {
     qWarning("single instance: the lock file keeps changing; running without hand-over");
     return role_ = Role::Unavailable;
   }
+  lockFd_ = fd;
+  return Role::Primary;
+}
+
+SingleInstance::Role SingleInstance::claim() {
+  if (role_ != Role::Unclaimed) return role_;
+  if (lock() != Role::Primary) return role_;
+  const std::string lockPath = socketPath_ + ".lock";
   const QString name = QString::fromStdString(socketPath_);
   QLocalServer::removeServer(name);  // left by an ended process
   auto* server = new QLocalServer(this);
@@ -136,10 +145,10 @@ SingleInstance::Role SingleInstance::claim() {
     qWarning("single instance: cannot listen (%s); running without hand-over", qPrintable(server->errorString()));
     delete server;
     ::unlink(lockPath.c_str());
-    ::close(fd);
+    ::close(lockFd_);
+    lockFd_ = -1;
     return role_ = Role::Unavailable;
   }
-  lockFd_ = fd;
   server_ = server;
   connect(server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) serve(socket);

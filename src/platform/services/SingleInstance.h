@@ -61,6 +61,10 @@ class SingleInstance : public QObject {
   // finds that another process holds it. A lock or socket file left by an
   // ended process is taken over. Main thread.
   Role claim();
+  // The lock alone, as claim() takes it: Primary while this process holds it
+  // and claim() is still to listen. Needs no application object, so a
+  // launch can know it is the running instance before the object is made.
+  Role lock();
   Role role() const { return role_; }
   const std::string& socketPath() const { return socketPath_; }
 

@@ -73,6 +73,8 @@ std::optional<std::string> utf8ToGb18030(std::string_view utf8) {
   return out;
 }
 
+void loadGb18030Table() { (void)openGb18030(); }
+
 std::optional<std::string> gb18030ToUtf8(std::string_view gb) {
   if (gb.empty()) return std::string();
   if (gb.size() > INT32_MAX / 2) return std::nullopt;

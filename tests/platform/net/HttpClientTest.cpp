@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpLibrary.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -214,6 +216,15 @@ TEST(HttpClientTest, VerifiesTlsPeersAndTrustsAGivenCaFile) {
   const auto certFile = dir / "cert.pem";
   const auto keyFile = dir / "key.pem";
   ASSERT_TRUE(writeSelfSignedCertificate(certFile, keyFile));
+  // TLS set up ahead, from any such file and beside the first exchanges,
+  // changes nothing of what is trusted.
+  const auto notPem = dir / "not.pem";
+  std::ofstream(notPem) << "-----BEGIN CERTIFICATE-----\nnot base64\n-----END CERTIFICATE-----\n";
+  std::thread ahead([&] {
+    for (const auto& file : {std::string(), (dir / "missing.pem").string(), notPem.string(), dir.string(),
+                             keyFile.string(), certFile.string()})
+      platform::net::prepareTls(file);
+  });
 
   TestServer server(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str()));
   server.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -225,6 +236,7 @@ TEST(HttpClientTest, VerifiesTlsPeersAndTrustsAGivenCaFile) {
   EXPECT_FALSE(untrusted.ok);
   EXPECT_EQ(untrusted.errorCode, 60);  // CURLE_PEER_FAILED_VERIFICATION
 
+  ahead.join();
   HttpClientOptions options;
   options.caFile = certFile.string();
   auto trusted = HttpClient(options).get(server.url("https", "/"), {}, 5s);

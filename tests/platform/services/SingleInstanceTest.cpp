@@ -146,4 +146,32 @@ TEST_F(SingleInstanceTest, ReplacesALeftSocketFileAndRefusesAnOpenFolder) {
   EXPECT_EQ(relative.claim(), Role::Unavailable);
 }
 
+// A launch takes the lock before it listens: another launch meanwhile finds
+// itself second, and a launch that ends before it listens lets the lock go.
+TEST_F(SingleInstanceTest, TheLockAloneDecidesBeforeAnyoneListens) {
+  const std::string path = socketPath("early.socket");
+  {
+    SingleInstance locked(path, kSchemes);
+    ASSERT_EQ(locked.lock(), Role::Primary);
+    EXPECT_EQ(locked.role(), Role::Unclaimed) << "not listening yet";
+    EXPECT_FALSE(std::filesystem::exists(path));
+    SingleInstance other(path, kSchemes);
+    EXPECT_EQ(other.lock(), Role::Secondary);
+    EXPECT_EQ(other.claim(), Role::Secondary);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+
+  SingleInstance first(path, kSchemes);
+  ASSERT_EQ(first.lock(), Role::Primary);
+  ASSERT_EQ(first.claim(), Role::Primary);
+  EXPECT_EQ(first.lock(), Role::Primary);
+  std::vector<std::string> taken;
+  first.setURLHandler([&](const std::string& url) { taken.push_back(url); });
+  SingleInstance second(path, kSchemes);
+  ASSERT_EQ(second.claim(), Role::Secondary);
+  EXPECT_TRUE(whileServing([&] { return second.handOver("marvolen://open?id=1"); }));
+  testsupport::pumpFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(taken, std::vector<std::string>{"marvolen://open?id=1"});
+}
+
 }  // namespace
