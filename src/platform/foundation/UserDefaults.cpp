@@ -227,7 +227,11 @@ bool UserDefaults::write(const std::string& key, const std::string& text) {
   if (!paths::ensureDirectory(file_.parent_path())) return false;
   keepPrivate(file_);
   QSettings settings = open();
-  settings.setValue(encodeKey(key), storedValue(text));
+  const QString stored = encodeKey(key);
+  // Setting the value a key already holds writes nothing: each write is
+  // synced to the disk, and a launch sets many keys to what they were.
+  if (textOf(settings.value(stored)) == text) return true;
+  settings.setValue(stored, storedValue(text));
   settings.sync();
   keepPrivate(file_);
   return settings.status() == QSettings::NoError;

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -131,6 +132,46 @@ TEST_F(UserDefaultsTest, ArbitraryKeysAndValuesRoundTrip) {
   std::vector<std::string> sorted = keys;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(reopened.keys(), sorted);
+}
+
+// Setting what a key already holds leaves the file as it is (every write is
+// synced to the disk); any other value, or a key that is absent, rewrites it.
+TEST_F(UserDefaultsTest, SettingTheHeldValueAgainWritesNothing) {
+  UserDefaults defaults(file_);
+  ASSERT_TRUE(defaults.setString("text", "\xE4\xB8\xAD"));
+  ASSERT_TRUE(defaults.setString("bytes", "\xFF\xFE"));
+  ASSERT_TRUE(defaults.setBool("flag", true));
+  ASSERT_TRUE(defaults.setInt64("count", 7));
+  // The file is replaced as a whole on each write: a new inode tells a write.
+  const auto inode = [this] {
+    struct stat st {};
+    return ::stat(file_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(UserDefaults&)> set;
+    bool rewrites;
+  } cases[] = {
+      {"same text", [](UserDefaults& d) { return d.setString("text", "\xE4\xB8\xAD"); }, false},
+      {"same bytes", [](UserDefaults& d) { return d.setString("bytes", "\xFF\xFE"); }, false},
+      {"same flag", [](UserDefaults& d) { return d.setBool("flag", true); }, false},
+      {"same number", [](UserDefaults& d) { return d.setInt64("count", 7); }, false},
+      {"other flag", [](UserDefaults& d) { return d.setBool("flag", false); }, true},
+      {"text one byte longer", [](UserDefaults& d) { return d.setString("text", "\xE4\xB8\xAD "); }, true},
+      {"empty text for an absent key", [](UserDefaults& d) { return d.setString("absent", ""); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = inode();
+    ASSERT_TRUE(c.set(defaults));
+    EXPECT_EQ(inode() != before, c.rewrites);
+  }
+  UserDefaults reopened = reopenCopy();
+  EXPECT_EQ(reopened.getString("text"), "\xE4\xB8\xAD ");
+  EXPECT_EQ(reopened.getString("bytes"), "\xFF\xFE");
+  EXPECT_EQ(reopened.getBool("flag"), false);
+  EXPECT_EQ(reopened.getInt64("count"), 7);
+  EXPECT_EQ(reopened.getString("absent"), "");
 }
 
 TEST_F(UserDefaultsTest, StandardAndSuiteFollowTheConfigFolder) {
