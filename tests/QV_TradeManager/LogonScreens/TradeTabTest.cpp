@@ -9,6 +9,7 @@
 #include "QV_TradeManager/Controller/Logon/TradeManager_LogonListVC.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_SelectMarketLogonVC.h"
 #include "QV_TradeManager/Utils/TradeManager_WriteToFile.h"
+#include "platform/ui/Screen.h"
 
 namespace logonscreens {
 namespace {
@@ -62,6 +63,19 @@ TEST_F(LogonScreensFixture, ListOffersBindingFromTwoAccountsAndGivesWayToTheMark
     ASSERT_TRUE(tapAlertAction(window, TradeManagerBaseVC::bundleText("confirmButtonTitile")));
   }
   EXPECT_NE(dynamic_cast<TradeManager_SelectMarketLogonVC*>(nav->viewControllers().front().get()), nullptr);
+}
+
+// Shown outside a navigation, with no account to list and so no screen it
+// could give way to, the list still shows its button in place.
+TEST_F(LogonScreensFixture, AnEmptyListWithNowhereToGoShowsItsButtonInPlace) {
+  TradeManager_WriteToFile::deleteHistoryFile();
+  auto list = std::make_shared<TradeManager_LogonListVC>();
+  list->loadViewIfNeeded();
+  list->initData();
+  const QRect button = list->addTraderBtn()->geometry();
+  EXPECT_EQ(button, QRect(20, 20, platform::ui::Screen::width() - 40, 44));
+  EXPECT_EQ(list->historyTableView()->height(), 0);
+  EXPECT_EQ(list->bindingTableViewHeight(), 0);
 }
 
 TEST_F(LogonScreensFixture, PendingRequestOfAnUnlistedMarketOpensTheMarketLogonOverTheList) {

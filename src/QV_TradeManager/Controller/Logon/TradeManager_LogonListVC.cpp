@@ -139,6 +139,18 @@ void TradeManager_LogonListVC::initData() {
   }
   bindingBtn_->setVisible(tradersArray_.size() >= 2 && !open);
   const std::size_t boundRows = bindingDataArray_ ? bindingDataArray_->size() : 0;
+  // Laid out before anything else: a list left empty (no screen to replace
+  // it with) still shows its buttons in place.
+  const int width = platform::ui::Screen::width();
+  bindingTableViewHeight_ = boundRows ? kRowHeight * double(boundRows) + 44.5 : 0;
+  historyTableVeiwHeight_ = tradersArray_.empty() ? 0 : kRowHeight * double(tradersArray_.size()) + 1.5;
+  contentViewHeight_ = kRowHeight * double(boundRows + tradersArray_.size()) + 169;
+  bindingTableView_->setGeometry(0, 0, width, int(bindingTableViewHeight_));
+  historyTableView_->setGeometry(0, int(bindingTableViewHeight_), width, int(historyTableVeiwHeight_));
+  const int buttonsTop = int(bindingTableViewHeight_ + historyTableVeiwHeight_) + 20;
+  addTraderBtn_->setGeometry(20, buttonsTop, width - 40, 44);
+  bindingBtn_->setGeometry(20, buttonsTop + 54, width - 40, 44);
+  scrollView_->setContentSize(QSizeF(width, contentViewHeight_));
   if (tradersArray_.empty() && boundRows == 0) {
     if (auto* nav = navigationController()) {
       auto stack = nav->viewControllers();
@@ -150,16 +162,6 @@ void TradeManager_LogonListVC::initData() {
     }
     return;
   }
-  const int width = platform::ui::Screen::width();
-  bindingTableViewHeight_ = boundRows ? kRowHeight * double(boundRows) + 44.5 : 0;
-  historyTableVeiwHeight_ = tradersArray_.empty() ? 0 : kRowHeight * double(tradersArray_.size()) + 1.5;
-  contentViewHeight_ = kRowHeight * double(boundRows + tradersArray_.size()) + 169;
-  bindingTableView_->setGeometry(0, 0, width, int(bindingTableViewHeight_));
-  historyTableView_->setGeometry(0, int(bindingTableViewHeight_), width, int(historyTableVeiwHeight_));
-  const int buttonsTop = int(bindingTableViewHeight_ + historyTableVeiwHeight_) + 20;
-  addTraderBtn_->setGeometry(20, buttonsTop, width - 40, 44);
-  bindingBtn_->setGeometry(20, buttonsTop + 54, width - 40, 44);
-  scrollView_->setContentSize(QSizeF(width, contentViewHeight_));
   bindingTableView_->reloadData();
   historyTableView_->reloadData();
   VLOG_INFO("TradeManager_LogonListVC登录列表界面list{绑定表：[%s] 历史表：[%s]}", describe(bindingDataArray_).c_str(),

@@ -56,6 +56,7 @@ class TradeManager_LogonListVC : public TradeManagerBaseVC,
   platform::ui::TableView* bindingTableView() const { return bindingTableView_; }
   platform::ui::TableView* historyTableView() const { return historyTableView_; }
   platform::ui::Button* bindingBtn() const { return bindingBtn_; }
+  platform::ui::Button* addTraderBtn() const { return addTraderBtn_; }
   double bindingTableViewHeight() const { return bindingTableViewHeight_; }
   double historyTableVeiwHeight() const { return historyTableVeiwHeight_; }
   double contentViewHeight() const { return contentViewHeight_; }
