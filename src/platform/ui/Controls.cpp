@@ -14,6 +14,12 @@ namespace platform::ui {
 
 void ViewStyle::paint(QPainter& p, const QRectF& bounds) const {
   if (background.alpha() == 0 && borderWidth <= 0) return;
+  if (cornerRadius <= 0 && borderWidth <= 0) {
+    // A plain rectangle: the painter's rectangle fill, which spans no path
+    // and starts no helper threads for a tall view.
+    p.fillRect(bounds, background);
+    return;
+  }
   p.save();
   p.setRenderHint(QPainter::Antialiasing, cornerRadius > 0);
   const double half = borderWidth / 2;

@@ -81,29 +81,33 @@ QImage decodeFrom(QIODevice& device) {
   return reader.read();
 }
 
-// Drawings rendered once are kept as plain pixels in the caches, so a later
-// start copies them instead of loading the SVG renderer and drawing again
-// (a screen-sized drawing took several ms to render, a PNG of it 7 ms to
-// decode). The name covers the drawing's path, size and time and the scale.
+// Drawings rendered once, and pictures reduced once to the view that shows
+// them, are kept as plain pixels in the caches, so a later start copies them
+// instead of drawing or decoding again (a screen-sized drawing took several
+// ms to render, a PNG of it 7 ms to decode). The name covers the source
+// file's path, size and time and what was made of it (scale, or bounds).
 struct KeptDrawingHeader {
   char magic[8];
   std::uint32_t width;
   std::uint32_t height;
   std::uint32_t format;  // QImage::Format, RGB32 or ARGB32_Premultiplied
-  std::uint32_t reserved;
+  // A reduced picture: the width it was reduced from, which gives its scale.
+  // 0 for a drawing, whose scale is the one asked for.
+  std::uint32_t sourceWidth;
 };
 constexpr char kKeptDrawingMagic[8] = {'V', 'E', 'L', 'K', 'P', 'I', 'X', '1'};
 constexpr std::uint32_t kKeptDrawingMaxSide = 8192;
 
-std::optional<std::filesystem::path> keptDrawingFile(const std::filesystem::path& svgFile, double scale) {
+// `made`: what was made of the source ("2.000000" for a drawing's scale).
+std::optional<std::filesystem::path> keptPixelsFile(const std::filesystem::path& source, const std::string& made) {
   struct stat info {};
-  if (::stat(svgFile.c_str(), &info) != 0) return std::nullopt;
+  if (::stat(source.c_str(), &info) != 0) return std::nullopt;
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(svgFile, error);
+  const std::filesystem::path absolute = std::filesystem::absolute(source, error);
   if (error) return std::nullopt;
   const QByteArray key = QByteArray::fromStdString(
       absolute.string() + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) + '.' +
-      std::to_string(info.st_mtim.tv_nsec) + '\n' + std::to_string(scale));
+      std::to_string(info.st_mtim.tv_nsec) + '\n' + made);
   const QByteArray name = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
   return paths::buffer() / "Drawings" / (name.toStdString() + ".pixels");
 }
@@ -135,8 +139,9 @@ void unmapPixels(void* info) {
 }
 constexpr std::size_t kMappedPixelsFrom = 256 * 1024;
 
-// The kept pixels, or a null image when the file is missing or not one of ours.
-QImage readKeptDrawing(const std::filesystem::path& file) {
+// The kept pixels, or a null image when the file is missing or not one of
+// ours; `sourceWidth` gets the header's.
+QImage readKeptPixels(const std::filesystem::path& file, std::uint32_t* sourceWidth = nullptr) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct Closer {
@@ -156,6 +161,7 @@ QImage readKeptDrawing(const std::filesystem::path& file) {
   const std::size_t length = rowBytes * header.height;
   // The size is checked against the file before anything is allocated for it.
   if (std::uint64_t(info.st_size) != sizeof header + length) return {};
+  if (sourceWidth) *sourceWidth = header.sourceWidth;
   if (length < kMappedPixelsFrom) {
     QImage image(int(header.width), int(header.height), format);
     if (image.isNull() || !readFully(fd, image.bits(), length)) return {};
@@ -182,14 +188,15 @@ QImage pixelsToKeep(const QImage& drawn) {
   return pixels.convertToFormat(QImage::Format_RGB32);
 }
 
-void keepDrawing(const std::filesystem::path& file, const QImage& drawn) {
-  const QImage pixels = pixelsToKeep(drawn);
+void keepPixels(const std::filesystem::path& file, const QImage& made, std::uint32_t sourceWidth = 0) {
+  const QImage pixels = pixelsToKeep(made);
   if (pixels.isNull()) return;
   KeptDrawingHeader header{};
   std::memcpy(header.magic, kKeptDrawingMagic, sizeof header.magic);
   header.width = std::uint32_t(pixels.width());
   header.height = std::uint32_t(pixels.height());
   header.format = std::uint32_t(pixels.format());
+  header.sourceWidth = sourceWidth;
   // Rows of 32-bit pixels lie back to back, with no padding between them.
   std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
   bytes.append(reinterpret_cast<const char*>(pixels.constBits()), std::size_t(pixels.sizeInBytes()));
@@ -241,9 +248,9 @@ Image Image::missingArtwork() {
 }
 
 Image Image::fromDrawing(const std::filesystem::path& svgFile, double scale) {
-  const auto keptFile = keptDrawingFile(svgFile, scale);
+  const auto keptFile = keptPixelsFile(svgFile, std::to_string(scale));
   if (keptFile) {
-    if (QImage kept = readKeptDrawing(*keptFile); !kept.isNull()) return Image(std::move(kept), scale);
+    if (QImage kept = readKeptPixels(*keptFile); !kept.isNull()) return Image(std::move(kept), scale);
   }
   QImageReader reader(QString::fromStdString(svgFile.string()), "svg");
   reader.setAutoDetectImageFormat(false);  // only the SVG plugin is loaded
@@ -253,8 +260,29 @@ Image Image::fromDrawing(const std::filesystem::path& svgFile, double scale) {
   QImage image = reader.read();
   if (image.isNull()) return missingArtwork();
   // Kept beside the caller's work, never in its way.
-  if (keptFile) dispatch::globalQueue().async([file = *keptFile, image] { keepDrawing(file, image); });
+  if (keptFile) dispatch::globalQueue().async([file = *keptFile, image] { keepPixels(file, image); });
   return Image(std::move(image), scale);
+}
+
+Image Image::fromFileFittedToFill(const std::filesystem::path& file, QSizeF bounds, double pixelRatio) {
+  const auto keptFile = keptPixelsFile(file, "fill " + std::to_string(bounds.width()) + " x " +
+                                                 std::to_string(bounds.height()) + " @ " + std::to_string(pixelRatio));
+  if (keptFile) {
+    std::uint32_t sourceWidth = 0;
+    if (QImage kept = readKeptPixels(*keptFile, &sourceWidth); !kept.isNull() && sourceWidth > 0) {
+      const double scale = double(kept.width()) / sourceWidth;
+      return Image(std::move(kept), scale);
+    }
+  }
+  const QImage decoded = decodeFile(file);
+  if (decoded.isNull()) return {};
+  const Image fitted = Image(decoded).fittedToFill(bounds, pixelRatio);
+  if (keptFile) {
+    dispatch::globalQueue().async([file = *keptFile, pixels = fitted.qimage(), width = std::uint32_t(decoded.width())] {
+      keepPixels(file, pixels, width);
+    });
+  }
+  return fitted;
 }
 
 Image Image::withColor(const QColor& color, QSizeF size) {

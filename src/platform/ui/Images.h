@@ -38,6 +38,11 @@ class Image {
   // pixels are kept in the caches, and later calls (in this or a later
   // process) read them instead while the file is unchanged.
   static Image fromDrawing(const std::filesystem::path& svgFile, double scale = kDrawingScale);
+  // The picture in `file` (one pixel per point) reduced as fittedToFill
+  // reduces it, kept as plain pixels in the caches as drawings are, so that
+  // a later call reads it instead of decoding and reducing it again. A null
+  // image when the file does not decode.
+  static Image fromFileFittedToFill(const std::filesystem::path& file, QSizeF bounds, double pixelRatio);
   // A plain image of one colour, `size` points at scale 1.
   static Image withColor(const QColor& color, QSizeF size = QSizeF(1, 1));
 

@@ -128,9 +128,10 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
   const double pixelRatio = devicePixelRatioF();
   const std::string& firstShown = imageArray_[1];
   if (const auto shown = remotePages.find(firstShown); shown != remotePages.end()) {
-    // Kept at the pixels the page shows (banner pictures come larger).
+    // Kept at the pixels the page shows (banner pictures come larger), and
+    // read as such at the next start instead of being decoded again.
     const platform::ui::Image cached =
-        NetWorkFile::getLocalImageWithURL(firstShown, kImageDirectory).fittedToFill(pageSize, pixelRatio);
+        NetWorkFile::getLocalImageFittedToFill(firstShown, kImageDirectory, pageSize, pixelRatio);
     if (!cached.isNull()) {
       for (const auto& page : shown->second)
         if (page) page->setImage(cached);

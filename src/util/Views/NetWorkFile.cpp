@@ -233,6 +233,13 @@ platform::ui::Image NetWorkFile::getLocalImageWithURL(const std::string& url, co
   return localImage(url, directory);
 }
 
+platform::ui::Image NetWorkFile::getLocalImageFittedToFill(const std::string& url, const std::string& directory,
+                                                           QSizeF bounds, double pixelRatio) {
+  const auto file = NetWorkFile::imageCachePath(url, directory);
+  if (!file || !fileExists(*file)) return {};
+  return platform::ui::Image::fromFileFittedToFill(*file, bounds, pixelRatio);
+}
+
 std::optional<std::string> NetWorkFile::getNetWorkCacheFileInputStream(const std::string& url) {
   if (url.empty()) return std::nullopt;
   const auto file = historyCachePath(url);

@@ -55,6 +55,11 @@ class NetWorkFile {
   // The cached picture only; never downloads.
   static platform::ui::Image getLocalImageWithURL(const std::string& url);
   static platform::ui::Image getLocalImageWithURL(const std::string& url, const std::string& directory);
+  // The cached picture reduced to fill `bounds` at `pixelRatio`
+  // (platform::ui::Image::fittedToFill), kept reduced for the next call
+  // (platform::ui::Image::fromFileFittedToFill); never downloads.
+  static platform::ui::Image getLocalImageFittedToFill(const std::string& url, const std::string& directory,
+                                                       QSizeF bounds, double pixelRatio);
 
   // The history file's bytes, downloaded first when missing; nothing after a
   // failed download or for an empty or unusable address.

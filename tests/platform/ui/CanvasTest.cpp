@@ -368,4 +368,67 @@ TEST(ImageTest, DrawingsAreKeptAsPixelsUntilTheirFileChanges) {
   EXPECT_EQ(argb(keptAgain).pixelColor(0, 0).alpha(), 0);
 }
 
+// A picture reduced to its view is kept so; a later call reads the reduced
+// pixels, until the file changes or other bounds are asked for.
+TEST(ImageTest, PicturesReducedToTheirViewAreKeptSoUntilTheFileChanges) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path file = dir.filePath(QStringLiteral("banner.png")).toStdString();
+  const auto save = [&file](QColor left, int width) {
+    QImage picture(width, 200, QImage::Format_RGB32);
+    picture.fill(left);
+    QPainter(&picture).fillRect(QRect(width / 2, 0, width / 2, 200), Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+  };
+  const std::filesystem::path folder = platform::paths::buffer() / "Drawings";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  const auto keptFiles = [&folder] {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) files.push_back(entry.path());
+    return files;
+  };
+
+  save(Qt::red, 720);
+  const Image first = Image::fromFileFittedToFill(file, QSizeF(360, 90), 1);
+  EXPECT_EQ(first.qimage().size(), QSize(360, 100));
+  EXPECT_NEAR(first.size().width(), 720, 1) << "the same size in points as the picture";
+  ASSERT_TRUE(platform::dispatch::waitForWorkers(std::chrono::seconds(10)));
+  ASSERT_EQ(keptFiles().size(), 1u);
+
+  // Read from the kept pixels: a mark painted into them shows.
+  std::string bytes;
+  ASSERT_TRUE(platform::paths::readFile(keptFiles().front(), bytes));
+  const std::size_t firstPixel = bytes.size() - std::size_t(360 * 100 * 4);
+  bytes[firstPixel] = bytes[firstPixel + 1] = bytes[firstPixel + 2] = '\0';
+  std::ofstream(keptFiles().front(), std::ios::trunc | std::ios::binary) << bytes;
+  const Image kept = Image::fromFileFittedToFill(file, QSizeF(360, 90), 1);
+  EXPECT_EQ(kept.qimage().size(), QSize(360, 100));
+  EXPECT_EQ(kept.scale(), first.scale());
+  EXPECT_EQ(kept.qimage().pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(kept.qimage().pixelColor(350, 50), QColor(Qt::blue));
+
+  const struct {
+    const char* name;
+    QColor left;
+    int width;
+    QSizeF bounds;
+    QSize pixels;
+  } cases[] = {
+      {"other bounds", Qt::red, 720, QSizeF(180, 40), QSize(180, 50)},
+      {"a changed file", Qt::green, 360, QSizeF(180, 40), QSize(180, 100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    save(c.left, c.width);
+    const Image made = Image::fromFileFittedToFill(file, c.bounds, 1);
+    EXPECT_EQ(made.qimage().size(), c.pixels);
+    EXPECT_EQ(made.qimage().pixelColor(0, 0), c.left) << "decoded anew, not the marked pixels";
+    ASSERT_TRUE(platform::dispatch::waitForWorkers(std::chrono::seconds(10)));
+  }
+  std::ofstream(file, std::ios::trunc) << "not a picture";
+  EXPECT_TRUE(Image::fromFileFittedToFill(file, QSizeF(180, 40), 1).isNull());
+}
+
 }  // namespace
