@@ -1,5 +1,4 @@
 #include "platform/net/HttpClient.h"
-#include "platform/net/HttpLibrary.h"
 
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -12,7 +11,7 @@ namespace platform::net {
 
 namespace {
 
-// libcurl, mapped by the first exchange or by loadHttpLibrary().
+// libcurl, mapped by the first exchange.
 struct CurlLibrary {
   CURLcode (*global_init)(long flags) = nullptr;
   CURL* (*easy_init)() = nullptr;
@@ -148,8 +147,6 @@ struct HttpClient::Pool {
 
 HttpClient::HttpClient(HttpClientOptions options)
     : options_(std::move(options)), pool_(std::make_unique<Pool>()) {}
-
-bool loadHttpLibrary() { return curlLibrary() != nullptr; }
 
 HttpClient::~HttpClient() = default;
 

@@ -7,11 +7,6 @@
 
 namespace platform::net {
 
-// Maps libcurl now (the first exchange otherwise does); false when it cannot
-// be loaded, and every exchange then fails. Safe from any thread: the start-up
-// calls it off the main thread so the first request does not wait for it.
-bool loadHttpLibrary();
-
 // Does the TLS library's one-time set-up now, which the first HTTPS exchange
 // otherwise does while it is awaited: the random generator's seeding, the
 // tables of ciphers, digests and key types, and the reading of a

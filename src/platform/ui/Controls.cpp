@@ -15,8 +15,8 @@ namespace platform::ui {
 void ViewStyle::paint(QPainter& p, const QRectF& bounds) const {
   if (background.alpha() == 0 && borderWidth <= 0) return;
   if (cornerRadius <= 0 && borderWidth <= 0) {
-    // A plain rectangle: the painter's rectangle fill, which spans no path
-    // and starts no helper threads for a tall view.
+    // A plain rectangle: the painter's rectangle fill, not a path it would
+    // span line by line.
     p.fillRect(bounds, background);
     return;
   }

@@ -86,7 +86,7 @@ QImage decodeFrom(QIODevice& device) {
 // instead of drawing or decoding again (a screen-sized drawing took several
 // ms to render, a PNG of it 7 ms to decode). The name covers the source
 // file's path, size and time and what was made of it (scale, or bounds).
-struct KeptDrawingHeader {
+struct KeptPixelsHeader {
   char magic[8];
   std::uint32_t width;
   std::uint32_t height;
@@ -95,8 +95,8 @@ struct KeptDrawingHeader {
   // 0 for a drawing, whose scale is the one asked for.
   std::uint32_t sourceWidth;
 };
-constexpr char kKeptDrawingMagic[8] = {'V', 'E', 'L', 'K', 'P', 'I', 'X', '1'};
-constexpr std::uint32_t kKeptDrawingMaxSide = 8192;
+constexpr char kKeptPixelsMagic[8] = {'V', 'E', 'L', 'K', 'P', 'I', 'X', '1'};
+constexpr std::uint32_t kKeptPixelsMaxSide = 8192;
 
 // `made`: what was made of the source ("2.000000" for a drawing's scale).
 std::optional<std::filesystem::path> keptPixelsFile(const std::filesystem::path& source, const std::string& made) {
@@ -149,13 +149,13 @@ QImage readKeptPixels(const std::filesystem::path& file, std::uint32_t* sourceWi
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat info {};
-  KeptDrawingHeader header{};
+  KeptPixelsHeader header{};
   if (::fstat(fd, &info) != 0 || !readFully(fd, &header, sizeof header)) return {};
-  if (std::memcmp(header.magic, kKeptDrawingMagic, sizeof header.magic) != 0) return {};
+  if (std::memcmp(header.magic, kKeptPixelsMagic, sizeof header.magic) != 0) return {};
   const auto format = static_cast<QImage::Format>(header.format);
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return {};
-  if (header.width == 0 || header.height == 0 || header.width > kKeptDrawingMaxSide ||
-      header.height > kKeptDrawingMaxSide)
+  if (header.width == 0 || header.height == 0 || header.width > kKeptPixelsMaxSide ||
+      header.height > kKeptPixelsMaxSide)
     return {};
   const std::size_t rowBytes = std::size_t(header.width) * 4;
   const std::size_t length = rowBytes * header.height;
@@ -191,8 +191,8 @@ QImage pixelsToKeep(const QImage& drawn) {
 void keepPixels(const std::filesystem::path& file, const QImage& made, std::uint32_t sourceWidth = 0) {
   const QImage pixels = pixelsToKeep(made);
   if (pixels.isNull()) return;
-  KeptDrawingHeader header{};
-  std::memcpy(header.magic, kKeptDrawingMagic, sizeof header.magic);
+  KeptPixelsHeader header{};
+  std::memcpy(header.magic, kKeptPixelsMagic, sizeof header.magic);
   header.width = std::uint32_t(pixels.width());
   header.height = std::uint32_t(pixels.height());
   header.format = std::uint32_t(pixels.format());
