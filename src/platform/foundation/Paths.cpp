@@ -176,20 +176,24 @@ fs::path resources() {
     const fs::path candidate = fs::path(source) / "resources";
     if (isDirectory(candidate)) return candidate;
   }
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  const fs::path exeDir = ec ? fs::current_path(ec) : exe.parent_path();
   // Beside the executable, or in a parent folder up to the checkout (the
-  // folder holding CMakePresets.json) when running from a build tree.
-  fs::path dir = exeDir;
-  for (int level = 0; level < 8 && !dir.empty(); ++level) {
-    if (isDirectory(dir / "resources")) return dir / "resources";
-    if (fs::exists(dir / "CMakePresets.json", ec)) break;
-    const fs::path parent = dir.parent_path();
-    if (parent == dir) break;
-    dir = parent;
-  }
-  return exeDir / "resources";
+  // folder holding CMakePresets.json) when running from a build tree. Looked
+  // up once: bundles are asked for hundreds of times at start-up.
+  static const fs::path found = [] {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path exeDir = ec ? fs::current_path(ec) : exe.parent_path();
+    fs::path dir = exeDir;
+    for (int level = 0; level < 8 && !dir.empty(); ++level) {
+      if (isDirectory(dir / "resources")) return dir / "resources";
+      if (fs::exists(dir / "CMakePresets.json", ec)) break;
+      const fs::path parent = dir.parent_path();
+      if (parent == dir) break;
+      dir = parent;
+    }
+    return exeDir / "resources";
+  }();
+  return found;
 }
 
 fs::path bundle(std::string_view bundleName) { return resources() / fs::path(bundleName); }

@@ -795,4 +795,35 @@ void ActivityIndicator::paintEvent(QPaintEvent*) {
   }
 }
 
+// ---- glyphs prepared ahead ----
+
+std::vector<ShownText> textsShownIn(const QWidget& root) {
+  std::vector<ShownText> texts;
+  const auto add = [&texts](const QFont& font, const QString& text) {
+    if (text.isEmpty()) return;
+    for (const ShownText& known : texts)
+      if (known.text == text && known.font == font) return;
+    texts.push_back({font, text});
+  };
+  for (const QWidget* widget : root.findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(&root)) continue;
+    if (const auto* label = qobject_cast<const Label*>(widget)) add(label->fittedFont(), label->text());
+    else if (const auto* button = qobject_cast<const Button*>(widget)) add(button->fittedTitleFont(), button->currentTitle());
+  }
+  return texts;
+}
+
+void prepareGlyphs(const std::vector<ShownText>& texts) {
+  if (texts.empty()) return;
+  // The window's backing store is opaque: glyphs drawn on an opaque image go
+  // to the same cache as the window's (the cache is kept per pixel format).
+  QImage scratch(64, 64, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  for (const ShownText& shown : texts) {
+    painter.setFont(shown.font);
+    painter.drawText(QPointF(0, QFontMetricsF(shown.font).ascent()), shown.text);
+  }
+}
+
 }  // namespace platform::ui
+

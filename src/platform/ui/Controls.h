@@ -400,4 +400,19 @@ class ActivityIndicator : public QWidget {
   QTimer timer_;
 };
 
+// A text as a label or button draws it.
+struct ShownText {
+  QFont font;
+  QString text;
+};
+
+// The texts the labels and buttons under `root` draw at their current sizes
+// (hidden ones left out), each once.
+std::vector<ShownText> textsShownIn(const QWidget& root);
+
+// Loads the fonts of `texts` and renders their glyphs into the caches the
+// window's painting reads. A screen built ahead of time is prepared so while
+// the launch waits, and its first paint then loads none of them.
+void prepareGlyphs(const std::vector<ShownText>& texts);
+
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "support/Artifacts.h"
+#include "util/Views/FormScreenSupport.h"
+#include "util/Views/NetWorkFile.h"
 
 namespace {
 
@@ -145,4 +148,30 @@ TEST_F(FunctionAreaTest, TradeAndNoticeSelectTheirTabs) {
   EXPECT_EQ(tabs->selectedIndex(), Framework_MainTabBarVC::kNoticeIndex);
 }
 
+// Icons read from the cache are kept at the pixels their cell shows, so a
+// start decodes no picture; the shop's icon is also shared, whole.
+TEST_F(FunctionAreaTest, CachedIconsAreKeptAtTheSizeTheCellShows) {
+  const std::vector<std::pair<std::string, std::string>> rows = {{"TRADE", "Y"}, {"OMBRIXSHOP", "Y"}};
+  central().script("hqmktpdz", {functionAreaReply(rows), functionAreaReply(rows)});
+  const auto iconOf = [this](const std::string& key) -> QImage {
+    auto* cell = window->widget()->findChild<Framework_FuncationAreaItemCell*>(QString::fromStdString("funcationItem_" + key));
+    return cell && cell->isVisible() ? cell->cellImage()->image().qimage() : QImage();
+  };
+  const auto source = [this](const std::string& key) {
+    const std::string address = FormScreenSupport::imageAddress(store->fileServer().value_or(""), "/function/" + key + ".png");
+    return NetWorkFile::getLocalImageWithURL(address).qimage();
+  };
+  auto first = showArea();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !source("TRADE").isNull() && !source("OMBRIXSHOP").isNull(); }));
+  ASSERT_GT(source("TRADE").width(), Framework_FuncationAreaItemCell::kIconSide) << "the demo icons are larger than shown";
+
+  auto second = showArea();  // now from the cache
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !iconOf("TRADE").isNull() && !iconOf("OMBRIXSHOP").isNull(); }));
+  const double ratio = window->widget()->devicePixelRatioF();
+  EXPECT_LE(iconOf("TRADE").width(), std::ceil(Framework_FuncationAreaItemCell::kIconSide * ratio));
+  EXPECT_EQ(iconOf("OMBRIXSHOP").size(), source("OMBRIXSHOP").size());
+  EXPECT_EQ(store->ombrixShareImage().size(), source("OMBRIXSHOP").size());
+}
+
 }  // namespace
+

@@ -23,6 +23,42 @@ struct MotionOff {
 };
 
 // ---- Label ----------------------------------------------------------------
+// The texts a screen built ahead shows: each label's and button's once, in
+// the font it draws with at its size; hidden and empty ones left out.
+TEST(ControlsTest, TextsShownInAScreenAreThoseItsControlsDraw) {
+  QWidget root;
+  root.resize(200, 200);
+  auto* fitted = new Label(QStringLiteral("上海黄金交易所"), &root);
+  fitted->setFont(systemFont(20));
+  fitted->resize(100, 30);
+  fitted->setAdjustsFontSizeToFitWidth(true);
+  fitted->setMinimumScaleFactor(0.5);
+  auto* twin = new Label(QStringLiteral("行情"), &root);
+  twin->setFont(systemFont(12));
+  auto* same = new Label(QStringLiteral("行情"), &root);
+  same->setFont(systemFont(12));
+  auto* larger = new Label(QStringLiteral("行情"), &root);
+  larger->setFont(systemFont(14));
+  auto* hiddenPanel = new QWidget(&root);
+  new Label(QStringLiteral("隐藏"), hiddenPanel);
+  hiddenPanel->hide();
+  new Label(QString(), &root);
+  auto* button = new Button(QStringLiteral("登录"), &root);
+  button->setTitleFont(systemFont(16));
+
+  const std::vector<ShownText> texts = textsShownIn(root);
+  std::vector<std::pair<QString, int>> seen;
+  for (const ShownText& shown : texts) seen.emplace_back(shown.text, shown.font.pixelSize());
+  const std::vector<std::pair<QString, int>> expected = {{QStringLiteral("上海黄金交易所"), fitted->fittedFont().pixelSize()},
+                                                         {QStringLiteral("行情"), 12},
+                                                         {QStringLiteral("行情"), 14},
+                                                         {QStringLiteral("登录"), 16}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_LT(fitted->fittedFont().pixelSize(), 20) << "the shrunk font, as the label draws it";
+  prepareGlyphs(texts);  // draws off screen; the controls are left as they were
+  EXPECT_EQ(button->currentTitle(), QStringLiteral("登录"));
+}
+
 
 TEST(ControlsTest, LabelShrinksToItsMinimumScaleThenTruncates) {
   Label label(QStringLiteral("上海黄金交易所"));

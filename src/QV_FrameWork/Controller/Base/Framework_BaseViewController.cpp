@@ -50,11 +50,17 @@ void Framework_BaseViewController::toolbarButtonTap(platform::ui::Button& button
 }
 
 void Framework_BaseViewController::setImageWithImageView(platform::ui::ImageView* imageView, const std::string& url,
-                                                         const std::string& fileUrl, const std::string& modelName) {
+                                                         const std::string& fileUrl, const std::string& modelName,
+                                                         QSizeF shownSize) {
   if (!imageView || url.empty()) return;
   const std::string address = FormScreenSupport::imageAddress(fileUrl, url);
   const bool shop = modelName == kOmbrixShopModelName;
-  platform::ui::Image cached = NetWorkFile::getLocalImageWithURL(address);
+  // The shop's picture is also shared, at its own size.
+  const platform::ui::Image cached =
+      shownSize.isEmpty() || shop
+          ? NetWorkFile::getLocalImageWithURL(address)
+          : NetWorkFile::getLocalImageFittedToFill(address, std::string(NetWorkFile::kDefaultImageDirectory), shownSize,
+                                                   imageView->devicePixelRatioF());
   if (!cached.isNull()) {
     imageView->setImage(cached);
     if (shop) Framework_MemoryData::GetInstance()->setOmbrixShareImage(cached.qimage());

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <string>
 #include <vector>
@@ -54,9 +55,11 @@ class Framework_BaseViewController : public platform::ui::ViewController, public
   void toolbarButtonTap(platform::ui::Button& button) override;
 
   // Shows the cached image of fileUrl + url (trimmed), else the placeholder
-  // while it downloads on a global queue. Nothing when url is empty.
+  // while it downloads on a global queue. Nothing when url is empty. Given
+  // the size the view shows, a cached picture is kept reduced to its pixels,
+  // which spares decoding it at each start.
   void setImageWithImageView(platform::ui::ImageView* imageView, const std::string& url, const std::string& fileUrl,
-                             const std::string& modelName);
+                             const std::string& modelName, QSizeF shownSize = {});
 
  protected:
   void viewDidLoad() override;

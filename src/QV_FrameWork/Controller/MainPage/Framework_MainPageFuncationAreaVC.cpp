@@ -37,7 +37,7 @@ Framework_FuncationAreaItemCell::Framework_FuncationAreaItemCell(QWidget* parent
 
 void Framework_FuncationAreaItemCell::resizeEvent(QResizeEvent* event) {
   Framework_MainPageGridCell::resizeEvent(event);
-  const int side = std::min(width(), 44);
+  const int side = std::min(width(), kIconSide);
   cellImage_->setGeometry((width() - side) / 2, 4, side, side);
   cellLabe_->setGeometry(0, 4 + side + 2, width(), height() - side - 6);
 }
@@ -166,7 +166,7 @@ platform::ui::CollectionViewCell* Framework_MainPageFuncationAreaVC::cellForItem
   if (const auto* record = recordFor(key)) {
     const auto store = Framework_MemoryData::GetInstance();
     setImageWithImageView(cell->cellImage(), record->modelImgUrl.value_or(""), store->fileServer().value_or(""),
-                          record->modelName.value_or(""));
+                          record->modelName.value_or(""), QSizeF(Framework_FuncationAreaItemCell::kIconSide, Framework_FuncationAreaItemCell::kIconSide));
   }
   return cell;
 }

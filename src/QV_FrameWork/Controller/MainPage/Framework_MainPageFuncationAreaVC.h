@@ -24,6 +24,7 @@ class Framework_FuncationAreaItemCell final : public Framework_MainPageGridCell 
 
  public:
   static constexpr const char* kReuseIdentifier = "Framework_FuncationAreaItemCell";
+  static constexpr int kIconSide = 44;  // at most; narrower cells show it smaller
   explicit Framework_FuncationAreaItemCell(QWidget* parent = nullptr);
   platform::ui::ImageView* cellImage() const { return cellImage_; }
   platform::ui::Label* cellLabe() const { return cellLabe_; }

@@ -36,6 +36,7 @@
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/LayoutCheck.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/Window.h"
@@ -732,6 +733,27 @@ void Framework_WelcomeVC::prepareMainPage() {
   if (preparedMainPage_ || !pins || pins->empty()) return;
   preparedMainPage_ = Framework_MainTabBarVC::makeMainPage();
   preparedMainPage_->loadViewIfNeeded();
+  prepareMainPageGlyphs();
+}
+
+void Framework_WelcomeVC::prepareMainPageGlyphs() {
+  // Loading the fonts and glyphs of the main page and the tab bar was most of
+  // the tab root's first paint. This runs while the start-up documents are
+  // fetched, before the launch has work for the main thread.
+  if (!preparedMainPage_) return;
+  // Built before any window holds it: the page is shown on the screen above
+  // the tab bar.
+  QSize size = platform::ui::Screen::bounds().size();
+  size.rheight() -= platform::ui::Screen::kTabBarHeight;
+  if (size.isEmpty()) return;
+  QWidget* page = preparedMainPage_->view();
+  page->resize(size);  // the size the tab root gives it: labels fit their texts as they will be shown
+  auto texts = platform::ui::textsShownIn(*page);
+  for (int index = 0; index < Framework_MainTabBarVC::kTabCount; ++index) {
+    const auto item = Framework_MainTabBarVC::makeTabItem(index);
+    if (item.titleFont) texts.push_back({*item.titleFont, item.title});
+  }
+  platform::ui::prepareGlyphs(texts);
 }
 
 void Framework_WelcomeVC::goLogonPage() {
