@@ -323,9 +323,10 @@ void CanvasView::setNeedsDisplay() {
   }
 }
 
-void CanvasView::runScheduledPaint() {
-  if (!pending_.exchange(false)) return;
-  displayNow();
+void CanvasView::runScheduledPaint() { displayIfNeeded(); }
+
+void CanvasView::displayIfNeeded() {
+  if (pending_.exchange(false)) displayNow();
 }
 
 void CanvasView::displayNow() {

@@ -230,6 +230,8 @@ class CanvasView : public QWidget {
   void setNeedsDisplay();
   // Runs the off-screen paint now (main thread only).
   void displayNow();
+  // Runs a scheduled off-screen paint now, if one is pending (main thread only).
+  void displayIfNeeded();
   // Redraws the overlay over the unchanged image.
   void setNeedsOverlay() { update(); }
 

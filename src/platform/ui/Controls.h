@@ -400,12 +400,6 @@ class ActivityIndicator : public QWidget {
   QTimer timer_;
 };
 
-// A text as a label or button draws it.
-struct ShownText {
-  QFont font;
-  QString text;
-};
-
 // The texts the labels and buttons under `root` draw at their current sizes
 // (hidden ones left out), each once.
 std::vector<ShownText> textsShownIn(const QWidget& root);

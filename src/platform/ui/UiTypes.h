@@ -14,6 +14,12 @@ class QWidget;
 // makes animations finish at once in tests.
 namespace platform::ui {
 
+// A text as a label or button draws it.
+struct ShownText {
+  QFont font;
+  QString text;
+};
+
 struct EdgeInsets {
   double top = 0;
   double left = 0;

@@ -1,12 +1,15 @@
 #include "platform/ui/ViewController.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
@@ -177,6 +180,19 @@ void ViewController::layoutIfResized() {
   if (!view_ || !viewEverLoaded_ || view_->size() == laidOutSize_) return;
   laidOutSize_ = view_->size();
   viewDidLayoutSubviews();
+}
+
+void ViewController::prepareViewAhead(QSize size, const std::vector<ShownText>& moreTexts) {
+  QWidget* root = view();
+  if (!size.isEmpty()) root->resize(size);
+  // Rendering one pixel of the view lays out every subview, as showing it
+  // would, and paints nearly nothing.
+  QImage pixel(1, 1, QImage::Format_RGB32);
+  root->render(&pixel, QPoint(), QRegion(0, 0, 1, 1), QWidget::RenderFlags());
+  for (CanvasView* canvas : root->findChildren<CanvasView*>()) canvas->displayIfNeeded();
+  std::vector<ShownText> texts = textsShownIn(*root);
+  texts.insert(texts.end(), moreTexts.begin(), moreTexts.end());
+  prepareGlyphs(texts);
 }
 
 QWidget* ViewController::view() {

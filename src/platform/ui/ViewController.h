@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/UiTypes.h"
+
 // Screen controllers in the phone's vocabulary.
 //
 // Ownership: every controller is held by std::shared_ptr (make it with
@@ -150,6 +152,10 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   QWidget* viewIfLoaded() const { return view_; }
   bool isViewLoaded() const { return view_ != nullptr; }
   void loadViewIfNeeded() { (void)view(); }
+  // For a screen built before it is shown: lays its view out at `size`, runs
+  // its scheduled drawings and loads the fonts and glyphs of its texts (and
+  // of `moreTexts`), so that its first appearance paints without that work.
+  void prepareViewAhead(QSize size, const std::vector<ShownText>& moreTexts = {});
 
   // Title of the screen; also sets the navigation item's title.
   QString title() const { return title_; }

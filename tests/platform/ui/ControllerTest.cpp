@@ -9,9 +9,11 @@
 #include <map>
 
 #include "Probe.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "support/Pump.h"
 #include "support/UiTest.h"
 
 namespace {
@@ -226,6 +228,44 @@ TEST(ControllerLifeCycle, NoRepeatedCallbacksForAScreenAlreadyOnShow) {
   a->beginAppearanceTransition(true, false);
   a->endAppearanceTransition();
   EXPECT_EQ(log->events, (Events{"A.load", "A.willAppear", "A.didAppear"}));
+}
+
+// A screen built ahead is laid out and drawn at the size it is given; shown
+// at that size, it lays out and draws nothing again.
+TEST(ControllerPreparedAhead, AScreenPreparedAtItsShownSizeIsNotDrawnAgain) {
+  class Drawn final : public ViewController {
+   public:
+    CanvasView* canvas = nullptr;
+    int layouts = 0;
+
+   protected:
+    void viewDidLoad() override {
+      canvas = new CanvasView(view());
+      canvas->setPainter([](Canvas& c, const QRectF& bounds) {
+        c.setFillColor(Qt::red);
+        c.fillRect(bounds);
+      });
+    }
+    void viewDidLayoutSubviews() override {
+      ++layouts;
+      canvas->setGeometry(0, 0, view()->width(), 40);
+    }
+  };
+  Window window;
+  window.makeKeyAndVisible();
+  const QSize shown = window.widget()->size();  // the root fills it
+  auto screen = std::make_shared<Drawn>();
+  screen->prepareViewAhead(shown);
+  EXPECT_EQ(screen->view()->size(), shown);
+  EXPECT_EQ(screen->canvas->width(), shown.width()) << "laid out before it is shown";
+  EXPECT_EQ(screen->canvas->paintCount(), 1);
+  const int layouts = screen->layouts;
+
+  window.setRootViewController(screen);
+  testsupport::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_TRUE(screen->canvas->isVisible());
+  EXPECT_EQ(screen->canvas->paintCount(), 1) << "its drawing was made at this size";
+  EXPECT_EQ(screen->layouts, layouts);
 }
 
 TEST(ControllerRelations, ParentsAndPresentersAreFound) {

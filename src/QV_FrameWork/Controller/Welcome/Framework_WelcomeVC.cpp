@@ -724,7 +724,7 @@ void Framework_WelcomeVC::prepareLogonPage() {
   const auto pins = Framework_NSUserDefaultsTools::activeCode();
   if (preparedLogon_ || (pins && !pins->empty())) return;
   preparedLogon_ = makeWelcomeLogonPage();
-  preparedLogon_->loadViewIfNeeded();
+  preparedLogon_->prepareViewAhead(platform::ui::Screen::bounds().size());
 }
 
 void Framework_WelcomeVC::prepareMainPage() {
@@ -732,28 +732,15 @@ void Framework_WelcomeVC::prepareMainPage() {
   const auto pins = Framework_NSUserDefaultsTools::activeCode();
   if (preparedMainPage_ || !pins || pins->empty()) return;
   preparedMainPage_ = Framework_MainTabBarVC::makeMainPage();
-  preparedMainPage_->loadViewIfNeeded();
-  prepareMainPageGlyphs();
-}
-
-void Framework_WelcomeVC::prepareMainPageGlyphs() {
-  // Loading the fonts and glyphs of the main page and the tab bar was most of
-  // the tab root's first paint. This runs while the start-up documents are
-  // fetched, before the launch has work for the main thread.
-  if (!preparedMainPage_) return;
-  // Built before any window holds it: the page is shown on the screen above
-  // the tab bar.
-  QSize size = platform::ui::Screen::bounds().size();
-  size.rheight() -= platform::ui::Screen::kTabBarHeight;
-  if (size.isEmpty()) return;
-  QWidget* page = preparedMainPage_->view();
-  page->resize(size);  // the size the tab root gives it: labels fit their texts as they will be shown
-  auto texts = platform::ui::textsShownIn(*page);
+  // Shown on the screen above the tab bar, with the tab bar's titles.
+  std::vector<platform::ui::ShownText> tabTitles;
   for (int index = 0; index < Framework_MainTabBarVC::kTabCount; ++index) {
     const auto item = Framework_MainTabBarVC::makeTabItem(index);
-    if (item.titleFont) texts.push_back({*item.titleFont, item.title});
+    if (item.titleFont) tabTitles.push_back({*item.titleFont, item.title});
   }
-  platform::ui::prepareGlyphs(texts);
+  QSize size = platform::ui::Screen::bounds().size();
+  size.rheight() -= platform::ui::Screen::kTabBarHeight;
+  preparedMainPage_->prepareViewAhead(size, tabTitles);
 }
 
 void Framework_WelcomeVC::goLogonPage() {

@@ -139,7 +139,6 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
   void reportDeviceBesideNextScreen();
   void prepareLogonPage();
   void prepareMainPage();
-  void prepareMainPageGlyphs();
 
   QPointer<platform::ui::ImageView> imageView_;
   QPointer<platform::ui::Button> cancelButton_;
