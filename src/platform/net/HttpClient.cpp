@@ -35,7 +35,9 @@ bool resolveCurlSymbol(void* library, const char* name, Function& function) {
 // fails with CURLE_FAILED_INIT). Loaded once; never unloaded.
 const CurlLibrary* curlLibrary() {
   static const CurlLibrary* loaded = [] () -> const CurlLibrary* {
-    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding: the libraries it brings that allow it resolve a function
+    // at its first call, not all of them while the launch waits for the load.
+    void* library = ::dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
     if (!library) return nullptr;
     static CurlLibrary curl;
     const bool complete = resolveCurlSymbol(library, "curl_global_init", curl.global_init) &&
