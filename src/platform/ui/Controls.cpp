@@ -826,4 +826,3 @@ void prepareGlyphs(const std::vector<ShownText>& texts) {
 }
 
 }  // namespace platform::ui
-

@@ -73,7 +73,8 @@ void FrameWork_KSTDView::getTreadeImage(std::int64_t entry, platform::ui::ImageV
   // Kept at the pixels the strip shows: the pictures come larger.
   const QSizeF shownSize = view->size();
   const double pixelRatio = view->devicePixelRatioF();
-  const platform::ui::Image cached = NetWorkFile::getLocalImageFittedToFill(address, kImageDirectory, shownSize, pixelRatio);
+  const platform::ui::Image cached =
+      NetWorkFile::getLocalImageFittedToFill(address, kImageDirectory, shownSize, pixelRatio);
   if (!cached.isNull()) {
     view->setImage(cached);
     return;

@@ -165,8 +165,9 @@ platform::ui::CollectionViewCell* Framework_MainPageFuncationAreaVC::cellForItem
   cell->cellLabe()->setText(titleFor(key));
   if (const auto* record = recordFor(key)) {
     const auto store = Framework_MemoryData::GetInstance();
+    constexpr double side = Framework_FuncationAreaItemCell::kIconSide;
     setImageWithImageView(cell->cellImage(), record->modelImgUrl.value_or(""), store->fileServer().value_or(""),
-                          record->modelName.value_or(""), QSizeF(Framework_FuncationAreaItemCell::kIconSide, Framework_FuncationAreaItemCell::kIconSide));
+                          record->modelName.value_or(""), QSizeF(side, side));
   }
   return cell;
 }
