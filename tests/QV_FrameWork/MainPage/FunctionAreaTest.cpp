@@ -154,16 +154,19 @@ TEST_F(FunctionAreaTest, CachedIconsAreKeptAtTheSizeTheCellShows) {
   const std::vector<std::pair<std::string, std::string>> rows = {{"TRADE", "Y"}, {"OMBRIXSHOP", "Y"}};
   central().script("hqmktpdz", {functionAreaReply(rows), functionAreaReply(rows)});
   const auto iconOf = [this](const std::string& key) -> QImage {
-    auto* cell = window->widget()->findChild<Framework_FuncationAreaItemCell*>(QString::fromStdString("funcationItem_" + key));
+    const QString name = QString::fromStdString("funcationItem_" + key);
+    auto* cell = window->widget()->findChild<Framework_FuncationAreaItemCell*>(name);
     return cell && cell->isVisible() ? cell->cellImage()->image().qimage() : QImage();
   };
   const auto source = [this](const std::string& key) {
-    const std::string address = FormScreenSupport::imageAddress(store->fileServer().value_or(""), "/function/" + key + ".png");
+    const std::string server = store->fileServer().value_or("");
+    const std::string address = FormScreenSupport::imageAddress(server, "/function/" + key + ".png");
     return NetWorkFile::getLocalImageWithURL(address).qimage();
   };
   auto first = showArea();
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !source("TRADE").isNull() && !source("OMBRIXSHOP").isNull(); }));
-  ASSERT_GT(source("TRADE").width(), Framework_FuncationAreaItemCell::kIconSide) << "the demo icons are larger than shown";
+  ASSERT_GT(source("TRADE").width(), Framework_FuncationAreaItemCell::kIconSide)
+      << "the demo icons are larger than shown";
 
   auto second = showArea();  // now from the cache
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !iconOf("TRADE").isNull() && !iconOf("OMBRIXSHOP").isNull(); }));
@@ -174,4 +177,3 @@ TEST_F(FunctionAreaTest, CachedIconsAreKeptAtTheSizeTheCellShows) {
 }
 
 }  // namespace
-

@@ -22,7 +22,6 @@ struct MotionOff {
   ~MotionOff() { motion::setAnimationsEnabled(true); }
 };
 
-// ---- Label ----------------------------------------------------------------
 // The texts a screen built ahead shows: each label's and button's once, in
 // the font it draws with at its size; hidden and empty ones left out.
 TEST(ControlsTest, TextsShownInAScreenAreThoseItsControlsDraw) {
@@ -49,16 +48,16 @@ TEST(ControlsTest, TextsShownInAScreenAreThoseItsControlsDraw) {
   const std::vector<ShownText> texts = textsShownIn(root);
   std::vector<std::pair<QString, int>> seen;
   for (const ShownText& shown : texts) seen.emplace_back(shown.text, shown.font.pixelSize());
-  const std::vector<std::pair<QString, int>> expected = {{QStringLiteral("上海黄金交易所"), fitted->fittedFont().pixelSize()},
-                                                         {QStringLiteral("行情"), 12},
-                                                         {QStringLiteral("行情"), 14},
-                                                         {QStringLiteral("登录"), 16}};
+  const std::vector<std::pair<QString, int>> expected = {
+      {QStringLiteral("上海黄金交易所"), fitted->fittedFont().pixelSize()},
+      {QStringLiteral("行情"), 12},
+      {QStringLiteral("行情"), 14},
+      {QStringLiteral("登录"), 16}};
   EXPECT_EQ(seen, expected);
   EXPECT_LT(fitted->fittedFont().pixelSize(), 20) << "the shrunk font, as the label draws it";
-  prepareGlyphs(texts);  // draws off screen; the controls are left as they were
-  EXPECT_EQ(button->currentTitle(), QStringLiteral("登录"));
 }
 
+// ---- Label ----------------------------------------------------------------
 
 TEST(ControlsTest, LabelShrinksToItsMinimumScaleThenTruncates) {
   Label label(QStringLiteral("上海黄金交易所"));

@@ -100,6 +100,15 @@ TabBarItem Framework_MainTabBarVC::makeTabItem(int index, bool withTitleFont) {
   return item;
 }
 
+std::vector<platform::ui::ShownText> Framework_MainTabBarVC::tabTitles() {
+  std::vector<platform::ui::ShownText> titles;
+  for (int index = 0; index < kTabCount; ++index) {
+    const TabBarItem item = makeTabItem(index);
+    if (item.titleFont) titles.push_back({*item.titleFont, item.title});
+  }
+  return titles;
+}
+
 bool Framework_MainTabBarVC::supportsLandscape() {
   const auto quotation = Framework_ModuleEntries::quotation();
   return quotation && quotation->quotationInCommodityDetailVC();

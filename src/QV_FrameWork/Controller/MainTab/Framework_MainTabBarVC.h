@@ -62,6 +62,8 @@ class Framework_MainTabBarVC final : public platform::ui::TabBarController,
   // The tab item of tab `index` (title from the main bundle, image, tag =
   // index); `withTitleFont` gives the title "Helvetica" 11 in the normal state.
   static platform::ui::TabBarItem makeTabItem(int index, bool withTitleFont = true);
+  // The tab titles, each in the font the tab bar draws it with.
+  static std::vector<platform::ui::ShownText> tabTitles();
 
   // The selection rule, called by the tab bar after a tap (this controller is
   // its own delegate).

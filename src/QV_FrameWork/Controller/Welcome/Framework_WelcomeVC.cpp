@@ -733,14 +733,9 @@ void Framework_WelcomeVC::prepareMainPage() {
   if (preparedMainPage_ || !pins || pins->empty()) return;
   preparedMainPage_ = Framework_MainTabBarVC::makeMainPage();
   // Shown on the screen above the tab bar, with the tab bar's titles.
-  std::vector<platform::ui::ShownText> tabTitles;
-  for (int index = 0; index < Framework_MainTabBarVC::kTabCount; ++index) {
-    const auto item = Framework_MainTabBarVC::makeTabItem(index);
-    if (item.titleFont) tabTitles.push_back({*item.titleFont, item.title});
-  }
   QSize size = platform::ui::Screen::bounds().size();
   size.rheight() -= platform::ui::Screen::kTabBarHeight;
-  preparedMainPage_->prepareViewAhead(size, tabTitles);
+  preparedMainPage_->prepareViewAhead(size, Framework_MainTabBarVC::tabTitles());
 }
 
 void Framework_WelcomeVC::goLogonPage() {
