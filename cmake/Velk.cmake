@@ -26,11 +26,19 @@ endfunction()
 # matters little and it is about a third of the build.
 set(VELK_TEST_CODE_FLAGS "" CACHE STRING "Extra compile flags for test programs")
 
-# velk_library(NAME DIR [DEPS ...] [EXCLUDE subdir ...])
+# Screens, their records and the trading modules are most of the client's
+# code, and most of it runs once per screen shown. Start-up time and resident
+# memory go largely to the code pages a launch touches, so optimized builds
+# compile these libraries for size; the quotation engine, the indicators and
+# the platform layer (drawing, networking, text) keep the build's own level.
+set(VELK_SIZE_FLAGS "-Os" CACHE STRING "Optimization flags of the libraries marked SIZE in optimized builds")
+
+# velk_library(NAME DIR [SIZE] [DEPS ...] [EXCLUDE subdir ...])
 # One static library per module folder: every .cpp below DIR is a source,
 # except those below an EXCLUDE subfolder (which has a library of its own).
+# SIZE compiles an optimized build of it for size (see VELK_SIZE_FLAGS).
 function(velk_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SIZE" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
   foreach(sub ${ARG_EXCLUDE})
@@ -47,6 +55,9 @@ function(velk_library name dir)
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
+  if(ARG_SIZE)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:${VELK_SIZE_FLAGS}>)
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velk_unity(${name})

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <fontconfig/fontconfig.h>
 #include <algorithm>
@@ -196,6 +198,11 @@ int main(int argc, char** argv) {
   }});
   platform::ui::WebView::prepareApplication();
   QApplication application(argc, argv);
+  // Qt's raster engine splits large fills and image conversions over the
+  // global thread pool, which grows to one thread per core at the first
+  // full-screen paint and keeps them for half a minute. Two are plenty for a
+  // phone-sized window; the others would only hold stacks and memory.
+  QThreadPool::globalInstance()->setMaxThreadCount(std::min(2, QThread::idealThreadCount()));
   // SIGTERM and SIGINT end the loop as a quit does, so the instance socket
   // and lock go and the threads are joined.
   platform::quitApplicationOnSignals({SIGTERM, SIGINT});
