@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <fontconfig/fontconfig.h>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <csignal>
@@ -43,6 +45,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/DispatchWorkers.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/StartupHeap.h"
 #include "platform/foundation/TerminationSignals.h"
 #include "platform/net/HttpLibrary.h"
 #include "platform/text/Gb18030.h"
@@ -160,6 +163,10 @@ class StartupLoaderThreads {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // About what the launch to the tab root allocates on the main heap; mapped
+  // in one step instead of a page fault per page. What the launch leaves
+  // unused goes back once it is over.
+  platform::reserveStartupHeap(3u << 20);
   // Pixel buffers (pictures, their scaled copies, backing stores) come and
   // go in sizes of hundreds of KB. Allocations from 128 KB on always get
   // memory of their own, given back when freed, instead of the default rule
@@ -203,6 +210,9 @@ int main(int argc, char** argv) {
   // full-screen paint and keeps them for half a minute. Two are plenty for a
   // phone-sized window; the others would only hold stacks and memory.
   QThreadPool::globalInstance()->setMaxThreadCount(std::min(2, QThread::idealThreadCount()));
+  // The launch is over well within five seconds; what it left unused of the
+  // heap reserved at the start goes back then.
+  QTimer::singleShot(std::chrono::seconds(5), [] { platform::releaseStartupHeap(); });
   // SIGTERM and SIGINT end the loop as a quit does, so the instance socket
   // and lock go and the threads are joined.
   platform::quitApplicationOnSignals({SIGTERM, SIGINT});
