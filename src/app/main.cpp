@@ -163,10 +163,10 @@ class StartupLoaderThreads {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // About what the launch to the tab root allocates on the main heap; mapped
-  // in one step instead of a page fault per page. What the launch leaves
-  // unused goes back once it is over.
-  platform::reserveStartupHeap(3u << 20);
+  // About what the launch to the tab root allocates on the main heap; the
+  // loader thread below maps it in one step instead of a page fault per
+  // page. What the launch leaves unused goes back once it is over.
+  const platform::StartupHeapPages startupHeap = platform::reserveStartupHeap(3u << 20);
   // Pixel buffers (pictures, their scaled copies, backing stores) come and
   // go in sizes of hundreds of KB. Allocations from 128 KB on always get
   // memory of their own, given back when freed, instead of the default rule
@@ -193,12 +193,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  // One-time set-up of libraries, done beside the application object's:
+  // One-time set-up, done beside the application object's:
+  // - The heap reserved above is mapped while the main thread goes on.
   // - Fontconfig reads its configuration and font caches once per process;
   //   Qt does it on the main thread at the first text, and finds it done.
   // - The start-up documents' first HTTPS exchange would otherwise set up
   //   OpenSSL and ICU's GB18030 table while the launch waits for it.
-  StartupLoaderThreads loaders({[caFile = HttpTradeSettings::current().caFile] {
+  StartupLoaderThreads loaders({[caFile = HttpTradeSettings::current().caFile, startupHeap] {
+    (void)platform::mapStartupHeap(startupHeap);
     (void)FcInit();
     platform::net::prepareTls(caFile);
     platform::text::loadGb18030Table();

@@ -22,14 +22,14 @@ constexpr std::size_t kMostReserved = 16u << 20;
 
 }  // namespace
 
-bool reserveStartupHeap(std::size_t bytes) {
-  if (bytes == 0 || bytes > kMostReserved) return false;
+StartupHeapPages reserveStartupHeap(std::size_t bytes) {
+  if (bytes == 0 || bytes > kMostReserved) return {};
   // The block is taken from the heap itself, not a mapping of its own, and
   // once freed it stays at the heap's top instead of being trimmed off.
   const int threshold = static_cast<int>(2 * bytes);
-  if (mallopt(M_TRIM_THRESHOLD, threshold) != 1 || mallopt(M_MMAP_THRESHOLD, threshold) != 1) return false;
+  if (mallopt(M_TRIM_THRESHOLD, threshold) != 1 || mallopt(M_MMAP_THRESHOLD, threshold) != 1) return {};
   void* const block = std::malloc(bytes);
-  if (!block) return false;
+  if (!block) return {};
   const auto begin = reinterpret_cast<std::uintptr_t>(block);
   const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
   // Another allocator (a sanitizer's) serves malloc from elsewhere.
@@ -37,15 +37,19 @@ bool reserveStartupHeap(std::size_t bytes) {
   std::free(block);
   if (!onHeap) {
     releaseStartupHeap();
-    return false;
+    return {};
   }
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
-  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  if (first >= end) return false;
-  // Maps the free pages as a write to each would, without touching what
-  // they hold.
-  return madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0;
+  const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+  if (first >= end) return {};
+  return {reinterpret_cast<void*>(first), end - first};
+}
+
+bool mapStartupHeap(StartupHeapPages pages) {
+  // As a write to each page would, without touching what they hold: the
+  // allocator may be using some of them already.
+  return pages.size > 0 && madvise(pages.begin, pages.size, MADV_POPULATE_WRITE) == 0;
 }
 
 void releaseStartupHeap() {

@@ -38,8 +38,13 @@ long heapResidentKB() {
 TEST(StartupHeapTest, ReservedPagesAreMappedServeAllocationsAndTheUnusedGoBack) {
   constexpr std::size_t kReserved = 8u << 20;
   const long before = heapResidentKB();
-  if (!platform::reserveStartupHeap(kReserved)) GTEST_SKIP() << "malloc is not served from the C library's heap";
+  const platform::StartupHeapPages pages = platform::reserveStartupHeap(kReserved);
+  if (pages.size == 0) GTEST_SKIP() << "malloc is not served from the C library's heap";
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  EXPECT_GE(pages.size, kReserved - 8192);
+  // Reserving alone maps nothing; mapping does, in one call.
+  EXPECT_LE(heapResidentKB() - before, 64);
+  ASSERT_TRUE(platform::mapStartupHeap(pages));
   const long reserved = heapResidentKB();
   EXPECT_GE(reserved - before, static_cast<long>(kReserved / 1024) * 9 / 10);
 
