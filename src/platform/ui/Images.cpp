@@ -125,9 +125,11 @@ bool readFully(int fd, void* into, std::size_t size) {
   return true;
 }
 
-// Pixels of a large picture in memory mapped for them alone, its pages made
-// present in one call: touching them one by one as the read fills them cost
-// more than the copy itself (a screen-sized picture has hundreds of pages).
+// Pixels of a large picture are the kept file's own pages, mapped read-only
+// in one call: no copy, and no fresh page to clear and fault in per 4 KB (a
+// screen-sized picture has hundreds). The files are only ever replaced by a
+// rename, never rewritten in place, so the mapping stays whole. The image is
+// read-only: a change to it makes a copy first.
 struct MappedPixels {
   void* base;
   std::size_t length;
@@ -138,6 +140,7 @@ void unmapPixels(void* info) {
   delete pixels;
 }
 constexpr std::size_t kMappedPixelsFrom = 256 * 1024;
+static_assert(sizeof(KeptPixelsHeader) % 4 == 0, "mapped rows must start 32-bit aligned");
 
 // The kept pixels, or a null image when the file is missing or not one of
 // ours; `sourceWidth` gets the header's.
@@ -167,14 +170,11 @@ QImage readKeptPixels(const std::filesystem::path& file, std::uint32_t* sourceWi
     if (image.isNull() || !readFully(fd, image.bits(), length)) return {};
     return image;
   }
-  void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  const std::size_t mapped = sizeof header + length;
+  void* base = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   if (base == MAP_FAILED) return {};
-  if (!readFully(fd, base, length)) {
-    ::munmap(base, length);
-    return {};
-  }
-  return QImage(static_cast<uchar*>(base), int(header.width), int(header.height), qsizetype(rowBytes), format,
-                unmapPixels, new MappedPixels{base, length});
+  return QImage(static_cast<const uchar*>(base) + sizeof header, int(header.width), int(header.height),
+                qsizetype(rowBytes), format, unmapPixels, new MappedPixels{base, mapped});
 }
 
 // The pixels to keep: an opaque drawing loses its alpha channel, so it is

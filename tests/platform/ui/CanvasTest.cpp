@@ -368,6 +368,36 @@ TEST(ImageTest, DrawingsAreKeptAsPixelsUntilTheirFileChanges) {
   EXPECT_EQ(argb(keptAgain).pixelColor(0, 0).alpha(), 0);
 }
 
+// Large kept pixels are the kept file's own pages: the picture stays whole
+// when the file is replaced beneath it, and a change is made on a copy.
+TEST(ImageTest, LargeKeptPixelsOutliveTheirFileAndChangeOnACopy) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path drawing = dir.filePath(QStringLiteral("wide.svg")).toStdString();
+  std::ofstream(drawing) << "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='200'>"
+                            "<rect width='400' height='200' fill='#20a040'/><rect width='10' height='10' fill='#fff'/></svg>";
+  const std::filesystem::path folder = platform::paths::buffer() / "Drawings";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  const Image drawn = Image::fromDrawing(drawing, 2);  // 800 x 400: over a megabyte
+  ASSERT_EQ(drawn.qimage().size(), QSize(800, 400));
+  ASSERT_TRUE(platform::dispatch::waitForWorkers(std::chrono::seconds(10)));
+  const QImage expected = drawn.qimage().convertToFormat(QImage::Format_RGB32);
+
+  QImage kept = Image::fromDrawing(drawing, 2).qimage();
+  EXPECT_EQ(kept.convertToFormat(QImage::Format_RGB32), expected);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".pixels") continue;
+    const std::filesystem::path other = entry.path().string() + ".new";
+    std::ofstream(other, std::ios::binary) << std::string(std::filesystem::file_size(entry.path()), '\0');
+    std::filesystem::rename(other, entry.path());  // as a rewrite replaces it
+  }
+  EXPECT_EQ(kept.convertToFormat(QImage::Format_RGB32), expected);
+  kept.setPixelColor(0, 0, Qt::black);
+  EXPECT_EQ(kept.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(kept.pixelColor(20, 20), expected.pixelColor(20, 20));
+}
+
 // A picture reduced to its view is kept so; a later call reads the reduced
 // pixels, until the file changes or other bounds are asked for.
 TEST(ImageTest, PicturesReducedToTheirViewAreKeptSoUntilTheFileChanges) {
