@@ -1,17 +1,26 @@
 #include "platform/services/Reachability.h"
 
+#include <dlfcn.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
 #include <QCoreApplication>
-#include <QNetworkInformation>
-#include <QNetworkInterface>
 #include <QThread>
+#include <QtGlobal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/Modules.h"
+#include "platform/services/NetworkInformationModule.h"
+
 namespace platform::services {
 namespace {
+
+namespace netinfo = platform::services::netinfo;
 
 std::optional<NetworkStatus> statusFromEnvironment() {
   const char* env = std::getenv("VELK_NETWORK_STATUS");
@@ -25,33 +34,44 @@ std::optional<NetworkStatus> statusFromEnvironment() {
 // Interfaces do not say whether they are cellular, so any running one counts
 // as a local network.
 NetworkStatus statusFromInterfaces() {
-  for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-    const auto flags = iface.flags();
-    if ((flags & QNetworkInterface::IsUp) && (flags & QNetworkInterface::IsRunning) &&
-        !(flags & QNetworkInterface::IsLoopBack) && !iface.addressEntries().isEmpty()) {
-      return NetworkStatus::ReachableViaWiFi;
-    }
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return NetworkStatus::NotReachable;
+  bool reachable = false;
+  for (const ifaddrs* entry = list; entry && !reachable; entry = entry->ifa_next) {
+    const unsigned flags = entry->ifa_flags;
+    const bool hasAddress =
+        entry->ifa_addr && (entry->ifa_addr->sa_family == AF_INET || entry->ifa_addr->sa_family == AF_INET6);
+    reachable = hasAddress && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
   }
-  return NetworkStatus::NotReachable;
+  ::freeifaddrs(list);
+  return reachable ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable;
 }
 
-// The backend's view; nothing while it cannot tell.
-std::optional<NetworkStatus> statusFromBackend(const QNetworkInformation& info) {
-  switch (info.reachability()) {
-    case QNetworkInformation::Reachability::Unknown:
-      return std::nullopt;
-    case QNetworkInformation::Reachability::Disconnected:
-      return NetworkStatus::NotReachable;
-    case QNetworkInformation::Reachability::Local:
-    case QNetworkInformation::Reachability::Site:
-    case QNetworkInformation::Reachability::Online:
-      break;
+// The module's status; nothing while the backend cannot tell.
+std::optional<NetworkStatus> statusFromBackend(int status) {
+  switch (status) {
+    case netinfo::kNotReachable: return NetworkStatus::NotReachable;
+    case netinfo::kReachableViaWiFi: return NetworkStatus::ReachableViaWiFi;
+    case netinfo::kReachableViaWWAN: return NetworkStatus::ReachableViaWWAN;
+    default: return std::nullopt;
   }
-  if (info.supports(QNetworkInformation::Feature::TransportMedium) &&
-      info.transportMedium() == QNetworkInformation::TransportMedium::Cellular) {
-    return NetworkStatus::ReachableViaWWAN;
+}
+
+// The module's entry, or null when it does not load.
+netinfo::StartBackend networkInformationModule() {
+#ifdef VELK_NETINFO_MODULE_PATH
+  const char* built = VELK_NETINFO_MODULE_PATH;
+#else
+  const char* built = nullptr;
+#endif
+  for (const std::string& file : platform::moduleCandidates("VELK_NETINFO_MODULE", built, "libvelk_netinfo.so")) {
+    void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);  // never unloaded
+    if (!library) continue;
+    if (auto start = reinterpret_cast<netinfo::StartBackend>(::dlsym(library, netinfo::kStartSymbol))) return start;
+    ::dlclose(library);
   }
-  return NetworkStatus::ReachableViaWiFi;
+  qWarning("Reachability: the network information module did not load; the status comes from the interfaces");
+  return nullptr;
 }
 
 struct State {
@@ -96,11 +116,11 @@ void notifyIfChanged() {
   for (const auto& observer : observers) observer(now);
 }
 
-void onBackendChange(const QNetworkInformation& info) {
+void onBackendChange(int status) {
   {
     auto& s = reachabilityState();
     std::lock_guard lock(s.mutex);
-    s.backendStatus = statusFromBackend(info);
+    s.backendStatus = statusFromBackend(status);
   }
   notifyIfChanged();
 }
@@ -130,20 +150,14 @@ bool Reachability::startNotifier() {
       return false;
     }
   }
-  QNetworkInformation* info = nullptr;
-  if (QNetworkInformation::loadDefaultBackend()) info = QNetworkInformation::instance();
-  {
-    std::lock_guard lock(s.mutex);
-    s.backendLoaded = info != nullptr;
-    if (info) s.backendStatus = statusFromBackend(*info);
-    s.lastNotified = statusLocked(s);
-  }
-  if (!info) return false;
-  QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
-                   [info] { onBackendChange(*info); });
-  QObject::connect(info, &QNetworkInformation::transportMediumChanged, info,
-                   [info] { onBackendChange(*info); });
-  return true;
+  // Qt Network and the backend it loads live in a module of their own.
+  const netinfo::StartBackend start = networkInformationModule();
+  const int status = start ? start(onBackendChange) : netinfo::kNoBackend;
+  std::lock_guard lock(s.mutex);
+  s.backendLoaded = status != netinfo::kNoBackend;
+  if (s.backendLoaded) s.backendStatus = statusFromBackend(status);
+  s.lastNotified = statusLocked(s);
+  return s.backendLoaded;
 }
 
 void Reachability::setOverride(std::optional<NetworkStatus> status) {

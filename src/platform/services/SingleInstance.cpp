@@ -1,20 +1,22 @@
 #include "platform/services/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
-#include <QStandardPaths>
 #include <QByteArrayView>
+#include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtGlobal>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/foundation/Paths.h"
 
@@ -45,13 +47,60 @@ bool folderIsPrivate(const std::filesystem::path& folder) {
 constexpr char kTaken[] = "1\n";
 constexpr char kRefused[] = "0\n";
 
+// The socket's address; false when the path does not fit one.
+bool socketAddress(const std::string& path, sockaddr_un& address) {
+  address = sockaddr_un{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+// Writes all of `bytes` to a non-blocking socket before the deadline.
+bool writeAll(int fd, std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline)) continue;
+    return false;
+  }
+  return true;
+}
+
+// A socket file descriptor closed with its owner.
+struct SocketFd {
+  int fd = -1;
+  ~SocketFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 }  // namespace
 
 SingleInstance::SingleInstance(std::string socketPath, std::vector<std::string> acceptedSchemes, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath)), schemes_(std::move(acceptedSchemes)) {}
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();  // removes the socket file
+  if (listenFd_ >= 0) {  // the socket file goes with the listening socket
+    ::close(listenFd_);
+    ::unlink(socketPath_.c_str());
+  }
   // The lock goes after the socket: the next instance finds no socket of
   // ours. The file is removed while still locked, so nobody takes a lock on
   // a file that is no longer the one named.
@@ -136,93 +185,141 @@ SingleInstance::Role SingleInstance::lock() {
 SingleInstance::Role SingleInstance::claim() {
   if (role_ != Role::Unclaimed) return role_;
   if (lock() != Role::Primary) return role_;
-  const std::string lockPath = socketPath_ + ".lock";
-  const QString name = QString::fromStdString(socketPath_);
-  QLocalServer::removeServer(name);  // left by an ended process
-  auto* server = new QLocalServer(this);
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(name)) {
-    qWarning("single instance: cannot listen (%s); running without hand-over", qPrintable(server->errorString()));
-    delete server;
-    ::unlink(lockPath.c_str());
+  if (!listenOnSocket()) {
+    ::unlink((socketPath_ + ".lock").c_str());
     ::close(lockFd_);
     lockFd_ = -1;
     return role_ = Role::Unavailable;
   }
-  server_ = server;
-  connect(server, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) serve(socket);
-  });
   return role_ = Role::Primary;
 }
 
-void SingleInstance::serve(QLocalSocket* socket) {
+bool SingleInstance::listenOnSocket() {
+  sockaddr_un address{};
+  if (!socketAddress(socketPath_, address)) {
+    qWarning("single instance: the socket path is too long; running without hand-over");
+    return false;
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    qWarning("single instance: cannot make a socket (%s); running without hand-over", std::strerror(errno));
+    return false;
+  }
+  ::unlink(socketPath_.c_str());  // left by an ended process; the lock says it is ours now
+  // The folder is closed to others already; the socket is made user-only as well.
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::chmod(socketPath_.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, kMaxOpenConnections) != 0) {
+    qWarning("single instance: cannot listen (%s); running without hand-over", std::strerror(errno));
+    ::close(fd);
+    ::unlink(socketPath_.c_str());
+    return false;
+  }
+  listenFd_ = fd;
+  auto* notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, [this] { acceptConnections(); });
+  return true;
+}
+
+void SingleInstance::acceptConnections() {
+  for (;;) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) {
+      serve(fd);
+      continue;
+    }
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    return;  // none left (EAGAIN), or a passing shortage of descriptors
+  }
+}
+
+void SingleInstance::serve(int fd) {
   if (openConnections_ >= kMaxOpenConnections) {
     qWarning("single instance: too many connections; one closed");
-    socket->abort();
-    socket->deleteLater();
+    ::close(fd);
     return;
   }
   ++openConnections_;
   struct State {
-    QByteArray buffer;
+    int fd;
+    std::string buffer;
     bool done = false;
+    QSocketNotifier* notifier = nullptr;
+    QTimer* timer = nullptr;
+    ~State() {  // a connection still open when the instance goes
+      if (fd >= 0) ::close(fd);
+    }
   };
   auto state = std::make_shared<State>();
-  QPointer<QLocalSocket> guarded(socket);
+  state->fd = fd;
+  state->notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
+  state->timer = new QTimer(this);
 
-  auto finish = [this, guarded, state](bool taken, bool answer) {
+  // Ends the connection once: answers when asked to and the peer is still
+  // there, then closes it. Called from the notifier's and timer's signals,
+  // so they go later.
+  auto finish = [this, state](bool taken, bool answer) {
     if (state->done) return;
     state->done = true;
     --openConnections_;
-    if (!guarded) return;
-    if (answer && guarded->state() == QLocalSocket::ConnectedState) {
-      guarded->write(taken ? kTaken : kRefused);
-      guarded->flush();
-      guarded->disconnectFromServer();
+    state->notifier->setEnabled(false);
+    state->notifier->deleteLater();
+    state->timer->stop();
+    state->timer->deleteLater();
+    if (answer) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+      (void)writeAll(state->fd, taken ? kTaken : kRefused, deadline);
     }
-    guarded->deleteLater();
+    ::close(state->fd);
+    state->fd = -1;
   };
 
-  auto* timer = new QTimer(socket);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, socket, [state, guarded, finish] {
+  state->timer->setSingleShot(true);
+  connect(state->timer, &QTimer::timeout, this, [state, finish] {
     if (state->done) return;
     qWarning("single instance: a connection sent no message in time; closed");
     finish(false, false);
-    if (guarded) guarded->abort();
   });
-  timer->start(kConnectionTimeout);
+  state->timer->start(kConnectionTimeout);
 
-  auto readSome = [this, guarded, state, finish] {
-    if (state->done || !guarded) return;
+  connect(state->notifier, &QSocketNotifier::activated, this, [this, state, finish] {
+    if (state->done) return;
     // Never hold more than the limit and its line end.
-    const qint64 room = static_cast<qint64>(kMaxMessageBytes) + 1 - state->buffer.size();
-    if (room > 0) state->buffer.append(guarded->read(room));
-    const auto end = state->buffer.indexOf('\n');
-    if (end >= 0) {
-      const std::string message(state->buffer.constData(), static_cast<std::size_t>(end));
-      finish(take(message), true);
+    char chunk[1024];
+    bool ended = false;
+    for (;;) {
+      const std::size_t room = kMaxMessageBytes + 1 - state->buffer.size();
+      if (room == 0) break;
+      const ssize_t got = ::recv(state->fd, chunk, std::min(room, sizeof chunk), 0);
+      if (got > 0) {
+        state->buffer.append(chunk, static_cast<std::size_t>(got));
+        if (state->buffer.find('\n') != std::string::npos) break;
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      ended = true;  // the peer closed the connection, or it failed
+      break;
+    }
+    const auto end = state->buffer.find('\n');
+    if (end != std::string::npos) {
+      finish(take(state->buffer.substr(0, end)), !ended);
       return;
     }
-    if (static_cast<std::size_t>(state->buffer.size()) > kMaxMessageBytes) {
+    if (state->buffer.size() > kMaxMessageBytes) {
       qWarning("single instance: refused a message longer than %zu bytes", kMaxMessageBytes);
-      finish(false, true);
+      finish(false, !ended);
+      return;
     }
-  };
-  connect(socket, &QLocalSocket::readyRead, socket, readSome);
-  connect(socket, &QLocalSocket::disconnected, socket, [this, state, finish, readSome] {
-    readSome();
-    if (state->done) return;
+    if (!ended) return;
     // The peer ended the message by closing the connection; one that sent
     // nothing (a probe) asks for nothing.
-    if (state->buffer.isEmpty()) {
+    if (state->buffer.empty()) {
       finish(false, false);
       return;
     }
-    finish(take(std::string(state->buffer.constData(), static_cast<std::size_t>(state->buffer.size()))), false);
+    const std::string message = state->buffer;
+    finish(take(message), false);
   });
-  if (socket->bytesAvailable() > 0) readSome();
 }
 
 bool SingleInstance::take(const std::string& message) {
@@ -240,27 +337,44 @@ bool SingleInstance::take(const std::string& message) {
 
 bool SingleInstance::handOver(const std::string& url, std::chrono::milliseconds timeout) const {
   if (!url.empty() && !acceptsURL(url)) return false;
-  QLocalSocket socket;
+  sockaddr_un address{};
+  if (!socketAddress(socketPath_, address)) return false;
   // The running instance may hold its lock and not listen yet: try again
   // until the time-out.
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto connectDeadline = std::chrono::steady_clock::now() + timeout;
+  SocketFd socket;
   for (;;) {
-    socket.connectToServer(QString::fromStdString(socketPath_));
-    if (socket.waitForConnected(static_cast<int>(timeout.count()))) break;
-    socket.abort();
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    QThread::msleep(50);
+    socket.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket.fd < 0) return false;
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+    if (errno == EAGAIN || errno == EINPROGRESS) {
+      // A full backlog: wait until the instance accepts.
+      int error = 0;
+      socklen_t length = sizeof error;
+      if (waitFor(socket.fd, POLLOUT, connectDeadline) &&
+          ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+        break;
+    }
+    ::close(socket.fd);
+    socket.fd = -1;
+    if (std::chrono::steady_clock::now() >= connectDeadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  QByteArray message = QByteArray::fromStdString(url);
-  message.append('\n');
-  socket.write(message);
-  if (!socket.waitForBytesWritten(static_cast<int>(timeout.count()))) return false;
-  QByteArray answer;
-  while (!answer.contains('\n') && answer.size() < 8) {
-    if (socket.bytesAvailable() <= 0 && !socket.waitForReadyRead(static_cast<int>(timeout.count()))) break;
-    answer.append(socket.read(8 - answer.size()));
+  if (!writeAll(socket.fd, url + '\n', std::chrono::steady_clock::now() + timeout)) return false;
+  const auto readDeadline = std::chrono::steady_clock::now() + timeout;
+  std::string answer;
+  while (answer.find('\n') == std::string::npos && answer.size() < 8) {
+    char chunk[8];
+    const ssize_t got = ::recv(socket.fd, chunk, 8 - answer.size(), 0);
+    if (got > 0) {
+      answer.append(chunk, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(socket.fd, POLLIN, readDeadline)) continue;
+    break;
   }
-  return answer.startsWith(kTaken);
+  return answer.starts_with(kTaken);
 }
 
 void SingleInstance::setURLHandler(std::function<void(const std::string&)> handler) {

@@ -22,16 +22,12 @@
 // Main thread: the running instance serves its connections on the main queue.
 
 #include <QObject>
-#include <QPointer>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace platform::services {
 
@@ -88,7 +84,12 @@ class SingleInstance : public QObject {
   static std::string socketPathInRuntimeFolder(std::string_view name);
 
  private:
-  void serve(QLocalSocket* socket);
+  // Listens on the socket path; false when it cannot.
+  bool listenOnSocket();
+  // Accepts the waiting connections.
+  void acceptConnections();
+  // Reads one connection's message and answers it; `fd` is its socket.
+  void serve(int fd);
   // Handles a complete message; answers whether it was taken.
   bool take(const std::string& message);
 
@@ -96,7 +97,7 @@ class SingleInstance : public QObject {
   std::vector<std::string> schemes_;
   Role role_ = Role::Unclaimed;
   int lockFd_ = -1;  // the locked ".lock" file, held while this process listens
-  QPointer<QLocalServer> server_;
+  int listenFd_ = -1;  // the listening socket, while this process listens
   int openConnections_ = 0;
   std::function<void(const std::string&)> urlHandler_;
   std::function<void()> activationHandler_;

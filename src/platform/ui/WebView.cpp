@@ -1,7 +1,8 @@
 #include "platform/ui/WebView.h"
 
+#include <arpa/inet.h>
+
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QLibrary>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include "platform/foundation/Modules.h"
 #include "platform/foundation/Paths.h"
 
 namespace platform::ui {
@@ -22,20 +24,16 @@ namespace platform::ui {
 namespace {
 
 // Where the engine module is looked for: VELK_WEBENGINE_MODULE alone when it
-// is set (a path that does not load leaves the process without web pages),
-// otherwise the module this build made, then beside the executable.
+// is set, otherwise the module this build made, then beside the executable.
 std::vector<QString> webEngineModuleCandidates() {
-  std::vector<QString> candidates;
-  if (const char* env = std::getenv("VELK_WEBENGINE_MODULE"); env && *env) {
-    candidates.push_back(QString::fromUtf8(env));
-    return candidates;
-  }
 #ifdef VELK_WEBENGINE_MODULE_PATH
-  candidates.push_back(QStringLiteral(VELK_WEBENGINE_MODULE_PATH));
+  const char* built = VELK_WEBENGINE_MODULE_PATH;
+#else
+  const char* built = nullptr;
 #endif
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) candidates.push_back(QString::fromStdString((exe.parent_path() / "libvelk_webengine.so").string()));
+  std::vector<QString> candidates;
+  for (const std::string& file : platform::moduleCandidates("VELK_WEBENGINE_MODULE", built, "libvelk_webengine.so"))
+    candidates.push_back(QString::fromStdString(file));
   return candidates;
 }
 
@@ -137,7 +135,9 @@ bool WebView::chainsToTrustedCA(const QList<QByteArray>& chain, const QString& h
   X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
   // The page's host: an IP address by its address entry, a name by its DNS names.
   const std::string name = host.toStdString();
-  const bool isAddress = !QHostAddress(host).isNull();
+  in6_addr ignored{};
+  const bool isAddress =
+      ::inet_pton(AF_INET, name.c_str(), &ignored) == 1 || ::inet_pton(AF_INET6, name.c_str(), &ignored) == 1;
   const int named = isAddress ? X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str())
                               : X509_VERIFY_PARAM_set1_host(param, name.c_str(), name.size());
   return named == 1 && X509_verify_cert(context.get()) == 1;

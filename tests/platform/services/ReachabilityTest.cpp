@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/services/Reachability.h"
@@ -69,6 +73,27 @@ TEST_F(ReachabilityTest, ClearingTheOverrideReturnsToTheSystemStatus) {
   Reachability::setOverride(std::nullopt);
   EXPECT_EQ(Reachability::currentStatus(), system);
   EXPECT_EQ(seen, (std::vector<NetworkStatus>{other, system}));
+}
+
+// Qt's network information backend lives in a module that is mapped only
+// when the notifier starts: a launch that never watches does not load it.
+TEST_F(ReachabilityTest, TheNotifierLoadsTheNetworkInformationModule) {
+  const auto mapped = [] {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+      if (line.find("libvelk_netinfo.so") != std::string::npos) return true;
+    return false;
+  };
+  std::optional<std::string> fixed;
+  if (const char* env = std::getenv("VELK_NETWORK_STATUS")) fixed = env;
+  ::unsetenv("VELK_NETWORK_STATUS");
+  EXPECT_FALSE(mapped());
+  Reachability::startNotifier();
+  EXPECT_TRUE(mapped());
+  const NetworkStatus status = Reachability::currentStatus();
+  EXPECT_TRUE(status == NetworkStatus::NotReachable || status == NetworkStatus::ReachableViaWiFi ||
+              status == NetworkStatus::ReachableViaWWAN);
+  if (fixed) ::setenv("VELK_NETWORK_STATUS", fixed->c_str(), 1);
 }
 
 }  // namespace
