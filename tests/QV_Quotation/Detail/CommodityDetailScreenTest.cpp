@@ -165,6 +165,11 @@ TEST_F(CommodityDetailScreenTest, ReconnectionFollowsTheRefreshInterval) {
     testsupport::ui::settle();
     EXPECT_EQ(pagesSent(before), std::vector<std::int32_t>{c.page});
     EXPECT_TRUE(running(screen.minLineMainView()));
+    // A restarted refresh thread reads the interval once it runs: the next
+    // case changes it only after the thread has asked for its first data.
+    if (c.interval >= 1) {
+      ASSERT_TRUE(testsupport::pumpUntil([&] { return sent().size() > before + 1; }));
+    }
   }
 }
 
