@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,20 @@ void onBackendChange(int status) {
   notifyIfChanged();
 }
 
+// Loads the network information module and starts its backend; observers
+// are told when the backend's view differs from the one they had.
+void loadBackend() {
+  const netinfo::StartBackend start = networkInformationModule();
+  const int status = start ? start(onBackendChange) : netinfo::kNoBackend;
+  {
+    auto& s = reachabilityState();
+    std::lock_guard lock(s.mutex);
+    s.backendLoaded = status != netinfo::kNoBackend;
+    if (s.backendLoaded) s.backendStatus = statusFromBackend(status);
+  }
+  notifyIfChanged();
+}
+
 }  // namespace
 
 NetworkStatus Reachability::currentStatus() {
@@ -150,14 +165,13 @@ bool Reachability::startNotifier() {
       return false;
     }
   }
-  // Qt Network and the backend it loads live in a module of their own.
-  const netinfo::StartBackend start = networkInformationModule();
-  const int status = start ? start(onBackendChange) : netinfo::kNoBackend;
+  // Qt Network and the backend it loads live in a module of their own,
+  // loaded once the main loop turns: a launch that asks first goes on with
+  // the interfaces' status instead of waiting for the libraries.
+  QTimer::singleShot(0, QCoreApplication::instance(), [] { loadBackend(); });
   std::lock_guard lock(s.mutex);
-  s.backendLoaded = status != netinfo::kNoBackend;
-  if (s.backendLoaded) s.backendStatus = statusFromBackend(status);
   s.lastNotified = statusLocked(s);
-  return s.backendLoaded;
+  return false;
 }
 
 void Reachability::setOverride(std::optional<NetworkStatus> status) {

@@ -32,9 +32,11 @@ class Reachability {
   static bool isReachable() { return currentStatus() != NetworkStatus::NotReachable; }
 
   // Starts watching the system's network state; later calls do nothing.
-  // Call on the main thread once the QCoreApplication exists. Without a
-  // backend it returns false and the status is read from the interfaces on
-  // each call (changes are then not notified).
+  // Call on the main thread once the QCoreApplication exists. The backend
+  // is loaded when the main loop next turns, and observers are told if its
+  // view differs from the interfaces' read until then. Answers whether a
+  // backend is loaded (false on the first call). Without one, the status
+  // is read from the interfaces on each call (changes are then not notified).
   static bool startNotifier();
 
   // Fixes the status (tests) or, with nothing, returns to the system's.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/services/Reachability.h"
+#include "support/Pump.h"
 
 using platform::services::NetworkStatus;
 using platform::services::Reachability;
@@ -76,7 +77,8 @@ TEST_F(ReachabilityTest, ClearingTheOverrideReturnsToTheSystemStatus) {
 }
 
 // Qt's network information backend lives in a module that is mapped only
-// when the notifier starts: a launch that never watches does not load it.
+// once the notifier has started and the main loop turned: a launch that
+// never watches does not load it, and one that does goes on meanwhile.
 TEST_F(ReachabilityTest, TheNotifierLoadsTheNetworkInformationModule) {
   const auto mapped = [] {
     std::ifstream maps("/proc/self/maps");
@@ -87,9 +89,9 @@ TEST_F(ReachabilityTest, TheNotifierLoadsTheNetworkInformationModule) {
   std::optional<std::string> fixed;
   if (const char* env = std::getenv("VELK_NETWORK_STATUS")) fixed = env;
   ::unsetenv("VELK_NETWORK_STATUS");
+  EXPECT_FALSE(Reachability::startNotifier()) << "the backend comes when the main loop turns";
   EXPECT_FALSE(mapped());
-  Reachability::startNotifier();
-  EXPECT_TRUE(mapped());
+  EXPECT_TRUE(testsupport::pumpUntil(mapped));
   const NetworkStatus status = Reachability::currentStatus();
   EXPECT_TRUE(status == NetworkStatus::NotReachable || status == NetworkStatus::ReachableViaWiFi ||
               status == NetworkStatus::ReachableViaWWAN);
