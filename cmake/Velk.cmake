@@ -70,6 +70,22 @@ endfunction()
 # slow machine and its shares can run side by side. COST ranks a long program
 # so that ctest starts it first even without timings of an earlier run (a
 # fresh clone), instead of leaving it as the last and longest test.
+# A module the client loads when first needed (dlopen), so that a launch that
+# never needs it does not map its libraries:
+#   velk_module(<target> <source> OUTPUT <name> LIBS <libraries...> FOR <library> DEFINE <macro>)
+# builds lib<name>.so from <source>; <library> depends on it and gets the
+# module's path as <macro>.
+function(velk_module name source)
+  cmake_parse_arguments(ARG "" "OUTPUT;FOR;DEFINE" "LIBS" ${ARGN})
+  add_library(${name} MODULE ${source})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT})
+  add_dependencies(${ARG_FOR} ${name})
+  target_compile_definitions(${ARG_FOR} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${name}>")
+endfunction()
+
 function(velk_test name dir)
   cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_COST)
