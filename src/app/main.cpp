@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QFont>
 #include <QLabel>
 #include <QThread>
 #include <QThreadPool>
@@ -52,6 +51,7 @@
 #include "platform/text/Gb18030.h"
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -213,14 +213,7 @@ int main(int argc, char** argv) {
   // full-screen paint and keeps them for half a minute. Two are plenty for a
   // phone-sized window; the others would only hold stacks and memory.
   QThreadPool::globalInstance()->setMaxThreadCount(std::min(2, QThread::idealThreadCount()));
-  // Text is drawn unhinted, as the phone draws it: the fonts here would
-  // otherwise go through FreeType's auto-hinter, glyph by glyph, at every
-  // size a screen first shows.
-  {
-    QFont font = QGuiApplication::font();
-    font.setHintingPreference(QFont::PreferNoHinting);
-    QGuiApplication::setFont(font);
-  }
+  platform::ui::setUpTextRendering();
   // The launch is over well within five seconds; what it left unused of the
   // heap reserved at the start goes back then.
   QTimer::singleShot(std::chrono::seconds(5), [] { platform::releaseStartupHeap(); });

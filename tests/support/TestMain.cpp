@@ -8,12 +8,14 @@
 #include <cstdlib>
 
 #include "platform/foundation/Paths.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/ui/WebView.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   platform::ui::WebView::prepareApplication();
   QApplication app(argc, argv);
+  platform::ui::setUpTextRendering();  // as the client draws text
 #if defined(__SANITIZE_THREAD__)
   // Qt's raster painting splits large image work over its global thread pool;
   // Qt is not built with ThreadSanitizer, so those hand-offs look like races.

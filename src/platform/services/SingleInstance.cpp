@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace platform::services {
 namespace {
@@ -82,14 +83,6 @@ bool writeAll(int fd, std::string_view bytes, std::chrono::steady_clock::time_po
   }
   return true;
 }
-
-// A socket file descriptor closed with its owner.
-struct SocketFd {
-  int fd = -1;
-  ~SocketFd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 
@@ -240,17 +233,14 @@ void SingleInstance::serve(int fd) {
   }
   ++openConnections_;
   struct State {
-    int fd;
+    UniqueFd fd;  // closed at the end, or with the instance while still open
     std::string buffer;
     bool done = false;
     QSocketNotifier* notifier = nullptr;
     QTimer* timer = nullptr;
-    ~State() {  // a connection still open when the instance goes
-      if (fd >= 0) ::close(fd);
-    }
   };
   auto state = std::make_shared<State>();
-  state->fd = fd;
+  state->fd.reset(fd);
   state->notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
   state->timer = new QTimer(this);
 
@@ -267,10 +257,9 @@ void SingleInstance::serve(int fd) {
     state->timer->deleteLater();
     if (answer) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-      (void)writeAll(state->fd, taken ? kTaken : kRefused, deadline);
+      (void)writeAll(state->fd.get(), taken ? kTaken : kRefused, deadline);
     }
-    ::close(state->fd);
-    state->fd = -1;
+    state->fd.reset();
   };
 
   state->timer->setSingleShot(true);
@@ -289,7 +278,7 @@ void SingleInstance::serve(int fd) {
     for (;;) {
       const std::size_t room = kMaxMessageBytes + 1 - state->buffer.size();
       if (room == 0) break;
-      const ssize_t got = ::recv(state->fd, chunk, std::min(room, sizeof chunk), 0);
+      const ssize_t got = ::recv(state->fd.get(), chunk, std::min(room, sizeof chunk), 0);
       if (got > 0) {
         state->buffer.append(chunk, static_cast<std::size_t>(got));
         if (state->buffer.find('\n') != std::string::npos) break;
@@ -342,36 +331,35 @@ bool SingleInstance::handOver(const std::string& url, std::chrono::milliseconds 
   // The running instance may hold its lock and not listen yet: try again
   // until the time-out.
   const auto connectDeadline = std::chrono::steady_clock::now() + timeout;
-  SocketFd socket;
+  UniqueFd socket;
   for (;;) {
-    socket.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket.fd < 0) return false;
-    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+    socket.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket) return false;
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
     if (errno == EAGAIN || errno == EINPROGRESS) {
       // A full backlog: wait until the instance accepts.
       int error = 0;
       socklen_t length = sizeof error;
-      if (waitFor(socket.fd, POLLOUT, connectDeadline) &&
-          ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+      if (waitFor(socket.get(), POLLOUT, connectDeadline) &&
+          ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
         break;
     }
-    ::close(socket.fd);
-    socket.fd = -1;
+    socket.reset();
     if (std::chrono::steady_clock::now() >= connectDeadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (!writeAll(socket.fd, url + '\n', std::chrono::steady_clock::now() + timeout)) return false;
+  if (!writeAll(socket.get(), url + '\n', std::chrono::steady_clock::now() + timeout)) return false;
   const auto readDeadline = std::chrono::steady_clock::now() + timeout;
   std::string answer;
   while (answer.find('\n') == std::string::npos && answer.size() < 8) {
     char chunk[8];
-    const ssize_t got = ::recv(socket.fd, chunk, 8 - answer.size(), 0);
+    const ssize_t got = ::recv(socket.get(), chunk, 8 - answer.size(), 0);
     if (got > 0) {
       answer.append(chunk, static_cast<std::size_t>(got));
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(socket.fd, POLLIN, readDeadline)) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(socket.get(), POLLIN, readDeadline)) continue;
     break;
   }
   return answer.starts_with(kTaken);

@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace platform::ui {
 
@@ -145,12 +146,9 @@ static_assert(sizeof(KeptPixelsHeader) % 4 == 0, "mapped rows must start 32-bit 
 // The kept pixels, or a null image when the file is missing or not one of
 // ours; `sourceWidth` gets the header's.
 QImage readKeptPixels(const std::filesystem::path& file, std::uint32_t* sourceWidth = nullptr) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const UniqueFd opened(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!opened) return {};
+  const int fd = opened.get();
   struct stat info {};
   KeptPixelsHeader header{};
   if (::fstat(fd, &info) != 0 || !readFully(fd, &header, sizeof header)) return {};

@@ -1,5 +1,6 @@
 #include "platform/ui/UiTypes.h"
 
+#include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
 #include <atomic>
@@ -20,6 +21,12 @@ std::atomic<bool> gAnimations{true};
 
 void setSystemFontFamily(const QString& family) { familyStorage() = family; }
 QString systemFontFamily() { return familyStorage(); }
+
+void setUpTextRendering() {
+  QFont font = QGuiApplication::font();
+  font.setHintingPreference(QFont::PreferNoHinting);
+  QGuiApplication::setFont(font);
+}
 
 QFont fontNamed(const QString& family, double size) {
   QFont font(family);

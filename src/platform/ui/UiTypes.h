@@ -49,6 +49,11 @@ struct IndexPath {
 void setSystemFontFamily(const QString& family);
 QString systemFontFamily();
 
+// Text is drawn unhinted, as the phone draws it: the fonts here would
+// otherwise go through FreeType's auto-hinter, glyph by glyph, at every size
+// a screen first shows. Call once the application object exists.
+void setUpTextRendering();
+
 // Fonts sized in points (device-independent pixels, rounded to whole pixels).
 QFont systemFont(double size);
 QFont boldSystemFont(double size);
