@@ -11,7 +11,14 @@
 // the system's file cache are warm, as on a phone that has run it before); the
 // median and the best are reported, with the client's ratio to the baseline.
 //
-//   bench_startup [--runs N] [--idle SECONDS]       defaults: 7 runs, 30 s
+//   bench_startup [--runs N] [--idle SECONDS] [--client PATH]...
+//                                                   defaults: 7 runs, 30 s
+//
+// Each --client names a build of the client to measure instead of this
+// tree's; several are measured in the same run, taking turns, so that two
+// builds can be compared on one machine state. A copy of the client finds its
+// resources as the client does (beside it, or in a folder above it up to the
+// checkout), so it is kept in a build tree.
 //
 // A start ends when the screen is shown: the baseline prints "shown" after its
 // first turn of the event loop; the client's automation hook writes "ok 0"
@@ -171,8 +178,8 @@ double medianOf(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-StartupCase clientCase(const std::string& name, const fs::path& work, const fs::path& settings, const char* screen,
-                       const std::optional<std::string>& pinsCode) {
+StartupCase clientCase(const std::string& name, const std::string& client, const fs::path& work,
+                       const fs::path& settings, const char* screen, const std::optional<std::string>& pinsCode) {
   const fs::path root = work / name;
   fs::create_directories(root / "runtime");
   {
@@ -191,7 +198,7 @@ StartupCase clientCase(const std::string& name, const fs::path& work, const fs::
       {"steps", {{{"waitForScreen", screen}, {"timeoutMs", 60000}}, {{"waitForFile", (root / "never").string()},
                                                                        {"timeoutMs", 600000}}}}};
   std::ofstream(root / "script.json") << script.dump() << '\n';
-  c.command = {VELK_CLIENT_PATH, "--settings", settings.string()};
+  c.command = {client, "--settings", settings.string()};
   c.environment = {{"QT_QPA_PLATFORM", "offscreen"},
                    {"VELK_DATA_ROOT", root.string()},
                    {"VELK_AUTOMATION", (root / "script.json").string()},
@@ -205,12 +212,14 @@ StartupCase clientCase(const std::string& name, const fs::path& work, const fs::
 int main(int argc, char** argv) {
   int runs = 7;
   int idleSeconds = 30;
+  std::vector<std::string> clients;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (argument == "--idle" && i + 1 < argc) idleSeconds = std::max(0, std::atoi(argv[++i]));
+    else if (argument == "--client" && i + 1 < argc) clients.push_back(fs::absolute(argv[++i]).string());
     else {
-      std::fprintf(stderr, "usage: bench_startup [--runs N] [--idle SECONDS]\n");
+      std::fprintf(stderr, "usage: bench_startup [--runs N] [--idle SECONDS] [--client PATH]...\n");
       return 2;
     }
   }
@@ -238,11 +247,17 @@ int main(int argc, char** argv) {
   empty.marker = work / "empty.log";
   empty.output = empty.marker;
   empty.text = "shown";
-  const std::vector<StartupCase> cases = {
-      empty,
-      clientCase("logon", work, settings, "Framework_LogonVC", std::nullopt),
-      clientCase("tabroot", work, settings, "Framework_MainTabBarVC", std::string(kStartupDemoPinsCode)),
-  };
+  if (clients.empty()) clients.push_back(VELK_CLIENT_PATH);
+  std::vector<StartupCase> cases = {empty};
+  for (std::size_t k = 0; k < clients.size(); ++k) {
+    // With several builds, each case's name carries the build's number.
+    const std::string suffix = clients.size() > 1 ? "-" + std::to_string(k + 1) : "";
+    cases.push_back(clientCase("logon" + suffix, clients[k], work, settings, "Framework_LogonVC", std::nullopt));
+    cases.push_back(clientCase("tabroot" + suffix, clients[k], work, settings, "Framework_MainTabBarVC",
+                               std::string(kStartupDemoPinsCode)));
+  }
+  if (clients.size() > 1)
+    for (std::size_t k = 0; k < clients.size(); ++k) std::printf("build %zu: %s\n", k + 1, clients[k].c_str());
 
   std::printf("%-18s %10s %10s %8s\n", "start to screen", "median s", "best s", "x empty");
   // The cases take turns run by run, so that a machine whose load drifts
@@ -289,7 +304,9 @@ int main(int argc, char** argv) {
   }
 
   stopProcess(operatorSim.pid);
+  // A failed start's logs stay for a look.
   std::error_code ignored;
-  fs::remove_all(work, ignored);
+  if (status == 0) fs::remove_all(work, ignored);
+  else std::fprintf(stderr, "the logs stay in %s\n", work.c_str());
   return status;
 }
