@@ -22,15 +22,20 @@ std::atomic<bool> gAnimations{true};
 void setSystemFontFamily(const QString& family) { familyStorage() = family; }
 QString systemFontFamily() { return familyStorage(); }
 
+namespace {
+constexpr QFont::HintingPreference kTextHinting = QFont::PreferNoHinting;
+}  // namespace
+
 void setUpTextRendering() {
   QFont font = QGuiApplication::font();
-  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setHintingPreference(kTextHinting);
   QGuiApplication::setFont(font);
 }
 
 QFont fontNamed(const QString& family, double size) {
   QFont font(family);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+  font.setHintingPreference(kTextHinting);
   return font;
 }
 

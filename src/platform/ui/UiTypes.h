@@ -55,6 +55,8 @@ QString systemFontFamily();
 void setUpTextRendering();
 
 // Fonts sized in points (device-independent pixels, rounded to whole pixels).
+// They are unhinted as the application's font is, so that a text is measured
+// with the glyphs it is drawn with, even where no widget's font resolves them.
 QFont systemFont(double size);
 QFont boldSystemFont(double size);
 QFont fontNamed(const QString& family, double size);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -12,7 +13,9 @@
 
 #include "MainPageFixture.h"
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageFuncationAreaVC.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageVC.h"
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageWebPages.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "support/Artifacts.h"
@@ -73,6 +76,14 @@ TEST_F(FunctionAreaTest, AStatusNTakesAnItemAwayAndAMissingRowLeavesABlankCell) 
   EXPECT_EQ(server.requestsNamed("hqmktpdz")[0].element("UPTIME"), "");
   testsupport::pumpFor(1s);
   testsupport::saveScreenshot(window->widget(), "function-area.png");
+  // A launch draws these titles ahead, in the fonts the cells draw them with.
+  const std::vector<platform::ui::ShownText> ahead = Framework_MainPageVC::textsShownByAreas();
+  for (const platform::ui::ShownText& shown : platform::ui::textsShownIn(*area->collectionView())) {
+    const bool warmed = std::any_of(ahead.begin(), ahead.end(), [&](const platform::ui::ShownText& known) {
+      return known.text == shown.text && known.font == shown.font;
+    });
+    EXPECT_TRUE(warmed) << shown.text.toStdString() << " is not drawn ahead in its font";
+  }
 
   area->didTapItem("ACTIVITY");
   EXPECT_NE(dynamic_cast<Framework_ActivityVC*>(top()), nullptr);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -55,6 +57,19 @@ TEST(ControlsTest, TextsShownInAScreenAreThoseItsControlsDraw) {
       {QStringLiteral("登录"), 16}};
   EXPECT_EQ(seen, expected);
   EXPECT_LT(fitted->fittedFont().pixelSize(), 20) << "the shrunk font, as the label draws it";
+}
+
+// A font made without a widget is measured (sizes, cuts) as it is and drawn
+// as a painter resolves it: both must pick the same glyphs, or the measured
+// width is not the drawn one and each size is set up twice.
+TEST(ControlsTest, FontsMadeHereMeasureAsTheyAreDrawn) {
+  QImage canvas(8, 8, QImage::Format_RGB32);
+  QPainter painter(&canvas);
+  for (const QFont& font : {systemFont(11), boldSystemFont(15), fontNamed(QStringLiteral("Helvetica"), 11)}) {
+    painter.setFont(font);
+    EXPECT_EQ(font.hintingPreference(), painter.font().hintingPreference()) << font.toString().toStdString();
+    EXPECT_EQ(font.hintingPreference(), QGuiApplication::font().hintingPreference());
+  }
 }
 
 // ---- Label ----------------------------------------------------------------

@@ -35,6 +35,8 @@ platform::ui::Image bundleOrDrawn(const char* name, QSizeF size, const std::func
   return platform::ui::Image(canvas, kArtworkScale);
 }
 
+QFont medalFont() { return platform::ui::boldSystemFont(9); }
+
 void drawMedal(QPainter& painter, QColor face, QColor rim, int rank) {
   // Ribbon, then the disc with its rank.
   painter.setPen(Qt::NoPen);
@@ -47,8 +49,7 @@ void drawMedal(QPainter& painter, QColor face, QColor rim, int rank) {
   painter.setBrush(face);
   painter.drawEllipse(QRectF(5.5, 9, 14, 14));
   painter.setPen(QColor(255, 255, 255));
-  QFont font = platform::ui::boldSystemFont(9);
-  painter.setFont(font);
+  painter.setFont(medalFont());
   painter.drawText(QRectF(5.5, 9, 14, 14), Qt::AlignCenter, QString::number(rank + 1));
 }
 
@@ -68,6 +69,10 @@ platform::ui::Image medal(int rank) {
     default:
       return {};
   }
+}
+
+std::vector<platform::ui::ShownText> medalTexts() {
+  return {{medalFont(), QStringLiteral("1")}, {medalFont(), QStringLiteral("2")}, {medalFont(), QStringLiteral("3")}};
 }
 
 platform::ui::Image tradeState(const std::string& status) {

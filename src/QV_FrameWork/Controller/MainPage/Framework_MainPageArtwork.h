@@ -7,8 +7,10 @@
 
 #include <QSizeF>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Images.h"
+#include "platform/ui/UiTypes.h"
 
 namespace platform::ui {
 class ImageView;
@@ -18,6 +20,8 @@ namespace mainpage::artwork {
 
 // "gold.jpg", "silver.jpg", "copper.jpg" for ranks 0, 1 and 2; null otherwise.
 platform::ui::Image medal(int rank);
+// The ranks as the drawn medals show them.
+std::vector<platform::ui::ShownText> medalTexts();
 // "trading.png" for "交易中", "traded.png" for "交易结束", "traderest.png"
 // for "节间休息"; null for any other state.
 platform::ui::Image tradeState(const std::string& status);

@@ -28,12 +28,14 @@ Framework_FuncationAreaItemCell::Framework_FuncationAreaItemCell(QWidget* parent
   cellImage_->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
   cellLabe_ = new platform::ui::Label(contentView());
   cellLabe_->setObjectName(QStringLiteral("cellLabe"));
-  cellLabe_->setFont(platform::ui::systemFont(12));
+  cellLabe_->setFont(titleFont());
   cellLabe_->setTextColor(QColor(68, 68, 68));
   cellLabe_->setTextAlignment(Qt::AlignHCenter);
   cellLabe_->setAdjustsFontSizeToFitWidth(true);
   cellLabe_->setMinimumScaleFactor(0.75);
 }
+
+QFont Framework_FuncationAreaItemCell::titleFont() { return platform::ui::systemFont(12); }
 
 void Framework_FuncationAreaItemCell::resizeEvent(QResizeEvent* event) {
   Framework_MainPageGridCell::resizeEvent(event);
@@ -59,6 +61,13 @@ const std::vector<std::pair<std::string, std::string>>& Framework_MainPageFuncat
       {"NOTICE", "notice_bottom"},
   };
   return kItems;
+}
+
+std::vector<platform::ui::ShownText> Framework_MainPageFuncationAreaVC::titlesShown() {
+  std::vector<platform::ui::ShownText> titles;
+  for (const auto& item : items())
+    titles.push_back({Framework_FuncationAreaItemCell::titleFont(), mainpage::text(item.second)});
+  return titles;
 }
 
 Framework_MainPageFuncationAreaVC::Framework_MainPageFuncationAreaVC() = default;

@@ -18,6 +18,7 @@
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageCells.h"
 #include "QV_FrameWork/Records/MainPageRecords.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/UiTypes.h"
 
 class Framework_FuncationAreaItemCell final : public Framework_MainPageGridCell {
   Q_OBJECT
@@ -26,6 +27,7 @@ class Framework_FuncationAreaItemCell final : public Framework_MainPageGridCell 
   static constexpr const char* kReuseIdentifier = "Framework_FuncationAreaItemCell";
   static constexpr int kIconSide = 44;  // at most; narrower cells show it smaller
   explicit Framework_FuncationAreaItemCell(QWidget* parent = nullptr);
+  static QFont titleFont();
   platform::ui::ImageView* cellImage() const { return cellImage_; }
   platform::ui::Label* cellLabe() const { return cellLabe_; }
 
@@ -46,6 +48,8 @@ class Framework_MainPageFuncationAreaVC final : public Framework_BaseViewControl
  public:
   // Item keys and the string-table keys of their titles, in grid order.
   static const std::vector<std::pair<std::string, std::string>>& items();
+  // Every item's title as its cell draws it.
+  static std::vector<platform::ui::ShownText> titlesShown();
   static constexpr double kItemWidth = 50;
   static constexpr double kItemHeight = 70;
   static constexpr double kColSpace = 10;

@@ -109,6 +109,15 @@ Framework_MainPageTop5RankListVC::~Framework_MainPageTop5RankListVC() {
   if (top5ScrollView_) top5ScrollView_->setDelegate(nullptr);
 }
 
+namespace {
+QFont segmentTitleFont() { return platform::ui::systemFont(15); }
+}  // namespace
+
+std::vector<platform::ui::ShownText> Framework_MainPageTop5RankListVC::titlesShown() {
+  return {{segmentTitleFont(), mainpage::text("top5IssueTitle")},
+          {segmentTitleFont(), mainpage::text("top5OrdersTitle")}};
+}
+
 void Framework_MainPageTop5RankListVC::viewDidLoad() {
   Framework_BaseViewController::viewDidLoad();
   cellWidth_ = (platform::ui::Screen::width() - 2) / 3.0;
@@ -118,7 +127,7 @@ void Framework_MainPageTop5RankListVC::viewDidLoad() {
   auto makeButton = [root](const char* name, const char* titleKey) {
     auto* button = new platform::ui::Button(mainpage::text(titleKey), root, platform::ui::Button::Type::Custom);
     button->setObjectName(QString::fromLatin1(name));
-    button->setTitleFont(platform::ui::systemFont(15));
+    button->setTitleFont(segmentTitleFont());
     button->setBackgroundColor(Qt::white);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;

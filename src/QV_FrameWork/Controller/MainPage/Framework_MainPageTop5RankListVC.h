@@ -10,11 +10,13 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageCells.h"
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageRankings.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/UiTypes.h"
 
 class Framework_Top5RankListCell final : public Framework_MainPageGridCell {
   Q_OBJECT
@@ -50,6 +52,8 @@ class Framework_MainPageTop5RankListVC final : public Framework_BaseViewControll
   static constexpr double kBottomScrollViewHeight = 231 - 44;
   static constexpr double kCellHeight = (231 - 44 - 2) * 0.5;
   static constexpr int kShownRows = 5;
+  // The titles of the two lists' buttons, as they are drawn.
+  static std::vector<platform::ui::ShownText> titlesShown();
 
   Framework_MainPageTop5RankListVC();
   ~Framework_MainPageTop5RankListVC() override;

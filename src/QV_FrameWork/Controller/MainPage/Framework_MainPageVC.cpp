@@ -222,6 +222,13 @@ void Framework_MainPageVC::viewWillDisappear(bool animated) {
   rankLoop_.stop();
 }
 
+std::vector<platform::ui::ShownText> Framework_MainPageVC::textsShownByAreas() {
+  std::vector<platform::ui::ShownText> texts = Framework_MainPageFuncationAreaVC::titlesShown();
+  for (auto&& more : {Framework_MainPageTop5RankListVC::titlesShown(), mainpage::artwork::medalTexts()})
+    texts.insert(texts.end(), more.begin(), more.end());
+  return texts;
+}
+
 void Framework_MainPageVC::initEveryAreaView() {
   const platform::ui::Storyboard storyboard(mainpage::kMainPageStoryboard);
   funcationArea_ = storyboard.instantiate<Framework_MainPageFuncationAreaVC>(mainpage::kFuncationAreaVC);

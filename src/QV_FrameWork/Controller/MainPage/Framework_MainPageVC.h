@@ -13,12 +13,14 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
 #include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
 #include "QV_FrameWork/Controller/MainPage/FrameWork_KSTDView.h"
 #include "QV_FrameWork/Controller/MainPage/Framework_MainPageAdvertisementVC.h"
 #include "util/Views/ScreenLoop.h"
+#include "platform/ui/UiTypes.h"
 
 class Framework_MainPageFuncationAreaVC;
 class Framework_MainPageTop5RankListVC;
@@ -50,6 +52,9 @@ class Framework_MainPageVC final : public Framework_BaseViewController,
   static AreaHeights areaHeights(double width, bool jumpQuick, bool hasAdvertisements);
   // The scroll content's height at load: (width - 16) x F + 530 + 20.
   static double initialContentHeight(double width);
+  // What the areas made at the first appearance show, whatever the data: a
+  // screen built ahead warms these glyphs too.
+  static std::vector<platform::ui::ShownText> textsShownByAreas();
 
   Framework_MainPageVC();
   ~Framework_MainPageVC() override;

@@ -21,6 +21,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
 #include "QV_FrameWork/Controller/Intro/Framework_IntroducePageVC.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageVC.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "QV_FrameWork/Records/OrvaneLogonRecords.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
@@ -34,6 +35,7 @@
 #include "platform/services/DeviceInfo.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
@@ -736,6 +738,10 @@ void Framework_WelcomeVC::prepareMainPage() {
   QSize size = platform::ui::Screen::bounds().size();
   size.rheight() -= platform::ui::Screen::kTabBarHeight;
   preparedMainPage_->prepareViewAhead(size, Framework_MainTabBarVC::tabTitles());
+  // The areas the main page makes when it first appears are drawn ahead once
+  // the main thread waits for the launch's first answers: now, the start-up
+  // documents' fetch is loading its library beside this work.
+  platform::dispatch::mainQueue().async([] { platform::ui::prepareGlyphs(Framework_MainPageVC::textsShownByAreas()); });
 }
 
 void Framework_WelcomeVC::goLogonPage() {
