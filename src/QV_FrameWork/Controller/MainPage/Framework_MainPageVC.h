@@ -52,8 +52,9 @@ class Framework_MainPageVC final : public Framework_BaseViewController,
   static AreaHeights areaHeights(double width, bool jumpQuick, bool hasAdvertisements);
   // The scroll content's height at load: (width - 16) x F + 530 + 20.
   static double initialContentHeight(double width);
-  // What the areas made at the first appearance show, whatever the data: a
-  // screen built ahead warms these glyphs too.
+  // The fixed texts of the areas made at the first appearance (function
+  // titles, the rankings' list titles, medal ranks), in their fonts: a launch
+  // draws them ahead.
   static std::vector<platform::ui::ShownText> textsShownByAreas();
 
   Framework_MainPageVC();
