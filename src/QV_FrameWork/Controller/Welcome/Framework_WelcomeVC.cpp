@@ -454,6 +454,7 @@ void Framework_WelcomeVC::reportDeviceBesideNextScreen() {
     else reply->set_value(std::move(version));
   });
   prepareLogonPage();
+  drawAreaGlyphsAhead();
   pendingVersionReply_.wait();
 }
 
@@ -473,6 +474,7 @@ void Framework_WelcomeVC::loadDidAppearView() {
   request->pinsCode = pins;
   request->devideID = Framework_SystemTools::getDevideID();
   channel->sendAsynchronousRequestVO(request, this);
+  drawAreaGlyphsAhead();  // unless the version wait took them
 }
 
 void Framework_WelcomeVC::didReceiveResponseVO(std::shared_ptr<ResponseVO> response) {
@@ -738,10 +740,16 @@ void Framework_WelcomeVC::prepareMainPage() {
   QSize size = platform::ui::Screen::bounds().size();
   size.rheight() -= platform::ui::Screen::kTabBarHeight;
   preparedMainPage_->prepareViewAhead(size, Framework_MainTabBarVC::tabTitles());
-  // The areas the main page makes when it first appears are drawn ahead once
-  // the main thread waits for the launch's first answers: now, the start-up
-  // documents' fetch is loading its library beside this work.
-  platform::dispatch::mainQueue().async([] { platform::ui::prepareGlyphs(Framework_MainPageVC::textsShownByAreas()); });
+  // The areas the main page makes when it first appears are drawn ahead
+  // while the main thread waits for the version reply (drawAreaGlyphsAhead):
+  // now, the start-up documents' fetch is loading its library beside this
+  // work, and at the first turn of the loop the welcome screen is painted
+  // while the store asks its first question.
+  areaGlyphsPending_ = true;
+}
+
+void Framework_WelcomeVC::drawAreaGlyphsAhead() {
+  if (std::exchange(areaGlyphsPending_, false)) platform::ui::prepareGlyphs(Framework_MainPageVC::textsShownByAreas());
 }
 
 void Framework_WelcomeVC::goLogonPage() {

@@ -139,6 +139,8 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
   void reportDeviceBesideNextScreen();
   void prepareLogonPage();
   void prepareMainPage();
+  // Draws the main page areas' texts ahead, once, when prepareMainPage left them.
+  void drawAreaGlyphsAhead();
 
   QPointer<platform::ui::ImageView> imageView_;
   QPointer<platform::ui::Button> cancelButton_;
@@ -147,6 +149,8 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
   std::future<std::shared_ptr<ResponseVO>> pendingVersionReply_;
   std::shared_ptr<platform::ui::ViewController> preparedLogon_;
   std::shared_ptr<platform::ui::ViewController> preparedMainPage_;
+  // The main page's areas still have their texts to be drawn ahead.
+  bool areaGlyphsPending_ = false;
   int entryCount_ = 0;
   bool entered_ = false;
 };
