@@ -235,7 +235,10 @@ TEST_F(IssueBillScreens, AStaleControlLoadIsDropped) {
     EXPECT_EQ(r.codes, (std::vector<std::string>{"9", "8", "1"}));
   });
   ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("bill_control_stauts").size() == 3; }));
-  testsupport::pumpFor(std::chrono::milliseconds(400));
+  // The current load's reply is placed; the stale replies, sent at the same
+  // time, have had their turn by the time a while more has passed.
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !placed.empty(); }));
+  testsupport::pumpFor(std::chrono::milliseconds(300));
   EXPECT_EQ(placed, (std::vector<std::string>{"other"}));
 }
 

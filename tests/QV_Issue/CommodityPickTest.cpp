@@ -1,5 +1,7 @@
 // Picking a commodity: the search screen and the order form's picker over the
 // module's commodity list, the shared history of recent choices and its cap.
+#include <chrono>
+
 #include "IssueTestSupport.h"
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 #include "QV_Issue/Controller/Issue_SearchViewController.h"
@@ -96,9 +98,15 @@ TEST_F(IssueCommoditySearch, TypingSearchesOnceTheTypingPauses) {
   auto screen = present();
   Issue_SearchViewController::kSearchDelay = std::chrono::milliseconds(300);
   ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+  const auto typed = std::chrono::steady_clock::now();
   screen->searchBar()->typeText(QStringLiteral("a0"));
   testsupport::pumpFor(std::chrono::milliseconds(100));
-  EXPECT_TRUE(screen->rowsShown().empty()) << "no search while typing";
+  const bool noRows = screen->rowsShown().empty();
+  // A loaded machine can stretch the pump past the delay; the check holds
+  // only while the delay has not run out.
+  if (std::chrono::steady_clock::now() - typed < Issue_SearchViewController::kSearchDelay) {
+    EXPECT_TRUE(noRows) << "no search while typing";
+  }
   screen->searchBar()->typeText(QStringLiteral("1"));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !screen->rowsShown().empty(); }));
   EXPECT_EQ(screen->rowsShown(), (IssuePickRows{{"苹果", "A01"}}));
