@@ -1,20 +1,36 @@
 // The baseline of the start-up benchmark: the least Qt Widgets program that
-// shows a phone-sized window, one 375 x 667 label. It prints "shown" once the
-// window has been shown and the event loop has run once (as the client's
-// automation reports a screen), then idles until it is stopped.
+// shows a phone-sized window, one 375 x 667 label. It prints "shown" once
+// the label's first frame has been drawn (as the client's automation reports
+// a screen once it has been drawn), then idles until it is stopped.
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 #include <cstdio>
+
+namespace {
+
+class FirstFrameLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    std::printf("shown\n");
+    std::fflush(stdout);
+  }
+
+ private:
+  bool shown_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QLabel label(QStringLiteral("Hello"));
+  FirstFrameLabel label(QStringLiteral("Hello"));
   label.resize(375, 667);
   label.show();
-  QTimer::singleShot(0, [] {
-    std::printf("shown\n");
-    std::fflush(stdout);
-  });
   return QApplication::exec();
 }

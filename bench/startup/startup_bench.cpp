@@ -20,9 +20,10 @@
 // resources as the client does (beside it, or in a folder above it up to the
 // checkout), so it is kept in a build tree.
 //
-// A start ends when the screen is shown: the baseline prints "shown" after its
-// first turn of the event loop; the client's automation hook writes "ok 0"
-// once the screen is the window's. Then the process gets SIGTERM.
+// A start ends when the screen's first frame has been drawn: the baseline
+// prints "shown" once its label has been painted; the client's automation
+// hook writes "ok 0" once the screen is the window's and a paint has reached
+// it. Then the process gets SIGTERM.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -195,7 +196,7 @@ StartupCase clientCase(const std::string& name, const std::string& client, const
   c.output = root / "client.log";
   const nlohmann::json script = {
       {"report", c.marker.string()},
-      {"steps", {{{"waitForScreen", screen}, {"timeoutMs", 60000}}, {{"waitForFile", (root / "never").string()},
+      {"steps", {{{"waitForScreen", screen}, {"painted", true}, {"timeoutMs", 60000}}, {{"waitForFile", (root / "never").string()},
                                                                        {"timeoutMs", 600000}}}}};
   std::ofstream(root / "script.json") << script.dump() << '\n';
   c.command = {client, "--settings", settings.string()};

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
@@ -105,16 +107,50 @@ class Runner : public QObject {
   Runner(platform::ui::Window& window, json script) : window_(window), script_(std::move(script)) {
     if (auto it = script_.find("report"); it != script_.end() && it->is_string()) report_ = it->get<std::string>();
     steps_ = script_.at("steps");
+    // One pending look at the current step at a time, however it was asked for.
+    stepTimer_.setSingleShot(true);
+    stepTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&stepTimer_, &QTimer::timeout, this, [this] { runStep(); });
   }
 
   void start() {
+    // Paints are noted from the start when a step waits for a drawn screen:
+    // the first frame of a screen may come before that step runs.
+    if (std::any_of(steps_.begin(), steps_.end(), wantsPaint)) QCoreApplication::instance()->installEventFilter(this);
     if (auto it = script_.find("deadlineMs"); it != script_.end() && it->is_number_integer()) {
       QTimer::singleShot(it->get<int>(), this, [this] { fail("the script's deadline passed"); });
     }
-    QTimer::singleShot(0, this, [this] { runStep(); });
+    scheduleStep(0);
   }
 
  private:
+  void scheduleStep(int ms) { stepTimer_.start(ms); }
+
+  static bool wantsPaint(const json& step) {
+    if (!step.is_object()) return false;
+    const auto it = step.find("painted");
+    return it != step.end() && it->is_boolean() && it->get<bool>();
+  }
+
+  // Notes each shown widget a paint reaches, with the widgets it lies in
+  // (a hidden screen drawn ahead into a picture does not count); a waiting
+  // step looks again once that paint is over.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isVisible())
+      return false;
+    for (QWidget* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+      if (painted_.insert(widget).second)
+        connect(widget, &QObject::destroyed, this, [this](QObject* gone) { painted_.erase(gone); });
+    }
+    if (!finished_ && index_ < steps_.size() && wantsPaint(steps_[index_])) scheduleStep(0);
+    return false;
+  }
+
+  bool wasPainted(const ViewController& screen) const {
+    const QWidget* view = screen.viewIfLoaded();
+    return view && painted_.count(view) > 0;
+  }
+
   std::vector<ViewController*> screens() const {
     std::vector<ViewController*> list;
     collectScreens(window_.rootViewController().get(), list);
@@ -156,7 +192,7 @@ class Runner : public QObject {
     write("ok " + std::to_string(index_) + " " + what);
     ++index_;
     waitStarted_ = false;
-    QTimer::singleShot(0, this, [this] { runStep(); });
+    scheduleStep(0);
   }
 
   // Re-runs the current step after the poll interval while its time-out allows.
@@ -170,7 +206,7 @@ class Runner : public QObject {
       fail("timed out after " + std::to_string(timeout) + " ms waiting for " + waitingFor);
       return;
     }
-    QTimer::singleShot(pollMs, this, [this] { runStep(); });
+    scheduleStep(pollMs);
   }
 
   QWidget* usableWidget(const std::string& objectName) const {
@@ -308,15 +344,17 @@ class Runner : public QObject {
     // for a screen is no act: a screen shown while a request is awaited is
     // seen then, not up to a poll later when the request has returned.
     if (QThread::currentThread()->loopLevel() > 1 && !step.contains("waitForScreen")) {
-      QTimer::singleShot(kPollMs, this, [this] { runStep(); });
+      scheduleStep(kPollMs);
       return;
     }
     try {
       if (step.contains("waitForScreen")) {
         const std::string name = step.at("waitForScreen").get<std::string>();
         const bool absent = step.value("absent", false);
+        const bool painted = step.value("painted", false);
         bool found = false;
-        for (ViewController* screen : screens()) found = found || matches(*screen, name);
+        for (ViewController* screen : screens())
+          found = found || (matches(*screen, name) && (!painted || wasPainted(*screen)));
         if (found != absent) {
           done(std::string(absent ? "no screen " : "screen ") + name + " (" +
                std::to_string(waitStarted_ ? waitClock_.elapsed() : 0) + " ms)");
@@ -555,6 +593,8 @@ class Runner : public QObject {
   bool finished_ = false;
   bool waitStarted_ = false;
   QElapsedTimer waitClock_;
+  QTimer stepTimer_;
+  std::unordered_set<const QObject*> painted_;  // widgets a paint has reached
   std::vector<std::pair<QPointer<QWidget>, QString>> textsAtStart_;  // of "waitForTextChange"
   bool scriptAsked_ = false;                                          // of "runJavaScript"
   std::optional<QString> scriptResult_;

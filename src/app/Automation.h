@@ -12,6 +12,7 @@
 //     "steps": [
 //       {"waitForScreen": "Framework_MainTabBarVC", "timeoutMs": 60000},
 //       {"waitForScreen": "Framework_WelcomeVC", "absent": true},
+//       {"waitForScreen": "Framework_LogonVC", "painted": true},
 //       {"waitForSelectedTab": 2},
 //       {"fill": "userNameTF", "text": "demo"},
 //       {"fill": "verifyCodeTF", "textOf": "logonVerifyCode"},
@@ -40,7 +41,9 @@
 // matches a screen by its class name (with or without namespace), its Qt
 // class name, its object name or its storyboard identifier.
 // "waitForScreen" waits until some screen matches ("absent": until none
-// does); "waitForSelectedTab" until the first tab bar controller among the
+// does; "painted": until one matches and has been drawn, i.e. a paint of its
+// view or of a widget in it has run since the script began: the start-up
+// benchmark ends at the screen's first frame); "waitForSelectedTab" until the first tab bar controller among the
 // screens has that tab selected; "fill" and "tap" wait until a visible, enabled widget of that object
 // name exists ("inRow": one inside the visible table row showing a label
 // with exactly that text); "waitForFile" until the file exists (the test's signal). Every

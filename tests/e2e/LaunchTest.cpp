@@ -31,13 +31,14 @@ class LaunchTest : public e2e::E2eFixture {
 using e2e::expectPicture;
 using e2e::lineAfter;
 using e2e::waitFor;
+using e2e::waitForDrawn;
 
 TEST_F(LaunchTest, RememberedPinsCodeReachesTheTabRootWithTheLaunchRequestsInOrder) {
   startOperator();
   seedReturningUser(sim::UserMarketDemo().pinsCode);
   const std::string shot = artifact("tab-root.png").string();
   auto& client = startClient({{"steps",
-                               {waitFor("Framework_MainTabBarVC"),
+                               {waitForDrawn("Framework_MainTabBarVC"),
                                 {{"reportScreen", true}},
                                 {{"screenshot", shot}},
                                 waitForSignal("done"),
@@ -101,6 +102,7 @@ TEST_F(LaunchTest, WithoutPinsCodeTheLaunchShowsTheLogonScreen) {
   const std::string shot = artifact("logon.png").string();
   auto& client = startClient({{"steps",
                                {waitFor("Framework_WelcomeVC", true),
+                                waitForDrawn("Framework_LogonVC"),
                                 {{"reportScreen", true}},
                                 {{"screenshot", shot}},
                                 {{"quit", 0}}}}});
