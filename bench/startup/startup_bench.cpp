@@ -196,8 +196,9 @@ StartupCase clientCase(const std::string& name, const std::string& client, const
   c.output = root / "client.log";
   const nlohmann::json script = {
       {"report", c.marker.string()},
-      {"steps", {{{"waitForScreen", screen}, {"painted", true}, {"timeoutMs", 60000}}, {{"waitForFile", (root / "never").string()},
-                                                                       {"timeoutMs", 600000}}}}};
+      {"steps",
+       {{{"waitForScreen", screen}, {"painted", true}, {"timeoutMs", 60000}},
+        {{"waitForFile", (root / "never").string()}, {"timeoutMs", 600000}}}}};
   std::ofstream(root / "script.json") << script.dump() << '\n';
   c.command = {client, "--settings", settings.string()};
   c.environment = {{"QT_QPA_PLATFORM", "offscreen"},

@@ -27,7 +27,9 @@ inline nlohmann::json waitFor(const std::string& screen, bool absent = false) {
 // Waits for a screen that has been drawn (its first frame, as the start-up
 // benchmark times it).
 inline nlohmann::json waitForDrawn(const std::string& screen) {
-  return {{"waitForScreen", screen}, {"painted", true}, {"timeoutMs", std::chrono::milliseconds(kScreenTimeout).count()}};
+  return {{"waitForScreen", screen},
+          {"painted", true},
+          {"timeoutMs", std::chrono::milliseconds(kScreenTimeout).count()}};
 }
 
 // Waits a minute for a visible widget of that name showing a text that
