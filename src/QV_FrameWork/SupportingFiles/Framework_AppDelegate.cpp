@@ -126,14 +126,18 @@ std::optional<StartupPrefetch>& prefetchSlot() {
 }
 
 // The documents of the pending prefetch when it asked for what `settings`
-// name; nothing otherwise. The prefetch is used once either way.
-std::optional<StartupDocuments> takePrefetch(const Framework_StartupSettings& settings) {
+// name; nothing otherwise. The prefetch is used once either way. When the
+// documents are not in yet, `whileWaiting` runs first.
+std::optional<StartupDocuments> takePrefetch(const Framework_StartupSettings& settings,
+                                             const std::function<void()>& whileWaiting) {
   std::optional<StartupPrefetch> prefetch;
   {
     std::lock_guard lock(prefetchMutex());
     prefetch.swap(prefetchSlot());
   }
   if (!prefetch) return std::nullopt;
+  if (whileWaiting && prefetch->documents.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    whileWaiting();
   StartupDocuments documents = prefetch->documents.get();
   if (prefetch->firstURL != settings.firstURL() || prefetch->secondURL != settings.secondURL() ||
       prefetch->timeout != settings.timeout)
@@ -311,7 +315,11 @@ void Framework_AppDelegate::fetchStartupAddresses() {
   maintenance_ = false;
   maintenanceURL_.reset();
   try {
-    std::optional<StartupDocuments> prefetched = takePrefetch(settings);
+    // The window's first paint would write its backing store's fresh pages;
+    // they are written while the launch would only wait.
+    std::optional<StartupDocuments> prefetched = takePrefetch(settings, [this] {
+      if (window_) window_->prepareBackingStore();
+    });
     const StartupDocuments documents = prefetched ? std::move(*prefetched) : fetchStartupDocuments(settings);
     const std::optional<json>& first = documents.first;
     std::optional<std::string> central;

@@ -3,6 +3,8 @@
 #include "platform/ui/TextInput.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
@@ -21,6 +23,8 @@ class Window::Widget : public QWidget {
     setAttribute(Qt::WA_DeleteOnClose, false);
   }
   Window& owner() const { return owner_; }
+  // The platform window and its backing store, while the widget stays hidden.
+  void createHidden() { create(); }
 
   // A screen lifted above the keyboard keeps its bottom edge on the dock.
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -89,6 +93,21 @@ void Window::makeKeyAndVisible() {
   const auto seen = visibleChain();
   for (ViewController* c : seen) c->beginAppearanceTransition(true, false);
   for (ViewController* c : seen) c->endAppearanceTransition();
+}
+
+void Window::prepareBackingStore() {
+  if (visible_ || widget_->isVisible()) return;
+  static_cast<Widget*>(widget_)->createHidden();
+  QBackingStore* store = widget_->backingStore();
+  if (!store) return;
+  const QRect rect(QPoint(0, 0), widget_->size());
+  store->resize(rect.size());
+  store->beginPaint(QRegion(rect));
+  if (QPaintDevice* device = store->paintDevice()) {
+    QPainter painter(device);
+    painter.fillRect(rect, widget_->palette().window());
+  }
+  store->endPaint();
 }
 
 QRect Window::contentRect() const {

@@ -47,6 +47,13 @@ class Window {
   void setOrientation(Orientation orientation);
   Orientation orientation() const;
 
+  // Makes the window's backing store and writes each of its pages once, ahead
+  // of the first paint. A launch calls it while it waits on the network: on
+  // a virtual machine the first write to each fresh page is dear, and the
+  // first paint would otherwise pay for all of them. The first paint still
+  // draws the whole window; a window already shown is left alone.
+  void prepareBackingStore();
+
   // Takes the focus from any text input of the window (the keyboard goes).
   void endEditing();
 

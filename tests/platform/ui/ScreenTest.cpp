@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/Pump.h"
 
 namespace {
 
@@ -79,6 +85,62 @@ TEST_F(ScreenTest, RootViewCanBeLiftedAndFollowsTheWindowSize) {
   root->view()->move(0, 0);
   window.setOrientation(Orientation::Landscape);
   EXPECT_EQ(root->view()->size(), QSize(667, 375));
+}
+
+// A root whose view fills itself with one colour and counts its paints.
+class FilledRoot : public ViewController {
+ public:
+  explicit FilledRoot(QColor colour) : colour_(colour) {}
+  int paints = 0;
+
+ protected:
+  void loadView() override {
+    auto* view = new Painted(*this);
+    setView(view);
+  }
+
+ private:
+  class Painted : public QWidget {
+   public:
+    explicit Painted(FilledRoot& owner) : owner_(owner) {}
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      ++owner_.paints;
+      QPainter(this).fillRect(rect(), owner_.colour_);
+    }
+
+   private:
+    FilledRoot& owner_;
+  };
+  QColor colour_;
+};
+
+QImage shownFrame(const Window& window) {
+  return QGuiApplication::primaryScreen()->grabWindow(window.widget()->winId()).toImage();
+}
+
+TEST_F(ScreenTest, BackingStoreWrittenAheadKeepsTheWindowHiddenAndTheFirstFrameItsRoots) {
+  Window window;
+  auto root = std::make_shared<FilledRoot>(QColor(200, 30, 40));
+  window.setRootViewController(root);
+  window.prepareBackingStore();
+  EXPECT_FALSE(window.widget()->isVisible());
+  EXPECT_EQ(root->paints, 0);
+
+  window.makeKeyAndVisible();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return root->paints > 0; }));
+  const QImage frame = shownFrame(window);
+  ASSERT_FALSE(frame.isNull());
+  for (const QPoint at : {QPoint(1, 1), QPoint(187, 333), QPoint(373, 665)})
+    EXPECT_EQ(frame.pixelColor(at), QColor(200, 30, 40)) << at.x() << "," << at.y();
+
+  // Once shown, the window is left as it is.
+  const int paints = root->paints;
+  window.prepareBackingStore();
+  testsupport::pumpFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(shownFrame(window).pixelColor(187, 333), QColor(200, 30, 40));
+  EXPECT_EQ(root->paints, paints);
 }
 
 TEST(KeyboardNotifications, ShowAndHideTellTheFrame) {
