@@ -9,7 +9,9 @@
 // (an advertisement holds the tab root back for its display time on purpose). Each start-up is measured several
 // times after one warm-up start (the caches of the client's data folder and
 // the system's file cache are warm, as on a phone that has run it before); the
-// median and the best are reported, with the client's ratio to the baseline.
+// median and the best are reported, with the client's ratio to the baseline,
+// and the machine's load before and after the run: other work on the machine
+// slows the client's several start-up threads more than the baseline's one.
 //
 //   bench_startup [--runs N] [--idle SECONDS] [--client PATH]...
 //                                                   defaults: 7 runs, 30 s
@@ -173,6 +175,18 @@ StartupResult startOnce(const StartupCase& c, std::chrono::seconds idle) {
   return result;
 }
 
+// The machine's load over the last minute (/proc/loadavg), or nothing.
+std::optional<double> machineLoad() {
+  std::istringstream text(readStartupFile("/proc/loadavg"));
+  double load = 0;
+  if (!(text >> load)) return std::nullopt;
+  return load;
+}
+
+void printMachineLoad(const char* when, const std::optional<double>& load) {
+  if (load) std::printf("machine load %s: %.2f (1-minute average)\n", when, *load);
+}
+
 double medianOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -261,6 +275,10 @@ int main(int argc, char** argv) {
   if (clients.size() > 1)
     for (std::size_t k = 0; k < clients.size(); ++k) std::printf("build %zu: %s\n", k + 1, clients[k].c_str());
 
+  const std::optional<double> loadBefore = machineLoad();
+  printMachineLoad("before", loadBefore);
+  if (loadBefore && *loadBefore >= 1.0)
+    std::printf("the machine has been busy: the client's figures may run high against the baseline's\n");
   std::printf("%-18s %10s %10s %8s\n", "start to screen", "median s", "best s", "x empty");
   // The cases take turns run by run, so that a machine whose load drifts
   // over the minutes of a run moves every case's figures alike.
@@ -305,6 +323,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  printMachineLoad("after", machineLoad());
   stopProcess(operatorSim.pid);
   // A failed start's logs stay for a look.
   std::error_code ignored;
