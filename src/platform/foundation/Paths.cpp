@@ -143,6 +143,22 @@ bool isDirectory(const fs::path& dir) {
   return fs::is_directory(dir, ec);
 }
 
+// Makes a new file named `stem` and six random letters or digits (mode 0600;
+// never an existing file or a link) open for writing; its path in `made`.
+// Plain open(2) rather than mkostemp: ThreadSanitizer follows descriptors
+// that open makes, and one it did not see made looks, once its number is
+// used again, like a race between the threads that used that number.
+int createUniqueFile(const std::string& stem, std::string& made) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    made = stem;
+    for (int i = 0; i < 6; ++i) made.push_back(kLetters[::arc4random_uniform(sizeof kLetters - 1)]);
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void setRoot(const fs::path& root) {
@@ -217,8 +233,9 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes) {
   if (!ensureDirectory(parent)) return false;
 
   const std::string name = file.filename().string();
-  std::string tmpl = (parent / ((name.size() > 200 ? std::string(".velk") : "." + name) + ".tmp-XXXXXX")).string();
-  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created 0600
+  std::string tmpl;
+  const int fd =
+      createUniqueFile((parent / ((name.size() > 200 ? std::string(".velk") : "." + name) + ".tmp-")).string(), tmpl);
   if (fd < 0) return false;
 
   bool ok = ::fchmod(fd, 0600) == 0;

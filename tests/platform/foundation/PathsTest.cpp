@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -121,6 +123,24 @@ TEST_F(PathsTest, WriteFileAtomicallyReplacesWholeFilesPrivately) {
   EXPECT_EQ(read, "");
   EXPECT_FALSE(paths::readFile(paths::documents() / "missing", read));
   EXPECT_FALSE(paths::readFile(paths::documents(), read));  // a folder is not a file
+}
+
+TEST_F(PathsTest, WritersOnSeveralThreadsEachLandWhole) {
+  // Each writer has a temporary of its own; the file ends as one writer's
+  // whole content, and no temporary is left.
+  const fs::path file = paths::documents() / "shared.dat";
+  std::vector<std::string> contents;
+  for (int writer = 0; writer < 6; ++writer) contents.push_back(std::string(4096 + writer, char('a' + writer)));
+  std::vector<std::thread> threads;
+  for (const std::string& content : contents)
+    threads.emplace_back([&file, &content] {
+      for (int round = 0; round < 20; ++round) EXPECT_TRUE(paths::writeFileAtomically(file, content));
+    });
+  for (auto& thread : threads) thread.join();
+  std::string read;
+  ASSERT_TRUE(paths::readFile(file, read));
+  EXPECT_NE(std::find(contents.begin(), contents.end(), read), contents.end());
+  EXPECT_EQ(namesIn(paths::documents()), std::vector<std::string>{"shared.dat"});
 }
 
 TEST_F(PathsTest, FailedRenameLeavesTheOldContent) {
