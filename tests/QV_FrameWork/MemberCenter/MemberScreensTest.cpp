@@ -138,7 +138,7 @@ TEST_F(MemberScreensTest, EachShareChannelReachesItsClientAndMissingAppsAreRepor
   ASSERT_EQ(fakes.weibo->sent.size(), 1u);
   EXPECT_EQ(fakes.weibo->sent[0].message.text, "华信,了解点击" + link);
   EXPECT_EQ(fakes.weibo->sent[0].authorize.scope, "all");
-  EXPECT_EQ(fakes.weibo->sent[0].authorize.redirectURI, membercenter::weiboRedirectURI());
+  EXPECT_EQ(fakes.weibo->sent[0].authorize.redirectURI, platform::services::WeiboSettings{}.redirectURI);
   ASSERT_EQ(fakes.qq->sent.size(), 2u);
   EXPECT_EQ(fakes.qq->sent[0].second, platform::services::QQTarget::Friend);
   EXPECT_EQ(fakes.qq->sent[1].second, platform::services::QQTarget::Zone);

@@ -78,7 +78,7 @@ TEST_F(ShareMessageTest, TheLinkEncodesItsQueryValues) {
 TEST_F(ShareMessageTest, EachChannelHandsItsClientTheMessage) {
   testsupport::ShareClientFakes fakes;
   quote(10.5f, 10.0f);
-  shareTools::setWeiboRedirectURI("https://www.example.com/weibo");
+  platform::services::WeiboSettings::set({"", "https://www.example.com/weibo"});
   for (int type = 0; type <= 5; ++type) shareTools::shareWithType(type);
   ASSERT_EQ(fakes.weChat->sent.size(), 2u);
   const auto& chat = fakes.weChat->sent[0];
@@ -100,7 +100,7 @@ TEST_F(ShareMessageTest, EachChannelHandsItsClientTheMessage) {
   EXPECT_EQ(fakes.qq->sent[0].second, platform::services::QQTarget::Friend);
   EXPECT_EQ(fakes.qq->sent[1].second, platform::services::QQTarget::Zone);
   EXPECT_EQ(fakes.qq->sent[0].first.url, shareTools::getUrl());
-  shareTools::setWeiboRedirectURI("https://www.sarvolen.com");
+  platform::services::WeiboSettings::set({});
 }
 
 TEST_F(ShareMessageTest, AMissingClientSaysSoAndSendsNothing) {

@@ -138,9 +138,6 @@ struct ShareContent {
   std::string description;
   QImage picture;  // none: no picture data
 };
-// The Weibo authorisation's redirect address (the product's web site).
-std::string weiboRedirectURI();
-void setWeiboRedirectURI(std::string uri);
 // JPEG at quality 1.0; empty for an image without pixels.
 std::string jpegData(const QImage& image);
 // Sends `content` to the channel `type` (0 WeChat chat, 1 moments, 2 Weibo,
