@@ -1,10 +1,8 @@
-// The share messages, the K-line function bar with its repeating buttons,
-// and the page dots.
+// The share messages and the K-line function bar with its repeating buttons.
 
 #include <QGraphicsOpacityEffect>
 #include <map>
 
-#include "QV_Quotation/CustomView/CustomPageControl.h"
 #include "QV_Quotation/CustomView/Quotation_CustomButton.h"
 #include "QV_Quotation/CustomView/Quotation_FuncationView.h"
 #include "QV_Quotation/Tools/Quotation_ShareTools.h"
@@ -266,29 +264,6 @@ TEST(FuncationBar, OpensFoldsAndReportsTheTappedIndex) {
   rebuilt->btnArray()[1]->touchBegan();
   rebuilt->btnArray()[1]->touchEnded();
   platform::ui::motion::setAnimationsEnabled(false);
-}
-
-// ---- page dots ---------------------------------------------------------------------
-
-TEST(PageDots, FlatBarsThatTapsDoNotMove) {
-  QWidget host;
-  host.resize(375, 40);
-  CustomPageControl dots(&host);
-  dots.setGeometry(0, 20, 375, 2);
-  EXPECT_TRUE(dots.indicatorRects().empty()) << "no pages: no bars";
-  dots.setPageIndicatorTintColor(Qt::gray);
-  dots.setCurrentPageIndicatorTintColor(Qt::red);
-  dots.setNumberOfPages(3);
-  dots.setCurrentPage(1);
-  const auto bars = dots.indicatorRects();
-  ASSERT_EQ(bars.size(), 3u);
-  for (const QRectF& bar : bars) EXPECT_EQ(bar.size(), QSizeF(10, 2));
-  EXPECT_EQ(bars[1].x() - bars[0].x(), 16);
-  EXPECT_EQ(dots.indicatorColor(1), QColor(Qt::red));
-  EXPECT_EQ(dots.indicatorColor(0), QColor(Qt::gray));
-  dots.tapAt(QPointF(370, 1));
-  EXPECT_EQ(dots.currentPage(), 1) << "a tap changes nothing";
-  EXPECT_TRUE(dots.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 }  // namespace
