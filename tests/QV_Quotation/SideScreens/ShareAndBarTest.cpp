@@ -62,6 +62,27 @@ TEST_F(ShareMessageTest, TitleAndDescriptionCarryPriceChangeAndPercentage) {
   }
 }
 
+TEST_F(ShareMessageTest, PricesTakeThePropertysPrecisionAndTwoWithoutOne) {
+  Quotation_CommodityProperty fine;
+  fine.marketID = "01";
+  fine.commodityID = "0101";
+  fine.commodityName = "白银";
+  fine.minFloat = 0.001;
+  store->caches().mergeProperties({fine});
+  quote(10.5f, 10.0f);
+  EXPECT_EQ(shareTools::getDesc(), "最新价:10.500\n涨跌:0.500 \n幅度:5.00%");
+  // A commodity whose properties have not arrived.
+  store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0199"));
+  store->caches().updateCommodity(Quotation_CommodityInfo("01", "0199"), [](Quotation_CommodityData& data) {
+    auto q = std::make_shared<Quotation_Quote>();
+    q->curPrice = 7;
+    q->yesterBalancePrice = 8;
+    data.quote = q;
+    return true;
+  });
+  EXPECT_EQ(shareTools::getDesc(), "最新价:7.00\n涨跌:-1.00 \n幅度:-12.50%");
+}
+
 TEST_F(ShareMessageTest, TheLinkEncodesItsQueryValues) {
   EXPECT_EQ(shareTools::getUrl(), "https://quote.example/share/hq.html?marketID=01&commodityID=0101");
   store->caches().updateMarket("A&B", [](Quotation_MarketData& m) { m.marketID = "A&B"; });
