@@ -29,8 +29,9 @@ bool issueOrderOffStep(double price, double step) {
 
 std::optional<std::string> Issue_orderFormRefusal(const Issue_OrderFormFields& fields,
                                                   const Issue_CommodityQueryInfo* info, bool isSell) {
-  if (fields.commodityID.empty() || !info) return "searchGuide";
-  if (!Issue_ValidatorRulesTool::isDoubleValue(std::string_view(fields.price))) return "tfPriceIsError";
+  if (fields.commodityID.empty()) return "searchGuide";
+  // A code the module does not list has no limits: every price is outside them.
+  if (!info || !Issue_ValidatorRulesTool::isDoubleValue(std::string_view(fields.price))) return "tfPriceIsError";
   const double price = platform::numtext::doubleValue(fields.price);
   if (price < info->spreadDown() || price > info->spreadUp()) return "tfPriceIsError";
   if (issueOrderOffStep(price, info->spread())) return "tfPriceIsErrorWithSpread";

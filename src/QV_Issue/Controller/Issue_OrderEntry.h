@@ -39,7 +39,7 @@ struct Issue_OrderFormFields {
 // quantity of 10 characters or more ("tfQuantityIsDaYu9"), and on a sell a
 // quantity above the available one ("stockNotEnough"). Nothing when the order
 // may be sent. `info` is the commodity of the code; a code the module does not
-// list fails as an empty one.
+// list fails the price check.
 std::optional<std::string> Issue_orderFormRefusal(const Issue_OrderFormFields& fields,
                                                   const Issue_CommodityQueryInfo* info, bool isSell);
 

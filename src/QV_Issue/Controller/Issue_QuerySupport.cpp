@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "QV_Issue/Controller/Issue_BillList.h"
 #include "QV_Issue/Controller/Issue_SearchViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "platform/ui/Bundle.h"
@@ -67,7 +68,11 @@ std::vector<platform::ObserverToken> Issue_observeForRefresh(std::initializer_li
       // liveness is read on the main queue.
       if (alive.expired()) return;
       rule.setRefreshFlag();
-      VLOG_INFO("%s状态变化通知", note.name.c_str());
+      const std::string described = platform::describe(note);
+      if (note.name == kIssue_BillStatusNotification)
+        VLOG_INFO("提货单通知%s", described.c_str());
+      else
+        VLOG_INFO("%s状态变化通知%s", note.name.c_str(), described.c_str());
       if (!reload) return;
       platform::dispatch::mainQueue().async([alive, reload] {
         const auto still = alive.lock();
