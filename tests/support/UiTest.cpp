@@ -198,6 +198,28 @@ bool clickAt(const Window& window, QPoint point) {
   return true;
 }
 
+bool dragAt(const Window& window, QPoint from, const std::vector<QPoint>& path, std::chrono::milliseconds hold) {
+  QWidget* top = window.widget();
+  if (!top || !top->isVisible() || !top->rect().contains(from)) return false;
+  for (const QPoint& point : path)
+    if (!top->rect().contains(point)) return false;
+  if (QApplication::activeWindow() != top) {
+    top->activateWindow();
+    pumpUntil([top] { return QApplication::activeWindow() == top; }, std::chrono::milliseconds(500));
+  }
+  QWindow* handle = top->windowHandle();
+  if (!handle) return false;
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+  if (hold.count() > 0) pumpFor(hold);
+  for (const QPoint& point : path) {
+    QTest::mouseMove(handle, point);
+    pumpFor(std::chrono::milliseconds(20));
+  }
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, path.empty() ? from : path.back());
+  settle();
+  return true;
+}
+
 bool click(const Window& window, QWidget* widget) {
   if (!widget || !widget->isVisible() || !window.widget()) return false;
   return clickAt(window, widget->mapTo(window.widget(), widget->rect().center()));
