@@ -33,20 +33,10 @@ TEST_F(ScreenTourTest, TheMainScreensWithTheDemoMarketsData) {
   });
   const auto shot = [&](const char* name) { return artifact(name).string(); };
   const std::filesystem::path drawn = artifact("kline-drawn");
-  const json steps = {
-      waitFor("Framework_MainTabBarVC"),
-      // A trader of market 1001 logged on, for the order ticket.
-      {{"tapTab", 3}},
-      waitFor("TradeManager_LogonListVC"),
-      {{"tap", "addTrader"}},
-      waitFor("TradeManager_SelectMarketLogonVC"),
-      {{"fill", "selectMarketTF"}, {"text", "华东"}},
-      {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-      {{"fill", "traderIDTF"}, {"text", "100100001"}},
-      {{"fill", "traderPWTF"}, {"text", "111111"}},
-      {{"tap", "logonBtn"}},
-      waitFor("TradeManager_TradeMainPageVC"),
-      {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}},
+  // A trader of market 1001 logged on, for the order ticket.
+  json steps = json::array({waitFor("Framework_MainTabBarVC")});
+  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  for (json step : json::array({
       // The quote list.
       {{"tapTab", 1}},
       waitFor("Quotation_MultiQuoteVC"),
@@ -79,7 +69,8 @@ TEST_F(ScreenTourTest, TheMainScreensWithTheDemoMarketsData) {
       e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
       {{"screenshot", shot("order-ticket.png")}},
       {{"quit", 0}},
-  };
+  }))
+    steps.push_back(std::move(step));
   auto& client = startClient({{"deadlineMs", 300000}, {"steps", steps}});
   // The K-line page asks for its bars once shown: a moment for them to be drawn.
   ASSERT_TRUE(waitForReport(client, "kline shown", std::chrono::minutes(3))) << "see " << client.log;
