@@ -31,8 +31,8 @@ class ShareMessageTest : public SideScreenTest {
     store->caches().mergeProperties({property});
     store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0101"));
   }
-  void quote(float cur, float yester) {
-    store->caches().updateCommodity(Quotation_CommodityInfo("01", "0101"), [&](Quotation_CommodityData& data) {
+  void quote(float cur, float yester, const std::string& commodityID = "0101") {
+    store->caches().updateCommodity(Quotation_CommodityInfo("01", commodityID), [&](Quotation_CommodityData& data) {
       auto q = std::make_shared<Quotation_Quote>();
       q->curPrice = cur;
       q->yesterBalancePrice = yester;
@@ -73,13 +73,7 @@ TEST_F(ShareMessageTest, PricesTakeThePropertysPrecisionAndTwoWithoutOne) {
   EXPECT_EQ(shareTools::getDesc(), "最新价:10.500\n涨跌:0.500 \n幅度:5.00%");
   // A commodity whose properties have not arrived.
   store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0199"));
-  store->caches().updateCommodity(Quotation_CommodityInfo("01", "0199"), [](Quotation_CommodityData& data) {
-    auto q = std::make_shared<Quotation_Quote>();
-    q->curPrice = 7;
-    q->yesterBalancePrice = 8;
-    data.quote = q;
-    return true;
-  });
+  quote(7, 8, "0199");
   EXPECT_EQ(shareTools::getDesc(), "最新价:7.00\n涨跌:-1.00 \n幅度:-12.50%");
 }
 
