@@ -23,13 +23,16 @@ class ShareMessageTest : public SideScreenTest {
     data.shareUrl = "https://quote.example/share";
     store->setStartData(data);
     market("01", "挂牌市场", 0, false);
+    silverWithStep(0.01);
+    store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0101"));
+  }
+  void silverWithStep(double minFloat) {
     Quotation_CommodityProperty property;
     property.marketID = "01";
     property.commodityID = "0101";
     property.commodityName = "白银";
-    property.minFloat = 0.01;
+    property.minFloat = minFloat;
     store->caches().mergeProperties({property});
-    store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0101"));
   }
   void quote(float cur, float yester, const std::string& commodityID = "0101") {
     store->caches().updateCommodity(Quotation_CommodityInfo("01", commodityID), [&](Quotation_CommodityData& data) {
@@ -63,12 +66,7 @@ TEST_F(ShareMessageTest, TitleAndDescriptionCarryPriceChangeAndPercentage) {
 }
 
 TEST_F(ShareMessageTest, PricesTakeThePropertysPrecisionAndTwoWithoutOne) {
-  Quotation_CommodityProperty fine;
-  fine.marketID = "01";
-  fine.commodityID = "0101";
-  fine.commodityName = "白银";
-  fine.minFloat = 0.001;
-  store->caches().mergeProperties({fine});
+  silverWithStep(0.001);
   quote(10.5f, 10.0f);
   EXPECT_EQ(shareTools::getDesc(), "最新价:10.500\n涨跌:0.500 \n幅度:5.00%");
   // A commodity whose properties have not arrived.
