@@ -123,10 +123,14 @@ void dropConnection(const httplib::Request& request) {
 // httplib listens with a backlog of 5: more simultaneous connections than
 // that see their SYN dropped and retried a second later. Listening again on
 // the bound socket widens the backlog.
-class HttpServer : public httplib::Server {
+template <class Base>
+class ListeningServer : public Base {
  public:
-  void widenBacklog() { ::listen(svr_sock_, 128); }
+  using Base::Base;
+  void widenBacklog() { ::listen(this->svr_sock_, 128); }
 };
+using HttpServer = ListeningServer<httplib::Server>;
+using HttpsServer = ListeningServer<httplib::SSLServer>;
 
 void ignoreSigpipe() {
   struct sigaction current {};
@@ -221,7 +225,8 @@ Reply Servlet::answer(const RecordedRequest& request) {
 }
 
 struct LoopbackServer::Impl {
-  HttpServer http;
+  std::unique_ptr<httplib::Server> http = std::make_unique<HttpServer>();
+  std::function<void()> widenBacklog = [this] { static_cast<HttpServer&>(*http).widenBacklog(); };
   std::thread thread;
 
   mutable std::mutex mutex;
@@ -340,26 +345,27 @@ void LoopbackServer::start(const std::string& host) {
   host_ = host;
   ignoreSigpipe();
   Impl& impl = *impl_;
+  httplib::Server& http = *impl.http;
   // Idle connections are let go after a second.
-  impl.http.new_task_queue = [] { return new httplib::ThreadPool(kLoopbackServerWorkers); };
-  impl.http.set_keep_alive_timeout(1);
+  http.new_task_queue = [] { return new httplib::ThreadPool(kLoopbackServerWorkers); };
+  http.set_keep_alive_timeout(1);
   // Headers and body go out in separate writes: without TCP_NODELAY the body
   // waits for the client's delayed ACK (some 40 ms a request on loopback).
-  impl.http.set_tcp_nodelay(true);
-  impl.http.Post(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
+  http.set_tcp_nodelay(true);
+  http.Post(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.onPost(request, response);
   });
-  impl.http.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
+  http.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.onGet(request, response);
   });
-  port_ = impl.http.bind_to_any_port(host_);
+  port_ = http.bind_to_any_port(host_);
   if (port_ <= 0) throw std::runtime_error("loopback server: cannot listen on " + host_);
-  impl.http.widenBacklog();
+  impl.widenBacklog();
   // The socket already listens: connections made before the thread runs wait in its backlog.
-  impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
+  impl.thread = std::thread([&http] { http.listen_after_bind(); });
   // httplib's stop() does nothing until the listen loop runs, so a stop()
   // that came earlier would leave the loop, and the join, waiting forever.
-  while (!impl.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   impl.running = true;
 }
 
@@ -370,16 +376,27 @@ void LoopbackServer::stop() {
     impl_->stopping = true;
   }
   impl_->changed.notify_all();
-  impl_->http.stop();
+  impl_->http->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
   impl_->running = false;
+}
+
+void LoopbackServer::startTls(const TlsServerIdentity& identity, const std::string& host) {
+  if (impl_->running) return;
+  auto server = std::make_unique<HttpsServer>(identity.cert.get(), identity.key.get());
+  if (!server->is_valid()) throw std::runtime_error("loopback server: TLS could not be set up");
+  HttpsServer* https = server.get();
+  impl_->http = std::move(server);
+  impl_->widenBacklog = [https] { https->widenBacklog(); };
+  tls_ = true;
+  start(host);
 }
 
 bool LoopbackServer::isRunning() const { return impl_->running; }
 
 std::string LoopbackServer::baseURL() const {
   const bool v6 = host_.find(':') != std::string::npos;
-  return "http://" + (v6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_);
+  return std::string(tls_ ? "https://" : "http://") + (v6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_);
 }
 
 std::string LoopbackServer::url(std::string_view path) const { return baseURL() + std::string(path); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SimReplies.h"
+#include "tls/TestCertificates.h"
 
 // The loopback operator: an HTTP server on 127.0.0.1 that plays every server
 // the client talks to. Tests start one, register replies per servlet path and
@@ -123,12 +124,15 @@ class LoopbackServer {
   // ephemeral port. Throws std::runtime_error when it cannot. Also makes the
   // process ignore SIGPIPE (a client that goes away must not end the process).
   void start(const std::string& host = "127.0.0.1");
+  // The same over TLS with `identity` (a certificate of TestCertificateAuthority):
+  // baseURL() is then "https://...".
+  void startTls(const TlsServerIdentity& identity, const std::string& host = "127.0.0.1");
   // Stops listening, cuts delayed replies short and waits for the server's threads.
   void stop();
   bool isRunning() const;
 
   int port() const { return port_; }
-  std::string baseURL() const;               // "http://127.0.0.1:PORT" ("http://[::1]:PORT")
+  std::string baseURL() const;               // "http://127.0.0.1:PORT" ("http://[::1]:PORT"; https over TLS)
   std::string url(std::string_view path) const;  // baseURL + path
 
   // The servlet at `path` (beginning with "/"), created on first use.
@@ -158,6 +162,7 @@ class LoopbackServer {
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
   std::string host_ = "127.0.0.1";
+  bool tls_ = false;
 };
 
 }  // namespace sim

@@ -5,6 +5,8 @@
 //     with --maintenance-page also a maintenance page there, which the first
 //     document announces; and market 1002's bill management page, which its
 //     issue server names in "get_delivery_type";
+//   - market 1002's bank transfer server (trade mode "6", BankServer.h) over
+//     TLS on a port of its own, the https address "tradeserverinfo" gives;
 //   - the user-and-market and central servlets, the news servlets and the
 //     trading servlets of the demo markets, with every demo answer installed;
 //   - the quotation feed and the comment service (some comments pinned).
@@ -14,7 +16,10 @@
 // loopback-only control for tests (POST <url>/quotation/<command>, the path
 // holding a random token): "stop" and "start" the quotation feed (on the same
 // port), "silent/on" and "silent/off", "cut" (half a frame, then the
-// connection closes) and "close" (every connection). The feed's prices move
+// connection closes) and "close" (every connection); and POST
+// <url>/bank/drop-next-change: the bank server's next transfer or funds
+// password change is applied, then its connection closed without a reply.
+// The feed's prices move
 // every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
@@ -67,6 +72,7 @@
 #include "mall/MallPages.h"
 #include "mall/MallServer.h"
 #include "tls/TestCertificates.h"
+#include "trade/BankServer.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
@@ -296,6 +302,21 @@ std::variant<OperatorSimArguments, std::string> parseOperatorSimArguments(int ar
   return arguments;
 }
 
+// The demo trader of market 1002, where the bank panel shows.
+struct BankDemoLine {
+  std::string trader;
+  std::string password;
+  std::string market;
+};
+BankDemoLine bankDemoLine(const sim::UserMarketDemo& demo) {
+  for (const sim::DemoTrader& trader : sim::demoTraders()) {
+    if (trader.marketID != "1002") continue;
+    for (const auto& market : demo.markets)
+      if (market.marketID == trader.marketID) return {trader.traderID, trader.password, market.marketName.value_or("")};
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -341,10 +362,22 @@ int main(int argc, char** argv) {
     web.start();
     std::unique_ptr<RequestFollower> follower;
     if (requestLog) follower = std::make_unique<RequestFollower>(web, *requestLog);
+    // Market 1002's bank transfers go over TLS, with a certificate of the demo's CA.
+    const sim::TestCertificateAuthority authority;
+    sim::LoopbackServer bankWeb;
+    bankWeb.startTls(authority.issueServerCertificate());
+    std::unique_ptr<RequestFollower> bankFollower;
+    if (requestLog) bankFollower = std::make_unique<RequestFollower>(bankWeb, *requestLog);
+    const std::string bankPath = "/trade/1002/6";
     const Framework_MemoryDataSettings paths;
     sim::UserMarketDemo demo;
     demo.webBaseURL = web.baseURL();
     demo.tradeBaseURL = web.baseURL();
+    demo.tradeServerURL = [bankURL = bankWeb.url(bankPath), base = web.baseURL()](std::string_view marketID,
+                                                                                   std::string_view modeID) {
+      if (marketID == "1002" && modeID == "6") return bankURL;
+      return base + "/trade/" + std::string(marketID) + "/" + std::string(modeID);
+    };
     demo.quotationHost = quotation.host();
     demo.quotationSocketPort = quotation.port();
     demo.quotationHttpPort = web.port();
@@ -422,6 +455,10 @@ int main(int argc, char** argv) {
     // The issue servers keep each trader's funds, holdings and trades.
     const auto issue = std::make_shared<sim::IssueTradingServers>(trading);
     sim::installIssueTradingServers(web, demo, issue);
+    // The bank server keeps each trader's funds password, accounts and transfers.
+    const auto bank = std::make_shared<sim::BankServers>(trading);
+    trading->install(bankWeb.servlet(bankPath), "1002", "6");
+    bank->install(bankWeb.servlet(bankPath), "1002");
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
@@ -441,7 +478,6 @@ int main(int argc, char** argv) {
     const std::string centralURL = web.url(paths.centralPath);
     const std::string userMarketURL = web.url(paths.userMarketPath);
 
-    const sim::TestCertificateAuthority authority;
     const sim::TlsServerIdentity identity = authority.issueServerCertificate();
     httplib::SSLServer startup(identity.cert.get(), identity.key.get());
     if (!startup.is_valid()) throw std::runtime_error("TLS server could not be set up");
@@ -509,6 +545,10 @@ int main(int argc, char** argv) {
     command("silent/off", [&quotation] { quotation.setSilent(false); });
     command("cut", [&quotation] { quotation.cutFrame(true); });
     command("close", [&quotation] { quotation.closeConnections(); });
+    control.Post("/" + token + "/bank/drop-next-change", [bank](const httplib::Request&, httplib::Response& response) {
+      bank->dropNextChange();
+      response.set_content("ok\n", "text/plain");
+    });
     const int controlPort = control.bind_to_any_port("127.0.0.1");
     if (controlPort <= 0) throw std::runtime_error("control cannot listen");
     std::thread controlThread([&control] { control.listen_after_bind(); });
@@ -532,6 +572,12 @@ int main(int argc, char** argv) {
       std::printf("operator-sim: demo trader %s, password %s, at market %s (%s)\n", trader.traderID.c_str(),
                   trader.password.c_str(), market.marketName.value_or("").c_str(), trader.marketID.c_str());
     }
+    const BankDemoLine bankLine = bankDemoLine(demo);
+    if (!bankLine.trader.empty())
+      std::printf("operator-sim: demo bank transfers: trader %s, password %s, at market 1002 (%s): "
+                  "its funds password starts as %s\n",
+                  bankLine.trader.c_str(), bankLine.password.c_str(), bankLine.market.c_str(),
+                  sim::BankDemo().initialFundsPassword.c_str());
     std::fflush(stdout);
 
     int signal = 0;
@@ -543,7 +589,9 @@ int main(int argc, char** argv) {
     startup.stop();
     startupThread.join();
     if (follower) follower->stop();
+    if (bankFollower) bankFollower->stop();
     web.stop();
+    bankWeb.stop();
     quotation.stop();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "operator-sim: %s\n", error.what());
