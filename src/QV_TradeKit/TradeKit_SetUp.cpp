@@ -33,7 +33,9 @@ bool TradeKit_SetUp::check(const TraderVO& trader, const SharedText& communicate
   return false;
 }
 
-void TradeKit_SetUp::showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName, message); }
+void TradeKit_SetUp::showAlert(const std::string& message) const {
+  TradeKit_presentAlert(bundleName, message, keyPrefix);
+}
 
 bool TradeKit_SetUp::run(const TraderVO& trader, const SharedText& communicateURL,
                          std::weak_ptr<ProtocolTradeManagerCommunicate> bridge, const std::function<void()>& load,
@@ -54,17 +56,18 @@ bool TradeKit_SetUp::run(const TraderVO& trader, const SharedText& communicateUR
 
 void TradeKit_SetUp::showSetUpAlert(const std::string& message, std::weak_ptr<ProtocolTradeManagerCommunicate> bridge,
                                     std::function<void()> logout) const {
-  auto present = [bundleName = std::string(bundleName), message, bridge = std::move(bridge),
-                  logout = std::move(logout)] {
+  auto present = [bundleName = std::string(bundleName), prefix = std::string(keyPrefix), message,
+                  bridge = std::move(bridge), logout = std::move(logout)] {
     const auto bundle = platform::ui::Bundle::named(bundleName);
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"),
+    const auto text = [&](const char* key) { return bundle.text((prefix + key).c_str()); };
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"),
                                                                          QString::fromStdString(message));
-    alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
+    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
                      [message, bridge, logout] {
                        if (const auto live = bridge.lock()) live->exitTradeManagerwithTradeError(message);
                        if (logout) logout();
                      });
-    alert->addAction(bundle.text("cancelButtonTitile"), platform::ui::AlertActionStyle::Cancel);
+    alert->addAction(text("cancelButtonTitile"), platform::ui::AlertActionStyle::Cancel);
     if (!platform::ui::Window::presentOnKeyWindow(alert, true)) VLOG_WARN("no window for the alert: %s", message.c_str());
   };
   if (platform::dispatch::isMainThread())

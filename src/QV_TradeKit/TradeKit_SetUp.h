@@ -12,10 +12,11 @@
 // record must name the market, the trader and a session (1 or more), and the
 // address of the module's servlet must be given. A refusal is logged and
 // shown in the module's alert ("promptInfo", button "confirmButtonTitile"
-// of its bundle) on the main thread.
+// of its bundle, after `keyPrefix`) on the main thread.
 struct TradeKit_SetUp {
-  const char* bundleName;  // the module's bundle
-  const char* logName;     // how the log names the module
+  const char* bundleName;    // the module's bundle
+  const char* logName;       // how the log names the module
+  const char* keyPrefix = "";  // in front of the alert's text keys
 
   // The refusal text, or nothing when the record and the address are usable.
   static std::optional<std::string> refusal(const TraderVO& trader, const SharedText& communicateURL);

@@ -111,11 +111,11 @@ std::vector<Stop> moduleEntryStops() {
            }),
       stop("Bank/gotoMainViewByTraderVO", "6",
            [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
-             return bank()->gotoMainViewByTraderVO(t, url, 0);
+             return bank()->gotoMainViewByTraderVO(t, url, 0, bridge());
            }),
       stop("Bank/gotoFundsSafePasswordViewTraderVO", "6",
            [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
-             return bank()->gotoFundsSafePasswordViewTraderVO(t, url);
+             return bank()->gotoFundsSafePasswordViewTraderVO(t, url, bridge());
            }),
   };
 }

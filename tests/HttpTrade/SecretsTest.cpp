@@ -26,6 +26,16 @@ TEST(Secrets, FieldNamesMatchAccessorSpellings) {
     EXPECT_FALSE(velk::isSecretFieldName(name)) << name;
 }
 
+TEST(Secrets, BankPasswordsOnlyUnderTheirOwnSpellings) {
+  for (const char* name : {"F_P", "B_P", "firmPassword", "bankPassword"}) EXPECT_TRUE(velk::isSecretFieldName(name)) << name;
+  EXPECT_TRUE(velk::isSecretKey("F_P"));
+  EXPECT_TRUE(velk::isSecretKey("B_P"));
+  // A buy price and a bank ID of other servlets stay readable.
+  for (const char* name : {"BP", "FP", "f_p", "B_I", "B_B"}) EXPECT_FALSE(velk::isSecretFieldName(name)) << name;
+  EXPECT_EQ(velk::redactXml("<REQ><B_I>3</B_I><F_P>123456</F_P><B_P>99</B_P><BP>5.5</BP></REQ>"),
+            "<REQ><B_I>3</B_I><F_P>***</F_P><B_P>***</B_P><BP>5.5</BP></REQ>");
+}
+
 TEST(Secrets, RedactXmlTable) {
   struct Case {
     const char* in;

@@ -14,6 +14,18 @@ constexpr std::array<std::string_view, 24> kSecretKeys = {
     "YZM", "VALIDATECODE", "ACTIVECODE", "TOKEN", "ENCRYPTION", "VALIDATEENCRYPT",
 };
 
+// Wire tags secret only as they stand: their spellings without the
+// underscore ("BP", "FP") name ordinary fields of other servlets (a buy price).
+// F_P and B_P carry the funds and the bank password of the bank transfers.
+constexpr std::array<std::string_view, 2> kExactSecretTags = {"F_P", "B_P"};
+
+// Accessor names of secrets that have no wire tag of the same spelling.
+constexpr std::array<std::string_view, 2> kSecretAccessors = {"FIRMPASSWORD", "BANKPASSWORD"};
+
+bool isExactSecretTag(std::string_view name) {
+  return std::find(kExactSecretTags.begin(), kExactSecretTags.end(), name) != kExactSecretTags.end();
+}
+
 // Lower case without underscores: the form in which wire tags and accessor
 // names agree ("PINSCODE" / "pinsCode", "RANDOM_KEY" / "randomKey").
 std::string normalized(std::string_view name) {
@@ -101,13 +113,15 @@ std::size_t closingTag(std::string_view s, std::size_t pos, std::string_view nam
 }  // namespace
 
 bool isSecretKey(std::string_view name) {
-  return std::find(kSecretKeys.begin(), kSecretKeys.end(), name) != kSecretKeys.end();
+  return std::find(kSecretKeys.begin(), kSecretKeys.end(), name) != kSecretKeys.end() || isExactSecretTag(name);
 }
 
 bool isSecretFieldName(std::string_view name) {
+  if (isExactSecretTag(name)) return true;
   const std::string key = normalized(name);
-  return std::any_of(kSecretKeys.begin(), kSecretKeys.end(),
-                     [&](std::string_view secret) { return normalized(secret) == key; });
+  const auto matches = [&](std::string_view secret) { return normalized(secret) == key; };
+  return std::any_of(kSecretKeys.begin(), kSecretKeys.end(), matches) ||
+         std::any_of(kSecretAccessors.begin(), kSecretAccessors.end(), matches);
 }
 
 std::string redactXml(std::string_view xml) {

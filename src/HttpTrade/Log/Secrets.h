@@ -14,12 +14,16 @@ inline constexpr std::string_view kRedacted = "***";
 
 // Whether `name` is the wire tag of a secret element: PASSWORD, OLD_PASSWORD,
 // NEW_PASSWORD, OLDPASSWORD, NEWPASSWORD, PWD, A1, A2, OA1, OA2, PINSCODE, SFSBM,
-// SESSIONID, S_I, IC, RANDOM_KEY, ACCESSTOKEN, CODE. Exact and case-sensitive.
+// SESSIONID, S_I, IC, RANDOM_KEY, ACCESSTOKEN, CODE, YZM, VALIDATECODE,
+// ACTIVECODE, TOKEN, ENCRYPTION, VALIDATEENCRYPT, and the bank transfers'
+// passwords F_P and B_P. Exact and case-sensitive.
 bool isSecretKey(std::string_view name);
 
 // Whether a field or accessor name denotes a secret: the same names compared
 // without regard to case or underscores, so "password", "pinsCode",
-// "sessionID", "accessToken", "randomKey" and "oldPassword" match too.
+// "sessionID", "accessToken", "randomKey" and "oldPassword" match too, and
+// the accessors "firmPassword" and "bankPassword"; F_P and B_P only as they
+// stand ("BP" is a buy price elsewhere).
 bool isSecretFieldName(std::string_view name);
 
 // Copy of an XML text with the content of every secret element replaced by

@@ -16,12 +16,12 @@ bool TradeKit_SessionLoss::endsSession(std::int64_t code) const {
   return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
 }
 
-void TradeKit_presentAlert(const std::string& bundleName, const std::string& message) {
-  auto present = [bundleName, message] {
+void TradeKit_presentAlert(const std::string& bundleName, const std::string& message, const std::string& keyPrefix) {
+  auto present = [bundleName, message, keyPrefix] {
     const auto bundle = platform::ui::Bundle::named(bundleName);
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"),
-                                                                         QString::fromStdString(message));
-    alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default);
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(
+        bundle.text((keyPrefix + "promptInfo").c_str()), QString::fromStdString(message));
+    alert->addAction(bundle.text((keyPrefix + "confirmButtonTitile").c_str()), platform::ui::AlertActionStyle::Default);
     if (!platform::ui::Window::presentOnKeyWindow(alert, true)) VLOG_WARN("no window for the alert: %s", message.c_str());
   };
   if (platform::dispatch::isMainThread())
@@ -30,8 +30,8 @@ void TradeKit_presentAlert(const std::string& bundleName, const std::string& mes
     platform::dispatch::mainQueue().async(std::move(present));
 }
 
-TradeKit_ErrorTool::TradeKit_ErrorTool(std::string bundleName, TradeKit_SessionLoss loss)
-    : bundleName_(std::move(bundleName)), loss_(std::move(loss)) {}
+TradeKit_ErrorTool::TradeKit_ErrorTool(std::string bundleName, TradeKit_SessionLoss loss, std::string keyPrefix)
+    : bundleName_(std::move(bundleName)), loss_(std::move(loss)), keyPrefix_(std::move(keyPrefix)) {}
 
 void TradeKit_ErrorTool::processErrorResponse(const std::shared_ptr<TradeKit_ModuleState>& state,
                                               std::int64_t code, const std::string& message) const {

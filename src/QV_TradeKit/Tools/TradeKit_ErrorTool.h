@@ -25,18 +25,22 @@ class TradeKit_SessionLoss {
 
 // Shows `message` in the module's alert: titled with "promptInfo" of the
 // module's bundle, one button "confirmButtonTitile" that closes it, on the
-// key window. At once on the main thread, else posted there (the caller does
+// key window; a module whose texts carry a prefix ("QV_Bank_") names it as
+// `keyPrefix`. At once on the main thread, else posted there (the caller does
 // not wait).
-void TradeKit_presentAlert(const std::string& bundleName, const std::string& message);
+void TradeKit_presentAlert(const std::string& bundleName, const std::string& message,
+                           const std::string& keyPrefix = {});
 
 // Where a module's screens and polls send refusals and failures. One per
 // module, made from its bundle and its session-loss codes:
 //
 //   static const TradeKit_ErrorTool tool("QV_IssueBundle.bundle", {-101, -103, -1008});
 //   tool.processErrorResponse(state, reply.retCode(), reply.retMessage());
+//
+// `keyPrefix` goes in front of the alert's text keys ("QV_Bank_promptInfo").
 class TradeKit_ErrorTool {
  public:
-  TradeKit_ErrorTool(std::string bundleName, TradeKit_SessionLoss loss);
+  TradeKit_ErrorTool(std::string bundleName, TradeKit_SessionLoss loss, std::string keyPrefix = {});
 
   bool endsSession(std::int64_t code) const { return loss_.endsSession(code); }
 
@@ -67,7 +71,9 @@ class TradeKit_ErrorTool {
   // screen's own checks: the module's alert.
   void processNSError(const std::string& message) const { showAlert(message); }
   void processMessage(const std::string& message) const { showAlert(message); }
-  void showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName_, message); }
+  void showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName_, message, keyPrefix_); }
+  const std::string& bundleName() const { return bundleName_; }
+  const std::string& keyPrefix() const { return keyPrefix_; }
 
   // `texts` in ascending order of the value `fieldType` reads: "int" (32-bit),
   // "long" and "longlong" (64-bit), "float"; equal values and any other type
@@ -78,4 +84,5 @@ class TradeKit_ErrorTool {
  private:
   std::string bundleName_;
   TradeKit_SessionLoss loss_;
+  std::string keyPrefix_;
 };

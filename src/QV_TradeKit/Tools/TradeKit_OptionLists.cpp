@@ -3,7 +3,7 @@
 #include "platform/ui/Bundle.h"
 
 void TradeKit_OptionLists::initialize() {
-  TradeKit_SelectItemVO all{kAllItemKey, text("allItem")};
+  TradeKit_SelectItemVO all{kAllItemKey, text(keyPrefix_ + "allItem")};
   std::lock_guard lock(mutex_);
   allItem_ = std::move(all);
 }
@@ -69,5 +69,5 @@ TradeKit_SelectItems TradeKit_OptionLists::fixedList(
 }
 
 TradeKit_SelectItems TradeKit_OptionLists::getBSFlagSelectItems() {
-  return fixedList("bsFlag", {{true, "buyFlag"}, {false, "sellFlag"}});
+  return fixedList("bsFlag", {{true, keyPrefix_ + "buyFlag"}, {false, keyPrefix_ + "sellFlag"}});
 }

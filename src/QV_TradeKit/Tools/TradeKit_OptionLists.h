@@ -37,7 +37,10 @@ class TradeKit_OptionLists {
  public:
   static constexpr std::int64_t kAllItemKey = -1000;
 
-  explicit TradeKit_OptionLists(std::string bundleName) : bundleName_(std::move(bundleName)) {}
+  // `keyPrefix` goes in front of the built-in text keys ("allItem",
+  // "buyFlag", "sellFlag") of a module whose texts carry one.
+  explicit TradeKit_OptionLists(std::string bundleName, std::string keyPrefix = {})
+      : bundleName_(std::move(bundleName)), keyPrefix_(std::move(keyPrefix)) {}
   TradeKit_OptionLists(const TradeKit_OptionLists&) = delete;
   TradeKit_OptionLists& operator=(const TradeKit_OptionLists&) = delete;
 
@@ -63,6 +66,7 @@ class TradeKit_OptionLists {
 
  private:
   std::string bundleName_;
+  std::string keyPrefix_;
   mutable std::mutex mutex_;
   std::optional<TradeKit_SelectItemVO> allItem_;
   std::map<std::string, TradeKit_SelectItems> lists_;

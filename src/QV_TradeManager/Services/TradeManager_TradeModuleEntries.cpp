@@ -76,9 +76,11 @@ EntryScreen TradeManager_TradeModuleEntries::turnDateDelivery(const TraderVO& tr
 
 EntryScreen TradeManager_TradeModuleEntries::bankMain(const TraderVO& trader, std::int64_t functionKey,
                                                  const std::string& address) {
-  return QV_BankFundInterface::entry()->gotoMainViewByTraderVO(trader, address, functionKey);
+  return QV_BankFundInterface::entry()->gotoMainViewByTraderVO(trader, address, functionKey,
+                                                              TradeManager_TradeServices::bridge());
 }
 
 EntryScreen TradeManager_TradeModuleEntries::bankFundsPassword(const TraderVO& trader, const std::string& address) {
-  return QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(trader, address);
+  return QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(trader, address,
+                                                                         TradeManager_TradeServices::bridge());
 }

@@ -11,7 +11,6 @@
 
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "QV_Bank/Entry/QV_BankFundInterface.h"
-#include "QV_Bank/Entry/QV_Bank_EntryStandInVC.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
@@ -66,10 +65,6 @@ std::vector<ModuleEntry> moduleEntries() {
       {"turn-date", QV_TurnDate_TradeInterface::kBundleName,
        [](const TraderVO& t, const SharedText& url) {
          return QV_TurnDate_TradeInterface::entry()->gotoMainTradeViewByTraderVO(t, url, 0, nullptr);
-       }},
-      {"bank", QV_BankFundInterface::kBundleName,
-       [](const TraderVO& t, const SharedText& url) {
-         return QV_BankFundInterface::entry()->gotoMainViewByTraderVO(t, url, 0);
        }},
   };
 }
@@ -138,16 +133,13 @@ TEST_F(ModuleEntries, AcceptedSetUpOpensAStandInNamingModuleTabAndTrader) {
     ui::settle();
     const QStringList texts = ui::visibleTexts(window);
     EXPECT_TRUE(texts.contains("交易员：T1")) << texts.join("|").toStdString();
-    EXPECT_TRUE(texts.contains("页签：" + QString::fromStdString(module.name == std::string("quote") ? "市价建仓"
-                                                                   : module.name == std::string("bank") ? "入金"
-                                                                                                      : "买入")))
+    EXPECT_TRUE(texts.contains("页签：" + QString::fromStdString(module.name == std::string("quote") ? "市价建仓" : "买入")))
         << texts.join("|").toStdString();
     EXPECT_TRUE(texts.contains(platform::ui::Bundle::named(module.bundle).text(
         module.name == std::string("issue")          ? "issueModuleName"
         : module.name == std::string("quote")        ? "quoteModuleName"
         : module.name == std::string("time-bargain") ? "timebargainModuleName"
-        : module.name == std::string("turn-date")    ? "turnDateModuleName"
-                                                     : "bankModuleName")));
+                                                     : "turnDateModuleName")));
   }
 }
 
@@ -199,7 +191,7 @@ TEST(ModuleEntriesTabs, IssueKeysSelectTheTabOfTheirPlaceInTheirGroup) {
     EXPECT_EQ(IssueTrade::tabIndexForFunctionKey(key), expected[key]) << "key " << key;
 }
 
-TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
+TEST(ModuleEntriesTabs, QuoteTimeBargainAndTurnDateKeys) {
   const TraderVO trader = demoTrader();
   const SharedText url = "http://127.0.0.1:9/trade/M1";
   struct Case {
@@ -211,7 +203,6 @@ TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
     if (auto s = std::dynamic_pointer_cast<Quote_EntryStandInVC>(screen)) return s->selectedTabTitle();
     if (auto s = std::dynamic_pointer_cast<Timebargain_EntryStandInVC>(screen)) return s->selectedTabTitle();
     if (auto s = std::dynamic_pointer_cast<QV_TurnDate_EntryStandInVC>(screen)) return s->selectedTabTitle();
-    if (auto s = std::dynamic_pointer_cast<QV_Bank_EntryStandInVC>(screen)) return s->selectedTabTitle();
     return "<no stand-in>";
   };
   for (const Case& c : std::vector<Case>{{"0", 0, "市价建仓"}, {"1", 1, "指价建仓"}, {"2", 2, "指定平仓"},
@@ -238,11 +229,6 @@ TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
         << "time-bargain delivery " << c.what;
     EXPECT_EQ(tabOf(QV_TurnDate_TradeInterface::entry()->gotoMainDelayTradeViewByTraderVO(trader, url, c.key)), c.tab)
         << "turn-date delivery " << c.what;
-  }
-  for (const Case& c : std::vector<Case>{{"0", 0, "入金"}, {"1", 1, "出金"}, {"2", 2, "余额查询"},
-                                         {"3", 3, "流水查询"}, {"4", 4, "入金"}}) {
-    EXPECT_EQ(tabOf(QV_BankFundInterface::entry()->gotoMainViewByTraderVO(trader, url, c.key)), c.tab)
-        << "bank " << c.what;
   }
   // An order opens the buy tab for side 0 and the sell tab otherwise.
   OneOrderVO order;
