@@ -8,6 +8,9 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_Bank/Controller/Bank/QV_BankFundsFlowVC.h"
 #include "QV_Bank/Controller/Bank/QV_BankPasswordVC.h"
+#include "QV_Bank/Controller/QV_BankLogonVC.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Storyboard.h"
 #include "QV_Bank/Tools/QV_BankTools.h"
 
 namespace {
@@ -141,6 +144,41 @@ TEST_F(BankEntry, NoPasswordOrSessionReachesTheLog) {
   logged << file.rdbuf();
   for (const std::string& secret : {std::string(kInitialPassword), std::string("Secret42x"), std::to_string(session)})
     EXPECT_EQ(logged.str().find(secret), std::string::npos) << secret;
+}
+
+TEST_F(BankEntry, TheDeveloperLogonOpensTheBankForTheTraderItLoggedOn) {
+  const auto defaults = platform::UserDefaults::standard();
+  const auto logonScreen = [] {
+    return platform::ui::Storyboard(bank_developer::kStoryboard)
+        .instantiate<QV_BankLogonVC>(bank_developer::kStoryboard);
+  };
+  EXPECT_EQ(logonScreen(), nullptr) << "not without the developer setting";
+  defaults->setBool(bank_developer::kEnabledKey, true);
+  defaults->setString(bank_developer::kServerURLKey, url());
+  defaults->setString(bank_developer::kLogonKeyKey, std::string("DEMOENC-") + kMarket + "-" + kTrader);
+  QV_Bank_registerScreens();
+  auto logon = show<QV_BankLogonVC>(logonScreen());
+  defaults->remove(bank_developer::kEnabledKey);
+  ASSERT_NE(logon, nullptr);
+  logon->userNameTF()->setText("");
+  logon->passwordTF()->setText("abc");
+  ASSERT_TRUE(ui::tap(window, "logonBtn"));
+  EXPECT_EQ(alertText(), "请输入交易员代码\n密码不能少于6位");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(ui::fill(logon->userNameTF(), kTrader));
+  ASSERT_TRUE(ui::fill(logon->passwordTF(), "000000"));
+  ASSERT_TRUE(ui::tap(window, "logonBtn"));
+  ASSERT_TRUE(alertShows("交易密码错误"));
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  bank->setFundsPassword(kMarket, kTrader, "abc123");
+  ASSERT_TRUE(ui::fill(logon->passwordTF(), "111111"));
+  ASSERT_TRUE(ui::tap(window, "logonBtn"));
+  const auto top = [&] { return dynamic_cast<QV_BankMainTraderVC*>(navigation->topViewController()); };
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return top() != nullptr; }));
+  auto* main = top();
+  EXPECT_EQ(main->selectVC(), 0);
+  EXPECT_EQ(main->logoMarketText(), "");
+  EXPECT_EQ(main->logoTraderText(), kTrader);
 }
 
 }  // namespace
