@@ -38,6 +38,7 @@
 #include "platform/ui/ScreenTour.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Pickers.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
@@ -271,6 +272,15 @@ class Runner : public QObject {
           collection->tapItem(*path);
           return true;
         }
+      }
+    }
+    // An open picker's row of that title, chosen as the user would.
+    for (auto* picker : root->window()->findChildren<platform::ui::Picker*>()) {
+      if (!picker->isVisible()) continue;
+      for (int row = 0; row < picker->numberOfRows(0); ++row) {
+        if (picker->titleForRow(row) != text) continue;
+        picker->chooseRow(row);
+        return true;
       }
     }
     return false;

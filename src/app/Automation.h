@@ -59,7 +59,8 @@
 // logon screen drew last (waited for until there is one). "tapTab" taps a
 // tab of the first tab bar controller among the screens (as the bar does).
 // "tapRow" waits for a visible table row or collection item showing a label
-// with exactly that text and taps it. "dragRow" drags the row showing that
+// with exactly that text and taps it, or for a row of that title in an open
+// picker (a field's input view) and chooses it. "dragRow" drags the row showing that
 // text by its reorder handle to the place of the row showing "to" (a table in
 // editing mode). "tapSegment" taps segment "index" of the visible segmented
 // control of that object name. "waitForText" waits until a visible

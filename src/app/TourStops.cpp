@@ -34,12 +34,32 @@ struct TourTrader {
     static_cast<TraderVO&>(record) = trader(mode);
     return record;
   }
-  // The bank module's screens need only an address: a market without a bank
-  // server lends its issue server's.
   static SharedText url(const char* mode) {
     if (auto address = TradeManager_TradeServices::prepareAndCheck(current(), std::string(mode))) return *address;
-    if (std::string(mode) == "6") return url("1");
     return std::nullopt;
+  }
+};
+
+// The bank module opens for a logged-on trader whose market has a bank
+// server (the current trader's first), on that server.
+struct TourBankTrader {
+  TraderVO trader;
+  SharedText url;
+
+  static TourBankTrader find() {
+    auto store = TradeManager_MemoryData::GetInstance();
+    std::vector<TradeManager_CurrentTraderInfoVO> traders = {store->currentTraderInfo()};
+    for (const auto& other : store->logonTradersSnapshot()) traders.push_back(other);
+    for (const auto& candidate : traders) {
+      const auto address = TradeManager_TradeServices::prepareAndCheck(candidate, "6");
+      if (!address) continue;
+      // The session as it stands after the check (a renewed one is handed over).
+      const auto renewed = store->logonTraderForKey(candidate.getKey());
+      TraderVO record = TradeManager_TradeServices::traderRecord(renewed ? *renewed : candidate);
+      record.tradeModelID = std::string("6");
+      return {record, *address};
+    }
+    return {TourTrader::trader("6"), std::nullopt};
   }
 };
 
@@ -60,7 +80,10 @@ std::vector<Stop> moduleEntryStops() {
   auto timeBargain = [] { return Timebargain_TradeInterface::entry(); };
   auto turnDate = [] { return QV_TurnDate_TradeInterface::entry(); };
   auto bank = [] { return QV_BankFundInterface::entry(); };
-  return {
+  auto bankStop = [](const std::string& name, std::function<Screen(const TourBankTrader&)> make) {
+    return Stop{QString::fromStdString(name), [make = std::move(make)] { return make(TourBankTrader::find()); }};
+  };
+  std::vector<Stop> stops = {
       stop("IssueTrade/gotoMainTradeViewByTraderVO", "1",
            [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
              return issue()->gotoMainTradeViewByTraderVO(t, E_IssueFunctionKey_Buy, url, bridge());
@@ -109,15 +132,15 @@ std::vector<Stop> moduleEntryStops() {
            [=](const TraderVO&, const OneOrderVO& o, const SharedText& url) {
              return turnDate()->getQuickTradeViewByTraderVO(o, url);
            }),
-      stop("Bank/gotoMainViewByTraderVO", "6",
-           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
-             return bank()->gotoMainViewByTraderVO(t, url, 0, bridge());
-           }),
-      stop("Bank/gotoFundsSafePasswordViewTraderVO", "6",
-           [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
-             return bank()->gotoFundsSafePasswordViewTraderVO(t, url, bridge());
-           }),
+      bankStop("Bank/gotoFundsSafePasswordViewTraderVO", [=](const TourBankTrader& b) {
+        return bank()->gotoFundsSafePasswordViewTraderVO(b.trader, b.url, bridge());
+      }),
   };
+  for (std::int64_t key = 0; key < 4; ++key)
+    stops.push_back(bankStop("Bank/gotoMainViewByTraderVO/" + std::to_string(key), [=](const TourBankTrader& b) {
+      return bank()->gotoMainViewByTraderVO(b.trader, b.url, key, bridge());
+    }));
+  return stops;
 }
 
 }  // namespace app

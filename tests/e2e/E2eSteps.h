@@ -45,20 +45,46 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
-// From the tab root: the trade tab, trader 100100001 of market 1001 logged
-// on, until the trading home page shows the trader's capital.
-inline std::vector<nlohmann::json> logDemoTraderOn() {
-  return {{{"tapTab", 3}},
-          waitFor("TradeManager_LogonListVC"),
-          {{"tap", "addTrader"}},
-          waitFor("TradeManager_SelectMarketLogonVC"),
-          {{"fill", "selectMarketTF"}, {"text", "华东"}},
-          {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-          {{"fill", "traderIDTF"}, {"text", "100100001"}},
+// On the market logon screen: `trader` (password "111111") of the market
+// found by `search` and named `market` logged on, until the trading home
+// page shows that trader's capital.
+inline std::vector<nlohmann::json> logTraderOnAt(const std::string& search, const std::string& market,
+                                                 const std::string& trader) {
+  return {waitFor("TradeManager_SelectMarketLogonVC"),
+          {{"fill", "selectMarketTF"}, {"text", search}},
+          {{"tapRow", market}, {"timeoutMs", 30000}},
+          {{"fill", "traderIDTF"}, {"text", trader}},
           {{"fill", "traderPWTF"}, {"text", "111111"}},
           {{"tap", "logonBtn"}},
           waitFor("TradeManager_TradeMainPageVC"),
+          {{"waitForText", "traderIDLabel"}, {"pattern", "^" + trader + "$"}, {"timeoutMs", 30000}},
           {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+}
+
+// From the tab root: the trade tab, the market logon screen and `trader` of
+// that market logged on (logTraderOnAt).
+inline std::vector<nlohmann::json> logTraderOn(const std::string& search, const std::string& market,
+                                               const std::string& trader) {
+  std::vector<nlohmann::json> steps = {{{"tapTab", 3}}, waitFor("TradeManager_LogonListVC"), {{"tap", "addTrader"}}};
+  for (auto& step : logTraderOnAt(search, market, trader)) steps.push_back(std::move(step));
+  return steps;
+}
+
+// From the tab root: trader 100100001 of market 1001 logged on.
+inline std::vector<nlohmann::json> logDemoTraderOn() { return logTraderOn("华东", "华东商品现货市场", "100100001"); }
+
+// From the trading home page of trader 100200001 at market 1002, whose bank
+// asks for a first funds password: the set-up screen of the bank panel's
+// first button, `password` set, back on the home page.
+inline std::vector<nlohmann::json> setFirstFundsPassword(const std::string& password) {
+  return {{{"tap", "bankButton0"}},
+          waitFor("QV_BankFirstSetFundsPasswordVC"),
+          {{"fill", "passwordTF"}, {"text", password}},
+          {{"fill", "surePasswordTF"}, {"text", password}},
+          {{"tap", "submitBtn"}},
+          {{"waitForText", "alertMessage"}, {"pattern", "资金密码设置成功"}, {"timeoutMs", 60000}},
+          {{"tap", "alertAction0"}},
+          waitFor("QV_BankFirstSetFundsPasswordVC", true)};
 }
 
 // Past the introduction pages, optionally with a remembered logon.

@@ -37,18 +37,9 @@ class IssueBillsAndDeliveryTest : public e2e::E2eFixture {
   // Steps from the launch to the trading home page of `trader` at the market
   // found by `search` and named `market`.
   static json toTradingHomeOf(const std::string& search, const std::string& market, const std::string& trader) {
-    return {waitFor("Framework_MainTabBarVC"),
-            {{"tapTab", 3}},
-            waitFor("TradeManager_LogonListVC"),
-            {{"tap", "addTrader"}},
-            waitFor("TradeManager_SelectMarketLogonVC"),
-            {{"fill", "selectMarketTF"}, {"text", search}},
-            {{"tapRow", market}, {"timeoutMs", 30000}},
-            {{"fill", "traderIDTF"}, {"text", trader}},
-            {{"fill", "traderPWTF"}, {"text", "111111"}},
-            {{"tap", "logonBtn"}},
-            waitFor("TradeManager_TradeMainPageVC"),
-            {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+    json steps = json::array({waitFor("Framework_MainTabBarVC")});
+    for (json& step : e2e::logTraderOn(search, market, trader)) steps.push_back(std::move(step));
+    return steps;
   }
   // Runs `steps`, then `more` and a final report, with `meanwhile` on the
   // test's side while the client runs; the client must end well.

@@ -1,8 +1,9 @@
 // Every screen the storyboards and the trading modules' entries make, shown
 // by the running client with the demo user and a trader of market 1001
-// logged on, at the three phone sizes (one client run per size, so that the
-// sizes can run side by side): the layout check finds nothing, and a picture
-// of each visit lands in the artifacts folder for people to compare.
+// logged on (and one of market 1002, whose bank server the bank module's
+// screens use), at the three phone sizes (one client run per size, so that
+// the sizes can run side by side): the layout check finds nothing, and a
+// picture of each visit lands in the artifacts folder for people to compare.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,16 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string gallery = artifact("gallery").string();
   json steps = json::array({waitFor("Framework_MainTabBarVC")});
-  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  // Trader 100200001 of market 1002, whose bank server the bank module's
+  // screens use once its funds password is set; then the demo trader of
+  // market 1001, the current trader of the tour.
+  for (json& step : e2e::logTraderOn("南方", "南方农产品交易中心", "100200001")) steps.push_back(std::move(step));
+  for (json& step : e2e::setFirstFundsPassword("bank1234")) steps.push_back(std::move(step));
+  // The demo user has earlier accounts: the switcher offers a new trader.
+  steps.push_back({{"tap", "moreTradersBtn"}});
+  steps.push_back(waitFor("TradeManager_ChangeTraderVC"));
+  steps.push_back({{"tap", "addNewTrader"}});
+  for (json& step : e2e::logTraderOnAt("华东", "华东商品现货市场", "100100001")) steps.push_back(std::move(step));
   steps.push_back({{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}});
   steps.push_back({{"quit", 0}});
   auto& client = startClient({{"deadlineMs", 600000}, {"steps", steps}});
