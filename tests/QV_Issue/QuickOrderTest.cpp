@@ -1,6 +1,7 @@
 // The quick order over a host screen, as the quotation detail screen shows it,
 // against the loopback issue server: what it asks at start, prices posted by
-// the quotation book, one order per confirmation, and how each outcome ends.
+// the quotation book, one order per confirmation, how each outcome ends, a
+// commodity the server does not know, and the Escape key.
 #include "IssueTestSupport.h"
 #include "QV_Issue/Controller/Issue_OneOrderViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
@@ -168,7 +169,7 @@ TEST_F(IssueQuickOrder, EachOutcomeEndsAsTheUserNeeds) {
   };
   // A scripted reply stays for later orders: the lost reply comes first.
   const std::vector<Case> cases = {
-      {"reply lost", std::nullopt, "结果未知", false},
+      {"reply lost", std::nullopt, "结果未知", true},
       {"session ended", sim::Envelope("order_submit").retcode(-103).message("会话已结束").reply(), "会话已结束", true},
       {"refused", sim::Envelope("order_submit").retcode(-1).message("资金不足").reply(), "资金不足", false},
       {"no RETCODE", sim::Envelope("order_submit").message("成功").reply(), "交易服务器应答异常", false},
@@ -197,7 +198,9 @@ TEST_F(IssueQuickOrder, EachOutcomeEndsAsTheUserNeeds) {
     if (!c.reply) {
       testsupport::saveScreenshot(ui::topSurface(window), "quick_order_unknown");
       EXPECT_EQ(posts.load(), 1) << "the lists query again";
-      EXPECT_FALSE(quick->statusLabel()->text().isEmpty());
+      EXPECT_TRUE(quick->priceTF()->text().isEmpty()) << "nothing is left to send the order again with";
+      EXPECT_TRUE(quick->quantityTF()->text().isEmpty());
+      EXPECT_TRUE(quick->isClosed()) << "the panel closes with the alert";
     }
     ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
     EXPECT_EQ(quick->isClosed(), c.closes) << c.name;
@@ -210,6 +213,30 @@ TEST_F(IssueQuickOrder, EachOutcomeEndsAsTheUserNeeds) {
     window.setRootViewController(std::make_shared<platform::ui::ViewController>());
     ui::settle();
   }
+}
+
+TEST_F(IssueQuickOrder, ACommodityTheServerDoesNotKnowSaysWhyNothingCanBeOrdered) {
+  auto quick = open("0139", false);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return quick->noticeLabel()->isVisible(); }));
+  EXPECT_EQ(quick->noticeLabel()->text(), "暂不能下单：商品0139不存在");
+  EXPECT_FALSE(quick->buttonBuy()->isEnabled());
+  testsupport::saveScreenshot(ui::topSurface(window), "quick_order_unknown_commodity");
+}
+
+TEST_F(IssueQuickOrder, EscapeFirstPutsTheKeypadAwayThenClosesThePanel) {
+  auto quick = open("0101", false);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(ui::click(window, quick->quantityTF()));
+  ui::settle();
+  ASSERT_TRUE(quick->priceNumberView()->isVisible());
+  ui::pressKey(window, Qt::Key_Escape);
+  ui::settle();
+  EXPECT_FALSE(quick->priceNumberView()->isVisible()) << "the keypad goes";
+  EXPECT_FALSE(quick->isClosed());
+  ui::pressKey(window, Qt::Key_Escape);
+  ui::settle();
+  EXPECT_TRUE(quick->isClosed());
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   // ---- actions ----
   void buttonBuyOrderClick();
   void buttonCancelClick();
+  // Escape: ends the editing (the keypad goes), or closes the panel.
+  void escapePressed();
   void subtractsButtonClick();
   void addButtonClick();
   void lowButtonCilck();
@@ -65,6 +67,8 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   platform::ui::Label* commodityLabel() const { return commodityLabel_; }
   platform::ui::Label* userLine() const { return userCommondID_; }
   platform::ui::Label* statusLabel() const { return statusLabel_; }
+  // Why nothing can be ordered when the commodity's parameters did not come.
+  platform::ui::Label* noticeLabel() const { return noticeLabel_; }
   platform::ui::Button* buttonBuy() const { return buttonBuy_; }
   Issue_PriceNumberKeyboardViewTool* priceNumberView() const { return priceNumberView_; }
   const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
@@ -82,8 +86,10 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
 
  private:
+  class EscapeFilter;
   void initData();
   void initView();
   void showOrderVC();
@@ -103,6 +109,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   std::uint64_t quantityAsked_ = 0;
   bool closed_ = false;
   platform::ObserverToken priceToken_;
+  std::unique_ptr<EscapeFilter> escapeFilter_;
 
   platform::ui::View* root_ = nullptr;
   platform::ui::Label* userCommondID_ = nullptr;
@@ -118,6 +125,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   platform::ui::Label* cankaoKemai_ = nullptr;
   platform::ui::Label* bsQuantityLabel_ = nullptr;
   platform::ui::Label* statusLabel_ = nullptr;
+  platform::ui::Label* noticeLabel_ = nullptr;
   platform::ui::Button* buttonBuy_ = nullptr;
   platform::ui::Button* buttonCancel_ = nullptr;
   Issue_PriceNumberKeyboardViewTool* priceNumberView_ = nullptr;

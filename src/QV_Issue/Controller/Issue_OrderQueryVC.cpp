@@ -104,8 +104,8 @@ platform::ui::TableViewCell* Issue_OrderQueryVC::cellForRowAtIndexPath(platform:
     const QColor grey(120, 120, 120);
     TradeKit_cellLabel(cell, "priceCaption", {10, 34, 40, 20}, 12, grey)->setText(Issue_queryText("orderPrice"));
     TradeKit_cellLabel(cell, "priceLab", {50, 32, half - 40, 22});
-    TradeKit_cellLabel(cell, "quantityCaption", {10 + half, 34, 40, 20}, 12, grey)->setText(Issue_queryText("orderQuantity"));
-    TradeKit_cellLabel(cell, "quantityLab", {50 + half, 32, half - 40, 22});
+    TradeKit_cellLabel(cell, "quantityCaption", {10 + half, 34, 68, 20}, 12, grey)->setText(Issue_queryText("orderQuantityBalance"));
+    TradeKit_cellLabel(cell, "quantityLab", {78 + half, 32, half - 68, 22});
     TradeKit_cellLabel(cell, "orderStateLab", {10, 58, half, 22});
     TradeKit_cellLabel(cell, "orderNOLab", {10 + half, 58, half, 22}, 12, grey);
     TradeKit_cellLabel(cell, "orderTimeLab", {10 + half, 76, half, 18}, 12, grey);
@@ -117,7 +117,7 @@ platform::ui::TableViewCell* Issue_OrderQueryVC::cellForRowAtIndexPath(platform:
   TradeKit_setCellText(cell, "priceLab", Issue_formatted(order.price(), 7));
   TradeKit_setCellText(cell, "quantityLab", Issue_formatted(order.quantity(), 11) + QLatin1Char('/') +
                                              Issue_formatted(order.balance(), 11));
-  TradeKit_setSideMarker(cell, order.isBuySell());
+  TradeKit_setSideMarker(cell, order.isBuySell(), Issue_queryText(order.isBuySell() ? "sideMarkBuy" : "sideMarkSell"));
   TradeKit_setCellText(cell, "orderStateLab", orderStateText(order.orderState()));
   TradeKit_setCellText(cell, "orderNOLab", Issue_formatted(order.orderNO.value_or(""), 1));
   TradeKit_setCellText(cell, "orderTimeLab", TradeKit_timeOfDay(order.orderTime.value_or("--")));

@@ -146,7 +146,7 @@ platform::ui::TableViewCell* Issue_TradeQueryVC::cellForRowAtIndexPath(platform:
   }
   const Issue_TradeInfo& trade = dataArray_[static_cast<std::size_t>(path.section)];
   const std::string code = trade.commodityID.value_or("");
-  TradeKit_setSideMarker(cell, trade.isBuySell());
+  TradeKit_setSideMarker(cell, trade.isBuySell(), Issue_queryText(trade.isBuySell() ? "sideMarkBuy" : "sideMarkSell"));
   TradeKit_setCellText(cell, "titleCommodityName", Issue_formatted(getCommodityNameWithCommodityID(code), 0));
   TradeKit_setCellText(cell, "commodityID", Issue_formatted(code, 1));
   TradeKit_setCellText(cell, "price", Issue_formatted(trade.price(), 7));

@@ -104,7 +104,12 @@ platform::ui::Label* TradeKit_cellLabel(platform::ui::TableViewCell* cell, const
 void TradeKit_setCellText(platform::ui::TableViewCell* cell, const char* name, const QString& text,
                           std::optional<QColor> colour = std::nullopt);
 // The round side marker of an order or trade row: red for a buy, blue for a
-// sell (named "redcircle.png"/"bluecircle.png" in its property "imageName").
-void TradeKit_setSideMarker(platform::ui::TableViewCell* cell, bool isBuy);
+// sell (named "redcircle.png"/"bluecircle.png" in its property "imageName"),
+// holding the side's word `text` (none when empty).
+void TradeKit_setSideMarker(platform::ui::TableViewCell* cell, bool isBuy, const QString& text = {});
+// A row's outlined button (a quotation button): `title` and its border in
+// `colour`, rounded; its tag is the row, set per row; `tapped` gets the tag.
+platform::ui::Button* TradeKit_rowButton(QWidget* parent, const char* name, const QString& title, const QRect& frame,
+                                         std::function<void(int)> tapped, const QColor& colour = QColor(41, 112, 214));
 // The time of day of "yyyy-MM-dd HH:mm:ss" (the second word), or the text itself.
 QString TradeKit_timeOfDay(const std::string& text);
