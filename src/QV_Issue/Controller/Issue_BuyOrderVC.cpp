@@ -258,9 +258,11 @@ QWidget* Issue_BuyOrderVC::makeHoldingHeader(int width) {
     for (int line = 0; line < 2; ++line) {
       auto* caption = new platform::ui::Label(text(keys[c][line]), header);
       caption->setObjectName(QString::fromLatin1(keys[c][line]));
-      caption->setFont(QFont(caption->font().family(), 11));
+      QFont small = caption->font();
+      small.setPixelSize(11);
+      caption->setFont(small);
       caption->setTextColor(kIssueTicketGrey);
-      caption->setGeometry(columns.x[c], 2 + line * 15, columns.w[c] - 2, 15);
+      caption->setGeometry(columns.x[c], 1 + line * 16, columns.w[c] - 2, 16);
     }
   return header;
 }

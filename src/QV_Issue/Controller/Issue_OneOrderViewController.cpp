@@ -112,6 +112,17 @@ void Issue_OneOrderViewController::loadView() {
   quantityTF_->setKeyboardType(KeyboardType::NumberPad);
   quantityTF_->addAction(TextFieldEvent::EditingChanged, [this](TextField&) { changeBuyOrSellButtonColor(); });
   addbtn_ = button("addbtn", QStringLiteral("+"), QRect(width - 46, 118, 36, 32), [this] { addButtonClick(); });
+  for (auto* edited : {priceTF_, quantityTF_}) {
+    edited->addAction(TextFieldEvent::EditingDidBegin, [this](TextField&) { setCompact(true); });
+    edited->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) {
+      // The focus may be moving to the other field: look once it has.
+      std::weak_ptr<bool> alive = alive_;
+      platform::dispatch::mainQueue().async([this, alive] {
+        if (const auto live = alive.lock(); live && *live && !priceTF_->isEditing() && !quantityTF_->isEditing())
+          setCompact(false);
+      });
+    });
+  }
   for (auto* b : {subbtn_, addbtn_}) {
     b->setBackgroundColor(accent);
     b->setTitleColor(QColor(255, 255, 255));
@@ -475,6 +486,24 @@ void Issue_OneOrderViewController::showAlert(const QString& message, bool closeA
     if (const auto live = alive.lock(); live && *live && closeAfter) close();
   });
   platform::ui::Window::presentOnKeyWindow(alert, true);
+}
+
+void Issue_OneOrderViewController::setCompact(bool compact) {
+  if (compact == compact_ || !root_) return;
+  compact_ = compact;
+  // While a field is edited its keypad takes the lower screen: the rows above
+  // the price give their room back to the chart behind the panel.
+  const int shift = compact ? -kCompactLift : kCompactLift;
+  for (QWidget* row : std::initializer_list<QWidget*>{priceTF_, subbtn_, quantityTF_, addbtn_, cankaoKemai_,
+                                                      bsQuantityLabel_, statusLabel_, buttonBuy_, buttonCancel_})
+    row->move(row->x(), row->y() + shift);
+  userCommondID_->setVisible(!compact);
+  commodityLabel_->setVisible(!compact);
+  for (QWidget* limit : std::initializer_list<QWidget*>{lowCaption_, btnLowprice_, hightCaption_, btnHightprice_})
+    limit->setVisible(!compact && info_.has_value());
+  noticeLabel_->setVisible(!compact && !info_ && !noticeLabel_->text().isEmpty());
+  const QRect frame = root_->geometry();
+  root_->setGeometry(frame.x(), frame.y() - shift, frame.width(), frame.height() + shift);
 }
 
 void Issue_OneOrderViewController::buttonCancelClick() { close(); }

@@ -74,6 +74,10 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
   // True once the panel removed itself from its host.
   bool isClosed() const { return closed_; }
+  // While a field is edited (its keypad up) the panel keeps only the price,
+  // quantity and order rows: it is this much lower, its bottom unmoved.
+  static constexpr int kCompactLift = 76;
+  bool isCompact() const { return compact_; }
 
   // ---- text delegate of the price field ----
   bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange range,
@@ -97,6 +101,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   void handleOrderResult(const Issue_OrderResult& result);
   void showAlert(const QString& message, bool closeAfter);
   void close();
+  void setCompact(bool compact);
   QString text(const char* key) const;
 
   OneOrderVO oneOrderVO_;
@@ -108,6 +113,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::uint64_t quantityAsked_ = 0;
   bool closed_ = false;
+  bool compact_ = false;
   platform::ObserverToken priceToken_;
   std::unique_ptr<EscapeFilter> escapeFilter_;
 

@@ -36,13 +36,13 @@ TradeKit_GuideOverlay::TradeKit_GuideOverlay(std::string flagKey, std::vector<QS
   text_->setFont(QFont(text_->font().family(), 17));
   text_->setNumberOfLines(0);
   text_->setTextAlignment(Qt::AlignHCenter);
-  text_->setGeometry(24, height() / 3, std::max(0, width() - 48), 110);
+  text_->setGeometry(24, height() / 4, std::max(0, width() - 48), 150);
   hint_ = new platform::ui::Label(this);
   hint_->setObjectName(QStringLiteral("guidePageNumber"));
   hint_->setTextColor(QColor(220, 220, 220));
   hint_->setFont(QFont(hint_->font().family(), 13));
   hint_->setTextAlignment(Qt::AlignHCenter);
-  hint_->setGeometry(24, height() / 3 + 120, std::max(0, width() - 48), 24);
+  hint_->setGeometry(24, height() / 4 + 160, std::max(0, width() - 48), 24);
   auto* recogniser = new platform::ui::TapGestureRecognizer(this);
   recogniser->addAction([this](platform::ui::GestureRecognizer&) { tap(); });
   showPage();
