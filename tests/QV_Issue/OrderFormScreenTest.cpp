@@ -25,6 +25,8 @@ class IssueOrderForm : public IssueFixture {
     live = loaded();
     auto screen = std::make_shared<Issue_BuyOrderVC>(side);
     window.setRootViewController(screen);
+    // The commodity poll's first question is answered (the next waits for the test's clock).
+    EXPECT_TRUE(clock->waitForSleepers(2));
     ui::settle();
     // The holdings load under the busy indicator, which takes the touches meanwhile.
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !screen->isActivityIndicatorShown(); }));
