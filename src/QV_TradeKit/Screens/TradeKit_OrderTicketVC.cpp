@@ -112,6 +112,10 @@ void TradeKit_OrderTicketVC::buildForm() {
   caption("orderCommodityCode")->setObjectName(QStringLiteral("codeCaption"));
   commodityIDTF_ = field("commodityIDTF");
   commodityIDTF_->setKeyboardType(KeyboardType::Default);
+  // The placeholder says what to type while the code is edited.
+  commodityIDTF_->setPlaceholder(text("commodityID"));
+  commodityIDTF_->addAction(TextFieldEvent::EditingDidBegin,
+                            [this](TextField& f) { f.setPlaceholder(text("searchGuide")); });
   commodityIDTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField& f) {
     const std::string code = f.text().trimmed().toStdString();
     if (ticket_ && ticket_->code == code) return;
@@ -122,9 +126,15 @@ void TradeKit_OrderTicketVC::buildForm() {
     }
     showCode(code);
   });
+  commodityIDTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField& f) { f.setPlaceholder(text("commodityID")); });
   nameLabel_ = new Label(form_);
   nameLabel_->setObjectName(QStringLiteral("labcommodityName"));
   nameLabel_->setAdjustsFontSizeToFitWidth(true);
+  QFont nameFont = nameLabel_->font();
+  nameFont.setPixelSize(14);
+  nameLabel_->setFont(nameFont);
+  nameLabel_->setText(text("issueCommodityName"));
+  nameLabel_->setTextColor(QColor(170, 170, 170));
 
   auto limit = [&](const char* name, std::function<void()> tapped) {
     auto* b = new Button(QString(), form_, Button::Type::Custom);
@@ -194,7 +204,7 @@ void TradeKit_OrderTicketVC::layoutForm() {
   for (int i = 0; i < 3; ++i)
     place(form_->findChild<QWidget*>(names[i]), 8, tops[i], kTradeKitCaptionWidth, kTradeKitFieldHeight);
   place(commodityIDTF_, fieldX, kTradeKitCodeTop, fieldWidth, kTradeKitFieldHeight);
-  place(nameLabel_, fieldX, kTradeKitNameTop, fieldWidth, 18);
+  place(nameLabel_, fieldX, kTradeKitNameTop - 1, fieldWidth, 20);
   place(lowPriceButton_, 8, kTradeKitLimitTop, (left - 14) / 2, 22);
   place(highPriceButton_, 8 + (left - 14) / 2, kTradeKitLimitTop, (left - 14) / 2, 22);
   place(priceTF_, fieldX, kTradeKitPriceTop, fieldWidth, kTradeKitFieldHeight);
@@ -294,7 +304,10 @@ void TradeKit_OrderTicketVC::showTicket(const std::optional<TradeKit_TicketCommo
   ticket_ = commodity;
   const std::string code = ticket_ ? ticket_->code : std::string();
   commodityIDTF_->setText(QString::fromStdString(code));
-  nameLabel_->setText(code.empty() ? QString() : QString::fromStdString(getCommodityNameWithCommodityID(code)));
+  // Without a commodity the name's place says what goes there.
+  nameLabel_->setText(code.empty() ? text("issueCommodityName")
+                                   : QString::fromStdString(getCommodityNameWithCommodityID(code)));
+  nameLabel_->setTextColor(code.empty() ? QColor(170, 170, 170) : kTradeKitTicketNeutral);
   if (!code.empty()) quoteSubject(code);
   book_->setReference(ticket_ ? ticket_->reference : 0);
   if (other) {
