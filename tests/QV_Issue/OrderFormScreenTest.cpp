@@ -11,6 +11,8 @@
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
 #include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/Screen.h"
 #include "support/Artifacts.h"
 #include "util/Views/UtilTradeOrderAlertViewController.h"
 
@@ -236,6 +238,29 @@ TEST_F(IssueOrderForm, HoldingsListUnderTheFormAndARowShowsItsCommodity) {
   const auto before = server.requestsNamed("holding_query").size();
   platform::NotificationCenter::defaultCenter().post(kIssue_OrderStatusNotification);
   ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("holding_query").size() > before; }));
+}
+
+TEST_F(IssueOrderForm, TheTicketWithItsHoldingsPassesTheLayoutCheckAtEachPhoneSize) {
+  live = loaded();
+  for (const QSize size : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+    platform::ui::Screen::setPortraitSize(size);
+    platform::ui::Window sized;
+    sized.makeKeyAndVisible();
+    for (const auto side : {TradeKit_OrderHandOver::Side::Buy, TradeKit_OrderHandOver::Side::Sell}) {
+      auto screen = std::make_shared<Issue_BuyOrderVC>(side);
+      sized.setRootViewController(screen);
+      ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->holdingArray().size() == 2u; }));
+      screen->setCommondityID("0101");
+      screen->updataCommodityData(*quote("0101", 5));
+      ui::settle();
+      QString findings;
+      for (const auto& finding : platform::ui::layout::check(sized.widget())) findings += finding.toString() + '\n';
+      EXPECT_TRUE(findings.isEmpty()) << size.width() << "x" << size.height() << "\n" << findings.toStdString();
+      testsupport::saveScreenshot(sized.widget(), QStringLiteral("ticket_%1_%2").arg(side == TradeKit_OrderHandOver::Side::Buy ? "buy" : "sell").arg(size.width()).toStdString());
+    }
+  }
+  platform::ui::Screen::setPortraitSize(QSize(platform::ui::Screen::kDefaultWidth, platform::ui::Screen::kDefaultHeight));
+  window.makeKeyAndVisible();
 }
 
 TEST_F(IssueOrderForm, WithoutHoldingsOneNoDataRowFillsTheScreen) {
