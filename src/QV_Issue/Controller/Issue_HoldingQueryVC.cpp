@@ -47,16 +47,10 @@ Issue_HoldingQueryVC::Issue_HoldingQueryVC(std::shared_ptr<platform::Clock> cloc
 Issue_HoldingQueryVC::~Issue_HoldingQueryVC() { *alive_ = false; }
 
 void Issue_HoldingQueryVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueHoldingQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("holdingQueryTable"));
+  const auto list = TradeKit_makeListView(*this, "issueHoldingQuery", "holdingQueryTable", QColor(248, 247, 247));
+  tableView_ = list.table;
   tableView_->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  setView(list.root);
 }
 
 void Issue_HoldingQueryVC::viewDidLoad() {

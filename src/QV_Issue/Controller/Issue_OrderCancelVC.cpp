@@ -27,16 +27,10 @@ Issue_OrderCancelVC::Issue_OrderCancelVC(std::shared_ptr<platform::Clock> clock)
 Issue_OrderCancelVC::~Issue_OrderCancelVC() { *alive_ = false; }
 
 void Issue_OrderCancelVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueOrderCancel"));
-  root->setBackgroundColor(QColor(240, 240, 240));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("orderCancelTable"));
+  const auto list = TradeKit_makeListView(*this, "issueOrderCancel", "orderCancelTable", QColor(240, 240, 240));
+  tableView_ = list.table;
   tableView_->setRowHeight(kRowHeight);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  setView(list.root);
 }
 
 void Issue_OrderCancelVC::viewDidLoad() {
@@ -66,10 +60,7 @@ void Issue_OrderCancelVC::queryOrderData() {
   std::weak_ptr<bool> alive = alive_;
   Issue_queryOrders(state_, [this, alive](const Issue_OrderResult& result) {
     if (!alive.lock() || !*alive.lock()) return;
-    if (result.outcome == Issue_OrderOutcome::Refused)
-      Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-    else if (result.outcome == Issue_OrderOutcome::Unknown || result.outcome == Issue_OrderOutcome::Invalid)
-      Issue_ProcessErrorTool::processNSError(result.message);
+    TradeKit_showFailure(Issue_ProcessErrorTool::tool(), state_, result);
     if (auto* header = tableView_ ? tableView_->refreshHeader() : nullptr) header->endRefreshing();
     rebuild();
   });

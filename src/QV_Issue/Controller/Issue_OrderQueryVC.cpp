@@ -1,5 +1,6 @@
 #include "QV_Issue/Controller/Issue_OrderQueryVC.h"
 
+#include "QV_Issue/Controller/Issue_ChangeOutcome.h"
 #include "QV_Issue/Controller/Issue_OrderList.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
 #include "platform/ui/Screen.h"
@@ -16,16 +17,10 @@ QString Issue_OrderQueryVC::orderStateText(std::int64_t state) {
 }
 
 void Issue_OrderQueryVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueOrderQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("orderQueryTable"));
+  const auto list = TradeKit_makeListView(*this, "issueOrderQuery", "orderQueryTable", QColor(248, 247, 247));
+  tableView_ = list.table;
   tableView_->setRowHeight(kRowHeight);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  setView(list.root);
 }
 
 void Issue_OrderQueryVC::viewDidLoad() {
@@ -68,10 +63,7 @@ void Issue_OrderQueryVC::queryOrderData() {
   std::weak_ptr<bool> alive = alive_;
   Issue_queryOrders(state_, [this, alive](const Issue_OrderResult& result) {
     if (!alive.lock() || !*alive.lock()) return;
-    if (result.outcome == Issue_OrderOutcome::Refused)
-      Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-    else if (result.outcome == Issue_OrderOutcome::Unknown || result.outcome == Issue_OrderOutcome::Invalid)
-      Issue_ProcessErrorTool::processNSError(result.message);
+    TradeKit_showFailure(Issue_ProcessErrorTool::tool(), state_, result);
     hideActivityIndicatorView();
     if (auto* header = tableView_->refreshHeader()) header->endRefreshing();
     filterdata();

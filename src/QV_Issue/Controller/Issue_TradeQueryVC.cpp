@@ -10,15 +10,9 @@ Issue_TradeQueryVC::Issue_TradeQueryVC(std::shared_ptr<platform::Clock> clock)
 Issue_TradeQueryVC::~Issue_TradeQueryVC() { *alive_ = false; }
 
 void Issue_TradeQueryVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueTradeQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("tradeQueryTable"));
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  const auto list = TradeKit_makeListView(*this, "issueTradeQuery", "tradeQueryTable", QColor(248, 247, 247));
+  tableView_ = list.table;
+  setView(list.root);
 }
 
 void Issue_TradeQueryVC::viewDidLoad() {

@@ -11,6 +11,20 @@ QString TradeKit_timeOfDay(const std::string& text) {
   return parts.size() >= 2 ? parts[1] : whole;
 }
 
+TradeKit_ListView TradeKit_makeListView(platform::ui::TableViewDataSource* source, platform::ui::TableViewDelegate* delegate,
+                                        const char* rootName, const char* tableName, const QColor& background) {
+  TradeKit_ListView made;
+  made.root = new platform::ui::View;
+  made.root->setObjectName(QString::fromLatin1(rootName));
+  made.root->setBackgroundColor(background);
+  made.root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
+  made.table = new platform::ui::TableView(made.root);
+  made.table->setObjectName(QString::fromLatin1(tableName));
+  made.table->setDataSource(source);
+  made.table->setDelegate(delegate);
+  return made;
+}
+
 QColor TradeKit_signColor(double value, const QColor& below, const QColor& above, const QColor& zero) {
   return value < 0 ? below : (value > 0 ? above : zero);
 }

@@ -95,6 +95,24 @@ class TradeKit_SideFilter {
   std::function<void()> changed_;
 };
 
+// A list screen's view: a root of the screen's size in `background` holding
+// one table, whose data source and delegate `screen` is. The screen sets the
+// view (setView(root)) and the table's row height.
+struct TradeKit_ListView {
+  platform::ui::View* root = nullptr;
+  platform::ui::TableView* table = nullptr;
+};
+template <class Screen>
+TradeKit_ListView TradeKit_makeListView(Screen& screen, const char* rootName, const char* tableName,
+                                        const QColor& background = QColor(248, 247, 247));
+TradeKit_ListView TradeKit_makeListView(platform::ui::TableViewDataSource* source, platform::ui::TableViewDelegate* delegate,
+                                        const char* rootName, const char* tableName, const QColor& background);
+template <class Screen>
+TradeKit_ListView TradeKit_makeListView(Screen& screen, const char* rootName, const char* tableName,
+                                        const QColor& background) {
+  return TradeKit_makeListView(&screen, &screen, rootName, tableName, background);
+}
+
 // Colour of a profit or loss by its sign.
 QColor TradeKit_signColor(double value, const QColor& below, const QColor& above, const QColor& zero);
 
