@@ -16,10 +16,11 @@
 // loopback-only control for tests (POST <url>/quotation/<command>, the path
 // holding a random token): "stop" and "start" the quotation feed (on the same
 // port), "silent/on" and "silent/off", "cut" (half a frame, then the
-// connection closes) and "close" (every connection); and POST
-// <url>/bank/drop-next-change: the bank server's next transfer or funds
-// password change is applied, then its connection closed without a reply.
-// The feed's prices move
+// connection closes) and "close" (every connection); POST
+// <url>/issue/dropOrderReply applies the next issue order or cancel and loses
+// its reply; POST <url>/bank/drop-next-change applies the bank server's next
+// transfer or funds password change and closes its connection without a
+// reply. The feed's prices move
 // every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
@@ -545,6 +546,12 @@ int main(int argc, char** argv) {
     command("silent/off", [&quotation] { quotation.setSilent(false); });
     command("cut", [&quotation] { quotation.cutFrame(true); });
     command("close", [&quotation] { quotation.closeConnections(); });
+    // The next issue order or cancel is applied and its reply lost.
+    control.Post("/" + token + "/issue/dropOrderReply", [issue](const httplib::Request&, httplib::Response& response) {
+      issue->dropNextOrderReply();
+      response.set_content("ok\n", "text/plain");
+    });
+    // The bank server's next transfer or password change likewise.
     control.Post("/" + token + "/bank/drop-next-change", [bank](const httplib::Request&, httplib::Response& response) {
       bank->dropNextChange();
       response.set_content("ok\n", "text/plain");

@@ -34,7 +34,7 @@ bool TradeKit_SetUp::check(const TraderVO& trader, const SharedText& communicate
 }
 
 void TradeKit_SetUp::showAlert(const std::string& message) const {
-  TradeKit_presentAlert(bundleName, message, keyPrefix);
+  TradeKit_presentAlert(bundleName, message, false, keyPrefix);
 }
 
 bool TradeKit_SetUp::run(const TraderVO& trader, const SharedText& communicateURL,

@@ -209,7 +209,7 @@ class IssueBillScreens : public IssueBillScreenFixture {
 
 TEST_F(IssueBillScreens, BillsListedLatestFirstAndUnfoldedWithTheirControls) {
   auto query = showQuery();
-  EXPECT_EQ(billIDs(query->dataArray()), (std::vector<std::string>{"TD0000002", "TD0000001"}));
+  EXPECT_EQ(billIDs(query->dataArray()), (std::vector<std::string>{"10000002", "10000001"}));
   EXPECT_EQ(query->tableView()->rectForRowAtIndexPath({0, 0}).height(), kIssue_BillShortHeight);
   // May: status "4" with label numbers; the server allows confirming and cancelling delivery.
   unfold(*query, 0, 4);
@@ -231,9 +231,9 @@ TEST_F(IssueBillScreens, AStaleControlLoadIsDropped) {
                                                             .reply()
                                                             .after(std::chrono::milliseconds(150)));
   std::vector<std::string> placed;
-  loads.load("TD0000001", "1", 0, [&](const auto&) { placed.push_back("first"); });
-  loads.load("TD0000001", "1", 0, [&](const auto&) { placed.push_back("again"); });
-  loads.load("TD0000002", "4", 1, [&](const auto& r) {
+  loads.load("10000001", "1", 0, [&](const auto&) { placed.push_back("first"); });
+  loads.load("10000001", "1", 0, [&](const auto&) { placed.push_back("again"); });
+  loads.load("10000002", "4", 1, [&](const auto& r) {
     placed.push_back("other");
     EXPECT_EQ(r.codes, (std::vector<std::string>{"9", "8", "1"}));
   });
@@ -256,7 +256,7 @@ TEST_F(IssueBillScreens, CancelSendsOnceAfterConfirmationAndReloads) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::alertMessage(window) == "提货单注销成功"; }));
   const auto sent = server.requestsNamed("bill_loading_cancel");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].element("B_ID"), "TD0000001");
+  EXPECT_EQ(sent[0].element("B_ID"), "10000001");
   EXPECT_EQ(billPosts, 1);
   EXPECT_EQ(issue->bills().bills(kMarket, kTrader)[0].status, "1");
   ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("bill_loading_query").size() == 2; }));
@@ -325,7 +325,7 @@ TEST_F(IssueBillScreens, PasswordSetOnceAndTheScreenReturns) {
   testsupport::ui::settle();
   auto* screen = testsupport::ui::topScreenAs<Issue_SetBillPasswordViewController>(window);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->billID(), "TD0000001");
+  EXPECT_EQ(screen->billID(), "10000001");
   ASSERT_TRUE(testsupport::ui::fill(screen->passwordField(), "abcd1234"));
   ASSERT_TRUE(testsupport::ui::fill(screen->passwordSureField(), "abcd1235"));
   screen->subRegisterBillClick();
@@ -363,7 +363,7 @@ TEST_F(IssueBillScreens, ALostOrUncodedReplyIsNeverASuccess) {
     server.servlet(kServlet).reply("makesure_outbound", c.reply);
     auto request = std::make_shared<Issue_MakesureOutBoundRequestVO>();
     request->userID = kTrader;
-    request->billID = "TD0000001";
+    request->billID = "10000001";
     request->sessionID = std::to_string(session);
     std::optional<Issue_OrderResult> result;
     ASSERT_TRUE(exchanger.exchange<Issue_MakeSureOutBoundResponseVO>(
@@ -455,7 +455,7 @@ TEST_F(IssueBillRegister, RegisteredBillIsTheCheckedQuantityAndReachesTheBillQue
   navigation->popViewController(false);
   testsupport::ui::settle();
   ASSERT_TRUE(testsupport::pumpUntil([&] { return query->dataArray().size() == 3; }));
-  EXPECT_EQ(query->dataArray()[0].billLoadingID, "TD0000003");
+  EXPECT_EQ(query->dataArray()[0].billLoadingID, "10000003");
   unfold(*query, 0, 5);
   testsupport::writeArtifact(window.widget()->grab().toImage(), "registered-bill-unfolded");
 }

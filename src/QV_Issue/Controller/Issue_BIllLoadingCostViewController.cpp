@@ -33,7 +33,7 @@ Issue_ListRow Issue_billLoadingCostRow(const Issue_BillLoadingCostQueryInfo& row
                 {"custodianFees", billCostAmount(row.custodianFees())},
                 {"storageCharges", billCostAmount(row.storageCharges())},
                 {"dDate", billCostText(row.dDate), false},
-                {"registerDate", billCostText(row.registerDate), false},
+                {"billRegisterDate", billCostText(row.registerDate), false},
                 {"changeFirmName", firm, false}};
   return out;
 }

@@ -27,8 +27,10 @@ class TradeKit_SessionLoss {
 // module's bundle, one button "confirmButtonTitile" that closes it, on the
 // key window; a module whose texts carry a prefix ("QV_Bank_") names it as
 // `keyPrefix`. At once on the main thread, else posted there (the caller does
-// not wait).
-void TradeKit_presentAlert(const std::string& bundleName, const std::string& message,
+// not wait). Not while an alert with the same text shows, nor, with
+// `onlyAlone`, while any alert shows: one failure gives one alert, however
+// many screens it reaches.
+void TradeKit_presentAlert(const std::string& bundleName, const std::string& message, bool onlyAlone = false,
                            const std::string& keyPrefix = {});
 
 // Where a module's screens and polls send refusals and failures. One per
@@ -67,11 +69,15 @@ class TradeKit_ErrorTool {
     return pollGoesOn(answer.outcome, answer.code, answer.message, state, pollName);
   }
 
-  // A transport failure (the channel's text for its code), or a message of a
-  // screen's own checks: the module's alert.
-  void processNSError(const std::string& message) const { showAlert(message); }
+  // A transport failure (the channel's text for its code): the module's
+  // alert, unless an alert already shows (the failure's own, or another
+  // screen's of the same failure). A message of a screen's own checks: the
+  // module's alert.
+  void processNSError(const std::string& message) const {
+    TradeKit_presentAlert(bundleName_, message, true, keyPrefix_);
+  }
   void processMessage(const std::string& message) const { showAlert(message); }
-  void showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName_, message, keyPrefix_); }
+  void showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName_, message, false, keyPrefix_); }
   const std::string& bundleName() const { return bundleName_; }
   const std::string& keyPrefix() const { return keyPrefix_; }
 
