@@ -267,12 +267,6 @@ void QV_BankTransferVC::queryInOutMoney() {
       if (const auto held = alive.lock(); held && *held) firmBankCanoutMoney();
     });
   };
-  actions.failed = [current](const TradeKit_ChangeResult& result) {
-    if (result.outcome == TradeKit_ChangeOutcome::Refused)
-      QV_BankTools::processErrorResponse(current, result.code, result.message);
-    else
-      QV_BankTools::processNSError(result.message);
-  };
   actions.unknown = [this](const TradeKit_ChangeResult&) { transferUnknown(); };
   TradeKit_sendChange<QV_BankInOutFundsResponseVO>(*this, alive(), exchanger_, kBankTransferKey, std::move(request),
                                                    nullptr, std::move(actions));
