@@ -17,9 +17,7 @@ bool bank_developer::enabled() { return platform::UserDefaults::standard()->getB
 
 void QV_BankLogonVC::loadView() {
   using namespace platform::ui;
-  auto* root = new View;
-  root->setObjectName(QStringLiteral("QV_BankLogonVC"));
-  root->resize(Screen::width(), Screen::height());
+  auto* root = QV_Bank_rootView(screenName());
   QV_Bank_caption(root, "QV_Bank_userName");
   userNameTF_ = QV_Bank_field(root, "userNameTF");
   QV_Bank_caption(root, "QV_Bank_password");
@@ -38,15 +36,9 @@ void QV_BankLogonVC::viewDidLoad() {
 void QV_BankLogonVC::viewDidLayoutSubviews() {
   QV_BankBaseVC::viewDidLayoutSubviews();
   if (!view() || !userNameTF_) return;
-  const int width = view()->width();
-  const int field = width - kQV_Bank_FieldLeft - 15;
-  if (auto* label = view()->findChild<QWidget*>(QStringLiteral("QV_Bank_userName")))
-    label->setGeometry(15, 15, kQV_Bank_FieldLeft - 20, kQV_Bank_RowHeight);
-  userNameTF_->setGeometry(kQV_Bank_FieldLeft, 15, field, kQV_Bank_RowHeight);
-  if (auto* label = view()->findChild<QWidget*>(QStringLiteral("QV_Bank_password")))
-    label->setGeometry(15, 59, kQV_Bank_FieldLeft - 20, kQV_Bank_RowHeight);
-  passwordTF_->setGeometry(kQV_Bank_FieldLeft, 59, field, kQV_Bank_RowHeight);
-  logonBtn_->setGeometry(15, 113, width - 30, 40);
+  QV_Bank_placeRow(view(), "QV_Bank_userName", userNameTF_, 15);
+  QV_Bank_placeRow(view(), "QV_Bank_password", passwordTF_, 59);
+  logonBtn_->setGeometry(15, 113, view()->width() - 30, 40);
 }
 
 bool QV_BankLogonVC::validateForm() {

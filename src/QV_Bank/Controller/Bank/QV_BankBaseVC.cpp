@@ -4,6 +4,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
@@ -58,6 +59,19 @@ platform::ui::Button* QV_Bank_button(QWidget* root, const char* name, const char
   button->setTitleColor(QColor(255, 255, 255));
   button->setCornerRadius(4);
   return button;
+}
+
+platform::ui::View* QV_Bank_rootView(const std::string& name) {
+  auto* root = new platform::ui::View;
+  root->setObjectName(QString::fromStdString(name));
+  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
+  return root;
+}
+
+void QV_Bank_placeRow(QWidget* root, const char* caption, QWidget* field, int top) {
+  if (auto* label = root->findChild<QWidget*>(QString::fromLatin1(caption), Qt::FindDirectChildrenOnly))
+    label->setGeometry(15, top, kQV_Bank_FieldLeft - 20, kQV_Bank_RowHeight);
+  if (field) field->setGeometry(kQV_Bank_FieldLeft, top, root->width() - kQV_Bank_FieldLeft - 15, kQV_Bank_RowHeight);
 }
 
 QV_BankBaseVC::QV_BankBaseVC() : TradeKit_BaseViewController(QV_Bank_screenModule()), state_(QV_BankMemoryData::current()) {}

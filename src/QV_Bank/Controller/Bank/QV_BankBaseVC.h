@@ -21,6 +21,7 @@ namespace platform::ui {
 class Button;
 class Label;
 class TextField;
+class View;
 }  // namespace platform::ui
 
 // What the bank module gives the kit's screens.
@@ -40,6 +41,11 @@ platform::ui::Button* QV_Bank_button(QWidget* root, const char* name, const char
 // The form's captions and fields across `width`: caption at 15, field from 100.
 inline constexpr int kQV_Bank_FieldLeft = 100;
 inline constexpr int kQV_Bank_RowHeight = 34;
+// A bank screen's root view named `name`, as large as the screen.
+platform::ui::View* QV_Bank_rootView(const std::string& name);
+// Places one form row at `top` of `root`: the caption named `caption` (when
+// `root` holds one) at the left, `field` across the rest.
+void QV_Bank_placeRow(QWidget* root, const char* caption, QWidget* field, int top);
 
 // Posted on the main queue when a transfer's outcome is unknown: the funds
 // flow asks again.

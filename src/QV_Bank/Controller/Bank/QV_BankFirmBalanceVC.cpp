@@ -24,9 +24,7 @@ QV_BankFirmBalanceVC::QV_BankFirmBalanceVC() = default;
 
 void QV_BankFirmBalanceVC::loadView() {
   using namespace platform::ui;
-  auto* root = new View;
-  root->setObjectName(QStringLiteral("QV_BankFirmBalanceVC"));
-  root->resize(Screen::width(), Screen::height());
+  auto* root = QV_Bank_rootView(screenName());
   QV_Bank_caption(root, "QV_Bank_bankName");
   selectBanksTF_ = QV_Bank_field(root, "selectBanksTF");
   fundspasswordLabel_ = QV_Bank_caption(root, "QV_Bank_fundsPassword");
@@ -73,18 +71,12 @@ void QV_BankFirmBalanceVC::viewDidLayoutSubviews() {
 void QV_BankFirmBalanceVC::placeRows() {
   if (!view() || !selectBanksTF_) return;
   const int width = view()->width();
-  const int fieldWidth = width - kQV_Bank_FieldLeft - 15;
-  const auto row = [&](platform::ui::Label* label, QWidget* field, int top) {
-    if (label) label->setGeometry(15, top, kQV_Bank_FieldLeft - 20, kQV_Bank_RowHeight);
-    field->setGeometry(kQV_Bank_FieldLeft, top, fieldWidth, kQV_Bank_RowHeight);
-  };
-  row(view()->findChild<platform::ui::Label*>(QStringLiteral("QV_Bank_bankName"), Qt::FindDirectChildrenOnly),
-      selectBanksTF_, 15);
+  QV_Bank_placeRow(view(), "QV_Bank_bankName", selectBanksTF_, 15);
   choice_.setFieldGeometry(selectBanksTF_->geometry());
   // The offsets count from a line 13 points above the bank field's bottom.
   const int anchor = 15 + kQV_Bank_RowHeight - 13;
-  row(fundspasswordLabel_, fundspasswordTF_, anchor + kFirstRowOffset);
-  row(bankspasswordLabel_, bankspasswordTF_, anchor + bankRowTop_.value_or(kSecondRowOffset));
+  QV_Bank_placeRow(view(), "QV_Bank_fundsPassword", fundspasswordTF_, anchor + kFirstRowOffset);
+  QV_Bank_placeRow(view(), "QV_Bank_bankPassword", bankspasswordTF_, anchor + bankRowTop_.value_or(kSecondRowOffset));
   const int lines = int(std::size(kBankBalanceCaptions));
   balanceBackgroundView_->setGeometry(0, anchor + panelTop_, width, 36 + 8 + lines * kBankBalanceLine + 8);
   queryBtn_->setGeometry(15, 0, width - 30, 36);

@@ -33,9 +33,7 @@ QV_BankFundsFlowVC::QV_BankFundsFlowVC() = default;
 
 void QV_BankFundsFlowVC::loadView() {
   using namespace platform::ui;
-  auto* root = new View;
-  root->setObjectName(QStringLiteral("QV_BankFundsFlowVC"));
-  root->resize(Screen::width(), Screen::height());
+  auto* root = QV_Bank_rootView(screenName());
   startDateTF_ = QV_Bank_field(root, "startDateTF");
   endDateTF_ = QV_Bank_field(root, "endDateTF");
   for (TextField* field : {startDateTF_, endDateTF_}) field->setTextAlignment(Qt::AlignHCenter);

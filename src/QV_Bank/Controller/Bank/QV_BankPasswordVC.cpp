@@ -37,9 +37,7 @@ std::string QV_BankPasswordVC::currentPassword() const {
 
 void QV_BankPasswordVC::loadView() {
   using namespace platform::ui;
-  auto* root = new View;
-  root->setObjectName(QString::fromStdString(screenName()));
-  root->resize(Screen::width(), Screen::height());
+  auto* root = QV_Bank_rootView(screenName());
   if (!setUp_) {
     QV_Bank_caption(root, "QV_Bank_oldPassword");
     oldPasswordTF_ = QV_Bank_field(root, "oldPasswordTF", true);
@@ -74,9 +72,7 @@ void QV_BankPasswordVC::viewDidLayoutSubviews() {
   int top = 15;
   const auto row = [&](const char* caption, QWidget* field) {
     if (!field) return;
-    if (auto* label = view()->findChild<QWidget*>(QString::fromLatin1(caption)))
-      label->setGeometry(15, top, kQV_Bank_FieldLeft - 20, kQV_Bank_RowHeight);
-    field->setGeometry(kQV_Bank_FieldLeft, top, width - kQV_Bank_FieldLeft - 15, kQV_Bank_RowHeight);
+    QV_Bank_placeRow(view(), caption, field, top);
     top += kQV_Bank_RowHeight + 10;
   };
   row("QV_Bank_oldPassword", oldPasswordTF_);

@@ -41,9 +41,7 @@ bool QV_BankTransferVC::isAmount(const QString& text) {
 void QV_BankTransferVC::loadView() {
   using namespace platform::ui;
   const bool in = direction_ == Direction::In;
-  auto* root = new View;
-  root->setObjectName(QString::fromStdString(screenName()));
-  root->resize(Screen::width(), Screen::height());
+  auto* root = QV_Bank_rootView(screenName());
   QV_Bank_caption(root, "QV_Bank_bankName");
   selectBanksTF_ = QV_Bank_field(root, "selectBanksTF");
   if (!in) {
@@ -109,12 +107,7 @@ void QV_BankTransferVC::viewDidLayoutSubviews() {
 void QV_BankTransferVC::placeRows() {
   if (!view() || !moneyTF_) return;
   const int width = view()->width();
-  const int fieldWidth = width - kQV_Bank_FieldLeft - 15;
-  const auto row = [&](const char* caption, QWidget* field, int top) {
-    if (auto* label = view()->findChild<platform::ui::Label*>(QString::fromLatin1(caption)))
-      label->setGeometry(15, top, kQV_Bank_FieldLeft - 20, kQV_Bank_RowHeight);
-    if (field) field->setGeometry(kQV_Bank_FieldLeft, top, fieldWidth, kQV_Bank_RowHeight);
-  };
+  const auto row = [&](const char* caption, QWidget* field, int top) { QV_Bank_placeRow(view(), caption, field, top); };
   row("QV_Bank_bankName", selectBanksTF_, 15);
   choice_.setFieldGeometry(selectBanksTF_->geometry());
   int amountTop = 59;
