@@ -5,21 +5,17 @@
 
 namespace {
 
-std::vector<std::pair<std::int64_t, std::string>> bankFlowCodes(const TradeKit_SelectItems& items) {
-  std::vector<std::pair<std::int64_t, std::string>> codes;
-  for (const auto& item : items)
-    if (const auto* key = std::get_if<std::int64_t>(&item.key)) codes.emplace_back(*key, item.displayText);
-  return codes;
-}
+// Codes past this are in no list of the module.
+constexpr std::int64_t kBankFlowMaxCode = 64;
 
 }  // namespace
 
 QV_BankFundsFlowTexts::QV_BankFundsFlowTexts(std::map<std::string, std::string> bankNames,
                                              const TradeKit_SelectItems& types, const TradeKit_SelectItems& states,
                                              NoteTexts notes)
-    : bankNames_(std::move(bankNames)),
-      types_(bankFlowCodes(types)),
-      states_(bankFlowCodes(states)),
+    : bankNames_(bankNames.begin(), bankNames.end()),
+      types_(codeTexts(types)),
+      states_(codeTexts(states)),
       notes_(std::move(notes)) {}
 
 QV_BankFundsFlowTexts QV_BankFundsFlowTexts::forMarket(const std::string& marketID) {
@@ -32,12 +28,29 @@ QV_BankFundsFlowTexts QV_BankFundsFlowTexts::forMarket(const std::string& market
                                  {"bank_in", lists.text("QV_Bank_bank_in")}}});
 }
 
-std::string QV_BankFundsFlowTexts::codeText(const std::vector<std::pair<std::int64_t, std::string>>& list,
-                                            const velk::Text& code) {
-  const std::int64_t key = platform::numtext::longLongValue(code.value_or(""));
-  for (const auto& [k, text] : list)
-    if (k == key) return text;
-  return {};
+QV_BankFundsFlowTexts::CodeTexts QV_BankFundsFlowTexts::codeTexts(const TradeKit_SelectItems& items) {
+  CodeTexts texts;
+  // The first item of a code names it, as a lookup in the list would.
+  std::vector<bool> named;
+  for (const auto& item : items) {
+    const auto* key = std::get_if<std::int64_t>(&item.key);
+    if (!key || *key < 0 || *key >= kBankFlowMaxCode) continue;
+    const auto index = std::size_t(*key);
+    if (index >= texts.size()) {
+      texts.resize(index + 1);
+      named.resize(index + 1);
+    }
+    if (named[index]) continue;
+    named[index] = true;
+    texts[index] = item.displayText;
+  }
+  return texts;
+}
+
+const std::string& QV_BankFundsFlowTexts::codeText(const CodeTexts& texts, const velk::Text& code) {
+  static const std::string none;
+  const std::int64_t key = code ? platform::numtext::longLongValue(*code) : 0;
+  return key >= 0 && key < std::int64_t(texts.size()) ? texts[std::size_t(key)] : none;
 }
 
 std::string QV_BankFundsFlowTexts::noteText(const velk::Text& note) const {

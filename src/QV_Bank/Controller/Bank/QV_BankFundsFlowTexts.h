@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,10 +43,13 @@ class QV_BankFundsFlowTexts {
   std::string noteText(const velk::Text& note) const;
 
  private:
-  static std::string codeText(const std::vector<std::pair<std::int64_t, std::string>>& list, const velk::Text& code);
+  // The texts of a list's codes, indexed by code (the lists' codes are small).
+  using CodeTexts = std::vector<std::string>;
+  static CodeTexts codeTexts(const TradeKit_SelectItems& items);
+  static const std::string& codeText(const CodeTexts& texts, const velk::Text& code);
 
-  std::map<std::string, std::string> bankNames_;
-  std::vector<std::pair<std::int64_t, std::string>> types_;
-  std::vector<std::pair<std::int64_t, std::string>> states_;
+  std::unordered_map<std::string, std::string> bankNames_;
+  CodeTexts types_;
+  CodeTexts states_;
   NoteTexts notes_;
 };
