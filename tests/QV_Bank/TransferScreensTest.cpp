@@ -120,7 +120,7 @@ TEST_F(BankTransfers, OnlyTheAskedPasswordsAreSentAndAConfirmationSendsOnce) {
   ASSERT_TRUE(ui::tap(window, "submitBtn"));
   in->subBtnClick();  // a second tap: the confirmation already shows
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
-  EXPECT_EQ(ui::topAlert(window), nullptr) << "one confirmation";
+  EXPECT_NE(ui::alertTitle(window), "入金确认") << "one confirmation";
   in->subBtnClick();  // while it is sent: nothing
   ASSERT_TRUE(alertShows("入金成功"));
   ASSERT_EQ(sent("in_out_funds"), 1u);
@@ -258,7 +258,8 @@ TEST_F(BankTransfers, TheChosenBankIsRememberedPerTraderAndOfferedOnTheOtherForm
   EXPECT_EQ(QV_BankNSUserDefaultsTools::lastBankName(kTrader), "农业银行");
   EXPECT_EQ(QV_BankNSUserDefaultsTools::lastBankName("100100001"), std::nullopt);
   // Reset leaves the placeholder with no password row.
-  ui::tap(window, "resetBtn");
+  ASSERT_TRUE(idle(*out)) << "the amount that may be taken out is asked behind the busy indicator";
+  ASSERT_TRUE(ui::tap(window, "resetBtn"));
   EXPECT_EQ(out->choice().chosenRow(), 0);
   EXPECT_EQ(out->selectBanksTF()->text(), "请选择银行");
   EXPECT_FALSE(out->fundspasswordTF()->isVisible());

@@ -184,7 +184,7 @@ void QV_BankTransferVC::firmBankCanoutMoney() {
   fillSession(*request);
   request->bankID = bankID;
   sendQuery<QV_BankFirmMoneyQueryResponseVO>(
-      std::move(request), false, [this, ask, bankID](const TradeKit_Exchange<QV_BankFirmMoneyQueryResponseVO>& answer) {
+      std::move(request), true, [this, ask, bankID](const TradeKit_Exchange<QV_BankFirmMoneyQueryResponseVO>& answer) {
         // A reply for an earlier choice is left: the label belongs to the bank chosen now.
         if (ask != outMoneyAsk_ || choice_.chosen().bankId != bankID) return;
         if (answer.accepted() && answer.reply->result)
