@@ -57,17 +57,17 @@ std::string bankSimStamp(int daysAgo, const char* format) {
   return std::string(text, std::strftime(text, sizeof text, format, &local));
 }
 
-// A real calendar day "yyyy-MM-dd".
+// A real calendar day "yyyy-MM-dd" (counted here: mktime would touch the
+// time zone that other threads read).
 bool bankSimIsDate(const std::string& text) {
   if (!bankSimMatches(R"([0-9]{4}-[0-9]{2}-[0-9]{2})", text)) return false;
-  std::tm day{};
-  day.tm_year = int(*bankSimNumber(text.substr(0, 4))) - 1900;
-  day.tm_mon = int(*bankSimNumber(text.substr(5, 2))) - 1;
-  day.tm_mday = int(*bankSimNumber(text.substr(8, 2)));
-  day.tm_hour = 12;
-  std::tm normal = day;
-  if (std::mktime(&normal) == std::time_t(-1)) return false;
-  return normal.tm_year == day.tm_year && normal.tm_mon == day.tm_mon && normal.tm_mday == day.tm_mday;
+  const std::int64_t year = *bankSimNumber(text.substr(0, 4));
+  const std::int64_t month = *bankSimNumber(text.substr(5, 2));
+  const std::int64_t day = *bankSimNumber(text.substr(8, 2));
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 std::string bankSimElement(const RecordedRequest& request, const char* tag) { return request.element(tag).value_or(""); }
