@@ -1,0 +1,280 @@
+// The changes of the loopback order-book trading server: orders, condition
+// orders and declarations placed and withdrawn. The rules are stated in
+// OrderBookTradingServer.h.
+#include <algorithm>
+#include <cmath>
+
+#include "trade/OrderBookSupport.h"
+
+namespace sim {
+
+using namespace orderbook_sim;
+
+namespace {
+
+// Whether the trading restriction `tradeMode` (B_T_M) lets a buy or a sell
+// open (or close) on a commodity of a direct breed of the firm or of another.
+bool orderBookAllowed(int tradeMode, bool direct, bool buy, bool close) {
+  enum Allows { All, Open, Close, None };
+  static constexpr Allows kBuy[5][2] = {{All, All}, {All, Close}, {All, Open}, {Open, None}, {None, Open}};
+  static constexpr Allows kSell[5][2] = {{All, All}, {All, Open}, {All, Close}, {None, Open}, {Open, None}};
+  if (tradeMode < 0 || tradeMode > 4) return false;
+  const Allows allows = (buy ? kBuy : kSell)[tradeMode][direct ? 0 : 1];
+  return allows == All || (allows == Open && !close) || (allows == Close && close);
+}
+
+// The first failed check of a price and quantity, or nothing.
+std::optional<Reply> orderBookPriceAndQuantity(const char* name, const OrderBookDemoCommodity& c,
+                                               const std::string& priceText, const std::string& quantityText) {
+  if (!isDecimal(priceText)) return refuse(name, orderbook_codes::kBadField, "价格格式错误");
+  const double price = platform::numtext::doubleValue(priceText);
+  if (price < cents(c.prevClear * 0.9) - 1e-9 || price > cents(c.prevClear * 1.1) + 1e-9)
+    return refuse(name, orderbook_codes::kOutOfLimits, "价格超出涨跌停板");
+  const double steps = price / c.spread;
+  if (std::fabs(steps - std::round(steps)) > 1e-6)
+    return refuse(name, orderbook_codes::kOutOfLimits, "价格不是最小变动价位的整数倍");
+  if (!isDigits(quantityText) || quantityText.size() > 9) return refuse(name, orderbook_codes::kBadField, "数量格式错误");
+  const std::int64_t quantity = platform::numtext::longLongValue(quantityText);
+  if (quantity < c.spreadQuantity || quantity % c.spreadQuantity != 0)
+    return refuse(name, orderbook_codes::kBadQuantity, "数量必须为" + integer(c.spreadQuantity) + "的整数倍");
+  return std::nullopt;
+}
+
+bool orderBookIsDate(std::string_view text) {
+  return text.size() == 10 && text[4] == '-' && text[7] == '-' && isDigits(text.substr(0, 4)) &&
+         isDigits(text.substr(5, 2)) && isDigits(text.substr(8, 2));
+}
+
+}  // namespace
+
+void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string& marketID) {
+  auto self = shared_from_this();
+  const Caller caller{sessions_, marketID};
+  // Applies the switch: the change is made, the reply is lost.
+  const auto deliver = [self](Reply reply) {
+    std::lock_guard lock(self->mutex_);
+    if (!self->dropNextChange_) return reply;
+    self->dropNextChange_ = false;
+    return Reply::dropped();
+  };
+  // A listed commodity in force, or the refusal.
+  const auto tradable = [self](const char* name, const std::string& id)
+      -> std::pair<const OrderBookDemoCommodity*, std::optional<Reply>> {
+    if (id.empty()) return {nullptr, refuse(name, orderbook_codes::kMissingField, "商品代码不能为空")};
+    const OrderBookDemoCommodity* c = self->commodityOf(id);
+    if (!c) return {nullptr, refuse(name, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在")};
+    if (c->status != 0) return {nullptr, refuse(name, orderbook_codes::kNotTrading, "商品" + id + "暂停交易")};
+    return {c, std::nullopt};
+  };
+
+  servlet.on("order_submit", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
+    constexpr const char* kName = "order_submit";
+    const auto who = caller.check(request, kName);
+    if (!who.traderID) return *who.refusal;
+    const auto [c, notTradable] = tradable(kName, request.element("C_I").value_or(""));
+    if (!c) return *notTradable;
+    const std::string side = request.element("B_S").value_or("");
+    const std::string type = request.element("S_B").value_or("");
+    if (side != "1" && side != "2") return refuse(kName, orderbook_codes::kBadField, "B_S格式错误");
+    if (type != "1" && type != "2") return refuse(kName, orderbook_codes::kBadField, "S_B格式错误");
+    const bool buy = side == "1";
+    const bool close = type == "2";
+    if (!orderBookAllowed(c->tradeMode, self->isDirect(*c), buy, close))
+      return refuse(kName, orderbook_codes::kNotAllowed, "该商品不允许此交易");
+    const std::string priceText = request.element("P").value_or("");
+    const std::string quantityText = request.element("Q").value_or("");
+    if (auto refused = orderBookPriceAndQuantity(kName, *c, priceText, quantityText)) return *refused;
+    std::optional<bool> today;
+    std::string closePrice;
+    if (close) {
+      const std::string method = request.element("C_M").value_or("");
+      if (method != "1" && method != "2" && method != "3") return refuse(kName, orderbook_codes::kBadField, "C_M格式错误");
+      if (method == "2") {
+        const std::string flag = request.element("T_F").value_or("");
+        if (flag != "1" && flag != "2") return refuse(kName, orderbook_codes::kBadField, "T_F格式错误");
+        today = flag == "1";
+      }
+      if (method == "3") {
+        closePrice = request.element("L_P").value_or("");
+        if (!isDecimal(closePrice)) return refuse(kName, orderbook_codes::kBadField, "L_P格式错误");
+      }
+    }
+    if (request.element("SO").value_or("") != "0") return refuse(kName, orderbook_codes::kBadField, "SO格式错误");
+    const double price = platform::numtext::doubleValue(priceText);
+    const std::int64_t quantity = platform::numtext::longLongValue(quantityText);
+
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    Account& account = self->accountLocked(market, *who.traderID);
+    const double held = close ? feeOf(*c, price, quantity) : marginOf(*c, buy, price, quantity) + feeOf(*c, price, quantity);
+    if (close && self->closableLocked(account, c->commodityID, !buy, today) < quantity)
+      return refuse(kName, orderbook_codes::kShortHolding, "可平仓数量不足");
+    if (self->moneyLocked(market, account).usable < held) return refuse(kName, orderbook_codes::kShortFunds, "可用资金不足");
+    Order order;
+    order.orderNO = market.nextNumber++;
+    order.time = nowText("%Y-%m-%d %H:%M:%S");
+    order.buy = buy;
+    order.close = close;
+    order.commodityID = c->commodityID;
+    order.price = price;
+    order.quantity = quantity;
+    order.balance = quantity;
+    order.closePrice = closePrice;
+    order.today = today;
+    order.updateTime = market.nextUpdate++;
+    const Book& book = market.books[c->commodityID];
+    const double bestAsk = book.last + c->spread;
+    const double bestBid = book.last;
+    if (buy ? price >= bestAsk - 1e-9 : price <= bestBid + 1e-9) {
+      const double at = buy ? bestAsk : bestBid;
+      if (close)
+        self->closeLocked(market, account, *c, buy, quantity, at, today, order.orderNO);
+      else
+        self->openLocked(market, account, *c, buy, quantity, at, order.orderNO);
+      order.state = 3;
+      order.balance = 0;
+    } else {
+      order.held = held;
+    }
+    account.orders[order.orderNO] = order;
+    return deliver(Envelope::ok(kName, "委托成功").reply());
+  });
+
+  servlet.on("order_cancel", [self, marketID, caller, deliver](const RecordedRequest& request) {
+    constexpr const char* kName = "order_cancel";
+    const auto who = caller.check(request, kName);
+    if (!who.traderID) return *who.refusal;
+    const std::string number = request.element("O_N").value_or("");
+    if (!isDigits(number)) return refuse(kName, orderbook_codes::kBadField, "O_N格式错误");
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    Account& account = self->accountLocked(market, *who.traderID);
+    const auto found = account.orders.find(platform::numtext::longLongValue(number));
+    if (found == account.orders.end()) return refuse(kName, orderbook_codes::kNoSuchOrder, "委托" + number + "不存在");
+    Order& order = found->second;
+    if (order.state != 1) return refuse(kName, orderbook_codes::kNotCancellable, "委托" + number + "不可撤销");
+    order.state = 5;
+    order.held = 0;
+    order.withdrawTime = nowText("%Y-%m-%d %H:%M:%S");
+    order.updateTime = market.nextUpdate++;
+    return deliver(Envelope::ok(kName, "撤单成功").reply());
+  });
+
+  servlet.on("conditionorder", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
+    constexpr const char* kName = "conditionorder";
+    const auto who = caller.check(request, kName);
+    if (!who.traderID) return *who.refusal;
+    const auto [c, notTradable] = tradable(kName, request.element("C_I").value_or(""));
+    if (!c) return *notTradable;
+    const std::string side = request.element("BUY_SELL").value_or("");
+    const std::string basis = request.element("SETTLE_BASIS").value_or("");
+    if (side != "1" && side != "2") return refuse(kName, orderbook_codes::kBadField, "BUY_SELL格式错误");
+    if (basis != "1" && basis != "2") return refuse(kName, orderbook_codes::kBadField, "SETTLE_BASIS格式错误");
+    if (!orderBookAllowed(c->tradeMode, self->isDirect(*c), side == "1", basis == "2"))
+      return refuse(kName, orderbook_codes::kNotAllowed, "该商品不允许此交易");
+    const std::string priceText = request.element("PRICE").value_or("");
+    const std::string quantityText = request.element("QTY").value_or("");
+    if (auto refused = orderBookPriceAndQuantity(kName, *c, priceText, quantityText)) return *refused;
+    if (request.element("CONCOMMODITYID").value_or("") != c->commodityID)
+      return refuse(kName, orderbook_codes::kBadField, "CONCOMMODITYID格式错误");
+    const std::string type = request.element("CONTYPE").value_or("");
+    const std::string comparison = request.element("CONOPERATOR").value_or("");
+    const std::string conditionPrice = request.element("CONPRICE").value_or("");
+    const std::string expire = request.element("CONEXPIRE").value_or("");
+    if (type != "1" && type != "2" && type != "3") return refuse(kName, orderbook_codes::kBadField, "CONTYPE格式错误");
+    if (!isSigned(comparison) || std::llabs(platform::numtext::longLongValue(comparison)) > 2)
+      return refuse(kName, orderbook_codes::kBadField, "CONOPERATOR格式错误");
+    if (!isDecimal(conditionPrice)) return refuse(kName, orderbook_codes::kBadField, "CONPRICE格式错误");
+    if (!orderBookIsDate(expire)) return refuse(kName, orderbook_codes::kBadField, "CONEXPIRE格式错误");
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    Account& account = self->accountLocked(market, *who.traderID);
+    ConditionOrder order;
+    order.orderNO = market.nextNumber++;
+    order.time = nowText("%Y-%m-%d %H:%M:%S");
+    order.buy = side == "1";
+    order.close = basis == "2";
+    order.commodityID = c->commodityID;
+    order.price = priceText;
+    order.quantity = quantityText;
+    order.expire = expire;
+    order.conditionType = type;
+    order.conditionOperator = comparison;
+    order.conditionPrice = conditionPrice;
+    order.updateTime = market.nextUpdate++;
+    account.conditionOrders[order.orderNO] = order;
+    return deliver(Envelope::ok(kName, "条件单提交成功").reply());
+  });
+
+  servlet.on("conditionorder_cancle", [self, marketID, caller, deliver](const RecordedRequest& request) {
+    constexpr const char* kName = "conditionorder_cancle";
+    const auto who = caller.check(request, kName);
+    if (!who.traderID) return *who.refusal;
+    const std::string number = request.element("ORDER_NO").value_or("");
+    if (!isDigits(number)) return refuse(kName, orderbook_codes::kBadField, "ORDER_NO格式错误");
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    Account& account = self->accountLocked(market, *who.traderID);
+    const auto found = account.conditionOrders.find(platform::numtext::longLongValue(number));
+    if (found == account.conditionOrders.end())
+      return refuse(kName, orderbook_codes::kNoSuchOrder, "条件单" + number + "不存在");
+    if (found->second.state != 0) return refuse(kName, orderbook_codes::kNotCancellable, "条件单" + number + "不可撤销");
+    found->second.state = 2;
+    found->second.updateTime = market.nextUpdate++;
+    return deliver(Envelope::ok(kName, "撤销成功").reply());
+  });
+
+  servlet.on("delayorder", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
+    constexpr const char* kName = "delayorder";
+    const auto who = caller.check(request, kName);
+    if (!who.traderID) return *who.refusal;
+    const auto [c, notTradable] = tradable(kName, request.element("C_I").value_or(""));
+    if (!c) return *notTradable;
+    const std::string side = request.element("B_S").value_or("");
+    const std::string type = request.element("S_B").value_or("");
+    const std::string quantityText = request.element("Q").value_or("");
+    if (side != "1" && side != "2") return refuse(kName, orderbook_codes::kBadField, "B_S格式错误");
+    if (type != "1" && type != "2") return refuse(kName, orderbook_codes::kBadField, "S_B格式错误");
+    if (!isDigits(quantityText) || quantityText.size() > 9 || platform::numtext::longLongValue(quantityText) < 1)
+      return refuse(kName, orderbook_codes::kBadField, "数量格式错误");
+    const std::int64_t quantity = platform::numtext::longLongValue(quantityText);
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    Account& account = self->accountLocked(market, *who.traderID);
+    const bool buy = side == "1";
+    if (self->closableLocked(account, c->commodityID, buy, std::nullopt) < quantity)
+      return refuse(kName, orderbook_codes::kShortHolding, "可申报数量不足");
+    Declaration declaration;
+    declaration.orderNO = market.nextNumber++;
+    declaration.time = nowText("%Y-%m-%d %H:%M:%S");
+    declaration.buy = buy;
+    declaration.type = type;
+    declaration.commodityID = c->commodityID;
+    declaration.quantity = quantity;
+    declaration.updateTime = market.nextUpdate++;
+    account.declarations[declaration.orderNO] = declaration;
+    market.delayQuotes[c->commodityID].updateTime = market.nextUpdate++;
+    return deliver(Envelope::ok(kName, "申报成功").reply());
+  });
+
+  servlet.on("delayorder_wd", [self, marketID, caller, deliver](const RecordedRequest& request) {
+    constexpr const char* kName = "delayorder_wd";
+    const auto who = caller.check(request, kName);
+    if (!who.traderID) return *who.refusal;
+    const std::string number = request.element("O_N").value_or("");
+    if (!isDigits(number)) return refuse(kName, orderbook_codes::kBadField, "O_N格式错误");
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    Account& account = self->accountLocked(market, *who.traderID);
+    const auto found = account.declarations.find(platform::numtext::longLongValue(number));
+    if (found == account.declarations.end())
+      return refuse(kName, orderbook_codes::kNoSuchOrder, "申报" + number + "不存在");
+    if (found->second.state != 1) return refuse(kName, orderbook_codes::kNotCancellable, "申报" + number + "不可撤销");
+    found->second.state = 5;
+    found->second.updateTime = market.nextUpdate++;
+    market.delayQuotes[found->second.commodityID].updateTime = market.nextUpdate++;
+    return deliver(Envelope::ok(kName, "撤销申报成功").reply());
+  });
+}
+
+}  // namespace sim
