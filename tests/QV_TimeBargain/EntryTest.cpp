@@ -112,6 +112,7 @@ TEST_F(TimebargainEntry, AnOrderFromAQuotationOpensItsSideAndHandsItsCommodityTo
 
 TEST_F(TimebargainEntry, AFailedSetUpShowsItsAlertOpensNothingAndKeepsTheEarlierSession) {
   ASSERT_NE(entry()->gotoMainTradeViewByTraderVO(trader(), url(), 0, bridge), nullptr);
+  ASSERT_TRUE(clock->waitForSleepers(1)) << "the poll's first request is over";
   const auto live = Timebargain_MemoryData::current();
   const auto poll = live->sysTimeThread();
 
