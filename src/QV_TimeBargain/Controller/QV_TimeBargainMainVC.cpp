@@ -1,6 +1,7 @@
 #include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
 
 #include "QV_TimeBargain/Controller/QV_TimebargainBaseVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainLogonVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TimeBargain/State/Timebargain_MemoryData.h"
@@ -51,4 +52,5 @@ void Timebargain_registerScreens() {
   TradeKit_registerStandIns<Timebargain_EntryStandInVC>(Timebargain_TradeInterface::kQuickOrderIdentifier,
                                                         {Timebargain_TradeInterface::kQuickOrderIdentifier}, "", "",
                                                         trader);
+  QV_TimebargainLogonVC::registerScreen();  // only with the developer setting on
 }
