@@ -45,6 +45,23 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
+// Steps from the launch to the trading home page of the demo trader
+// 100100001 of market 1001, logged on through the trade tab.
+inline nlohmann::json toTradingHome() {
+  return {waitFor("Framework_MainTabBarVC"),
+          {{"tapTab", 3}},
+          waitFor("TradeManager_LogonListVC"),
+          {{"tap", "addTrader"}},
+          waitFor("TradeManager_SelectMarketLogonVC"),
+          {{"fill", "selectMarketTF"}, {"text", "华东"}},
+          {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
+          {{"fill", "traderIDTF"}, {"text", "100100001"}},
+          {{"fill", "traderPWTF"}, {"text", "111111"}},
+          {{"tap", "logonBtn"}},
+          waitFor("TradeManager_TradeMainPageVC"),
+          {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+}
+
 // Past the introduction pages, optionally with a remembered logon.
 inline void seedReturningUser(platform::UserDefaults& defaults, const std::optional<std::string>& pinsCode) {
   defaults.setBool(Framework_NSUserDefaultsTools::kFirstLoadKey, false);

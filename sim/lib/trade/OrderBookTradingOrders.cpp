@@ -50,9 +50,8 @@ bool orderBookIsDate(std::string_view text) {
 void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string& marketID) {
   auto self = shared_from_this();
   const Caller caller{sessions_, marketID};
-  // Applies the switch: the change is made, the reply is lost.
+  // Applies the switch (under the lock): the change is made, the reply is lost.
   const auto deliver = [self](Reply reply) {
-    std::lock_guard lock(self->mutex_);
     if (!self->dropNextChange_) return reply;
     self->dropNextChange_ = false;
     return Reply::dropped();
@@ -140,25 +139,11 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     return deliver(Envelope::ok(kName, "委托成功").reply());
   });
 
-  servlet.on("order_cancel", [self, marketID, caller, deliver](const RecordedRequest& request) {
-    constexpr const char* kName = "order_cancel";
-    const auto who = caller.check(request, kName);
-    if (!who.traderID) return *who.refusal;
-    const std::string number = request.element("O_N").value_or("");
-    if (!isDigits(number)) return refuse(kName, orderbook_codes::kBadField, "O_N格式错误");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    Account& account = self->accountLocked(market, *who.traderID);
-    const auto found = account.orders.find(platform::numtext::longLongValue(number));
-    if (found == account.orders.end()) return refuse(kName, orderbook_codes::kNoSuchOrder, "委托" + number + "不存在");
-    Order& order = found->second;
-    if (order.state != 1) return refuse(kName, orderbook_codes::kNotCancellable, "委托" + number + "不可撤销");
-    order.state = 5;
-    order.held = 0;
-    order.withdrawTime = nowText("%Y-%m-%d %H:%M:%S");
-    order.updateTime = market.nextUpdate++;
-    return deliver(Envelope::ok(kName, "撤单成功").reply());
-  });
+  installWithdrawal<Order>(servlet, marketID, "order_cancel", "O_N", &Account::orders, 1, 5, "委托", "撤单成功",
+                           [](Market&, Order& order) {
+                             order.held = 0;
+                             order.withdrawTime = nowText("%Y-%m-%d %H:%M:%S");
+                           });
 
   servlet.on("conditionorder", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
     constexpr const char* kName = "conditionorder";
@@ -206,23 +191,9 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     return deliver(Envelope::ok(kName, "条件单提交成功").reply());
   });
 
-  servlet.on("conditionorder_cancle", [self, marketID, caller, deliver](const RecordedRequest& request) {
-    constexpr const char* kName = "conditionorder_cancle";
-    const auto who = caller.check(request, kName);
-    if (!who.traderID) return *who.refusal;
-    const std::string number = request.element("ORDER_NO").value_or("");
-    if (!isDigits(number)) return refuse(kName, orderbook_codes::kBadField, "ORDER_NO格式错误");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    Account& account = self->accountLocked(market, *who.traderID);
-    const auto found = account.conditionOrders.find(platform::numtext::longLongValue(number));
-    if (found == account.conditionOrders.end())
-      return refuse(kName, orderbook_codes::kNoSuchOrder, "条件单" + number + "不存在");
-    if (found->second.state != 0) return refuse(kName, orderbook_codes::kNotCancellable, "条件单" + number + "不可撤销");
-    found->second.state = 2;
-    found->second.updateTime = market.nextUpdate++;
-    return deliver(Envelope::ok(kName, "撤销成功").reply());
-  });
+  installWithdrawal<ConditionOrder>(servlet, marketID, "conditionorder_cancle", "ORDER_NO",
+                                    &Account::conditionOrders, 0, 2, "条件单", "撤销成功",
+                                    [](Market&, ConditionOrder&) {});
 
   servlet.on("delayorder", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
     constexpr const char* kName = "delayorder";
@@ -257,23 +228,37 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     return deliver(Envelope::ok(kName, "申报成功").reply());
   });
 
-  servlet.on("delayorder_wd", [self, marketID, caller, deliver](const RecordedRequest& request) {
-    constexpr const char* kName = "delayorder_wd";
-    const auto who = caller.check(request, kName);
+  installWithdrawal<Declaration>(servlet, marketID, "delayorder_wd", "O_N", &Account::declarations, 1, 5, "申报",
+                                 "撤销申报成功", [](Market& market, Declaration& declaration) {
+                                   market.delayQuotes[declaration.commodityID].updateTime = market.nextUpdate++;
+                                 });
+}
+
+template <class Item>
+void OrderBookTradingServers::installWithdrawal(Servlet& servlet, const std::string& marketID, const char* name,
+                                                const char* numberTag, std::map<std::int64_t, Item> Account::*list,
+                                                int open, int withdrawn, const char* what, const char* done,
+                                                std::function<void(Market&, Item&)> withdraw) {
+  auto self = shared_from_this();
+  const Caller caller{sessions_, marketID};
+  servlet.on(name, [=](const RecordedRequest& request) {
+    const auto who = caller.check(request, name);
     if (!who.traderID) return *who.refusal;
-    const std::string number = request.element("O_N").value_or("");
-    if (!isDigits(number)) return refuse(kName, orderbook_codes::kBadField, "O_N格式错误");
+    const std::string number = request.element(numberTag).value_or("");
+    if (!isDigits(number)) return refuse(name, orderbook_codes::kBadField, std::string(numberTag) + "格式错误");
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     Account& account = self->accountLocked(market, *who.traderID);
-    const auto found = account.declarations.find(platform::numtext::longLongValue(number));
-    if (found == account.declarations.end())
-      return refuse(kName, orderbook_codes::kNoSuchOrder, "申报" + number + "不存在");
-    if (found->second.state != 1) return refuse(kName, orderbook_codes::kNotCancellable, "申报" + number + "不可撤销");
-    found->second.state = 5;
-    found->second.updateTime = market.nextUpdate++;
-    market.delayQuotes[found->second.commodityID].updateTime = market.nextUpdate++;
-    return deliver(Envelope::ok(kName, "撤销申报成功").reply());
+    const auto found = (account.*list).find(platform::numtext::longLongValue(number));
+    if (found == (account.*list).end()) return refuse(name, orderbook_codes::kNoSuchOrder, what + number + "不存在");
+    Item& item = found->second;
+    if (item.state != open) return refuse(name, orderbook_codes::kNotCancellable, what + number + "不可撤销");
+    item.state = withdrawn;
+    item.updateTime = market.nextUpdate++;
+    withdraw(market, item);
+    if (!self->dropNextChange_) return Envelope::ok(name, done).reply();
+    self->dropNextChange_ = false;
+    return Reply::dropped();
   });
 }
 

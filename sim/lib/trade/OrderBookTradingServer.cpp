@@ -9,6 +9,7 @@
 #include "central/UserMarketDefaults.h"
 #include "platform/foundation/NumberText.h"
 #include "trade/OrderBookSupport.h"
+#include "trade/SysTimeReplies.h"
 #include "trade/TradingServers.h"
 
 namespace sim {
@@ -209,46 +210,15 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
   const Caller caller{sessions_, marketID};
 
   servlet.on("sys_time_query", [self, marketID, caller](const RecordedRequest& request) {
-    constexpr const char* kName = "sys_time_query";
-    const auto who = caller.check(request, kName);
+    const auto who = caller.check(request, "sys_time_query");
     if (!who.traderID) return *who.refusal;
-    const std::string lastID = request.element("LAST_ID").value_or("");
-    const std::string known = request.element("TD_CNT").value_or("");
-    const std::string logon = request.element("CU_LG").value_or("");
-    if (!lastID.empty() && !isDigits(lastID)) return refuse(kName, orderbook_codes::kBadField, "LAST_ID格式错误");
-    if (!known.empty() && !isDigits(known)) return refuse(kName, orderbook_codes::kBadField, "TD_CNT格式错误");
-    if (logon != "0" && logon != "1") return refuse(kName, orderbook_codes::kBadField, "CU_LG格式错误");
+    if (auto refused = sysTimeRefusal(request, orderbook_codes::kBadField)) return *refused;
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     const Account& account = self->accountLocked(market, *who.traderID);
-    const auto total = static_cast<std::int64_t>(account.trades.size());
-    const std::int64_t knownCount = platform::numtext::longLongValue(known);
-    Envelope reply = Envelope::ok(kName);
-    reply.field("CU_T", nowText("%H:%M:%S"))
-        .field("CU_D", self->demo_.currentDate.empty() ? nowText("%Y-%m-%d") : self->demo_.currentDate)
-        .field("TV_U", "0")
-        .field("L_ID", integer(static_cast<std::int64_t>(market.broadcasts.size())));
-    std::vector<Node> broadcasts;
-    const std::int64_t after = platform::numtext::longLongValue(lastID);
-    for (std::size_t i = 0; i < market.broadcasts.size(); ++i)
-      if (static_cast<std::int64_t>(i) + 1 > after)
-        broadcasts.push_back(Node::of("BCS", {Node::leaf("BC", market.broadcasts[i])}));
-    if (!broadcasts.empty()) reply.node(Node::of("BCRS", std::move(broadcasts)));
-    reply.field("NEW_T", total > knownCount ? "1" : "0").field("TD_TTL", integer(total));
-    // Fills since the count the client knows (the first query: none; at most 50).
-    std::vector<Node> fills;
-    if (!known.empty()) {
-      for (std::int64_t i = std::max({knownCount, total - 50, std::int64_t{0}}); i < total; ++i) {
-        const Trade& trade = account.trades[static_cast<std::size_t>(i)];
-        fills.push_back(Node::of("TDS", {Node::leaf("OR_N", integer(trade.orderNO)),
-                                          Node::leaf("CO_I", trade.commodityID),
-                                          Node::leaf("TDQTY", integer(trade.quantity))}));
-      }
-    }
-    if (!fills.empty()) reply.node(Node::of("TDRP", std::move(fills)));
-    const std::string day = self->tradeDay();
-    if (!day.empty()) reply.field("DAY", day);
-    return reply.reply();
+    std::vector<SysTimeFill> fills;
+    for (const Trade& trade : account.trades) fills.push_back({trade.orderNO, trade.commodityID, trade.quantity});
+    return sysTimeReply(request, market.broadcasts, fills, self->demo_.currentDate, self->tradeDay());
   });
 
   servlet.on("query_commodity", [self, caller](const RecordedRequest& request) {
@@ -521,111 +491,51 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     return reply.reply();
   });
 
-  // The rows changed after UT, and the newest UT.
-  servlet.on("my_order_query", [self, marketID, caller](const RecordedRequest& request) {
-    constexpr const char* kName = "my_order_query";
-    const auto who = caller.check(request, kName);
-    if (!who.traderID) return *who.refusal;
-    const auto after = updateTimeOf(request);
-    if (!after) return refuse(kName, orderbook_codes::kBadField, "UT格式错误");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, *who.traderID);
-    Envelope reply = Envelope::ok(kName);
-    std::int64_t newest = *after;
-    std::int64_t rows = 0;
-    for (auto o = account.orders.rbegin(); o != account.orders.rend(); ++o) {
-      const Order& order = o->second;
-      newest = std::max(newest, order.updateTime);
-      if (order.updateTime <= *after) continue;
-      ++rows;
-      reply.row(Fields{{"OR_N", integer(order.orderNO)},
-                       {"TIME", order.time},
-                       {"STA", integer(order.state)},
-                       {"TYPE", order.buy ? "1" : "2"},
-                       {"SE_F", order.close ? "2" : "1"},
-                       {"TR_I", *who.traderID},
-                       {"CO_I", order.commodityID},
-                       {"PRI", money(order.price)},
-                       {"QTY", integer(order.quantity)},
-                       {"BAL", integer(order.balance)},
-                       {"L_P", order.closePrice},
-                       {"WD_T", order.withdrawTime},
-                       {"C_F", "0"}});
-    }
-    reply.field("TTLREC", integer(rows)).field("UT", integer(newest));
-    if (rows == 0) reply.list();
-    return reply.reply();
-  });
-
-  servlet.on("conditionorder_query", [self, marketID, caller](const RecordedRequest& request) {
-    constexpr const char* kName = "conditionorder_query";
-    const auto who = caller.check(request, kName);
-    if (!who.traderID) return *who.refusal;
-    const auto after = updateTimeOf(request);
-    if (!after) return refuse(kName, orderbook_codes::kBadField, "UT格式错误");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, *who.traderID);
-    Envelope reply = Envelope::ok(kName);
-    std::int64_t newest = *after;
-    std::int64_t rows = 0;
-    for (auto o = account.conditionOrders.rbegin(); o != account.conditionOrders.rend(); ++o) {
-      const ConditionOrder& order = o->second;
-      newest = std::max(newest, order.updateTime);
-      if (order.updateTime <= *after) continue;
-      ++rows;
-      reply.row(Fields{{"OR_N", integer(order.orderNO)},
-                       {"TIME", order.time},
-                       {"STA", integer(order.state)},
-                       {"TYPE", order.buy ? "1" : "2"},
-                       {"SE_F", order.close ? "2" : "1"},
-                       {"CO_I", order.commodityID},
-                       {"PRI", order.price},
-                       {"QTY", order.quantity},
-                       {"EMDATE", order.time},
-                       {"CONEXPIRE", order.expire},
-                       {"CONCO_I", order.commodityID},
-                       {"CONPRICE", order.conditionPrice},
-                       {"CONTYPE", order.conditionType},
-                       {"CONOPERATOR", order.conditionOperator}});
-    }
-    reply.field("UT", integer(newest)).field("TTLREC", integer(rows)).field("TOTALQTY", integer(rows));
-    if (rows == 0) reply.list();
-    return reply.reply();
-  });
-
-  servlet.on("delayorder_query", [self, marketID, caller](const RecordedRequest& request) {
-    constexpr const char* kName = "delayorder_query";
-    const auto who = caller.check(request, kName);
-    if (!who.traderID) return *who.refusal;
-    const auto after = updateTimeOf(request);
-    if (!after) return refuse(kName, orderbook_codes::kBadField, "UT格式错误");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, *who.traderID);
-    Envelope reply = Envelope::ok(kName);
-    std::int64_t newest = *after;
-    std::int64_t rows = 0;
-    for (auto d = account.declarations.rbegin(); d != account.declarations.rend(); ++d) {
-      const Declaration& declaration = d->second;
-      newest = std::max(newest, declaration.updateTime);
-      if (declaration.updateTime <= *after) continue;
-      ++rows;
-      reply.row(Fields{{"OR_N", integer(declaration.orderNO)},
-                       {"TIME", declaration.time},
-                       {"STA", integer(declaration.state)},
-                       {"TYPE", declaration.buy ? "1" : "2"},
-                       {"SE_F", declaration.type},
-                       {"TR_I", *who.traderID},
-                       {"CO_I", declaration.commodityID},
-                       {"QTY", integer(declaration.quantity)},
-                       {"NO_QTY", integer(declaration.state == 1 ? declaration.quantity : 0)}});
-    }
-    reply.field("UT", integer(newest)).field("TTLREC", integer(rows));
-    if (rows == 0) reply.list();
-    return reply.reply();
-  });
+  installChangedList<Order>(servlet, marketID, "my_order_query", &Account::orders,
+                            [](const Order& order, const std::string& trader) -> Row {
+                              return {{"OR_N", integer(order.orderNO)},
+                                      {"TIME", order.time},
+                                      {"STA", integer(order.state)},
+                                      {"TYPE", order.buy ? "1" : "2"},
+                                      {"SE_F", order.close ? "2" : "1"},
+                                      {"TR_I", trader},
+                                      {"CO_I", order.commodityID},
+                                      {"PRI", money(order.price)},
+                                      {"QTY", integer(order.quantity)},
+                                      {"BAL", integer(order.balance)},
+                                      {"L_P", order.closePrice},
+                                      {"WD_T", order.withdrawTime},
+                                      {"C_F", "0"}};
+                            });
+  installChangedList<ConditionOrder>(servlet, marketID, "conditionorder_query", &Account::conditionOrders,
+                                     [](const ConditionOrder& order, const std::string&) -> Row {
+                                       return {{"OR_N", integer(order.orderNO)},
+                                               {"TIME", order.time},
+                                               {"STA", integer(order.state)},
+                                               {"TYPE", order.buy ? "1" : "2"},
+                                               {"SE_F", order.close ? "2" : "1"},
+                                               {"CO_I", order.commodityID},
+                                               {"PRI", order.price},
+                                               {"QTY", order.quantity},
+                                               {"EMDATE", order.time},
+                                               {"CONEXPIRE", order.expire},
+                                               {"CONCO_I", order.commodityID},
+                                               {"CONPRICE", order.conditionPrice},
+                                               {"CONTYPE", order.conditionType},
+                                               {"CONOPERATOR", order.conditionOperator}};
+                                     });
+  installChangedList<Declaration>(servlet, marketID, "delayorder_query", &Account::declarations,
+                                  [](const Declaration& declaration, const std::string& trader) -> Row {
+                                    return {{"OR_N", integer(declaration.orderNO)},
+                                            {"TIME", declaration.time},
+                                            {"STA", integer(declaration.state)},
+                                            {"TYPE", declaration.buy ? "1" : "2"},
+                                            {"SE_F", declaration.type},
+                                            {"TR_I", trader},
+                                            {"CO_I", declaration.commodityID},
+                                            {"QTY", integer(declaration.quantity)},
+                                            {"NO_QTY", integer(declaration.state == 1 ? declaration.quantity : 0)}};
+                                  });
 
   // Each commodity's open declarations, by side.
   servlet.on("delay_hq", [self, marketID, caller](const RecordedRequest& request) {
@@ -686,6 +596,35 @@ std::shared_ptr<OrderBookTradingServers> installOrderBookServerForTrader(Servlet
   const auto server = std::make_shared<OrderBookTradingServers>(trading, std::move(demo));
   server->install(servlet, marketID);
   return server;
+}
+
+template <class Item>
+void OrderBookTradingServers::installChangedList(Servlet& servlet, const std::string& marketID, const char* name,
+                                                 std::map<std::int64_t, Item> Account::*list,
+                                                 std::function<Row(const Item&, const std::string&)> row) {
+  auto self = shared_from_this();
+  const Caller caller{sessions_, marketID};
+  servlet.on(name, [self, marketID, caller, name, list, row](const RecordedRequest& request) {
+    const auto who = caller.check(request, name);
+    if (!who.traderID) return *who.refusal;
+    const auto after = updateTimeOf(request);
+    if (!after) return refuse(name, orderbook_codes::kBadField, "UT格式错误");
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    const Account& account = self->accountLocked(market, *who.traderID);
+    Envelope reply = Envelope::ok(name);
+    std::int64_t newest = *after;
+    std::int64_t rows = 0;
+    for (auto item = (account.*list).rbegin(); item != (account.*list).rend(); ++item) {
+      newest = std::max(newest, item->second.updateTime);
+      if (item->second.updateTime <= *after) continue;
+      ++rows;
+      reply.row(row(item->second, *who.traderID));
+    }
+    reply.field("UT", integer(newest)).field("TTLREC", integer(rows));
+    if (rows == 0) reply.list();
+    return reply.reply();
+  });
 }
 
 void installOrderBookTradingServers(LoopbackServer& server, const UserMarketDemo& demo,

@@ -59,12 +59,14 @@
 //   orderBook->addTrade("1001", "100100001", "0301", 2, 5800, true);  // the next poll reports it
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -258,6 +260,20 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
                    std::int64_t quantity, double price, std::optional<bool> today, std::int64_t orderNO);
   void installQueries(Servlet& servlet, const std::string& marketID);
   void installChanges(Servlet& servlet, const std::string& marketID);
+  using Row = std::vector<std::pair<std::string, std::string>>;
+  // Answers `name` with the rows of the caller's `list` changed after UT,
+  // newest first (`row` writes one), and the newest UT.
+  template <class Item>
+  void installChangedList(Servlet& servlet, const std::string& marketID, const char* name,
+                          std::map<std::int64_t, Item> Account::*list,
+                          std::function<Row(const Item&, const std::string& traderID)> row);
+  // Answers `name`, which withdraws the caller's item of `list` numbered by
+  // the element `numberTag` while it is in state `open`: state `withdrawn`,
+  // a new update time, then `withdraw` for the rest.
+  template <class Item>
+  void installWithdrawal(Servlet& servlet, const std::string& marketID, const char* name, const char* numberTag,
+                         std::map<std::int64_t, Item> Account::*list, int open, int withdrawn, const char* what,
+                         const char* done, std::function<void(Market&, Item&)> withdraw);
 
   const std::shared_ptr<const TradingServers> sessions_;
   const OrderBookDemo demo_;
