@@ -214,6 +214,24 @@ TEST_F(TimebargainEntry, OptionListsNameTheCodesByValue) {
   EXPECT_EQ(lists.addAllItemWithSelctItems({}).size(), 0u);
 }
 
+TEST(TimebargainSettings, FlagsReadFalseUntilSetAndTheLastCommodityIsKeptPerTrader) {
+  using Tools = QV_TimebargainNSUserDefaultsTools;
+  const auto defaults = platform::UserDefaults::standard();
+  for (const char* key : {Tools::kFirstHoldingKey, Tools::kLastOrderKey, Tools::kCommodityInfoKey}) defaults->remove(key);
+  EXPECT_FALSE(Tools::isFirstGotoHolding());
+  Tools::setIsFirstGotoHolding(true);
+  EXPECT_TRUE(Tools::isFirstGotoHolding());
+  EXPECT_FALSE(Tools::lastOrderCommodity("T1"));
+  Tools::setLastCommodity(Tools::kLastOrderKey, "T1", "0301");
+  Tools::setLastCommodity(Tools::kLastOrderKey, "T2", "0302");
+  Tools::setLastCommodity(Tools::kLastOrderKey, "T1", "0303");
+  EXPECT_EQ(Tools::lastOrderCommodity("T1"), "0303");
+  EXPECT_EQ(Tools::lastOrderCommodity("T2"), "0302");
+  EXPECT_FALSE(Tools::lastConditionOrderCommodity("T1")) << "the condition orders' are apart";
+  EXPECT_FALSE(Tools::commodityInfoDicForCommodityInfoQuery());
+  for (const char* key : {Tools::kFirstHoldingKey, Tools::kLastOrderKey}) defaults->remove(key);
+}
+
 TEST(TimebargainRules, PricesArePositivePlainDecimals) {
   struct Case {
     const char* text;

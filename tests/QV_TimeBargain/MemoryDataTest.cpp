@@ -103,6 +103,12 @@ TEST_F(TimebargainState, ALoadThatFailsChangesNothing) {
     EXPECT_FALSE(live->sysTimeThread());
     EXPECT_FALSE(QV_TimebargainSelectItemsUtil::lists().getCommoditySelectItems());
   }
+  // A reply without a return code reads 0 in its record, but is never taken as success.
+  auto live = state();
+  server.servlet(kServlet).script("sys_time_query",
+                                  {sim::Envelope("sys_time_query").field("DAY", kDay).reply()});
+  EXPECT_THROW(live->initData(), platform::Exception);
+  EXPECT_FALSE(live->curTradeDay());
   ui::settle();
   EXPECT_TRUE(bridge->messages().empty()) << "a failed load leaves the hand-back to the set-up alert";
 }
