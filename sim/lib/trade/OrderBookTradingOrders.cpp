@@ -26,30 +26,30 @@ bool orderBookAllowed(int tradeMode, bool direct, bool buy, bool close) {
 // The first failed check of a price and quantity, or nothing.
 std::optional<Reply> orderBookPriceAndQuantity(const char* name, const OrderBookDemoCommodity& c,
                                                const std::string& priceText, const std::string& quantityText) {
-  if (!isDecimal(priceText)) return refuse(name, orderbook_codes::kBadField, "价格格式错误");
+  if (!obDecimal(priceText)) return obRefuse(name, orderbook_codes::kBadField, "价格格式错误");
   const double price = platform::numtext::doubleValue(priceText);
-  if (price < cents(c.prevClear * 0.9) - 1e-9 || price > cents(c.prevClear * 1.1) + 1e-9)
-    return refuse(name, orderbook_codes::kOutOfLimits, "价格超出涨跌停板");
+  if (price < obCents(c.prevClear * 0.9) - 1e-9 || price > obCents(c.prevClear * 1.1) + 1e-9)
+    return obRefuse(name, orderbook_codes::kOutOfLimits, "价格超出涨跌停板");
   const double steps = price / c.spread;
   if (std::fabs(steps - std::round(steps)) > 1e-6)
-    return refuse(name, orderbook_codes::kOutOfLimits, "价格不是最小变动价位的整数倍");
-  if (!isDigits(quantityText) || quantityText.size() > 9) return refuse(name, orderbook_codes::kBadField, "数量格式错误");
+    return obRefuse(name, orderbook_codes::kOutOfLimits, "价格不是最小变动价位的整数倍");
+  if (!obDigits(quantityText) || quantityText.size() > 9) return obRefuse(name, orderbook_codes::kBadField, "数量格式错误");
   const std::int64_t quantity = platform::numtext::longLongValue(quantityText);
   if (quantity < c.spreadQuantity || quantity % c.spreadQuantity != 0)
-    return refuse(name, orderbook_codes::kBadQuantity, "数量必须为" + integer(c.spreadQuantity) + "的整数倍");
+    return obRefuse(name, orderbook_codes::kBadQuantity, "数量必须为" + obInteger(c.spreadQuantity) + "的整数倍");
   return std::nullopt;
 }
 
 bool orderBookIsDate(std::string_view text) {
-  return text.size() == 10 && text[4] == '-' && text[7] == '-' && isDigits(text.substr(0, 4)) &&
-         isDigits(text.substr(5, 2)) && isDigits(text.substr(8, 2));
+  return text.size() == 10 && text[4] == '-' && text[7] == '-' && obDigits(text.substr(0, 4)) &&
+         obDigits(text.substr(5, 2)) && obDigits(text.substr(8, 2));
 }
 
 }  // namespace
 
 void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string& marketID) {
   auto self = shared_from_this();
-  const Caller caller{sessions_, marketID};
+  const ObCaller caller{sessions_, marketID};
   // Applies the switch (under the lock): the change is made, the reply is lost.
   const auto deliver = [self](Reply reply) {
     if (!self->dropNextChange_) return reply;
@@ -59,10 +59,10 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
   // A listed commodity in force, or the refusal.
   const auto tradable = [self](const char* name, const std::string& id)
       -> std::pair<const OrderBookDemoCommodity*, std::optional<Reply>> {
-    if (id.empty()) return {nullptr, refuse(name, orderbook_codes::kMissingField, "商品代码不能为空")};
+    if (id.empty()) return {nullptr, obRefuse(name, orderbook_codes::kMissingField, "商品代码不能为空")};
     const OrderBookDemoCommodity* c = self->commodityOf(id);
-    if (!c) return {nullptr, refuse(name, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在")};
-    if (c->status != 0) return {nullptr, refuse(name, orderbook_codes::kNotTrading, "商品" + id + "暂停交易")};
+    if (!c) return {nullptr, obRefuse(name, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在")};
+    if (c->status != 0) return {nullptr, obRefuse(name, orderbook_codes::kNotTrading, "商品" + id + "暂停交易")};
     return {c, std::nullopt};
   };
 
@@ -74,12 +74,12 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     if (!c) return *notTradable;
     const std::string side = request.element("B_S").value_or("");
     const std::string type = request.element("S_B").value_or("");
-    if (side != "1" && side != "2") return refuse(kName, orderbook_codes::kBadField, "B_S格式错误");
-    if (type != "1" && type != "2") return refuse(kName, orderbook_codes::kBadField, "S_B格式错误");
+    if (side != "1" && side != "2") return obRefuse(kName, orderbook_codes::kBadField, "B_S格式错误");
+    if (type != "1" && type != "2") return obRefuse(kName, orderbook_codes::kBadField, "S_B格式错误");
     const bool buy = side == "1";
     const bool close = type == "2";
     if (!orderBookAllowed(c->tradeMode, self->isDirect(*c), buy, close))
-      return refuse(kName, orderbook_codes::kNotAllowed, "该商品不允许此交易");
+      return obRefuse(kName, orderbook_codes::kNotAllowed, "该商品不允许此交易");
     const std::string priceText = request.element("P").value_or("");
     const std::string quantityText = request.element("Q").value_or("");
     if (auto refused = orderBookPriceAndQuantity(kName, *c, priceText, quantityText)) return *refused;
@@ -87,18 +87,18 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     std::string closePrice;
     if (close) {
       const std::string method = request.element("C_M").value_or("");
-      if (method != "1" && method != "2" && method != "3") return refuse(kName, orderbook_codes::kBadField, "C_M格式错误");
+      if (method != "1" && method != "2" && method != "3") return obRefuse(kName, orderbook_codes::kBadField, "C_M格式错误");
       if (method == "2") {
         const std::string flag = request.element("T_F").value_or("");
-        if (flag != "1" && flag != "2") return refuse(kName, orderbook_codes::kBadField, "T_F格式错误");
+        if (flag != "1" && flag != "2") return obRefuse(kName, orderbook_codes::kBadField, "T_F格式错误");
         today = flag == "1";
       }
       if (method == "3") {
         closePrice = request.element("L_P").value_or("");
-        if (!isDecimal(closePrice)) return refuse(kName, orderbook_codes::kBadField, "L_P格式错误");
+        if (!obDecimal(closePrice)) return obRefuse(kName, orderbook_codes::kBadField, "L_P格式错误");
       }
     }
-    if (request.element("SO").value_or("") != "0") return refuse(kName, orderbook_codes::kBadField, "SO格式错误");
+    if (request.element("SO").value_or("") != "0") return obRefuse(kName, orderbook_codes::kBadField, "SO格式错误");
     const double price = platform::numtext::doubleValue(priceText);
     const std::int64_t quantity = platform::numtext::longLongValue(quantityText);
 
@@ -107,11 +107,11 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     Account& account = self->accountLocked(market, *who.traderID);
     const double held = close ? feeOf(*c, price, quantity) : marginOf(*c, buy, price, quantity) + feeOf(*c, price, quantity);
     if (close && self->closableLocked(account, c->commodityID, !buy, today) < quantity)
-      return refuse(kName, orderbook_codes::kShortHolding, "可平仓数量不足");
-    if (self->moneyLocked(market, account).usable < held) return refuse(kName, orderbook_codes::kShortFunds, "可用资金不足");
+      return obRefuse(kName, orderbook_codes::kShortHolding, "可平仓数量不足");
+    if (self->moneyLocked(market, account).usable < held) return obRefuse(kName, orderbook_codes::kShortFunds, "可用资金不足");
     Order order;
     order.orderNO = market.nextNumber++;
-    order.time = nowText("%Y-%m-%d %H:%M:%S");
+    order.time = obNow("%Y-%m-%d %H:%M:%S");
     order.buy = buy;
     order.close = close;
     order.commodityID = c->commodityID;
@@ -142,7 +142,7 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
   installWithdrawal<Order>(servlet, marketID, "order_cancel", "O_N", &Account::orders, 1, 5, "委托", "撤单成功",
                            [](Market&, Order& order) {
                              order.held = 0;
-                             order.withdrawTime = nowText("%Y-%m-%d %H:%M:%S");
+                             order.withdrawTime = obNow("%Y-%m-%d %H:%M:%S");
                            });
 
   servlet.on("conditionorder", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
@@ -153,30 +153,30 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     if (!c) return *notTradable;
     const std::string side = request.element("BUY_SELL").value_or("");
     const std::string basis = request.element("SETTLE_BASIS").value_or("");
-    if (side != "1" && side != "2") return refuse(kName, orderbook_codes::kBadField, "BUY_SELL格式错误");
-    if (basis != "1" && basis != "2") return refuse(kName, orderbook_codes::kBadField, "SETTLE_BASIS格式错误");
+    if (side != "1" && side != "2") return obRefuse(kName, orderbook_codes::kBadField, "BUY_SELL格式错误");
+    if (basis != "1" && basis != "2") return obRefuse(kName, orderbook_codes::kBadField, "SETTLE_BASIS格式错误");
     if (!orderBookAllowed(c->tradeMode, self->isDirect(*c), side == "1", basis == "2"))
-      return refuse(kName, orderbook_codes::kNotAllowed, "该商品不允许此交易");
+      return obRefuse(kName, orderbook_codes::kNotAllowed, "该商品不允许此交易");
     const std::string priceText = request.element("PRICE").value_or("");
     const std::string quantityText = request.element("QTY").value_or("");
     if (auto refused = orderBookPriceAndQuantity(kName, *c, priceText, quantityText)) return *refused;
     if (request.element("CONCOMMODITYID").value_or("") != c->commodityID)
-      return refuse(kName, orderbook_codes::kBadField, "CONCOMMODITYID格式错误");
+      return obRefuse(kName, orderbook_codes::kBadField, "CONCOMMODITYID格式错误");
     const std::string type = request.element("CONTYPE").value_or("");
     const std::string comparison = request.element("CONOPERATOR").value_or("");
     const std::string conditionPrice = request.element("CONPRICE").value_or("");
     const std::string expire = request.element("CONEXPIRE").value_or("");
-    if (type != "1" && type != "2" && type != "3") return refuse(kName, orderbook_codes::kBadField, "CONTYPE格式错误");
-    if (!isSigned(comparison) || std::llabs(platform::numtext::longLongValue(comparison)) > 2)
-      return refuse(kName, orderbook_codes::kBadField, "CONOPERATOR格式错误");
-    if (!isDecimal(conditionPrice)) return refuse(kName, orderbook_codes::kBadField, "CONPRICE格式错误");
-    if (!orderBookIsDate(expire)) return refuse(kName, orderbook_codes::kBadField, "CONEXPIRE格式错误");
+    if (type != "1" && type != "2" && type != "3") return obRefuse(kName, orderbook_codes::kBadField, "CONTYPE格式错误");
+    if (!obSigned(comparison) || std::llabs(platform::numtext::longLongValue(comparison)) > 2)
+      return obRefuse(kName, orderbook_codes::kBadField, "CONOPERATOR格式错误");
+    if (!obDecimal(conditionPrice)) return obRefuse(kName, orderbook_codes::kBadField, "CONPRICE格式错误");
+    if (!orderBookIsDate(expire)) return obRefuse(kName, orderbook_codes::kBadField, "CONEXPIRE格式错误");
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     Account& account = self->accountLocked(market, *who.traderID);
     ConditionOrder order;
     order.orderNO = market.nextNumber++;
-    order.time = nowText("%Y-%m-%d %H:%M:%S");
+    order.time = obNow("%Y-%m-%d %H:%M:%S");
     order.buy = side == "1";
     order.close = basis == "2";
     order.commodityID = c->commodityID;
@@ -204,20 +204,20 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     const std::string side = request.element("B_S").value_or("");
     const std::string type = request.element("S_B").value_or("");
     const std::string quantityText = request.element("Q").value_or("");
-    if (side != "1" && side != "2") return refuse(kName, orderbook_codes::kBadField, "B_S格式错误");
-    if (type != "1" && type != "2") return refuse(kName, orderbook_codes::kBadField, "S_B格式错误");
-    if (!isDigits(quantityText) || quantityText.size() > 9 || platform::numtext::longLongValue(quantityText) < 1)
-      return refuse(kName, orderbook_codes::kBadField, "数量格式错误");
+    if (side != "1" && side != "2") return obRefuse(kName, orderbook_codes::kBadField, "B_S格式错误");
+    if (type != "1" && type != "2") return obRefuse(kName, orderbook_codes::kBadField, "S_B格式错误");
+    if (!obDigits(quantityText) || quantityText.size() > 9 || platform::numtext::longLongValue(quantityText) < 1)
+      return obRefuse(kName, orderbook_codes::kBadField, "数量格式错误");
     const std::int64_t quantity = platform::numtext::longLongValue(quantityText);
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     Account& account = self->accountLocked(market, *who.traderID);
     const bool buy = side == "1";
     if (self->closableLocked(account, c->commodityID, buy, std::nullopt) < quantity)
-      return refuse(kName, orderbook_codes::kShortHolding, "可申报数量不足");
+      return obRefuse(kName, orderbook_codes::kShortHolding, "可申报数量不足");
     Declaration declaration;
     declaration.orderNO = market.nextNumber++;
-    declaration.time = nowText("%Y-%m-%d %H:%M:%S");
+    declaration.time = obNow("%Y-%m-%d %H:%M:%S");
     declaration.buy = buy;
     declaration.type = type;
     declaration.commodityID = c->commodityID;
@@ -240,19 +240,19 @@ void OrderBookTradingServers::installWithdrawal(Servlet& servlet, const std::str
                                                 int open, int withdrawn, const char* what, const char* done,
                                                 std::function<void(Market&, Item&)> withdraw) {
   auto self = shared_from_this();
-  const Caller caller{sessions_, marketID};
+  const ObCaller caller{sessions_, marketID};
   servlet.on(name, [=](const RecordedRequest& request) {
     const auto who = caller.check(request, name);
     if (!who.traderID) return *who.refusal;
     const std::string number = request.element(numberTag).value_or("");
-    if (!isDigits(number)) return refuse(name, orderbook_codes::kBadField, std::string(numberTag) + "格式错误");
+    if (!obDigits(number)) return obRefuse(name, orderbook_codes::kBadField, std::string(numberTag) + "格式错误");
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     Account& account = self->accountLocked(market, *who.traderID);
     const auto found = (account.*list).find(platform::numtext::longLongValue(number));
-    if (found == (account.*list).end()) return refuse(name, orderbook_codes::kNoSuchOrder, what + number + "不存在");
+    if (found == (account.*list).end()) return obRefuse(name, orderbook_codes::kNoSuchOrder, what + number + "不存在");
     Item& item = found->second;
-    if (item.state != open) return refuse(name, orderbook_codes::kNotCancellable, what + number + "不可撤销");
+    if (item.state != open) return obRefuse(name, orderbook_codes::kNotCancellable, what + number + "不可撤销");
     item.state = withdrawn;
     item.updateTime = market.nextUpdate++;
     withdraw(market, item);

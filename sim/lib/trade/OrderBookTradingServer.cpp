@@ -44,7 +44,7 @@ bool OrderBookTradingServers::isDirect(const OrderBookDemoCommodity& commodity) 
 
 std::string OrderBookTradingServers::tradeDay() const {
   if (tradeDay_) return *tradeDay_;
-  return demo_.tradeDay.empty() ? nowText("%Y%m%d") : demo_.tradeDay;
+  return demo_.tradeDay.empty() ? obNow("%Y%m%d") : demo_.tradeDay;
 }
 
 void OrderBookTradingServers::setTradeDay(std::string day) {
@@ -92,7 +92,7 @@ double OrderBookTradingServers::marginOf(const OrderBookDemoCommodity& c, bool b
 
 double OrderBookTradingServers::feeOf(const OrderBookDemoCommodity& c, double price, std::int64_t quantity) {
   const double units = static_cast<double>(quantity) * c.tradeUnit;
-  return cents(c.feeAlgorithm == 2 ? c.fee * units : c.fee * price * units);
+  return obCents(c.feeAlgorithm == 2 ? c.fee * units : c.fee * price * units);
 }
 
 OrderBookTradingServers::Money OrderBookTradingServers::moneyLocked(Market& market, const Account& account) const {
@@ -133,7 +133,7 @@ void OrderBookTradingServers::openLocked(Market& market, Account& account, const
   Trade trade;
   trade.orderNO = orderNO != 0 ? orderNO : market.nextNumber++;
   trade.tradeNO = market.nextNumber++;
-  trade.time = nowText("%Y-%m-%d %H:%M:%S");
+  trade.time = obNow("%Y-%m-%d %H:%M:%S");
   trade.buy = buy;
   trade.commodityID = c.commodityID;
   trade.price = price;
@@ -142,7 +142,7 @@ void OrderBookTradingServers::openLocked(Market& market, Account& account, const
   account.money -= trade.fee;
   account.fee += trade.fee;
   account.trades.push_back(trade);
-  account.lots.push_back({c.commodityID, buy, true, quantity, price, nowText("%Y-%m-%d")});
+  account.lots.push_back({c.commodityID, buy, true, quantity, price, obNow("%Y-%m-%d")});
 }
 
 void OrderBookTradingServers::closeLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
@@ -151,7 +151,7 @@ void OrderBookTradingServers::closeLocked(Market& market, Account& account, cons
   Trade trade;
   trade.orderNO = orderNO;
   trade.tradeNO = market.nextNumber++;
-  trade.time = nowText("%Y-%m-%d %H:%M:%S");
+  trade.time = obNow("%Y-%m-%d %H:%M:%S");
   trade.buy = buy;
   trade.close = true;
   trade.commodityID = c.commodityID;
@@ -173,7 +173,7 @@ void OrderBookTradingServers::closeLocked(Market& market, Account& account, cons
     }
   }
   std::erase_if(account.lots, [](const Lot& lot) { return lot.quantity <= 0; });
-  trade.closeProfit = cents(trade.closeProfit);
+  trade.closeProfit = obCents(trade.closeProfit);
   account.money += trade.closeProfit - trade.fee;
   account.closeProfit += trade.closeProfit;
   account.fee += trade.fee;
@@ -207,7 +207,7 @@ void OrderBookTradingServers::install(Servlet& servlet, const std::string& marke
 
 void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string& marketID) {
   auto self = shared_from_this();
-  const Caller caller{sessions_, marketID};
+  const ObCaller caller{sessions_, marketID};
 
   servlet.on("sys_time_query", [self, marketID, caller](const RecordedRequest& request) {
     const auto who = caller.check(request, "sys_time_query");
@@ -227,38 +227,38 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     if (!who.traderID) return *who.refusal;
     const std::string wanted = request.element("C_I").value_or("");
     if (!wanted.empty() && !self->commodityOf(wanted))
-      return refuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + wanted + "不存在");
+      return obRefuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + wanted + "不存在");
     Envelope reply = Envelope::ok(kName);
     for (const auto& c : self->demo_.commodities) {
       if (!wanted.empty() && c.commodityID != wanted) continue;
       reply.row(Fields{{"CO_I", c.commodityID},
                        {"CO_N", c.name},
                        {"L_SET", c.settleDate},
-                       {"STA", integer(c.status)},
-                       {"CT_S", money(c.tradeUnit)},
-                       {"SPREAD", money(c.spread)},
-                       {"MQ", integer(c.spreadQuantity)},
-                       {"SP_U", money(c.prevClear * 1.1)},
-                       {"SP_D", money(c.prevClear * 0.9)},
-                       {"MA_A", integer(c.marginAlgorithm)},
-                       {"BMA", number(c.buyMargin)},
-                       {"SMA", number(c.sellMargin)},
+                       {"STA", obInteger(c.status)},
+                       {"CT_S", obMoney(c.tradeUnit)},
+                       {"SPREAD", obMoney(c.spread)},
+                       {"MQ", obInteger(c.spreadQuantity)},
+                       {"SP_U", obMoney(c.prevClear * 1.1)},
+                       {"SP_D", obMoney(c.prevClear * 0.9)},
+                       {"MA_A", obInteger(c.marginAlgorithm)},
+                       {"BMA", obNumber(c.buyMargin)},
+                       {"SMA", obNumber(c.sellMargin)},
                        {"BAS", "0"},
                        {"SAS", "0"},
-                       {"PR_C", money(c.prevClear)},
-                       {"FE_A", integer(c.feeAlgorithm)},
-                       {"TE_T", number(c.fee)},
-                       {"STE_T", number(c.fee)},
-                       {"BCHFE", number(c.fee)},
-                       {"SCHFE", number(c.fee)},
-                       {"BCTFE", number(c.fee)},
-                       {"SCTFE", number(c.fee)},
-                       {"BCFFE", number(c.fee)},
-                       {"SCFFE", number(c.fee)},
+                       {"PR_C", obMoney(c.prevClear)},
+                       {"FE_A", obInteger(c.feeAlgorithm)},
+                       {"TE_T", obNumber(c.fee)},
+                       {"STE_T", obNumber(c.fee)},
+                       {"BCHFE", obNumber(c.fee)},
+                       {"SCHFE", obNumber(c.fee)},
+                       {"BCTFE", obNumber(c.fee)},
+                       {"SCTFE", obNumber(c.fee)},
+                       {"BCFFE", obNumber(c.fee)},
+                       {"SCFFE", obNumber(c.fee)},
                        {"SFE_A", "2"},
                        {"TM_SET", "5"},
                        {"STM_SET", "5"},
-                       {"B_T_M", integer(c.tradeMode)},
+                       {"B_T_M", obInteger(c.tradeMode)},
                        {"INW", c.status == 0 ? "1" : "0"},
                        {"B_I", c.breedID}});
     }
@@ -279,9 +279,9 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     const auto who = caller.check(request, kName);
     if (!who.traderID) return *who.refusal;
     const std::string id = request.element("C_I").value_or("");
-    if (id.empty()) return refuse(kName, orderbook_codes::kMissingField, "商品代码不能为空");
+    if (id.empty()) return obRefuse(kName, orderbook_codes::kMissingField, "商品代码不能为空");
     const OrderBookDemoCommodity* c = self->commodityOf(id);
-    if (!c) return refuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在");
+    if (!c) return obRefuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在");
     std::lock_guard lock(self->mutex_);
     Book& book = self->marketLocked(marketID).books[c->commodityID];
     // Every quotation asked moves the price a few steps, inside the limits.
@@ -293,15 +293,15 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     book.low = std::min(book.low, book.last);
     std::vector<Node> levels;
     for (int k = 1; k <= 5; ++k)
-      levels.push_back(Node::of("BS", {Node::leaf("BQ", integer(10 * k + book.moves % 7)),
-                                       Node::leaf("BP", money(book.last - (k - 1) * c->spread)),
-                                       Node::leaf("SQ", integer(8 * k + book.moves % 5)),
-                                       Node::leaf("SP", money(book.last + k * c->spread))}));
+      levels.push_back(Node::of("BS", {Node::leaf("BQ", obInteger(10 * k + book.moves % 7)),
+                                       Node::leaf("BP", obMoney(book.last - (k - 1) * c->spread)),
+                                       Node::leaf("SQ", obInteger(8 * k + book.moves % 5)),
+                                       Node::leaf("SP", obMoney(book.last + k * c->spread))}));
     return Envelope::ok(kName)
         .field("TTLREC", "1")
         .row(Node::of("REC", {Node::leaf("CO_I", c->commodityID), Node::leaf("CO_N", c->name),
-                              Node::leaf("HIGH", money(book.high)), Node::leaf("LOW", money(book.low)),
-                              Node::leaf("LAST", money(book.last)), Node::leaf("CHA", money(book.last - c->prevClear)),
+                              Node::leaf("HIGH", obMoney(book.high)), Node::leaf("LOW", obMoney(book.low)),
+                              Node::leaf("LAST", obMoney(book.last)), Node::leaf("CHA", obMoney(book.last - c->prevClear)),
                               Node::of("BSL", std::move(levels))}))
         .reply();
   });
@@ -317,21 +317,21 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     return Envelope::ok(kName)
         .fields({{"FI", "1001"},
                  {"FN", "演示交易商"},
-                 {"IF", money(60300)},
-                 {"CM", money(10000)},
-                 {"CF", money(-300)},
-                 {"RM", money(m.margin)},
-                 {"OR_F", money(m.held)},
+                 {"IF", obMoney(60300)},
+                 {"CM", obMoney(10000)},
+                 {"CF", obMoney(-300)},
+                 {"RM", obMoney(m.margin)},
+                 {"OR_F", obMoney(m.held)},
                  {"OT_F", "0.00"},
-                 {"UF", money(m.usable)},
-                 {"FEE", money(account.fee)},
-                 {"PL", money(account.closeProfit)},
-                 {"EQT", money(m.equity)},
+                 {"UF", obMoney(m.usable)},
+                 {"FEE", obMoney(account.fee)},
+                 {"PL", obMoney(account.closeProfit)},
+                 {"EQT", obMoney(m.equity)},
                  {"IOF", "0.00"},
-                 {"HPF", money(m.floating)},
+                 {"HPF", obMoney(m.floating)},
                  {"OC", "0.00"},
                  {"PGF", "0.00"},
-                 {"RF", money(m.floating + 300)}})
+                 {"RF", obMoney(m.floating + 300)}})
         .reply();
   });
 
@@ -365,18 +365,18 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                                (sellAverage - last) * static_cast<double>(sold)) *
                               c.tradeUnit;
       reply.row(Fields{{"CO_I", c.commodityID},
-                       {"BU_H", integer(bought)},
-                       {"SE_H", integer(sold)},
-                       {"B_V_H", integer(self->closableLocked(account, c.commodityID, true, std::nullopt))},
-                       {"S_V_H", integer(self->closableLocked(account, c.commodityID, false, std::nullopt))},
-                       {"BU_A", money(buyAverage)},
-                       {"SE_A", money(sellAverage)},
+                       {"BU_H", obInteger(bought)},
+                       {"SE_H", obInteger(sold)},
+                       {"B_V_H", obInteger(self->closableLocked(account, c.commodityID, true, std::nullopt))},
+                       {"S_V_H", obInteger(self->closableLocked(account, c.commodityID, false, std::nullopt))},
+                       {"BU_A", obMoney(buyAverage)},
+                       {"SE_A", obMoney(sellAverage)},
                        {"GO_Q", "0"},
-                       {"FL_P", money(floating)},
-                       {"MAR", money(marginOf(c, true, buyAverage, bought) + marginOf(c, false, sellAverage, sold))},
-                       {"NP_PF", money(floating)}});
+                       {"FL_P", obMoney(floating)},
+                       {"MAR", obMoney(marginOf(c, true, buyAverage, bought) + marginOf(c, false, sellAverage, sold))},
+                       {"NP_PF", obMoney(floating)}});
     }
-    reply.field("TTLREC", integer(rows));
+    reply.field("TTLREC", obInteger(rows));
     if (rows == 0) reply.list();
     return reply.reply();
   });
@@ -398,15 +398,15 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
       ++rows;
       reply.row(Fields{{"CO_I", lot.commodityID},
                        {"BS", lot.buy ? "1" : "2"},
-                       {"PRC", money(lot.price)},
-                       {"QTY", integer(lot.quantity)},
+                       {"PRC", obMoney(lot.price)},
+                       {"QTY", obInteger(lot.quantity)},
                        {"GO_Q", "0"},
-                       {"MAR", money(marginOf(*c, lot.buy, lot.price, lot.quantity))},
+                       {"MAR", obMoney(marginOf(*c, lot.buy, lot.price, lot.quantity))},
                        {"DEADLINE", c->settleDate},
                        {"REMAINDAY", "--"},
                        {"HOLDDATE", lot.date}});
     }
-    reply.field("TTLREC", integer(rows));
+    reply.field("TTLREC", obInteger(rows));
     if (rows == 0) reply.list();
     return reply.reply();
   });
@@ -420,10 +420,10 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     const std::string type = request.element("S_B").value_or("");
     const std::string priceText = request.element("PRICE").value_or("");
     const OrderBookDemoCommodity* c = self->commodityOf(id);
-    if (!c) return refuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在");
-    if (side != "1" && side != "2") return refuse(kName, orderbook_codes::kBadField, "B_S格式错误");
-    if (type != "1" && type != "2") return refuse(kName, orderbook_codes::kBadField, "S_B格式错误");
-    if (!isDecimal(priceText)) return refuse(kName, orderbook_codes::kBadField, "PRICE格式错误");
+    if (!c) return obRefuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在");
+    if (side != "1" && side != "2") return obRefuse(kName, orderbook_codes::kBadField, "B_S格式错误");
+    if (type != "1" && type != "2") return obRefuse(kName, orderbook_codes::kBadField, "S_B格式错误");
+    if (!obDecimal(priceText)) return obRefuse(kName, orderbook_codes::kBadField, "PRICE格式错误");
     const double price = platform::numtext::doubleValue(priceText);
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
@@ -437,7 +437,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
       if (perStep > 0 && usable > 0)
         quantity = static_cast<std::int64_t>(std::floor(usable / perStep)) * c->spreadQuantity;
     }
-    return Envelope::ok(kName).field("QUANTITY", integer(quantity)).reply();
+    return Envelope::ok(kName).field("QUANTITY", obInteger(quantity)).reply();
   });
 
   servlet.on("query_trade", [self, marketID, caller](const RecordedRequest& request) {
@@ -446,9 +446,9 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     if (!who.traderID) return *who.refusal;
     const std::string from = request.element("LAST_TRADE_ID").value_or("");
     const std::string count = request.element("RECCNT").value_or("");
-    if (!from.empty() && !isDigits(from)) return refuse(kName, orderbook_codes::kBadField, "LAST_TRADE_ID格式错误");
-    if (!isSigned(count) || platform::numtext::longLongValue(count) == 0)
-      return refuse(kName, orderbook_codes::kBadField, "RECCNT格式错误");
+    if (!from.empty() && !obDigits(from)) return obRefuse(kName, orderbook_codes::kBadField, "LAST_TRADE_ID格式错误");
+    if (!obSigned(count) || platform::numtext::longLongValue(count) == 0)
+      return obRefuse(kName, orderbook_codes::kBadField, "RECCNT格式错误");
     const std::int64_t last = platform::numtext::longLongValue(from);
     const std::int64_t wanted = platform::numtext::longLongValue(count);
     std::lock_guard lock(self->mutex_);
@@ -470,20 +470,20 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
         page.erase(page.begin() + limit, page.end());
     }
     Envelope reply = Envelope::ok(kName);
-    reply.field("TTLREC", integer(static_cast<std::int64_t>(page.size()))).field("REW", newer ? "1" : "0");
+    reply.field("TTLREC", obInteger(static_cast<std::int64_t>(page.size()))).field("REW", newer ? "1" : "0");
     for (const Trade* t : page)
-      reply.row(Fields{{"TR_N", integer(t->tradeNO)},
-                       {"OR_N", integer(t->orderNO)},
+      reply.row(Fields{{"TR_N", obInteger(t->tradeNO)},
+                       {"OR_N", obInteger(t->orderNO)},
                        {"TI", t->time},
                        {"TY", t->buy ? "1" : "2"},
                        {"SE_F", t->close ? "2" : "1"},
                        {"TR_I", *who.traderID},
                        {"CO_I", t->commodityID},
-                       {"PR", money(t->price)},
-                       {"QTY", integer(t->quantity)},
-                       {"O_PR", t->close ? money(t->price) : "0.00"},
-                       {"LIQPL", money(t->closeProfit)},
-                       {"COMM", money(t->fee)},
+                       {"PR", obMoney(t->price)},
+                       {"QTY", obInteger(t->quantity)},
+                       {"O_PR", t->close ? obMoney(t->price) : "0.00"},
+                       {"LIQPL", obMoney(t->closeProfit)},
+                       {"COMM", obMoney(t->fee)},
                        {"S_TR_N", "0"},
                        {"A_TR_N", "0"},
                        {"TR_T", "1"}});
@@ -493,25 +493,25 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
 
   installChangedList<Order>(servlet, marketID, "my_order_query", &Account::orders,
                             [](const Order& order, const std::string& trader) -> Row {
-                              return {{"OR_N", integer(order.orderNO)},
+                              return {{"OR_N", obInteger(order.orderNO)},
                                       {"TIME", order.time},
-                                      {"STA", integer(order.state)},
+                                      {"STA", obInteger(order.state)},
                                       {"TYPE", order.buy ? "1" : "2"},
                                       {"SE_F", order.close ? "2" : "1"},
                                       {"TR_I", trader},
                                       {"CO_I", order.commodityID},
-                                      {"PRI", money(order.price)},
-                                      {"QTY", integer(order.quantity)},
-                                      {"BAL", integer(order.balance)},
+                                      {"PRI", obMoney(order.price)},
+                                      {"QTY", obInteger(order.quantity)},
+                                      {"BAL", obInteger(order.balance)},
                                       {"L_P", order.closePrice},
                                       {"WD_T", order.withdrawTime},
                                       {"C_F", "0"}};
                             });
   installChangedList<ConditionOrder>(servlet, marketID, "conditionorder_query", &Account::conditionOrders,
                                      [](const ConditionOrder& order, const std::string&) -> Row {
-                                       return {{"OR_N", integer(order.orderNO)},
+                                       return {{"OR_N", obInteger(order.orderNO)},
                                                {"TIME", order.time},
-                                               {"STA", integer(order.state)},
+                                               {"STA", obInteger(order.state)},
                                                {"TYPE", order.buy ? "1" : "2"},
                                                {"SE_F", order.close ? "2" : "1"},
                                                {"CO_I", order.commodityID},
@@ -526,15 +526,15 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                                      });
   installChangedList<Declaration>(servlet, marketID, "delayorder_query", &Account::declarations,
                                   [](const Declaration& declaration, const std::string& trader) -> Row {
-                                    return {{"OR_N", integer(declaration.orderNO)},
+                                    return {{"OR_N", obInteger(declaration.orderNO)},
                                             {"TIME", declaration.time},
-                                            {"STA", integer(declaration.state)},
+                                            {"STA", obInteger(declaration.state)},
                                             {"TYPE", declaration.buy ? "1" : "2"},
                                             {"SE_F", declaration.type},
                                             {"TR_I", trader},
                                             {"CO_I", declaration.commodityID},
-                                            {"QTY", integer(declaration.quantity)},
-                                            {"NO_QTY", integer(declaration.state == 1 ? declaration.quantity : 0)}};
+                                            {"QTY", obInteger(declaration.quantity)},
+                                            {"NO_QTY", obInteger(declaration.state == 1 ? declaration.quantity : 0)}};
                                   });
 
   // Each commodity's open declarations, by side.
@@ -542,8 +542,8 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     constexpr const char* kName = "delay_hq";
     const auto who = caller.check(request, kName);
     if (!who.traderID) return *who.refusal;
-    const auto after = updateTimeOf(request);
-    if (!after) return refuse(kName, orderbook_codes::kBadField, "UT格式错误");
+    const auto after = obUpdateTime(request);
+    if (!after) return obRefuse(kName, orderbook_codes::kBadField, "UT格式错误");
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     Envelope reply = Envelope::ok(kName);
@@ -561,15 +561,15 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
             (declaration.buy ? bought : sold) += declaration.quantity;
       ++rows;
       reply.row(Fields{{"CO_I", c.commodityID},
-                       {"BQ", integer(bought)},
-                       {"SQ", integer(sold)},
-                       {"TTQ", integer(bought + sold)},
-                       {"TQ", integer(std::min(bought, sold))},
-                       {"PR", money(market.books[c.commodityID].last)},
-                       {"SQTY", integer(bought > sold ? bought - sold : sold - bought)},
+                       {"BQ", obInteger(bought)},
+                       {"SQ", obInteger(sold)},
+                       {"TTQ", obInteger(bought + sold)},
+                       {"TQ", obInteger(std::min(bought, sold))},
+                       {"PR", obMoney(market.books[c.commodityID].last)},
+                       {"SQTY", obInteger(bought > sold ? bought - sold : sold - bought)},
                        {"N_F", bought >= sold ? "0" : "1"}});
     }
-    reply.field("UT", integer(newest)).field("TTLREC", integer(rows));
+    reply.field("UT", obInteger(newest)).field("TTLREC", obInteger(rows));
     if (rows == 0) reply.list();
     return reply.reply();
   });
@@ -580,7 +580,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     if (!who.traderID) return *who.refusal;
     const std::string id = request.element("C_I").value_or("");
     const OrderBookDemoCommodity* c = self->commodityOf(id);
-    if (!c) return refuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在");
+    if (!c) return obRefuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在");
     return Envelope::ok(kName).field("STA", c->declaredAtOnce ? "0" : "1").reply();
   });
 }
@@ -603,12 +603,12 @@ void OrderBookTradingServers::installChangedList(Servlet& servlet, const std::st
                                                  std::map<std::int64_t, Item> Account::*list,
                                                  std::function<Row(const Item&, const std::string&)> row) {
   auto self = shared_from_this();
-  const Caller caller{sessions_, marketID};
+  const ObCaller caller{sessions_, marketID};
   servlet.on(name, [self, marketID, caller, name, list, row](const RecordedRequest& request) {
     const auto who = caller.check(request, name);
     if (!who.traderID) return *who.refusal;
-    const auto after = updateTimeOf(request);
-    if (!after) return refuse(name, orderbook_codes::kBadField, "UT格式错误");
+    const auto after = obUpdateTime(request);
+    if (!after) return obRefuse(name, orderbook_codes::kBadField, "UT格式错误");
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     const Account& account = self->accountLocked(market, *who.traderID);
@@ -621,7 +621,7 @@ void OrderBookTradingServers::installChangedList(Servlet& servlet, const std::st
       ++rows;
       reply.row(row(item->second, *who.traderID));
     }
-    reply.field("UT", integer(newest)).field("TTLREC", integer(rows));
+    reply.field("UT", obInteger(newest)).field("TTLREC", obInteger(rows));
     if (rows == 0) reply.list();
     return reply.reply();
   });
