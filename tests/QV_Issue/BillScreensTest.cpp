@@ -2,6 +2,8 @@
 // checks, the control loads, and the bill query and password screens against
 // the loopback bill server.
 #include <QImage>
+#include <fstream>
+#include <sstream>
 
 #include "IssueTestSupport.h"
 #include "QV_Issue/Controller/Issue_BillList.h"
@@ -10,6 +12,7 @@
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Controller/Issue_SetBillPasswordViewController.h"
 #include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
+#include "HttpTrade/Log/VelkLog.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "support/Artifacts.h"
@@ -63,7 +66,7 @@ TEST(IssueBillList, ControlsAndHeightOfAnUnfoldedBill) {
   }
   Issue_BillControlStatusResultVO reply;
   reply.status = "1,,2,";
-  EXPECT_EQ(reply.controlCodes(), (std::vector<std::string>{"1", "2"})) << "empty parts make no button";
+  EXPECT_EQ(reply.controlCodes(), (std::vector<std::string>{"1", "", "2", ""})) << "empty parts stay";
   EXPECT_EQ(Issue_SelectItemsUtil::getBillControlsDictionary().at("8").name, "选号信息");
 }
 
@@ -288,9 +291,31 @@ TEST_F(IssueBillScreens, ReappearingReloadsAfterTwentyOneSecondsOrABillNotificat
   navigation->pushViewController(other, false);
   testsupport::ui::settle();
   platform::NotificationCenter::defaultCenter().post(kIssue_BillStatusNotification);
+  VelkLog::flush();
+  std::ifstream log(VelkLog::fileLogger().filePath());
+  std::stringstream logged;
+  logged << log.rdbuf();
+  EXPECT_NE(logged.str().find("提货单通知{name = Issue_broadcast_bill_status; object = (null)}"), std::string::npos)
+      << "the log line carries the notification";
   navigation->popViewController(false);
   testsupport::ui::settle();
   EXPECT_TRUE(testsupport::pumpUntil([&] { return loads() == 3u; }));
+}
+
+TEST_F(IssueBillScreens, AnEmptyPartOfTheServersListMakesABlankButton) {
+  server.servlet(kServlet).reply("bill_control_stauts",
+                                 sim::Envelope::ok("bill_control_stauts").field("STATUS", "1,,3").reply());
+  auto query = showQuery();
+  unfold(*query, 1, 3);
+  EXPECT_EQ(controls(*query), (std::vector<QString>{"注销", "", "自提"}));
+  auto* cell = query->tableView()->cellForRowAtIndexPath({1, 0});
+  ASSERT_TRUE(cell);
+  auto* blank = cell->findChild<platform::ui::Button*>(QStringLiteral("billControl"));
+  ASSERT_TRUE(blank);
+  EXPECT_TRUE(blank->image().isNull());
+  EXPECT_EQ(blank->findChild<QLabel*>(QStringLiteral("billControlTitle"))->text(), QString());
+  testsupport::ui::tap(blank);
+  EXPECT_TRUE(testsupport::ui::alertMessage(window).isEmpty()) << "a blank control does nothing";
 }
 
 TEST_F(IssueBillScreens, PasswordSetOnceAndTheScreenReturns) {

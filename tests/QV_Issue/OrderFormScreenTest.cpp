@@ -55,6 +55,12 @@ TEST_F(IssueOrderForm, ChecksRunBeforeAnythingIsSent) {
   screen->orderSubmitClicked();
   EXPECT_EQ(ui::alertMessage(window), "价格输入有误，请输入涨跌停板范围内的价格");
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  // A code the market does not list has no limits: the price check refuses it.
+  screen->setCommondityID("Z99");
+  screen->priceTF()->setText("5790");
+  screen->orderSubmitClicked();
+  EXPECT_EQ(ui::alertMessage(window), "价格输入有误，请输入涨跌停板范围内的价格");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   EXPECT_TRUE(server.requestsNamed("order_submit").empty());
 }
 

@@ -45,11 +45,10 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
-// Steps from the launch to the trading home page of the demo trader
-// 100100001 of market 1001, logged on through the trade tab.
-inline nlohmann::json toTradingHome() {
-  return {waitFor("Framework_MainTabBarVC"),
-          {{"tapTab", 3}},
+// From the tab root: the trade tab, trader 100100001 of market 1001 logged
+// on, until the trading home page shows the trader's capital.
+inline std::vector<nlohmann::json> logDemoTraderOn() {
+  return {{{"tapTab", 3}},
           waitFor("TradeManager_LogonListVC"),
           {{"tap", "addTrader"}},
           waitFor("TradeManager_SelectMarketLogonVC"),
@@ -60,6 +59,13 @@ inline nlohmann::json toTradingHome() {
           {{"tap", "logonBtn"}},
           waitFor("TradeManager_TradeMainPageVC"),
           {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+}
+
+// Steps from the launch to the trading home page of trader 100100001.
+inline nlohmann::json toTradingHome() {
+  nlohmann::json steps = nlohmann::json::array({waitFor("Framework_MainTabBarVC")});
+  for (nlohmann::json& step : logDemoTraderOn()) steps.push_back(std::move(step));
+  return steps;
 }
 
 // Past the introduction pages, optionally with a remembered logon.

@@ -49,16 +49,20 @@ void TradeKit_setSideMarker(platform::ui::TableViewCell* cell, bool isBuy) {
 
 std::vector<platform::ObserverToken> TradeKit_observeForRefresh(std::initializer_list<const char*> names,
                                                                 TradeKit_RefreshRule& rule, std::weak_ptr<bool> alive,
-                                                                std::function<void()> reload) {
+                                                                std::function<void()> reload, const char* logHead) {
   std::vector<platform::ObserverToken> tokens;
   auto& centre = platform::NotificationCenter::defaultCenter();
   for (const char* name : names)
-    tokens.push_back(centre.addObserver(name, [&rule, alive, reload](const platform::Notification& note) {
+    tokens.push_back(centre.addObserver(name, [&rule, alive, reload, logHead](const platform::Notification& note) {
       // Any thread: only the flag (atomic) is touched here; the screen's
       // liveness is read on the main queue.
       if (alive.expired()) return;
       rule.setRefreshFlag();
-      VLOG_INFO("%s状态变化通知", note.name.c_str());
+      const std::string described = platform::describe(note);
+      if (logHead)
+        VLOG_INFO("%s%s", logHead, described.c_str());
+      else
+        VLOG_INFO("%s状态变化通知%s", note.name.c_str(), described.c_str());
       if (!reload) return;
       platform::dispatch::mainQueue().async([alive, reload] {
         const auto still = alive.lock();

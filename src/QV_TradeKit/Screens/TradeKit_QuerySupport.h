@@ -56,11 +56,14 @@ void TradeKit_sendQuery(const TradeKit_ErrorTool& errors, const std::shared_ptr<
 }
 
 // Observes the notifications `names` (posted on any thread): each sets
-// `rule`'s flag, logs, and when `reload` is given schedules it on the main
-// queue while `alive` holds. The tokens end the observation.
+// `rule`'s flag, logs "<name>状态变化通知<the notification>" (or
+// "<logHead><the notification>" when `logHead` is given), and when `reload`
+// is given schedules it on the main queue while `alive` holds. The tokens end
+// the observation.
 std::vector<platform::ObserverToken> TradeKit_observeForRefresh(std::initializer_list<const char*> names,
                                                                 TradeKit_RefreshRule& rule, std::weak_ptr<bool> alive,
-                                                                std::function<void()> reload);
+                                                                std::function<void()> reload,
+                                                                const char* logHead = nullptr);
 
 // The buy/sell filter of a list screen: the module's "all", "buy", "sell"
 // in a drop-down opened by a funnel button of the navigation bar, whose
