@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 #include "support/RecordingTradeManagerBridge.h"
+#include "support/TradingModuleFixture.h"
 #include "support/UiTest.h"
 #include "trade/OrderBookTradingServer.h"
 #include "trade/TradingServers.h"
@@ -36,16 +37,10 @@ inline constexpr const char* kTrader = "100100001";
 inline constexpr const char* kDay = "20240102";
 inline constexpr const char* kServlet = "/trade/1001/4";
 
-class TimebargainFixture : public ::testing::Test {
+class TimebargainFixture : public testsupport::TradingModuleFixture {
  protected:
   void SetUp() override {
-    platform::Clock::setDefaultClock(clock);
-    VELKUtilLocalNotification::setDesktopServiceEnabled(false);
-    VELKUtilLocalNotification::setBannerSink([this](const VELKLocalNotification& note) {
-      std::lock_guard lock(notesMutex);
-      notes.push_back(note);
-    });
-    std::filesystem::remove_all(platform::paths::buffer());
+    TradingModuleFixture::SetUp();
     std::filesystem::remove(Timebargain_MemoryData::historyPathOf(kMarket, kTrader));
     // Each test starts as a first logon: no broadcast position, no update times.
     const auto defaults = platform::UserDefaults::standard();
@@ -54,29 +49,17 @@ class TimebargainFixture : public ::testing::Test {
                             Timebargain_Module::kDelayOrderLastUpdateTimeKey})
       for (const char* trader : {kTrader, "100100002"})
         defaults->remove(TradeKit_BufferFiles::ownerKey(key, {"4", kMarket, trader}));
-    server.start();
-    HttpTradeSettings settings = HttpTradeSettings::current();
-    settings.probeURL = server.probeURL();
-    settings.probeTimeoutSeconds = 2;
-    settings.defaultTimeoutSeconds = 5;
-    HttpTradeSettings::set(settings);
     sim::OrderBookDemo demo;
     demo.tradeDay = kDay;
     demo.currentDate = "2024-01-02";
     orderBook = std::make_shared<sim::OrderBookTradingServers>(trading, demo);
     orderBook->install(server.servlet(kServlet), kMarket);
     session = *trading->openSession(kMarket, kTrader, "4");
-    window.setRootViewController(std::make_shared<platform::ui::ViewController>());
-    window.makeKeyAndVisible();
   }
   void TearDown() override {
     endState();
     QV_TimebargainSelectItemsUtil::dispose();
-    server.stop();
-    HttpTradeSettings::reset();
-    VELKUtilLocalNotification::setBannerSink({});
-    platform::Clock::setDefaultClock(nullptr);
-    testsupport::ui::settle();
+    TradingModuleFixture::TearDown();
   }
 
   // A fresh state for the demo trader (or `traderID` with `sessionID`), not loaded.
@@ -102,37 +85,13 @@ class TimebargainFixture : public ::testing::Test {
     live->dispose();
     if (poll) poll->join();
   }
-  // One tick of the polls; waits until `sleepers` polls sleep again.
-  void tick(std::size_t sleepers = 1) {
-    clock->advance(TradeKit_TickThread::kTick);
-    ASSERT_TRUE(clock->waitForSleepers(sleepers));
-  }
-  std::vector<sim::RecordedRequest> polls(const char* name = "sys_time_query", const char* logon = "0") const {
-    std::vector<sim::RecordedRequest> out;
-    for (const auto& request : server.requestsNamed(name))
-      if (!logon || request.element("CU_LG") == logon) out.push_back(request);
-    return out;
-  }
-  std::vector<VELKLocalNotification> notifications() {
-    testsupport::ui::settle();
-    std::lock_guard lock(notesMutex);
-    return notes;
-  }
   std::filesystem::path dayFile(const char* kind, const std::string& traderID = kTrader,
                                 const std::string& day = kDay) const {
     return *Timebargain_MemoryData::bufferFiles().fileOf({"4", kMarket, traderID}, kind, day);
   }
 
-  std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-  sim::LoopbackServer server;
-  std::shared_ptr<sim::TradingServers> trading = std::make_shared<sim::TradingServers>();
   std::shared_ptr<sim::OrderBookTradingServers> orderBook;
   std::int64_t session = 0;
-  std::shared_ptr<testsupport::RecordingTradeManagerBridge> bridge =
-      std::make_shared<testsupport::RecordingTradeManagerBridge>();
-  platform::ui::Window window;
-  std::mutex notesMutex;
-  std::vector<VELKLocalNotification> notes;
 };
 
 // Rows with these numbers (the key field set, the rest empty).

@@ -87,14 +87,7 @@ TEST_F(IssueModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   startOperator({"--refuse", "sys_time_query=交易系统结算中"});
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string alertShot = artifact("refused-alert.png").string();
-  json steps = e2e::toTradingHome();
-  for (json step : json::array({{{"tap", "issueTradeButton0"}},
-                                {{"waitForText", "alertMessage"}, {"pattern", "交易系统结算中"}, {"timeoutMs", 30000}},
-                                {{"screenshot", alertShot}},
-                                {{"tap", "alertAction1"}},
-                                {{"reportScreen", true}},
-                                {{"quit", 0}}}))
-    steps.push_back(step);
+  const json steps = e2e::refusedSetUpSteps("issueTradeButton0", "交易系统结算中", alertShot);
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   const auto report = reportLines(client);
