@@ -70,6 +70,7 @@
 #include "mall/MallServer.h"
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
+#include "trade/OrderBookTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/CommentServlet.h"
@@ -424,11 +425,13 @@ int main(int argc, char** argv) {
     // The issue servers keep each trader's funds, holdings and trades.
     const auto issue = std::make_shared<sim::IssueTradingServers>(trading);
     sim::installIssueTradingServers(web, demo, issue);
+    // The time-bargain servers keep each trader's money, holdings, orders and declarations.
+    const auto timeBargain = std::make_shared<sim::OrderBookTradingServers>(trading);
+    sim::installOrderBookTradingServers(web, demo, timeBargain);
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
         if (mode == "3") sim::installQuoteAccountDefaults(servlet);
-        else if (mode == "4") sim::installTimebargainAccountDefaults(servlet);
         else if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
         for (const auto& [name, message] : arguments.refusals)
           servlet.reply(name, sim::Envelope(name).retcode(-1).message(message).reply());
