@@ -130,6 +130,10 @@ class DataInputStream {
   std::optional<std::string> readUTF();
 
   bool truncated() const { return truncated_; }
+  // Bytes the source still holds, or -1 when it cannot tell (a socket): a
+  // reader checks a count of records off the wire against it before it
+  // allocates for them.
+  std::int64_t available() const { return source_.available(); }
 
  private:
   bool readExact(void* buffer, std::size_t length);
