@@ -7,6 +7,7 @@
 #include "QV_Quote/Entry/Quote_EntryStandInVC.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
+#include "QV_Quote/Tools/Quote_SelectItemsTool.h"
 #include "QV_TradeKit/TradeKit_SetUp.h"
 #include "platform/foundation/NumberText.h"
 
@@ -85,5 +86,6 @@ bool QuoteTrade::isLogonAgainWithRetCode(std::int64_t retCode) {
 
 void QuoteTrade::logout() {
   if (const auto state = Quote_MemoryData::current()) state->dispose();
+  Quote_SelectItemsTool::dispose();
   Quote_ProcessErrorTool::dispose();
 }

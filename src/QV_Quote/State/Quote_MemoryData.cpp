@@ -9,6 +9,7 @@
 #include "QV_Quote/Thread/Quote_binaryQuotationThread.h"
 #include "QV_Quote/Thread/Quote_binarySysTimeThread.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
+#include "QV_Quote/Tools/Quote_SelectItemsTool.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "util/Exception/VelkExceptions.h"
@@ -195,6 +196,7 @@ void Quote_MemoryData::initData() {
   lastBroadcastID_.set(loaded.lastBroadcastID);
   history_.set(std::move(loaded.history));
   loaded_.store(true);
+  Quote_SelectItemsTool::initialize();
   if (loaded.day && TradeKit_BufferFiles::isPlainDay(*loaded.day)) bufferFiles().deleteOtherDays(*loaded.day);
 
   // A poll that runs goes on (a reload for a new trade day runs on the
