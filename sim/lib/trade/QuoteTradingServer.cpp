@@ -107,8 +107,8 @@ QuoteTradingServers::Account& QuoteTradingServers::accountLocked(Market& market,
   auto [found, made] = market.accounts.try_emplace(traderID);
   Account& account = found->second;
   if (!made) return account;
-  account.initFund = 1000000;
-  account.inOutFund = 50000;
+  account.initFund = demo_.initialFund;
+  account.inOutFund = demo_.paidIn;
   if (!demo_.seedDemoTrader || market.marketID != "1001" || traderID != "100100001") return account;
   // Two positions opened earlier today, the first with a stop loss, and a
   // limit buy resting below the market.

@@ -116,7 +116,10 @@ struct QuoteTradingDemo {
   // The counterparty member.
   std::string memberID = "M0001";
   std::string memberName = "演示做市会员";
-  // Seeds the demo trader of market "1001" (funds, positions, trades, an order).
+  // Every trader's funds at start (initial funds, paid in).
+  double initialFund = 1000000;
+  double paidIn = 50000;
+  // Seeds the demo trader of market "1001" (positions, trades, an order).
   bool seedDemoTrader = true;
 };
 
