@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
-#include "QV_Quote/State/Quote_QuotationMap.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_QuotationMap.h"
 #include "util/DataStream/DataStream.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -3,7 +3,7 @@
 // deviation, limit orders that rest until the quote crosses them, withdrawals,
 // stops, the order and trade queries and the empty lists.
 #include "HttpTrade/Communicate/HttpTrade.h"
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 #include "QV_Quote/Records/Quote_OrderRecords.h"
 #include "QV_TradeKit/Records/TradeKit_Exchange.h"
 #include "QuoteTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include "HttpTrade/Log/Secrets.h"
 #include "QV_Quote/Records/Quote_AccountRecords.h"
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 #include "QV_Quote/Records/Quote_CommodityRecords.h"
 #include "QV_Quote/Records/Quote_OrderRecords.h"
 #include "QV_Quote/Records/Quote_QueryRecords.h"

@@ -45,6 +45,26 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
+// Steps from the launch to the trading home page of `trader` (password
+// "111111") at the market found by `search` and named `market`, its funds shown.
+inline nlohmann::json toTradingHomeOf(const std::string& search, const std::string& market,
+                                      const std::string& trader) {
+  return {waitFor("Framework_MainTabBarVC"),
+          {{"tapTab", 3}},
+          waitFor("TradeManager_LogonListVC"),
+          {{"tap", "addTrader"}},
+          waitFor("TradeManager_SelectMarketLogonVC"),
+          {{"fill", "selectMarketTF"}, {"text", search}},
+          {{"tapRow", market}, {"timeoutMs", 30000}},
+          {{"fill", "traderIDTF"}, {"text", trader}},
+          {{"fill", "traderPWTF"}, {"text", "111111"}},
+          {{"tap", "logonBtn"}},
+          waitFor("TradeManager_TradeMainPageVC"),
+          {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+}
+// The demo trader 100100001 of market 1001.
+inline nlohmann::json toTradingHome() { return toTradingHomeOf("华东", "华东商品现货市场", "100100001"); }
+
 // Past the introduction pages, optionally with a remembered logon.
 inline void seedReturningUser(platform::UserDefaults& defaults, const std::optional<std::string>& pinsCode) {
   defaults.setBool(Framework_NSUserDefaultsTools::kFirstLoadKey, false);

@@ -29,21 +29,6 @@ using nlohmann::json;
 
 class IssueModuleTest : public e2e::E2eFixture {
  protected:
-  // Steps from the launch to the trading home page of trader 100100001.
-  static json toTradingHome() {
-    return {waitFor("Framework_MainTabBarVC"),
-            {{"tapTab", 3}},
-            waitFor("TradeManager_LogonListVC"),
-            {{"tap", "addTrader"}},
-            waitFor("TradeManager_SelectMarketLogonVC"),
-            {{"fill", "selectMarketTF"}, {"text", "华东"}},
-            {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-            {{"fill", "traderIDTF"}, {"text", "100100001"}},
-            {{"fill", "traderPWTF"}, {"text", "111111"}},
-            {{"tap", "logonBtn"}},
-            waitFor("TradeManager_TradeMainPageVC"),
-            {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
-  }
   std::size_t issueRequests(const std::string& name) const {
     const auto log = requestLog();
     return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
@@ -62,7 +47,7 @@ TEST_F(IssueModuleTest, BuyKeyOpensTheTradeHubWhosePollEndsWithTheSession) {
   const auto polled = artifact("polled.flag");
   const auto done = artifact("done.flag");
   const std::string hubShot = artifact("trade-hub.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"tap", "issueTradeButton0"}},
                                 waitFor("Issue_TradeMainViewController"),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
@@ -102,7 +87,7 @@ TEST_F(IssueModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   startOperator({"--refuse", "sys_time_query=交易系统结算中"});
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string alertShot = artifact("refused-alert.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"tap", "issueTradeButton0"}},
                                 {{"waitForText", "alertMessage"}, {"pattern", "交易系统结算中"}, {"timeoutMs", 30000}},
                                 {{"screenshot", alertShot}},
@@ -129,7 +114,7 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
   const std::string filledShot = artifact("bought-at-ask.png").string();
   const std::string holdingShot = artifact("holdings.png").string();
   const std::string fundsShot = artifact("firm-funds.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"tap", "issueTradeButton0"}},
                                 waitFor("Issue_TradeMainViewController"),
                                 {{"fill", "commodityIDTF"}, {"text", "0101"}},

@@ -27,21 +27,6 @@ using nlohmann::json;
 
 class QuoteModuleTest : public e2e::E2eFixture {
  protected:
-  // Steps from the launch to the trading home page of trader 100100001.
-  static json toTradingHome() {
-    return {waitFor("Framework_MainTabBarVC"),
-            {{"tapTab", 3}},
-            waitFor("TradeManager_LogonListVC"),
-            {{"tap", "addTrader"}},
-            waitFor("TradeManager_SelectMarketLogonVC"),
-            {{"fill", "selectMarketTF"}, {"text", "华东"}},
-            {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-            {{"fill", "traderIDTF"}, {"text", "100100001"}},
-            {{"fill", "traderPWTF"}, {"text", "111111"}},
-            {{"tap", "logonBtn"}},
-            waitFor("TradeManager_TradeMainPageVC"),
-            {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
-  }
   // Requests on the quote servlet of market 1001 whose log line ends with `what`
   // ("commodity_query", "binary 16").
   std::size_t quoteRequests(const std::string& what) const {
@@ -61,7 +46,7 @@ TEST_F(QuoteModuleTest, QuotePanelOpensTheMainScreenWhosePollsEndWithTheSession)
   const auto done = artifact("done.flag");
   const std::string homeShot = artifact("trading-home.png").string();
   const std::string mainShot = artifact("quote-main.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"screenshot", homeShot}},
                                 {{"tap", "quoteButton0"}},
                                 waitFor("Quote_EntryStandInVC"),
@@ -110,7 +95,7 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   startOperator({"--refuse", "commodity_query=报价系统维护中"});
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string alertShot = artifact("refused-alert.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"tap", "quoteButton0"}},
                                 {{"waitForText", "alertMessage"}, {"pattern", "报价系统维护中"}, {"timeoutMs", 30000}},
                                 {{"screenshot", alertShot}},

@@ -29,6 +29,16 @@ std::optional<Reply> quoteSimPriceRefusal(const char* name, const char* tag, con
   return std::nullopt;
 }
 
+// STOP_LOSS and STOP_PROFIT of a request: "0" none, else prices on the step.
+std::optional<Reply> quoteSimStopsRefusal(const char* name, const RecordedRequest& request, double step,
+                                          double& stopLoss, double& stopProfit) {
+  if (auto refused = quoteSimPriceRefusal(name, "STOP_LOSS", request.element("STOP_LOSS").value_or(""), step, true,
+                                          stopLoss))
+    return refused;
+  return quoteSimPriceRefusal(name, "STOP_PROFIT", request.element("STOP_PROFIT").value_or(""), step, true,
+                              stopProfit);
+}
+
 }  // namespace
 
 void QuoteTradingServers::installChanges(Servlet& servlet, const std::string& marketID) {
@@ -133,12 +143,7 @@ void QuoteTradingServers::installChanges(Servlet& servlet, const std::string& ma
     const double step = c.demo.spread;
     if (auto refused = quoteSimPriceRefusal(kName, "PRICE", request.element("PRICE").value_or(""), step, false, price))
       return *refused;
-    if (auto refused =
-            quoteSimPriceRefusal(kName, "STOP_LOSS", request.element("STOP_LOSS").value_or(""), step, true, stopLoss))
-      return *refused;
-    if (auto refused = quoteSimPriceRefusal(kName, "STOP_PROFIT", request.element("STOP_PROFIT").value_or(""), step,
-                                            true, stopProfit))
-      return *refused;
+    if (auto refused = quoteSimStopsRefusal(kName, request, step, stopLoss, stopProfit)) return *refused;
     Order order{market.nextNumber++, quoteSimNow("%H:%M:%S"), 1, change.buy, 1, 2, c.demo.commodityID, price,
                 change.quantity};
     order.frozenMargin = quoteSimMargin(c.demo, price, change.quantity);
@@ -192,12 +197,7 @@ void QuoteTradingServers::installChanges(Servlet& servlet, const std::string& ma
     const double step = market.find(position->commodityID)->demo.spread;
     double stopLoss = 0;
     double stopProfit = 0;
-    if (auto refused =
-            quoteSimPriceRefusal(kName, "STOP_LOSS", request.element("STOP_LOSS").value_or(""), step, true, stopLoss))
-      return *refused;
-    if (auto refused = quoteSimPriceRefusal(kName, "STOP_PROFIT", request.element("STOP_PROFIT").value_or(""), step,
-                                            true, stopProfit))
-      return *refused;
+    if (auto refused = quoteSimStopsRefusal(kName, request, step, stopLoss, stopProfit)) return *refused;
     position->stopLoss = stopLoss;
     position->stopProfit = stopProfit;
     return Envelope::ok(kName, "设置成功").reply();

@@ -127,9 +127,7 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
       sum.quantity += p.quantity;
       sum.cost += p.price * static_cast<double>(p.quantity);
       sum.margin += quoteSimMargin(c->demo, p.price, p.quantity);
-      const double closing = p.buy ? c->sellPrice() : c->buyPrice();
-      sum.floating += (p.buy ? closing - p.price : p.price - closing) * c->demo.contractSize *
-                      static_cast<double>(p.quantity);
+      sum.floating += floatingOf(*c, p);
     }
     if (sums.empty()) return quoteSimRefuse(kName, quote_codes::kNothingToList, "没有持仓");
     Envelope reply = Envelope::ok(kName);
@@ -157,14 +155,11 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
       const Commodity* c = market.find(p.commodityID);
       if (!c || p.quantity <= 0 || (!wanted.empty() && p.commodityID != wanted)) continue;
       ++rows;
-      const double closing = p.buy ? c->sellPrice() : c->buyPrice();
-      const double floating =
-          (p.buy ? closing - p.price : p.price - closing) * c->demo.contractSize * static_cast<double>(p.quantity);
       reply.row(Fields{{"H_ID", quoteSimInteger(p.holdingID)}, {"T_N", quoteSimInteger(p.tradeNO)},
                        {"CO_I", p.commodityID}, {"TY", p.buy ? "1" : "2"}, {"O_QTY", quoteSimInteger(p.openQuantity)},
                        {"C_QTY", quoteSimInteger(p.quantity)}, {"PR", quoteSimMoney(p.price)},
                        {"H_P", quoteSimMoney(p.price)}, {"OR_T", self->tradeDayLocked(market) + " " + p.orderTime},
-                       {"FL_P", quoteSimMoney(floating)}, {"MAR", quoteSimMoney(quoteSimMargin(c->demo, p.price, p.quantity))},
+                       {"FL_P", quoteSimMoney(floatingOf(*c, p))}, {"MAR", quoteSimMoney(quoteSimMargin(c->demo, p.price, p.quantity))},
                        {"COMM", "0.00"}, {"STOP_LOSS", quoteSimMoney(p.stopLoss)},
                        {"STOP_PROFIT", quoteSimMoney(p.stopProfit)}, {"OTHER_ID", self->demo_.memberID}, {"CO_ID", ""}});
     }

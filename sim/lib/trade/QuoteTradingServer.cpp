@@ -132,15 +132,19 @@ QuoteTradingServers::Account& QuoteTradingServers::accountLocked(Market& market,
   return account;
 }
 
+double QuoteTradingServers::floatingOf(const Commodity& commodity, const Position& position) {
+  const double closing = position.buy ? commodity.sellPrice() : commodity.buyPrice();
+  return (position.buy ? closing - position.price : position.price - closing) * commodity.demo.contractSize *
+         static_cast<double>(position.quantity);
+}
+
 QuoteTradingServers::Funds QuoteTradingServers::fundsLocked(const Market& market, const Account& account) const {
   Funds funds;
   for (const Position& p : account.positions) {
     const Commodity* c = market.find(p.commodityID);
     if (!c || p.quantity <= 0) continue;
     funds.margin += quoteSimMargin(c->demo, p.price, p.quantity);
-    const double closing = p.buy ? c->sellPrice() : c->buyPrice();
-    funds.floating += (p.buy ? closing - p.price : p.price - closing) * c->demo.contractSize *
-                      static_cast<double>(p.quantity);
+    funds.floating += floatingOf(*c, p);
   }
   for (const auto& [number, order] : account.orders) {
     funds.frozenMargin += order.frozenMargin;

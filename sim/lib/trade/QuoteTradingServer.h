@@ -167,6 +167,9 @@ class QuoteTradingServers : public std::enable_shared_from_this<QuoteTradingServ
     double buyPrice() const { return cur + demo.spread; }
     double sellPrice() const { return cur - demo.spread; }
   };
+  struct Position;
+  // What closing `position` at the commodity's quote now would gain or lose.
+  static double floatingOf(const Commodity& commodity, const Position& position);
   struct Position {
     std::int64_t holdingID = 0;
     std::int64_t tradeNO = 0;

@@ -38,21 +38,12 @@ bool QuoteTrade::isAllowLogin(const TraderVO& trader, const SharedText& communic
                               std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   std::weak_ptr<ProtocolTradeManagerCommunicate> bridge = tradeManageCommunicate;
   const auto load = [&] {
-    const bool hadSession = Quote_MemoryData::current() != nullptr;
-    const auto state = Quote_MemoryData::GetInstance();
-    TradeKit_ModuleState::SessionSnapshot earlier = state->sessionSnapshot();
-    state->setTrader(*trader.marketID, trader.marketName.value_or(""), *trader.traderID,
-                     platform::numtext::longLongValue(*trader.sessionID), *communicateURL, bridge);
-    try {
-      state->initData();
-    } catch (...) {
-      // The earlier session goes on as it was; a state made for this try goes.
-      if (hadSession)
-        state->restoreSession(std::move(earlier));
-      else
-        state->dispose();
-      throw;
-    }
+    TradeKit_loadSession<Quote_MemoryData>(
+        [&](Quote_MemoryData& state) {
+          state.setTrader(*trader.marketID, trader.marketName.value_or(""), *trader.traderID,
+                          platform::numtext::longLongValue(*trader.sessionID), *communicateURL, bridge);
+        },
+        [](Quote_MemoryData& state) { state.dispose(); });
   };
   return TradeKit_SetUp{kBundleName, kLogName}.run(trader, communicateURL, bridge, load, [this] { logout(); });
 }

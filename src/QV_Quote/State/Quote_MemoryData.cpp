@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "HttpTrade/Log/VelkLog.h"
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 #include "QV_Quote/State/Quote_BinaryExchange.h"
 #include "QV_Quote/Thread/Quote_binaryQuotationThread.h"
 #include "QV_Quote/Thread/Quote_binarySysTimeThread.h"

@@ -14,7 +14,7 @@
 #include "QV_Quote/Records/Quote_AccountRecords.h"
 #include "QV_Quote/Records/Quote_CommodityRecords.h"
 #include "QV_Quote/Records/Quote_QueryRecords.h"
-#include "QV_Quote/State/Quote_QuotationMap.h"
+#include "QV_Quote/Quotations/Quote_QuotationMap.h"
 #include "QV_TradeKit/State/TradeKit_BufferFiles.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
 #include "QV_TradeKit/State/TradeKit_Locked.h"

@@ -1,6 +1,6 @@
 #include "QV_Quote/Thread/Quote_binaryQuotationThread.h"
 
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 #include "QV_Quote/State/Quote_BinaryExchange.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
 #include "platform/foundation/NotificationCenter.h"

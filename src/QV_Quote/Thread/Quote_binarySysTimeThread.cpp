@@ -2,7 +2,7 @@
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 #include "QV_Quote/State/Quote_BinaryExchange.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
 #include "platform/foundation/Dispatch.h"

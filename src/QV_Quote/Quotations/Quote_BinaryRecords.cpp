@@ -1,4 +1,4 @@
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 
 #include "platform/foundation/NumberText.h"
 #include "util/DataStream/DataStream.h"
@@ -8,16 +8,28 @@ namespace {
 
 const char* quoteTextOr(const std::optional<std::string>& text) { return text ? text->c_str() : "(null)"; }
 
+// The payload of a reply, read in place from the reply's bytes.
+DataViewReader quotePayloadOf(DataInputStream& in) {
+  const auto bytes = in.unread();
+  if (!bytes) throw CommunicateException("binary reply not held in memory");
+  return DataViewReader(*bytes);
+}
+
 // The rows a reply announces, once it holds the bytes they need at the
 // least: nothing is allocated by a count off the wire.
-std::int32_t quoteRowCount(DataInputStream& in, std::int64_t minRowBytes, std::int64_t bytesAfterRows) {
+std::int32_t quoteRowCount(DataViewReader& in, std::int64_t minRowBytes, std::int64_t bytesAfterRows) {
   const std::int32_t count = in.readInt();
   if (in.truncated()) throw CommunicateException("binary reply cut short");
   if (count <= 0) return 0;
-  const std::int64_t left = in.available();
-  if (left >= 0 && static_cast<std::int64_t>(count) * minRowBytes + bytesAfterRows > left)
+  if (static_cast<std::int64_t>(count) * minRowBytes + bytesAfterRows > static_cast<std::int64_t>(in.left()))
     throw CommunicateException("binary reply shorter than its count");
   return count;
+}
+
+// Takes what `payload` read from `in`; a payload cut short fails the reply.
+void quoteFinish(DataInputStream& in, const DataViewReader& payload) {
+  if (payload.truncated()) throw CommunicateException("binary reply cut short");
+  in.skip(in.unread()->size() - payload.left());
 }
 
 }  // namespace
@@ -54,21 +66,21 @@ std::string Quote_BinaryQuotationResquestVO::description() const {
 void Quote_BinaryQuotationResponseVO::readData(DataInputStream& in) {
   if (protocolType != kProtocolType) throw CommunicateException("unexpected binary reply type");
   if (retCode != 0) return;  // a refusal carries its message only
-  updateTime = in.readLong();
-  const std::int32_t count = quoteRowCount(in, kMinQuotationBytes, 0);
-  std::vector<BinaryCommodtityQuotaion> rows;
-  rows.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) {
-    BinaryCommodtityQuotaion& row = rows.emplace_back();
-    row.commodtityID = in.readUTF();
-    row.highPrice = in.readDouble();
-    row.lowPrice = in.readDouble();
-    row.curPrice = in.readDouble();
-    row.buyPrice = in.readDouble();
-    row.sellPrice = in.readDouble();
-    row.time = in.readUTF();
+  DataViewReader payload = quotePayloadOf(in);
+  const std::int64_t time = payload.readLong();
+  const std::int32_t count = quoteRowCount(payload, kMinQuotationBytes, 0);
+  std::vector<BinaryCommodtityQuotaion> rows(static_cast<std::size_t>(count));
+  for (BinaryCommodtityQuotaion& row : rows) {
+    payload.readUTF(row.commodtityID);
+    row.highPrice = payload.readDouble();
+    row.lowPrice = payload.readDouble();
+    row.curPrice = payload.readDouble();
+    row.buyPrice = payload.readDouble();
+    row.sellPrice = payload.readDouble();
+    payload.readUTF(row.time);
   }
-  if (in.truncated()) throw CommunicateException("binary reply cut short");
+  quoteFinish(in, payload);
+  updateTime = time;
   commodityQuotaionArray = std::move(rows);
 }
 
@@ -106,27 +118,26 @@ std::string Quote_BinarySysTimeRequestVO::description() const {
 void Quote_BinarySysTimeResponseVO::readData(DataInputStream& in) {
   if (protocolType != kProtocolType) throw CommunicateException("unexpected binary reply type");
   if (retCode != 0) return;  // a refusal carries its message only
-  nowTime = in.readUTF();
-  nowDate = in.readUTF();
-  microsecond = in.readLong();
-  lastBroadcastID = in.readLong();
-  hasTrade = static_cast<std::uint8_t>(in.readByte());
-  tradecount = in.readLong();
-  tradeDay = in.readUTF();
+  DataViewReader payload = quotePayloadOf(in);
+  nowTime = payload.readUTF();
+  nowDate = payload.readUTF();
+  microsecond = payload.readLong();
+  lastBroadcastID = payload.readLong();
+  hasTrade = static_cast<std::uint8_t>(payload.readByte());
+  tradecount = payload.readLong();
+  tradeDay = payload.readUTF();
   // The status byte follows the trades.
-  const std::int32_t count = quoteRowCount(in, kMinTradeBytes, 1);
-  std::vector<Quote_BinaryTradeInfo> rows;
-  rows.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) {
-    Quote_BinaryTradeInfo& row = rows.emplace_back();
-    row.orderNum = in.readLong();
-    row.commodtityID = in.readUTF();
-    row.tradeQty = in.readLong();
-    row.orderType = in.readShort();
-    row.BSFlag = in.readShort();
-    row.tradeType = in.readShort();
+  const std::int32_t count = quoteRowCount(payload, kMinTradeBytes, 1);
+  std::vector<Quote_BinaryTradeInfo> rows(static_cast<std::size_t>(count));
+  for (Quote_BinaryTradeInfo& row : rows) {
+    row.orderNum = payload.readLong();
+    payload.readUTF(row.commodtityID);
+    row.tradeQty = payload.readLong();
+    row.orderType = payload.readShort();
+    row.BSFlag = payload.readShort();
+    row.tradeType = payload.readShort();
   }
-  systemSatus = static_cast<std::uint8_t>(in.readByte());
-  if (in.truncated()) throw CommunicateException("binary reply cut short");
+  systemSatus = static_cast<std::uint8_t>(payload.readByte());
+  quoteFinish(in, payload);
   tradeArray = std::move(rows);
 }

@@ -2,17 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "QV_Quote/Records/Quote_BinaryRecords.h"
+#include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 
 // The quotations of one type 16 reply by commodity ID, as the notification
 // "broadcast_hq" carries them: the rows in the order received and an index
@@ -28,10 +26,10 @@ class Quote_QuotationBatch {
   bool empty() const { return index_.empty(); }
   // The rows in the order received (duplicates included).
   const std::vector<BinaryCommodtityQuotaion>& rows() const { return rows_; }
-  // Each commodity once, by ID.
+  // Each commodity once, in ID order.
   template <class Visit>
   void forEach(Visit&& visit) const {
-    for (const auto& [id, at] : index_) visit(rows_[at]);
+    for (const auto& [id, at] : index_) visit(id, rows_[at]);
   }
 
  private:
@@ -41,7 +39,8 @@ class Quote_QuotationBatch {
 
 // The latest quotation of every commodity (the state's `quotationInfoDic`):
 // the quotation poll merges each reply, screens read any commodity's at any
-// time. Thread-safe; readers get copies.
+// time. Kept sorted by commodity ID, so a reply (sorted once for its batch)
+// merges in one pass. Thread-safe; readers get copies.
 class Quote_QuotationMap {
  public:
   // Takes `rows` in place of the quotations of their commodities; answers
@@ -52,10 +51,8 @@ class Quote_QuotationMap {
   void clear();
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-  };
+  void mergeLocked(const Quote_QuotationBatch& batch);
+
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, BinaryCommodtityQuotaion, Hash, std::equal_to<>> byID_;
+  std::vector<BinaryCommodtityQuotaion> byID_;  // sorted by commodity ID, one per ID
 };
