@@ -111,7 +111,6 @@ TEST_F(QuotePolls, ANewDayWithMoreTradesPostsOnlyTheDay) {
   const auto tradeToken = count(Quote_MemoryData::kTradeNotification, trades);
   const auto dayToken = count(Quote_MemoryData::kChangeTradeDayNotification, days);
   auto live = loaded();
-  live->cacheOrderArray({});
   quote->nextTradeDay(kMarket, "20240103");
   quote->addTrade(kMarket, kTrader, "0201", 1, true);
   nextTimePoll();

@@ -195,6 +195,9 @@ void Quote_MemoryData::initData() {
   orderLastUpdateTime_.store(loaded.orderLastUpdateTime);
   lastBroadcastID_.set(loaded.lastBroadcastID);
   history_.set(std::move(loaded.history));
+  // Quotations are asked afresh: a load may be for another market's server.
+  quotations_.clear();
+  hqLastUpdateTime_.store(0);
   loaded_.store(true);
   Quote_SelectItemsTool::initialize();
   if (loaded.day && TradeKit_BufferFiles::isPlainDay(*loaded.day)) bufferFiles().deleteOtherDays(*loaded.day);
