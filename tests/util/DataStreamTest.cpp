@@ -225,7 +225,8 @@ TEST(DataViewReader, ReadsInPlaceAsTheStreamDoes) {
     EXPECT_EQ(past.readInt(), 0);
     EXPECT_TRUE(past.truncated()) << testing::PrintToString(cut);
   }
-  DataViewReader invalid(bytes({0, 2, 0xC0, 0x80, 0, 1}));
+  const std::string overlong = bytes({0, 2, 0xC0, 0x80, 0, 1});
+  DataViewReader invalid(overlong);
   EXPECT_EQ(invalid.readUTF(), std::nullopt);
   EXPECT_EQ(invalid.readShort(), 1) << "an invalid text is skipped whole";
   EXPECT_FALSE(invalid.truncated());
