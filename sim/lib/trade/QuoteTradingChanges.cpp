@@ -44,21 +44,8 @@ std::optional<Reply> quoteSimStopsRefusal(const char* name, const RecordedReques
 void QuoteTradingServers::installChanges(Servlet& servlet, const std::string& marketID) {
   auto self = shared_from_this();
 
-  // Runs `change` (under the lock) once the session is good; the reply is
-  // dropped after the change when so switched.
-  const auto changeHandler = [self, marketID](const char* name, auto change) {
-    return [self, marketID, name, change](const RecordedRequest& request) {
-      if (auto refused = quoteSimSessionRefusal(*self->sessions_, marketID, request, name)) return *refused;
-      std::lock_guard lock(self->mutex_);
-      Market& market = self->marketLocked(marketID);
-      Account& account = self->accountLocked(market, request.element("USER_ID").value_or(""));
-      Reply reply = change(request, market, account);
-      if (self->dropNextChange_) {
-        self->dropNextChange_ = false;
-        return Reply::dropped();
-      }
-      return reply;
-    };
+  const auto changeHandler = [this, &marketID](const char* name, auto change) {
+    return accountHandler(marketID, name, Kind::Change, change);
   };
   // The commodity, side and quantity of an order, checked in that order.
   const auto orderRefusal = [](const char* name, const RecordedRequest& request, Market& market,

@@ -62,13 +62,10 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
         .reply();
   });
 
-  servlet.on("firm_info", [self, marketID](const RecordedRequest& request) {
+  servlet.on("firm_info", accountHandler(marketID, "firm_info", Kind::Query, [self](const RecordedRequest& request,
+                                                                                   Market& market, Account& account) -> Reply {
     constexpr const char* kName = "firm_info";
-    if (auto refused = quoteSimSessionRefusal(*self->sessions_, marketID, request, kName)) return *refused;
     const std::string trader = request.element("USER_ID").value_or("");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, trader);
     const Funds funds = self->fundsLocked(market, account);
     const double risk = funds.margin > 0 ? funds.equity / funds.margin * 100 : 0;
     return Envelope::ok(kName)
@@ -83,15 +80,12 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
                     {"C_S_M", "0.00"}, {"S_M", "0.00"}, {"S_F", "0.00"}, {"ZT_IOF", "0.00"},
                     {"FUNDS_RISK", quoteSimMoney(risk)}, {"OC", "0.00"}, {"STA", "0"}, {"C_STA", "N"}})
         .reply();
-  });
+  }));
 
-  servlet.on("firm_holdsum", [self, marketID](const RecordedRequest& request) {
+  servlet.on("firm_holdsum", accountHandler(marketID, "firm_holdsum", Kind::Query, [self](const RecordedRequest& request,
+                                                                                   Market& market, Account& account) -> Reply {
     constexpr const char* kName = "firm_holdsum";
-    if (auto refused = quoteSimSessionRefusal(*self->sessions_, marketID, request, kName)) return *refused;
     const std::string trader = request.element("USER_ID").value_or("");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, trader);
     Envelope reply = Envelope::ok(kName);
     for (const Commodity& c : market.commodities) {
       std::int64_t net = 0;
@@ -102,17 +96,13 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
                        {"F_F", "0"}, {"C_F", "0"}, {"H_F", "0"}});
     }
     return reply.reply();
-  });
+  }));
 
   // Holdings summed per commodity and side.
-  servlet.on("holding_query", [self, marketID](const RecordedRequest& request) {
+  servlet.on("holding_query", accountHandler(marketID, "holding_query", Kind::Query, [self](const RecordedRequest& request,
+                                                                                   Market& market, Account& account) -> Reply {
     constexpr const char* kName = "holding_query";
-    if (auto refused = quoteSimSessionRefusal(*self->sessions_, marketID, request, kName)) return *refused;
-    const std::string trader = request.element("USER_ID").value_or("");
     const std::string wanted = request.element("COMMODITY_ID").value_or("");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, trader);
     struct Sum {
       std::int64_t quantity = 0;
       double cost = 0;
@@ -139,16 +129,12 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
                        {"A_H", average}, {"F_QTY", "0"}, {"COMM", "0.00"}});
     }
     return reply.reply();
-  });
+  }));
 
-  servlet.on("holding_detail_query", [self, marketID](const RecordedRequest& request) {
+  servlet.on("holding_detail_query", accountHandler(marketID, "holding_detail_query", Kind::Query, [self](const RecordedRequest& request,
+                                                                                   Market& market, Account& account) -> Reply {
     constexpr const char* kName = "holding_detail_query";
-    if (auto refused = quoteSimSessionRefusal(*self->sessions_, marketID, request, kName)) return *refused;
-    const std::string trader = request.element("USER_ID").value_or("");
     const std::string wanted = request.element("COMMODITY_ID").value_or("");
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, trader);
     Envelope reply = Envelope::ok(kName);
     std::int64_t rows = 0;
     for (const Position& p : account.positions) {
@@ -166,18 +152,15 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
     if (rows == 0) return quoteSimRefuse(kName, quote_codes::kNothingToList, "没有持仓明细");
     reply.field("TTLREC", quoteSimInteger(rows));
     return reply.reply();
-  });
+  }));
 
-  servlet.on("my_order_query", [self, marketID](const RecordedRequest& request) {
+  servlet.on("my_order_query", accountHandler(marketID, "my_order_query", Kind::Query, [self](const RecordedRequest& request,
+                                                                                   Market&, Account& account) -> Reply {
     constexpr const char* kName = "my_order_query";
-    if (auto refused = quoteSimSessionRefusal(*self->sessions_, marketID, request, kName)) return *refused;
     const std::string trader = request.element("USER_ID").value_or("");
     const std::string since = request.element("UT").value_or("");
     if (!since.empty() && !quoteSimIsDigits(since)) return quoteSimRefuse(kName, quote_codes::kBadField, "UT格式错误");
     const std::int64_t after = platform::numtext::longLongValue(since);
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, trader);
     std::int64_t newest = after;
     Envelope reply = Envelope::ok(kName);
     std::int64_t rows = 0;
@@ -197,11 +180,11 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
     reply.field("TTLREC", quoteSimInteger(rows)).field("UT", quoteSimInteger(newest));
     if (rows == 0) reply.list();
     return reply.reply();
-  });
+  }));
 
-  servlet.on("tradequery", [self, marketID](const RecordedRequest& request) {
+  servlet.on("tradequery", accountHandler(marketID, "tradequery", Kind::Query, [self](const RecordedRequest& request,
+                                                                                   Market&, Account& account) -> Reply {
     constexpr const char* kName = "tradequery";
-    if (auto refused = quoteSimSessionRefusal(*self->sessions_, marketID, request, kName)) return *refused;
     const std::string trader = request.element("USER_ID").value_or("");
     const std::string from = request.element("LAST_TRADE_ID").value_or("");
     const std::string count = request.element("RECCNT").value_or("");
@@ -210,9 +193,6 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
     if (count != "20" && count != "-20") return quoteSimRefuse(kName, quote_codes::kBadField, "RECCNT格式错误");
     const bool newer = count == "20";
     const std::int64_t last = platform::numtext::longLongValue(from);
-    std::lock_guard lock(self->mutex_);
-    Market& market = self->marketLocked(marketID);
-    const Account& account = self->accountLocked(market, trader);
     // The page, oldest first: after LAST_TRADE_ID the oldest 20 (without it
     // the newest 20); before it the newest 20.
     std::vector<const Trade*> page;
@@ -239,7 +219,7 @@ void QuoteTradingServers::installQueries(Servlet& servlet, const std::string& ma
                        {"HL_N", quoteSimInteger(t->holdingNO)}, {"TR_T", quoteSimInteger(t->tradeType)},
                        {"OTHER_ID", self->demo_.memberID}});
     return reply.reply();
-  });
+  }));
 }
 
 }  // namespace sim

@@ -72,6 +72,8 @@ namespace sim {
 
 class Servlet;
 class TradingServers;
+struct Reply;
+struct RecordedRequest;
 class LoopbackServer;
 struct UserMarketDemo;
 
@@ -237,6 +239,14 @@ class QuoteTradingServers : public std::enable_shared_from_this<QuoteTradingServ
     const Commodity* find(std::string_view commodityID) const;
   };
 
+  // A handler of request `name` on the market's servlet: the session is
+  // checked, then `answer(request, market, account)` runs under the lock with
+  // the caller's account. A change's reply is dropped after it when so
+  // switched (QuoteTradingSupport.h).
+  enum class Kind { Query, Change };
+  template <class Answer>
+  std::function<Reply(const RecordedRequest&)> accountHandler(const std::string& marketID, const char* name,
+                                                              Kind kind, Answer answer);
   Market& marketLocked(const std::string& marketID);
   Account& accountLocked(Market& market, const std::string& traderID);
   void installBinary(Servlet& servlet, const std::string& marketID);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +90,24 @@ inline std::optional<Reply> quoteSimSessionRefusal(const TradingServers& session
       !sessions.acceptsSession(marketID, trader, platform::numtext::longLongValue(session)))
     return quoteSimRefuse(name, quote_codes::kLostSession, kQuoteSimLostSessionText);
   return std::nullopt;
+}
+
+template <class Answer>
+std::function<Reply(const RecordedRequest&)> QuoteTradingServers::accountHandler(const std::string& marketID,
+                                                                                const char* name, Kind kind,
+                                                                                Answer answer) {
+  return [self = shared_from_this(), marketID, name, kind, answer](const RecordedRequest& request) -> Reply {
+    if (auto refused = quoteSimSessionRefusal(*self->sessions_, marketID, request, name)) return *refused;
+    std::lock_guard lock(self->mutex_);
+    Market& market = self->marketLocked(marketID);
+    Account& account = self->accountLocked(market, request.element("USER_ID").value_or(""));
+    Reply reply = answer(request, market, account);
+    if (kind == Kind::Change && self->dropNextChange_) {
+      self->dropNextChange_ = false;
+      return Reply::dropped();
+    }
+    return reply;
+  };
 }
 
 }  // namespace sim

@@ -168,14 +168,7 @@ template <typename T>
 T DataInputStream::readBigEndian() {
   T value{};
   if (!readExact(&value, sizeof value)) return T{};
-  if constexpr (std::endian::native == std::endian::big || sizeof(T) == 1)
-    return value;
-  else if constexpr (sizeof(T) == 2)
-    return static_cast<T>(__builtin_bswap16(value));
-  else if constexpr (sizeof(T) == 4)
-    return static_cast<T>(__builtin_bswap32(value));
-  else
-    return static_cast<T>(__builtin_bswap64(value));
+  return DataStream_fromBigEndian(value);
 }
 
 int DataInputStream::readByte() { return readBigEndian<std::uint8_t>(); }

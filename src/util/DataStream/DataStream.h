@@ -165,6 +165,19 @@ class DataInputStream {
   bool truncated_ = false;
 };
 
+// An unsigned integer as read off the wire (big-endian) in the host's order.
+template <typename T>
+[[gnu::always_inline]] inline T DataStream_fromBigEndian(T wire) {
+  if constexpr (std::endian::native == std::endian::big || sizeof(T) == 1)
+    return wire;
+  else if constexpr (sizeof(T) == 2)
+    return static_cast<T>(__builtin_bswap16(wire));
+  else if constexpr (sizeof(T) == 4)
+    return static_cast<T>(__builtin_bswap32(wire));
+  else
+    return static_cast<T>(__builtin_bswap64(wire));
+}
+
 // Whether `bytes` are valid UTF-8 (the check every text read makes).
 bool DataStream_isValidUtf8(std::string_view bytes);
 
@@ -218,14 +231,7 @@ class DataViewReader {
     }
     std::memcpy(&value, rest_.data(), sizeof value);
     rest_.remove_prefix(sizeof value);
-    if constexpr (std::endian::native == std::endian::big || sizeof(T) == 1)
-      return value;
-    else if constexpr (sizeof(T) == 2)
-      return static_cast<T>(__builtin_bswap16(value));
-    else if constexpr (sizeof(T) == 4)
-      return static_cast<T>(__builtin_bswap32(value));
-    else
-      return static_cast<T>(__builtin_bswap64(value));
+    return DataStream_fromBigEndian(value);
   }
 
   std::string_view rest_;
