@@ -14,7 +14,9 @@
 // loopback-only control for tests (POST <url>/quotation/<command>, the path
 // holding a random token): "stop" and "start" the quotation feed (on the same
 // port), "silent/on" and "silent/off", "cut" (half a frame, then the
-// connection closes) and "close" (every connection). The feed's prices move
+// connection closes) and "close" (every connection); POST
+// <url>/issue/dropOrderReply applies the next issue order or cancel and loses
+// its reply. The feed's prices move
 // every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
@@ -523,6 +525,11 @@ int main(int argc, char** argv) {
     command("silent/off", [&quotation] { quotation.setSilent(false); });
     command("cut", [&quotation] { quotation.cutFrame(true); });
     command("close", [&quotation] { quotation.closeConnections(); });
+    // The next issue order or cancel is applied and its reply lost.
+    control.Post("/" + token + "/issue/dropOrderReply", [issue](const httplib::Request&, httplib::Response& response) {
+      issue->dropNextOrderReply();
+      response.set_content("ok\n", "text/plain");
+    });
     const int controlPort = control.bind_to_any_port("127.0.0.1");
     if (controlPort <= 0) throw std::runtime_error("control cannot listen");
     std::thread controlThread([&control] { control.listen_after_bind(); });

@@ -17,6 +17,7 @@
 #include "QV_Issue/Controller/Issue_BillList.h"
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
+#include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
 #include "SimServer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -48,11 +49,20 @@ class IssueFixture : public ::testing::Test {
       std::lock_guard lock(notesMutex);
       notes.push_back(note);
     });
-    std::filesystem::remove_all(platform::paths::buffer());
+    // The picture cache may write into the folder meanwhile: try until it goes.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      std::error_code failed;
+      std::filesystem::remove_all(platform::paths::buffer(), failed);
+      if (!failed) break;
+    }
     // Each test starts as a first logon: no broadcast position, no order time.
     const auto defaults = platform::UserDefaults::standard();
     for (const char* key : {Issue_MemoryData::kLastBroadcastIDKey, Issue_MemoryData::kOrderLastUpdateTimeKey})
       defaults->remove(TradeKit_BufferFiles::ownerKey(key, {"1", kMarket, kTrader}));
+    // The first-use guides were seen: they would lie over every screen tested.
+    for (const char* key : {Issue_NSUserDefaultsTools::kGuideTradeKey, Issue_NSUserDefaultsTools::kGuideHoldingKey,
+                            Issue_NSUserDefaultsTools::kGuideCommodityInfoKey})
+      defaults->setBool(key, true);
     server.start();
     HttpTradeSettings settings = HttpTradeSettings::current();
     settings.probeURL = server.probeURL();

@@ -45,12 +45,12 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
-// Steps from the launch to the trading home page of `trader` (password
-// "111111") at the market found by `search` and named `market`, its funds shown.
-inline nlohmann::json toTradingHomeOf(const std::string& search, const std::string& market,
-                                      const std::string& trader) {
-  return {waitFor("Framework_MainTabBarVC"),
-          {{"tapTab", 3}},
+// From the tab root: the trade tab, `trader` (password "111111") logged on
+// at the market found by `search` and named `market`, until the trading home
+// page shows the trader's capital.
+inline std::vector<nlohmann::json> logTraderOn(const std::string& search, const std::string& market,
+                                               const std::string& trader) {
+  return {{{"tapTab", 3}},
           waitFor("TradeManager_LogonListVC"),
           {{"tap", "addTrader"}},
           waitFor("TradeManager_SelectMarketLogonVC"),
@@ -62,7 +62,16 @@ inline nlohmann::json toTradingHomeOf(const std::string& search, const std::stri
           waitFor("TradeManager_TradeMainPageVC"),
           {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
 }
-// The demo trader 100100001 of market 1001.
+// Trader 100100001 of market 1001.
+inline std::vector<nlohmann::json> logDemoTraderOn() { return logTraderOn("华东", "华东商品现货市场", "100100001"); }
+
+// The same from the launch.
+inline nlohmann::json toTradingHomeOf(const std::string& search, const std::string& market,
+                                      const std::string& trader) {
+  nlohmann::json steps = nlohmann::json::array({waitFor("Framework_MainTabBarVC")});
+  for (nlohmann::json& step : logTraderOn(search, market, trader)) steps.push_back(std::move(step));
+  return steps;
+}
 inline nlohmann::json toTradingHome() { return toTradingHomeOf("华东", "华东商品现货市场", "100100001"); }
 
 // Past the introduction pages, optionally with a remembered logon.

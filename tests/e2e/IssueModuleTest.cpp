@@ -25,6 +25,7 @@
 namespace {
 
 using e2e::waitFor;
+using e2e::waitForVisible;
 using nlohmann::json;
 
 class IssueModuleTest : public e2e::E2eFixture {
@@ -164,4 +165,53 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
   for (const auto& shot : {formShot, cancelShot, filledShot, holdingShot, fundsShot}) e2e::expectPicture(shot);
 }
 
+TEST_F(IssueModuleTest, FlashBuyFromTheDetailScreenWithItsKeypadAndALostReply) {
+  startOperator();
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
+  const std::string keypad = artifact("flash-buy-keypad.png").string();
+  const std::string unknown = artifact("flash-buy-unknown.png").string();
+  json steps = e2e::toTradingHome();
+  for (const json& step : json{
+           {{"tapTab", 1}},
+           waitFor("Quotation_MultiQuoteVC"),
+           {{"tapRow", "白银"}, {"timeoutMs", 60000}},
+           waitFor("Quotation_CommodityDetailVC"),
+           {{"tap", "flashBuyButton"}},
+           waitForVisible("oneprderView"),
+           {{"waitForText", "commodityLabel"}, {"pattern", "0101"}},
+           {{"focus", "quantityTF"}},
+           waitForVisible("issueNumberKeypad"),
+           {{"screenshot", keypad}},
+           {{"tap", "issueKey202"}},
+           {{"fill", "priceTF"}, {"text", "5790"}},
+           {{"report", "order ready"}},
+           waitForSignal("reply dropped"),
+           {{"tap", "buttonBuy"}},
+           {{"tap", "orderAlertConfirm"}},
+           {{"waitForText", "alertMessage"}, {"pattern", "结果未知"}, {"timeoutMs", 30000}},
+           {{"screenshot", unknown}},
+           {{"tap", "alertAction0"}},
+           {{"report", "unknown confirmed"}},
+           waitForSignal("a while later"),
+           // One failure, one alert: none followed it.
+           {{"waitForVisible", "alertMessage"}, {"absent", true}, {"timeoutMs", 1000}},
+           waitForVisible("oneprderView", true),
+           {{"quit", 0}},
+       })
+    steps.push_back(step);
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_TRUE(waitForReport(client, "order ready", std::chrono::seconds(120))) << "see " << client.log;
+  ASSERT_TRUE(simControl("issue/dropOrderReply"));
+  signal("reply dropped");
+  ASSERT_TRUE(waitForReport(client, "unknown confirmed", std::chrono::seconds(60))) << "see " << client.log;
+  pause(std::chrono::seconds(3));
+  signal("a while later");
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  EXPECT_EQ(issueRequests("order_submit"), 1u);
+  stopOperator();
+  for (const auto& shot : {keypad, unknown}) e2e::expectPicture(shot);
+}
+
 }  // namespace
+
