@@ -40,12 +40,14 @@ std::string Issue_BuyOrderVC::lastCommodityKey(const std::string& traderID, cons
 }
 
 Issue_BuyOrderVC::Issue_BuyOrderVC(Side side)
-    : TradeKit_OrderTicketVC(Issue_screenModule(), side), exchanger_(Issue_MemoryData::current()) {}
+    : TradeKit_OrderTicketVC(Issue_screenModule(), side),
+      state_(Issue_MemoryData::current()),
+      exchanger_(state_.lock()) {}
 
 Issue_BuyOrderVC::~Issue_BuyOrderVC() {
   *alive_ = false;
   // The commodity poll serves the tickets: it ends with them (the hub's close).
-  if (const auto state = Issue_MemoryData::current())
+  if (const auto state = state_.lock())
     if (const auto poll = state->issueTrade()) {
       poll->pleaseStop();
       state->setIssueTrade(nullptr);

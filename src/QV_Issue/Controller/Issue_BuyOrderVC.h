@@ -79,6 +79,8 @@ class Issue_BuyOrderVC : public TradeKit_OrderTicketVC, public Issue_Buycommodit
 
   std::optional<Issue_CommodityQueryInfo> info_;
   std::vector<Issue_HoldingInfo> holdingArray_;
+  // The module state this ticket was made for; a later or dying one is not its own.
+  std::weak_ptr<Issue_MemoryData> state_;
   Issue_OrderExchanger exchanger_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Issue_BuycommodityInputView* commodityInputView_ = nullptr;
