@@ -38,6 +38,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +76,8 @@
 #include "tls/TestCertificates.h"
 #include "trade/BankServer.h"
 #include "trade/IssueTradingServer.h"
+#include "trade/OrderBookTradingServer.h"
+#include "trade/QuoteTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/CommentServlet.h"
@@ -456,6 +459,22 @@ int main(int argc, char** argv) {
     // The issue servers keep each trader's funds, holdings and trades.
     const auto issue = std::make_shared<sim::IssueTradingServers>(trading);
     sim::installIssueTradingServers(web, demo, issue);
+    // The time-bargain servers keep each trader's money, holdings, orders and declarations.
+    const auto timeBargain = std::make_shared<sim::OrderBookTradingServers>(trading);
+    sim::installOrderBookTradingServers(web, demo, timeBargain);
+    // The quote servers trade the feed's quote commodities of each market.
+    sim::QuoteTradingDemo quoteDemo;
+    quoteDemo.commodities = sim::quoteCommoditiesOfMarkets(demo, [&quotation](const std::string& quotationMarketID) {
+      std::vector<sim::QuoteDemoCommodity> listed;
+      for (const auto& c : quotation.market().commodities(quotationMarketID))
+        if (c.status != 2)
+          listed.push_back({c.commodityID, c.name, static_cast<double>(c.curPrice),
+                            std::round(static_cast<double>(c.minFloat) * 10000) / 10000,
+                            static_cast<double>(c.unit)});
+      return listed;
+    });
+    const auto quote = std::make_shared<sim::QuoteTradingServers>(trading, quoteDemo);
+    sim::installQuoteTradingServers(web, demo, quote);
     // The bank server keeps each trader's funds password, accounts and transfers.
     const auto bank = std::make_shared<sim::BankServers>(trading);
     trading->install(bankWeb.servlet(bankPath), "1002", "6");
@@ -463,9 +482,7 @@ int main(int argc, char** argv) {
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
-        if (mode == "3") sim::installQuoteAccountDefaults(servlet);
-        else if (mode == "4") sim::installTimebargainAccountDefaults(servlet);
-        else if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
+        if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
         for (const auto& [name, message] : arguments.refusals)
           servlet.reply(name, sim::Envelope(name).retcode(-1).message(message).reply());
       }

@@ -45,9 +45,9 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
-// On the market logon screen: `trader` (password "111111") of the market
-// found by `search` and named `market` logged on, until the trading home
-// page shows that trader's capital.
+// On the market logon screen: `trader` (password "111111") logged on at the
+// market found by `search` and named `market`, until the trading home page
+// shows that trader and his capital.
 inline std::vector<nlohmann::json> logTraderOnAt(const std::string& search, const std::string& market,
                                                  const std::string& trader) {
   return {waitFor("TradeManager_SelectMarketLogonVC"),
@@ -61,17 +61,25 @@ inline std::vector<nlohmann::json> logTraderOnAt(const std::string& search, cons
           {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
 }
 
-// From the tab root: the trade tab, the market logon screen and `trader` of
-// that market logged on (logTraderOnAt).
+// From the tab root: the trade tab and the market logon screen, then
+// logTraderOnAt.
 inline std::vector<nlohmann::json> logTraderOn(const std::string& search, const std::string& market,
                                                const std::string& trader) {
   std::vector<nlohmann::json> steps = {{{"tapTab", 3}}, waitFor("TradeManager_LogonListVC"), {{"tap", "addTrader"}}};
   for (auto& step : logTraderOnAt(search, market, trader)) steps.push_back(std::move(step));
   return steps;
 }
-
-// From the tab root: trader 100100001 of market 1001 logged on.
+// Trader 100100001 of market 1001.
 inline std::vector<nlohmann::json> logDemoTraderOn() { return logTraderOn("华东", "华东商品现货市场", "100100001"); }
+
+// The same from the launch.
+inline nlohmann::json toTradingHomeOf(const std::string& search, const std::string& market,
+                                      const std::string& trader) {
+  nlohmann::json steps = nlohmann::json::array({waitFor("Framework_MainTabBarVC")});
+  for (nlohmann::json& step : logTraderOn(search, market, trader)) steps.push_back(std::move(step));
+  return steps;
+}
+inline nlohmann::json toTradingHome() { return toTradingHomeOf("华东", "华东商品现货市场", "100100001"); }
 
 // From the trading home page of trader 100200001 at market 1002, whose bank
 // asks for a first funds password: the set-up screen of the bank panel's
@@ -85,6 +93,21 @@ inline std::vector<nlohmann::json> setFirstFundsPassword(const std::string& pass
           {{"waitForText", "alertMessage"}, {"pattern", "资金密码设置成功"}, {"timeoutMs", 60000}},
           {{"tap", "alertAction0"}},
           waitFor("QV_BankFirstSetFundsPasswordVC", true)};
+}
+
+// To the trading home page, then a tap on a module's key whose set-up the
+// operator refuses with `message`: the set-up alert (pictured in `shot`) is
+// confirmed and the screens shown are reported.
+inline nlohmann::json refusedSetUpSteps(const std::string& key, const std::string& message, const std::string& shot) {
+  nlohmann::json steps = toTradingHome();
+  for (nlohmann::json step : nlohmann::json::array({{{"tap", key}},
+                                                    {{"waitForText", "alertMessage"}, {"pattern", message}, {"timeoutMs", 30000}},
+                                                    {{"screenshot", shot}},
+                                                    {{"tap", "alertAction1"}},
+                                                    {{"reportScreen", true}},
+                                                    {{"quit", 0}}}))
+    steps.push_back(step);
+  return steps;
 }
 
 // Past the introduction pages, optionally with a remembered logon.

@@ -30,12 +30,6 @@ using nlohmann::json;
 
 class IssueModuleTest : public e2e::E2eFixture {
  protected:
-  // Steps from the launch to the trading home page of trader 100100001.
-  static json toTradingHome() {
-    json steps = json::array({waitFor("Framework_MainTabBarVC")});
-    for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
-    return steps;
-  }
   std::size_t issueRequests(const std::string& name) const {
     const auto log = requestLog();
     return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
@@ -54,7 +48,7 @@ TEST_F(IssueModuleTest, BuyKeyOpensTheTradeHubWhosePollEndsWithTheSession) {
   const auto polled = artifact("polled.flag");
   const auto done = artifact("done.flag");
   const std::string hubShot = artifact("trade-hub.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"tap", "issueTradeButton0"}},
                                 waitFor("Issue_TradeMainViewController"),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
@@ -94,14 +88,7 @@ TEST_F(IssueModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   startOperator({"--refuse", "sys_time_query=交易系统结算中"});
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string alertShot = artifact("refused-alert.png").string();
-  json steps = toTradingHome();
-  for (json step : json::array({{{"tap", "issueTradeButton0"}},
-                                {{"waitForText", "alertMessage"}, {"pattern", "交易系统结算中"}, {"timeoutMs", 30000}},
-                                {{"screenshot", alertShot}},
-                                {{"tap", "alertAction1"}},
-                                {{"reportScreen", true}},
-                                {{"quit", 0}}}))
-    steps.push_back(step);
+  const json steps = e2e::refusedSetUpSteps("issueTradeButton0", "交易系统结算中", alertShot);
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   const auto report = reportLines(client);
@@ -121,7 +108,7 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
   const std::string filledShot = artifact("bought-at-ask.png").string();
   const std::string holdingShot = artifact("holdings.png").string();
   const std::string fundsShot = artifact("firm-funds.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"tap", "issueTradeButton0"}},
                                 waitFor("Issue_TradeMainViewController"),
                                 {{"fill", "commodityIDTF"}, {"text", "0101"}},
@@ -177,7 +164,7 @@ TEST_F(IssueModuleTest, FlashBuyFromTheDetailScreenWithItsKeypadAndALostReply) {
   seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
   const std::string keypad = artifact("flash-buy-keypad.png").string();
   const std::string unknown = artifact("flash-buy-unknown.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (const json& step : json{
            {{"tapTab", 1}},
            waitFor("Quotation_MultiQuoteVC"),

@@ -6,3 +6,4 @@ const TradeKit_ErrorTool& Issue_ProcessErrorTool::tool() {
   static const TradeKit_ErrorTool errorTool(IssueTrade::kBundleName, {-101, -103, -1008});
   return errorTool;
 }
+
