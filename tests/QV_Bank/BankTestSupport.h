@@ -1,9 +1,9 @@
 #pragma once
 
-// The bank module against the loopback bank server over TLS: market "1002"
-// with its demo trader "100200001" logged on (a live session), the channel
-// trusting the server's CA, the module's screens registered, a bridge that
-// records hand-backs and a key window for alerts.
+// The bank module against the loopback bank server over TLS (the trading
+// modules' fixture, its server started over TLS and trusted): market "1002"
+// with its demo trader "100200001" logged on (a live session) and the
+// module's screens registered.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
-#include "support/RecordingTradeManagerBridge.h"
+#include "support/TradingModuleFixture.h"
 #include "support/UiTest.h"
 #include "trade/BankServer.h"
 #include "trade/TradingServers.h"
@@ -37,38 +37,34 @@ inline constexpr const char* kTrader = "100200001";
 inline constexpr const char* kServlet = "/trade/1002/6";
 inline constexpr const char* kInitialPassword = "888888";
 
-class BankFixture : public ::testing::Test {
+class BankFixture : public testsupport::TradingModuleFixture {
  protected:
   static const sim::TestCertificateAuthority& authority() {
     static const sim::TestCertificateAuthority made("bank test CA");
     return made;
   }
 
-  void SetUp() override {
+  void startServer() override {
     const auto caFile = platform::paths::tmp() / "bank-test-ca.pem";
     std::ofstream(caFile) << authority().pem();
     server.startTls(authority().issueServerCertificate());
     HttpTradeSettings settings = HttpTradeSettings::current();
     settings.caFile = caFile.string();
-    settings.probeURL = server.probeURL();
-    settings.probeTimeoutSeconds = 2;
-    settings.defaultTimeoutSeconds = 5;
     HttpTradeSettings::set(settings);
+  }
+  void SetUp() override {
+    TradingModuleFixture::SetUp();
     trading->install(server.servlet(kServlet), kMarket, "6");
     bank->install(server.servlet(kServlet), kMarket);
     session = *trading->openSession(kMarket, kTrader, "6");
     QV_BankNSUserDefaultsTools::cleanUp();
     QV_Bank_registerScreens();
-    window.setRootViewController(std::make_shared<platform::ui::ViewController>());
-    window.makeKeyAndVisible();
   }
   void TearDown() override {
     testsupport::ui::answerLeftAlerts(window);
     QV_BankFundInterface::entry()->logout();
     window.setRootViewController(std::make_shared<platform::ui::ViewController>());
-    testsupport::ui::settle();
-    server.stop();
-    HttpTradeSettings::reset();
+    TradingModuleFixture::TearDown();
   }
 
   TraderVO trader() const {
@@ -120,13 +116,8 @@ class BankFixture : public ::testing::Test {
     return testsupport::pumpUntil([&] { return testsupport::ui::alertMessage(window) == text; });
   }
 
-  sim::LoopbackServer server;
-  std::shared_ptr<sim::TradingServers> trading = std::make_shared<sim::TradingServers>();
   std::shared_ptr<sim::BankServers> bank = std::make_shared<sim::BankServers>(trading);
   std::int64_t session = 0;
-  std::shared_ptr<testsupport::RecordingTradeManagerBridge> bridge =
-      std::make_shared<testsupport::RecordingTradeManagerBridge>();
-  platform::ui::Window window;
   std::shared_ptr<platform::ui::NavigationController> navigation;
 };
 

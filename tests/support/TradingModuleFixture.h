@@ -44,7 +44,7 @@ class TradingModuleFixture : public ::testing::Test {
       std::filesystem::remove_all(platform::paths::buffer(), failed);
       if (!failed) break;
     }
-    server.start();
+    startServer();
     HttpTradeSettings settings = HttpTradeSettings::current();
     settings.probeURL = server.probeURL();
     settings.probeTimeoutSeconds = 2;
@@ -61,6 +61,10 @@ class TradingModuleFixture : public ::testing::Test {
     platform::Clock::setDefaultClock(nullptr);
     ui::settle();
   }
+
+  // Starts `server` (a module whose servlet runs over TLS starts it so and
+  // trusts its authority).
+  virtual void startServer() { server.start(); }
 
   // One tick of the polls; waits until `sleepers` polls sleep again.
   void tick(std::size_t sleepers = 1) {
