@@ -45,6 +45,26 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
+// From the launch to the trading home page of a demo trader, its funds
+// shown: the trade tab's account list offers another account, the market is
+// found by `search` and named `market`, and `trader` logs on (by default
+// 100100001 at market 1001).
+inline nlohmann::json toTradingHome(const std::string& search = "华东", const std::string& market = "华东商品现货市场",
+                                    const std::string& trader = "100100001") {
+  return {waitFor("Framework_MainTabBarVC"),
+          {{"tapTab", 3}},
+          waitFor("TradeManager_LogonListVC"),
+          {{"tap", "addTrader"}},
+          waitFor("TradeManager_SelectMarketLogonVC"),
+          {{"fill", "selectMarketTF"}, {"text", search}},
+          {{"tapRow", market}, {"timeoutMs", 30000}},
+          {{"fill", "traderIDTF"}, {"text", trader}},
+          {{"fill", "traderPWTF"}, {"text", "111111"}},
+          {{"tap", "logonBtn"}},
+          waitFor("TradeManager_TradeMainPageVC"),
+          {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+}
+
 // Past the introduction pages, optionally with a remembered logon.
 inline void seedReturningUser(platform::UserDefaults& defaults, const std::optional<std::string>& pinsCode) {
   defaults.setBool(Framework_NSUserDefaultsTools::kFirstLoadKey, false);

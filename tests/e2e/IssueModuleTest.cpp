@@ -24,26 +24,12 @@
 
 namespace {
 
+using e2e::toTradingHome;
 using e2e::waitFor;
 using nlohmann::json;
 
 class IssueModuleTest : public e2e::E2eFixture {
  protected:
-  // Steps from the launch to the trading home page of trader 100100001.
-  static json toTradingHome() {
-    return {waitFor("Framework_MainTabBarVC"),
-            {{"tapTab", 3}},
-            waitFor("TradeManager_LogonListVC"),
-            {{"tap", "addTrader"}},
-            waitFor("TradeManager_SelectMarketLogonVC"),
-            {{"fill", "selectMarketTF"}, {"text", "华东"}},
-            {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-            {{"fill", "traderIDTF"}, {"text", "100100001"}},
-            {{"fill", "traderPWTF"}, {"text", "111111"}},
-            {{"tap", "logonBtn"}},
-            waitFor("TradeManager_TradeMainPageVC"),
-            {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
-  }
   std::size_t issueRequests(const std::string& name) const {
     const auto log = requestLog();
     return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {

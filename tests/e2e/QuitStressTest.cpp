@@ -34,6 +34,7 @@
 
 namespace {
 
+using e2e::toTradingHome;
 using e2e::waitFor;
 using e2e::waitForChange;
 using e2e::waitForText;
@@ -61,22 +62,6 @@ constexpr int kSlowReplyMs = 1500;
 // still running then reads them freed), and a poll's slow reply.
 constexpr const char* kExitLingerMs = "800";
 constexpr int kSlowPollMs = 300;
-
-// From the launch to the trading home page of demo trader 100100001.
-json toTradingHome() {
-  return {waitFor("Framework_MainTabBarVC"),
-          {{"tapTab", 3}},
-          waitFor("TradeManager_LogonListVC"),
-          {{"tap", "addTrader"}},
-          waitFor("TradeManager_SelectMarketLogonVC"),
-          {{"fill", "selectMarketTF"}, {"text", "华东"}},
-          {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-          {{"fill", "traderIDTF"}, {"text", "100100001"}},
-          {{"fill", "traderPWTF"}, {"text", "111111"}},
-          {{"tap", "logonBtn"}},
-          waitFor("TradeManager_TradeMainPageVC"),
-          waitForText("currentCapital", "[0-9]")};
-}
 
 // The steps up to the busy moment; the operator's arguments that make it last.
 struct FlowScript {
