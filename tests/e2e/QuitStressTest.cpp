@@ -10,7 +10,7 @@
 // running meets them freed while AddressSanitizer watches.
 //
 // With --gtest_repeat=N every moment runs N times, each repetition at
-// another delay. The ThreadSanitizer build runs one moment alone (see
+// another delay. The ThreadSanitizer build runs two of the moments (see
 // tests/CMakeLists.txt).
 
 #include <gtest/gtest.h>
