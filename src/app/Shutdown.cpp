@@ -51,24 +51,30 @@ constexpr std::chrono::seconds kWaitLimit{5};
 //    exchange fails (one in flight within about a second), so a thread or
 //    task that waits for a server returns soon and one that would start a
 //    poll cannot.
-// 3. The quotation store is disposed: it closes the feed's connection, which
+// 3. The launch's set-up loaders (fonts, TLS, the GB18030 table), which end
+//    within its first second, are joined.
+// 4. The quotation store is disposed: it closes the feed's connection, which
 //    its receive thread reads without a time limit, and tells the feed's
 //    threads to stop.
-// 4. Every VelkThread still running is told to stop and waited for.
-// 5. The dispatch pool is drained: what is queued or running there (request
+// 5. Every VelkThread still running is told to stop and waited for.
+// 6. The dispatch pool is drained: what is queued or running there (request
 //    hand-overs, the news cache's database work, joins of ended threads)
 //    finishes; a task cannot start a thread any more (2).
-// 6. The session store, then the window with every screen (and with them
+// 7. The session store, then the window with every screen (and with them
 //    the web engine's pages, which need the application object), are
 //    destroyed while the application object exists.
-// 7. The pool is drained again: screens hand the joins of their loops'
+// 8. The pool is drained again: screens hand the joins of their loops'
 //    (already ended) threads to it as they go.
-// 8. main() returns: the application object, then the static objects go.
+// 9. main() returns: the application object, then the static objects go,
+//    the module states kept in static slots among them (their threads
+//    ended in 5).
 //
-// When 4, 5 or 7 runs out of time, destroying what comes after would let
+// When 5, 6 or 8 runs out of time, destroying what comes after would let
 // the thread still running read freed memory: the process ends at once.
-void endApplication(std::unique_ptr<Framework_AppDelegate> delegate, int status) {
+void endApplication(std::unique_ptr<Framework_AppDelegate> delegate, int status,
+                    const std::function<void()>& joinLaunchThreads) {
   platform::shutdown::begin();
+  if (joinLaunchThreads) joinLaunchThreads();
   if (const auto quotation = Quotation_MemoryData::current()) quotation->dispose();
 
   const std::vector<std::string> running = platform::VelkThread::stopAll(kWaitLimit);

@@ -139,14 +139,17 @@ std::string instanceSocketPath() {
   return platform::services::SingleInstance::socketPathInRuntimeFolder("velk_client-" + hash.toStdString() + ".socket");
 }
 
-// Set-up work run beside the main thread's start; joined when main returns.
+// Set-up work run beside the main thread's start; joined as the client ends
+// (app::endApplication), or at the latest when main returns.
 class StartupLoaderThreads {
  public:
   explicit StartupLoaderThreads(std::initializer_list<std::function<void()>> tasks) {
     for (const auto& task : tasks) threads_.emplace_back(task);
   }
-  ~StartupLoaderThreads() {
-    for (auto& thread : threads_) thread.join();
+  ~StartupLoaderThreads() { join(); }
+  void join() {
+    for (auto& thread : threads_)
+      if (thread.joinable()) thread.join();
   }
   StartupLoaderThreads(const StartupLoaderThreads&) = delete;
   StartupLoaderThreads& operator=(const StartupLoaderThreads&) = delete;
@@ -287,6 +290,6 @@ int main(int argc, char** argv) {
   }
   app::startAutomationFromEnvironment(delegate.window());
   const int status = QApplication::exec();
-  app::endApplication(std::move(owned), status);
+  app::endApplication(std::move(owned), status, [&loaders] { loaders.join(); });
   return status;
 }

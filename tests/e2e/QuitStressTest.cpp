@@ -2,9 +2,9 @@
 // and cleanly: no sanitizer report (the fixture fails the test on one), no
 // thread left running past the end, exit status 0. Each moment quits one
 // way (the automation's "quit", the window closed, SIGTERM, SIGINT) at a
-// delay after the flow's busy step: an order in flight, the quote list
-// refreshing, a chart page's thread drawing, the news list loading, a trader
-// logging off. The operator answers the busy step's request late, so the
+// delay after the flow's busy step: the launch, an order or a system-time
+// poll in flight, the quote list refreshing, a chart page's thread drawing,
+// the news list loading, a trader logging off. The operator answers the busy step's request late, so the
 // quit meets it in flight, and each client stays a moment after its static
 // objects are destroyed (VELK_EXIT_LINGER_MS), so that a thread its end left
 // running meets them freed while AddressSanitizer watches.
@@ -41,7 +41,7 @@ using e2e::waitForText;
 using e2e::waitForVisible;
 using nlohmann::json;
 
-enum class Flow { OrderExchange, FillReported, QuoteList, ChartPage, NewsList, TraderLogOff };
+enum class Flow { Launch, OrderExchange, FillReported, QuoteList, ChartPage, NewsList, TraderLogOff };
 enum class Quit { Script, CloseWindow, Sigterm, Sigint };
 
 struct QuitMoment {
@@ -75,6 +75,9 @@ FlowScript flowScript(Flow flow) {
   };
   json steps;
   switch (flow) {
+    case Flow::Launch:
+      // The script's first step: the launch builds the tab root meanwhile.
+      return {json::array(), {}};
     case Flow::OrderExchange:
     case Flow::FillReported:
       // The issue hub's polls run; a buy at the ask is confirmed. Either its
@@ -201,7 +204,8 @@ TEST_P(QuitStressTest, EndsAtOnceAndCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, QuitStressTest,
-    testing::Values(QuitMoment{"OrderInFlightQuit", Flow::OrderExchange, Quit::Script, 0},
+    testing::Values(QuitMoment{"LaunchSigterm", Flow::Launch, Quit::Sigterm, 0},
+                    QuitMoment{"OrderInFlightQuit", Flow::OrderExchange, Quit::Script, 0},
                     QuitMoment{"OrderInFlightSigterm", Flow::OrderExchange, Quit::Sigterm, 700},
                     QuitMoment{"FillReportedSigterm", Flow::FillReported, Quit::Sigterm, 0, "sys_time_query"},
                     QuitMoment{"QuoteListQuit", Flow::QuoteList, Quit::Script, 0},
