@@ -45,8 +45,7 @@ constexpr std::chrono::seconds kWaitLimit{5};
 // new starts meanwhile:
 //
 // 1. The event loop has ended: no main-queue task, timer or input runs any
-//    more, so the main thread starts no new work. Tasks still posted to it
-//    are dropped with the application object.
+//    more, so the main thread starts no new work.
 // 2. shutdown::begin(): from here no VelkThread starts, and every HTTP
 //    exchange fails (one in flight within about a second), so a thread or
 //    task that waits for a server returns soon and one that would start a
@@ -61,8 +60,10 @@ constexpr std::chrono::seconds kWaitLimit{5};
 //    hand-overs, the news cache's database work, joins of ended threads)
 //    finishes; a task cannot start a thread any more (2).
 // 7. The session store, then the window with every screen (and with them
-//    the web engine's pages, which need the application object), are
-//    destroyed while the application object exists.
+//    the web engine's pages, which need the application object), then the
+//    tasks still waiting for the main queue (they may hold screens) are
+//    destroyed while the application object exists: once it closes down, a
+//    screen can no longer destroy its widgets.
 // 8. The pool is drained again: screens hand the joins of their loops'
 //    (already ended) threads to it as they go.
 // 9. main() returns: the application object, then the static objects go,
@@ -87,6 +88,7 @@ void endApplication(std::unique_ptr<Framework_AppDelegate> delegate, int status,
 
   Framework_MemoryData::cleanInstance();
   delegate.reset();
+  platform::dispatch::discardMainQueueTasks();
   if (!platform::dispatch::waitForWorkers(kWaitLimit)) endAtOnce(status, "dispatch pool tasks");
 }
 

@@ -44,7 +44,8 @@ void endWithParent(QProcess& process) {
 void appendOptions(QProcessEnvironment& environment, const char* name, const char* options) {
   const QString key = QString::fromLatin1(name);
   const QString before = environment.value(key);
-  environment.insert(key, before.isEmpty() ? QString::fromLatin1(options) : before + ':' + QString::fromLatin1(options));
+  const QString added = QString::fromLatin1(options);
+  environment.insert(key, before.isEmpty() ? added : before + ':' + added);
 }
 
 // The first lines of the sanitizers' reports.
@@ -74,7 +75,9 @@ fs::path artifactBase() {
 }  // namespace
 
 std::string symbolisedReport(const std::string& report) {
-  static const std::regex rawFrame(R"(^(\s*#[0-9]+ 0x[0-9a-fA-F]+)\s+\(([^()]+)\+(0x[0-9a-fA-F]+)\)( \(BuildId: [0-9a-f]+\))?\s*$)");
+  // "    #3 0x55d0c0ffee00  (/path/module+0x1234) (BuildId: ...)"
+  static const std::regex rawFrame(
+      R"(^(\s*#[0-9]+ 0x[0-9a-fA-F]+)\s+\(([^()]+)\+(0x[0-9a-fA-F]+)\)( \(BuildId: [0-9a-f]+\))?\s*$)");
   std::vector<std::string> lines;
   std::istringstream in(report);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -95,7 +98,8 @@ std::string symbolisedReport(const std::string& report) {
   QProcess symbolizer;
   symbolizer.start(tool, {QStringLiteral("--no-inlines")});
   if (!symbolizer.waitForStarted(10000)) return report + "\n(frames not symbolised: llvm-symbolizer did not start)\n";
-  for (const auto& frame : frames) symbolizer.write(QByteArray::fromStdString(frame.module + " " + frame.offset + "\n"));
+  for (const auto& frame : frames)
+    symbolizer.write(QByteArray::fromStdString(frame.module + " " + frame.offset + "\n"));
   symbolizer.closeWriteChannel();
   if (!symbolizer.waitForFinished(30000)) {
     symbolizer.kill();
@@ -113,7 +117,8 @@ std::string symbolisedReport(const std::string& report) {
     const std::string& place = answer[at + 1];
     at += 2;
     if (function == "??") continue;
-    lines[frame.line] = frame.number + " in " + function + " " + place + " (" + frame.module + "+" + frame.offset + ")";
+    lines[frame.line] =
+        frame.number + " in " + function + " " + place + " (" + frame.module + "+" + frame.offset + ")";
   }
   std::string symbolised;
   for (const auto& line : lines) symbolised += line + "\n";
@@ -185,7 +190,7 @@ void E2eFixture::seedClientDefaults(const std::function<void(platform::UserDefau
 }
 
 E2eFixture::Client& E2eFixture::startClient(nlohmann::json script, const std::vector<std::string>& arguments) {
-  const std::string name = "client" + std::to_string(clients_.size() + 1);
+  const std::string name = nextClientName();
   script["report"] = (artifacts_ / (name + "-report.txt")).string();
   const fs::path scriptFile = fs::path(work_.path().toStdString()) / (name + "-script.json");
   std::ofstream(scriptFile) << script.dump(2) << '\n';
@@ -203,7 +208,7 @@ E2eFixture::Client& E2eFixture::startStandIn(const std::string& program, const s
 E2eFixture::Client& E2eFixture::launch(const QString& program, const QStringList& arguments,
                                        const std::string& scriptFile) {
   auto client = std::make_unique<Client>();
-  client->name = "client" + std::to_string(clients_.size() + 1);
+  client->name = nextClientName();
   client->report = artifacts_ / (client->name + "-report.txt");
   client->log = artifacts_ / (client->name + ".log");
 
@@ -239,7 +244,7 @@ E2eFixture::Client& E2eFixture::launch(const QString& program, const QStringList
 
 int E2eFixture::waitForClient(Client& client, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!client.process->waitForFinished(100)) {
+  while (client.process->state() != QProcess::NotRunning && !client.process->waitForFinished(100)) {
     if (sanitizerReported(client)) return -1;
     if (std::chrono::steady_clock::now() >= deadline) {
       ADD_FAILURE() << client.name << " did not end within " << timeout.count() << " ms; see " << client.log;

@@ -121,6 +121,7 @@ class E2eFixture : public ::testing::Test {
  private:
   void stop(QProcess& process);
   Client& launch(const QString& program, const QStringList& arguments, const std::string& scriptFile);
+  std::string nextClientName() const { return "client" + std::to_string(clients_.size() + 1); }
   bool anySanitizerReported();
 
   QTemporaryDir work_;

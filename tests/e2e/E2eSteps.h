@@ -49,7 +49,8 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
 // shown: the trade tab's account list offers another account, the market is
 // found by `search` and named `market`, and `trader` logs on (by default
 // 100100001 at market 1001).
-inline nlohmann::json toTradingHome(const std::string& search = "华东", const std::string& market = "华东商品现货市场",
+inline nlohmann::json toTradingHome(const std::string& search = "华东",
+                                    const std::string& market = "华东商品现货市场",
                                     const std::string& trader = "100100001") {
   return {waitFor("Framework_MainTabBarVC"),
           {{"tapTab", 3}},

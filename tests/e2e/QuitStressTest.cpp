@@ -116,7 +116,10 @@ FlowScript flowScript(Flow flow) {
                waitForVisible("minLineMainView")},
               {}};
     case Flow::NewsList:
-      return {{waitFor("Framework_MainTabBarVC"), {{"tapTab", 0}}, {{"tapRow", "资讯"}}, waitFor("News_MainViewController")},
+      return {{waitFor("Framework_MainTabBarVC"),
+               {{"tapTab", 0}},
+               {{"tapRow", "资讯"}},
+               waitFor("News_MainViewController")},
               slow("getnews")};
     case Flow::TraderLogOff:
       steps = toTradingHome();
@@ -172,8 +175,8 @@ class QuitStressTest : public e2e::E2eFixture, public testing::WithParamInterfac
             << "no " << moment.onRequest << "; see " << client.log;
       }
       testsupport::pumpFor(std::chrono::milliseconds(delayMs));
-      ASSERT_EQ(::kill(static_cast<pid_t>(client.process->processId()), moment.quit == Quit::Sigterm ? SIGTERM : SIGINT),
-                0);
+      const int signal = moment.quit == Quit::Sigterm ? SIGTERM : SIGINT;
+      ASSERT_EQ(::kill(static_cast<pid_t>(client.process->processId()), signal), 0);
     }
     const auto told = std::chrono::steady_clock::now();
     EXPECT_EQ(waitForClient(client, kEndLimit + std::chrono::milliseconds(delayMs)), 0)
