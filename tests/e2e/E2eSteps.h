@@ -45,25 +45,42 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
-// From the launch to the trading home page of a demo trader, its funds
-// shown: the trade tab's account list offers another account, the market is
-// found by `search` and named `market`, and `trader` logs on (by default
-// 100100001 at market 1001).
-inline nlohmann::json toTradingHome(const std::string& search = "华东",
-                                    const std::string& market = "华东商品现货市场",
-                                    const std::string& trader = "100100001") {
-  return {waitFor("Framework_MainTabBarVC"),
-          {{"tapTab", 3}},
+// From the tab root: the trade tab, trader 100100001 of market 1001 logged
+// on, until the trading home page shows the trader's capital.
+inline std::vector<nlohmann::json> logDemoTraderOn() {
+  return {{{"tapTab", 3}},
           waitFor("TradeManager_LogonListVC"),
           {{"tap", "addTrader"}},
           waitFor("TradeManager_SelectMarketLogonVC"),
-          {{"fill", "selectMarketTF"}, {"text", search}},
-          {{"tapRow", market}, {"timeoutMs", 30000}},
-          {{"fill", "traderIDTF"}, {"text", trader}},
+          {{"fill", "selectMarketTF"}, {"text", "华东"}},
+          {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
+          {{"fill", "traderIDTF"}, {"text", "100100001"}},
           {{"fill", "traderPWTF"}, {"text", "111111"}},
           {{"tap", "logonBtn"}},
           waitFor("TradeManager_TradeMainPageVC"),
           {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+}
+
+// Steps from the launch to the trading home page of trader 100100001.
+inline nlohmann::json toTradingHome() {
+  nlohmann::json steps = nlohmann::json::array({waitFor("Framework_MainTabBarVC")});
+  for (nlohmann::json& step : logDemoTraderOn()) steps.push_back(std::move(step));
+  return steps;
+}
+
+// To the trading home page, then a tap on a module's key whose set-up the
+// operator refuses with `message`: the set-up alert (pictured in `shot`) is
+// confirmed and the screens shown are reported.
+inline nlohmann::json refusedSetUpSteps(const std::string& key, const std::string& message, const std::string& shot) {
+  nlohmann::json steps = toTradingHome();
+  for (nlohmann::json step : nlohmann::json::array({{{"tap", key}},
+                                                    {{"waitForText", "alertMessage"}, {"pattern", message}, {"timeoutMs", 30000}},
+                                                    {{"screenshot", shot}},
+                                                    {{"tap", "alertAction1"}},
+                                                    {{"reportScreen", true}},
+                                                    {{"quit", 0}}}))
+    steps.push_back(step);
+  return steps;
 }
 
 // Past the introduction pages, optionally with a remembered logon.
