@@ -16,6 +16,41 @@ bool quoteListSameRow(const Quotation_Sort& a, const Quotation_Sort& b) {
          a.commodityID == b.commodityID && a.marketID == b.marketID && a.moreStr == b.moreStr;
 }
 
+// Takes everything of `value` but its commodity, which `row` already holds:
+// the numbers, and the texts only where they differ.
+void quoteListTakeQuote(Quotation_Sort& row, const Quotation_Sort& value) {
+  // Three texts, eleven floats and six 8-byte numbers (with 4 bytes of
+  // padding): a field added to the row must be taken here too.
+  static_assert(sizeof(Quotation_Sort) == 3 * sizeof(std::optional<std::string>) + 11 * 4 + 4 + 6 * 8);
+  row.yesterBalancePrice = value.yesterBalancePrice;
+  row.closePrice = value.closePrice;
+  row.openPrice = value.openPrice;
+  row.highPrice = value.highPrice;
+  row.lowPrice = value.lowPrice;
+  row.curPrice = value.curPrice;
+  row.totalAmount = value.totalAmount;
+  row.totalMoney = value.totalMoney;
+  row.curAmount = value.curAmount;
+  row.consignRate = value.consignRate;
+  row.amountRate = value.amountRate;
+  row.balancePrice = value.balancePrice;
+  row.reserveCount = value.reserveCount;
+  row.buyAmount = value.buyAmount;
+  row.sellAmount = value.sellAmount;
+  row.buyPrice = value.buyPrice;
+  row.sellPrice = value.sellPrice;
+  if (row.marketID != value.marketID) row.marketID = value.marketID;
+  if (row.moreStr != value.moreStr) row.moreStr = value.moreStr;
+}
+
+// Puts `index` into the ascending list of changed rows, once.
+void quoteListNoteChanged(std::vector<std::int64_t>& changed, std::int64_t index) {
+  auto at = changed.end();
+  while (at != changed.begin() && *(at - 1) > index) --at;
+  if (at != changed.begin() && *(at - 1) == index) return;
+  changed.insert(at, index);
+}
+
 // FNV-1a of a commodity ID: IDs are a few characters, so an inlined loop
 // beats the library's hash of arbitrary bytes.
 std::size_t quoteListHash(const std::string& id) {
@@ -169,7 +204,7 @@ void Quotation_QuoteListModel::put(std::int64_t index, const Quotation_Sort& val
     rowHashes_[at] = quoteListHash(value.commodityID.value_or(""));
     link(static_cast<std::int32_t>(index));
   }
-  changed.push_back(index);
+  quoteListNoteChanged(changed, index);
 }
 
 std::int64_t Quotation_QuoteListModel::findInWindow(const std::optional<std::string>& commodityID) const {
@@ -187,7 +222,15 @@ void Quotation_QuoteListModel::mergeByCommodity(const std::vector<Quotation_Sort
                                                 std::vector<std::int64_t>& changed) {
   for (const Quotation_Sort& value : answerRows) {
     const std::int64_t index = findInWindow(value.commodityID);
-    if (index >= 0) put(index, value, changed);  // a row outside the window is dropped
+    if (index < 0) continue;  // a row outside the window is dropped
+    Quotation_Sort& row = rows_[static_cast<std::size_t>(index)];
+    // The row found holds the commodity: only its quote can change.
+    if (isPlaceholder(value) || !value.commodityID) {
+      put(index, value, changed);
+    } else if (!quoteListSameRow(row, value)) {
+      quoteListTakeQuote(row, value);
+      quoteListNoteChanged(changed, index);
+    }
   }
 }
 
@@ -215,9 +258,6 @@ const Quotation_QuoteListModel::Merge& Quotation_QuoteListModel::reloadTableView
   } else {
     mergeByCommodity(answer.sortArray, merge.changedRows);
   }
-  if (!std::is_sorted(merge.changedRows.begin(), merge.changedRows.end()))
-    std::sort(merge.changedRows.begin(), merge.changedRows.end());
-  merge.changedRows.erase(std::unique(merge.changedRows.begin(), merge.changedRows.end()), merge.changedRows.end());
   merge.accepted = true;
   return merge;
 }
