@@ -1,10 +1,14 @@
-// Computing the technical indicators over 10,000 and 100,000 bars, each beside
-// a bare loop of its own arithmetic in the same run: the same formulas and
-// window scans over plain float arrays, writing into arrays made beforehand,
-// with no painter around it.
+// The technical indicators under the default heap, on a smooth series and on
+// a random walk (where every branch on a rise or a fall is a coin toss):
 //
-// Read: Compute/<name>/100000 over Compute/<name>/10000 should be near 10
-// (linear in the bars); Compute/<name>/N over Bare/<name>/N within 2.
+// - Compute/<name>/<bars>/<series>: a full computation of one painter, its
+//   lines and columns kept from the computation before; beside
+//   Bare/<name>/<bars>/<series>: plain loops computing the same lines from
+//   price columns made beforehand, into buffers made beforehand. Target:
+//   Compute within 1.5 times Bare.
+// - LastBar/<bars>: a quote that changes the last bar, taken by all 25
+//   painters (each computes from the last bar on). Target: LastBar/100000
+//   within 1.2 times LastBar/1000.
 
 #include <benchmark/benchmark.h>
 
@@ -27,23 +31,43 @@ using BenchLine = std::vector<float>;
 constexpr std::int64_t kBenchMA = -1;
 constexpr std::int64_t kBenchVOL = -2;
 
-// A wandering day-bar series with volume and open interest.
-BenchBars benchBars(std::int64_t n) {
+[[maybe_unused]] const bool benchSaysWhatItCompares = [] {
+  benchmark::AddCustomContext(
+      "compares", "Compute/<painter>: a full computation of one painter, lines kept, vs Bare/<painter>: plain loops "
+                  "of the same lines over ready columns into ready buffers (target 1.5x); LastBar/100000 vs "
+                  "LastBar/1000: a last-bar quote through all 25 painters (target 1.2x); default heap");
+  return true;
+}();
+
+enum BenchSeries : std::int64_t { kSmooth = 0, kRandomWalk = 1 };
+
+// A day-bar series with volume and open interest: a smooth wander, or a
+// random walk of quarter steps (seeded, the same in every run).
+BenchBars benchBars(std::int64_t n, std::int64_t series = kSmooth) {
   BenchBars bars;
   bars.reserve(static_cast<std::size_t>(n));
   float close = 100;
+  std::uint32_t random = 20240105;
+  const auto next = [&random] {
+    random ^= random << 13;
+    random ^= random >> 17;
+    random ^= random << 5;
+    return random;
+  };
   for (std::int64_t k = 0; k < n; ++k) {
-    const float next = close + static_cast<float>(std::sin(k * 0.37) * 2.3 + std::cos(k * 1.3) * 0.9);
+    const float step = series == kSmooth ? static_cast<float>(std::sin(k * 0.37) * 2.3 + std::cos(k * 1.3) * 0.9)
+                                         : static_cast<float>(static_cast<int>(next() % 17) - 8) * 0.25f;
+    const float nextClose = std::max(1.0f, close + step);
     Quotation_KLineData b;
     b.date = 20000101 + k;
     b.openPrice = close;
-    b.closePrice = next;
-    b.highPrice = std::max(close, next) + static_cast<float>(k % 5) * 0.1f;
-    b.lowPrice = std::min(close, next) - static_cast<float>(k % 3) * 0.1f;
+    b.closePrice = nextClose;
+    b.highPrice = std::max(close, nextClose) + static_cast<float>(k % 5) * 0.1f;
+    b.lowPrice = std::min(close, nextClose) - static_cast<float>(k % 3) * 0.1f;
     b.totalAmount = 1000 + (k * 7919) % 5000;
     b.reserveCount = 20000 + (k * 104729) % 3000;
     bars.push_back(b);
-    close = next;
+    close = nextClose;
   }
   return bars;
 }
@@ -56,14 +80,41 @@ std::unique_ptr<Quotation_IndicatorBase> benchPainter(std::int64_t id) {
 }
 
 void Compute(benchmark::State& state, std::int64_t id) {
-  const auto bars = std::make_shared<const BenchBars>(benchBars(state.range(0)));
+  const auto bars = std::make_shared<const BenchBars>(benchBars(state.range(0), state.range(1)));
   const auto painter = benchPainter(id);
+  painter->setData(bars);
   for (auto _ : state) {
     painter->setData(bars);
     benchmark::DoNotOptimize(painter->data().data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Every painter of the table, MA and VOL over a random walk, then quotes
+// that move the last bar's close back and forth.
+void LastBar(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  BenchBars bars = benchBars(n, kRandomWalk);
+  const auto first = std::make_shared<const BenchBars>(bars);
+  Quotation_KLineData& last = bars.back();
+  last.closePrice += 0.5f;
+  last.highPrice = std::max(last.highPrice, last.closePrice);
+  last.totalAmount += 40;
+  const auto second = std::make_shared<const BenchBars>(std::move(bars));
+  std::vector<std::unique_ptr<Quotation_IndicatorBase>> painters;
+  for (std::int64_t id = kBenchVOL; id < Quotation_IndicatorTable::kCount; ++id) {
+    painters.push_back(benchPainter(id));
+    painters.back()->setData(first);
+  }
+  const auto unchanged = static_cast<std::size_t>(n - 1);
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    for (const auto& painter : painters) painter->updateData(odd ? second : first, unchanged);
+    benchmark::ClobberMemory();
+  }
+  if (painters.front()->recomputedFrom() != n - 1) state.SkipWithError("a quote computed more than the last bar");
 }
 
 // ---- the bare loops ---------------------------------------------------------
@@ -75,10 +126,10 @@ struct BenchColumns {
   std::vector<BenchLine> out;  // made beforehand, reused
 };
 
-BenchColumns benchColumns(std::int64_t n) {
+BenchColumns benchColumns(std::int64_t n, std::int64_t series) {
   BenchColumns d;
   d.n = n;
-  for (const Quotation_KLineData& b : benchBars(n)) {
+  for (const Quotation_KLineData& b : benchBars(n, series)) {
     d.o.push_back(b.openPrice);
     d.h.push_back(b.highPrice);
     d.l.push_back(b.lowPrice);
@@ -393,8 +444,9 @@ void bareRSI(BenchColumns& d) {
     float* rsi = d.out[j].data();
     float up = 0, down = 0;
     const auto change = [&](std::int64_t k, float sign) {
-      if (d.c[k + 1] > d.c[k]) up += sign * (d.c[k + 1] - d.c[k]);
-      else down += sign * (d.c[k] - d.c[k + 1]);
+      const float step = d.c[k + 1] - d.c[k];
+      up += sign * (step > 0 ? step : 0.0f);
+      down += sign * (step > 0 ? 0.0f : -step);
     };
     for (std::int64_t k = 0; k <= p - 2; ++k) change(k, 1);
     rsi[p - 1] = up + down == 0 ? 50 : up / (up + down) * 100;
@@ -493,7 +545,7 @@ void bareWVAD(BenchColumns& d) {
 }
 
 void Bare(benchmark::State& state, void (*loop)(BenchColumns&)) {
-  BenchColumns columns = benchColumns(state.range(0));
+  BenchColumns columns = benchColumns(state.range(0), state.range(1));
   for (auto _ : state) {
     loop(columns);
     benchmark::DoNotOptimize(columns.out.data());
@@ -502,9 +554,9 @@ void Bare(benchmark::State& state, void (*loop)(BenchColumns&)) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-#define VELK_BENCH_INDICATOR(name, id, loop)                                 \
-  BENCHMARK_CAPTURE(Compute, name, id)->Arg(10000)->Arg(100000);            \
-  BENCHMARK_CAPTURE(Bare, name, loop)->Arg(10000)->Arg(100000)
+#define VELK_BENCH_INDICATOR(name, id, loop)                                                              \
+  BENCHMARK_CAPTURE(Compute, name, id)->ArgsProduct({{10000, 100000}, {kSmooth, kRandomWalk}});          \
+  BENCHMARK_CAPTURE(Bare, name, loop)->ArgsProduct({{10000, 100000}, {kSmooth, kRandomWalk}})
 
 VELK_BENCH_INDICATOR(MA, kBenchMA, bareMA);
 VELK_BENCH_INDICATOR(VOL, kBenchVOL, bareVOL);
@@ -533,5 +585,7 @@ VELK_BENCH_INDICATOR(WVAD, 21, bareWVAD);
 VELK_BENCH_INDICATOR(ORDER, 22, bareORDER);
 
 #undef VELK_BENCH_INDICATOR
+
+BENCHMARK(LastBar)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

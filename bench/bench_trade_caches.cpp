@@ -1,16 +1,24 @@
 // Merging an order reply and a trade reply into the issue module's keyed
-// caches (half the rows replace cached ones, half are new), beside a bare
-// copy of the same reply rows in the same run. Rows per second at 1,000,
-// 10,000 and 100,000 rows show whether the merge stays linear.
+// caches (half the rows replace cached ones, half are new) at 1,000, 10,000
+// and 100,000 rows, in the same run beside
+// - a bare keyed merge of the same rows (the baseline): the reply copied into
+//   a block, its keys read, checked to be in order and to be one per key,
+//   and a two-way merge of (key, row) entries with the cached ones into a new
+//   list (target: the cache's merge within 1.5 times it), and
+// - a bare copy of the reply rows (for scale).
+// Both merges take the reply as the cache does, by a copy that is timed.
 //
 // The allocator keeps the memory it is given back (no trimming, no mmap for
 // large blocks): on hosts where a page fault costs tens of microseconds the
-// first touch of fresh pages would otherwise swamp both the copy and the
-// merge at 100,000 rows.
+// first touch of fresh pages would otherwise swamp every figure at 100,000
+// rows.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +32,9 @@ namespace {
 [[maybe_unused]] const bool benchAllocatorKeepsMemory = [] {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, -1);
+  benchmark::AddCustomContext("compares", "merge<Rows>: the cache's merge of a copied reply vs bareKeyedMerge<Rows>: "
+                                          "a copied reply merged by key into (key, row) entries (target 1.5x); "
+                                          "copy<Rows>: the copy alone");
   return true;
 }();
 
@@ -76,8 +87,8 @@ void benchMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text R
     state.PauseTiming();
     cache.emplace(key);
     cache->replace(cached);
-    auto rows = reply;
     state.ResumeTiming();
+    auto rows = reply;
     cache->merge(std::move(rows));
     benchmark::DoNotOptimize(cache->snapshot());
     state.PauseTiming();
@@ -87,7 +98,88 @@ void benchMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text R
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The baseline: the reply's rows copied once.
+// The baseline's list: rows by pointer into the blocks they came in, with
+// their keys, highest key first.
+template <class Row>
+struct BareKeyedList {
+  std::vector<std::int64_t> keys;
+  std::vector<const Row*> rows;
+  std::vector<std::shared_ptr<const std::vector<Row>>> blocks;
+};
+
+template <class Row>
+std::int64_t bareKeyOf(const Row& row, velk::Text Row::*key) {
+  const std::string& text = *(row.*key);
+  std::int64_t number = 0;
+  std::from_chars(text.data(), text.data() + text.size(), number);
+  return number;
+}
+
+template <class Row>
+BareKeyedList<Row> bareListOf(const std::vector<Row>& rows, velk::Text Row::*key) {
+  BareKeyedList<Row> list;
+  const auto block = std::make_shared<const std::vector<Row>>(rows);
+  for (const Row& row : *block) {
+    list.keys.push_back(bareKeyOf(row, key));
+    list.rows.push_back(&row);
+  }
+  list.blocks.push_back(block);
+  return list;
+}
+
+template <class Row>
+void benchBareKeyedMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text Row::*key) {
+  const std::int64_t n = state.range(0);
+  const auto cached = benchRows(make, n, n);
+  const auto reply = benchRows(make, n + n / 2, n);
+  struct Entry {
+    std::int64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Entry> entries;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BareKeyedList<Row> list = bareListOf(cached, key);
+    state.ResumeTiming();
+    const auto block = std::make_shared<const std::vector<Row>>(reply);
+    entries.clear();
+    for (std::size_t i = 0; i < block->size(); ++i)
+      entries.push_back({bareKeyOf((*block)[i], key), static_cast<std::uint32_t>(i)});
+    // Highest key first; of equal keys the one given last first, and only it kept.
+    const auto before = [](const Entry& a, const Entry& b) {
+      return a.key != b.key ? a.key > b.key : a.index > b.index;
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                  entries.end());
+    BareKeyedList<Row> merged;
+    merged.keys.reserve(list.keys.size() + entries.size());
+    merged.rows.reserve(list.keys.size() + entries.size());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < list.keys.size() || j < entries.size()) {
+      if (j == entries.size() || (i < list.keys.size() && list.keys[i] > entries[j].key)) {
+        merged.keys.push_back(list.keys[i]);
+        merged.rows.push_back(list.rows[i++]);
+        continue;
+      }
+      if (i < list.keys.size() && list.keys[i] == entries[j].key) ++i;
+      merged.keys.push_back(entries[j].key);
+      merged.rows.push_back(&(*block)[entries[j++].index]);
+    }
+    merged.blocks = list.blocks;
+    merged.blocks.push_back(block);
+    benchmark::DoNotOptimize(merged.rows.data());
+    state.PauseTiming();
+    list = {};  // freeing the old list is not the merge's
+    merged = {};
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The reply's rows copied once.
 template <class Row>
 void benchCopy(benchmark::State& state, Row (*make)(std::int64_t)) {
   const std::int64_t n = state.range(0);
@@ -101,13 +193,21 @@ void benchCopy(benchmark::State& state, Row (*make)(std::int64_t)) {
 }
 
 void copyOrders(benchmark::State& state) { benchCopy(state, benchOrder); }
+void bareKeyedMergeOrders(benchmark::State& state) {
+  benchBareKeyedMerge(state, benchOrder, &Issue_OrderInfo::orderNO);
+}
 void mergeOrders(benchmark::State& state) { benchMerge(state, benchOrder, &Issue_OrderInfo::orderNO); }
 void copyTrades(benchmark::State& state) { benchCopy(state, benchTrade); }
+void bareKeyedMergeTrades(benchmark::State& state) {
+  benchBareKeyedMerge(state, benchTrade, &Issue_TradeInfo::tradeNO);
+}
 void mergeTrades(benchmark::State& state) { benchMerge(state, benchTrade, &Issue_TradeInfo::tradeNO); }
 
 }  // namespace
 
 BENCHMARK(copyOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
