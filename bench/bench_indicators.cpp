@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -119,27 +120,49 @@ void LastBar(benchmark::State& state) {
 
 // ---- the bare loops ---------------------------------------------------------
 
+// The bars and, made from them by each bare loop in one pass, the columns
+// of the fields it reads; the columns and the output lines are made once.
 struct BenchColumns {
+  BenchBars bars;
   std::int64_t n = 0;
   BenchLine o, h, l, c;
   std::vector<std::int64_t> v, r;
-  std::vector<BenchLine> out;  // made beforehand, reused
+  std::vector<BenchLine> out;
 };
+
+enum BenchField : unsigned { kO = 1, kH = 2, kL = 4, kC = 8, kV = 16, kR = 32 };
 
 BenchColumns benchColumns(std::int64_t n, std::int64_t series) {
   BenchColumns d;
+  d.bars = benchBars(n, series);
   d.n = n;
-  for (const Quotation_KLineData& b : benchBars(n, series)) {
-    d.o.push_back(b.openPrice);
-    d.h.push_back(b.highPrice);
-    d.l.push_back(b.lowPrice);
-    d.c.push_back(b.closePrice);
-    d.v.push_back(b.totalAmount);
-    d.r.push_back(b.reserveCount);
-  }
-  d.out.assign(6, BenchLine(static_cast<std::size_t>(n)));
+  const auto size = static_cast<std::size_t>(n);
+  for (BenchLine* column : {&d.o, &d.h, &d.l, &d.c}) column->resize(size);
+  d.v.resize(size);
+  d.r.resize(size);
+  d.out.assign(6, BenchLine(size));
   return d;
 }
+
+// The fields a bare loop reads, copied from the bars in one pass.
+void take(BenchColumns& d, unsigned fields) {
+  const Quotation_KLineData* b = d.bars.data();
+  for (std::int64_t k = 0; k < d.n; ++k) {
+    if (fields & kO) d.o[k] = b[k].openPrice;
+    if (fields & kH) d.h[k] = b[k].highPrice;
+    if (fields & kL) d.l[k] = b[k].lowPrice;
+    if (fields & kC) d.c[k] = b[k].closePrice;
+    if (fields & kV) d.v[k] = b[k].totalAmount;
+    if (fields & kR) d.r[k] = b[k].reserveCount;
+  }
+}
+
+// v when `keep`, else 0, with no branch (a rise or a fall is a coin toss on a
+// random walk, and GCC turns a select or a product with the condition into one).
+float benchKept(float v, bool keep) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - static_cast<std::uint32_t>(keep)));
+}
+float benchPositive(float v) { return benchKept(v, v > 0); }
 
 template <class Src>
 void benchMean(std::int64_t n, std::int64_t p, const Src& src, float* dst, std::int64_t from = 0) {
@@ -176,21 +199,25 @@ void benchRatio(std::int64_t n, std::int64_t p, float* line, Up up, Down down) {
 }
 
 void bareMA(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t periods[] = {5, 10, 20, 30, 60};
   for (int i = 0; i < 5; ++i) benchMean(d.n, periods[i], d.c, d.out[i].data());
 }
 
 void bareVOL(BenchColumns& d) {
+  take(d, kV);
   benchMean(d.n, 5, d.v, d.out[0].data());
   benchMean(d.n, 10, d.v, d.out[1].data());
 }
 
 void bareORDER(BenchColumns& d) {
+  take(d, kR);
   benchMean(d.n, 5, d.r, d.out[0].data());
   benchMean(d.n, 10, d.r, d.out[1].data());
 }
 
 void bareASI(BenchColumns& d) {
+  take(d, kO | kH | kL | kC);
   float* asi = d.out[0].data();
   asi[0] = 0;
   for (std::int64_t i = 1; i < d.n; ++i) {
@@ -211,6 +238,7 @@ void bareASI(BenchColumns& d) {
 }
 
 void bareBIAS(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t periods[] = {6, 12};
   for (int j = 0; j < 2; ++j) {
     float* b = d.out[j].data();
@@ -220,13 +248,15 @@ void bareBIAS(BenchColumns& d) {
 }
 
 void bareBRAR(BenchColumns& d) {
+  take(d, kO | kH | kL | kC);
   benchRatio(d.n, 26, d.out[0].data(), [&](std::int64_t k) { return d.h[k] - d.o[k]; },
              [&](std::int64_t k) { return d.o[k] - d.l[k]; });
-  benchRatio(d.n, 26, d.out[1].data(), [&](std::int64_t k) { return std::max(d.h[k] - d.c[k - 1], 0.0f); },
-             [&](std::int64_t k) { return std::max(d.c[k - 1] - d.l[k], 0.0f); });
+  benchRatio(d.n, 26, d.out[1].data(), [&](std::int64_t k) { return benchPositive(d.h[k] - d.c[k - 1]); },
+             [&](std::int64_t k) { return benchPositive(d.c[k - 1] - d.l[k]); });
 }
 
 void bareBOLL(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t p = 10;
   float* mid = d.out[0].data();
   benchMean(d.n, p, d.c, mid);
@@ -243,6 +273,7 @@ void bareBOLL(BenchColumns& d) {
 }
 
 void bareCCI(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p = 21;
   float* tp = d.out[2].data();
   float* t = d.out[1].data();
@@ -257,14 +288,16 @@ void bareCCI(BenchColumns& d) {
 }
 
 void bareCR(BenchColumns& d) {
+  take(d, kH | kL);
   const auto mid = [&](std::int64_t k) { return (d.h[k] + d.l[k]) * 0.5f; };
-  benchRatio(d.n, 26, d.out[0].data(), [&](std::int64_t k) { return std::max(d.h[k] - mid(k - 1), 0.0f); },
-             [&](std::int64_t k) { return std::max(mid(k - 1) - d.l[k], 0.0f); });
+  benchRatio(d.n, 26, d.out[0].data(), [&](std::int64_t k) { return benchPositive(d.h[k] - mid(k - 1)); },
+             [&](std::int64_t k) { return benchPositive(mid(k - 1) - d.l[k]); });
   const std::int64_t periods[] = {10, 20, 40};
   for (int j = 0; j < 3; ++j) benchMean(d.n, periods[j], d.out[0], d.out[j + 1].data(), 26);
 }
 
 void bareDMA(BenchColumns& d) {
+  take(d, kC);
   float* dma = d.out[0].data();
   float* ama = d.out[1].data();
   benchMean(d.n, 10, d.c, dma);
@@ -274,6 +307,7 @@ void bareDMA(BenchColumns& d) {
 }
 
 void bareDMI(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p0 = 7, p1 = 6, p2 = 5;
   float* pdi = d.out[0].data();
   float* mdi = d.out[1].data();
@@ -283,10 +317,10 @@ void bareDMI(BenchColumns& d) {
   for (std::int64_t n = 1; n < d.n; ++n) {
     adx[n] = std::max(std::max(std::fabs(d.h[n] - d.l[n]), std::fabs(d.h[n] - d.c[n - 1])),
                       std::fabs(d.l[n] - d.c[n - 1]));
-    const float up = std::max(d.h[n] - d.h[n - 1], 0.0f);
-    const float down = std::max(d.l[n - 1] - d.l[n], 0.0f);
-    adxr[n] = up > down ? up : 0;
-    dx[n] = down > up ? down : 0;
+    const float up = benchPositive(d.h[n] - d.h[n - 1]);
+    const float down = benchPositive(d.l[n - 1] - d.l[n]);
+    adxr[n] = benchKept(up, up > down);
+    dx[n] = benchKept(down, down > up);
   }
   float tr = 0, ps = 0, ms = 0, plus = 0, minus = 0;
   for (std::int64_t k = 1; k < p0; ++k) {
@@ -317,6 +351,7 @@ void bareDMI(BenchColumns& d) {
 }
 
 void bareEMV(BenchColumns& d) {
+  take(d, kH | kL | kV);
   float* emv = d.out[0].data();
   for (std::int64_t b = 14; b < d.n; ++b)
     emv[b] = d.v[b] < 1 ? 0 : ((d.h[b] + d.l[b]) - d.h[b - 14] - d.l[b - 14]) * 0.5f * (d.h[b] - d.l[b]);
@@ -324,12 +359,14 @@ void bareEMV(BenchColumns& d) {
 }
 
 void bareEXPMA(BenchColumns& d) {
+  take(d, kC);
   benchEma(d, 5, d.out[0].data());
   benchEma(d, 20, d.out[1].data());
   benchEma(d, 50, d.out[2].data());
 }
 
 void bareKDJ(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p = 9;
   float* k = d.out[0].data();
   float* dl = d.out[1].data();
@@ -359,6 +396,7 @@ void bareKDJ(BenchColumns& d) {
 }
 
 void bareMACD(BenchColumns& d) {
+  take(d, kC);
   float* dif = d.out[0].data();
   float* dea = d.out[1].data();
   float* macd = d.out[2].data();
@@ -390,6 +428,7 @@ void bareMACD(BenchColumns& d) {
 }
 
 void bareMIKE(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p = 12;
   for (std::int64_t i = p - 1; i < d.n; ++i) {
     float lo = d.l[i - p + 1], hi = d.h[i - p + 1];
@@ -408,36 +447,40 @@ void bareMIKE(BenchColumns& d) {
 }
 
 void bareOBV(BenchColumns& d) {
+  take(d, kC | kV);
   float* obv = d.out[0].data();
   obv[0] = 0;
   for (std::int64_t k = 1; k < d.n; ++k) {
     const auto q = static_cast<float>(d.v[k] / 1000);
-    obv[k] = d.c[k] > d.c[k - 1] ? obv[k - 1] + q : d.c[k] < d.c[k - 1] ? obv[k - 1] - q : obv[k - 1];
+    obv[k] = obv[k - 1] + q * static_cast<float>((d.c[k] > d.c[k - 1]) - (d.c[k] < d.c[k - 1]));
   }
   benchMean(d.n, 12, d.out[0], d.out[1].data(), 1);
 }
 
 void barePSY(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t periods[] = {12, 24};
   for (int j = 0; j < 2; ++j) {
     const std::int64_t p = periods[j];
-    double rises = 0;
-    for (std::int64_t i = 1; i < p; ++i) rises += d.c[i] > d.c[i - 1] ? 1 : 0;
+    std::int64_t rises = 0;
+    for (std::int64_t i = 1; i < p; ++i) rises += d.c[i] > d.c[i - 1];
     for (std::int64_t i = p; i < d.n; ++i) {
-      const double e = rises + (d.c[i] > d.c[i - 1] ? 1 : 0);
-      d.out[j][i] = static_cast<float>(e / p * 100);
-      rises = e - (d.c[i - p + 1] > d.c[i - p] ? 1 : 0);
+      const std::int64_t e = rises + (d.c[i] > d.c[i - 1]);
+      d.out[j][i] = static_cast<float>(static_cast<double>(e) / static_cast<double>(p) * 100);
+      rises = e - (d.c[i - p + 1] > d.c[i - p]);
     }
   }
 }
 
 void bareROC(BenchColumns& d) {
+  take(d, kC);
   float* roc = d.out[0].data();
   for (std::int64_t i = 12; i < d.n; ++i) roc[i] = d.c[i - 12] != 0 ? (d.c[i] / d.c[i - 12] - 1) * 100 : roc[i - 1];
   benchMean(d.n, 6, d.out[0], d.out[1].data(), 1);
 }
 
 void bareRSI(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t periods[] = {6, 12, 24};
   for (int j = 0; j < 3; ++j) {
     const std::int64_t p = periods[j];
@@ -445,8 +488,8 @@ void bareRSI(BenchColumns& d) {
     float up = 0, down = 0;
     const auto change = [&](std::int64_t k, float sign) {
       const float step = d.c[k + 1] - d.c[k];
-      up += sign * (step > 0 ? step : 0.0f);
-      down += sign * (step > 0 ? 0.0f : -step);
+      up += sign * benchPositive(step);
+      down += sign * benchPositive(-step);
     };
     for (std::int64_t k = 0; k <= p - 2; ++k) change(k, 1);
     rsi[p - 1] = up + down == 0 ? 50 : up / (up + down) * 100;
@@ -459,6 +502,7 @@ void bareRSI(BenchColumns& d) {
 }
 
 void bareSAR(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p = 5;
   float* value = d.out[0].data();
   float* sign = d.out[1].data();
@@ -489,6 +533,7 @@ void bareSAR(BenchColumns& d) {
 }
 
 void bareTRIX(BenchColumns& d) {
+  take(d, kC);
   benchEma(d, 12, d.out[0].data());
   benchMean(d.n, 12, d.out[0], d.out[1].data(), 11);
   benchMean(d.n, 12, d.out[1], d.out[0].data(), 22);
@@ -496,10 +541,11 @@ void bareTRIX(BenchColumns& d) {
 }
 
 void bareVR(BenchColumns& d) {
+  take(d, kC | kV);
   const std::int64_t p = 25;
   float* vr = d.out[0].data();
   float sums[3] = {0, 0, 0};  // up, down, flat
-  const auto kind = [&](std::int64_t k) { return d.c[k] > d.c[k - 1] ? 0 : d.c[k] < d.c[k - 1] ? 1 : 2; };
+  const auto kind = [&](std::int64_t k) { return 2 - 2 * (d.c[k] > d.c[k - 1]) - (d.c[k] < d.c[k - 1]); };
   const auto ratio = [&](float previous) {
     const float den = sums[1] + sums[2] / 2;
     return den == 0 ? previous : (sums[0] + sums[2] / 2) / den * 100;
@@ -516,6 +562,7 @@ void bareVR(BenchColumns& d) {
 }
 
 void bareWR(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t periods[] = {14, 6};
   for (int j = 0; j < 2; ++j) {
     const std::int64_t p = periods[j];
@@ -532,6 +579,7 @@ void bareWR(BenchColumns& d) {
 }
 
 void bareWVAD(BenchColumns& d) {
+  take(d, kO | kH | kL | kC | kV);
   const std::int64_t p = 6;
   float* t = d.out[1].data();
   float* w = d.out[0].data();

@@ -86,19 +86,41 @@ void Quotation_IndicatorBase::emptyLines(std::size_t count) {
   for (Line& line : m_data) line.clear();
 }
 
-const Quotation_IndicatorBase::Line& Quotation_IndicatorBase::column(float Quotation_KLineData::*price) const {
-  Column* found = nullptr;
+Quotation_IndicatorBase::Column& Quotation_IndicatorBase::columnEntry(float Quotation_KLineData::*price) const {
   for (Column& c : m_columns)
-    if (c.price == price) found = &c;
-  if (!found) found = &m_columns.emplace_back(Column{price, {}, 0});
+    if (c.price == price) return c;
+  return m_columns.emplace_back(Column{price, {}, 0});
+}
+
+const Quotation_IndicatorBase::Line& Quotation_IndicatorBase::column(float Quotation_KLineData::*price) const {
+  takeColumns({price});
+  return columnEntry(price).values;
+}
+
+void Quotation_IndicatorBase::takeColumns(std::initializer_list<float Quotation_KLineData::*> prices) const {
   const Bars& b = bars();
-  Line& values = found->values;
-  if (found->valid < b.size() || values.size() != b.size()) {
-    values.resize(b.size());
-    for (std::size_t k = std::min(found->valid, b.size()); k < b.size(); ++k) values[k] = b[k].*price;
-    found->valid = b.size();
+  for (const auto price : prices) columnEntry(price);  // made first: the list may grow
+  // Up to four stale columns are filled per pass over the bars.
+  std::array<Column*, 4> stale{};
+  for (;;) {
+    std::size_t staleCount = 0;
+    std::size_t from = b.size();
+    for (const auto price : prices) {
+      Column& c = columnEntry(price);
+      c.valid = std::min(c.valid, b.size());
+      c.values.resize(b.size());
+      if (c.valid == b.size() || staleCount == stale.size()) continue;
+      if (std::find(stale.begin(), stale.begin() + static_cast<std::ptrdiff_t>(staleCount), &c) !=
+          stale.begin() + static_cast<std::ptrdiff_t>(staleCount))
+        continue;
+      stale[staleCount++] = &c;
+      from = std::min(from, c.valid);
+    }
+    if (staleCount == 0) return;
+    for (std::size_t k = from; k < b.size(); ++k)
+      for (std::size_t i = 0; i < staleCount; ++i) stale[i]->values[k] = b[k].*(stale[i]->price);
+    for (std::size_t i = 0; i < staleCount; ++i) stale[i]->valid = b.size();
   }
-  return values;
 }
 
 std::shared_ptr<const Quotation_RHColor> Quotation_IndicatorBase::colorScheme() {

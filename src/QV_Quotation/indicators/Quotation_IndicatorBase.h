@@ -31,6 +31,7 @@
 #include <QFont>
 #include <QRectF>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -136,6 +137,9 @@ class Quotation_IndicatorBase {
   void emptyLines(std::size_t count);
   // One line (a painter's scratch line) sized as prepareLines() does.
   void prepareLine(Line& line) const;
+  // A scratch line sized to the bars, its entries kept: for a line whose
+  // every entry from computeFrom() on the pass writes.
+  void sizeLine(Line& line) const { line.resize(bars().size()); }
 
   // Simple moving averages of close, high or low over `n` bars into `data`
   // (from entry n - 1; earlier entries are left as they are), resumed from
@@ -184,6 +188,8 @@ class Quotation_IndicatorBase {
   // brought up to the bars on first use after a data change (only the
   // changed bars are copied), so the loops read contiguous floats.
   const Line& column(float Quotation_KLineData::*price) const;
+  // Brings the columns of several prices up to the bars in one pass over them.
+  void takeColumns(std::initializer_list<float Quotation_KLineData::*> prices) const;
   const Line& opens() const { return column(&Quotation_KLineData::openPrice); }
   const Line& highs() const { return column(&Quotation_KLineData::highPrice); }
   const Line& lows() const { return column(&Quotation_KLineData::lowPrice); }
@@ -196,6 +202,11 @@ class Quotation_IndicatorBase {
   const Bars& bars() const { return m_kData ? *m_kData : kNoBars; }
   std::int64_t barCount() const { return static_cast<std::int64_t>(bars().size()); }
   const Line* line(std::size_t i) const { return i < m_data.size() ? &m_data[i] : nullptr; }
+  // v when `keep`, else +0: a mask, not a branch, for choices that are coin
+  // tosses on a random walk (a rise or a fall).
+  static float keptIf(float v, bool keep) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - static_cast<std::uint32_t>(keep)));
+  }
   // Truncation toward zero of a coordinate, after clamping it to a sane
   // range (NaN gives 0), so no odd value reaches an integer conversion.
   static std::int64_t Trunc(double v);
@@ -249,6 +260,7 @@ class Quotation_IndicatorBase {
     Line values;
     std::size_t valid;
   };
+  Column& columnEntry(float Quotation_KLineData::*price) const;
   mutable std::vector<Column> m_columns;
   std::int64_t m_from = 0;
   bool m_resumable = false;  // the last Calculate() ran completely

@@ -39,6 +39,7 @@ void Quotation_KDJ::Calculate() {
   const std::int64_t p0 = m_iParam[0];
   if (count == 0 || p0 < 1 || p0 > count) return emptyLines(3);
   prepareLines(3);
+  takeColumns({&Quotation_KLineData::closePrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
   Line& K = m_data[0];
   Line& D = m_data[1];
   Line& J = m_data[2];
@@ -119,14 +120,15 @@ void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi, std::size_t slot) {
   // The change from bar j to j + 1 is a rise or a fall (an unchanged close
   // adds 0 to the falls). Plain running sums in float, kept in slots `slot`
   // and `slot` + 1. Adding or taking off 0 leaves a sum's bits as they are
-  // (neither sum is ever -0), so both sums take a term on every change and
-  // the loop has no branch to mispredict on a random walk.
+  // (neither sum is ever -0), so both sums take a term on every change, the
+  // other term masked to 0, and the loop has no branch to mispredict on a
+  // random walk.
   float rises = 0;
   float falls = 0;
   const auto change = [c](std::int64_t j, float& rise, float& fall) {
     const bool rose = c[j + 1] > c[j];
-    rise = rose ? c[j + 1] - c[j] : 0.0f;
-    fall = rose ? 0.0f : c[j] - c[j + 1];
+    rise = keptIf(c[j + 1] - c[j], rose);
+    fall = keptIf(c[j] - c[j + 1], !rose);
   };
   std::int64_t d = n;
   if (computeFrom() > d) {
@@ -184,6 +186,7 @@ Quotation_W_R::Quotation_W_R(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 void Quotation_W_R::Calculate() {
   if (bars().empty()) return emptyLines(0);
   prepareLines(m_iParam.size());
+  takeColumns({&Quotation_KLineData::closePrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
   for (std::size_t i = 0; i < m_iParam.size(); ++i) GetW_R(m_iParam[i], m_data[i]);
   completed();
 }
@@ -266,20 +269,21 @@ void Quotation_PSY::Calculate() {
 
 void Quotation_PSY::GetPSY(std::int64_t n, Line& psy, std::size_t slot) {
   const float* c = closes().data();
-  const auto rose = [c](std::int64_t i) { return c[i] > c[i - 1] ? 1.0 : 0.0; };
-  // The count of rises in the window, kept in slot `slot`.
-  double rises = 0;
+  // The count of rises in the window (a whole number, so counting it in
+  // integers gives the same double), kept in slot `slot`.
+  const auto rose = [c](std::int64_t i) { return static_cast<std::int64_t>(c[i] > c[i - 1]); };
+  std::int64_t rises = 0;
   std::int64_t i = n;
   if (computeFrom() > i) {
-    rises = kept(slot);
+    rises = static_cast<std::int64_t>(kept(slot));
     i = computeFrom();
   } else {
     for (std::int64_t k = 1; k <= n - 1; ++k) rises += rose(k);
   }
   for (; i < barCount(); ++i) {
-    if (i == barCount() - 1) kept(slot) = rises;
-    const double e = rises + rose(i);
-    psy[i] = static_cast<float>(e / static_cast<double>(n) * 100);
+    if (i == barCount() - 1) kept(slot) = static_cast<double>(rises);
+    const std::int64_t e = rises + rose(i);
+    psy[i] = static_cast<float>(static_cast<double>(e) / static_cast<double>(n) * 100);
     rises = e - rose(i - n + 1);
   }
 }

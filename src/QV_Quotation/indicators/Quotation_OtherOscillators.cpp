@@ -40,8 +40,6 @@ void oscillatorWindowRatio(std::int64_t from, std::int64_t count, std::int64_t n
   }
 }
 
-float oscillatorPositive(float v) { return v > 0 ? v : 0.0f; }
-
 }  // namespace
 
 // ---- ROC --------------------------------------------------------------------
@@ -94,7 +92,7 @@ void Quotation_CCI::Calculate() {
   Line& cci = m_data[0];
   Line& typicalAverage = m_data[1];
   const Bars& b = bars();
-  prepareLine(m_typical);
+  sizeLine(m_typical);
   Line& typical = m_typical;
   for (auto k = static_cast<std::size_t>(from); k < b.size(); ++k)
     typical[k] = (b[k].highPrice + b[k].lowPrice + b[k].closePrice) / 3;
@@ -129,6 +127,8 @@ Quotation_BRAR::Quotation_BRAR(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 void Quotation_BRAR::Calculate() {
   if (bars().empty()) return emptyLines(2);
   prepareLines(2);
+  takeColumns({&Quotation_KLineData::highPrice, &Quotation_KLineData::openPrice, &Quotation_KLineData::lowPrice,
+               &Quotation_KLineData::closePrice});
   GetAR(m_iParam[0], m_data[0]);
   GetBR(m_iParam[0], m_data[1]);
   completed();
@@ -147,10 +147,11 @@ void Quotation_BRAR::GetBR(std::int64_t n, Line& br) {
   const float* high = highs().data();
   const float* close = closes().data();
   const float* low = lows().data();
+  const auto positive = [](float v) { return keptIf(v, v > 0); };
   oscillatorWindowRatio(
       computeFrom(), barCount(), n, br, kept(2), kept(3),
-      [=](std::int64_t k) { return oscillatorPositive(high[k] - close[k - 1]); },
-      [=](std::int64_t k) { return oscillatorPositive(close[k - 1] - low[k]); });
+      [=](std::int64_t k) { return positive(high[k] - close[k - 1]); },
+      [=](std::int64_t k) { return positive(close[k - 1] - low[k]); });
 }
 
 void Quotation_BRAR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -171,6 +172,7 @@ Quotation_CR::Quotation_CR(std::shared_ptr<Quotation_IndicatorPos> pos, std::int
 void Quotation_CR::Calculate() {
   if (bars().empty()) return emptyLines(4);
   prepareLines(4);
+  takeColumns({&Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
   const std::int64_t p0 = m_iParam[0];
   GetCR(p0, m_data[0]);
   for (std::size_t i = 1; i < 4; ++i) Average(p0, barCount(), m_iParam[i], &m_data[0], &m_data[i], i + 1);
@@ -181,10 +183,11 @@ void Quotation_CR::GetCR(std::int64_t n, Line& cr) {
   const float* high = highs().data();
   const float* low = lows().data();
   const auto middle = [=](std::int64_t k) { return (high[k] + low[k]) * 0.5f; };
+  const auto positive = [](float v) { return keptIf(v, v > 0); };
   oscillatorWindowRatio(
       computeFrom(), barCount(), n, cr, kept(0), kept(1),
-      [=](std::int64_t k) { return oscillatorPositive(high[k] - middle(k - 1)); },
-      [=](std::int64_t k) { return oscillatorPositive(middle(k - 1) - low[k]); });
+      [=](std::int64_t k) { return positive(high[k] - middle(k - 1)); },
+      [=](std::int64_t k) { return positive(middle(k - 1) - low[k]); });
 }
 
 void Quotation_CR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {

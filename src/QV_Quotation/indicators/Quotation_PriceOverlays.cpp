@@ -287,33 +287,24 @@ Quotation_MIKE::Quotation_MIKE(std::shared_ptr<Quotation_IndicatorPos> pos, std:
   m_strParamName = {"WR", "MR", "SR", "WS", "MS", "SS"};
 }
 
-void Quotation_MIKE::getN_DayLow(std::int64_t n, Line& data) const {
-  const std::int64_t count = barCount();
-  if (count == 0 || n < 1 || count < n) return;
-  const float* low = lows().data();
-  for (std::int64_t k = std::max(n - 1, computeFrom()); k < count; ++k)
-    data[k] = *std::min_element(low + (k - n + 1), low + k + 1);
-}
-
-void Quotation_MIKE::getN_DayHigh(std::int64_t n, Line& data) const {
-  const std::int64_t count = barCount();
-  if (count == 0 || n < 1 || count < n) return;
-  const float* high = highs().data();
-  for (std::int64_t k = std::max(n - 1, computeFrom()); k < count; ++k)
-    data[k] = *std::max_element(high + (k - n + 1), high + k + 1);
-}
-
 void Quotation_MIKE::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t count = barCount();
   if (n < 1 || count < n) return emptyLines(6);
   prepareLines(6);
-  getN_DayLow(n, m_data[0]);
-  getN_DayHigh(n, m_data[1]);
+  takeColumns({&Quotation_KLineData::lowPrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::closePrice});
+  const float* low = lows().data();
+  const float* high = highs().data();
   const float* close = closes().data();
   for (std::int64_t i = std::max(n - 1, computeFrom()); i < count; ++i) {
-    const float L = m_data[0][i];
-    const float H = m_data[1][i];
+    // The n-bar lowest low and highest high, as min_element and max_element
+    // find them (the first of equal values).
+    float L = low[i - n + 1];
+    float H = high[i - n + 1];
+    for (std::int64_t k = i - n + 2; k <= i; ++k) {
+      L = std::min(L, low[k]);
+      H = std::max(H, high[k]);
+    }
     const float C = close[i];
     const float typ = (L + (C + H)) / 3;
     m_data[0][i] = typ + (typ - L);   // WR

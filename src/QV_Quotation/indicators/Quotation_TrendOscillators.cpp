@@ -141,27 +141,26 @@ void Quotation_DMI::Calculate() {
   const std::int64_t from = computeFrom();
   Line& pdi = m_data[0];
   Line& mdi = m_data[1];
-  Line& adx = m_data[2];   // each bar's true range until the ADX is written
-  Line& adxr = m_data[3];  // each bar's +DM until the ADXR is written
-  Line& dx = m_data[4];    // each bar's -DM until the DX is written
-  // The terms stay apart as well: the window sums take them off again after
-  // the lines have been overwritten.
-  prepareLine(m_trueRange);
-  prepareLine(m_plusDM);
-  prepareLine(m_minusDM);
+  Line& adx = m_data[2];   // each bar's true range before the ADX begins
+  Line& adxr = m_data[3];  // each bar's +DM before the ADXR begins
+  Line& dx = m_data[4];    // each bar's -DM before the DX begins
+  // Each bar's terms in lines of their own: the window sums take them off
+  // again once the shown lines hold other values there.
+  sizeLine(m_trueRange);
+  sizeLine(m_plusDM);
+  sizeLine(m_minusDM);
   const Bars& b = bars();
   for (std::int64_t n = std::max<std::int64_t>(from, 1); n < count; ++n) {
     const float H = b[n].highPrice;
     const float L = b[n].lowPrice;
     const float prevClose = b[n - 1].closePrice;
-    const float tr = std::max(std::max(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
-    float up = H - b[n - 1].highPrice;
-    float down = b[n - 1].lowPrice - L;
-    if (!(up > 0)) up = 0;
-    if (!(down > 0)) down = 0;
-    adx[n] = m_trueRange[n] = tr;
-    adxr[n] = m_plusDM[n] = up > down ? up : 0.0f;
-    dx[n] = m_minusDM[n] = down > up ? down : 0.0f;
+    m_trueRange[n] = std::max(std::max(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
+    const float rise = H - b[n - 1].highPrice;
+    const float fall = b[n - 1].lowPrice - L;
+    const float up = keptIf(rise, rise > 0);
+    const float down = keptIf(fall, fall > 0);
+    m_plusDM[n] = keptIf(up, up > down);
+    m_minusDM[n] = keptIf(down, down > up);
   }
 
   // The window sums and the last +DI and -DI, kept in slots 0 to 4.
@@ -219,8 +218,13 @@ void Quotation_DMI::Calculate() {
     }
   }
   Average(p0, count, p1, &dx, &adx, 5);
-  if (p0 + p1 + p2 - 1 < count)
-    for (std::int64_t j = std::max(p0 + p1 + p2 - 1, from); j < count; ++j) adxr[j] = (adx[j] + adx[j - p2]) * 0.5f;
+  const std::int64_t adxrFrom = p0 + p1 + p2 - 1;
+  for (std::int64_t j = std::max(adxrFrom, from); j < count; ++j) adxr[j] = (adx[j] + adx[j - p2]) * 0.5f;
+  // Before the DX, the ADX and the ADXR begin, the lines show the terms.
+  const std::int64_t adxFrom = count - p0 >= p1 ? p0 + p1 - 1 : count;
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(p0, count); ++n) dx[n] = m_minusDM[n];
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < adxFrom; ++n) adx[n] = m_trueRange[n];
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(adxrFrom, count); ++n) adxr[n] = m_plusDM[n];
   completed();
 }
 
@@ -286,7 +290,7 @@ void Quotation_TRIX::Calculate() {
   // its own, since the next passes overwrite the shown lines from further
   // on), that average's average over p0 into the first line and that one's
   // average over p1 into the second.
-  prepareLine(m_expma);
+  sizeLine(m_expma);
   prepareLine(m_firstAverage);
   GetEXPMA(p0, m_expma);
   Average(p0 - 1, count, p0, &m_expma, &m_firstAverage, 0);

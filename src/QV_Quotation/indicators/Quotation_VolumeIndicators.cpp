@@ -128,9 +128,10 @@ void Quotation_OBV::Calculate() {
     const float close = closing[k];
     const float before = closing[k - 1];
     const auto thousands = static_cast<float>(bars()[k].totalAmount / 1000);
-    if (close > before) obv[k] = obv[k - 1] + thousands;
-    else if (close < before) obv[k] = obv[k - 1] - thousands;
-    else obv[k] = obv[k - 1];
+    // Up, down or kept: the thousands times 1, -1 or 0 (exact; OBV is never
+    // -0, so adding a 0 keeps it), with no branch on the close.
+    const auto direction = static_cast<float>(static_cast<int>(close > before) - static_cast<int>(close < before));
+    obv[k] = obv[k - 1] + thousands * direction;
   }
   Average(1, count, m_iParam[0], &m_data[0], &m_data[1], 0);
   completed();
@@ -159,7 +160,7 @@ void Quotation_WVAD::Calculate() {
   prepareLines(1);
   const std::int64_t from = computeFrom();
   Line& wvad = m_data[0];
-  prepareLine(m_terms);
+  sizeLine(m_terms);
   for (std::int64_t k = from; k < count; ++k) {
     const Quotation_KLineData& b = bars()[k];
     const float spread = b.highPrice - b.lowPrice;
