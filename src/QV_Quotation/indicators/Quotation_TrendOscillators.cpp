@@ -133,17 +133,22 @@ Quotation_DMI::Quotation_DMI(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 void Quotation_DMI::Calculate() {
   const std::int64_t count = barCount();
   if (count == 0) return emptyLines(5);
-  prepareLines(5);
   const std::int64_t p0 = m_iParam[0];
   const std::int64_t p1 = m_iParam[1];
   const std::int64_t p2 = m_iParam[2];
-  if (count < p0) return;
+  if (count < p0) return prepareLines(5);
+  // Every entry from computeFrom() on is written below, so the lines are
+  // only sized.
+  m_data.resize(5);
+  for (Line& line : m_data) sizeLine(line);
   const std::int64_t from = computeFrom();
   Line& pdi = m_data[0];
   Line& mdi = m_data[1];
   Line& adx = m_data[2];   // each bar's true range before the ADX begins
   Line& adxr = m_data[3];  // each bar's +DM before the ADXR begins
   Line& dx = m_data[4];    // each bar's -DM before the DX begins
+  for (std::int64_t k = from; k < p0; ++k) pdi[k] = mdi[k] = 0;
+  if (from == 0) dx[0] = adx[0] = adxr[0] = 0;
   // Each bar's terms in lines of their own: the window sums take them off
   // again once the shown lines hold other values there.
   sizeLine(m_trueRange);
