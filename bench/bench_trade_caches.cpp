@@ -2,7 +2,8 @@
 // caches (half the rows replace cached ones, half are new) at 1,000, 10,000
 // and 100,000 rows, in the same run beside
 // - a bare keyed merge of the same rows (the baseline): the reply copied into
-//   a block, its keys read, checked to be in order and to be one per key,
+//   a block, each row's key read as it is copied, the keys checked to be in
+//   order and one per key,
 //   and a two-way merge of (key, row) entries with the cached ones into a new
 //   list (target: the cache's merge within 1.5 times it), and
 // - a bare copy of the reply rows (for scale).
@@ -141,10 +142,15 @@ void benchBareKeyedMerge(benchmark::State& state, Row (*make)(std::int64_t), vel
     state.PauseTiming();
     BareKeyedList<Row> list = bareListOf(cached, key);
     state.ResumeTiming();
-    const auto block = std::make_shared<const std::vector<Row>>(reply);
+    // Each row copied and its key read while the row is at hand.
+    auto copied = std::make_shared<std::vector<Row>>();
+    copied->reserve(reply.size());
     entries.clear();
-    for (std::size_t i = 0; i < block->size(); ++i)
-      entries.push_back({bareKeyOf((*block)[i], key), static_cast<std::uint32_t>(i)});
+    for (const Row& row : reply) {
+      copied->push_back(row);
+      entries.push_back({bareKeyOf(copied->back(), key), static_cast<std::uint32_t>(copied->size() - 1)});
+    }
+    const std::shared_ptr<const std::vector<Row>> block = std::move(copied);
     // Highest key first; of equal keys the one given last first, and only it kept.
     const auto before = [](const Entry& a, const Entry& b) {
       return a.key != b.key ? a.key > b.key : a.index > b.index;
