@@ -1,6 +1,7 @@
 #include "QV_Quotation/QuoteList/Quotation_QuoteListModel.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +15,76 @@ bool quoteListSameRow(const Quotation_Sort& a, const Quotation_Sort& b) {
          a.consignRate == b.consignRate && a.amountRate == b.amountRate && a.balancePrice == b.balancePrice &&
          a.reserveCount == b.reserveCount && a.buyAmount == b.buyAmount && a.sellAmount == b.sellAmount &&
          a.commodityID == b.commodityID && a.marketID == b.marketID && a.moreStr == b.moreStr;
+}
+
+// Whether `n` bytes at `a` and `b` are equal, by fixed-size loads (no library
+// call): IDs and market codes are a few characters.
+inline bool quoteListSameBytes(const char* a, const char* b, std::size_t n) {
+  const auto load8 = [](const char* at) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, at, 8);
+    return v;
+  };
+  const auto load4 = [](const char* at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, at, 4);
+    return v;
+  };
+  if (n >= 8) {
+    for (std::size_t at = 0; at + 8 < n; at += 8)
+      if (load8(a + at) != load8(b + at)) return false;
+    return load8(a + n - 8) == load8(b + n - 8);
+  }
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// A commodity ID as text ("" when absent).
+std::string_view quoteListIDText(const std::optional<std::string>& id) {
+  return id ? std::string_view(*id) : std::string_view();
+}
+
+// A hash of a commodity ID: IDs are a few characters, so a multiply per
+// eight bytes (fewer bytes are read as one number) beats a hash of arbitrary
+// bytes.
+std::size_t quoteListHash(std::string_view id) {
+  const char* p = id.data();
+  const std::size_t n = id.size();
+  std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ n;
+  const auto mix = [&hash](std::uint64_t word) { hash = (hash ^ word) * 0xff51afd7ed558ccdull; };
+  if (n >= 8) {
+    std::uint64_t word = 0;
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+      std::memcpy(&word, p + at, 8);
+      mix(word);
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    mix(word);
+  } else if (n >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    mix(static_cast<std::uint64_t>(first) << 32 | last);
+  } else if (n > 0) {
+    const auto byte = [p](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[at])); };
+    mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+  }
+  // The table takes the low bits: fold the high ones in.
+  hash ^= hash >> 32;
+  hash *= 0xc4ceb9fe1a85ec53ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+// Whether a row's commodity ID is `id`.
+inline bool quoteListSameID(const std::optional<std::string>& rowID, std::string_view id) {
+  return rowID && rowID->size() == id.size() && quoteListSameBytes(rowID->data(), id.data(), id.size());
+}
+
+// Whether two texts of the row are the same (both absent, or equal).
+inline bool quoteListSameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  if (!a || !b) return !a && !b;
+  return quoteListSameID(a, *b);
 }
 
 // Takes everything of `value` but its commodity, which `row` already holds:
@@ -39,27 +110,28 @@ void quoteListTakeQuote(Quotation_Sort& row, const Quotation_Sort& value) {
   row.sellAmount = value.sellAmount;
   row.buyPrice = value.buyPrice;
   row.sellPrice = value.sellPrice;
-  if (row.marketID != value.marketID) row.marketID = value.marketID;
-  if (row.moreStr != value.moreStr) row.moreStr = value.moreStr;
+  if (!quoteListSameText(row.marketID, value.marketID)) row.marketID = value.marketID;
+  if (!quoteListSameText(row.moreStr, value.moreStr)) row.moreStr = value.moreStr;
 }
 
-// Puts `index` into the ascending list of changed rows, once.
-void quoteListNoteChanged(std::vector<std::int64_t>& changed, std::int64_t index) {
-  auto at = changed.end();
-  while (at != changed.begin() && *(at - 1) > index) --at;
-  if (at != changed.begin() && *(at - 1) == index) return;
-  changed.insert(at, index);
-}
-
-// FNV-1a of a commodity ID: IDs are a few characters, so an inlined loop
-// beats the library's hash of arbitrary bytes.
-std::size_t quoteListHash(const std::string& id) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : id) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
+// Puts `index` into the ascending list of changed rows, once. Rows come in
+// order (a whole window) or a few in any order (pushed changes); for those
+// the place is counted, not searched, so no branch depends on the rows.
+inline void quoteListNoteChanged(std::vector<std::int64_t>& changed, std::int64_t index) {
+  if (changed.empty() || changed.back() < index) {
+    changed.push_back(index);
+    return;
   }
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
+  std::size_t below = 0;
+  bool noted = false;
+  for (const std::int64_t row : changed) {
+    below += static_cast<std::size_t>(row < index);
+    noted |= row == index;
+  }
+  if (noted) return;
+  changed.push_back(index);
+  for (std::size_t k = changed.size() - 1; k > below; --k) changed[k] = changed[k - 1];
+  changed[below] = index;
 }
 
 }  // namespace
@@ -83,11 +155,11 @@ void Quotation_QuoteListModel::reset(std::int64_t commodityNum) {
   preAskDataTime_ = 0;
 }
 
-std::size_t Quotation_QuoteListModel::probe(const std::string& commodityID, std::size_t hash) const {
+inline std::size_t Quotation_QuoteListModel::probe(std::string_view commodityID, std::size_t hash) const {
   std::size_t slot = slotOf(hash);
   while (slots_[slot] != kNoRow) {
     const auto head = static_cast<std::size_t>(slots_[slot]);
-    if (rowHashes_[head] == hash && rows_[head].commodityID == commodityID) return slot;
+    if (rowHashes_[head] == hash && quoteListSameID(rows_[head].commodityID, commodityID)) return slot;
     slot = (slot + 1) & (slots_.size() - 1);
   }
   return slot;
@@ -95,7 +167,7 @@ std::size_t Quotation_QuoteListModel::probe(const std::string& commodityID, std:
 
 void Quotation_QuoteListModel::link(std::int32_t row) {
   const auto at = static_cast<std::size_t>(row);
-  const std::size_t slot = probe(rows_[at].commodityID.value_or(""), rowHashes_[at]);
+  const std::size_t slot = probe(quoteListIDText(rows_[at].commodityID), rowHashes_[at]);
   std::int32_t head = slots_[slot];
   if (head == kNoRow || row < head) {
     nextSame_[at] = head;
@@ -110,7 +182,7 @@ void Quotation_QuoteListModel::link(std::int32_t row) {
 
 void Quotation_QuoteListModel::unlink(std::int32_t row) {
   const auto at = static_cast<std::size_t>(row);
-  const std::size_t slot = probe(rows_[at].commodityID.value_or(""), rowHashes_[at]);
+  const std::size_t slot = probe(quoteListIDText(rows_[at].commodityID), rowHashes_[at]);
   std::int32_t head = slots_[slot];
   if (head == row) {
     if (nextSame_[at] != kNoRow) slots_[slot] = nextSame_[at];
@@ -201,16 +273,14 @@ void Quotation_QuoteListModel::put(std::int64_t index, const Quotation_Sort& val
   if (!sameCommodity && !isPlaceholder(slot)) unlink(static_cast<std::int32_t>(index));
   slot = value;
   if (!sameCommodity && !isPlaceholder(value)) {
-    rowHashes_[at] = quoteListHash(value.commodityID.value_or(""));
+    rowHashes_[at] = quoteListHash(quoteListIDText(value.commodityID));
     link(static_cast<std::int32_t>(index));
   }
   quoteListNoteChanged(changed, index);
 }
 
-std::int64_t Quotation_QuoteListModel::findInWindow(const std::optional<std::string>& commodityID) const {
-  static const std::string kNoID;
-  const std::string& id = commodityID ? *commodityID : kNoID;
-  const std::size_t slot = probe(id, quoteListHash(id));
+inline std::int64_t Quotation_QuoteListModel::findInWindow(std::string_view commodityID, std::size_t hash) const {
+  const std::size_t slot = probe(commodityID, hash);
   const std::int64_t first = startCommodityNum_ - 1;
   const std::int64_t last = std::min(endCommodityNum_, count()) - 1;
   std::int32_t row = slots_[slot];
@@ -221,7 +291,8 @@ std::int64_t Quotation_QuoteListModel::findInWindow(const std::optional<std::str
 void Quotation_QuoteListModel::mergeByCommodity(const std::vector<Quotation_Sort>& answerRows,
                                                 std::vector<std::int64_t>& changed) {
   for (const Quotation_Sort& value : answerRows) {
-    const std::int64_t index = findInWindow(value.commodityID);
+    const std::string_view id = quoteListIDText(value.commodityID);
+    const std::int64_t index = findInWindow(id, quoteListHash(id));
     if (index < 0) continue;  // a row outside the window is dropped
     Quotation_Sort& row = rows_[static_cast<std::size_t>(index)];
     // The row found holds the commodity: only its quote can change.

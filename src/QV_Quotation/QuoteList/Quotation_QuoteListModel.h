@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
@@ -95,7 +96,8 @@ class Quotation_QuoteListModel {
   // Puts `value` at `index` (inside the list), keeping the index of IDs.
   void put(std::int64_t index, const Quotation_Sort& value, std::vector<std::int64_t>& changed);
   // The first row in the window holding the commodity, or -1.
-  std::int64_t findInWindow(const std::optional<std::string>& commodityID) const;
+  // `hash` is quoteListHash of the ID (an absent ID counts as "").
+  std::int64_t findInWindow(std::string_view commodityID, std::size_t hash) const;
   void mergeByCommodity(const std::vector<Quotation_Sort>& answerRows, std::vector<std::int64_t>& changed);
 
   // ---- the index of commodity IDs ----
@@ -105,7 +107,7 @@ class Quotation_QuoteListModel {
   static constexpr std::int32_t kNoRow = -1;
   std::size_t slotOf(std::size_t hash) const { return hash & (slots_.size() - 1); }
   // The slot holding `commodityID`'s chain, or the empty slot where it would go.
-  std::size_t probe(const std::string& commodityID, std::size_t hash) const;
+  std::size_t probe(std::string_view commodityID, std::size_t hash) const;
   void link(std::int32_t row);
   void unlink(std::int32_t row);
   void eraseSlot(std::size_t slot);
