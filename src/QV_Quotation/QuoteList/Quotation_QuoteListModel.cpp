@@ -1,6 +1,8 @@
 #include "QV_Quotation/QuoteList/Quotation_QuoteListModel.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -76,6 +78,28 @@ std::size_t quoteListHash(std::string_view id) {
   return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
+// The key of a commodity ID: the whole ID when it has up to eight bytes
+// (two IDs of one length are equal exactly when their keys are), else its
+// first eight bytes.
+std::uint64_t quoteListKey(std::string_view id) {
+  const char* p = id.data();
+  const std::size_t n = id.size();
+  if (n >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  if (n >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return static_cast<std::uint64_t>(first) << 32 | last;
+  }
+  const auto byte = [p](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[at])); };
+  return n > 0 ? byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 : 0;
+}
+
 // Whether a row's commodity ID is `id`.
 inline bool quoteListSameID(const std::optional<std::string>& rowID, std::string_view id) {
   return rowID && rowID->size() == id.size() && quoteListSameBytes(rowID->data(), id.data(), id.size());
@@ -114,25 +138,6 @@ void quoteListTakeQuote(Quotation_Sort& row, const Quotation_Sort& value) {
   if (!quoteListSameText(row.moreStr, value.moreStr)) row.moreStr = value.moreStr;
 }
 
-// Puts `index` into the ascending list of changed rows, once. Rows come in
-// order (a whole window) or a few in any order (pushed changes); for those
-// the place is counted, not searched, so no branch depends on the rows.
-inline void quoteListNoteChanged(std::vector<std::int64_t>& changed, std::int64_t index) {
-  if (changed.empty() || changed.back() < index) {
-    changed.push_back(index);
-    return;
-  }
-  std::size_t below = 0;
-  bool noted = false;
-  for (const std::int64_t row : changed) {
-    below += static_cast<std::size_t>(row < index);
-    noted |= row == index;
-  }
-  if (noted) return;
-  changed.push_back(index);
-  for (std::size_t k = changed.size() - 1; k > below; --k) changed[k] = changed[k - 1];
-  changed[below] = index;
-}
 
 }  // namespace
 
@@ -148,30 +153,41 @@ void Quotation_QuoteListModel::reset(std::int64_t commodityNum) {
   rows_.assign(count, Quotation_Sort{});
   nextSame_.assign(count, kNoRow);
   rowHashes_.assign(count, 0);
+  changedMarks_.assign((count + 63) / 64, 0);
+  firstMarked_ = SIZE_MAX;
+  lastMarked_ = 0;
   std::size_t slotCount = 16;
   while (slotCount < 2 * count) slotCount *= 2;
-  slots_.assign(slotCount, kNoRow);
+  slots_.assign(slotCount, Slot{});
   preAskDataDate_ = 0;
   preAskDataTime_ = 0;
 }
 
 inline std::size_t Quotation_QuoteListModel::probe(std::string_view commodityID, std::size_t hash) const {
+  const std::uint64_t key = quoteListKey(commodityID);
   std::size_t slot = slotOf(hash);
-  while (slots_[slot] != kNoRow) {
-    const auto head = static_cast<std::size_t>(slots_[slot]);
-    if (rowHashes_[head] == hash && quoteListSameID(rows_[head].commodityID, commodityID)) return slot;
+  for (;;) {
+    const Slot& s = slots_[slot];
+    if (s.row == kNoRow) return slot;
+    if (s.size == commodityID.size() && s.key == key &&
+        (commodityID.size() <= 8 || quoteListSameID(rows_[static_cast<std::size_t>(s.row)].commodityID, commodityID)))
+      return slot;
     slot = (slot + 1) & (slots_.size() - 1);
   }
-  return slot;
+}
+
+void Quotation_QuoteListModel::setHead(std::size_t slot, std::int32_t row) {
+  const std::optional<std::string>& id = rows_[static_cast<std::size_t>(row)].commodityID;
+  slots_[slot] = {row, id ? static_cast<std::uint32_t>(id->size()) : kNoID, id ? quoteListKey(*id) : 0};
 }
 
 void Quotation_QuoteListModel::link(std::int32_t row) {
   const auto at = static_cast<std::size_t>(row);
   const std::size_t slot = probe(quoteListIDText(rows_[at].commodityID), rowHashes_[at]);
-  std::int32_t head = slots_[slot];
+  std::int32_t head = slots_[slot].row;
   if (head == kNoRow || row < head) {
     nextSame_[at] = head;
-    slots_[slot] = row;
+    setHead(slot, row);
     return;
   }
   while (nextSame_[static_cast<std::size_t>(head)] != kNoRow && nextSame_[static_cast<std::size_t>(head)] < row)
@@ -183,9 +199,9 @@ void Quotation_QuoteListModel::link(std::int32_t row) {
 void Quotation_QuoteListModel::unlink(std::int32_t row) {
   const auto at = static_cast<std::size_t>(row);
   const std::size_t slot = probe(quoteListIDText(rows_[at].commodityID), rowHashes_[at]);
-  std::int32_t head = slots_[slot];
+  std::int32_t head = slots_[slot].row;
   if (head == row) {
-    if (nextSame_[at] != kNoRow) slots_[slot] = nextSame_[at];
+    if (nextSame_[at] != kNoRow) setHead(slot, nextSame_[at]);
     else eraseSlot(slot);
   } else {
     while (head != kNoRow && nextSame_[static_cast<std::size_t>(head)] != row)
@@ -202,11 +218,11 @@ void Quotation_QuoteListModel::eraseSlot(std::size_t slot) {
   std::size_t gap = slot;
   std::size_t next = slot;
   for (;;) {
-    slots_[gap] = kNoRow;
+    slots_[gap] = Slot{};
     for (;;) {
       next = (next + 1) & mask;
-      if (slots_[next] == kNoRow) return;
-      const std::size_t home = slotOf(rowHashes_[static_cast<std::size_t>(slots_[next])]);
+      if (slots_[next].row == kNoRow) return;
+      const std::size_t home = slotOf(rowHashes_[static_cast<std::size_t>(slots_[next].row)]);
       const bool staysPut = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
       if (!staysPut) break;
     }
@@ -264,8 +280,24 @@ std::optional<Quotation_QuoteListModel::Request> Quotation_QuoteListModel::askFo
   return request;
 }
 
-void Quotation_QuoteListModel::put(std::int64_t index, const Quotation_Sort& value,
-                                   std::vector<std::int64_t>& changed) {
+void Quotation_QuoteListModel::markChanged(std::int64_t index) {
+  const auto word = static_cast<std::size_t>(index) / 64;
+  changedMarks_[word] |= std::uint64_t{1} << (static_cast<std::size_t>(index) % 64);
+  firstMarked_ = std::min(firstMarked_, word);
+  lastMarked_ = std::max(lastMarked_, word);
+}
+
+void Quotation_QuoteListModel::takeChanged(std::vector<std::int64_t>& changed) {
+  for (std::size_t word = firstMarked_; word <= lastMarked_ && word < changedMarks_.size(); ++word) {
+    for (std::uint64_t bits = changedMarks_[word]; bits != 0; bits &= bits - 1)
+      changed.push_back(static_cast<std::int64_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    changedMarks_[word] = 0;
+  }
+  firstMarked_ = SIZE_MAX;
+  lastMarked_ = 0;
+}
+
+void Quotation_QuoteListModel::put(std::int64_t index, const Quotation_Sort& value) {
   const auto at = static_cast<std::size_t>(index);
   Quotation_Sort& slot = rows_[at];
   if (quoteListSameRow(slot, value)) return;
@@ -276,20 +308,19 @@ void Quotation_QuoteListModel::put(std::int64_t index, const Quotation_Sort& val
     rowHashes_[at] = quoteListHash(quoteListIDText(value.commodityID));
     link(static_cast<std::int32_t>(index));
   }
-  quoteListNoteChanged(changed, index);
+  markChanged(index);
 }
 
 inline std::int64_t Quotation_QuoteListModel::findInWindow(std::string_view commodityID, std::size_t hash) const {
   const std::size_t slot = probe(commodityID, hash);
   const std::int64_t first = startCommodityNum_ - 1;
   const std::int64_t last = std::min(endCommodityNum_, count()) - 1;
-  std::int32_t row = slots_[slot];
+  std::int32_t row = slots_[slot].row;
   while (row != kNoRow && row < first) row = nextSame_[static_cast<std::size_t>(row)];
   return row != kNoRow && row <= last ? row : -1;
 }
 
-void Quotation_QuoteListModel::mergeByCommodity(const std::vector<Quotation_Sort>& answerRows,
-                                                std::vector<std::int64_t>& changed) {
+void Quotation_QuoteListModel::mergeByCommodity(const std::vector<Quotation_Sort>& answerRows) {
   for (const Quotation_Sort& value : answerRows) {
     const std::string_view id = quoteListIDText(value.commodityID);
     const std::int64_t index = findInWindow(id, quoteListHash(id));
@@ -297,10 +328,10 @@ void Quotation_QuoteListModel::mergeByCommodity(const std::vector<Quotation_Sort
     Quotation_Sort& row = rows_[static_cast<std::size_t>(index)];
     // The row found holds the commodity: only its quote can change.
     if (isPlaceholder(value) || !value.commodityID) {
-      put(index, value, changed);
+      put(index, value);
     } else if (!quoteListSameRow(row, value)) {
       quoteListTakeQuote(row, value);
-      quoteListNoteChanged(changed, index);
+      markChanged(index);
     }
   }
 }
@@ -315,20 +346,21 @@ const Quotation_QuoteListModel::Merge& Quotation_QuoteListModel::reloadTableView
   if (size == endCommodityNum_ - startCommodityNum_ + 1) {
     if (answer.startNum != startCommodityNum_) return merge;  // an answer for an earlier window
     if (hasStamp()) {
-      mergeByCommodity(answer.sortArray, merge.changedRows);
+      mergeByCommodity(answer.sortArray);
     } else {
       for (std::int64_t n = startCommodityNum_; n <= endCommodityNum_; ++n) {
         const std::int64_t index = n - 1;
         // A position beyond the list (the window outlived a smaller market) is skipped.
         if (index < 0 || index >= count()) continue;
-        put(index, answer.sortArray[static_cast<std::size_t>(n - startCommodityNum_)], merge.changedRows);
+        put(index, answer.sortArray[static_cast<std::size_t>(n - startCommodityNum_)]);
       }
     }
     preAskDataDate_ = answer.date;
     preAskDataTime_ = answer.time;
   } else {
-    mergeByCommodity(answer.sortArray, merge.changedRows);
+    mergeByCommodity(answer.sortArray);
   }
+  takeChanged(merge.changedRows);
   merge.accepted = true;
   return merge;
 }
