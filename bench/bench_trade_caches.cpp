@@ -79,10 +79,18 @@ std::vector<Row> benchRows(Row (*make)(std::int64_t), std::int64_t first, std::i
 
 // A cache of n rows (numbers 1..n) and a reply of n rows (n/2+1 .. 3n/2).
 template <class Row>
+struct BenchMergeRows {
+  std::vector<Row> cached;
+  std::vector<Row> reply;
+  BenchMergeRows(Row (*make)(std::int64_t), std::int64_t n)
+      : cached(benchRows(make, n, n)), reply(benchRows(make, n + n / 2, n)) {}
+};
+
+template <class Row>
 void benchMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text Row::*key) {
   const std::int64_t n = state.range(0);
-  const auto cached = benchRows(make, n, n);
-  const auto reply = benchRows(make, n + n / 2, n);
+  const BenchMergeRows<Row> data(make, n);
+  const auto& [cached, reply] = data;
   std::optional<TradeKit_KeyedCache<Row>> cache;
   for (auto _ : state) {
     state.PauseTiming();
@@ -131,8 +139,8 @@ BareKeyedList<Row> bareListOf(const std::vector<Row>& rows, velk::Text Row::*key
 template <class Row>
 void benchBareKeyedMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text Row::*key) {
   const std::int64_t n = state.range(0);
-  const auto cached = benchRows(make, n, n);
-  const auto reply = benchRows(make, n + n / 2, n);
+  const BenchMergeRows<Row> data(make, n);
+  const auto& [cached, reply] = data;
   struct Entry {
     std::int64_t key;
     std::uint32_t index;

@@ -127,6 +127,17 @@ class Quotation_IndicatorBase {
   std::int64_t computeFrom() const { return m_from; }
   // The running state kept for a pass, slot `i` (floats keep their bits in a double).
   double& kept(std::size_t i) { return m_kept[i]; }
+  // Several running values kept in the slots from `first` on, and read back.
+  template <class... Values>
+  void keep(std::size_t first, const Values&... values) {
+    std::size_t slot = first;
+    ((m_kept[slot++] = static_cast<double>(values)), ...);
+  }
+  template <class... Values>
+  void restore(std::size_t first, Values&... values) const {
+    std::size_t slot = first;
+    ((values = static_cast<Values>(m_kept[slot++])), ...);
+  }
   // Called at the end of a Calculate() that ran every pass over every bar:
   // the next update may resume from the state kept.
   void completed() { m_resumable = true; }

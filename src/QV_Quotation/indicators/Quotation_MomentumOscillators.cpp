@@ -57,8 +57,7 @@ void Quotation_KDJ::Calculate() {
   float previous = 0;
   std::int64_t i = p0;
   if (computeFrom() > i) {
-    rsv = static_cast<float>(kept(0));
-    previous = static_cast<float>(kept(1));
+    restore(0, rsv, previous);
     i = computeFrom();
   } else {
     const MomentumWindow start = momentumWindowExtremes(highest, lowest, 0, p0 - 1);
@@ -69,10 +68,7 @@ void Quotation_KDJ::Calculate() {
     previous = first;
   }
   for (; i < count; ++i) {
-    if (i == count - 1) {
-      kept(0) = rsv;
-      kept(1) = previous;
-    }
+    if (i == count - 1) keep(0, rsv, previous);
     const auto [high, low] = momentumWindowExtremes(highest, lowest, i - p0 + 1, i);
     if (high > low) {
       previous = rsv;
@@ -132,8 +128,7 @@ void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi, std::size_t slot) {
   };
   std::int64_t d = n;
   if (computeFrom() > d) {
-    rises = static_cast<float>(kept(slot));
-    falls = static_cast<float>(kept(slot + 1));
+    restore(slot, rises, falls);
     d = computeFrom();
   } else {
     for (std::int64_t j = 0; j <= n - 2; ++j) {
@@ -146,10 +141,7 @@ void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi, std::size_t slot) {
     rsi[n - 1] = rises + falls == 0 ? 50.0f : rises / (rises + falls) * 100;
   }
   for (; d < count; ++d) {
-    if (d == count - 1) {
-      kept(slot) = rises;
-      kept(slot + 1) = falls;
-    }
+    if (d == count - 1) keep(slot, rises, falls);
     float rise = 0;
     float fall = 0;
     if (d > n) {

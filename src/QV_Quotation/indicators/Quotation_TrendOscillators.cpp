@@ -35,21 +35,11 @@ void Quotation_MACD::Calculate() {
   float longAvg = 0;
   std::int64_t n = computeFrom();
   if (n > 0) {
-    sum0 = static_cast<float>(kept(0));
-    sum1 = static_cast<float>(kept(1));
-    sum2 = static_cast<float>(kept(2));
-    shortAvg = static_cast<float>(kept(3));
-    longAvg = static_cast<float>(kept(4));
+    restore(0, sum0, sum1, sum2, shortAvg, longAvg);
   }
   const float* close = closes().data();
   for (; n < count; ++n) {
-    if (n == count - 1) {
-      kept(0) = sum0;
-      kept(1) = sum1;
-      kept(2) = sum2;
-      kept(3) = shortAvg;
-      kept(4) = longAvg;
-    }
+    if (n == count - 1) keep(0, sum0, sum1, sum2, shortAvg, longAvg);
     const float c = close[n];
     if (n < p0) {
       sum0 += c;
@@ -176,11 +166,7 @@ void Quotation_DMI::Calculate() {
   float minus = 0;
   std::int64_t k = p0;
   if (from > k) {
-    trSum = static_cast<float>(kept(0));
-    plusSum = static_cast<float>(kept(1));
-    minusSum = static_cast<float>(kept(2));
-    plus = static_cast<float>(kept(3));
-    minus = static_cast<float>(kept(4));
+    restore(0, trSum, plusSum, minusSum, plus, minus);
     k = from;
   } else {
     for (std::int64_t j = 1; j <= p0 - 1; ++j) {
@@ -190,13 +176,7 @@ void Quotation_DMI::Calculate() {
     }
   }
   for (; k < count; ++k) {
-    if (k == count - 1) {
-      kept(0) = trSum;
-      kept(1) = plusSum;
-      kept(2) = minusSum;
-      kept(3) = plus;
-      kept(4) = minus;
-    }
+    if (k == count - 1) keep(0, trSum, plusSum, minusSum, plus, minus);
     trSum += m_trueRange[k];
     plusSum += m_plusDM[k];
     minusSum += m_minusDM[k];

@@ -222,7 +222,7 @@ void Quotation_VR::Calculate() {
 
   std::int64_t i = n;
   if (computeFrom() > i) {
-    for (std::size_t s = 0; s < 3; ++s) sums[s] = static_cast<float>(kept(s));
+    restore(0, up, down, flat);
     i = computeFrom();
   } else {
     vr[n - 2] = 100;
@@ -233,8 +233,7 @@ void Quotation_VR::Calculate() {
     vr[n - 1] = ratioOr(vr[n - 2]);
   }
   for (; i < count; ++i) {
-    if (i == count - 1)
-      for (std::size_t s = 0; s < 3; ++s) kept(s) = sums[s];
+    if (i == count - 1) keep(0, up, down, flat);
     float& in = pairSum(i);
     in = in + volume(i);
     vr[i] = ratioOr(vr[i - 1]);
