@@ -4,8 +4,9 @@
 // - Compute/<name>/<bars>/<series>: a full computation of one painter, its
 //   lines and columns kept from the computation before; beside
 //   Bare/<name>/<bars>/<series>: plain loops computing the same lines from
-//   price columns made beforehand, into buffers made beforehand. Target:
-//   Compute within 1.5 times Bare.
+//   the same bars (the prices they read copied into columns in one pass, as
+//   the painter does), into buffers made beforehand. Target: Compute within
+//   1.5 times Bare.
 // - LastBar/<bars>: a quote that changes the last bar, taken by all 25
 //   painters (each computes from the last bar on). Target: LastBar/100000
 //   within 1.2 times LastBar/1000.
@@ -35,7 +36,7 @@ constexpr std::int64_t kBenchVOL = -2;
 [[maybe_unused]] const bool benchSaysWhatItCompares = [] {
   benchmark::AddCustomContext(
       "compares", "Compute/<painter>: a full computation of one painter, lines kept, vs Bare/<painter>: plain loops "
-                  "of the same lines over ready columns into ready buffers (target 1.5x); LastBar/100000 vs "
+                  "of the same lines from the bars into ready buffers (target 1.5x); LastBar/100000 vs "
                   "LastBar/1000: a last-bar quote through all 25 painters (target 1.2x); default heap");
   return true;
 }();
