@@ -1,14 +1,20 @@
-// Computing the technical indicators over 10,000 and 100,000 bars, each beside
-// a bare loop of its own arithmetic in the same run: the same formulas and
-// window scans over plain float arrays, writing into arrays made beforehand,
-// with no painter around it.
+// The technical indicators under the default heap, on a smooth series and on
+// a random walk (where every branch on a rise or a fall is a coin toss):
 //
-// Read: Compute/<name>/100000 over Compute/<name>/10000 should be near 10
-// (linear in the bars); Compute/<name>/N over Bare/<name>/N within 2.
+// - Compute/<name>/<bars>/<series>: a full computation of one painter, its
+//   lines and columns kept from the computation before; beside
+//   Bare/<name>/<bars>/<series>: plain loops computing the same lines from
+//   the same bars (the prices they read copied into columns in one pass, as
+//   the painter does), into buffers made beforehand. Target: Compute within
+//   1.5 times Bare.
+// - LastBar/<bars>: a quote that changes the last bar, taken by all 25
+//   painters (each computes from the last bar on). Target: LastBar/100000
+//   within 1.2 times LastBar/1000.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -27,23 +33,43 @@ using BenchLine = std::vector<float>;
 constexpr std::int64_t kBenchMA = -1;
 constexpr std::int64_t kBenchVOL = -2;
 
-// A wandering day-bar series with volume and open interest.
-BenchBars benchBars(std::int64_t n) {
+[[maybe_unused]] const bool benchSaysWhatItCompares = [] {
+  benchmark::AddCustomContext(
+      "compares", "Compute/<painter>: a full computation of one painter, lines kept, vs Bare/<painter>: plain loops "
+                  "of the same lines from the bars into ready buffers (target 1.5x); LastBar/100000 vs "
+                  "LastBar/1000: a last-bar quote through all 25 painters (target 1.2x); default heap");
+  return true;
+}();
+
+enum BenchSeries : std::int64_t { kSmooth = 0, kRandomWalk = 1 };
+
+// A day-bar series with volume and open interest: a smooth wander, or a
+// random walk of quarter steps (seeded, the same in every run).
+BenchBars benchBars(std::int64_t n, std::int64_t series = kSmooth) {
   BenchBars bars;
   bars.reserve(static_cast<std::size_t>(n));
   float close = 100;
+  std::uint32_t random = 20240105;
+  const auto next = [&random] {
+    random ^= random << 13;
+    random ^= random >> 17;
+    random ^= random << 5;
+    return random;
+  };
   for (std::int64_t k = 0; k < n; ++k) {
-    const float next = close + static_cast<float>(std::sin(k * 0.37) * 2.3 + std::cos(k * 1.3) * 0.9);
+    const float step = series == kSmooth ? static_cast<float>(std::sin(k * 0.37) * 2.3 + std::cos(k * 1.3) * 0.9)
+                                         : static_cast<float>(static_cast<int>(next() % 17) - 8) * 0.25f;
+    const float nextClose = std::max(1.0f, close + step);
     Quotation_KLineData b;
     b.date = 20000101 + k;
     b.openPrice = close;
-    b.closePrice = next;
-    b.highPrice = std::max(close, next) + static_cast<float>(k % 5) * 0.1f;
-    b.lowPrice = std::min(close, next) - static_cast<float>(k % 3) * 0.1f;
+    b.closePrice = nextClose;
+    b.highPrice = std::max(close, nextClose) + static_cast<float>(k % 5) * 0.1f;
+    b.lowPrice = std::min(close, nextClose) - static_cast<float>(k % 3) * 0.1f;
     b.totalAmount = 1000 + (k * 7919) % 5000;
     b.reserveCount = 20000 + (k * 104729) % 3000;
     bars.push_back(b);
-    close = next;
+    close = nextClose;
   }
   return bars;
 }
@@ -56,8 +82,9 @@ std::unique_ptr<Quotation_IndicatorBase> benchPainter(std::int64_t id) {
 }
 
 void Compute(benchmark::State& state, std::int64_t id) {
-  const auto bars = std::make_shared<const BenchBars>(benchBars(state.range(0)));
+  const auto bars = std::make_shared<const BenchBars>(benchBars(state.range(0), state.range(1)));
   const auto painter = benchPainter(id);
+  painter->setData(bars);
   for (auto _ : state) {
     painter->setData(bars);
     benchmark::DoNotOptimize(painter->data().data());
@@ -66,29 +93,77 @@ void Compute(benchmark::State& state, std::int64_t id) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Every painter of the table, MA and VOL over a random walk, then quotes
+// that move the last bar's close back and forth.
+void LastBar(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  BenchBars bars = benchBars(n, kRandomWalk);
+  const auto first = std::make_shared<const BenchBars>(bars);
+  Quotation_KLineData& last = bars.back();
+  last.closePrice += 0.5f;
+  last.highPrice = std::max(last.highPrice, last.closePrice);
+  last.totalAmount += 40;
+  const auto second = std::make_shared<const BenchBars>(std::move(bars));
+  std::vector<std::unique_ptr<Quotation_IndicatorBase>> painters;
+  for (std::int64_t id = kBenchVOL; id < Quotation_IndicatorTable::kCount; ++id) {
+    painters.push_back(benchPainter(id));
+    painters.back()->setData(first);
+  }
+  const auto unchanged = static_cast<std::size_t>(n - 1);
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    for (const auto& painter : painters) painter->updateData(odd ? second : first, unchanged);
+    benchmark::ClobberMemory();
+  }
+  if (painters.front()->recomputedFrom() != n - 1) state.SkipWithError("a quote computed more than the last bar");
+}
+
 // ---- the bare loops ---------------------------------------------------------
 
+// The bars and, made from them by each bare loop in one pass, the columns
+// of the fields it reads; the columns and the output lines are made once.
 struct BenchColumns {
+  BenchBars bars;
   std::int64_t n = 0;
   BenchLine o, h, l, c;
   std::vector<std::int64_t> v, r;
-  std::vector<BenchLine> out;  // made beforehand, reused
+  std::vector<BenchLine> out;
 };
 
-BenchColumns benchColumns(std::int64_t n) {
+enum BenchField : unsigned { kO = 1, kH = 2, kL = 4, kC = 8, kV = 16, kR = 32 };
+
+BenchColumns benchColumns(std::int64_t n, std::int64_t series) {
   BenchColumns d;
+  d.bars = benchBars(n, series);
   d.n = n;
-  for (const Quotation_KLineData& b : benchBars(n)) {
-    d.o.push_back(b.openPrice);
-    d.h.push_back(b.highPrice);
-    d.l.push_back(b.lowPrice);
-    d.c.push_back(b.closePrice);
-    d.v.push_back(b.totalAmount);
-    d.r.push_back(b.reserveCount);
-  }
-  d.out.assign(6, BenchLine(static_cast<std::size_t>(n)));
+  const auto size = static_cast<std::size_t>(n);
+  for (BenchLine* column : {&d.o, &d.h, &d.l, &d.c}) column->resize(size);
+  d.v.resize(size);
+  d.r.resize(size);
+  d.out.assign(6, BenchLine(size));
   return d;
 }
+
+// The fields a bare loop reads, copied from the bars in one pass.
+void take(BenchColumns& d, unsigned fields) {
+  const Quotation_KLineData* b = d.bars.data();
+  for (std::int64_t k = 0; k < d.n; ++k) {
+    if (fields & kO) d.o[k] = b[k].openPrice;
+    if (fields & kH) d.h[k] = b[k].highPrice;
+    if (fields & kL) d.l[k] = b[k].lowPrice;
+    if (fields & kC) d.c[k] = b[k].closePrice;
+    if (fields & kV) d.v[k] = b[k].totalAmount;
+    if (fields & kR) d.r[k] = b[k].reserveCount;
+  }
+}
+
+// v when `keep`, else 0, with no branch (a rise or a fall is a coin toss on a
+// random walk, and GCC turns a select or a product with the condition into one).
+float benchKept(float v, bool keep) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - static_cast<std::uint32_t>(keep)));
+}
+float benchPositive(float v) { return benchKept(v, v > 0); }
 
 template <class Src>
 void benchMean(std::int64_t n, std::int64_t p, const Src& src, float* dst, std::int64_t from = 0) {
@@ -125,21 +200,25 @@ void benchRatio(std::int64_t n, std::int64_t p, float* line, Up up, Down down) {
 }
 
 void bareMA(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t periods[] = {5, 10, 20, 30, 60};
   for (int i = 0; i < 5; ++i) benchMean(d.n, periods[i], d.c, d.out[i].data());
 }
 
 void bareVOL(BenchColumns& d) {
+  take(d, kV);
   benchMean(d.n, 5, d.v, d.out[0].data());
   benchMean(d.n, 10, d.v, d.out[1].data());
 }
 
 void bareORDER(BenchColumns& d) {
+  take(d, kR);
   benchMean(d.n, 5, d.r, d.out[0].data());
   benchMean(d.n, 10, d.r, d.out[1].data());
 }
 
 void bareASI(BenchColumns& d) {
+  take(d, kO | kH | kL | kC);
   float* asi = d.out[0].data();
   asi[0] = 0;
   for (std::int64_t i = 1; i < d.n; ++i) {
@@ -160,6 +239,7 @@ void bareASI(BenchColumns& d) {
 }
 
 void bareBIAS(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t periods[] = {6, 12};
   for (int j = 0; j < 2; ++j) {
     float* b = d.out[j].data();
@@ -169,13 +249,15 @@ void bareBIAS(BenchColumns& d) {
 }
 
 void bareBRAR(BenchColumns& d) {
+  take(d, kO | kH | kL | kC);
   benchRatio(d.n, 26, d.out[0].data(), [&](std::int64_t k) { return d.h[k] - d.o[k]; },
              [&](std::int64_t k) { return d.o[k] - d.l[k]; });
-  benchRatio(d.n, 26, d.out[1].data(), [&](std::int64_t k) { return std::max(d.h[k] - d.c[k - 1], 0.0f); },
-             [&](std::int64_t k) { return std::max(d.c[k - 1] - d.l[k], 0.0f); });
+  benchRatio(d.n, 26, d.out[1].data(), [&](std::int64_t k) { return benchPositive(d.h[k] - d.c[k - 1]); },
+             [&](std::int64_t k) { return benchPositive(d.c[k - 1] - d.l[k]); });
 }
 
 void bareBOLL(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t p = 10;
   float* mid = d.out[0].data();
   benchMean(d.n, p, d.c, mid);
@@ -192,6 +274,7 @@ void bareBOLL(BenchColumns& d) {
 }
 
 void bareCCI(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p = 21;
   float* tp = d.out[2].data();
   float* t = d.out[1].data();
@@ -206,14 +289,16 @@ void bareCCI(BenchColumns& d) {
 }
 
 void bareCR(BenchColumns& d) {
+  take(d, kH | kL);
   const auto mid = [&](std::int64_t k) { return (d.h[k] + d.l[k]) * 0.5f; };
-  benchRatio(d.n, 26, d.out[0].data(), [&](std::int64_t k) { return std::max(d.h[k] - mid(k - 1), 0.0f); },
-             [&](std::int64_t k) { return std::max(mid(k - 1) - d.l[k], 0.0f); });
+  benchRatio(d.n, 26, d.out[0].data(), [&](std::int64_t k) { return benchPositive(d.h[k] - mid(k - 1)); },
+             [&](std::int64_t k) { return benchPositive(mid(k - 1) - d.l[k]); });
   const std::int64_t periods[] = {10, 20, 40};
   for (int j = 0; j < 3; ++j) benchMean(d.n, periods[j], d.out[0], d.out[j + 1].data(), 26);
 }
 
 void bareDMA(BenchColumns& d) {
+  take(d, kC);
   float* dma = d.out[0].data();
   float* ama = d.out[1].data();
   benchMean(d.n, 10, d.c, dma);
@@ -223,6 +308,7 @@ void bareDMA(BenchColumns& d) {
 }
 
 void bareDMI(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p0 = 7, p1 = 6, p2 = 5;
   float* pdi = d.out[0].data();
   float* mdi = d.out[1].data();
@@ -232,10 +318,10 @@ void bareDMI(BenchColumns& d) {
   for (std::int64_t n = 1; n < d.n; ++n) {
     adx[n] = std::max(std::max(std::fabs(d.h[n] - d.l[n]), std::fabs(d.h[n] - d.c[n - 1])),
                       std::fabs(d.l[n] - d.c[n - 1]));
-    const float up = std::max(d.h[n] - d.h[n - 1], 0.0f);
-    const float down = std::max(d.l[n - 1] - d.l[n], 0.0f);
-    adxr[n] = up > down ? up : 0;
-    dx[n] = down > up ? down : 0;
+    const float up = benchPositive(d.h[n] - d.h[n - 1]);
+    const float down = benchPositive(d.l[n - 1] - d.l[n]);
+    adxr[n] = benchKept(up, up > down);
+    dx[n] = benchKept(down, down > up);
   }
   float tr = 0, ps = 0, ms = 0, plus = 0, minus = 0;
   for (std::int64_t k = 1; k < p0; ++k) {
@@ -266,6 +352,7 @@ void bareDMI(BenchColumns& d) {
 }
 
 void bareEMV(BenchColumns& d) {
+  take(d, kH | kL | kV);
   float* emv = d.out[0].data();
   for (std::int64_t b = 14; b < d.n; ++b)
     emv[b] = d.v[b] < 1 ? 0 : ((d.h[b] + d.l[b]) - d.h[b - 14] - d.l[b - 14]) * 0.5f * (d.h[b] - d.l[b]);
@@ -273,12 +360,14 @@ void bareEMV(BenchColumns& d) {
 }
 
 void bareEXPMA(BenchColumns& d) {
+  take(d, kC);
   benchEma(d, 5, d.out[0].data());
   benchEma(d, 20, d.out[1].data());
   benchEma(d, 50, d.out[2].data());
 }
 
 void bareKDJ(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p = 9;
   float* k = d.out[0].data();
   float* dl = d.out[1].data();
@@ -308,6 +397,7 @@ void bareKDJ(BenchColumns& d) {
 }
 
 void bareMACD(BenchColumns& d) {
+  take(d, kC);
   float* dif = d.out[0].data();
   float* dea = d.out[1].data();
   float* macd = d.out[2].data();
@@ -339,6 +429,7 @@ void bareMACD(BenchColumns& d) {
 }
 
 void bareMIKE(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p = 12;
   for (std::int64_t i = p - 1; i < d.n; ++i) {
     float lo = d.l[i - p + 1], hi = d.h[i - p + 1];
@@ -357,44 +448,49 @@ void bareMIKE(BenchColumns& d) {
 }
 
 void bareOBV(BenchColumns& d) {
+  take(d, kC | kV);
   float* obv = d.out[0].data();
   obv[0] = 0;
   for (std::int64_t k = 1; k < d.n; ++k) {
     const auto q = static_cast<float>(d.v[k] / 1000);
-    obv[k] = d.c[k] > d.c[k - 1] ? obv[k - 1] + q : d.c[k] < d.c[k - 1] ? obv[k - 1] - q : obv[k - 1];
+    obv[k] = obv[k - 1] + q * static_cast<float>((d.c[k] > d.c[k - 1]) - (d.c[k] < d.c[k - 1]));
   }
   benchMean(d.n, 12, d.out[0], d.out[1].data(), 1);
 }
 
 void barePSY(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t periods[] = {12, 24};
   for (int j = 0; j < 2; ++j) {
     const std::int64_t p = periods[j];
-    double rises = 0;
-    for (std::int64_t i = 1; i < p; ++i) rises += d.c[i] > d.c[i - 1] ? 1 : 0;
+    std::int64_t rises = 0;
+    for (std::int64_t i = 1; i < p; ++i) rises += d.c[i] > d.c[i - 1];
     for (std::int64_t i = p; i < d.n; ++i) {
-      const double e = rises + (d.c[i] > d.c[i - 1] ? 1 : 0);
-      d.out[j][i] = static_cast<float>(e / p * 100);
-      rises = e - (d.c[i - p + 1] > d.c[i - p] ? 1 : 0);
+      const std::int64_t e = rises + (d.c[i] > d.c[i - 1]);
+      d.out[j][i] = static_cast<float>(static_cast<double>(e) / static_cast<double>(p) * 100);
+      rises = e - (d.c[i - p + 1] > d.c[i - p]);
     }
   }
 }
 
 void bareROC(BenchColumns& d) {
+  take(d, kC);
   float* roc = d.out[0].data();
   for (std::int64_t i = 12; i < d.n; ++i) roc[i] = d.c[i - 12] != 0 ? (d.c[i] / d.c[i - 12] - 1) * 100 : roc[i - 1];
   benchMean(d.n, 6, d.out[0], d.out[1].data(), 1);
 }
 
 void bareRSI(BenchColumns& d) {
+  take(d, kC);
   const std::int64_t periods[] = {6, 12, 24};
   for (int j = 0; j < 3; ++j) {
     const std::int64_t p = periods[j];
     float* rsi = d.out[j].data();
     float up = 0, down = 0;
     const auto change = [&](std::int64_t k, float sign) {
-      if (d.c[k + 1] > d.c[k]) up += sign * (d.c[k + 1] - d.c[k]);
-      else down += sign * (d.c[k] - d.c[k + 1]);
+      const float step = d.c[k + 1] - d.c[k];
+      up += sign * benchPositive(step);
+      down += sign * benchPositive(-step);
     };
     for (std::int64_t k = 0; k <= p - 2; ++k) change(k, 1);
     rsi[p - 1] = up + down == 0 ? 50 : up / (up + down) * 100;
@@ -407,6 +503,7 @@ void bareRSI(BenchColumns& d) {
 }
 
 void bareSAR(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t p = 5;
   float* value = d.out[0].data();
   float* sign = d.out[1].data();
@@ -437,6 +534,7 @@ void bareSAR(BenchColumns& d) {
 }
 
 void bareTRIX(BenchColumns& d) {
+  take(d, kC);
   benchEma(d, 12, d.out[0].data());
   benchMean(d.n, 12, d.out[0], d.out[1].data(), 11);
   benchMean(d.n, 12, d.out[1], d.out[0].data(), 22);
@@ -444,10 +542,11 @@ void bareTRIX(BenchColumns& d) {
 }
 
 void bareVR(BenchColumns& d) {
+  take(d, kC | kV);
   const std::int64_t p = 25;
   float* vr = d.out[0].data();
   float sums[3] = {0, 0, 0};  // up, down, flat
-  const auto kind = [&](std::int64_t k) { return d.c[k] > d.c[k - 1] ? 0 : d.c[k] < d.c[k - 1] ? 1 : 2; };
+  const auto kind = [&](std::int64_t k) { return 2 - 2 * (d.c[k] > d.c[k - 1]) - (d.c[k] < d.c[k - 1]); };
   const auto ratio = [&](float previous) {
     const float den = sums[1] + sums[2] / 2;
     return den == 0 ? previous : (sums[0] + sums[2] / 2) / den * 100;
@@ -464,6 +563,7 @@ void bareVR(BenchColumns& d) {
 }
 
 void bareWR(BenchColumns& d) {
+  take(d, kH | kL | kC);
   const std::int64_t periods[] = {14, 6};
   for (int j = 0; j < 2; ++j) {
     const std::int64_t p = periods[j];
@@ -480,6 +580,7 @@ void bareWR(BenchColumns& d) {
 }
 
 void bareWVAD(BenchColumns& d) {
+  take(d, kO | kH | kL | kC | kV);
   const std::int64_t p = 6;
   float* t = d.out[1].data();
   float* w = d.out[0].data();
@@ -493,7 +594,7 @@ void bareWVAD(BenchColumns& d) {
 }
 
 void Bare(benchmark::State& state, void (*loop)(BenchColumns&)) {
-  BenchColumns columns = benchColumns(state.range(0));
+  BenchColumns columns = benchColumns(state.range(0), state.range(1));
   for (auto _ : state) {
     loop(columns);
     benchmark::DoNotOptimize(columns.out.data());
@@ -502,9 +603,9 @@ void Bare(benchmark::State& state, void (*loop)(BenchColumns&)) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-#define VELK_BENCH_INDICATOR(name, id, loop)                                 \
-  BENCHMARK_CAPTURE(Compute, name, id)->Arg(10000)->Arg(100000);            \
-  BENCHMARK_CAPTURE(Bare, name, loop)->Arg(10000)->Arg(100000)
+#define VELK_BENCH_INDICATOR(name, id, loop)                                                              \
+  BENCHMARK_CAPTURE(Compute, name, id)->ArgsProduct({{10000, 100000}, {kSmooth, kRandomWalk}});          \
+  BENCHMARK_CAPTURE(Bare, name, loop)->ArgsProduct({{10000, 100000}, {kSmooth, kRandomWalk}})
 
 VELK_BENCH_INDICATOR(MA, kBenchMA, bareMA);
 VELK_BENCH_INDICATOR(VOL, kBenchVOL, bareVOL);
@@ -533,5 +634,7 @@ VELK_BENCH_INDICATOR(WVAD, 21, bareWVAD);
 VELK_BENCH_INDICATOR(ORDER, 22, bareORDER);
 
 #undef VELK_BENCH_INDICATOR
+
+BENCHMARK(LastBar)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

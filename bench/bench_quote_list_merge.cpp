@@ -1,7 +1,10 @@
 // A 500-commodity quote list taking a burst of 1,000 pushed answers of 1 to
 // 15 changed rows each: the main thread's work per answer (merge in place,
-// then find the changed rows on screen) beside a bare copy of the same rows
-// into a vector, in the same run.
+// then find the changed rows on screen), in the same run beside
+// - a bare copy of the same answer rows into a vector (target: the merge
+//   within 2 times it), and
+// - a rebuild per answer: all 500 rows of the list as the answer leaves it
+//   copied into a vector, every row on screen redrawn.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,12 @@
 #include "QV_Quotation/QuoteList/Quotation_QuoteListModel.h"
 
 namespace {
+
+[[maybe_unused]] const bool quoteListBenchSaysWhatItCompares = [] {
+  benchmark::AddCustomContext("compares", "MergeAnswerAndMarkRowsOnScreen vs BareCopyOfTheSameRows (target 2x) and "
+                                          "vs RebuildTheListPerAnswer (all 500 rows copied)");
+  return true;
+}();
 
 constexpr int kCommodities = 500;
 constexpr int kAnswers = 1000;
@@ -45,6 +54,9 @@ Quotation_SortResponseVO benchAnswer(std::int32_t time) {
 
 struct Burst {
   std::vector<Quotation_SortResponseVO> answers;
+  // The whole list as the first answers leave it, one per answer (the
+  // rebuild cycles through them).
+  std::vector<std::vector<Quotation_Sort>> lists;
 
   Burst() {
     std::mt19937 random(20240105);
@@ -56,6 +68,13 @@ struct Burst {
                                             100.0f + static_cast<float>(random() % 1000) / 100.0f));
       answer.returnNum = rows;
       answers.push_back(std::move(answer));
+    }
+    std::vector<Quotation_Sort> list;
+    for (int i = 0; i < kCommodities; ++i) list.push_back(benchRow(i, 100));
+    for (std::size_t n = 0; n < 16; ++n) {
+      for (const Quotation_Sort& row : answers[n].sortArray)
+        list[static_cast<std::size_t>(std::stoi(row.commodityID->substr(1)) - 1000)] = row;
+      lists.push_back(list);
     }
   }
 };
@@ -105,7 +124,24 @@ void BM_BareCopyOfTheSameRows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_RebuildTheListPerAnswer(benchmark::State& state) {
+  const auto& lists = burst().lists;
+  std::vector<Quotation_Sort> rows;
+  std::vector<std::int64_t> toRedraw;
+  std::size_t n = 0;
+  for (auto _ : state) {
+    rows.assign(lists[n].begin(), lists[n].end());
+    toRedraw.clear();
+    for (std::int64_t row = kFirstOnScreen; row <= kLastOnScreen; ++row) toRedraw.push_back(row);
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(toRedraw.data());
+    n = (n + 1) % lists.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(BM_BareCopyOfTheSameRows);
 BENCHMARK(BM_MergeAnswerAndMarkRowsOnScreen);
+BENCHMARK(BM_RebuildTheListPerAnswer);

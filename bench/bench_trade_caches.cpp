@@ -1,18 +1,26 @@
 // Merging an order reply and a trade reply into the issue module's keyed
-// caches, and a condition-order reply into the order-book modules' (the
+// caches and a condition-order reply into the order-book modules' (the
 // time-bargain state's) condition-order cache (half the rows replace cached
-// ones, half are new), beside a bare copy of the same reply rows in the same
-// run. Rows per second at 1,000,
-// 10,000 and 100,000 rows show whether the merge stays linear.
+// ones, half are new) at 1,000, 10,000 and 100,000 rows, in the same run beside
+// - a bare keyed merge of the same rows (the baseline): the reply copied into
+//   a block, each row's key read as it is copied, the keys checked to be in
+//   order and one per key,
+//   and a two-way merge of (key, row) entries with the cached ones into a new
+//   list (target: the cache's merge within 1.5 times it), and
+// - a bare copy of the reply rows (for scale).
+// Both merges take the reply as the cache does, by a copy that is timed.
 //
 // The allocator keeps the memory it is given back (no trimming, no mmap for
 // large blocks): on hosts where a page fault costs tens of microseconds the
-// first touch of fresh pages would otherwise swamp both the copy and the
-// merge at 100,000 rows.
+// first touch of fresh pages would otherwise swamp every figure at 100,000
+// rows.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +35,9 @@ namespace {
 [[maybe_unused]] const bool benchAllocatorKeepsMemory = [] {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, -1);
+  benchmark::AddCustomContext("compares", "merge<Rows>: the cache's merge of a copied reply vs bareKeyedMerge<Rows>: "
+                                          "a copied reply merged by key into (key, row) entries (target 1.5x); "
+                                          "copy<Rows>: the copy alone");
   return true;
 }();
 
@@ -89,17 +100,25 @@ std::vector<Row> benchRows(Row (*make)(std::int64_t), std::int64_t first, std::i
 
 // A cache of n rows (numbers 1..n) and a reply of n rows (n/2+1 .. 3n/2).
 template <class Row>
+struct BenchMergeRows {
+  std::vector<Row> cached;
+  std::vector<Row> reply;
+  BenchMergeRows(Row (*make)(std::int64_t), std::int64_t n)
+      : cached(benchRows(make, n, n)), reply(benchRows(make, n + n / 2, n)) {}
+};
+
+template <class Row>
 void benchMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text Row::*key) {
   const std::int64_t n = state.range(0);
-  const auto cached = benchRows(make, n, n);
-  const auto reply = benchRows(make, n + n / 2, n);
+  const BenchMergeRows<Row> data(make, n);
+  const auto& [cached, reply] = data;
   std::optional<TradeKit_KeyedCache<Row>> cache;
   for (auto _ : state) {
     state.PauseTiming();
     cache.emplace(key);
     cache->replace(cached);
-    auto rows = reply;
     state.ResumeTiming();
+    auto rows = reply;
     cache->merge(std::move(rows));
     benchmark::DoNotOptimize(cache->snapshot());
     state.PauseTiming();
@@ -109,7 +128,93 @@ void benchMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text R
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The baseline: the reply's rows copied once.
+// The baseline's list: rows by pointer into the blocks they came in, with
+// their keys, highest key first.
+template <class Row>
+struct BareKeyedList {
+  std::vector<std::int64_t> keys;
+  std::vector<const Row*> rows;
+  std::vector<std::shared_ptr<const std::vector<Row>>> blocks;
+};
+
+template <class Row>
+std::int64_t bareKeyOf(const Row& row, velk::Text Row::*key) {
+  const std::string& text = *(row.*key);
+  std::int64_t number = 0;
+  std::from_chars(text.data(), text.data() + text.size(), number);
+  return number;
+}
+
+template <class Row>
+BareKeyedList<Row> bareListOf(const std::vector<Row>& rows, velk::Text Row::*key) {
+  BareKeyedList<Row> list;
+  const auto block = std::make_shared<const std::vector<Row>>(rows);
+  for (const Row& row : *block) {
+    list.keys.push_back(bareKeyOf(row, key));
+    list.rows.push_back(&row);
+  }
+  list.blocks.push_back(block);
+  return list;
+}
+
+template <class Row>
+void benchBareKeyedMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text Row::*key) {
+  const std::int64_t n = state.range(0);
+  const BenchMergeRows<Row> data(make, n);
+  const auto& [cached, reply] = data;
+  struct Entry {
+    std::int64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Entry> entries;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BareKeyedList<Row> list = bareListOf(cached, key);
+    state.ResumeTiming();
+    // Each row copied and its key read while the row is at hand.
+    auto copied = std::make_shared<std::vector<Row>>();
+    copied->reserve(reply.size());
+    entries.clear();
+    for (const Row& row : reply) {
+      copied->push_back(row);
+      entries.push_back({bareKeyOf(copied->back(), key), static_cast<std::uint32_t>(copied->size() - 1)});
+    }
+    const std::shared_ptr<const std::vector<Row>> block = std::move(copied);
+    // Highest key first; of equal keys the one given last first, and only it kept.
+    const auto before = [](const Entry& a, const Entry& b) {
+      return a.key != b.key ? a.key > b.key : a.index > b.index;
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                  entries.end());
+    BareKeyedList<Row> merged;
+    merged.keys.reserve(list.keys.size() + entries.size());
+    merged.rows.reserve(list.keys.size() + entries.size());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < list.keys.size() || j < entries.size()) {
+      if (j == entries.size() || (i < list.keys.size() && list.keys[i] > entries[j].key)) {
+        merged.keys.push_back(list.keys[i]);
+        merged.rows.push_back(list.rows[i++]);
+        continue;
+      }
+      if (i < list.keys.size() && list.keys[i] == entries[j].key) ++i;
+      merged.keys.push_back(entries[j].key);
+      merged.rows.push_back(&(*block)[entries[j++].index]);
+    }
+    merged.blocks = list.blocks;
+    merged.blocks.push_back(block);
+    benchmark::DoNotOptimize(merged.rows.data());
+    state.PauseTiming();
+    list = {};  // freeing the old list is not the merge's
+    merged = {};
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The reply's rows copied once.
 template <class Row>
 void benchCopy(benchmark::State& state, Row (*make)(std::int64_t)) {
   const std::int64_t n = state.range(0);
@@ -123,19 +228,31 @@ void benchCopy(benchmark::State& state, Row (*make)(std::int64_t)) {
 }
 
 void copyOrders(benchmark::State& state) { benchCopy(state, benchOrder); }
+void bareKeyedMergeOrders(benchmark::State& state) {
+  benchBareKeyedMerge(state, benchOrder, &Issue_OrderInfo::orderNO);
+}
 void mergeOrders(benchmark::State& state) { benchMerge(state, benchOrder, &Issue_OrderInfo::orderNO); }
 void copyConditionOrders(benchmark::State& state) { benchCopy(state, benchConditionOrder); }
+void bareKeyedMergeConditionOrders(benchmark::State& state) {
+  benchBareKeyedMerge(state, benchConditionOrder, &TradeKit_ConditionOrderQueryRepRecVO::orderNumber);
+}
 void mergeConditionOrders(benchmark::State& state) {
   benchMerge(state, benchConditionOrder, &TradeKit_ConditionOrderQueryRepRecVO::orderNumber);
 }
 void copyTrades(benchmark::State& state) { benchCopy(state, benchTrade); }
+void bareKeyedMergeTrades(benchmark::State& state) {
+  benchBareKeyedMerge(state, benchTrade, &Issue_TradeInfo::tradeNO);
+}
 void mergeTrades(benchmark::State& state) { benchMerge(state, benchTrade, &Issue_TradeInfo::tradeNO); }
 
 }  // namespace
 
 BENCHMARK(copyOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

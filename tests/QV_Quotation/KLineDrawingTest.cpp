@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QWidget>
 #include <algorithm>
 
@@ -115,6 +116,51 @@ TEST_F(KLineDrawingTest, AFreshPainterFitsThirtyThreeBarsInto268Points) {
   EXPECT_EQ(painter->pos()->screenCount(), 33);
   EXPECT_EQ(painter->pos()->begin(), 67);
   EXPECT_EQ(painter->pos()->end(), 99);
+}
+
+// Each quote rebuilds the day bars with today's bar made from it, and a bar
+// from the feed comes before today's: the three painters compute from the
+// old last bar only, and the chart is drawn exactly as by a painter made
+// afresh over the same data.
+TEST_F(KLineDrawingTest, QuotesComputeFromTheLastBarAndDrawAsAFreshChart) {
+  host.indicator = 11;  // MACD below the volume
+  painter = std::make_unique<Quotation_DrawKLine>(kKLineKey, &host);
+  setBars(kLineDayBars(120));
+  const auto quote = [&](float price, std::int64_t volume) {
+    editEntry([&](Quotation_CommodityData& d) {
+      auto q = std::make_shared<Quotation_Quote>();
+      q->openPrice = 215;
+      q->curPrice = price;
+      q->highPrice = std::max(215.0f, price);
+      q->lowPrice = std::min(215.0f, price);
+      q->totalAmount = volume;
+      q->reserveCount = 900;
+      d.quote = std::move(q);
+    });
+  };
+  const QRectF area(0, 0, 375, 400);
+  const auto picture = [&](Quotation_DrawKLine& chart) {
+    platform::ui::QtCanvas canvas(area.size(), 1);
+    chart.paintWithContextRef(canvas, area);
+    return canvas.takeImage();
+  };
+  const auto drawsAsAFreshChart = [&](std::int64_t changedBar) {
+    const QImage live = picture(*painter);
+    for (const auto& indicator : painter->indicators()) EXPECT_EQ(indicator->recomputedFrom(), changedBar);
+    Quotation_DrawKLine fresh(kKLineKey, &host);
+    EXPECT_EQ(picture(fresh), live);
+  };
+
+  quote(216, 40);
+  picture(*painter);
+  ASSERT_EQ(painter->kData()->size(), 121u) << "the stored bars and today's";
+  quote(212.5f, 55);
+  drawsAsAFreshChart(120);
+  quote(224, 90);
+  drawsAsAFreshChart(120);
+  setBars(kLineDayBars(121));
+  drawsAsAFreshChart(120);
+  EXPECT_EQ(painter->kData()->size(), 122u);
 }
 
 TEST_F(KLineDrawingTest, ChoosingTheCurrentValueChangesNothing) {

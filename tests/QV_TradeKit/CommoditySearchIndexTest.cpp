@@ -35,6 +35,9 @@ TEST(CommoditySearchIndex, FindsCaseFreeSubstringsAndEqualKeysBoth) {
   };
   for (const auto& c : cases) EXPECT_EQ(index.search(c.text), c.found) << c.text;
   EXPECT_EQ(index.all(), (Positions{0, 1, 2, 3}));
+  // The keys are searched as one text: a match never runs from one key into the next.
+  EXPECT_EQ(index.search(std::string_view("g\0" "8", 3)), Positions{});
+  EXPECT_EQ(TradeKit_CommoditySearchIndex::fromKeys({"", "Ab", "", "b", "bb"}).search("B"), (Positions{1, 3, 4}));
 }
 
 TEST(CommoditySearchIndex, SearcherDeliversOnlyTheLatestTextsResult) {

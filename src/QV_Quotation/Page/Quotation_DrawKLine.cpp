@@ -281,10 +281,14 @@ void Quotation_DrawKLine::makeCycleData() {
                        : stored;
     if (minutes > 0) bars = kline_cycles::makeMinCycle(bars, minutes, sections, unit);
   }
-  kData_ = std::make_shared<const kline_cycles::Bars>(std::move(bars));
+  // The painters compute only from the first bar that changed; a quote
+  // changes the last bar or adds one, so they compute that bar alone.
+  auto built = std::make_shared<const kline_cycles::Bars>(std::move(bars));
+  const std::size_t unchanged = kData_ ? Quotation_IndicatorBase::sameLeadingBars(*kData_, *built) : 0;
+  kData_ = std::move(built);
   builtFrom_ = sources;
   ++buildCount_;
-  for (auto& painter : indicators_) painter->setData(kData_);
+  for (auto& painter : indicators_) painter->updateData(kData_, unchanged);
 
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
   if (minutes > 0 && seconds.count() >= 1)

@@ -1,6 +1,9 @@
 #include "QV_Quotation/QuoteList/Quotation_QuoteListModel.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -16,16 +19,125 @@ bool quoteListSameRow(const Quotation_Sort& a, const Quotation_Sort& b) {
          a.commodityID == b.commodityID && a.marketID == b.marketID && a.moreStr == b.moreStr;
 }
 
-// FNV-1a of a commodity ID: IDs are a few characters, so an inlined loop
-// beats the library's hash of arbitrary bytes.
-std::size_t quoteListHash(const std::string& id) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : id) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
+// Whether `n` bytes at `a` and `b` are equal, by fixed-size loads (no library
+// call): IDs and market codes are a few characters.
+inline bool quoteListSameBytes(const char* a, const char* b, std::size_t n) {
+  const auto load8 = [](const char* at) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, at, 8);
+    return v;
+  };
+  const auto load4 = [](const char* at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, at, 4);
+    return v;
+  };
+  if (n >= 8) {
+    for (std::size_t at = 0; at + 8 < n; at += 8)
+      if (load8(a + at) != load8(b + at)) return false;
+    return load8(a + n - 8) == load8(b + n - 8);
   }
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// A commodity ID as text ("" when absent).
+std::string_view quoteListIDText(const std::optional<std::string>& id) {
+  return id ? std::string_view(*id) : std::string_view();
+}
+
+// A hash of a commodity ID: IDs are a few characters, so a multiply per
+// eight bytes (fewer bytes are read as one number) beats a hash of arbitrary
+// bytes.
+std::size_t quoteListHash(std::string_view id) {
+  const char* p = id.data();
+  const std::size_t n = id.size();
+  std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ n;
+  const auto mix = [&hash](std::uint64_t word) { hash = (hash ^ word) * 0xff51afd7ed558ccdull; };
+  if (n >= 8) {
+    std::uint64_t word = 0;
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+      std::memcpy(&word, p + at, 8);
+      mix(word);
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    mix(word);
+  } else if (n >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    mix(static_cast<std::uint64_t>(first) << 32 | last);
+  } else if (n > 0) {
+    const auto byte = [p](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[at])); };
+    mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+  }
+  // The table takes the low bits: fold the high ones in.
+  hash ^= hash >> 32;
+  hash *= 0xc4ceb9fe1a85ec53ull;
   return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
+
+// The key of a commodity ID: the whole ID when it has up to eight bytes
+// (two IDs of one length are equal exactly when their keys are), else its
+// first eight bytes.
+std::uint64_t quoteListKey(std::string_view id) {
+  const char* p = id.data();
+  const std::size_t n = id.size();
+  if (n >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  if (n >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return static_cast<std::uint64_t>(first) << 32 | last;
+  }
+  const auto byte = [p](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[at])); };
+  return n > 0 ? byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 : 0;
+}
+
+// Whether a row's commodity ID is `id`.
+inline bool quoteListSameID(const std::optional<std::string>& rowID, std::string_view id) {
+  return rowID && rowID->size() == id.size() && quoteListSameBytes(rowID->data(), id.data(), id.size());
+}
+
+// Whether two texts of the row are the same (both absent, or equal).
+inline bool quoteListSameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  if (!a || !b) return !a && !b;
+  return quoteListSameID(a, *b);
+}
+
+// Takes everything of `value` but its commodity, which `row` already holds:
+// the numbers, and the texts only where they differ.
+void quoteListTakeQuote(Quotation_Sort& row, const Quotation_Sort& value) {
+  // Three texts, eleven floats and six 8-byte numbers (with 4 bytes of
+  // padding): a field added to the row must be taken here too.
+  static_assert(sizeof(Quotation_Sort) == 3 * sizeof(std::optional<std::string>) + 11 * 4 + 4 + 6 * 8);
+  row.yesterBalancePrice = value.yesterBalancePrice;
+  row.closePrice = value.closePrice;
+  row.openPrice = value.openPrice;
+  row.highPrice = value.highPrice;
+  row.lowPrice = value.lowPrice;
+  row.curPrice = value.curPrice;
+  row.totalAmount = value.totalAmount;
+  row.totalMoney = value.totalMoney;
+  row.curAmount = value.curAmount;
+  row.consignRate = value.consignRate;
+  row.amountRate = value.amountRate;
+  row.balancePrice = value.balancePrice;
+  row.reserveCount = value.reserveCount;
+  row.buyAmount = value.buyAmount;
+  row.sellAmount = value.sellAmount;
+  row.buyPrice = value.buyPrice;
+  row.sellPrice = value.sellPrice;
+  if (!quoteListSameText(row.marketID, value.marketID)) row.marketID = value.marketID;
+  if (!quoteListSameText(row.moreStr, value.moreStr)) row.moreStr = value.moreStr;
+}
+
 
 }  // namespace
 
@@ -41,30 +153,41 @@ void Quotation_QuoteListModel::reset(std::int64_t commodityNum) {
   rows_.assign(count, Quotation_Sort{});
   nextSame_.assign(count, kNoRow);
   rowHashes_.assign(count, 0);
+  changedMarks_.assign((count + 63) / 64, 0);
+  firstMarked_ = SIZE_MAX;
+  lastMarked_ = 0;
   std::size_t slotCount = 16;
   while (slotCount < 2 * count) slotCount *= 2;
-  slots_.assign(slotCount, kNoRow);
+  slots_.assign(slotCount, Slot{});
   preAskDataDate_ = 0;
   preAskDataTime_ = 0;
 }
 
-std::size_t Quotation_QuoteListModel::probe(const std::string& commodityID, std::size_t hash) const {
+inline std::size_t Quotation_QuoteListModel::probe(std::string_view commodityID, std::size_t hash) const {
+  const std::uint64_t key = quoteListKey(commodityID);
   std::size_t slot = slotOf(hash);
-  while (slots_[slot] != kNoRow) {
-    const auto head = static_cast<std::size_t>(slots_[slot]);
-    if (rowHashes_[head] == hash && rows_[head].commodityID == commodityID) return slot;
+  for (;;) {
+    const Slot& s = slots_[slot];
+    if (s.row == kNoRow) return slot;
+    if (s.size == commodityID.size() && s.key == key &&
+        (commodityID.size() <= 8 || quoteListSameID(rows_[static_cast<std::size_t>(s.row)].commodityID, commodityID)))
+      return slot;
     slot = (slot + 1) & (slots_.size() - 1);
   }
-  return slot;
+}
+
+void Quotation_QuoteListModel::setHead(std::size_t slot, std::int32_t row) {
+  const std::optional<std::string>& id = rows_[static_cast<std::size_t>(row)].commodityID;
+  slots_[slot] = {row, id ? static_cast<std::uint32_t>(id->size()) : kNoID, id ? quoteListKey(*id) : 0};
 }
 
 void Quotation_QuoteListModel::link(std::int32_t row) {
   const auto at = static_cast<std::size_t>(row);
-  const std::size_t slot = probe(rows_[at].commodityID.value_or(""), rowHashes_[at]);
-  std::int32_t head = slots_[slot];
+  const std::size_t slot = probe(quoteListIDText(rows_[at].commodityID), rowHashes_[at]);
+  std::int32_t head = slots_[slot].row;
   if (head == kNoRow || row < head) {
     nextSame_[at] = head;
-    slots_[slot] = row;
+    setHead(slot, row);
     return;
   }
   while (nextSame_[static_cast<std::size_t>(head)] != kNoRow && nextSame_[static_cast<std::size_t>(head)] < row)
@@ -75,10 +198,10 @@ void Quotation_QuoteListModel::link(std::int32_t row) {
 
 void Quotation_QuoteListModel::unlink(std::int32_t row) {
   const auto at = static_cast<std::size_t>(row);
-  const std::size_t slot = probe(rows_[at].commodityID.value_or(""), rowHashes_[at]);
-  std::int32_t head = slots_[slot];
+  const std::size_t slot = probe(quoteListIDText(rows_[at].commodityID), rowHashes_[at]);
+  std::int32_t head = slots_[slot].row;
   if (head == row) {
-    if (nextSame_[at] != kNoRow) slots_[slot] = nextSame_[at];
+    if (nextSame_[at] != kNoRow) setHead(slot, nextSame_[at]);
     else eraseSlot(slot);
   } else {
     while (head != kNoRow && nextSame_[static_cast<std::size_t>(head)] != row)
@@ -95,11 +218,11 @@ void Quotation_QuoteListModel::eraseSlot(std::size_t slot) {
   std::size_t gap = slot;
   std::size_t next = slot;
   for (;;) {
-    slots_[gap] = kNoRow;
+    slots_[gap] = Slot{};
     for (;;) {
       next = (next + 1) & mask;
-      if (slots_[next] == kNoRow) return;
-      const std::size_t home = slotOf(rowHashes_[static_cast<std::size_t>(slots_[next])]);
+      if (slots_[next].row == kNoRow) return;
+      const std::size_t home = slotOf(rowHashes_[static_cast<std::size_t>(slots_[next].row)]);
       const bool staysPut = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
       if (!staysPut) break;
     }
@@ -157,8 +280,24 @@ std::optional<Quotation_QuoteListModel::Request> Quotation_QuoteListModel::askFo
   return request;
 }
 
-void Quotation_QuoteListModel::put(std::int64_t index, const Quotation_Sort& value,
-                                   std::vector<std::int64_t>& changed) {
+void Quotation_QuoteListModel::markChanged(std::int64_t index) {
+  const auto word = static_cast<std::size_t>(index) / 64;
+  changedMarks_[word] |= std::uint64_t{1} << (static_cast<std::size_t>(index) % 64);
+  firstMarked_ = std::min(firstMarked_, word);
+  lastMarked_ = std::max(lastMarked_, word);
+}
+
+void Quotation_QuoteListModel::takeChanged(std::vector<std::int64_t>& changed) {
+  for (std::size_t word = firstMarked_; word <= lastMarked_ && word < changedMarks_.size(); ++word) {
+    for (std::uint64_t bits = changedMarks_[word]; bits != 0; bits &= bits - 1)
+      changed.push_back(static_cast<std::int64_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    changedMarks_[word] = 0;
+  }
+  firstMarked_ = SIZE_MAX;
+  lastMarked_ = 0;
+}
+
+void Quotation_QuoteListModel::put(std::int64_t index, const Quotation_Sort& value) {
   const auto at = static_cast<std::size_t>(index);
   Quotation_Sort& slot = rows_[at];
   if (quoteListSameRow(slot, value)) return;
@@ -166,28 +305,34 @@ void Quotation_QuoteListModel::put(std::int64_t index, const Quotation_Sort& val
   if (!sameCommodity && !isPlaceholder(slot)) unlink(static_cast<std::int32_t>(index));
   slot = value;
   if (!sameCommodity && !isPlaceholder(value)) {
-    rowHashes_[at] = quoteListHash(value.commodityID.value_or(""));
+    rowHashes_[at] = quoteListHash(quoteListIDText(value.commodityID));
     link(static_cast<std::int32_t>(index));
   }
-  changed.push_back(index);
+  markChanged(index);
 }
 
-std::int64_t Quotation_QuoteListModel::findInWindow(const std::optional<std::string>& commodityID) const {
-  static const std::string kNoID;
-  const std::string& id = commodityID ? *commodityID : kNoID;
-  const std::size_t slot = probe(id, quoteListHash(id));
+inline std::int64_t Quotation_QuoteListModel::findInWindow(std::string_view commodityID, std::size_t hash) const {
+  const std::size_t slot = probe(commodityID, hash);
   const std::int64_t first = startCommodityNum_ - 1;
   const std::int64_t last = std::min(endCommodityNum_, count()) - 1;
-  std::int32_t row = slots_[slot];
+  std::int32_t row = slots_[slot].row;
   while (row != kNoRow && row < first) row = nextSame_[static_cast<std::size_t>(row)];
   return row != kNoRow && row <= last ? row : -1;
 }
 
-void Quotation_QuoteListModel::mergeByCommodity(const std::vector<Quotation_Sort>& answerRows,
-                                                std::vector<std::int64_t>& changed) {
+void Quotation_QuoteListModel::mergeByCommodity(const std::vector<Quotation_Sort>& answerRows) {
   for (const Quotation_Sort& value : answerRows) {
-    const std::int64_t index = findInWindow(value.commodityID);
-    if (index >= 0) put(index, value, changed);  // a row outside the window is dropped
+    const std::string_view id = quoteListIDText(value.commodityID);
+    const std::int64_t index = findInWindow(id, quoteListHash(id));
+    if (index < 0) continue;  // a row outside the window is dropped
+    Quotation_Sort& row = rows_[static_cast<std::size_t>(index)];
+    // The row found holds the commodity: only its quote can change.
+    if (isPlaceholder(value) || !value.commodityID) {
+      put(index, value);
+    } else if (!quoteListSameRow(row, value)) {
+      quoteListTakeQuote(row, value);
+      markChanged(index);
+    }
   }
 }
 
@@ -201,23 +346,21 @@ const Quotation_QuoteListModel::Merge& Quotation_QuoteListModel::reloadTableView
   if (size == endCommodityNum_ - startCommodityNum_ + 1) {
     if (answer.startNum != startCommodityNum_) return merge;  // an answer for an earlier window
     if (hasStamp()) {
-      mergeByCommodity(answer.sortArray, merge.changedRows);
+      mergeByCommodity(answer.sortArray);
     } else {
       for (std::int64_t n = startCommodityNum_; n <= endCommodityNum_; ++n) {
         const std::int64_t index = n - 1;
         // A position beyond the list (the window outlived a smaller market) is skipped.
         if (index < 0 || index >= count()) continue;
-        put(index, answer.sortArray[static_cast<std::size_t>(n - startCommodityNum_)], merge.changedRows);
+        put(index, answer.sortArray[static_cast<std::size_t>(n - startCommodityNum_)]);
       }
     }
     preAskDataDate_ = answer.date;
     preAskDataTime_ = answer.time;
   } else {
-    mergeByCommodity(answer.sortArray, merge.changedRows);
+    mergeByCommodity(answer.sortArray);
   }
-  if (!std::is_sorted(merge.changedRows.begin(), merge.changedRows.end()))
-    std::sort(merge.changedRows.begin(), merge.changedRows.end());
-  merge.changedRows.erase(std::unique(merge.changedRows.begin(), merge.changedRows.end()), merge.changedRows.end());
+  takeChanged(merge.changedRows);
   merge.accepted = true;
   return merge;
 }

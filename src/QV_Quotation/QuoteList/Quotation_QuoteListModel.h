@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
@@ -93,26 +94,41 @@ class Quotation_QuoteListModel {
  private:
   Request makeRequest(const std::string& marketID, std::int64_t start, std::int64_t end) const;
   // Puts `value` at `index` (inside the list), keeping the index of IDs.
-  void put(std::int64_t index, const Quotation_Sort& value, std::vector<std::int64_t>& changed);
+  void put(std::int64_t index, const Quotation_Sort& value);
   // The first row in the window holding the commodity, or -1.
-  std::int64_t findInWindow(const std::optional<std::string>& commodityID) const;
-  void mergeByCommodity(const std::vector<Quotation_Sort>& answerRows, std::vector<std::int64_t>& changed);
+  // `hash` is quoteListHash of the ID (an absent ID counts as "").
+  std::int64_t findInWindow(std::string_view commodityID, std::size_t hash) const;
+  void mergeByCommodity(const std::vector<Quotation_Sort>& answerRows);
+  // Marks a row as changed by the merge in progress.
+  void markChanged(std::int64_t index);
+  // The rows marked, in ascending order, into `changed`; the marks are cleared.
+  void takeChanged(std::vector<std::int64_t>& changed);
 
   // ---- the index of commodity IDs ----
   // An open-addressing table (linear probing, at most half full) from a
   // commodity ID to the first row holding it; the rows holding the same
   // commodity are chained in ascending order. Placeholders are not in it.
+  // A slot holds its first row's ID as a length and a key, so a lookup of
+  // an ID of up to eight bytes reads no row.
   static constexpr std::int32_t kNoRow = -1;
+  static constexpr std::uint32_t kNoID = 0xffffffff;  // the length of a row without an ID: never matched
+  struct Slot {
+    std::int32_t row = kNoRow;
+    std::uint32_t size = kNoID;
+    std::uint64_t key = 0;  // the whole ID up to eight bytes, else its first eight
+  };
   std::size_t slotOf(std::size_t hash) const { return hash & (slots_.size() - 1); }
+  // Makes `row` the first row of `slot`, with its ID.
+  void setHead(std::size_t slot, std::int32_t row);
   // The slot holding `commodityID`'s chain, or the empty slot where it would go.
-  std::size_t probe(const std::string& commodityID, std::size_t hash) const;
+  std::size_t probe(std::string_view commodityID, std::size_t hash) const;
   void link(std::int32_t row);
   void unlink(std::int32_t row);
   void eraseSlot(std::size_t slot);
 
   Quotation_MultiQuoteItemInfo::Table columns_;
   std::vector<Quotation_Sort> rows_;
-  std::vector<std::int32_t> slots_;      // row at the head of a chain, or kNoRow
+  std::vector<Slot> slots_;
   std::vector<std::int32_t> nextSame_;   // per row: the next row of the same commodity
   std::vector<std::size_t> rowHashes_;   // per row: the hash of its commodity ID
   std::string strSortItem_;
@@ -122,4 +138,9 @@ class Quotation_QuoteListModel {
   std::int32_t preAskDataDate_ = 0;
   std::int32_t preAskDataTime_ = 0;
   Merge merge_;  // the last merge; its row list keeps its capacity
+  // One bit per row changed by the merge in progress, and the first and last
+  // words holding one.
+  std::vector<std::uint64_t> changedMarks_;
+  std::size_t firstMarked_ = SIZE_MAX;
+  std::size_t lastMarked_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
@@ -33,20 +34,93 @@ Quotation_IndicatorBase::Quotation_IndicatorBase(std::shared_ptr<Quotation_Indic
 
 Quotation_IndicatorBase::~Quotation_IndicatorBase() = default;
 
-void Quotation_IndicatorBase::setData(BarList bars) {
-  m_kData = std::move(bars);
-  m_columns.clear();
+void Quotation_IndicatorBase::setData(BarList bars) { compute(std::move(bars), 0, 0); }
+
+void Quotation_IndicatorBase::updateData(BarList list, std::size_t unchanged) {
+  const std::size_t before = bars().size();
+  const std::size_t after = list ? list->size() : 0;
+  const bool resumes = m_resumable && before > 0 && after >= before && unchanged + 1 >= before;
+  compute(std::move(list), resumes ? static_cast<std::int64_t>(before) - 1 : 0, unchanged);
+}
+
+std::size_t Quotation_IndicatorBase::sameLeadingBars(const Bars& a, const Bars& b) {
+  const auto same = [](const Quotation_KLineData& x, const Quotation_KLineData& y) {
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    return x.date == y.date && bits(x.openPrice) == bits(y.openPrice) && bits(x.closePrice) == bits(y.closePrice) &&
+           bits(x.highPrice) == bits(y.highPrice) && bits(x.lowPrice) == bits(y.lowPrice) &&
+           bits(x.balancePrice) == bits(y.balancePrice) && x.totalAmount == y.totalAmount &&
+           std::bit_cast<std::uint64_t>(x.totalMoney) == std::bit_cast<std::uint64_t>(y.totalMoney) &&
+           x.reserveCount == y.reserveCount;
+  };
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t k = 0;
+  while (k < n && same(a[k], b[k])) ++k;
+  return k;
+}
+
+void Quotation_IndicatorBase::compute(BarList list, std::int64_t from, std::size_t unchanged) {
+  m_kData = std::move(list);
+  m_from = from;
+  for (Column& c : m_columns) c.valid = std::min(c.valid, unchanged);
+  m_resumable = false;
   Calculate();
 }
 
+void Quotation_IndicatorBase::prepareLine(Line& line) const {
+  const std::size_t n = bars().size();
+  if (m_from == 0) {
+    line.assign(n, 0.0f);
+    return;
+  }
+  line.resize(n);
+  std::fill(line.begin() + std::min(static_cast<std::size_t>(m_from), n), line.end(), 0.0f);
+}
+
+void Quotation_IndicatorBase::prepareLines(std::size_t count) {
+  m_data.resize(count);
+  for (Line& line : m_data) prepareLine(line);
+}
+
+void Quotation_IndicatorBase::emptyLines(std::size_t count) {
+  m_data.resize(count);
+  for (Line& line : m_data) line.clear();
+}
+
+Quotation_IndicatorBase::Column& Quotation_IndicatorBase::columnEntry(float Quotation_KLineData::*price) const {
+  for (Column& c : m_columns)
+    if (c.price == price) return c;
+  return m_columns.emplace_back(Column{price, {}, 0});
+}
+
 const Quotation_IndicatorBase::Line& Quotation_IndicatorBase::column(float Quotation_KLineData::*price) const {
-  for (const auto& [which, values] : m_columns)
-    if (which == price) return values;
-  Line values;
-  values.reserve(bars().size());
-  for (const Quotation_KLineData& b : bars()) values.push_back(b.*price);
-  m_columns.emplace_back(price, std::move(values));
-  return m_columns.back().second;
+  takeColumns({price});
+  return columnEntry(price).values;
+}
+
+void Quotation_IndicatorBase::takeColumns(std::initializer_list<float Quotation_KLineData::*> prices) const {
+  const Bars& b = bars();
+  for (const auto price : prices) columnEntry(price);  // made first: the list may grow
+  // Up to four stale columns are filled per pass over the bars.
+  std::array<Column*, 4> stale{};
+  for (;;) {
+    std::size_t staleCount = 0;
+    std::size_t from = b.size();
+    for (const auto price : prices) {
+      Column& c = columnEntry(price);
+      c.valid = std::min(c.valid, b.size());
+      c.values.resize(b.size());
+      if (c.valid == b.size() || staleCount == stale.size()) continue;
+      if (std::find(stale.begin(), stale.begin() + static_cast<std::ptrdiff_t>(staleCount), &c) !=
+          stale.begin() + static_cast<std::ptrdiff_t>(staleCount))
+        continue;
+      stale[staleCount++] = &c;
+      from = std::min(from, c.valid);
+    }
+    if (staleCount == 0) return;
+    for (std::size_t k = from; k < b.size(); ++k)
+      for (std::size_t i = 0; i < staleCount; ++i) stale[i]->values[k] = b[k].*(stale[i]->price);
+    for (std::size_t i = 0; i < staleCount; ++i) stale[i]->valid = b.size();
+  }
 }
 
 std::shared_ptr<const Quotation_RHColor> Quotation_IndicatorBase::colorScheme() {
@@ -252,37 +326,42 @@ void Quotation_IndicatorBase::PaintLines(platform::ui::Canvas& canvas, double in
 
 // ---- averages ---------------------------------------------------------------
 
-void Quotation_IndicatorBase::AverageClose(std::int64_t n, Line& data) const {
+void Quotation_IndicatorBase::AverageClose(std::int64_t n, Line& data, std::size_t slot) {
   const float* c = closes().data();
-  RunningMean(barCount(), n, data, [c](std::int64_t i) { return c[i]; });
+  RunningMean(m_from, barCount(), n, data, kept(slot), [c](std::int64_t i) { return c[i]; });
 }
 
-void Quotation_IndicatorBase::AverageHigh(std::int64_t n, Line& data) const {
+void Quotation_IndicatorBase::AverageHigh(std::int64_t n, Line& data, std::size_t slot) {
   const float* h = highs().data();
-  RunningMean(barCount(), n, data, [h](std::int64_t i) { return h[i]; });
+  RunningMean(m_from, barCount(), n, data, kept(slot), [h](std::int64_t i) { return h[i]; });
 }
 
-void Quotation_IndicatorBase::AverageLow(std::int64_t n, Line& data) const {
+void Quotation_IndicatorBase::AverageLow(std::int64_t n, Line& data, std::size_t slot) {
   const float* l = lows().data();
-  RunningMean(barCount(), n, data, [l](std::int64_t i) { return l[i]; });
+  RunningMean(m_from, barCount(), n, data, kept(slot), [l](std::int64_t i) { return l[i]; });
 }
 
 void Quotation_IndicatorBase::Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source,
-                                      Line* destination) {
+                                      Line* destination, std::size_t slot) {
   if (!source || !destination || iCount - iStart < n || n < 1 || iStart < 0) return;
   if (iCount > static_cast<std::int64_t>(source->size()) || iCount > static_cast<std::int64_t>(destination->size()))
     return;
-  const Line& src = *source;
-  Line& dst = *destination;
+  const float* src = source->data();
+  float* dst = destination->data();
+  double& keptSum = kept(slot);
+  const std::int64_t first = iStart + n - 1;
   double sum = 0;
-  for (std::int64_t j = iCount - n + 1; j <= iCount - 1; ++j) sum += src[j];
-  // Runs backwards and reads each source entry before its index is written,
-  // so a line may be averaged in place.
-  float above = 0;  // source[i + 1] as it was before its entry was written
-  for (std::int64_t i = iCount - 1; i >= iStart + n - 1; --i) {
-    sum = sum + src[i - n + 1];
-    if (i != iCount - 1) sum = sum - above;
-    above = src[i];
+  std::int64_t i = first;
+  if (m_from > first) {
+    sum = keptSum;
+    i = m_from;
+  } else {
+    for (std::int64_t j = iStart; j < first; ++j) sum += src[j];
+  }
+  for (; i < iCount; ++i) {
+    if (i == iCount - 1) keptSum = sum;
+    if (i > first) sum -= src[i - n];
+    sum += src[i];
     dst[i] = static_cast<float>(sum / static_cast<double>(n));
   }
 }
@@ -291,8 +370,9 @@ void Quotation_IndicatorBase::GetEXPMA(std::int64_t n, Line& expma) const {
   const Line& c = closes();
   if (c.empty() || expma.size() < c.size()) return;
   const float f = 2.0f / static_cast<float>(n + 1);
-  expma[0] = c[0];
-  for (std::size_t i = 1; i < c.size(); ++i) expma[i] = f * (c[i] - expma[i - 1]) + expma[i - 1];
+  std::size_t i = std::max<std::size_t>(static_cast<std::size_t>(m_from), 1);
+  if (m_from == 0) expma[0] = c[0];
+  for (; i < c.size(); ++i) expma[i] = f * (c[i] - expma[i - 1]) + expma[i - 1];
 }
 
 std::vector<std::string> Quotation_IndicatorBase::prefixedNames(const std::string& prefix,

@@ -4,11 +4,19 @@
 // lines, the shared window, the title strip, the value axis, line drawing and
 // the moving averages every painter uses.
 //
-// Computing is apart from drawing. setData() takes the bar list and
-// recomputes every line once (the K-line page calls it when its bar list
-// changes); Paint() then only ranges the visible window and draws it, so the
-// cost of a frame does not grow with the history. DrawTitle() and DrawCursor()
-// read what the last setData() and Paint() left.
+// Computing is apart from drawing. setData() takes a bar list and computes
+// every line; updateData() takes a list that keeps the earlier bars of the
+// current one (a quote changed the last bar, or bars were appended) and
+// computes only from the old last bar on. Paint() then only ranges the visible
+// window and draws it, so neither a frame nor a live quote costs more with a
+// longer history. DrawTitle() and DrawCursor() read what the last data change
+// and Paint() left.
+//
+// Every line is causal: the value at bar k depends on bars 0..k only, and each
+// pass runs forward, keeping its running state (sums, factors) as it stood
+// before the last bar. An update resumes every pass from there, so it gives
+// the full computation's values bit for bit. Lines, price columns and the
+// painters' scratch lines keep their memory across data changes.
 //
 // Lines hold one single-precision value per bar (index = bar index); entries
 // before a line's first computable bar hold 0. The arithmetic is kept exactly
@@ -23,6 +31,7 @@
 #include <QFont>
 #include <QRectF>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -53,9 +62,18 @@ class Quotation_IndicatorBase {
   Quotation_IndicatorBase& operator=(const Quotation_IndicatorBase&) = delete;
 
   // ---- computing ----
-  // Takes the bars (oldest first; shared, not copied) and recomputes the lines.
+  // Takes the bars (oldest first; shared, not copied) and computes every line.
   void setData(BarList bars);
-  // Rebuilds the lines from the bars; the frame's own computes nothing.
+  // Takes bars whose first `unchanged` equal those of the current list, bit
+  // for bit. When that is all of the current bars but the last, and none are
+  // gone, the lines are computed from the current last bar on (the earlier
+  // values stay); any other change computes every line.
+  void updateData(BarList list, std::size_t unchanged);
+  // The first bar the last data change computed (0: every bar).
+  std::int64_t recomputedFrom() const { return m_from; }
+  // How many leading bars two lists share, bit for bit (every field).
+  static std::size_t sameLeadingBars(const Bars& a, const Bars& b);
+  // Computes the lines from bar computeFrom() on; the frame's own computes nothing.
   virtual void Calculate() {}
 
   // ---- drawing (main thread) ----
@@ -102,26 +120,69 @@ class Quotation_IndicatorBase {
   // Draws the visible part of `line` from bar `iFirst`; segments with an end
   // outside the range are left out.
   void DrawLine(platform::ui::Canvas& canvas, const Line* line, std::int64_t iFirst, const QColor& color);
+  // ---- resumed computing ----
+  // The first bar Calculate() computes: 0, or the old last bar of an update.
+  // A pass that starts at bar s resumes its kept state when computeFrom() > s
+  // and otherwise runs whole (a whole run rewrites the same values).
+  std::int64_t computeFrom() const { return m_from; }
+  // The running state kept for a pass, slot `i` (floats keep their bits in a double).
+  double& kept(std::size_t i) { return m_kept[i]; }
+  // Several running values kept in the slots from `first` on, and read back.
+  template <class... Values>
+  void keep(std::size_t first, const Values&... values) {
+    std::size_t slot = first;
+    ((m_kept[slot++] = static_cast<double>(values)), ...);
+  }
+  template <class... Values>
+  void restore(std::size_t first, Values&... values) const {
+    std::size_t slot = first;
+    ((values = static_cast<Values>(m_kept[slot++])), ...);
+  }
+  // Called at the end of a Calculate() that ran every pass over every bar:
+  // the next update may resume from the state kept.
+  void completed() { m_resumable = true; }
+  // `count` lines sized to the bars: each line's entries from computeFrom()
+  // on are 0, the earlier ones stay. Memory is kept.
+  void prepareLines(std::size_t count);
+  // `count` empty lines (too few bars), memory kept.
+  void emptyLines(std::size_t count);
+  // One line (a painter's scratch line) sized as prepareLines() does.
+  void prepareLine(Line& line) const;
+  // A scratch line sized to the bars, its entries kept: for a line whose
+  // every entry from computeFrom() on the pass writes.
+  void sizeLine(Line& line) const { line.resize(bars().size()); }
+
   // Simple moving averages of close, high or low over `n` bars into `data`
-  // (from entry n - 1; earlier entries are left as they are).
-  void AverageClose(std::int64_t n, Line& data) const;
-  void AverageHigh(std::int64_t n, Line& data) const;
-  void AverageLow(std::int64_t n, Line& data) const;
+  // (from entry n - 1; earlier entries are left as they are), resumed from
+  // the sum kept in slot `slot`.
+  void AverageClose(std::int64_t n, Line& data, std::size_t slot);
+  void AverageHigh(std::int64_t n, Line& data, std::size_t slot);
+  void AverageLow(std::int64_t n, Line& data, std::size_t slot);
   // Moving average over `n` of source[iStart .. iCount - 1] into destination,
-  // from entry iStart + n - 1. Source and destination may be the same line.
-  static void Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source,
-                      Line* destination);
+  // from entry iStart + n - 1, resumed from the sum kept in slot `slot`.
+  // Source and destination are different lines.
+  void Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source, Line* destination,
+               std::size_t slot);
   // Exponential average of the close with factor 2 / (n + 1), from bar 0.
   void GetEXPMA(std::int64_t n, Line& expma) const;
   // The simple moving average of value(0 .. count - 1) over n into data,
   // from entry n - 1: one running sum in double, the entry leaving the
-  // window taken off before the one entering it is added.
+  // window taken off before the one entering it is added. The sum before
+  // the last bar is kept in `keptSum`; it resumes there when `from` > n - 1.
   template <class Value>
-  static void RunningMean(std::int64_t count, std::int64_t n, Line& data, Value value) {
+  static void RunningMean(std::int64_t from, std::int64_t count, std::int64_t n, Line& data, double& keptSum,
+                          Value value) {
     if (count == 0 || n < 1 || count < n || static_cast<std::int64_t>(data.size()) < count) return;
     double sum = 0;
-    for (std::int64_t i = 0; i < n - 1; ++i) sum += value(i);
-    for (std::int64_t i = n - 1; i < count; ++i) {
+    std::int64_t i = n - 1;
+    if (from > i) {
+      sum = keptSum;
+      i = from;
+    } else {
+      for (std::int64_t k = 0; k < n - 1; ++k) sum += value(k);
+    }
+    for (; i < count; ++i) {
+      if (i == count - 1) keptSum = sum;
       if (i >= n) sum -= value(i - n);
       sum += value(i);
       data[i] = static_cast<float>(sum / static_cast<double>(n));
@@ -135,8 +196,11 @@ class Quotation_IndicatorBase {
                   std::initializer_list<LineSpan> spans);
 
   // One price of every bar as a plain column (open, high, low or close),
-  // made on first use after setData(), so the loops read contiguous floats.
+  // brought up to the bars on first use after a data change (only the
+  // changed bars are copied), so the loops read contiguous floats.
   const Line& column(float Quotation_KLineData::*price) const;
+  // Brings the columns of several prices up to the bars in one pass over them.
+  void takeColumns(std::initializer_list<float Quotation_KLineData::*> prices) const;
   const Line& opens() const { return column(&Quotation_KLineData::openPrice); }
   const Line& highs() const { return column(&Quotation_KLineData::highPrice); }
   const Line& lows() const { return column(&Quotation_KLineData::lowPrice); }
@@ -149,6 +213,11 @@ class Quotation_IndicatorBase {
   const Bars& bars() const { return m_kData ? *m_kData : kNoBars; }
   std::int64_t barCount() const { return static_cast<std::int64_t>(bars().size()); }
   const Line* line(std::size_t i) const { return i < m_data.size() ? &m_data[i] : nullptr; }
+  // v when `keep`, else +0: a mask, not a branch, for choices that are coin
+  // tosses on a random walk (a rise or a fall).
+  static float keptIf(float v, bool keep) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & (0u - static_cast<std::uint32_t>(keep)));
+  }
   // Truncation toward zero of a coordinate, after clamping it to a sane
   // range (NaN gives 0), so no odd value reaches an integer conversion.
   static std::int64_t Trunc(double v);
@@ -165,8 +234,6 @@ class Quotation_IndicatorBase {
   bool hasValueArea() const { return m_rc.height() - static_cast<double>(m_iTextH) > 0; }
   // Half width of a candle body or tick at the window's ratio.
   std::int64_t halfBarWidth() const;
-  // Lines of n zeros each.
-  static std::vector<Line> zeroLines(std::size_t count, std::size_t n) { return std::vector<Line>(count, Line(n)); }
   // Title "name(p0,p1,...)".
   static std::string titleWithParams(const std::string& name, const std::vector<std::int64_t>& params);
   // Line names "<prefix><n>", one per number.
@@ -194,6 +261,19 @@ class Quotation_IndicatorBase {
   std::shared_ptr<const Quotation_RHColor> m_scheme;
 
  private:
-  // Price columns of the current bars, by the price they hold.
-  mutable std::vector<std::pair<float Quotation_KLineData::*, Line>> m_columns;
+  // Takes the bars and computes from `from`.
+  void compute(BarList list, std::int64_t from, std::size_t unchanged);
+
+  // Price columns of the current bars, by the price they hold, each with the
+  // number of its leading entries that hold the bars' prices.
+  struct Column {
+    float Quotation_KLineData::*price;
+    Line values;
+    std::size_t valid;
+  };
+  Column& columnEntry(float Quotation_KLineData::*price) const;
+  mutable std::vector<Column> m_columns;
+  std::int64_t m_from = 0;
+  bool m_resumable = false;  // the last Calculate() ran completely
+  std::array<double, 8> m_kept{};
 };

@@ -35,11 +35,11 @@ Quotation_KDJ::Quotation_KDJ(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_KDJ::Calculate() {
-  m_data = std::vector<Line>(3);
   const std::int64_t count = barCount();
   const std::int64_t p0 = m_iParam[0];
-  if (count == 0 || p0 < 1 || p0 > count) return;
-  m_data = zeroLines(3, bars().size());
+  if (count == 0 || p0 < 1 || p0 > count) return emptyLines(3);
+  prepareLines(3);
+  takeColumns({&Quotation_KLineData::closePrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
   Line& K = m_data[0];
   Line& D = m_data[1];
   Line& J = m_data[2];
@@ -51,13 +51,24 @@ void Quotation_KDJ::Calculate() {
   const auto sf = static_cast<float>(s);
   const auto xf = static_cast<float>(x);
 
-  const MomentumWindow start = momentumWindowExtremes(highest, lowest, 0, p0 - 1);
-  const float first = start.high > start.low ? (close[p0 - 1] - start.low) / (start.high - start.low) * 100 : 50.0f;
-  K[p0 - 1] = D[p0 - 1] = J[p0 - 1] = first;
-  // A flat window falls back to the value before the latest one.
-  float rsv = first;
-  float previous = first;
-  for (std::int64_t i = p0; i < count; ++i) {
+  // A flat window falls back to the value before the latest one. The two
+  // are kept in slots 0 and 1.
+  float rsv = 0;
+  float previous = 0;
+  std::int64_t i = p0;
+  if (computeFrom() > i) {
+    restore(0, rsv, previous);
+    i = computeFrom();
+  } else {
+    const MomentumWindow start = momentumWindowExtremes(highest, lowest, 0, p0 - 1);
+    const float first =
+        start.high > start.low ? (close[p0 - 1] - start.low) / (start.high - start.low) * 100 : 50.0f;
+    K[p0 - 1] = D[p0 - 1] = J[p0 - 1] = first;
+    rsv = first;
+    previous = first;
+  }
+  for (; i < count; ++i) {
+    if (i == count - 1) keep(0, rsv, previous);
     const auto [high, low] = momentumWindowExtremes(highest, lowest, i - p0 + 1, i);
     if (high > low) {
       previous = rsv;
@@ -69,6 +80,7 @@ void Quotation_KDJ::Calculate() {
     D[i] = K[i] / xf + static_cast<float>(x - 1) * D[i - 1] / xf;
     J[i] = 3 * K[i] + (-2) * D[i];
   }
+  completed();
 }
 
 void Quotation_KDJ::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -91,35 +103,55 @@ Quotation_RSI::Quotation_RSI(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_RSI::Calculate() {
-  m_data.clear();
-  if (bars().empty()) return;
-  for (const std::int64_t n : m_iParam) {
-    m_data.emplace_back(bars().size(), 0.0f);
-    GetRSI(n, m_data.back());
-  }
+  if (bars().empty()) return emptyLines(0);
+  prepareLines(m_iParam.size());
+  for (std::size_t i = 0; i < m_iParam.size(); ++i) GetRSI(m_iParam[i], m_data[i], 2 * i);
+  completed();
 }
 
-void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi) const {
+void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi, std::size_t slot) {
   const std::int64_t count = barCount();
   if (n < 1 || count < n) return;
   const float* c = closes().data();
   // The change from bar j to j + 1 is a rise or a fall (an unchanged close
-  // adds 0 to the falls). Plain running sums in float.
+  // adds 0 to the falls). Plain running sums in float, kept in slots `slot`
+  // and `slot` + 1. Adding or taking off 0 leaves a sum's bits as they are
+  // (neither sum is ever -0), so both sums take a term on every change, the
+  // other term masked to 0, and the loop has no branch to mispredict on a
+  // random walk.
   float rises = 0;
   float falls = 0;
-  const auto add = [&](std::int64_t j) {
-    if (c[j + 1] > c[j]) rises += c[j + 1] - c[j];
-    else falls += c[j] - c[j + 1];
+  const auto change = [c](std::int64_t j, float& rise, float& fall) {
+    const bool rose = c[j + 1] > c[j];
+    rise = keptIf(c[j + 1] - c[j], rose);
+    fall = keptIf(c[j] - c[j + 1], !rose);
   };
-  const auto takeOff = [&](std::int64_t j) {
-    if (c[j + 1] > c[j]) rises -= c[j + 1] - c[j];
-    else falls -= c[j] - c[j + 1];
-  };
-  for (std::int64_t j = 0; j <= n - 2; ++j) add(j);
-  rsi[n - 1] = rises + falls == 0 ? 50.0f : rises / (rises + falls) * 100;
-  for (std::int64_t d = n; d < count; ++d) {
-    if (d > n) takeOff(d - n - 1);
-    add(d - 1);
+  std::int64_t d = n;
+  if (computeFrom() > d) {
+    restore(slot, rises, falls);
+    d = computeFrom();
+  } else {
+    for (std::int64_t j = 0; j <= n - 2; ++j) {
+      float rise = 0;
+      float fall = 0;
+      change(j, rise, fall);
+      rises += rise;
+      falls += fall;
+    }
+    rsi[n - 1] = rises + falls == 0 ? 50.0f : rises / (rises + falls) * 100;
+  }
+  for (; d < count; ++d) {
+    if (d == count - 1) keep(slot, rises, falls);
+    float rise = 0;
+    float fall = 0;
+    if (d > n) {
+      change(d - n - 1, rise, fall);
+      rises -= rise;
+      falls -= fall;
+    }
+    change(d - 1, rise, fall);
+    rises += rise;
+    falls += fall;
     rsi[d] = rises + falls != 0 ? rises / (rises + falls) * 100 : rsi[d - 1];
   }
 }
@@ -144,12 +176,11 @@ Quotation_W_R::Quotation_W_R(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_W_R::Calculate() {
-  m_data.clear();
-  if (bars().empty()) return;
-  for (const std::int64_t n : m_iParam) {
-    m_data.emplace_back(bars().size(), 0.0f);
-    GetW_R(n, m_data.back());
-  }
+  if (bars().empty()) return emptyLines(0);
+  prepareLines(m_iParam.size());
+  takeColumns({&Quotation_KLineData::closePrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
+  for (std::size_t i = 0; i < m_iParam.size(); ++i) GetW_R(m_iParam[i], m_data[i]);
+  completed();
 }
 
 void Quotation_W_R::GetW_R(std::int64_t n, Line& wms) const {
@@ -158,7 +189,7 @@ void Quotation_W_R::GetW_R(std::int64_t n, Line& wms) const {
   const float* close = closes().data();
   const float* highest = highs().data();
   const float* lowest = lows().data();
-  for (std::int64_t i = n - 1; i < count; ++i) {
+  for (std::int64_t i = std::max(n - 1, computeFrom()); i < count; ++i) {
     const auto [high, low] = momentumWindowExtremes(highest, lowest, i - n + 1, i);
     if (high - low != 0) wms[i] = (high - close[i]) / (high - low) * -100;
     else wms[i] = i > 0 ? wms[i - 1] : 0.0f;  // a flat window repeats the previous value
@@ -184,17 +215,20 @@ Quotation_BIAS::Quotation_BIAS(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 }
 
 void Quotation_BIAS::Calculate() {
-  m_data = std::vector<Line>(m_iParam.size());
-  if (bars().empty()) return;
-  for (std::size_t i = 0; i < m_iParam.size() && i < 2; ++i)
-    if (barCount() >= m_iParam[i]) GetBIAS(m_iParam[i], m_data[i]);
+  if (bars().empty()) return emptyLines(m_iParam.size());
+  prepareLines(m_iParam.size());
+  // A line needs as many bars as its period.
+  for (std::size_t i = 0; i < m_iParam.size(); ++i) {
+    if (i < 2 && barCount() >= m_iParam[i]) GetBIAS(m_iParam[i], m_data[i], i);
+    else m_data[i].clear();
+  }
+  completed();
 }
 
-void Quotation_BIAS::GetBIAS(std::int64_t n, Line& bias) const {
-  bias.assign(bars().size(), 0.0f);
-  AverageClose(n, bias);
+void Quotation_BIAS::GetBIAS(std::int64_t n, Line& bias, std::size_t slot) {
+  AverageClose(n, bias, slot);
   const float* close = closes().data();
-  for (std::int64_t e = std::max<std::int64_t>(n - 1, 0); e < barCount(); ++e) {
+  for (std::int64_t e = std::max({n - 1, std::int64_t{0}, computeFrom()}); e < barCount(); ++e) {
     const float average = bias[e];
     // Over a zero average (a window of zero closes) the distance is 0.
     bias[e] = average == 0 ? 0.0f : (close[e] - average) / average * 100;
@@ -218,22 +252,30 @@ Quotation_PSY::Quotation_PSY(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_PSY::Calculate() {
-  m_data.clear();
-  if (bars().empty()) return;
-  for (const std::int64_t n : m_iParam) {
-    m_data.emplace_back(bars().size(), 0.0f);
-    if (barCount() >= n && n >= 1) GetPSY(n, m_data.back());
-  }
+  if (bars().empty()) return emptyLines(0);
+  prepareLines(m_iParam.size());
+  for (std::size_t i = 0; i < m_iParam.size(); ++i)
+    if (barCount() >= m_iParam[i] && m_iParam[i] >= 1) GetPSY(m_iParam[i], m_data[i], i);
+  completed();
 }
 
-void Quotation_PSY::GetPSY(std::int64_t n, Line& psy) const {
+void Quotation_PSY::GetPSY(std::int64_t n, Line& psy, std::size_t slot) {
   const float* c = closes().data();
-  const auto rose = [c](std::int64_t i) { return c[i] > c[i - 1] ? 1.0 : 0.0; };
-  double rises = 0;
-  for (std::int64_t i = 1; i <= n - 1; ++i) rises += rose(i);
-  for (std::int64_t i = n; i < barCount(); ++i) {
-    const double e = rises + rose(i);
-    psy[i] = static_cast<float>(e / static_cast<double>(n) * 100);
+  // The count of rises in the window (a whole number, so counting it in
+  // integers gives the same double), kept in slot `slot`.
+  const auto rose = [c](std::int64_t i) { return static_cast<std::int64_t>(c[i] > c[i - 1]); };
+  std::int64_t rises = 0;
+  std::int64_t i = n;
+  if (computeFrom() > i) {
+    rises = static_cast<std::int64_t>(kept(slot));
+    i = computeFrom();
+  } else {
+    for (std::int64_t k = 1; k <= n - 1; ++k) rises += rose(k);
+  }
+  for (; i < barCount(); ++i) {
+    if (i == barCount() - 1) kept(slot) = static_cast<double>(rises);
+    const std::int64_t e = rises + rose(i);
+    psy[i] = static_cast<float>(static_cast<double>(e) / static_cast<double>(n) * 100);
     rises = e - rose(i - n + 1);
   }
 }

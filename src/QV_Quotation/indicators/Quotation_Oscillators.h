@@ -31,6 +31,12 @@ class Quotation_DMI : public Quotation_IndicatorBase {
   Quotation_DMI(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision);
   void Calculate() override;
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
+
+ private:
+  // Each bar's true range, +DM and -DM.
+  Line m_trueRange;
+  Line m_plusDM;
+  Line m_minusDM;
 };
 
 // DMA(10,50): the short minus the long close average, and its average.
@@ -47,6 +53,10 @@ class Quotation_TRIX : public Quotation_IndicatorBase {
   Quotation_TRIX(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision);
   void Calculate() override;
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
+
+ private:
+  Line m_expma;         // the exponential average of the close
+  Line m_firstAverage;  // its average over p0
 };
 
 // EMV(14,9): ease of movement and its average.
@@ -75,7 +85,8 @@ class Quotation_RSI : public Quotation_IndicatorBase {
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
 
  protected:
-  void GetRSI(std::int64_t n, Line& rsi) const;
+  // The RSI over n bars into `rsi`, its sums kept in slots `slot` and `slot` + 1.
+  void GetRSI(std::int64_t n, Line& rsi, std::size_t slot);
 };
 
 // W%R(14,6), from -100 to 0.
@@ -97,7 +108,8 @@ class Quotation_BIAS : public Quotation_IndicatorBase {
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
 
  protected:
-  void GetBIAS(std::int64_t n, Line& bias) const;
+  // The BIAS over n bars into `bias`, its average's sum kept in slot `slot`.
+  void GetBIAS(std::int64_t n, Line& bias, std::size_t slot);
 };
 
 // PSY over 12 and 24 bars: the share of rising closes.
@@ -108,7 +120,8 @@ class Quotation_PSY : public Quotation_IndicatorBase {
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
 
  protected:
-  void GetPSY(std::int64_t n, Line& psy) const;
+  // The PSY over n bars into `psy`, its count kept in slot `slot`.
+  void GetPSY(std::int64_t n, Line& psy, std::size_t slot);
 };
 
 // ---- other oscillators ------------------------------------------------------
@@ -127,6 +140,9 @@ class Quotation_CCI : public Quotation_IndicatorBase {
   Quotation_CCI(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision);
   void Calculate() override;
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
+
+ private:
+  Line m_typical;  // each bar's typical price
 };
 
 // BRAR(26): AR and BR.
@@ -137,8 +153,9 @@ class Quotation_BRAR : public Quotation_IndicatorBase {
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
 
  protected:
-  void GetAR(std::int64_t n, Line& ar) const;
-  void GetBR(std::int64_t n, Line& br) const;
+  // AR (sums kept in slots 0 and 1) and BR (slots 2 and 3) over n bars.
+  void GetAR(std::int64_t n, Line& ar);
+  void GetBR(std::int64_t n, Line& br);
 };
 
 // CR(26,10,20,40): CR and its averages a, b and c.
@@ -149,5 +166,6 @@ class Quotation_CR : public Quotation_IndicatorBase {
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
 
  protected:
-  void GetCR(std::int64_t n, Line& cr) const;
+  // CR over n bars, its sums kept in slots 0 and 1.
+  void GetCR(std::int64_t n, Line& cr);
 };

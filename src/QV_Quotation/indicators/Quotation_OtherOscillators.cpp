@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "QV_Quotation/indicators/Quotation_Oscillators.h"
@@ -6,18 +7,30 @@ namespace {
 
 // The ratio of an up sum to a down sum of per-bar terms over the last n bars,
 // times 100, from bar n on (bar 0 never counts). A zero down sum repeats the
-// previous entry. Plain running sums in float.
+// previous entry. Plain running sums in float, kept in `keptUp` and
+// `keptDown` before the last bar and resumed there when `from` > n.
 template <class Up, class Down>
-void oscillatorWindowRatio(std::int64_t count, std::int64_t n, Quotation_IndicatorBase::Line& line, Up up,
-                           Down down) {
+void oscillatorWindowRatio(std::int64_t from, std::int64_t count, std::int64_t n, Quotation_IndicatorBase::Line& line,
+                           double& keptUp, double& keptDown, Up up, Down down) {
   if (count < n || n < 1) return;
   float upSum = 0;
   float downSum = 0;
-  for (std::int64_t k = 1; k <= n - 1; ++k) {
-    upSum += up(k);
-    downSum += down(k);
+  std::int64_t c = n;
+  if (from > c) {
+    upSum = static_cast<float>(keptUp);
+    downSum = static_cast<float>(keptDown);
+    c = from;
+  } else {
+    for (std::int64_t k = 1; k <= n - 1; ++k) {
+      upSum += up(k);
+      downSum += down(k);
+    }
   }
-  for (std::int64_t c = n; c < count; ++c) {
+  for (; c < count; ++c) {
+    if (c == count - 1) {
+      keptUp = upSum;
+      keptDown = downSum;
+    }
     upSum += up(c);
     downSum += down(c);
     line[c] = line[c - 1];
@@ -26,8 +39,6 @@ void oscillatorWindowRatio(std::int64_t count, std::int64_t n, Quotation_Indicat
     downSum -= down(c - n + 1);
   }
 }
-
-float oscillatorPositive(float v) { return v > 0 ? v : 0.0f; }
 
 }  // namespace
 
@@ -41,19 +52,19 @@ Quotation_ROC::Quotation_ROC(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_ROC::Calculate() {
-  m_data = std::vector<Line>(2);
   const std::int64_t count = barCount();
   const std::int64_t p0 = m_iParam[0];
-  if (count == 0 || p0 < 1 || count < p0) return;
-  m_data = zeroLines(2, bars().size());
+  if (count == 0 || p0 < 1 || count < p0) return emptyLines(2);
+  prepareLines(2);
   Line& roc = m_data[0];
   const float* close = closes().data();
-  for (std::int64_t i = p0; i < count; ++i) {
+  for (std::int64_t i = std::max(p0, computeFrom()); i < count; ++i) {
     const float base = close[i - p0];
     // A zero close p0 bars back repeats the previous value.
     roc[i] = base != 0 ? (close[i] / base - 1) * 100 : roc[i - 1];
   }
-  Average(1, count, m_iParam[1], &m_data[0], &m_data[1]);
+  Average(1, count, m_iParam[1], &m_data[0], &m_data[1], 0);
+  completed();
 }
 
 void Quotation_ROC::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -73,18 +84,20 @@ Quotation_CCI::Quotation_CCI(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_CCI::Calculate() {
-  m_data = std::vector<Line>(2);
   const std::int64_t count = barCount();
   const std::int64_t n = m_iParam[0];
-  if (count == 0 || n <= 1 || count < n) return;
-  m_data = zeroLines(2, bars().size());
+  if (count == 0 || n <= 1 || count < n) return emptyLines(2);
+  prepareLines(2);
+  const std::int64_t from = computeFrom();
   Line& cci = m_data[0];
   Line& typicalAverage = m_data[1];
   const Bars& b = bars();
-  Line typical(b.size());
-  for (std::size_t k = 0; k < b.size(); ++k) typical[k] = (b[k].highPrice + b[k].lowPrice + b[k].closePrice) / 3;
-  RunningMean(count, n, typicalAverage, [&typical](std::int64_t i) { return typical[i]; });
-  for (std::int64_t j = n - 1; j < count; ++j) {
+  sizeLine(m_typical);
+  Line& typical = m_typical;
+  for (auto k = static_cast<std::size_t>(from); k < b.size(); ++k)
+    typical[k] = (b[k].highPrice + b[k].lowPrice + b[k].closePrice) / 3;
+  RunningMean(from, count, n, typicalAverage, kept(0), [&typical](std::int64_t i) { return typical[i]; });
+  for (std::int64_t j = std::max(n - 1, from); j < count; ++j) {
     double deviation = 0;
     for (std::int64_t k = j - n + 1; k <= j; ++k) deviation += std::fabs(typical[k] - typicalAverage[j]);
     // No deviation at all repeats the previous value.
@@ -93,6 +106,7 @@ void Quotation_CCI::Calculate() {
                                       (deviation * 0.015 / static_cast<double>(n)))
                  : cci[j - 1];
   }
+  completed();
 }
 
 void Quotation_CCI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -111,25 +125,33 @@ Quotation_BRAR::Quotation_BRAR(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 }
 
 void Quotation_BRAR::Calculate() {
-  m_data = std::vector<Line>(2);
-  if (bars().empty()) return;
-  m_data = zeroLines(2, bars().size());
+  if (bars().empty()) return emptyLines(2);
+  prepareLines(2);
+  takeColumns({&Quotation_KLineData::highPrice, &Quotation_KLineData::openPrice, &Quotation_KLineData::lowPrice,
+               &Quotation_KLineData::closePrice});
   GetAR(m_iParam[0], m_data[0]);
   GetBR(m_iParam[0], m_data[1]);
+  completed();
 }
 
-void Quotation_BRAR::GetAR(std::int64_t n, Line& ar) const {
-  const Bars& b = bars();
+void Quotation_BRAR::GetAR(std::int64_t n, Line& ar) {
+  const float* high = highs().data();
+  const float* open = opens().data();
+  const float* low = lows().data();
   oscillatorWindowRatio(
-      barCount(), n, ar, [&b](std::int64_t k) { return b[k].highPrice - b[k].openPrice; },
-      [&b](std::int64_t k) { return b[k].openPrice - b[k].lowPrice; });
+      computeFrom(), barCount(), n, ar, kept(0), kept(1), [=](std::int64_t k) { return high[k] - open[k]; },
+      [=](std::int64_t k) { return open[k] - low[k]; });
 }
 
-void Quotation_BRAR::GetBR(std::int64_t n, Line& br) const {
-  const Bars& b = bars();
+void Quotation_BRAR::GetBR(std::int64_t n, Line& br) {
+  const float* high = highs().data();
+  const float* close = closes().data();
+  const float* low = lows().data();
+  const auto positive = [](float v) { return keptIf(v, v > 0); };
   oscillatorWindowRatio(
-      barCount(), n, br, [&b](std::int64_t k) { return oscillatorPositive(b[k].highPrice - b[k - 1].closePrice); },
-      [&b](std::int64_t k) { return oscillatorPositive(b[k - 1].closePrice - b[k].lowPrice); });
+      computeFrom(), barCount(), n, br, kept(2), kept(3),
+      [=](std::int64_t k) { return positive(high[k] - close[k - 1]); },
+      [=](std::int64_t k) { return positive(close[k - 1] - low[k]); });
 }
 
 void Quotation_BRAR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -148,20 +170,24 @@ Quotation_CR::Quotation_CR(std::shared_ptr<Quotation_IndicatorPos> pos, std::int
 }
 
 void Quotation_CR::Calculate() {
-  m_data = std::vector<Line>(4);
-  if (bars().empty()) return;
-  m_data = zeroLines(4, bars().size());
+  if (bars().empty()) return emptyLines(4);
+  prepareLines(4);
+  takeColumns({&Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
   const std::int64_t p0 = m_iParam[0];
   GetCR(p0, m_data[0]);
-  for (std::size_t i = 1; i < 4; ++i) Average(p0, barCount(), m_iParam[i], &m_data[0], &m_data[i]);
+  for (std::size_t i = 1; i < 4; ++i) Average(p0, barCount(), m_iParam[i], &m_data[0], &m_data[i], i + 1);
+  completed();
 }
 
-void Quotation_CR::GetCR(std::int64_t n, Line& cr) const {
-  const Bars& b = bars();
-  const auto middle = [&b](std::int64_t k) { return (b[k].highPrice + b[k].lowPrice) * 0.5f; };
+void Quotation_CR::GetCR(std::int64_t n, Line& cr) {
+  const float* high = highs().data();
+  const float* low = lows().data();
+  const auto middle = [=](std::int64_t k) { return (high[k] + low[k]) * 0.5f; };
+  const auto positive = [](float v) { return keptIf(v, v > 0); };
   oscillatorWindowRatio(
-      barCount(), n, cr, [&](std::int64_t k) { return oscillatorPositive(b[k].highPrice - middle(k - 1)); },
-      [&](std::int64_t k) { return oscillatorPositive(middle(k - 1) - b[k].lowPrice); });
+      computeFrom(), barCount(), n, cr, kept(0), kept(1),
+      [=](std::int64_t k) { return positive(high[k] - middle(k - 1)); },
+      [=](std::int64_t k) { return positive(middle(k - 1) - low[k]); });
 }
 
 void Quotation_CR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {

@@ -176,8 +176,9 @@ Quotation_MA::Quotation_MA(std::shared_ptr<Quotation_IndicatorPos> pos, std::uin
 }
 
 void Quotation_MA::Calculate() {
-  m_data = zeroLines(m_iParam.size(), bars().size());
-  for (std::size_t i = 0; i < m_iParam.size(); ++i) AverageClose(m_iParam[i], m_data[i]);
+  prepareLines(m_iParam.size());
+  for (std::size_t i = 0; i < m_iParam.size(); ++i) AverageClose(m_iParam[i], m_data[i], i);
+  completed();
 }
 
 void Quotation_MA::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -201,18 +202,25 @@ Quotation_BOLL::Quotation_BOLL(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 void Quotation_BOLL::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t count = barCount();
-  m_data = std::vector<Line>(3);
-  if (n < 1 || count < n || 2 * n - 2 >= count) return;
-  m_data = zeroLines(3, bars().size());
+  if (n < 1 || count < n || 2 * n - 2 >= count) return emptyLines(3);
+  prepareLines(3);
   Line& mid = m_data[0];
   Line& upper = m_data[1];
   Line& lower = m_data[2];
-  AverageClose(n, mid);
+  AverageClose(n, mid, 0);
   const float* close = closes().data();
   const auto distance = [&](std::int64_t j) { return close[j] - mid[j]; };
+  // The running sum of squares, kept in slot 1.
   float sum = 0;
-  for (std::int64_t j = n - 1; j <= 2 * n - 3; ++j) sum += distance(j) * distance(j);
-  for (std::int64_t i = 2 * n - 2; i < count; ++i) {
+  std::int64_t i = 2 * n - 2;
+  if (computeFrom() > i) {
+    sum = static_cast<float>(kept(1));
+    i = computeFrom();
+  } else {
+    for (std::int64_t j = n - 1; j <= 2 * n - 3; ++j) sum += distance(j) * distance(j);
+  }
+  for (; i < count; ++i) {
+    if (i == count - 1) kept(1) = sum;
     const float di = distance(i);
     sum = sum + di * di;
     if (i > 2 * n - 2) {
@@ -226,6 +234,7 @@ void Quotation_BOLL::Calculate() {
     upper[i] = mid[i] + w;
     lower[i] = mid[i] - w;
   }
+  completed();
 }
 
 void Quotation_BOLL::GetMaxMin() {
@@ -252,8 +261,9 @@ Quotation_EXPMA::Quotation_EXPMA(std::shared_ptr<Quotation_IndicatorPos> pos, st
 }
 
 void Quotation_EXPMA::Calculate() {
-  m_data = zeroLines(m_iParam.size(), bars().size());
+  prepareLines(m_iParam.size());
   for (std::size_t i = 0; i < m_iParam.size(); ++i) GetEXPMA(m_iParam[i], m_data[i]);
+  completed();
 }
 
 void Quotation_EXPMA::GetMaxMin() {
@@ -277,32 +287,24 @@ Quotation_MIKE::Quotation_MIKE(std::shared_ptr<Quotation_IndicatorPos> pos, std:
   m_strParamName = {"WR", "MR", "SR", "WS", "MS", "SS"};
 }
 
-void Quotation_MIKE::getN_DayLow(std::int64_t n, Line& data) const {
-  const std::int64_t count = barCount();
-  if (count == 0 || n < 1 || count < n) return;
-  const float* low = lows().data();
-  for (std::int64_t k = n - 1; k < count; ++k) data[k] = *std::min_element(low + (k - n + 1), low + k + 1);
-}
-
-void Quotation_MIKE::getN_DayHigh(std::int64_t n, Line& data) const {
-  const std::int64_t count = barCount();
-  if (count == 0 || n < 1 || count < n) return;
-  const float* high = highs().data();
-  for (std::int64_t k = n - 1; k < count; ++k) data[k] = *std::max_element(high + (k - n + 1), high + k + 1);
-}
-
 void Quotation_MIKE::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t count = barCount();
-  m_data = std::vector<Line>(6);
-  if (n < 1 || count < n) return;
-  m_data = zeroLines(6, bars().size());
-  getN_DayLow(n, m_data[0]);
-  getN_DayHigh(n, m_data[1]);
+  if (n < 1 || count < n) return emptyLines(6);
+  prepareLines(6);
+  takeColumns({&Quotation_KLineData::lowPrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::closePrice});
+  const float* low = lows().data();
+  const float* high = highs().data();
   const float* close = closes().data();
-  for (std::int64_t i = n - 1; i < count; ++i) {
-    const float L = m_data[0][i];
-    const float H = m_data[1][i];
+  for (std::int64_t i = std::max(n - 1, computeFrom()); i < count; ++i) {
+    // The n-bar lowest low and highest high, as min_element and max_element
+    // find them (the first of equal values).
+    float L = low[i - n + 1];
+    float H = high[i - n + 1];
+    for (std::int64_t k = i - n + 2; k <= i; ++k) {
+      L = std::min(L, low[k]);
+      H = std::max(H, high[k]);
+    }
     const float C = close[i];
     const float typ = (L + (C + H)) / 3;
     m_data[0][i] = typ + (typ - L);   // WR
@@ -312,6 +314,7 @@ void Quotation_MIKE::Calculate() {
     m_data[4][i] = typ - (H - L);     // MS
     m_data[5][i] = (L + L) - H;       // SS
   }
+  completed();
 }
 
 void Quotation_MIKE::GetMaxMin() {
@@ -338,9 +341,8 @@ Quotation_SAR::Quotation_SAR(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 void Quotation_SAR::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t count = barCount();
-  m_data.clear();
-  if (count == 0 || n < 3 || count < n) return;
-  m_data = zeroLines(2, bars().size());
+  if (count == 0 || n < 3 || count < n) return emptyLines(0);
+  prepareLines(2);
   Line& value = m_data[0];
   Line& sign = m_data[1];
   // One pass over the bars themselves: a turn rescans the last n of them.
@@ -356,21 +358,27 @@ void Quotation_SAR::Calculate() {
     return v;
   };
 
-  const std::int64_t m = n - 1;
-  const float c0 = b[m].closePrice;
-  const float c1 = b[m - 1].closePrice;
-  const float c2 = b[m - 2].closePrice;
-  float start = SAR_CUP;
-  if (c0 < c1) start = c1 <= c2 ? SAR_DOWN : SAR_CDOWN;
-  else if (c0 > c1) start = c1 >= c2 ? SAR_UP : SAR_CUP;
-  else if (c1 < c2) start = SAR_DOWN;
-  else if (c1 > c2) start = SAR_UP;
-  sign[m] = start;
-  value[m] = (start == SAR_DOWN || start == SAR_CDOWN) ? highest(0, m) : lowest(0, m);
-
-  // The factor grows on every bar that continues the trend.
+  // The factor grows on every bar that continues the trend; kept in slot 0.
   float a = kSarStartFactor;
-  for (std::int64_t i = n; i < count; ++i) {
+  std::int64_t i = n;
+  if (computeFrom() > i) {
+    a = static_cast<float>(kept(0));
+    i = computeFrom();
+  } else {
+    const std::int64_t m = n - 1;
+    const float c0 = b[m].closePrice;
+    const float c1 = b[m - 1].closePrice;
+    const float c2 = b[m - 2].closePrice;
+    float start = SAR_CUP;
+    if (c0 < c1) start = c1 <= c2 ? SAR_DOWN : SAR_CDOWN;
+    else if (c0 > c1) start = c1 >= c2 ? SAR_UP : SAR_CUP;
+    else if (c1 < c2) start = SAR_DOWN;
+    else if (c1 > c2) start = SAR_UP;
+    sign[m] = start;
+    value[m] = (start == SAR_DOWN || start == SAR_CDOWN) ? highest(0, m) : lowest(0, m);
+  }
+  for (; i < count; ++i) {
+    if (i == count - 1) kept(0) = a;
     const float s = value[i - 1];
     const bool rising = sign[i - 1] == SAR_UP || sign[i - 1] == SAR_CUP;
     if (rising && b[i].closePrice < s) {
@@ -391,6 +399,7 @@ void Quotation_SAR::Calculate() {
       if (a < kSarFactorLimit) a = a + kSarFactorStep;
     }
   }
+  completed();
 }
 
 void Quotation_SAR::GetMaxMin() {

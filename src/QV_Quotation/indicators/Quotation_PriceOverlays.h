@@ -70,11 +70,6 @@ class Quotation_MIKE : public Quotation_KLine {
   void Calculate() override;
   void GetMaxMin() override;
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
-
- protected:
-  // The n-bar lowest low and highest high, from bar n - 1.
-  void getN_DayLow(std::int64_t n, Line& data) const;
-  void getN_DayHigh(std::int64_t n, Line& data) const;
 };
 
 // Stop and reverse over 5 bars: line 0 holds the values, line 1 the markers.

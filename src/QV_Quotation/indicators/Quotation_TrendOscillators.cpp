@@ -14,27 +14,32 @@ Quotation_MACD::Quotation_MACD(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 }
 
 void Quotation_MACD::Calculate() {
-  m_data = std::vector<Line>(3);
   const std::int64_t count = barCount();
   const std::int64_t p0 = m_iParam[0];
   const std::int64_t p1 = m_iParam[1];
   const std::int64_t p2 = m_iParam[2];
-  if (count == 0) return;
+  if (count == 0) return emptyLines(3);
   for (const std::int64_t p : m_iParam)
-    if (p < 1 || p > count) return;
-  m_data = zeroLines(3, bars().size());
+    if (p < 1 || p > count) return emptyLines(3);
+  prepareLines(3);
   Line& dif = m_data[0];
   Line& dea = m_data[1];
   Line& macd = m_data[2];
   const float f0 = 2.0f / static_cast<float>(p0 + 1);
   const float f1 = 2.0f / static_cast<float>(p1 + 1);
+  // The running values, kept in slots 0 to 4.
   float sum0 = 0;
   float sum1 = 0;
   float sum2 = 0;
   float shortAvg = 0;
   float longAvg = 0;
+  std::int64_t n = computeFrom();
+  if (n > 0) {
+    restore(0, sum0, sum1, sum2, shortAvg, longAvg);
+  }
   const float* close = closes().data();
-  for (std::int64_t n = 0; n < count; ++n) {
+  for (; n < count; ++n) {
+    if (n == count - 1) keep(0, sum0, sum1, sum2, shortAvg, longAvg);
     const float c = close[n];
     if (n < p0) {
       sum0 += c;
@@ -58,6 +63,7 @@ void Quotation_MACD::Calculate() {
     }
     macd[n] = dif[n] - dea[n];
   }
+  completed();
 }
 
 void Quotation_MACD::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -115,48 +121,65 @@ Quotation_DMI::Quotation_DMI(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_DMI::Calculate() {
-  m_data = std::vector<Line>(5);
   const std::int64_t count = barCount();
-  if (count == 0) return;
-  m_data = zeroLines(5, bars().size());
+  if (count == 0) return emptyLines(5);
   const std::int64_t p0 = m_iParam[0];
   const std::int64_t p1 = m_iParam[1];
   const std::int64_t p2 = m_iParam[2];
-  if (count < p0) return;
+  if (count < p0) return prepareLines(5);
+  // Every entry from computeFrom() on is written below, so the lines are
+  // only sized.
+  m_data.resize(5);
+  for (Line& line : m_data) sizeLine(line);
+  const std::int64_t from = computeFrom();
   Line& pdi = m_data[0];
   Line& mdi = m_data[1];
-  Line& adx = m_data[2];   // holds each bar's true range until the ADX is written
-  Line& adxr = m_data[3];  // holds each bar's +DM until the ADXR is written
-  Line& dx = m_data[4];    // holds each bar's -DM until the DX is written
+  Line& adx = m_data[2];   // each bar's true range before the ADX begins
+  Line& adxr = m_data[3];  // each bar's +DM before the ADXR begins
+  Line& dx = m_data[4];    // each bar's -DM before the DX begins
+  for (std::int64_t k = from; k < p0; ++k) pdi[k] = mdi[k] = 0;
+  if (from == 0) dx[0] = adx[0] = adxr[0] = 0;
+  // Each bar's terms in lines of their own: the window sums take them off
+  // again once the shown lines hold other values there.
+  sizeLine(m_trueRange);
+  sizeLine(m_plusDM);
+  sizeLine(m_minusDM);
   const Bars& b = bars();
-  for (std::int64_t n = 1; n < count; ++n) {
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < count; ++n) {
     const float H = b[n].highPrice;
     const float L = b[n].lowPrice;
     const float prevClose = b[n - 1].closePrice;
-    const float tr = std::max(std::max(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
-    float up = H - b[n - 1].highPrice;
-    float down = b[n - 1].lowPrice - L;
-    if (!(up > 0)) up = 0;
-    if (!(down > 0)) down = 0;
-    adx[n] = tr;
-    adxr[n] = up > down ? up : 0.0f;
-    dx[n] = down > up ? down : 0.0f;
+    m_trueRange[n] = std::max(std::max(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
+    const float rise = H - b[n - 1].highPrice;
+    const float fall = b[n - 1].lowPrice - L;
+    const float up = keptIf(rise, rise > 0);
+    const float down = keptIf(fall, fall > 0);
+    m_plusDM[n] = keptIf(up, up > down);
+    m_minusDM[n] = keptIf(down, down > up);
   }
 
+  // The window sums and the last +DI and -DI, kept in slots 0 to 4.
   float trSum = 0;
   float plusSum = 0;
   float minusSum = 0;
-  for (std::int64_t k = 1; k <= p0 - 1; ++k) {
-    trSum += adx[k];
-    plusSum += adxr[k];
-    minusSum += dx[k];
-  }
   float plus = 0;
   float minus = 0;
-  for (std::int64_t k = p0; k < count; ++k) {
-    trSum += adx[k];
-    plusSum += adxr[k];
-    minusSum += dx[k];
+  std::int64_t k = p0;
+  if (from > k) {
+    restore(0, trSum, plusSum, minusSum, plus, minus);
+    k = from;
+  } else {
+    for (std::int64_t j = 1; j <= p0 - 1; ++j) {
+      trSum += m_trueRange[j];
+      plusSum += m_plusDM[j];
+      minusSum += m_minusDM[j];
+    }
+  }
+  for (; k < count; ++k) {
+    if (k == count - 1) keep(0, trSum, plusSum, minusSum, plus, minus);
+    trSum += m_trueRange[k];
+    plusSum += m_plusDM[k];
+    minusSum += m_minusDM[k];
     // A zero true range keeps the previous values.
     if (trSum != 0) {
       plus = plusSum / trSum * 100;
@@ -165,12 +188,12 @@ void Quotation_DMI::Calculate() {
     pdi[k] = plus;
     mdi[k] = minus;
     const std::int64_t out = k - p0 + 1;
-    trSum -= adx[out];
-    plusSum -= adxr[out];
-    minusSum -= dx[out];
+    trSum -= m_trueRange[out];
+    plusSum -= m_plusDM[out];
+    minusSum -= m_minusDM[out];
   }
 
-  for (std::int64_t j = p0; j < count; ++j) {
+  for (std::int64_t j = std::max(p0, from); j < count; ++j) {
     if (pdi[j] + mdi[j] == 0) {
       dx[j] = 0;
     } else {
@@ -179,9 +202,15 @@ void Quotation_DMI::Calculate() {
       dx[j] = static_cast<float>(std::fabs(p - m) / std::fabs(p + m) * 100);
     }
   }
-  Average(p0, count, p1, &dx, &adx);
-  if (p0 + p1 + p2 - 1 < count)
-    for (std::int64_t k = p0 + p1 + p2 - 1; k < count; ++k) adxr[k] = (adx[k] + adx[k - p2]) * 0.5f;
+  Average(p0, count, p1, &dx, &adx, 5);
+  const std::int64_t adxrFrom = p0 + p1 + p2 - 1;
+  for (std::int64_t j = std::max(adxrFrom, from); j < count; ++j) adxr[j] = (adx[j] + adx[j - p2]) * 0.5f;
+  // Before the DX, the ADX and the ADXR begin, the lines show the terms.
+  const std::int64_t adxFrom = count - p0 >= p1 ? p0 + p1 - 1 : count;
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(p0, count); ++n) dx[n] = m_minusDM[n];
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < adxFrom; ++n) adx[n] = m_trueRange[n];
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(adxrFrom, count); ++n) adxr[n] = m_plusDM[n];
+  completed();
 }
 
 void Quotation_DMI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -202,18 +231,19 @@ Quotation_DMA::Quotation_DMA(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_DMA::Calculate() {
-  m_data = std::vector<Line>(2);
   const std::int64_t count = barCount();
   const std::int64_t p0 = m_iParam[0];
   const std::int64_t p1 = m_iParam[1];
-  if (count == 0 || static_cast<double>(count) < std::max(static_cast<double>(p0), static_cast<double>(p1))) return;
-  m_data = zeroLines(2, bars().size());
+  if (count == 0 || static_cast<double>(count) < std::max(static_cast<double>(p0), static_cast<double>(p1)))
+    return emptyLines(2);
+  prepareLines(2);
   Line& dma = m_data[0];
   Line& ama = m_data[1];
-  AverageClose(p0, dma);
-  AverageClose(p1, ama);
-  for (std::int64_t i = std::max<std::int64_t>(p1 - 1, 0); i < count; ++i) dma[i] = dma[i] - ama[i];
-  Average(p1 - 1, count, p0, &dma, &ama);
+  AverageClose(p0, dma, 0);
+  AverageClose(p1, ama, 1);
+  for (std::int64_t i = std::max({p1 - 1, std::int64_t{0}, computeFrom()}); i < count; ++i) dma[i] = dma[i] - ama[i];
+  Average(p1 - 1, count, p0, &dma, &ama, 2);
+  completed();
 }
 
 void Quotation_DMA::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -233,18 +263,27 @@ Quotation_TRIX::Quotation_TRIX(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 }
 
 void Quotation_TRIX::Calculate() {
-  m_data.clear();
   const std::int64_t count = barCount();
-  if (count == 0) return;
-  m_data = zeroLines(m_iParam.size(), bars().size());
+  if (count == 0) return emptyLines(0);
+  prepareLines(m_iParam.size());
   const std::int64_t p0 = m_iParam[0];
   const std::int64_t p1 = m_iParam[1];
+  const std::int64_t from = computeFrom();
   Line& trix = m_data[0];
   Line& average = m_data[1];
-  GetEXPMA(p0, trix);
-  Average(p0 - 1, count, p0, &trix, &average);
-  Average(2 * p0 - 2, count, p0, &average, &trix);
-  Average(3 * p0 - 3, count, p1, &trix, &average);
+  // The exponential average, then its average over p0 (each in a line of
+  // its own, since the next passes overwrite the shown lines from further
+  // on), that average's average over p0 into the first line and that one's
+  // average over p1 into the second.
+  sizeLine(m_expma);
+  prepareLine(m_firstAverage);
+  GetEXPMA(p0, m_expma);
+  Average(p0 - 1, count, p0, &m_expma, &m_firstAverage, 0);
+  std::copy(m_expma.begin() + from, m_expma.end(), trix.begin() + from);
+  std::copy(m_firstAverage.begin() + from, m_firstAverage.end(), average.begin() + from);
+  Average(2 * p0 - 2, count, p0, &m_firstAverage, &trix, 1);
+  Average(3 * p0 - 3, count, p1, &trix, &average, 2);
+  completed();
 }
 
 void Quotation_TRIX::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -266,23 +305,23 @@ Quotation_EMV::Quotation_EMV(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_EMV::Calculate() {
-  m_data = std::vector<Line>(2);
   const std::int64_t count = barCount();
-  if (count == 0) return;
-  m_data = zeroLines(2, bars().size());
+  if (count == 0) return emptyLines(2);
+  prepareLines(2);
   const std::int64_t p0 = m_iParam[0];
   const std::int64_t p1 = m_iParam[1];
   Line& emv = m_data[0];
   const Bars& b = bars();
   if (p0 < count) {
-    for (std::int64_t i = std::max<std::int64_t>(p0, 0); i < count; ++i) {
+    for (std::int64_t i = std::max({p0, std::int64_t{0}, computeFrom()}); i < count; ++i) {
       if (b[i].totalAmount < 1) continue;  // no trade: 0
       const std::int64_t k = i - p0;
       emv[i] = ((b[i].highPrice + b[i].lowPrice) - b[k].highPrice - b[k].lowPrice) * 0.5f *
                (b[i].highPrice - b[i].lowPrice);
     }
   }
-  if (p1 >= 1 && count >= p1) Average(p0, count, p1, &m_data[0], &m_data[1]);
+  if (p1 >= 1 && count >= p1) Average(p0, count, p1, &m_data[0], &m_data[1], 0);
+  completed();
 }
 
 void Quotation_EMV::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {

@@ -1,5 +1,6 @@
 #include "QV_Quotation/indicators/Quotation_VolumeIndicators.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Canvas.h"
@@ -21,21 +22,31 @@ Quotation_VOL::Quotation_VOL(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_VOL::Calculate() {
-  m_data = std::vector<Line>(m_iParam.size());
+  m_data.resize(m_iParam.size());
   for (std::size_t i = 0; i < m_iParam.size(); ++i) AverageVolume(i);
+  completed();
 }
 
 void Quotation_VOL::AverageVolume(std::size_t i) {
   const std::int64_t n = m_iParam[i];
   const std::int64_t count = barCount();
-  if (count == 0 || n <= 0 || count < n) return;
   Line& data = m_data[i];
-  data.assign(bars().size(), 0);
+  // A line needs as many bars as its period.
+  if (count == 0 || n <= 0 || count < n) return data.clear();
+  prepareLine(data);
   const Bars& b = bars();
   const auto amount = m_amount;
+  // The running sum, kept in slot i.
   double sum = 0;
-  for (std::int64_t k = 0; k < n - 1; ++k) sum += static_cast<double>(b[k].*amount);
-  for (std::int64_t k = n - 1; k < count; ++k) {
+  std::int64_t k = n - 1;
+  if (computeFrom() > k) {
+    sum = kept(i);
+    k = computeFrom();
+  } else {
+    for (std::int64_t j = 0; j < n - 1; ++j) sum += static_cast<double>(b[j].*amount);
+  }
+  for (; k < count; ++k) {
+    if (k == count - 1) kept(i) = sum;
     sum = sum + static_cast<double>(b[k].*amount);
     if (k >= n) sum = sum - static_cast<double>(b[k - n].*amount);
     data[k] = static_cast<float>(sum / static_cast<double>(n));
@@ -108,21 +119,22 @@ Quotation_OBV::Quotation_OBV(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_OBV::Calculate() {
-  m_data = std::vector<Line>(2);
   const std::int64_t count = barCount();
-  if (count == 0) return;
-  m_data = zeroLines(2, bars().size());
+  if (count == 0) return emptyLines(2);
+  prepareLines(2);
   Line& obv = m_data[0];
   const float* closing = closes().data();
-  for (std::int64_t k = 1; k < count; ++k) {
+  for (std::int64_t k = std::max<std::int64_t>(1, computeFrom()); k < count; ++k) {
     const float close = closing[k];
     const float before = closing[k - 1];
     const auto thousands = static_cast<float>(bars()[k].totalAmount / 1000);
-    if (close > before) obv[k] = obv[k - 1] + thousands;
-    else if (close < before) obv[k] = obv[k - 1] - thousands;
-    else obv[k] = obv[k - 1];
+    // Up, down or kept: the thousands times 1, -1 or 0 (exact; OBV is never
+    // -0, so adding a 0 keeps it), with no branch on the close.
+    const auto direction = static_cast<float>(static_cast<int>(close > before) - static_cast<int>(close < before));
+    obv[k] = obv[k - 1] + thousands * direction;
   }
-  Average(1, count, m_iParam[0], &m_data[0], &m_data[1]);
+  Average(1, count, m_iParam[0], &m_data[0], &m_data[1], 0);
+  completed();
 }
 
 void Quotation_OBV::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -142,23 +154,27 @@ Quotation_WVAD::Quotation_WVAD(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 }
 
 void Quotation_WVAD::Calculate() {
-  m_data.clear();
   const std::int64_t n = m_iParam[0];
   const std::int64_t count = barCount();
-  if (count == 0 || n <= 0 || count < n) return;
-  m_data = zeroLines(1, bars().size());
+  if (count == 0 || n <= 0 || count < n) return emptyLines(0);
+  prepareLines(1);
+  const std::int64_t from = computeFrom();
   Line& wvad = m_data[0];
-  for (std::int64_t k = 0; k < count; ++k) {
+  sizeLine(m_terms);
+  for (std::int64_t k = from; k < count; ++k) {
     const Quotation_KLineData& b = bars()[k];
     const float spread = b.highPrice - b.lowPrice;
     if (spread > 0)
-      wvad[k] = (b.closePrice - b.openPrice) / spread * static_cast<float>(b.totalAmount) / 1000.0f;
+      m_terms[k] = (b.closePrice - b.openPrice) / spread * static_cast<float>(b.totalAmount) / 1000.0f;
     else
-      wvad[k] = static_cast<float>(b.totalAmount / 1000);
+      m_terms[k] = static_cast<float>(b.totalAmount / 1000);
   }
-  // The sum of the last n terms: their mean, in place, times n.
-  Average(0, count, n, &wvad, &wvad);
-  for (float& v : wvad) v = v * static_cast<float>(n);
+  // The sum of the last n terms: their mean times n (before bar n - 1, the
+  // bar's own term times n).
+  std::copy(m_terms.begin() + from, m_terms.end(), wvad.begin() + from);
+  Average(0, count, n, &m_terms, &wvad, 0);
+  for (std::int64_t k = from; k < count; ++k) wvad[k] = wvad[k] * static_cast<float>(n);
+  completed();
 }
 
 void Quotation_WVAD::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -181,18 +197,22 @@ void Quotation_VR::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t m = m_iParam[1];
   const std::int64_t count = barCount();
-  m_data = zeroLines(2, bars().size());
+  prepareLines(2);
   if (count < n || n < 2) return;
   Line& vr = m_data[0];
   const Bars& b = bars();
-  float up = 0;
-  float down = 0;
-  float flat = 0;
-  // A pair is bar k against bar k - 1: its volume counts as up, down or flat.
+  const float* close = closes().data();
+  // The volume sums of up, down and flat pairs, kept in slots 0 to 2.
+  float sums[3] = {0, 0, 0};
+  float& up = sums[0];
+  float& down = sums[1];
+  float& flat = sums[2];
+  // A pair is bar k against bar k - 1: its volume counts as up, down or flat
+  // (chosen by index, so a random walk mispredicts nothing).
   const auto pairSum = [&](std::int64_t k) -> float& {
-    if (b[k].closePrice > b[k - 1].closePrice) return up;
-    if (b[k].closePrice < b[k - 1].closePrice) return down;
-    return flat;
+    const int rises = close[k] > close[k - 1] ? 1 : 0;
+    const int falls = close[k] < close[k - 1] ? 1 : 0;
+    return sums[2 - 2 * rises - falls];
   };
   const auto volume = [&](std::int64_t k) { return static_cast<float>(b[k].totalAmount); };
   const auto ratioOr = [&](float previous) {
@@ -200,20 +220,28 @@ void Quotation_VR::Calculate() {
     return denominator == 0 ? previous : (up + flat / 2) / denominator * 100;
   };
 
-  vr[n - 2] = 100;
-  for (std::int64_t k = 1; k <= n - 1; ++k) {
-    float& sum = pairSum(k);
-    sum = sum + volume(k);
+  std::int64_t i = n;
+  if (computeFrom() > i) {
+    restore(0, up, down, flat);
+    i = computeFrom();
+  } else {
+    vr[n - 2] = 100;
+    for (std::int64_t k = 1; k <= n - 1; ++k) {
+      float& sum = pairSum(k);
+      sum = sum + volume(k);
+    }
+    vr[n - 1] = ratioOr(vr[n - 2]);
   }
-  vr[n - 1] = ratioOr(vr[n - 2]);
-  for (std::int64_t i = n; i < count; ++i) {
+  for (; i < count; ++i) {
+    if (i == count - 1) keep(0, up, down, flat);
     float& in = pairSum(i);
     in = in + volume(i);
     vr[i] = ratioOr(vr[i - 1]);
     float& out = pairSum(i - n + 1);
     out = out - volume(i - n + 1);
   }
-  Average(n, count, m, &m_data[0], &m_data[1]);
+  Average(n, count, m, &m_data[0], &m_data[1], 3);
+  completed();
 }
 
 void Quotation_VR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -232,11 +260,10 @@ Quotation_ASI::Quotation_ASI(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_ASI::Calculate() {
-  m_data = zeroLines(1, bars().size());
+  prepareLines(1);
   const Bars& b = bars();
-  if (b.empty()) return;
   Line& asi = m_data[0];
-  for (std::size_t i = 1; i < b.size(); ++i) {
+  for (auto i = std::max<std::size_t>(1, static_cast<std::size_t>(computeFrom())); i < b.size(); ++i) {
     const float C = b[i].closePrice;
     const float O = b[i].openPrice;
     const float H = b[i].highPrice;
@@ -257,6 +284,7 @@ void Quotation_ASI::Calculate() {
     const double SI = K != 0 ? 50.0 * X / R * K / 3 : 0.0;
     asi[i] = static_cast<float>(asi[i - 1] + SI);
   }
+  completed();
 }
 
 void Quotation_ASI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {

@@ -20,7 +20,7 @@ class Quotation_VOL : public Quotation_IndicatorBase {
 
  protected:
   void DrawVolume(platform::ui::Canvas& canvas);
-  // The average over the period of index i into line i.
+  // The average over the period of index i into line i, its sum kept in slot i.
   void AverageVolume(std::size_t i);
 
   // The amount a bar stands for: its volume here, its open interest in ORDER.
@@ -49,6 +49,9 @@ class Quotation_WVAD : public Quotation_IndicatorBase {
   Quotation_WVAD(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision);
   void Calculate() override;
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
+
+ private:
+  Line m_terms;  // each bar's term
 };
 
 // Volume ratio over 25 bars, with its average over 5.

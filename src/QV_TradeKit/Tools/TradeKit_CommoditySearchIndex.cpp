@@ -26,27 +26,42 @@ std::string TradeKit_CommoditySearchIndex::searchKey(std::string_view code, std:
 
 TradeKit_CommoditySearchIndex::TradeKit_CommoditySearchIndex(const std::vector<Item>& items) {
   keys_.reserve(items.size());
-  folded_.reserve(items.size());
+  starts_.reserve(items.size() + 1);
   for (const Item& item : items) {
     keys_.push_back(searchKey(item.code, item.name));
-    folded_.push_back(tradeKitSearchFolded(keys_.back()));
+    fold(keys_.back());
   }
 }
 
 TradeKit_CommoditySearchIndex TradeKit_CommoditySearchIndex::fromKeys(std::vector<std::string> keys) {
   TradeKit_CommoditySearchIndex index;
   index.keys_ = std::move(keys);
-  index.folded_.reserve(index.keys_.size());
-  for (const std::string& key : index.keys_) index.folded_.push_back(tradeKitSearchFolded(key));
+  index.starts_.reserve(index.keys_.size() + 1);
+  for (const std::string& key : index.keys_) index.fold(key);
   return index;
+}
+
+void TradeKit_CommoditySearchIndex::fold(const std::string& key) {
+  folded_ += tradeKitSearchFolded(key);
+  folded_ += '\0';
+  starts_.push_back(folded_.size());
 }
 
 std::vector<std::size_t> TradeKit_CommoditySearchIndex::search(std::string_view text) const {
   std::vector<std::size_t> found;
   if (text.empty()) return found;
   const std::string needle = tradeKitSearchFolded(text);
-  for (std::size_t i = 0; i < folded_.size(); ++i) {
-    if (folded_[i].find(needle) != std::string::npos) found.push_back(i);
+  const std::string_view all(folded_);
+  std::size_t key = 0;  // the key holding the match
+  for (std::size_t at = all.find(needle); at != std::string_view::npos;) {
+    while (starts_[key + 1] <= at) ++key;
+    const std::size_t end = starts_[key + 1] - 1;  // the key's 0 byte
+    if (at + needle.size() <= end) {
+      found.push_back(key);
+      at = all.find(needle, end + 1);  // the key is found: on to the next
+    } else {
+      at = all.find(needle, at + 1);  // the match runs past the key's end
+    }
   }
   return found;
 }

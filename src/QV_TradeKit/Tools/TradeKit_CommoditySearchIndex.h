@@ -15,6 +15,8 @@
 // only. A search keeps, in list order, the position of every commodity whose
 // key holds the typed text anywhere, ignoring letter case. Positions, not
 // keys, are the results, so two commodities with one key are both found.
+// The keys are lower-cased once and kept one after another in one text, so a
+// search is one scan of it.
 //
 // An index is immutable once built: build it on any thread and share it.
 class TradeKit_CommoditySearchIndex {
@@ -42,8 +44,14 @@ class TradeKit_CommoditySearchIndex {
 
  private:
   TradeKit_CommoditySearchIndex() = default;
+  // Adds the lower-cased key to the searched text.
+  void fold(const std::string& key);
+
   std::vector<std::string> keys_;
-  std::vector<std::string> folded_;  // keys in lower case, searched
+  // The keys in lower case, each followed by a 0 byte, and where each key
+  // begins (with one more entry: the end of the text).
+  std::string folded_;
+  std::vector<std::size_t> starts_{0};
 };
 
 using TradeKit_SearchIndexReady = std::function<void(std::shared_ptr<const TradeKit_CommoditySearchIndex>)>;

@@ -188,12 +188,18 @@ TEST_F(QuoteListModelTest, MergesByCommodityFollowTheRowsWhereverTheyMoved) {
 
 // The index of commodity IDs against the plain rule (search the window for
 // the first row of the commodity), over many windows whose rows move about
-// and repeat: a seeded run of random placements and merges.
+// and repeat: a seeded run of random placements and merges. Each merge also
+// names the rows it changed, in order, once each.
 TEST(QuoteListModelIndex, FindsWhatASearchOfTheWindowFinds) {
   std::mt19937 random(7);
   Quotation_QuoteListModel model(Quotation_MultiQuoteItemInfo::getHTItemInfo());
   model.reset(60);
-  const auto id = [&] { return "K" + std::to_string(random() % 25); };  // few IDs: rows repeat them
+  // Few IDs, so rows repeat them, of 2 to 16 characters.
+  const auto id = [&] {
+    const auto n = random() % 25;
+    if (n % 3 == 0) return "K" + std::to_string(n);
+    return n % 3 == 1 ? "Kx0" + std::to_string(n) : "Commodity-" + std::to_string(n) + "-X";
+  };
   for (int step = 0; step < 3000; ++step) {
     const std::int64_t first = random() % 60;
     const std::int64_t last = std::min<std::int64_t>(59, first + random() % 12);
@@ -223,8 +229,15 @@ TEST(QuoteListModelIndex, FindsWhatASearchOfTheWindowFinds) {
             break;
           }
     }
-    ASSERT_TRUE(model.reloadTableView(a, false).accepted);
-    for (std::int64_t r = 0; r < model.count(); ++r)
+    std::vector<Quotation_Sort> before;
+    for (std::int64_t r = 0; r < model.count(); ++r) before.push_back(model.row(r));
+    const auto& merge = model.reloadTableView(a, false);
+    ASSERT_TRUE(merge.accepted);
+    std::vector<std::int64_t> changed;
+    for (std::int64_t r = 0; r < model.count(); ++r) {
       ASSERT_EQ(model.row(r), expected[static_cast<std::size_t>(r)]) << "step " << step << " row " << r;
+      if (!(model.row(r) == before[static_cast<std::size_t>(r)])) changed.push_back(r);
+    }
+    ASSERT_EQ(merge.changedRows, changed) << "step " << step << ": the rows that changed, in order, once each";
   }
 }

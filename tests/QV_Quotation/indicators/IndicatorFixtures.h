@@ -111,6 +111,31 @@ inline Bars varyingThenFlat(int varying, int flatCount) {
   return bars;
 }
 
+// `steps` bars of a random walk from 100 (seeded, so every run sees the same
+// walk): each close moves by a quarter step in [-2, 2], the bar's extremes
+// reach up to a point beyond open and close, volumes and open interest vary.
+// Then `flatCount` bars at the walk's last close, with the same volume.
+inline Bars randomWalk(int steps, int flatCount = 0, std::uint32_t seed = 20240105) {
+  Bars bars;
+  std::uint32_t state = seed;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  float close = 100;
+  for (int k = 0; k < steps; ++k) {
+    const float open = close;
+    close = std::max(1.0f, close + static_cast<float>(static_cast<int>(next() % 17) - 8) * 0.25f);
+    const float high = std::max(open, close) + static_cast<float>(next() % 5) * 0.25f;
+    const float low = std::min(open, close) - static_cast<float>(next() % 5) * 0.25f;
+    bars.push_back(bar(open, high, low, close, 500 + next() % 2000, 4000 + next() % 500));
+  }
+  for (int k = 0; k < flatCount; ++k) bars.push_back(bar(close, close, close, close, 1000, 4200));
+  return bars;
+}
+
 inline BarList share(Bars bars) { return std::make_shared<const Bars>(std::move(bars)); }
 
 // A painter of the table (or MA with candles, or VOL) over its own window.

@@ -333,27 +333,33 @@ TEST(IndicatorExactArithmetic, BollingerSumBelowZeroGivesZeroWidth) {
 }
 
 struct AverageProbe : Quotation_IndicatorBase {
+  AverageProbe() : Quotation_IndicatorBase(nullptr, 2) {}
   using Quotation_IndicatorBase::Average;
 };
 
-// Averaging a line in place gives what a separate destination gets.
-TEST(IndicatorExactArithmetic, AverageInPlaceEqualsSeparateDestination) {
+// The moving average of part of a line into another line: each entry from
+// the first full window on is the mean of its window, the entries before it
+// stay, and a span shorter than n (or n below 1) writes nothing.
+TEST(IndicatorExactArithmetic, AverageOfPartOfALineIntoAnother) {
   const Quotation_IndicatorBase::Line source = {3.5f, -1.25f, 7.1f, 0.3f, 9.9f, -4.4f, 2.2f, 6.6f, 1.1f, 0.7f, 5.5f, 8.8f};
   struct Case { std::int64_t start, count, n; };
   for (const Case c : {Case{0, 12, 3}, Case{2, 12, 5}, Case{0, 12, 1}, Case{0, 12, 12}, Case{1, 10, 4},
-                       Case{5, 12, 8}, Case{0, 12, 0}}) {
+                       Case{5, 12, 8}, Case{0, 12, 0}, Case{3, 12, 10}}) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.count << " " << c.n);
-    Quotation_IndicatorBase::Line separate = source;  // entries below the first average stay
-    AverageProbe::Average(c.start, c.count, c.n, &source, &separate);
-    Quotation_IndicatorBase::Line inPlace = source;
-    AverageProbe::Average(c.start, c.count, c.n, &inPlace, &inPlace);
-    EXPECT_EQ(inPlace, separate);
+    AverageProbe probe;
+    Quotation_IndicatorBase::Line means(12, -7.0f);
+    probe.Average(c.start, c.count, c.n, &source, &means, 0);
+    const bool writes = c.n >= 1 && c.count - c.start >= c.n;
+    for (std::int64_t k = 0; k < 12; ++k) {
+      if (!writes || k < c.start + c.n - 1 || k >= c.count) {
+        EXPECT_EQ(means[k], -7.0f) << "bar " << k;
+        continue;
+      }
+      double sum = 0;  // these sums are exact in double
+      for (std::int64_t j = k - c.n + 1; j <= k; ++j) sum += source[j];
+      EXPECT_EQ(means[k], static_cast<float>(sum / static_cast<double>(c.n))) << "bar " << k;
+    }
   }
-  Quotation_IndicatorBase::Line means = source;
-  AverageProbe::Average(0, 12, 3, &means, &means);
-  EXPECT_FLOAT_EQ(means[2], (3.5f - 1.25f + 7.1f) / 3);
-  EXPECT_FLOAT_EQ(means[11], (0.7f + 5.5f + 8.8f) / 3);
-  EXPECT_EQ(means[1], source[1]);
 }
 
 // A flat stretch after 1,000 varying bars: where exact sums of rises and
