@@ -26,7 +26,7 @@
 #include "support/Pump.h"
 #include "support/UiTest.h"
 #include "QV_TradeManager/TradeScreens/IssueStandInEntry.h"
-#include "QV_TradeManager/TradeScreens/TimebargainStandInEntry.h"
+#include "QV_TradeManager/TradeScreens/OrderBookStandInEntry.h"
 
 namespace {
 
@@ -78,15 +78,17 @@ std::vector<ModuleEntry> moduleEntries() {
 class ModuleEntries : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The issue and time-bargain modules' stand-ins: their own entries load a session first.
+    // The issue, time-bargain and turn-date modules' stand-ins: their own entries load a session first.
     IssueTrade::setEntry(std::make_shared<tmtest::IssueStandInEntry>());
     Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
+    QV_TurnDate_TradeInterface::setEntry(std::make_shared<tmtest::TurnDateStandInEntry>());
     window.setRootViewController(std::make_shared<ViewController>());
     window.makeKeyAndVisible();
   }
   void TearDown() override {
     IssueTrade::setEntry(nullptr);
     Timebargain_TradeInterface::setEntry(nullptr);
+    QV_TurnDate_TradeInterface::setEntry(nullptr);
   }
   platform::ui::Window window;
 };
@@ -206,8 +208,12 @@ TEST(ModuleEntriesTabs, IssueKeysSelectTheTabOfTheirPlaceInTheirGroup) {
 
 TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
   Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
+  QV_TurnDate_TradeInterface::setEntry(std::make_shared<tmtest::TurnDateStandInEntry>());
   struct Restore {
-    ~Restore() { Timebargain_TradeInterface::setEntry(nullptr); }
+    ~Restore() {
+      Timebargain_TradeInterface::setEntry(nullptr);
+      QV_TurnDate_TradeInterface::setEntry(nullptr);
+    }
   } restore;
   const TraderVO trader = demoTrader();
   const SharedText url = "http://127.0.0.1:9/trade/M1";
