@@ -34,6 +34,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +72,7 @@
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/OrderBookTradingServer.h"
+#include "trade/QuoteTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/CommentServlet.h"
@@ -433,10 +435,22 @@ int main(int argc, char** argv) {
     turnDateDemo.tradeModeID = "9";
     const auto turnDate = std::make_shared<sim::OrderBookTradingServers>(trading, turnDateDemo);
     sim::installOrderBookTradingServers(web, demo, turnDate);
+    // The quote servers trade the feed's quote commodities of each market.
+    sim::QuoteTradingDemo quoteDemo;
+    quoteDemo.commodities = sim::quoteCommoditiesOfMarkets(demo, [&quotation](const std::string& quotationMarketID) {
+      std::vector<sim::QuoteDemoCommodity> listed;
+      for (const auto& c : quotation.market().commodities(quotationMarketID))
+        if (c.status != 2)
+          listed.push_back({c.commodityID, c.name, static_cast<double>(c.curPrice),
+                            std::round(static_cast<double>(c.minFloat) * 10000) / 10000,
+                            static_cast<double>(c.unit)});
+      return listed;
+    });
+    const auto quote = std::make_shared<sim::QuoteTradingServers>(trading, quoteDemo);
+    sim::installQuoteTradingServers(web, demo, quote);
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
-        if (mode == "3") sim::installQuoteAccountDefaults(servlet);
         for (const auto& [name, message] : arguments.refusals)
           servlet.reply(name, sim::Envelope(name).retcode(-1).message(message).reply());
       }
