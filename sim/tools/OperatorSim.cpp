@@ -24,6 +24,7 @@
 // (no element, no query, no header) is written.
 //
 //   operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]
+//                [--refuse NAME=MESSAGE]... [--slow NAME=MILLISECONDS]...
 //
 // The demo also serves its pictures (media/DemoPictures.h) and, unless
 // --no-advert, a welcome advertisement.
@@ -33,6 +34,7 @@
 #include <openssl/rand.h>
 #include <signal.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -236,7 +238,7 @@ sim::Reply assetsOfMarket(const std::vector<Orvane_MarketResponseRecVO>& markets
 
 constexpr const char* kOperatorSimUsage =
     "usage: operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]\n"
-    "                    [--refuse NAME=MESSAGE]...\n"
+    "                    [--refuse NAME=MESSAGE]... [--slow NAME=MILLISECONDS]...\n"
     "\n"
     "Serves every server the client talks to on 127.0.0.1 and writes the client's\n"
     "settings (settings.json) and the CA it must trust (ca.pem) to FOLDER; runs\n"
@@ -247,6 +249,7 @@ constexpr const char* kOperatorSimUsage =
     "  --request-log FILE    appends one line per request received (path and name)\n"
     "  --no-advert           no welcome advertisement (\"getad\" lists none)\n"
     "  --refuse NAME=MESSAGE the trading servlets refuse request NAME (RETCODE -1)\n"
+    "  --slow NAME=MILLISECONDS  every servlet answers request NAME that much later\n"
     "  -h, --help            prints this text\n";
 
 struct OperatorSimArguments {
@@ -256,6 +259,7 @@ struct OperatorSimArguments {
   std::optional<fs::path> requestLogFile;
   bool welcomeAdvert = true;
   std::vector<std::pair<std::string, std::string>> refusals;  // request name, message
+  std::vector<std::pair<std::string, std::chrono::milliseconds>> slowNames;  // request name, delay
   bool help = false;
 };
 
@@ -288,6 +292,18 @@ std::variant<OperatorSimArguments, std::string> parseOperatorSimArguments(int ar
       const std::size_t equals = refusal ? refusal->find('=') : std::string::npos;
       if (equals == std::string::npos || equals == 0) return std::string("--refuse needs NAME=MESSAGE");
       arguments.refusals.emplace_back(refusal->substr(0, equals), refusal->substr(equals + 1));
+    } else if (argument == "--slow") {
+      const auto slow = next();
+      const std::size_t equals = slow ? slow->find('=') : std::string::npos;
+      int milliseconds = -1;
+      if (equals != std::string::npos && equals > 0) {
+        const char* first = slow->data() + equals + 1;
+        const char* last = slow->data() + slow->size();
+        const auto [end, error] = std::from_chars(first, last, milliseconds);
+        if (error != std::errc() || end != last) milliseconds = -1;
+      }
+      if (milliseconds < 0) return std::string("--slow needs NAME=MILLISECONDS");
+      arguments.slowNames.emplace_back(slow->substr(0, equals), std::chrono::milliseconds(milliseconds));
     } else if (!argument.empty() && argument[0] == '-') {
       return "unknown option " + argument;
     } else if (haveFolder) {
@@ -455,6 +471,7 @@ int main(int argc, char** argv) {
           servlet.reply(name, sim::Envelope(name).retcode(-1).message(message).reply());
       }
     }
+    for (const auto& [name, delay] : arguments.slowNames) web.slowDown(name, delay);
 
     // K-line history files of the demo commodities, beside the servlets on
     // the quotation server's HTTP port.
