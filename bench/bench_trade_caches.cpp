@@ -1,7 +1,7 @@
 // Merging an order reply and a trade reply into the issue module's keyed
-// caches and a condition-order reply into the order-book modules' (the
-// time-bargain state's) condition-order cache (half the rows replace cached
-// ones, half are new) at 1,000, 10,000 and 100,000 rows, in the same run beside
+// caches, and a condition-order reply and an order reply into the order-book
+// modules' (the time-bargain and turn-date states') caches (half the rows
+// replace cached ones, half are new) at 1,000, 10,000 and 100,000 rows, in the same run beside
 // - a bare keyed merge of the same rows (the baseline): the reply copied into
 //   a block, each row's key read as it is copied, the keys checked to be in
 //   order and one per key,
@@ -9,6 +9,9 @@
 //   list (target: the cache's merge within 1.5 times it), and
 // - a bare copy of the reply rows (for scale).
 // Both merges take the reply as the cache does, by a copy that is timed.
+// And a page of 20 newer trades (as a refresh of the trade query brings) into
+// the turn-date trade cache of 1,000, 10,000 and 100,000 trades, beside a bare
+// copy of the page: the page's cost should not grow with the cache.
 //
 // The allocator keeps the memory it is given back (no trimming, no mmap for
 // large blocks): on hosts where a page fault costs tens of microseconds the
@@ -29,6 +32,7 @@
 #include "QV_Issue/Records/Issue_TradeRecords.h"
 #include "QV_TradeKit/Records/TradeKit_OrderBookRecords.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
+#include "QV_TurnDate/Records/QV_TurnDate_Records.h"
 
 namespace {
 
@@ -86,6 +90,40 @@ TradeKit_ConditionOrderQueryRepRecVO benchConditionOrder(std::int64_t number) {
   row.conditionPrice = "5790.00";
   row.conditionType = "1";
   row.conditionOperator = "-2";
+  return row;
+}
+
+QV_TurnDateOrderQueryRepRecVO benchTurnDateOrder(std::int64_t number) {
+  QV_TurnDateOrderQueryRepRecVO row;
+  row.orderNumber = std::to_string(number);
+  row.orderTime = "2024-01-02 10:31:05";
+  row.orderStatus = "1";
+  row.bsFlag = "2";
+  row.orderType = "3";
+  row.traderID = "100100001";
+  row.commodityID = "0302";
+  row.price = "61010.00";
+  row.quantity = "3";
+  row.balance = "3";
+  row.withdrawTime = "";
+  return row;
+}
+
+QV_TurnDateQueryTradeResponseRecVO benchTurnDateTrade(std::int64_t number) {
+  QV_TurnDateQueryTradeResponseRecVO row;
+  row.tradeNumber = std::to_string(number);
+  row.orderNumber = std::to_string(number - 1);
+  row.tradeTime = "2024-01-02 10:31:05";
+  row.bsFlag = "1";
+  row.orderType = "3";
+  row.traderID = "100100001";
+  row.commodityID = "0301";
+  row.price = "5801.00";
+  row.quantity = "2";
+  row.transferPrice = "5790.00";
+  row.transferProfit = "0.00";
+  row.tradeFee = "3.48";
+  row.turnDateFee = "1.20";
   return row;
 }
 
@@ -214,6 +252,41 @@ void benchBareKeyedMerge(benchmark::State& state, Row (*make)(std::int64_t), vel
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+constexpr std::int64_t kBenchPageRows = 20;
+
+// A cache of n trades (numbers 1..n) and a page of the 20 trades above them.
+void mergeTradePage(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const auto cached = benchRows(benchTurnDateTrade, n, n);
+  const auto page = benchRows(benchTurnDateTrade, n + kBenchPageRows, kBenchPageRows);
+  std::optional<TradeKit_KeyedCache<QV_TurnDateQueryTradeResponseRecVO>> cache;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cache.emplace(&QV_TurnDateQueryTradeResponseRecVO::tradeNumber);
+    cache->replace(cached);
+    state.ResumeTiming();
+    auto rows = page;
+    cache->merge(std::move(rows));
+    benchmark::DoNotOptimize(cache->snapshot());
+    state.PauseTiming();
+    cache.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBenchPageRows);
+}
+
+// The baseline: the page's rows copied once.
+void copyTradePage(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const auto page = benchRows(benchTurnDateTrade, n + kBenchPageRows, kBenchPageRows);
+  for (auto _ : state) {
+    auto copy = page;
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBenchPageRows);
+}
+
 // The reply's rows copied once.
 template <class Row>
 void benchCopy(benchmark::State& state, Row (*make)(std::int64_t)) {
@@ -239,6 +312,13 @@ void bareKeyedMergeConditionOrders(benchmark::State& state) {
 void mergeConditionOrders(benchmark::State& state) {
   benchMerge(state, benchConditionOrder, &TradeKit_ConditionOrderQueryRepRecVO::orderNumber);
 }
+void copyTurnDateOrders(benchmark::State& state) { benchCopy(state, benchTurnDateOrder); }
+void bareKeyedMergeTurnDateOrders(benchmark::State& state) {
+  benchBareKeyedMerge(state, benchTurnDateOrder, &QV_TurnDateOrderQueryRepRecVO::orderNumber);
+}
+void mergeTurnDateOrders(benchmark::State& state) {
+  benchMerge(state, benchTurnDateOrder, &QV_TurnDateOrderQueryRepRecVO::orderNumber);
+}
 void copyTrades(benchmark::State& state) { benchCopy(state, benchTrade); }
 void bareKeyedMergeTrades(benchmark::State& state) {
   benchBareKeyedMerge(state, benchTrade, &Issue_TradeInfo::tradeNO);
@@ -256,3 +336,8 @@ BENCHMARK(mergeConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK(copyTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareKeyedMergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyTradePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeTradePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

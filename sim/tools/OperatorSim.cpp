@@ -478,6 +478,11 @@ int main(int argc, char** argv) {
     // The time-bargain servers keep each trader's money, holdings, orders and declarations.
     const auto timeBargain = std::make_shared<sim::OrderBookTradingServers>(trading);
     sim::installOrderBookTradingServers(web, demo, timeBargain);
+    // The turn-date servers: the same order-book server in trade mode "9".
+    sim::OrderBookDemo turnDateDemo;
+    turnDateDemo.tradeModeID = "9";
+    const auto turnDate = std::make_shared<sim::OrderBookTradingServers>(trading, turnDateDemo);
+    sim::installOrderBookTradingServers(web, demo, turnDate);
     // The quote servers trade the feed's quote commodities of each market.
     sim::QuoteTradingDemo quoteDemo;
     quoteDemo.commodities = sim::quoteCommoditiesOfMarkets(demo, [&quotation](const std::string& quotationMarketID) {
@@ -498,7 +503,6 @@ int main(int argc, char** argv) {
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
-        if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
         for (const auto& [name, message] : arguments.refusals)
           servlet.reply(name, sim::Envelope(name).retcode(-1).message(message).reply());
       }

@@ -63,7 +63,22 @@ class TradeKit_CommodityRequestVO : public RequestVO {
   VELK_REQUEST(Name.value, Reply)
 };
 
-// ---- "holding_query" of the order-book servlets (time-bargain, turn-date) ----
+// ---- "firm_info" and "holding_query" of the order-book servlets (time-bargain, turn-date) ----
+
+// The fields of the funds of "firm_info", in wire order, that both modules'
+// results begin with (each ends with its own).
+#define TRADEKIT_ORDERBOOK_FIRM_FIELDS                                                                            \
+  (firmID, "FI"), (firmName, "FN"), (lastBalance, "IF"), (lastMargin, "CM"), (lastFloat, "CF"),                     \
+      (todayMargin, "RM"), (orderFrozenFunds, "OR_F"), (otherFrozenFunds, "OT_F"), (useFunds, "UF"),                \
+      (todayFee, "FEE"), (todayTransferProfit, "PL"), (right, "EQT"), (moneyInOut, "IOF"), (getOrderProfit, "HPF"), \
+      (otherChange, "OC"), (pledgeFunds, "PGF")
+
+// The fields of a holding of "holding_query", in wire order, that both
+// modules' rows begin with (turn-date adds the holding's age).
+#define TRADEKIT_ORDERBOOK_HOLDING_FIELDS                                                                         \
+  (commodityID, "CO_I"), (buyHolding, "BU_H"), (sellHolding, "SE_H"), (canBuyGoods, "B_V_H"),                      \
+      (canSellGoods, "S_V_H"), (buyEvenPrice, "BU_A"), (sellEvenPrice, "SE_A"), (overTopQuantity, "GO_Q"),          \
+      (floatProfit, "FL_P"), (margin, "MAR"), (newerPriceProfit, "NP_PF")
 
 template <class Row>
 using TradeKit_HoldingRowsVO = TradeKit_RowListVO<Row>;

@@ -41,6 +41,8 @@ class TradeKit_EntryStandInVC : public platform::ui::ViewController {
   void setHandedCommodity(const std::string& commodityID);
   void setHandedQuantity(const std::optional<std::string>& quantity);
   const std::optional<std::string>& handedQuantity() const { return quantity_; }
+  void setHandedHoldingAge(const std::optional<std::string>& age) { holdingAge_ = age; }
+  const std::optional<std::string>& handedHoldingAge() const { return holdingAge_; }
   // Gives a controller made on another thread to the main thread.
   static void moveToMainThread(platform::ui::ViewController& controller);
 
@@ -54,6 +56,7 @@ class TradeKit_EntryStandInVC : public platform::ui::ViewController {
   std::string bundleName_;
   TradeKit_EntryScreenInfo info_;
   std::optional<std::string> quantity_;
+  std::optional<std::string> holdingAge_;
 };
 
 // The base of one module's stand-in `Self`, a class of its own so that
@@ -81,6 +84,7 @@ class TradeKit_OrderStandInVC : public StandIn, public TradeKit_OrderHandOver {
   Side handOverSide() const override { return side_; }
   void setCommondityID(const std::string& commodityID) override { this->setHandedCommodity(commodityID); }
   void setSellVHolding(const std::optional<std::string>& quantity) override { this->setHandedQuantity(quantity); }
+  void setHoldingAge(const std::optional<std::string>& age) override { this->setHandedHoldingAge(age); }
 
  private:
   Side side_;

@@ -64,74 +64,6 @@ struct TradeKit_OrderTradeEntryBase {
   }
 };
 
-// The entry of an order-book trading module whose state and screens do not
-// exist yet: the set-up check, a session kept after it, and stand-in
-// screens. `Module` implements `Protocol` on this base and names its texts
-// and screens: kBundleName, kModuleNameKey, kLogName, kStoryboard,
-// kMainTradeIdentifier, kMainQueryIdentifier, kQuickOrderIdentifier (also
-// its storyboard), kTradeTabs and kDelayTabs; it reads its own funds
-// (getFundByTraderVO) and makes its stand-ins (makeStandIn).
-template <class Module, class Protocol>
-class TradeKit_StandInOrderTradeEntry : public Protocol,
-                                        public TradeKit_EntryRegistry<Module, Protocol>,
-                                        public TradeKit_OrderTradeEntryBase<Module> {
- public:
-  using Session = TradeKit_Session;
-  using Base = TradeKit_OrderTradeEntryBase<Module>;
-
-  std::optional<Session> session() const { return session_.get(); }
-
-  // The set-up shared by the screen entries: a refusal is shown in the
-  // module's alert (on the main thread) and answers false.
-  bool setMemoryDataByTraderVO(const TraderVO& trader, const SharedText& url,
-                               std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
-    if (!TradeKit_SetUp{Module::kBundleName, Module::kLogName}.check(trader, url)) return false;
-    session_.set(Session{trader, *url, tradeManageCommunicate});
-    return true;
-  }
-
-  std::shared_ptr<platform::ui::ViewController> getQuickTradeViewByTraderVO(const OneOrderVO& order,
-                                                                           const SharedText& url) override {
-    return screen(Module::kQuickOrderIdentifier, Module::kQuickOrderIdentifier, {}, 0, std::nullopt, order, url);
-  }
-  std::shared_ptr<platform::ui::ViewController> gotoTradeViewByTraderVO(
-      const OneOrderVO& order, const SharedText& url,
-      std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) override {
-    if (!setMemoryDataByTraderVO(order, url, std::move(tradeManageCommunicate))) return nullptr;
-    return screen(Module::kStoryboard, Module::kMainTradeIdentifier, Module::kTradeTabs, order.buyOrSell == 0 ? 0 : 1,
-                  std::nullopt, order, url);
-  }
-  std::shared_ptr<platform::ui::ViewController> gotoMainTradeViewByTraderVO(
-      const TraderVO& trader, const SharedText& url, std::int64_t functionKey,
-      std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) override {
-    if (!setMemoryDataByTraderVO(trader, url, std::move(tradeManageCommunicate))) return nullptr;
-    return screen(Module::kStoryboard, Module::kMainTradeIdentifier, Module::kTradeTabs,
-                  Base::tradeTabForFunctionKey(functionKey), functionKey, TradeKit_orderOf(trader), url);
-  }
-  std::shared_ptr<platform::ui::ViewController> gotoMainDelayTradeViewByTraderVO(const TraderVO& trader,
-                                                                                const SharedText& url,
-                                                                                std::int64_t functionKey) override {
-    if (!setMemoryDataByTraderVO(trader, url, nullptr)) return nullptr;
-    return screen(Module::kStoryboard, Module::kMainQueryIdentifier, Module::kDelayTabs,
-                  Base::delayTabForFunctionKey(functionKey), functionKey, TradeKit_orderOf(trader), url);
-  }
-  bool isLogonAgainWithRetCode(std::int64_t retCode) override { return TradeKit_endsTradingSession(retCode); }
-  void logout() override { session_.reset(); }
-
- private:
-  static std::shared_ptr<platform::ui::ViewController> screen(const char* storyboard, const char* identifier,
-                                                              const std::vector<std::string>& tabs,
-                                                              std::size_t selectedTab,
-                                                              std::optional<std::int64_t> functionKey,
-                                                              OneOrderVO order, const SharedText& url) {
-    std::optional<std::uint64_t> key;
-    if (functionKey) key = static_cast<std::uint64_t>(*functionKey);
-    return Module::makeStandIn({storyboard, identifier, tabs, selectedTab, key, std::move(order), url});
-  }
-
-  TradeKit_SessionSlot<Session> session_;
-};
-
 // The entry of an order-book trading module. Every screen entry but the
 // quick order first sets the module up for the trader: the record and the
 // address are checked, the module's state takes the session and loads it
@@ -142,9 +74,10 @@ class TradeKit_StandInOrderTradeEntry : public Protocol,
 //
 // `Module` implements `Protocol` on this base and names kBundleName,
 // kLogName, kStoryboard, kMainTradeIdentifier, kMainQueryIdentifier,
-// kTradeTabs, kDelayTabs, its State (a TradeKit_OrderBookState),
-// registerScreens() (the containers and their children), makeQuickOrder
-// (order, url), disposeTools() (what logout drops beside the state) and
+// kTradeTabs, kDelayTabs, kQuickOrderIdentifier (also the quick order
+// window's storyboard), its State (a TradeKit_OrderBookState),
+// registerScreens() (the containers and their children, the quick order
+// window), disposeTools() (what logout drops beside the state) and
 // getFundByTraderVO.
 template <class Module, class Protocol>
 class TradeKit_OrderTradeEntry : public Protocol,
@@ -214,10 +147,19 @@ class TradeKit_OrderTradeEntry : public Protocol,
     if (made) made->setSelectWithFunctionKey(std::uint64_t(functionKey));
     return made;
   }
-  // No set-up: the quick order works over a channel of its own.
+  // No set-up: the quick order window works over a channel of its own, for
+  // the record's trader and commodity and the address.
   Screen getQuickTradeViewByTraderVO(const OneOrderVO& order, const SharedText& url) override {
     Module::registerScreens();
-    return Module::makeQuickOrder(order, url);
+    auto screen = platform::ui::Storyboard(Module::kQuickOrderIdentifier)
+                      .instantiateViewControllerWithIdentifier(Module::kQuickOrderIdentifier);
+    if (!screen) return nullptr;
+    TradeKit_EntryStandInVC::moveToMainThread(*screen);
+    if (auto* standIn = dynamic_cast<TradeKit_EntryStandInVC*>(screen.get())) {
+      standIn->setOrder(order);
+      standIn->setCommunicateURL(url);
+    }
+    return screen;
   }
   bool isLogonAgainWithRetCode(std::int64_t retCode) override { return TradeKit_endsTradingSession(retCode); }
   void logout() override {

@@ -16,26 +16,8 @@ namespace ui = testsupport::ui;
 
 class TimebargainEntry : public TimebargainFixture {
  protected:
-  TraderVO trader(const std::string& traderID = kTrader) const {
-    TraderVO record;
-    record.marketID = kMarket;
-    record.marketName = "华东订单市场";
-    record.traderID = traderID;
-    record.sessionID = std::to_string(session);
-    record.tradeModelID = "4";
-    return record;
-  }
-  SharedText url() const { return server.url(kServlet); }
   static std::shared_ptr<Timebargain_TradeInterface> entry() {
     return std::dynamic_pointer_cast<Timebargain_TradeInterface>(Timebargain_TradeInterface::entry());
-  }
-  // The title of the tab a container shows once loaded.
-  static std::string tabOf(const std::shared_ptr<platform::ui::ViewController>& screen) {
-    auto container = std::dynamic_pointer_cast<TradeKit_OrderBookMainVC>(screen);
-    if (!container) return "<no container>";
-    container->loadViewIfNeeded();
-    const auto selected = std::size_t(container->selectVC());
-    return selected < container->opeateArray().size() ? container->opeateArray()[selected] : "<none>";
   }
   std::vector<sim::RecordedRequest> setUpRequests() const { return polls("sys_time_query", "1"); }
 };

@@ -1,6 +1,5 @@
 // The time-bargain developer logon against the loopback operator: only with
 // its setting, the form's checks, a refusal, and the two containers it opens.
-#include "HttpTrade/Log/VelkLog.h"
 #include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainLogonVC.h"
 #include "TimebargainTestSupport.h"
@@ -8,9 +7,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextInput.h"
 #include "support/Artifacts.h"
-
-#include <fstream>
-#include <iterator>
+#include "support/LogMark.h"
 
 namespace {
 
@@ -87,9 +84,7 @@ TEST_F(TimebargainLogon, ARefusalShowsTheServersMessageAndTouchesNothing) {
 }
 
 TEST_F(TimebargainLogon, AnAcceptedLogonOpensTheTradeOrTheDeliveryContainerWithoutLoggingSecrets) {
-  VelkLog::flush();
-  std::error_code error;
-  const auto logStart = std::filesystem::file_size(VelkLog::fileLogger().filePath(), error);
+  const testsupport::LogMark mark;
   fill(kTrader, "111111");
   testsupport::saveScreenshot(window.widget(), "timebargain-logon");
   ASSERT_TRUE(ui::click(window, screen->view()->findChild<QWidget*>(TradeKit_DeveloperLogonVC::kTradeButtonName)));
@@ -110,12 +105,8 @@ TEST_F(TimebargainLogon, AnAcceptedLogonOpensTheTradeOrTheDeliveryContainerWitho
   ASSERT_NE(delivery, nullptr);
   EXPECT_EQ(delivery->opeateArray()[std::size_t(delivery->selectVC())], "交收申报");
 
-  VelkLog::flush();
-  std::ifstream in(VelkLog::fileLogger().filePath());
-  in.seekg(static_cast<std::streamoff>(error ? 0 : logStart));
-  const std::string logged(std::istreambuf_iterator<char>(in), {});
-  EXPECT_EQ(logged.find("111111"), std::string::npos) << "the password";
-  EXPECT_EQ(logged.find(session), std::string::npos) << "the session";
+  EXPECT_EQ(mark.count("111111"), 0u) << "the password";
+  EXPECT_EQ(mark.count(session), 0u) << "the session";
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The time-bargain state against the loopback order-book server: the load,
 // what it keeps of an earlier session, the caches and the day's files.
 #include <fstream>
-#include <iterator>
 
-#include "HttpTrade/Log/VelkLog.h"
 #include "TimebargainTestSupport.h"
+#include "support/LogMark.h"
 
 namespace {
 
@@ -13,33 +12,6 @@ namespace ui = testsupport::ui;
 using State = Timebargain_MemoryData;
 using Order = Timebargain_OrderQueryRepRecVO;
 using Trade = Timebargain_QueryTradeResponseRecVO;
-
-// The log written since the mark (its size when marked).
-class TbLogMark {
- public:
-  TbLogMark() : from_(size()) {}
-  std::string since() const {
-    VelkLog::flush();
-    std::ifstream in(VelkLog::fileLogger().filePath());
-    in.seekg(static_cast<std::streamoff>(from_));
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  static std::size_t size() {
-    VelkLog::flush();
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(VelkLog::fileLogger().filePath(), error);
-    return error ? 0 : static_cast<std::size_t>(bytes);
-  }
-  std::size_t from_;
-};
-
-std::size_t tbCount(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
 
 class TimebargainState : public TimebargainFixture {};
 
@@ -126,26 +98,26 @@ TEST_F(TimebargainState, ARefusedBreedQueryIsShownAndTheLoadGoesOn) {
 
 TEST_F(TimebargainState, OrderLikeCachesKeepOneRowPerNumberHighestFirst) {
   auto live = state();
-  live->cacheOrderArray({tbRows(&Order::orderNumber, {"4", "3"})});
-  auto update = tbRows(&Order::orderNumber, {"5", "3"});
+  live->cacheOrderArray({orderBookRows(&Order::orderNumber, {"4", "3"})});
+  auto update = orderBookRows(&Order::orderNumber, {"5", "3"});
   update[1].orderStatus = "5";
   live->cacheOrderArray(update);
-  EXPECT_EQ(tbKeys(live->orderArray(), &Order::orderNumber), (std::vector<std::string>{"5", "4", "3"}));
+  EXPECT_EQ(orderBookKeys(live->orderArray(), &Order::orderNumber), (std::vector<std::string>{"5", "4", "3"}));
   EXPECT_EQ((*live->orderArray())[2].orderStatus, "5") << "the new copy of 3";
 
   using Condition = Timebargain_ConditionOrderQueryRepRecVO;
-  live->cacheConditionOrderArray(tbRows(&Condition::orderNumber, {"1", "9"}));
-  EXPECT_EQ(tbKeys(live->conditionOrderArray(), &Condition::orderNumber), (std::vector<std::string>{"9", "1"}))
+  live->cacheConditionOrderArray(orderBookRows(&Condition::orderNumber, {"1", "9"}));
+  EXPECT_EQ(orderBookKeys(live->conditionOrderArray(), &Condition::orderNumber), (std::vector<std::string>{"9", "1"}))
       << "highest first from the first fill";
   live->cacheConditionOrderArray({});
   EXPECT_EQ(live->conditionOrderArray()->size(), 2u);
 
   using Quote = Timebargain_DelayHqQueryRepRecVO;
-  live->cacheDelayHQArray(tbRows(&Quote::commodityID, {"A", "B"}));
-  auto quotes = tbRows(&Quote::commodityID, {"B", "C"});
+  live->cacheDelayHQArray(orderBookRows(&Quote::commodityID, {"A", "B"}));
+  auto quotes = orderBookRows(&Quote::commodityID, {"B", "C"});
   quotes[0].todayPrice = "2";
   live->cacheDelayHQArray(quotes);
-  EXPECT_EQ(tbKeys(live->delayHQArray(), &Quote::commodityID), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(orderBookKeys(live->delayHQArray(), &Quote::commodityID), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ((*live->delayHQArray())[1].todayPrice, "2");
 }
 
@@ -166,27 +138,27 @@ TEST_F(TimebargainState, TradesAreKeptOncePerNumberNewestFirstWithRepeatsLogged)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto live = state();
-    live->cacheTradeArray(tbRows(&Trade::tradeNumber, c.cached), 1);
-    const TbLogMark mark;
-    live->cacheTradeArray(tbRows(&Trade::tradeNumber, c.page), c.flag);
-    EXPECT_EQ(tbKeys(live->tradeArray(), &Trade::tradeNumber), c.expected);
-    EXPECT_EQ(tbCount(mark.since(), "重复成交号＝"), c.repeats);
+    live->cacheTradeArray(orderBookRows(&Trade::tradeNumber, c.cached), 1);
+    const testsupport::LogMark mark;
+    live->cacheTradeArray(orderBookRows(&Trade::tradeNumber, c.page), c.flag);
+    EXPECT_EQ(orderBookKeys(live->tradeArray(), &Trade::tradeNumber), c.expected);
+    EXPECT_EQ(mark.count("重复成交号＝"), c.repeats);
   }
   auto live = state();
   EXPECT_FALSE(live->lastTradeId(false));
-  live->cacheTradeArray(tbRows(&Trade::tradeNumber, {"7", "6"}));
+  live->cacheTradeArray(orderBookRows(&Trade::tradeNumber, {"7", "6"}));
   EXPECT_EQ(live->lastTradeId(false), "7");
   EXPECT_EQ(live->lastTradeId(true), "6");
 }
 
 TEST_F(TimebargainState, TheDaysListsAreSavedFromSixRowsAndReadBackWithTheirTimes) {
   auto live = loaded();
-  live->cacheOrderArray(tbRows(&Order::orderNumber, {"1", "2", "3", "4", "5"}));
+  live->cacheOrderArray(orderBookRows(&Order::orderNumber, {"1", "2", "3", "4", "5"}));
   live->setOrderLastUpdateTime(55);
   using Declaration = Timebargain_DelayOrderQueryRepRecVO;
-  live->cacheDelayOrderArray(tbRows(&Declaration::orderNumber, {"1", "2", "3", "4", "5", "6"}));
+  live->cacheDelayOrderArray(orderBookRows(&Declaration::orderNumber, {"1", "2", "3", "4", "5", "6"}));
   live->setDelayOrderLastUpdateTime(66);
-  live->cacheTradeArray(tbRows(&Trade::tradeNumber, {"9", "8", "7", "6", "5", "4"}));
+  live->cacheTradeArray(orderBookRows(&Trade::tradeNumber, {"9", "8", "7", "6", "5", "4"}));
   live->setLastBroadcastID("3");
   endState();
   EXPECT_FALSE(std::filesystem::exists(dayFile("orderBuffer"))) << "5 rows are not written";
@@ -199,7 +171,7 @@ TEST_F(TimebargainState, TheDaysListsAreSavedFromSixRowsAndReadBackWithTheirTime
   live = loaded();
   EXPECT_TRUE(live->orderArray()->empty());
   EXPECT_EQ(live->orderLastUpdateTime(), 0);
-  EXPECT_EQ(tbKeys(live->delayOrderArray(), &Declaration::orderNumber),
+  EXPECT_EQ(orderBookKeys(live->delayOrderArray(), &Declaration::orderNumber),
             (std::vector<std::string>{"6", "5", "4", "3", "2", "1"}));
   EXPECT_EQ(live->delayOrderLastUpdateTime(), 66);
   EXPECT_EQ(live->tradeArray()->size(), 6u);
@@ -249,7 +221,7 @@ TEST_F(TimebargainState, RecentCommoditiesAreReplacedOnLoadNewestFirstOncePerCom
 TEST_F(TimebargainState, DeliveryQuotationsStayOnlyForTheSameTraderAndDay) {
   using Quote = Timebargain_DelayHqQueryRepRecVO;
   auto live = loaded();
-  live->cacheDelayHQArray(tbRows(&Quote::commodityID, {"0301"}));
+  live->cacheDelayHQArray(orderBookRows(&Quote::commodityID, {"0301"}));
   live->setDelayHQLastUpdateTime(9);
   live->setTrader(kMarket, "华东订单市场", kTrader, session, server.url(kServlet), bridge);
   live->initData();

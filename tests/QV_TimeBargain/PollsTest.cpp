@@ -12,14 +12,6 @@ namespace ui = testsupport::ui;
 
 class TimebargainPolls : public TimebargainFixture {
  protected:
-  platform::ObserverToken count(const char* name, std::atomic<int>& counter) {
-    return platform::NotificationCenter::defaultCenter().addObserver(
-        name, [&counter](const platform::Notification&) { ++counter; });
-  }
-  // Ticks until the system-time poll asked once more.
-  void nextPoll() {
-    for (unsigned t = 0; t < Timebargain_Polls::kSysTimeEveryNthTick; ++t) tick();
-  }
   // A system-time reply of the demo day with this trade total.
   static sim::Reply timeReply(const char* total) {
     return sim::Envelope::ok("sys_time_query").field("L_ID", "1").field("TD_TTL", total).field("DAY", kDay).reply();
@@ -95,7 +87,7 @@ TEST_F(TimebargainPolls, ANewTradeDayReloadsOnceAndAFailedReloadIsTriedAgain) {
   std::atomic<int> changes{0};
   const auto token = count(Timebargain_Module::kChangeTradeDayNotification, changes);
   auto live = loaded();
-  live->cacheOrderArray(tbRows(&Timebargain_OrderQueryRepRecVO::orderNumber, {"1"}));
+  live->cacheOrderArray(orderBookRows(&Timebargain_OrderQueryRepRecVO::orderNumber, {"1"}));
 
   orderBook->setTradeDay("20240103");
   server.servlet(kServlet).script("query_commodity",

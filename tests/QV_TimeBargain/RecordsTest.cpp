@@ -11,8 +11,11 @@
 
 #include "QV_TimeBargain/Records/Timebargain_Records.h"
 #include "QV_TradeKit/State/TradeKit_BufferFiles.h"
+#include "support/ReplyReading.h"
 
 namespace {
+
+using testsupport::readReply;
 
 // The REQ element of a request, unset fields and all.
 std::string tbRequestBody(const RequestVO& request) {
@@ -22,15 +25,6 @@ std::string tbRequestBody(const RequestVO& request) {
   return xml.substr(start, end + 6 - start);
 }
 
-template <class Reply, class Request>
-Reply tbReadReply(const std::string& body) {
-  Request request;
-  Reply reply;
-  reply.setValueFromXmlStr("<?xml version='1.0' encoding='GBK'?><VTQS_MOBILE><REP name='" +
-                               request.getProtocolName() + "'>" + body + "</REP></VTQS_MOBILE>",
-                           &request);
-  return reply;
-}
 
 template <class Request>
 std::string tbEmpty() {
@@ -137,7 +131,7 @@ TEST(TimebargainRecords, OrdersCarryTheCloseFieldsOnlyWhenTheyClose) {
 }
 
 TEST(TimebargainRecords, RepliesReadListsNestedListsAndCodes) {
-  const auto quotes = tbReadReply<QV_TimebargainCommodityDataQueryResponseVO, QV_TimebargainCommodityDataQueryRequsetVO>(
+  const auto quotes = readReply<QV_TimebargainCommodityDataQueryResponseVO, QV_TimebargainCommodityDataQueryRequsetVO>(
       "<RESULT><RETCODE>-101</RETCODE><MESSAGE>m</MESSAGE></RESULT><RESULTLIST>"
       "<REC><CO_I>0301</CO_I><BSL><BS><BP>5801</BP></BS><BS><BP>5800</BP></BS></BSL></REC>"
       "<REC><CO_I>0302</CO_I></REC><OTHER><CO_I>0303</CO_I><LAST>9</LAST></OTHER></RESULTLIST>");
@@ -150,14 +144,14 @@ TEST(TimebargainRecords, RepliesReadListsNestedListsAndCodes) {
   EXPECT_EQ(rows[2].commodityID, "0303");
   EXPECT_EQ(rows[2].last, "9");
 
-  const auto none = tbReadReply<QV_TimebargainOrderQueryResponseVO, QV_TimebargainOrderQueryRequsetVO>(
+  const auto none = readReply<QV_TimebargainOrderQueryResponseVO, QV_TimebargainOrderQueryRequsetVO>(
       "<RESULT><RETCODE>abc</RETCODE></RESULT>");
   EXPECT_EQ(none.result->retCode(), 0) << "letters read as 0";
   EXPECT_FALSE(none.resultList) << "no list without REC";
-  const auto bare = tbReadReply<QV_TimebargainOrderSubmitResponseVO, QV_TimebargainOrderSubmitRequsetVO>("");
+  const auto bare = readReply<QV_TimebargainOrderSubmitResponseVO, QV_TimebargainOrderSubmitRequsetVO>("");
   EXPECT_FALSE(bare.result) << "no RESULT: the code reads as 0 in the record, and the exchange fails (kit)";
 
-  const auto time = tbReadReply<QV_TimebargainSysTimeQueryResponseVO, QV_TimebargainSysTimeQueryRequsetVO>(
+  const auto time = readReply<QV_TimebargainSysTimeQueryResponseVO, QV_TimebargainSysTimeQueryRequsetVO>(
       "<RESULT><RETCODE>0</RETCODE><TD_TTL>12</TD_TTL><DAY>20240102</DAY>"
       "<BCRS><BCS><BC>a</BC></BCS><BCS><BC>b</BC></BCS></BCRS>"
       "<TDRP><TDS><OR_N>9</OR_N><CO_I>0301</CO_I><TDQTY>5</TDQTY></TDS></TDRP></RESULT>");
@@ -178,7 +172,7 @@ TEST(TimebargainRecords, RepliesReadListsNestedListsAndCodes) {
 }
 
 TEST(TimebargainRecords, SettlementDateReadsFromLSetAndArchivesUnderItsDeclaredName) {
-  const auto listed = tbReadReply<QV_TimebargainCommodityQueryResponseVO, QV_TimebargainCommodityQueryRequsetVO>(
+  const auto listed = readReply<QV_TimebargainCommodityQueryResponseVO, QV_TimebargainCommodityQueryRequsetVO>(
       "<RESULT><RETCODE>0</RETCODE></RESULT><RESULTLIST><REC><CO_I>0301</CO_I><L_SET>2024-03-01</L_SET>"
       "<B_T_M>2</B_T_M></REC></RESULTLIST>");
   ASSERT_EQ(listed.resultList->recs->size(), 1u);

@@ -179,6 +179,20 @@ TEST_F(FakeErrorTool, APollGoesOnUnlessItsStateEnded) {
   }
 }
 
+TEST_F(FakeErrorTool, ALossOfASessionTheStateHasLeftEndsNothing) {
+  auto state = freshState(server, bridge);  // session 4242
+  EXPECT_TRUE(errorTool().pollGoesOn(TradeKit_Outcome::Refused, -201, "会话已失效", state, "fake_poll", 4241))
+      << "the request was of the session before: the poll goes on with the new one";
+  // A reply of the live session that lands after the state was set up anew.
+  EXPECT_FALSE(errorTool().pollGoesOn(TradeKit_Outcome::Refused, -201, "会话已失效", state, "fake_poll", 4242));
+  state->setSession({"7", "M1", "测试市场", "T1", 4243, server.url("/fake")}, bridge);
+  ui::settle();
+  EXPECT_FALSE(state->isDisposed());
+  EXPECT_TRUE(bridge->messages().empty());
+  errorTool().processErrorResponseLater(state, -201, "会话已失效", 4243);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return state->isDisposed(); }));
+}
+
 TEST(TradeKitErrorTool, SortsNumberTextsByTheNamedType) {
   struct Case {
     const char* type;

@@ -30,25 +30,4 @@ void installQuoteAccountDefaults(Servlet& servlet) {
                                      .reply());
 }
 
-namespace {
-
-// "firm_info" and "holding_query" of the time-bargain and turn-date servlets.
-void installOrderAccountDefaults(Servlet& servlet, const DemoFunds& funds, const Fields& holding) {
-  servlet.reply("firm_info", Envelope::ok("firm_info")
-                                 .fields({{"FI", "1001"}, {"FN", "演示交易商"},
-                                          {"UF", std::to_string(static_cast<long long>(funds.realfunds))},
-                                          {"EQT", std::to_string(static_cast<long long>(funds.capital))},
-                                          {"HPF", std::to_string(static_cast<long long>(funds.floatPL))}})
-                                 .reply());
-  servlet.reply("holding_query", Envelope::ok("holding_query").field("TTLREC", "1").row(holding).reply());
-}
-
-}  // namespace
-
-void installTurnDateAccountDefaults(Servlet& servlet) {
-  installOrderAccountDefaults(servlet, kDemoTurnDateFunds,
-                              Fields{{"CO_I", "D001"}, {"BU_H", "10"}, {"SE_H", "0"}, {"BU_A", "10"}, {"SE_A", "0"},
-                                     {"H_T", "1"}});
-}
-
 }  // namespace sim

@@ -79,6 +79,7 @@ OrderBookTradingServers::Account& OrderBookTradingServers::accountLocked(Market&
     // 300; margins 2 x 2000 + 1 x 6000 leave 50000 usable.
     account.money = 60300;
     account.lots = {{"0301", true, false, 2, 5900, "2024-01-02"}, {"0302", false, false, 1, 60900, "2024-01-02"}};
+    for (Lot& lot : account.lots) lot.holdingNO = market.nextHolding++;
   }
   return account;
 }
@@ -142,7 +143,7 @@ void OrderBookTradingServers::openLocked(Market& market, Account& account, const
   account.money -= trade.fee;
   account.fee += trade.fee;
   account.trades.push_back(trade);
-  account.lots.push_back({c.commodityID, buy, true, quantity, price, obNow("%Y-%m-%d")});
+  account.lots.push_back({c.commodityID, buy, true, quantity, price, obNow("%Y-%m-%d"), market.nextHolding++});
 }
 
 void OrderBookTradingServers::closeLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
@@ -314,8 +315,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     Market& market = self->marketLocked(marketID);
     const Account& account = self->accountLocked(market, *who.traderID);
     const Money m = self->moneyLocked(market, account);
-    return Envelope::ok(kName)
-        .fields({{"FI", "1001"},
+    Fields funds{{"FI", "1001"},
                  {"FN", "演示交易商"},
                  {"IF", obMoney(60300)},
                  {"CM", obMoney(10000)},
@@ -330,9 +330,14 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                  {"IOF", "0.00"},
                  {"HPF", obMoney(m.floating)},
                  {"OC", "0.00"},
-                 {"PGF", "0.00"},
-                 {"RF", obMoney(m.floating + 300)}})
-        .reply();
+                 {"PGF", "0.00"}};
+    // Turn-date's turn fees and its safety ratio (equity over margins, in per cent).
+    if (self->turnDate()) {
+      funds.push_back({"SWAPFEE", "0.00"});
+      funds.push_back({"QZS", obMoney(m.margin > 0 ? m.equity / m.margin * 100 : 0)});
+    }
+    funds.push_back({"RF", obMoney(m.floating + 300)});
+    return Envelope::ok(kName).fields(funds).reply();
   });
 
   servlet.on("holding_query", [self, marketID, caller](const RecordedRequest& request) {
@@ -345,16 +350,21 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     const Account& account = self->accountLocked(market, *who.traderID);
     Envelope reply = Envelope::ok(kName);
     std::int64_t rows = 0;
+    // Turn-date lists a commodity's holdings of today (H_T "1") and of
+    // earlier days ("2") apart; time-bargain together.
+    using Ages = std::vector<std::optional<bool>>;
+    const Ages ages = self->turnDate() ? Ages{true, false} : Ages{std::nullopt};
     for (const auto& c : self->demo_.commodities) {
       if (!wanted.empty() && c.commodityID != wanted) continue;
-      std::int64_t bought = 0;
-      std::int64_t sold = 0;
-      double boughtCost = 0;
-      double soldCost = 0;
-      for (const Lot& lot : account.lots) {
-        if (lot.commodityID != c.commodityID) continue;
-        (lot.buy ? bought : sold) += lot.quantity;
-        (lot.buy ? boughtCost : soldCost) += lot.price * static_cast<double>(lot.quantity);
+      for (const std::optional<bool>& today : ages) {
+        std::int64_t bought = 0;
+        std::int64_t sold = 0;
+        double boughtCost = 0;
+        double soldCost = 0;
+        for (const Lot& lot : account.lots) {
+          if (lot.commodityID != c.commodityID || (today && lot.today != *today)) continue;
+          (lot.buy ? bought : sold) += lot.quantity;
+          (lot.buy ? boughtCost : soldCost) += lot.price * static_cast<double>(lot.quantity);
       }
       if (bought == 0 && sold == 0) continue;
       ++rows;
@@ -364,17 +374,20 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
       const double floating = ((last - buyAverage) * static_cast<double>(bought) +
                                (sellAverage - last) * static_cast<double>(sold)) *
                               c.tradeUnit;
-      reply.row(Fields{{"CO_I", c.commodityID},
-                       {"BU_H", obInteger(bought)},
-                       {"SE_H", obInteger(sold)},
-                       {"B_V_H", obInteger(self->closableLocked(account, c.commodityID, true, std::nullopt))},
-                       {"S_V_H", obInteger(self->closableLocked(account, c.commodityID, false, std::nullopt))},
-                       {"BU_A", obMoney(buyAverage)},
-                       {"SE_A", obMoney(sellAverage)},
-                       {"GO_Q", "0"},
-                       {"FL_P", obMoney(floating)},
-                       {"MAR", obMoney(marginOf(c, true, buyAverage, bought) + marginOf(c, false, sellAverage, sold))},
-                       {"NP_PF", obMoney(floating)}});
+      Fields row{{"CO_I", c.commodityID},
+                 {"BU_H", obInteger(bought)},
+                 {"SE_H", obInteger(sold)},
+                 {"B_V_H", obInteger(self->closableLocked(account, c.commodityID, true, today))},
+                 {"S_V_H", obInteger(self->closableLocked(account, c.commodityID, false, today))},
+                 {"BU_A", obMoney(buyAverage)},
+                 {"SE_A", obMoney(sellAverage)},
+                 {"GO_Q", "0"},
+                 {"FL_P", obMoney(floating)},
+                 {"MAR", obMoney(marginOf(c, true, buyAverage, bought) + marginOf(c, false, sellAverage, sold))},
+                 {"NP_PF", obMoney(floating)}};
+      if (today) row.push_back({"H_T", *today ? "1" : "2"});
+      reply.row(row);
+      }
     }
     reply.field("TTLREC", obInteger(rows));
     if (rows == 0) reply.list();
@@ -396,15 +409,20 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
       const OrderBookDemoCommodity* c = self->commodityOf(lot.commodityID);
       if (!c) continue;
       ++rows;
-      reply.row(Fields{{"CO_I", lot.commodityID},
-                       {"BS", lot.buy ? "1" : "2"},
-                       {"PRC", obMoney(lot.price)},
-                       {"QTY", obInteger(lot.quantity)},
-                       {"GO_Q", "0"},
-                       {"MAR", obMoney(marginOf(*c, lot.buy, lot.price, lot.quantity))},
-                       {"DEADLINE", c->settleDate},
-                       {"REMAINDAY", "--"},
-                       {"HOLDDATE", lot.date}});
+      // Turn-date names each holding (H_N) and tells today's (T_F "1").
+      const bool turnDate = self->turnDate();
+      Fields row{{"CO_I", lot.commodityID}};
+      if (turnDate) row.push_back({"H_N", obInteger(lot.holdingNO)});
+      row.insert(row.end(), {{"BS", lot.buy ? "1" : "2"},
+                             {"PRC", obMoney(lot.price)},
+                             {"QTY", obInteger(lot.quantity)},
+                             {"GO_Q", "0"},
+                             {"MAR", obMoney(marginOf(*c, lot.buy, lot.price, lot.quantity))},
+                             {turnDate ? "D_L" : "DEADLINE", c->settleDate},
+                             {turnDate ? "O_D" : "REMAINDAY", turnDate ? "" : "--"},
+                             {turnDate ? "H_D" : "HOLDDATE", lot.date}});
+      if (turnDate) row.push_back({"T_F", lot.today ? "1" : "2"});
+      reply.row(row);
     }
     reply.field("TTLREC", obInteger(rows));
     if (rows == 0) reply.list();
@@ -471,8 +489,8 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     }
     Envelope reply = Envelope::ok(kName);
     reply.field("TTLREC", obInteger(static_cast<std::int64_t>(page.size()))).field("REW", newer ? "1" : "0");
-    for (const Trade* t : page)
-      reply.row(Fields{{"TR_N", obInteger(t->tradeNO)},
+    for (const Trade* t : page) {
+      Fields row{{"TR_N", obInteger(t->tradeNO)},
                        {"OR_N", obInteger(t->orderNO)},
                        {"TI", t->time},
                        {"TY", t->buy ? "1" : "2"},
@@ -486,7 +504,11 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                        {"COMM", obMoney(t->fee)},
                        {"S_TR_N", "0"},
                        {"A_TR_N", "0"},
-                       {"TR_T", "1"}});
+                       {"TR_T", "1"}};
+      // Turn-date's trades end with the swap fee.
+      if (self->turnDate()) row.push_back({"SWAPFEE", "0.00"});
+      reply.row(row);
+    }
     if (page.empty()) reply.list();
     return reply.reply();
   });

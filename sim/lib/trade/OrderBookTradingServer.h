@@ -1,9 +1,9 @@
 #pragma once
 
 // The order-book trading server of the loopback operator: the time-bargain
-// servlet (trade mode "4", made to carry turn-date's mode "9" too) on the
-// market's trading servlet "/trade/<market>/<mode>" beside the logon
-// requests of TradingServers. It keeps state per market (six commodities
+// servlet (trade mode "4") or, made with OrderBookDemo::tradeModeID "9",
+// the turn-date servlet, on the market's trading servlet
+// "/trade/<market>/<mode>" beside the logon requests of TradingServers. It keeps state per market (six commodities
 // with price limits, a price step, a quantity step MQ, a trade unit, fees,
 // margins, the trading restriction B_T_M 0 to 4 and a breed; a five-level
 // book per commodity that moves with every quotation asked; broadcasts; the
@@ -50,6 +50,12 @@
 //   "delay_tradestatus_query" answers STA "0" for commodities whose
 //   declarations are matched at once, "1" for the others.
 // - Lists asked with UT answer the rows changed after UT and the newest UT.
+// - Turn-date (mode "9") answers "holding_query" with a row per commodity and
+//   age (H_T "1" today's holdings, "2" earlier ones, each with what of it
+//   may be closed), "holdpositionbyprice" with one row per holding number
+//   (H_N; T_F "1" today's), and "firm_info" and "query_trade" with the swap
+//   fees (SWAPFEE, none charged yet) and "firm_info" with the turn safety
+//   ratio QZS (equity over margins, per cent).
 // - dropNextChange(): the next change is applied and its connection closed
 //   without a reply.
 //
@@ -154,6 +160,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     std::int64_t quantity = 0;
     double price = 0;
     std::string date;
+    std::int64_t holdingNO = 0;  // H_N of turn-date's single holdings
   };
   struct Trade {
     std::int64_t tradeNO = 0;
@@ -233,6 +240,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     std::map<std::string, DelayQuote> delayQuotes;
     std::vector<std::string> broadcasts;  // broadcast i has ID i + 1
     std::int64_t nextNumber = 2000001;    // trade and order numbers
+    std::int64_t nextHolding = 1;         // holding numbers
     std::int64_t nextUpdate = 1;          // update times
   };
   struct Money {
@@ -243,6 +251,8 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     double usable = 0;
   };
 
+  // Mode "9": turn-date's holdings by age, single holdings by number, swap fees.
+  bool turnDate() const { return demo_.tradeModeID == "9"; }
   Market& marketLocked(const std::string& marketID);
   Account& accountLocked(Market& market, const std::string& traderID);
   const OrderBookDemoCommodity* commodityOf(std::string_view commodityID) const;

@@ -4,8 +4,7 @@
 #include "QV_TimeBargain/Controller/QV_TimebargainLogonVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
-#include "QV_TimeBargain/State/Timebargain_MemoryData.h"
-#include "platform/ui/Storyboard.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookScreens.h"
 
 const std::vector<std::string>& QV_TimeBargainMainTradeVC::children() {
   static const std::vector<std::string> identifiers = {kBuyIdentifier, kSellIdentifier, "QV_TimebargainOrderCancelVC",
@@ -30,27 +29,7 @@ QV_TimeBargainMainQueryVC::QV_TimeBargainMainQueryVC()
                                Timebargain_TradeInterface::kFirstDelayKey) {}
 
 void Timebargain_registerScreens() {
-  using platform::ui::Storyboard;
-  const std::string board = Timebargain_TradeInterface::kStoryboard;
-  const auto registered = Storyboard::registeredScreens();
-  if (std::find(registered.begin(), registered.end(),
-                std::pair(board, std::string(Timebargain_TradeInterface::kMainTradeIdentifier))) == registered.end()) {
-    Storyboard::registerScreen(board, Timebargain_TradeInterface::kMainTradeIdentifier,
-                               [] { return std::make_shared<QV_TimeBargainMainTradeVC>(); });
-    Storyboard::registerScreen(board, Timebargain_TradeInterface::kMainQueryIdentifier,
-                               [] { return std::make_shared<QV_TimeBargainMainQueryVC>(); });
-  }
-  const auto trader = []() -> std::optional<std::string> {
-    const auto state = Timebargain_MemoryData::current();
-    if (!state) return std::nullopt;
-    return state->session().traderID;
-  };
-  std::vector<std::string> children = QV_TimeBargainMainTradeVC::children();
-  for (const auto& child : QV_TimeBargainMainQueryVC::children()) children.push_back(child);
-  TradeKit_registerStandIns<Timebargain_EntryStandInVC>(board, children, QV_TimeBargainMainTradeVC::kBuyIdentifier,
-                                                        QV_TimeBargainMainTradeVC::kSellIdentifier, trader);
-  TradeKit_registerStandIns<Timebargain_EntryStandInVC>(Timebargain_TradeInterface::kQuickOrderIdentifier,
-                                                        {Timebargain_TradeInterface::kQuickOrderIdentifier}, "", "",
-                                                        trader);
+  TradeKit_registerOrderBookScreens<Timebargain_TradeInterface, QV_TimeBargainMainTradeVC, QV_TimeBargainMainQueryVC,
+                                    Timebargain_EntryStandInVC>();
   QV_TimebargainLogonVC::registerScreen();  // only with the developer setting on
 }

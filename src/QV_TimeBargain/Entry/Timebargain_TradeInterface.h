@@ -28,8 +28,6 @@ class Timebargain_TradeInterface
   static inline const std::vector<std::string> kDelayTabs = {"交收申报", "撤销申报", "申报查询"};
 
   static void registerScreens();
-  // The quick order window for a quotation page: the record and the address.
-  static std::shared_ptr<platform::ui::ViewController> makeQuickOrder(const OneOrderVO& order, const SharedText& url);
   // The option lists and the error tool, dropped by logout.
   static void disposeTools();
 

@@ -10,11 +10,7 @@
 
 class Timebargain_FirmInfoResponseResultVO : public velk::VelkRecord {
  public:
-  VELK_RESULT_RECORD(Timebargain_FirmInfoResponseResultVO, (firmID, "FI"), (firmName, "FN"), (lastBalance, "IF"),
-                     (lastMargin, "CM"), (lastFloat, "CF"), (todayMargin, "RM"), (orderFrozenFunds, "OR_F"),
-                     (otherFrozenFunds, "OT_F"), (useFunds, "UF"), (todayFee, "FEE"), (todayTransferProfit, "PL"),
-                     (right, "EQT"), (moneyInOut, "IOF"), (getOrderProfit, "HPF"), (otherChange, "OC"),
-                     (pledgeFunds, "PGF"), (todayFloat, "RF"))
+  VELK_RESULT_RECORD(Timebargain_FirmInfoResponseResultVO, TRADEKIT_ORDERBOOK_FIRM_FIELDS, (todayFloat, "RF"))
 };
 
 using QV_TimebargainFirmInfoResponseVO = TradeKit_ResultResponseVO<Timebargain_FirmInfoResponseResultVO>;
@@ -24,9 +20,7 @@ using QV_TimebargainFirmInfoRequsetVO = TradeKit_TraderRequestVO<"firm_info", QV
 
 class Timebargain_HoldingQueryRepRecVO : public velk::VelkRecord {
  public:
-  VELK_RECORD(Timebargain_HoldingQueryRepRecVO, (commodityID, "CO_I"), (buyHolding, "BU_H"), (sellHolding, "SE_H"),
-              (canBuyGoods, "B_V_H"), (canSellGoods, "S_V_H"), (buyEvenPrice, "BU_A"), (sellEvenPrice, "SE_A"),
-              (overTopQuantity, "GO_Q"), (floatProfit, "FL_P"), (margin, "MAR"), (newerPriceProfit, "NP_PF"))
+  VELK_RECORD(Timebargain_HoldingQueryRepRecVO, TRADEKIT_ORDERBOOK_HOLDING_FIELDS)
 };
 
 using Timebargain_HoldingQueryRepResultListVO = TradeKit_HoldingRowsVO<Timebargain_HoldingQueryRepRecVO>;

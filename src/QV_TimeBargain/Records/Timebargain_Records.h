@@ -150,10 +150,7 @@ using QV_TimebargainQueryBuyOrSellQuantityRequsetVO =
 // One trade; the trade cache keeps one per `tradeNumber`, newest first.
 class Timebargain_QueryTradeResponseRecVO : public velk::VelkRecord {
  public:
-  VELK_RECORD(Timebargain_QueryTradeResponseRecVO, (tradeNumber, "TR_N"), (orderNumber, "OR_N"),
-              (tradeTime, "TI"), (bsFlag, "TY"), (orderType, "SE_F"), (traderID, "TR_I"), (commodityID, "CO_I"),
-              (price, "PR"), (quantity, "QTY"), (transferPrice, "O_PR"), (transferProfit, "LIQPL"),
-              (tradeFee, "COMM"), (transferNumber, "S_TR_N"), (bringTradeNumber, "A_TR_N"), (tradeType, "TR_T"))
+  VELK_RECORD(Timebargain_QueryTradeResponseRecVO, TRADEKIT_ORDERBOOK_TRADE_FIELDS)
   int compare(const Timebargain_QueryTradeResponseRecVO& other) const {
     return TradeKit_compareNumbers(tradeNumber, other.tradeNumber);
   }

@@ -230,6 +230,14 @@ class TradeKit_DelayHqQueryRepRecVO : public velk::VelkRecord {
               (neutralFlag, "N_F"))
 };
 
+// The fields of a trade of "query_trade", in wire order, that both modules'
+// trade rows begin with (turn-date adds its swap fee).
+#define TRADEKIT_ORDERBOOK_TRADE_FIELDS                                                                          \
+  (tradeNumber, "TR_N"), (orderNumber, "OR_N"), (tradeTime, "TI"), (bsFlag, "TY"), (orderType, "SE_F"),            \
+      (traderID, "TR_I"), (commodityID, "CO_I"), (price, "PR"), (quantity, "QTY"), (transferPrice, "O_PR"),        \
+      (transferProfit, "LIQPL"), (tradeFee, "COMM"), (transferNumber, "S_TR_N"), (bringTradeNumber, "A_TR_N"),     \
+      (tradeType, "TR_T")
+
 // ---- "sys_time_query" ----
 
 class TradeKit_BroadcastInfo : public velk::VelkRecord {

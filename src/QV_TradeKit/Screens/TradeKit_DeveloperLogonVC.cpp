@@ -10,6 +10,7 @@
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/TextInput.h"
 
 namespace {
@@ -19,6 +20,18 @@ std::string tradeKitDeveloperSetting(const std::string& key) {
 }
 
 }  // namespace
+
+bool TradeKit_DeveloperLogonVC::enabled(const char* enabledKey) {
+  return platform::UserDefaults::standard()->getBool(enabledKey).value_or(false);
+}
+
+bool TradeKit_DeveloperLogonVC::registerIfEnabled(const char* enabledKey, const std::string& storyboard,
+                                                  const std::string& identifier,
+                                                  std::function<std::shared_ptr<platform::ui::ViewController>()> make) {
+  if (!enabled(enabledKey)) return false;
+  platform::ui::Storyboard::registerScreen(storyboard, identifier, std::move(make));
+  return true;
+}
 
 TradeKit_DeveloperLogonVC::TradeKit_DeveloperLogonVC(TradeKit_ScreenModule module,
                                                      TradeKit_DeveloperLogonSettings settings)
@@ -64,6 +77,9 @@ void TradeKit_DeveloperLogonVC::viewDidLoad() {
   };
   trade_ = button(kTradeButtonName, "developerGotoTrade", &TradeKit_DeveloperLogonVC::gotoTradeBtnClick);
   delay_ = button(kDelayButtonName, "developerGotoDelay", &TradeKit_DeveloperLogonVC::gotoDelayBtnClick);
+  if (settings_.openQuickOrder)
+    quickOrder_ =
+        button(kQuickOrderButtonName, "developerGotoQuickOrder", &TradeKit_DeveloperLogonVC::gotoOneOrderBrnClick);
   addToolbarToKeyboard();
 }
 
@@ -75,6 +91,7 @@ void TradeKit_DeveloperLogonVC::viewDidLayoutSubviews() {
   password_->setGeometry(20, 80, width, 40);
   trade_->setGeometry(20, 140, width, 44);
   delay_->setGeometry(20, 196, width, 44);
+  if (quickOrder_) quickOrder_->setGeometry(20, 252, width, 44);
 }
 
 void TradeKit_DeveloperLogonVC::logon(int model) {
@@ -115,7 +132,7 @@ void TradeKit_DeveloperLogonVC::logon(int model) {
   trader.marketID = market.empty() ? settings_.defaultMarket : market;
   trader.sessionID = reply->result->tradingSessionID();
   trader.tradeModelID = settings_.tradeModeID;
-  const auto& open = model == 1 ? settings_.openTrade : settings_.openDelivery;
+  const auto& open = model == 1 ? settings_.openTrade : model == 2 ? settings_.openDelivery : settings_.openQuickOrder;
   const auto screen = open ? open(trader, url) : nullptr;
   if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }

@@ -149,6 +149,8 @@ void TradeKit_MainViewController::getChildVC(std::int64_t index) {
       order->setSellVHolding(sellVHolding_);
       sellVHolding_.reset();
     }
+    if (handOverSide_) order->setHoldingAge(holdingAge_);
+    holdingAge_.reset();
     commodityID_.reset();
     handOverSide_.reset();
   }

@@ -30,6 +30,8 @@ class TradeKit_OrderHandOver {
   virtual Side handOverSide() const = 0;
   virtual void setCommondityID(const std::string& commodityID) = 0;
   virtual void setSellVHolding(const std::optional<std::string>& /*quantity*/) {}
+  // The age of the holding an order closes or turns ("1" today's, "2" earlier).
+  virtual void setHoldingAge(const std::optional<std::string>& /*age*/) {}
 };
 
 // Where the underline and the separator lines stand, for `count` segments
@@ -77,6 +79,8 @@ class TradeKit_MainViewController : public TradeKit_BaseViewController {
   void setCommodityID(std::optional<std::string> commodityID) { commodityID_ = std::move(commodityID); }
   const std::optional<std::string>& sellVHolding() const { return sellVHolding_; }
   void setSellVHolding(std::optional<std::string> quantity) { sellVHolding_ = std::move(quantity); }
+  // With a side given, the age of the holding handed over goes with the quantity.
+  void setHoldingAge(std::optional<std::string> age) { holdingAge_ = std::move(age); }
 
   // The user's choice of a segment (also a notification's, in a hub).
   void segmentDidChange(int index);
@@ -108,6 +112,7 @@ class TradeKit_MainViewController : public TradeKit_BaseViewController {
   std::int64_t selectVC_ = 0;
   std::optional<std::string> commodityID_;
   std::optional<std::string> sellVHolding_;
+  std::optional<std::string> holdingAge_;
   std::optional<TradeKit_OrderHandOver::Side> handOverSide_;
   QPointer<platform::ui::SegmentedControl> mainSegment_;
   QPointer<QWidget> readView_;

@@ -25,10 +25,11 @@ void TradeKit_OrderBookMainVC::gotoBuyOrSellVC(std::int64_t tab) {
 }
 
 void TradeKit_OrderBookMainVC::handOver(TradeKit_OrderHandOver::Side side, std::optional<std::string> commodityID,
-                                        std::optional<std::string> quantity) {
+                                        std::optional<std::string> quantity, std::optional<std::string> age) {
   setHandOverSide(side);
   setCommodityID(std::move(commodityID));
   setSellVHolding(std::move(quantity));
+  setHoldingAge(std::move(age));
 }
 
 void TradeKit_OrderBookMainVC::didChangeChildViewController(const platform::Notification& note) {
@@ -41,12 +42,15 @@ void TradeKit_OrderBookMainVC::didChangeChildViewController(const platform::Noti
     tab = platform::numtext::intValue(*text);
   const auto textOf = [&](const char* key) -> std::optional<std::string> {
     if (const auto* value = note.value<std::string>(key)) return *value;
+    if (const auto* number = note.value<std::int64_t>(key)) return std::to_string(*number);
+    if (const auto* narrow = note.value<int>(key)) return std::to_string(*narrow);
     return std::nullopt;
   };
   if (const auto commodity = textOf(kFromHoldingCommodityKey)) {
     const auto side = tab == 1 ? TradeKit_OrderHandOver::Side::Sell : TradeKit_OrderHandOver::Side::Buy;
     // A buy closes sell holdings, a sell buy holdings.
-    handOver(side, commodity, textOf(tab == 1 ? kFromHoldingCanBuyKey : kFromHoldingCanSellKey));
+    handOver(side, commodity, textOf(tab == 1 ? kFromHoldingCanBuyKey : kFromHoldingCanSellKey),
+             textOf(kFromHoldingAgeKey));
   }
   gotoBuyOrSellVC(tab);
 }

@@ -8,9 +8,9 @@
 // A trade container also answers the module's notification that opens its
 // buy or sell tab for a holding: the user information "buyOrSellFromHolding"
 // (0 buy, 1 sell; none: 0) chooses the tab, and the holding's commodity
-// ("commodityIDFromHolding") and closable quantity ("canSellGoodsFromHolding"
-// for a buy, "canBuyGoodsFromHolding" for a sell) go, in memory, to that
-// tab's order screen.
+// ("commodityIDFromHolding"), closable quantity ("canSellGoodsFromHolding"
+// for a buy, "canBuyGoodsFromHolding" for a sell) and age ("historyOrToday")
+// go, in memory, to that tab's order screen only.
 // Main thread.
 
 #include <cstdint>
@@ -27,6 +27,7 @@ class TradeKit_OrderBookMainVC : public TradeKit_MainViewController {
   static constexpr const char* kFromHoldingCommodityKey = "commodityIDFromHolding";
   static constexpr const char* kFromHoldingCanBuyKey = "canBuyGoodsFromHolding";
   static constexpr const char* kFromHoldingCanSellKey = "canSellGoodsFromHolding";
+  static constexpr const char* kFromHoldingAgeKey = "historyOrToday";
 
   // `changeChildNotification` empty: the container observes none.
   TradeKit_OrderBookMainVC(TradeKit_ScreenModule module, std::string storyboard, std::vector<std::string> titles,
@@ -36,9 +37,10 @@ class TradeKit_OrderBookMainVC : public TradeKit_MainViewController {
   std::int64_t segmentForFunctionKey(std::uint64_t functionKey) const override;
   // Opens `tab` as if the user had chosen it.
   void gotoBuyOrSellVC(std::int64_t tab);
-  // The order screen of `side` receives the commodity (and quantity) when it is next shown.
+  // The order screen of `side` receives the commodity (and the holding's
+  // quantity and age) when it is next shown.
   void handOver(TradeKit_OrderHandOver::Side side, std::optional<std::string> commodityID,
-                std::optional<std::string> quantity = std::nullopt);
+                std::optional<std::string> quantity = std::nullopt, std::optional<std::string> age = std::nullopt);
 
  private:
   void didChangeChildViewController(const platform::Notification& note);

@@ -70,7 +70,9 @@ struct TradeKit_CommodityList {
 //   ConditionOrderRow, DelayOrderRow, TradeRow, DelayHqRow; and the requests
 //   with their replies CommodityQueryRequest/Reply, BreedQueryRequest/Reply
 //   (rows BreedRow), SysTimeQueryRequest/Reply; makeSysTimePoll(state) (not
-//   started).
+//   started). Optionally kDelayQuotesEveryLoadAnew: true when every load
+//   starts without delivery quotations (else only a load for another trader,
+//   market or day does).
 //
 // Thread-safe: screens (main thread), the polls and set-ups on other
 // threads use it at once; every value is read as a copy or an immutable
@@ -297,6 +299,13 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived> {
   }
 
  private:
+  static constexpr bool delayQuotesEveryLoadAnew() {
+    if constexpr (requires { Module::kDelayQuotesEveryLoadAnew; })
+      return Module::kDelayQuotesEveryLoadAnew;
+    else
+      return false;
+  }
+
   static const char* archiveName(const char* kind) {
     // One root class name per module and kind; kept for the process.
     static std::mutex namesMutex;
@@ -414,7 +423,8 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived> {
 
   void commit(Loaded loaded) {
     // Another trader, market or day starts without delivery quotations.
-    const bool sameQuotes = loadedOnce_.load() && quotesOwner_.tradeModeID == loaded.owner.tradeModeID &&
+    const bool sameQuotes = !delayQuotesEveryLoadAnew() && loadedOnce_.load() &&
+                            quotesOwner_.tradeModeID == loaded.owner.tradeModeID &&
                             quotesOwner_.marketID == loaded.owner.marketID &&
                             quotesOwner_.traderID == loaded.owner.traderID && curTradeDay() == loaded.day;
     if (!sameQuotes) {

@@ -32,8 +32,9 @@
 //   accepted reply as Module::kDelayHqNotification.
 // Replies go under kReplyKey (std::shared_ptr<const Reply>), the reply also
 // as the object. A code that ends the session goes to the module's error
-// tool on the main queue, once, and ends the poll; other refusals and
-// transport failures are logged and the poll goes on. Notifications are
+// tool on the main queue, once, and ends the poll (unless the state was set
+// up for another session meanwhile: that poll goes on with it); other
+// refusals and transport failures are logged and the poll goes on. Notifications are
 // posted on the poll's thread. Each poll ends with its state.
 //
 // `Module` names kBundleName, kChangeTradeDayNotification, kTradeNotification,
@@ -72,7 +73,7 @@ class TradeKit_OrderBookPolls {
     request->tradeCount = TradeKit_decimal(state.tradeCount());
     request->currentLogin = "0";
     const auto answer = state.template send<typename Module::SysTimeQueryReply>(request);
-    if (!answer.accepted()) return goesOn(answer, state, "sysTimeThread");
+    if (!answer.accepted()) return goesOn(answer, state, *request, "sysTimeThread");
     apply(state, *answer.reply->result, poll);
     return TradeKit_TickThread::Next::Go;
   }
@@ -129,17 +130,21 @@ class TradeKit_OrderBookPolls {
     return platform::ui::Bundle::named(Module::kBundleName).text(key).toStdString();
   }
 
-  template <class Answer>
-  static TradeKit_TickThread::Next goesOn(const Answer& answer, State& state, const char* pollName) {
-    return Module::errorTool().pollGoesOn(answer, state.self(), pollName) ? TradeKit_TickThread::Next::Go
-                                                                          : TradeKit_TickThread::Next::End;
+  // A session loss ends the poll unless the request was of a session the
+  // state has left since (a set-up for another session meanwhile).
+  template <class Answer, class Request>
+  static TradeKit_TickThread::Next goesOn(const Answer& answer, State& state, const Request& request,
+                                          const char* pollName) {
+    return Module::errorTool().pollGoesOn(answer, state.self(), pollName, TradeKit_int64Of(request.sessionID))
+               ? TradeKit_TickThread::Next::Go
+               : TradeKit_TickThread::Next::End;
   }
 
   template <class Reply, class Request>
   static TradeKit_TickThread::Next postReply(State& state, const std::shared_ptr<Request>& request,
                                              const char* notification, const char* pollName) {
     const auto answer = state.template send<Reply>(request);
-    if (!answer.accepted()) return goesOn(answer, state, pollName);
+    if (!answer.accepted()) return goesOn(answer, state, *request, pollName);
     platform::NotificationCenter::defaultCenter().post(notification, answer.reply.get(),
                                                        {{kReplyKey, std::shared_ptr<const Reply>(answer.reply)}});
     return TradeKit_TickThread::Next::Go;

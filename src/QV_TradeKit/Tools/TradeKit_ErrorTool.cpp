@@ -64,17 +64,28 @@ void TradeKit_ErrorTool::processErrorResponse(const std::shared_ptr<TradeKit_Mod
   if (state) state->leaveTrading(message);
 }
 
+namespace {
+
+// Whether `state` holds another session than `sessionID` (when given).
+bool tradeKitLeftSession(const TradeKit_ModuleState& state, std::optional<std::int64_t> sessionID) {
+  return sessionID && state.session().sessionID != *sessionID;
+}
+
+}  // namespace
+
 void TradeKit_ErrorTool::processErrorResponseLater(const std::weak_ptr<TradeKit_ModuleState>& state,
-                                                   std::int64_t code, const std::string& message) const {
-  platform::dispatch::mainQueue().async([tool = *this, state, code, message] {
+                                                   std::int64_t code, const std::string& message,
+                                                   std::optional<std::int64_t> sessionID) const {
+  platform::dispatch::mainQueue().async([tool = *this, state, code, message, sessionID] {
     const auto held = state.lock();
-    if (!held || held->isDisposed()) return;
+    if (!held || held->isDisposed() || tradeKitLeftSession(*held, sessionID)) return;
     tool.processErrorResponse(held, code, message);
   });
 }
 
 bool TradeKit_ErrorTool::pollGoesOn(TradeKit_Outcome outcome, std::int64_t code, const std::string& message,
-                                    const std::shared_ptr<TradeKit_ModuleState>& state, const char* pollName) const {
+                                    const std::shared_ptr<TradeKit_ModuleState>& state, const char* pollName,
+                                    std::optional<std::int64_t> sessionID) const {
   switch (outcome) {
     case TradeKit_Outcome::Accepted:
       return true;
@@ -85,7 +96,11 @@ bool TradeKit_ErrorTool::pollGoesOn(TradeKit_Outcome outcome, std::int64_t code,
       return true;
     case TradeKit_Outcome::Refused:
       if (!endsSession(code)) return true;
-      processErrorResponseLater(state, code, message);
+      if (state && tradeKitLeftSession(*state, sessionID)) {
+        VLOG_INFO("%s: an earlier session ended", pollName);
+        return true;
+      }
+      processErrorResponseLater(state, code, message, sessionID);
       return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,20 +55,24 @@ class TradeKit_ErrorTool {
   void processErrorResponse(const std::shared_ptr<TradeKit_ModuleState>& state, std::int64_t code,
                             const std::string& message) const;
   // The same from a poll's thread: posted to the main queue with the state
-  // held weakly, so a state ended meanwhile is left alone.
+  // held weakly, so a state ended meanwhile is left alone, and so is a state
+  // that holds another session than `sessionID` (when given) by then.
   void processErrorResponseLater(const std::weak_ptr<TradeKit_ModuleState>& state, std::int64_t code,
-                                 const std::string& message) const;
+                                 const std::string& message, std::optional<std::int64_t> sessionID = std::nullopt) const;
   // What a poll makes of an answer it did not get accepted (on the poll's
   // thread): a session-ending refusal goes to processErrorResponseLater and
   // ends the poll, as an ended state (Dropped) does; a transport failure is
-  // logged under `pollName` and other refusals are left. True when the poll
-  // goes on.
+  // logged under `pollName` and other refusals are left. A session-ending
+  // refusal of the session `sessionID` (when given) that the state no longer
+  // holds (it was set up anew meanwhile) is left too: the poll goes on with
+  // the new session. True when the poll goes on.
   bool pollGoesOn(TradeKit_Outcome outcome, std::int64_t code, const std::string& message,
-                  const std::shared_ptr<TradeKit_ModuleState>& state, const char* pollName) const;
+                  const std::shared_ptr<TradeKit_ModuleState>& state, const char* pollName,
+                  std::optional<std::int64_t> sessionID = std::nullopt) const;
   template <class Reply>
   bool pollGoesOn(const TradeKit_Exchange<Reply>& answer, const std::shared_ptr<TradeKit_ModuleState>& state,
-                  const char* pollName) const {
-    return pollGoesOn(answer.outcome, answer.code, answer.message, state, pollName);
+                  const char* pollName, std::optional<std::int64_t> sessionID = std::nullopt) const {
+    return pollGoesOn(answer.outcome, answer.code, answer.message, state, pollName, sessionID);
   }
 
   // A transport failure (the channel's text for its code): the module's

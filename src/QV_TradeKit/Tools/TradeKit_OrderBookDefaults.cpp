@@ -45,3 +45,17 @@ void TradeKit_OrderBookDefaults::setLastCommodity(const char* key, const std::st
   defaults->setStringMapList(key, entries);
   defaults->sync();
 }
+
+std::optional<platform::UserDefaults::StringMap> TradeKit_OrderBookDefaults::commodityInfoDicForCommodityInfoQuery() {
+  return platform::UserDefaults::standard()->getStringMap(kCommodityInfoKey);
+}
+
+void TradeKit_OrderBookDefaults::setCommodityInfoDicForCommodityInfoQuery(
+    const std::optional<platform::UserDefaults::StringMap>& value) {
+  const auto defaults = platform::UserDefaults::standard();
+  if (value)
+    defaults->setStringMap(kCommodityInfoKey, *value);
+  else
+    defaults->remove(kCommodityInfoKey);
+  defaults->sync();
+}

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/UserDefaults.h"
+
 // What the order-book trading modules (time-bargain, turn-date) keep between
 // launches in the standard user defaults. The keys carry no module prefix:
 // both modules share them. Setters write the store at once; a flag never
@@ -15,6 +17,9 @@ class TradeKit_OrderBookDefaults {
   // Lists of {"lastTradeID", "lastCommodityID"}: the last commodity per trader.
   static constexpr const char* kLastOrderKey = "lastOrderArr";
   static constexpr const char* kLastConditionOrderKey = "lastConditionOrderArr";
+  // {"commodityIDForCommodityInfoQuery", "tradeIDForCommodityInfoQuery"}: the
+  // commodity information query's last commodity.
+  static constexpr const char* kCommodityInfoKey = "commodityInfoForCommodityInfoQuery";
 
   // The guide pictures dismissed.
   static bool isFirstGotoBuyOrSellOrder() { return flag(kFirstBuyOrSellOrderKey); }
@@ -29,6 +34,17 @@ class TradeKit_OrderBookDefaults {
   static std::optional<std::string> lastCommodity(const char* key, const std::string& traderID);
   // Remembers it, one entry per trader.
   static void setLastCommodity(const char* key, const std::string& traderID, const std::string& commodityID);
+  static std::optional<std::string> lastOrderCommodity(const std::string& traderID) {
+    return lastCommodity(kLastOrderKey, traderID);
+  }
+  static std::optional<std::string> lastConditionOrderCommodity(const std::string& traderID) {
+    return lastCommodity(kLastConditionOrderKey, traderID);
+  }
+
+  // The commodity information query's last commodity; nothing when never written.
+  static std::optional<platform::UserDefaults::StringMap> commodityInfoDicForCommodityInfoQuery();
+  // Nothing removes the key.
+  static void setCommodityInfoDicForCommodityInfoQuery(const std::optional<platform::UserDefaults::StringMap>& value);
 
  private:
   static bool flag(const char* key);

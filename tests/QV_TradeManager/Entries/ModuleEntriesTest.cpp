@@ -25,7 +25,7 @@
 #include "support/Pump.h"
 #include "support/UiTest.h"
 #include "QV_TradeManager/TradeScreens/IssueStandInEntry.h"
-#include "QV_TradeManager/TradeScreens/TimebargainStandInEntry.h"
+#include "QV_TradeManager/TradeScreens/OrderBookStandInEntry.h"
 #include "QV_TradeManager/TradeScreens/QuoteStandInEntry.h"
 
 namespace {
@@ -74,10 +74,11 @@ std::vector<ModuleEntry> moduleEntries() {
 class ModuleEntries : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The issue, time-bargain and quote modules' stand-ins: their own entries load a session first.
+    // The issue, quote, time-bargain and turn-date modules' stand-ins: their own entries load a session first.
     IssueTrade::setEntry(std::make_shared<tmtest::IssueStandInEntry>());
-    Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
     QuoteTrade::setEntry(std::make_shared<tmtest::QuoteStandInEntry>());
+    Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
+    QV_TurnDate_TradeInterface::setEntry(std::make_shared<tmtest::TurnDateStandInEntry>());
     window.setRootViewController(std::make_shared<ViewController>());
     window.makeKeyAndVisible();
   }
@@ -85,6 +86,7 @@ class ModuleEntries : public ::testing::Test {
     IssueTrade::setEntry(nullptr);
     Timebargain_TradeInterface::setEntry(nullptr);
     QuoteTrade::setEntry(nullptr);
+    QV_TurnDate_TradeInterface::setEntry(nullptr);
   }
   platform::ui::Window window;
 };
@@ -201,8 +203,12 @@ TEST(ModuleEntriesTabs, IssueKeysSelectTheTabOfTheirPlaceInTheirGroup) {
 
 TEST(ModuleEntriesTabs, QuoteTimeBargainAndTurnDateKeys) {
   Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
+  QV_TurnDate_TradeInterface::setEntry(std::make_shared<tmtest::TurnDateStandInEntry>());
   struct Restore {
-    ~Restore() { Timebargain_TradeInterface::setEntry(nullptr); }
+    ~Restore() {
+      Timebargain_TradeInterface::setEntry(nullptr);
+      QV_TurnDate_TradeInterface::setEntry(nullptr);
+    }
   } restore;
   const TraderVO trader = demoTrader();
   const SharedText url = "http://127.0.0.1:9/trade/M1";

@@ -111,7 +111,9 @@ class FundsSummary : public ::testing::Test {
     sim::installIssueAccountDefaults(server.servlet("/trade/M1/1"));
     sim::installQuoteAccountDefaults(server.servlet("/trade/M1/3"));
     sim::installOrderBookServerForTrader(server.servlet("/trade/M1/4"), "M1", "T1", 880001);
-    sim::installTurnDateAccountDefaults(server.servlet("/trade/M1/9"));
+    sim::OrderBookDemo turnDate;
+    turnDate.tradeModeID = "9";
+    sim::installOrderBookServerForTrader(server.servlet("/trade/M1/9"), "M1", "T1", 880001, turnDate);
     // Pools: "1" and "3" share pool A; "10" has no funds module.
     assets({{"9", "C"}, {"10", "X"}, {"3", "A"}, {"1", "A"}, {"4", "B"}});
 

@@ -16,9 +16,14 @@
 
 namespace {
 
-// The time-bargain server for the trader T1 of M1, session 880001.
+// The time-bargain and turn-date servers for the trader T1 of M1, session 880001.
 void installTimebargainServer(sim::Servlet& servlet) {
   sim::installOrderBookServerForTrader(servlet, "M1", "T1", 880001);
+}
+void installTurnDateServer(sim::Servlet& servlet) {
+  sim::OrderBookDemo demo;
+  demo.tradeModeID = "9";
+  sim::installOrderBookServerForTrader(servlet, "M1", "T1", 880001, demo);
 }
 
 // Each module's funds, asked of its trading servlet on the loopback operator.
@@ -44,7 +49,7 @@ std::vector<FundsModule> fundsModules() {
          return Timebargain_TradeInterface::entry()->getFundByTraderVO(t, url);
        },
        "U", "S_I"},
-      {"turn-date", sim::installTurnDateAccountDefaults, sim::kDemoTurnDateFunds,
+      {"turn-date", installTurnDateServer, sim::kDemoTurnDateFunds,
        [](const TraderVO& t, const SharedText& url) {
          return QV_TurnDate_TradeInterface::entry()->getFundByTraderVO(t, url);
        },

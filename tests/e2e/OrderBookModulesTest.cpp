@@ -1,12 +1,12 @@
-// The time-bargain module end to end against operator-sim: the demo user
-// logs trader 100100001 on at market 1001 and taps the buy key of the
-// trading home page's time-bargain panel. The trade container opens on
-// "买入" titled with the market and the trader; the session loads its
-// commodities, breeds and trade day once per opening and polls the system
-// time every 30 s until the trader goes back to the home page. The delivery
-// key 6 opens the delivery container on "撤销申报". With "sys_time_query"
-// refused, the set-up alert shows the server's message and no container
-// opens.
+// The order-book modules (time-bargain, trade mode "4"; turn-date, "9") end
+// to end against operator-sim: the demo user logs trader 100100001 on at
+// market 1001 and taps the buy key of the module's panel on the trading home
+// page. The trade container opens on "买入" titled with the market and the
+// trader; the session loads its commodities, breeds and trade day once per
+// opening and polls the system time every 30 s until the trader goes back
+// to the home page. The delivery key 6 opens the delivery container on
+// "撤销申报". With "sys_time_query" refused, the set-up alert shows the
+// server's message and no container opens.
 
 #include <gtest/gtest.h>
 
@@ -25,12 +25,26 @@ namespace {
 using e2e::waitFor;
 using nlohmann::json;
 
-class TimebargainModuleTest : public e2e::E2eFixture {
+// One order-book module as the trading home page shows it.
+struct OrderBookModuleCase {
+  const char* name;
+  const char* servlet;     // its trading servlet at market 1001
+  const char* panel;       // the object-name stem of its panel's keys
+  const char* tradeVC;     // its containers
+  const char* queryVC;
+  const char* buyChild;    // the buy tab's and the withdrawal tab's screens
+  const char* cancelChild;
+};
+
+void PrintTo(const OrderBookModuleCase& module, std::ostream* out) { *out << module.name; }
+
+class OrderBookModuleTest : public e2e::E2eFixture, public testing::WithParamInterface<OrderBookModuleCase> {
  protected:
   std::size_t requests(const std::string& name) const {
     const auto log = requestLog();
+    const std::string servlet = std::string(GetParam().servlet) + " ";
     return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-      return line.rfind("/trade/1001/4 ", 0) == 0 && line.find(" " + name) != std::string::npos;
+      return line.rfind(servlet, 0) == 0 && line.find(" " + name) != std::string::npos;
     }));
   }
   bool waitForCount(const std::string& name, std::size_t count, std::chrono::milliseconds timeout) const {
@@ -42,7 +56,8 @@ class TimebargainModuleTest : public e2e::E2eFixture {
   }
 };
 
-TEST_F(TimebargainModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledEveryThirtySeconds) {
+TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledEveryThirtySeconds) {
+  const OrderBookModuleCase& module = GetParam();
   startOperator();
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const auto polled = artifact("polled.flag");
@@ -50,21 +65,21 @@ TEST_F(TimebargainModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolle
   const std::string tradeShot = artifact("trade-container.png").string();
   const std::string deliveryShot = artifact("delivery-container.png").string();
   json steps = e2e::toTradingHome();
-  for (json step : json::array({{{"tap", "timeBargainButton0"}},
-                                waitFor("QV_TimeBargainMainTradeVC"),
+  for (json step : json::array({{{"tap", std::string(module.panel) + "Button0"}},
+                                waitFor(module.tradeVC),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
                                 {{"waitForText", "logoMarketName"}, {"pattern", "华东"}},
-                                e2e::waitForText("standInScreen", "QV_TimebargainBuyOrderVC$"),
+                                e2e::waitForText("standInScreen", std::string(module.buyChild) + "$"),
                                 {{"screenshot", tradeShot}},
                                 {{"waitForFile", polled.string()}, {"timeoutMs", 90000}},
                                 {{"tap", "backButton"}},
-                                waitFor("QV_TimeBargainMainTradeVC", true),
-                                {{"tap", "timeBargainDeliveryButton6"}},
-                                waitFor("QV_TimeBargainMainQueryVC"),
-                                e2e::waitForText("standInScreen", "QV_TimebargainDelayCancelVC$"),
+                                waitFor(module.tradeVC, true),
+                                {{"tap", std::string(module.panel) + "DeliveryButton6"}},
+                                waitFor(module.queryVC),
+                                e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$"),
                                 {{"screenshot", deliveryShot}},
                                 {{"tap", "backButton"}},
-                                waitFor("QV_TimeBargainMainQueryVC", true),
+                                waitFor(module.queryVC, true),
                                 {{"reportScreen", true}},
                                 {{"waitForFile", done.string()}, {"timeoutMs", 90000}},
                                 {{"quit", 0}}}))
@@ -93,20 +108,30 @@ TEST_F(TimebargainModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolle
   EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
 }
 
-TEST_F(TimebargainModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
+TEST_P(OrderBookModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
+  const OrderBookModuleCase& module = GetParam();
   startOperator({"--refuse", "sys_time_query=交易系统结算中"});
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string alertShot = artifact("refused-alert.png").string();
-  const json steps = e2e::refusedSetUpSteps("timeBargainButton0", "交易系统结算中", alertShot);
+  const json steps = e2e::refusedSetUpSteps(std::string(module.panel) + "Button0", "交易系统结算中", alertShot);
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   const auto report = reportLines(client);
   EXPECT_TRUE(e2e::noStepFailed(report));
   const std::string screens = e2e::lineAfter(report, "screen ");
-  EXPECT_EQ(screens.find("QV_TimeBargainMainTradeVC"), std::string::npos) << screens;
+  EXPECT_EQ(screens.find(module.tradeVC), std::string::npos) << screens;
   EXPECT_NE(screens.find("TradeManager_TradeMainPageVC"), std::string::npos) << screens;
   EXPECT_EQ(requests("query_commodity"), 1u);
   e2e::expectPicture(alertShot);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, OrderBookModuleTest,
+    testing::Values(OrderBookModuleCase{"TimeBargain", "/trade/1001/4", "timeBargain", "QV_TimeBargainMainTradeVC",
+                                        "QV_TimeBargainMainQueryVC", "QV_TimebargainBuyOrderVC",
+                                        "QV_TimebargainDelayCancelVC"},
+                    OrderBookModuleCase{"TurnDate", "/trade/1001/9", "turnDate", "QV_TurnDateMainTradeVC",
+                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC"}),
+    [](const testing::TestParamInfo<OrderBookModuleCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

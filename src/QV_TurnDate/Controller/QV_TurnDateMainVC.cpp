@@ -1,0 +1,35 @@
+#include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
+
+#include "QV_TradeKit/Screens/TradeKit_OrderBookScreens.h"
+#include "QV_TurnDate/Controller/QV_TurnDateBaseVC.h"
+#include "QV_TurnDate/Controller/QV_TurnDateLogonVC.h"
+#include "QV_TurnDate/Entry/QV_TurnDate_EntryStandInVC.h"
+#include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
+
+const std::vector<std::string>& QV_TurnDateMainTradeVC::children() {
+  static const std::vector<std::string> identifiers = {kBuyIdentifier, kSellIdentifier, "QV_TurnDateOrderCancelVC",
+                                                        "QV_TurnDateMainListsVC"};
+  return identifiers;
+}
+
+QV_TurnDateMainTradeVC::QV_TurnDateMainTradeVC()
+    : TradeKit_OrderBookMainVC(QV_TurnDate_screenModule(), QV_TurnDate_TradeInterface::kStoryboard,
+                               QV_TurnDate_TradeInterface::kTradeTabs, children(), 0,
+                               QV_TurnDate_Module::kChangeChildNotification) {}
+
+const std::vector<std::string>& QV_TurnDateMainQueryVC::children() {
+  static const std::vector<std::string> identifiers = {"QV_TurnDateDelayVC", "QV_TurnDateDelayCancelVC",
+                                                        "QV_TurnDateDelayQueryVC"};
+  return identifiers;
+}
+
+QV_TurnDateMainQueryVC::QV_TurnDateMainQueryVC()
+    : TradeKit_OrderBookMainVC(QV_TurnDate_screenModule(), QV_TurnDate_TradeInterface::kStoryboard,
+                               QV_TurnDate_TradeInterface::kDelayTabs, children(),
+                               QV_TurnDate_TradeInterface::kFirstDelayKey) {}
+
+void QV_TurnDate_registerScreens() {
+  TradeKit_registerOrderBookScreens<QV_TurnDate_TradeInterface, QV_TurnDateMainTradeVC, QV_TurnDateMainQueryVC,
+                                    QV_TurnDate_EntryStandInVC>();
+  QV_TurnDateLogonVC::registerScreen();  // only with the developer setting on
+}

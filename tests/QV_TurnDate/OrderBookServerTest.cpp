@@ -1,0 +1,77 @@
+// The loopback order-book server in the turn-date module's trade mode "9":
+// holdings of today and of earlier days apart, single holdings by number,
+// the swap fees and the turn safety ratio, and what it refuses.
+#include "TurnDateTestSupport.h"
+
+namespace {
+
+using namespace tdtest;
+
+class TurnDateServer : public TurnDateFixture {
+ protected:
+  void SetUp() override {
+    TurnDateFixture::SetUp();
+    live = state();
+  }
+  template <class Reply, class Request>
+  TradeKit_Exchange<Reply> ask(std::shared_ptr<Request> request) {
+    return live->send<Reply>(request);
+  }
+  template <class Reply, class Request>
+  std::vector<typename std::decay_t<decltype(*std::declval<Reply>().resultList->recs)>::value_type> rowsOf(
+      std::shared_ptr<Request> request) {
+    const auto answer = ask<Reply>(request);
+    EXPECT_TRUE(answer.accepted()) << answer.message;
+    if (!answer.accepted() || !answer.reply->resultList || !answer.reply->resultList->recs) return {};
+    return *answer.reply->resultList->recs;
+  }
+  std::shared_ptr<QV_TurnDate_MemoryData> live;
+};
+
+TEST_F(TurnDateServer, HoldingsOfTodayAndOfEarlierDaysStandApart) {
+  orderBook->addTrade(kMarket, kTrader, "0301", 1, 5800, true);
+  auto holdings = rowsOf<QV_TurnDateHoldingQueryResponseVO>(live->newRequest<QV_TurnDateHoldingQueryRequsetVO>());
+  ASSERT_EQ(holdings.size(), 3u) << "0301 today, 0301 earlier, 0302 earlier";
+  EXPECT_EQ(holdings[0].commodityID, "0301");
+  EXPECT_EQ(holdings[0].historyOrToday, "1");
+  EXPECT_EQ(holdings[0].buyHolding, "1");
+  EXPECT_EQ(holdings[1].historyOrToday, "2");
+  EXPECT_EQ(holdings[1].buyHolding, "2");
+  EXPECT_EQ(holdings[1].canBuyGoods, "2") << "what of the earlier buy holding may be closed";
+  EXPECT_EQ(holdings[2].sellHolding, "1");
+
+  auto singles =
+      rowsOf<QV_TurnDateHoldPositionByPriceResponseVO>(live->newRequest<QV_TurnDateHoldPositionByPriceRequsetVO>());
+  ASSERT_EQ(singles.size(), 3u);
+  EXPECT_EQ(singles[0].holdingID, "1");
+  EXPECT_EQ(singles[0].todayOrHistory, "2");
+  EXPECT_EQ(singles[2].holdingID, "3");
+  EXPECT_EQ(singles[2].todayOrHistory, "1") << "the holding opened today";
+  EXPECT_EQ(singles[2].price, "5800.00");
+
+  const auto firm = ask<QV_TurnDateFirmInfoResponseVO>(live->newRequest<QV_TurnDateFirmInfoRequsetVO>());
+  ASSERT_TRUE(firm.accepted());
+  EXPECT_EQ(firm.reply->result->turndateFee, "0.00");
+  EXPECT_EQ(firm.reply->result->turnSafety, "499.99") << "equity 59998.26 over margins 12000, in per cent";
+
+  auto page = live->newRequest<QV_TurnDateQueryTradeRequsetVO>();
+  page->recordCount = "-20";
+  const auto trades = rowsOf<QV_TurnDateQueryTradeResponseVO>(page);
+  ASSERT_EQ(trades.size(), 1u);
+  EXPECT_EQ(trades[0].turnDateFee, "0.00");
+}
+
+TEST_F(TurnDateServer, OnlyHandedOutSessionsAndWellFormedFieldsAreServed) {
+  const auto foreign = state(kTrader, 424242);
+  auto request = foreign->newRequest<QV_TurnDateOrderQueryRequsetVO>();
+  EXPECT_EQ(foreign->send<QV_TurnDateOrderQueryResponseVO>(request).code, -103) << "a session not handed out";
+
+  live = state();
+  auto orders = live->newRequest<QV_TurnDateOrderQueryRequsetVO>();
+  orders->updateTime = "yesterday";
+  const auto refused = ask<QV_TurnDateOrderQueryResponseVO>(orders);
+  EXPECT_EQ(refused.code, sim::orderbook_codes::kBadField);
+  EXPECT_EQ(refused.message, "UT格式错误");
+}
+
+}  // namespace
