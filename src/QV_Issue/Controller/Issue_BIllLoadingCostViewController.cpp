@@ -43,7 +43,7 @@ Issue_BIllLoadingCostViewController::Issue_BIllLoadingCostViewController(std::sh
 
 void Issue_BIllLoadingCostViewController::viewDidLoad() {
   Issue_SubscribeListVC::viewDidLoad();
-  billTokens_ = Issue_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive(), {});
+  billTokens_ = TradeKit_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive(), {});
 }
 
 void Issue_BIllLoadingCostViewController::viewDidAppear(bool animated) {

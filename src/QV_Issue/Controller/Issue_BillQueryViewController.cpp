@@ -130,7 +130,7 @@ void Issue_BillQueryViewController::viewDidLoad() {
   tableView_->setRefreshHeader([this, alive] {
     if (alive.lock() && *alive.lock()) queryBillData();
   });
-  billTokens_ = Issue_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive_, {});
+  billTokens_ = TradeKit_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive_, {});
   queryBillData();
 }
 

@@ -9,6 +9,7 @@
 #include "QV_Issue/Controller/Issue_OrderCard.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Records/Issue_OrderRecords.h"
+#include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
 #include "QV_Issue/Tools/Issue_ValidatorRulesTool.h"
 #include "QV_TradeKit/Records/TradeKit_Exchange.h"
 #include "platform/foundation/Dispatch.h"
@@ -28,9 +29,6 @@ const QColor kIssueQuickGrey(203, 204, 204);
 const QColor kIssueQuickText(51, 51, 51);
 
 std::string issueQuickMoney(double value) { return platform::numtext::formatC("%.2f", value); }
-
-// Return codes that mean the trading session has ended.
-bool issueQuickSessionEnded(std::int64_t code) { return code == -101 || code == -103 || code == -1008; }
 
 }  // namespace
 
@@ -309,10 +307,7 @@ bool Issue_OneOrderViewController::textFieldShouldChangeCharacters(platform::ui:
                                                                    const QString& replacement) {
   // A deletion is always allowed (the edit re-evaluates the order button);
   // an insertion only while the text has fewer than two decimals.
-  if (replacement.isEmpty()) return true;
-  const QString current = field.text();
-  const QStringList parts = current.split(QLatin1Char('.'));
-  return !(parts.size() == 2 && parts[1].size() >= 2);
+  return TradeKit_priceTakesInsertion(field.text(), replacement);
 }
 
 void Issue_OneOrderViewController::textFieldDidEndEditing(platform::ui::TextField& field) {
@@ -324,15 +319,12 @@ void Issue_OneOrderViewController::numberDidChange(void* /*sender*/, platform::u
 }
 
 void Issue_OneOrderViewController::subtractsButtonClick() {
-  const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-  quantityTF_->setText(QString::number(n > 1 ? n - 1 : n));
+  quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), false, bsQuantityLabel_->text()));
   changeBuyOrSellButtonColor();
 }
 
 void Issue_OneOrderViewController::addButtonClick() {
-  const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-  const long available = platform::numtext::intValue(bsQuantityLabel_->text().toStdString());
-  quantityTF_->setText(QString::number(n < available ? n + 1 : n));
+  quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), true, bsQuantityLabel_->text()));
   changeBuyOrSellButtonColor();
 }
 
@@ -418,7 +410,7 @@ void Issue_OneOrderViewController::handleOrderResult(const Issue_OrderResult& re
       break;
     }
     case Issue_OrderOutcome::Refused:
-      showAlert(QString::fromStdString(result.message), issueQuickSessionEnded(result.code));
+      showAlert(QString::fromStdString(result.message), Issue_ProcessErrorTool::endsSession(result.code));
       break;
     case Issue_OrderOutcome::Invalid: showAlert(QString::fromStdString(result.message), false); break;
     case Issue_OrderOutcome::Unknown:

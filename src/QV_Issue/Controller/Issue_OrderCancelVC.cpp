@@ -44,7 +44,7 @@ void Issue_OrderCancelVC::loadView() {
 void Issue_OrderCancelVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   tableView_->setGeometry(view()->rect());
-  tokens_ = Issue_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
+  tokens_ = TradeKit_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
                                      Issue_sysTimeThread::kChangeTradeDayNotification},
                                     refreshRule_, alive_, [this] { queryOrderData(); });
   rebuild();

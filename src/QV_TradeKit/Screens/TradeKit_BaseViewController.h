@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,14 +21,18 @@
 #include "util/Views/FormScreenSupport.h"
 #include "util/Views/UIKeyboardCustomView.h"
 
+class TradeKit_ErrorTool;
+
 // What a module gives its screens: its bundle (holding the text `noDataKey`
 // and the image "no_data" of the empty-list view), its live session and its
-// commodity names.
+// commodity names, its state and its error tool.
 struct TradeKit_ScreenModule {
   std::string bundleName;
   std::string noDataKey;
   std::function<TradeKit_TraderSession()> session;                     // empty when none is open
   std::function<std::string(const std::string&)> commodityName;     // the code when unknown
+  std::function<std::shared_ptr<TradeKit_ModuleState>()> state;      // null when none is open
+  const TradeKit_ErrorTool* errors = nullptr;                         // lives as long as the process
 };
 
 class TradeKit_BaseViewController : public platform::ui::ViewController, public UIKeyboardViewDelegate {
