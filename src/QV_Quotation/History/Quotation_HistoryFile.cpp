@@ -39,23 +39,19 @@ bool isIPv6(std::string_view host) {
   });
 }
 
-}  // namespace
-
-namespace {
-
 // Deflate never makes more than 1032 bytes of one input byte (a 258-byte copy
 // in two bits): no honest stream holds more.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
 // Room for the next inflate call once `out` is full: the whole file when its
-// count is known and the input could hold that much, else twice the room.
+// count is known (no more than the input could hold), else twice the room.
 std::size_t grownRoom(const std::string& out, std::size_t inputSize, std::size_t maxOutput) {
   std::uint64_t wanted = std::max<std::uint64_t>(out.size() * 2u, 4u + kBarBytes);
   if (out.size() >= 4) {
     const auto count = readBE<std::int32_t>(reinterpret_cast<const unsigned char*>(out.data()));
     const std::uint64_t whole = 4u + static_cast<std::uint64_t>(count > 0 ? count : 0) * kBarBytes;
-    const std::uint64_t possible = static_cast<std::uint64_t>(inputSize) * kMaxInflateRatio;
-    if (whole > out.size()) wanted = std::max<std::uint64_t>(out.size() + 1, std::min(whole, possible));
+    const std::uint64_t hinted = std::min(whole, static_cast<std::uint64_t>(inputSize) * kMaxInflateRatio);
+    if (hinted > out.size()) wanted = hinted;
   }
   return static_cast<std::size_t>(std::min<std::uint64_t>(wanted, maxOutput));
 }
@@ -71,10 +67,12 @@ bool inflateInto(std::string& out, std::string_view data, std::size_t maxOutput)
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
 
-  // First the room `out` already has, at least the count and one bar; then
-  // the size the count gives (few stops for room: zlib slows down when it has
-  // to stop often).
-  out.resize(std::min(maxOutput, std::max(out.capacity(), 4 + kBarBytes)));
+  // First the room `out` already has (no more than the input could fill), at
+  // least the count and one bar; then the size the count gives (few stops
+  // for room: zlib slows down when it has to stop often).
+  const std::uint64_t possible = static_cast<std::uint64_t>(data.size()) * kMaxInflateRatio;
+  const std::uint64_t first = std::max<std::uint64_t>(std::min<std::uint64_t>(out.capacity(), possible), 4 + kBarBytes);
+  out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(first, maxOutput)));
   std::size_t produced = 0;
   int status = Z_OK;
   while (status == Z_OK) {
