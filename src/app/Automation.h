@@ -17,7 +17,7 @@
 //       {"fill": "userNameTF", "text": "demo"},
 //       {"fill": "verifyCodeTF", "textOf": "logonVerifyCode"},
 //       {"tap": "logonBtn"},
-//       {"tap": "replaceBtn", "inRow": "单号：TD0000003"},
+//       {"tap": "replaceBtn", "inRow": "单号：10000003"},
 //       {"pressReturn": "newsSearchField"},
 //       {"focus": "tx_commdityID"},
 //       {"tapTab": 3},
@@ -32,7 +32,8 @@
 //       {"reportScreen": true},
 //       {"layoutTour": "/path/folder", "settleMs": 300, "size": "375x667"},
 //       {"report": "a line"},
-//       {"quit": 0}
+//       {"closeWindow": true, "afterMs": 300},
+//       {"quit": 0, "afterMs": 300}
 //     ]
 //   }
 //
@@ -76,6 +77,9 @@
 // check (platform/ui/ScreenTour.h): a picture per visit under the folder
 // ("<w>x<h>/<name>.png"), a line "tour <size> <name> <screen> <count>" per
 // visit and "layout <size> <name> <screen>: <finding>" per finding.
+// "quit" ends the event loop with that status, "closeWindow" closes the
+// main window as the user does (the application quits as its last window
+// goes); either after "afterMs" (default 0) while the client goes on.
 // Steps run only while the main thread is at its own event loop, not inside
 // the nested loop of a synchronous request. Every step writes "ok N ..." to
 // the report; a failing step writes

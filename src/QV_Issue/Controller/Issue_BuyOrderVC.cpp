@@ -1,16 +1,58 @@
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 
+#include "QV_Issue/Controller/Issue_QuerySupport.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
+#include "QV_Issue/Thread/Issue_HoldingCommodityInfoTrade.h"
 #include "QV_Issue/Thread/Issue_commodityQueryDataThread.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
+#include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 
-Issue_BuyOrderVC::Issue_BuyOrderVC(Side side)
-    : TradeKit_OrderTicketVC(Issue_screenModule(), side), exchanger_(Issue_MemoryData::current()) {}
+namespace {
 
-Issue_BuyOrderVC::~Issue_BuyOrderVC() { *alive_ = false; }
+const QColor kIssueTicketGrey(120, 120, 120);
+
+// The four value columns of a holding row and its header, then the
+// quotation button, across `width`.
+struct IssueTicketColumns {
+  int x[4];
+  int w[4];
+  int buttonX;
+  explicit IssueTicketColumns(int width) {
+    const int area = width - 8 - 58;
+    const int share[4] = {30, 20, 25, 25};
+    int at = 8;
+    for (int i = 0; i < 4; ++i) {
+      x[i] = at;
+      w[i] = area * share[i] / 100;
+      at += w[i];
+    }
+    buttonX = width - 54;
+  }
+};
+
+}  // namespace
+
+std::string Issue_BuyOrderVC::lastCommodityKey(const std::string& traderID, const std::string& marketID) {
+  return "IssueOrderVCCommodityID" + traderID + marketID;
+}
+
+Issue_BuyOrderVC::Issue_BuyOrderVC(Side side)
+    : TradeKit_OrderTicketVC(Issue_screenModule(), side),
+      state_(Issue_MemoryData::current()),
+      exchanger_(state_.lock()) {}
+
+Issue_BuyOrderVC::~Issue_BuyOrderVC() {
+  *alive_ = false;
+  // The commodity poll serves the tickets: it ends with them (the hub's close).
+  if (const auto state = state_.lock())
+    if (const auto poll = state->issueTrade()) {
+      poll->pleaseStop();
+      state->setIssueTrade(nullptr);
+    }
+}
 
 void Issue_BuyOrderVC::loadView() {
   using namespace platform::ui;
@@ -18,9 +60,9 @@ void Issue_BuyOrderVC::loadView() {
   // The picker lies over the form while a code is entered.
   const QRect pickerFrame(0, 100, Screen::width(), Screen::height() - 149);
   if (!isSell())
-    commodityInputView_ = new Issue_BuycommodityInputView(pickerFrame, pickerList(), this, formRoot());
+    commodityInputView_ = new Issue_BuycommodityInputView(pickerFrame, pickerList(), this, rootView());
   else
-    commodityInputView_ = new Issue_SellcommodityInputView(pickerFrame, pickerList(), this, formRoot());
+    commodityInputView_ = new Issue_SellcommodityInputView(pickerFrame, pickerList(), this, rootView());
   commodityIDTF()->addAction(TextFieldEvent::EditingDidBegin,
                              [this](TextField& f) { commodityInputView_->textBegin(f); });
   commodityIDTF()->addAction(TextFieldEvent::EditingChanged,
@@ -35,18 +77,18 @@ std::vector<Issue_CommodityQueryInfo> Issue_BuyOrderVC::pickerList() const {
   if (!state) return {};
   if (!isSell()) return state->commodityHistoryArray();
   std::vector<Issue_CommodityQueryInfo> held;
-  if (const auto holdings = state->holdingArray()) {
-    const auto commodities = state->commodities();
-    for (const auto& row : *holdings)
-      if (const auto* c = commodities->find(row.commodityID.value_or(""))) held.push_back(*c);
-  }
+  const auto commodities = state->commodities();
+  for (const auto& row : holdingArray_)
+    if (const auto* c = commodities->find(row.commodityID.value_or(""))) held.push_back(*c);
   return held;
 }
 
 void Issue_BuyOrderVC::didSelectRowWithInfo(const std::optional<Issue_CommodityQueryInfo>& info) {
   if (!info) return;
+  clearClicked();
   showCommodity(info);
-  platform::ui::endEditingIn(formRoot());
+  platform::ui::endEditingIn(rootView());
+  tableView()->setContentOffset(QPointF(0, 0), true);
 }
 
 void Issue_BuyOrderVC::viewDidLoad() {
@@ -91,6 +133,16 @@ void Issue_BuyOrderVC::viewWillAppear(bool animated) {
   if (isSell() || state->commodityHistoryArray().empty()) commodityInputView_->setTempHistoryArray(pickerList());
 }
 
+void Issue_BuyOrderVC::viewWillDisappear(bool animated) {
+  TradeKit_OrderTicketVC::viewWillDisappear(animated);
+  commodityInputView_->hide();
+}
+
+bool Issue_BuyOrderVC::lists(const std::string& code) const {
+  const auto state = Issue_MemoryData::current();
+  return state && state->commodities()->find(code);
+}
+
 void Issue_BuyOrderVC::showCode(const std::string& code) {
   const auto state = Issue_MemoryData::current();
   const auto* found = state ? state->commodities()->find(code) : nullptr;
@@ -108,7 +160,7 @@ void Issue_BuyOrderVC::quoteSubject(const std::string& code) {
 }
 
 void Issue_BuyOrderVC::askAvailable(const TradeKit_OrderFormFields& fields,
-                                    std::function<void(std::optional<double>)> got) {
+                                    std::function<void(TradeKit_AvailableAnswer)> got) {
   const auto state = Issue_MemoryData::current();
   if (!state) return;
   auto request = std::make_shared<Issue_QueryBSQuantityRequestVO>();
@@ -119,9 +171,14 @@ void Issue_BuyOrderVC::askAvailable(const TradeKit_OrderFormFields& fields,
   request->sessionID = state->sessionText();
   platform::dispatch::globalQueue().async([state, request, got = std::move(got)] {
     const auto answer = state->send<Issue_QueryBSQuantityResponseVO>(request);
-    if (!answer.accepted() || !answer.reply->result) return;  // a refusal changes nothing
-    const double quantity = answer.reply->result->quantity();
-    platform::dispatch::mainQueue().async([got, quantity] { got(quantity); });
+    TradeKit_AvailableAnswer available;
+    if (answer.accepted() && answer.reply->result)
+      available.quantity = answer.reply->result->quantity();
+    else if (answer.outcome == TradeKit_Outcome::Failed)
+      available.failure = answer.message;
+    else
+      return;  // a refusal changes nothing
+    platform::dispatch::mainQueue().async([got, available] { got(available); });
   });
 }
 
@@ -136,5 +193,133 @@ void Issue_BuyOrderVC::updataCommodityData(const Issue_CommodityDataQueryRespons
   if (row.bslInfoList && row.bslInfoList->bslInfoArray)
     for (const Issue_BSLInfo& level : *row.bslInfoList->bslInfoArray)
       levels.push_back({level.buyPrice(), level.buyQuantity(), level.sellPrice(), level.sellQuantity()});
-  takeQuote(row.commodityID.value_or(""), std::move(levels));
+  takeQuote(row.commodityID.value_or(""), std::move(levels), {row.last(), row.change(), row.high(), row.low()});
+}
+
+// ---- holdings ----
+
+void Issue_BuyOrderVC::loadHoldings(std::function<void()> done) {
+  const auto state = Issue_MemoryData::current();
+  if (!state) {
+    platform::dispatch::mainQueue().async(std::move(done));
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  Issue_HoldingCommodityInfoTrade::getHoldingQueryDataWithBlack(
+      state, [this, alive, done = std::move(done)](std::shared_ptr<const std::vector<Issue_HoldingInfo>> rows) {
+        if (const auto live = alive.lock(); !live || !*live) return;
+        holdingArray_ = rows ? *rows : std::vector<Issue_HoldingInfo>{};
+        done();
+      });
+}
+
+void Issue_BuyOrderVC::holdingsReloaded() {
+  if (!isSell()) return;
+  // The picker offers what is held; the available quantity follows.
+  commodityInputView_->setTempHistoryArray(pickerList());
+  searchBSQuanrity();
+}
+
+std::string Issue_BuyOrderVC::holdingCode(int row) const {
+  return row >= 0 && row < holdingCount() ? holdingArray_[static_cast<std::size_t>(row)].commodityID.value_or("")
+                                          : std::string();
+}
+
+void Issue_BuyOrderVC::openQuotation(const std::string& code) {
+  if (const auto state = Issue_MemoryData::current()) Issue_openQuotation(*this, *state, code);
+}
+
+std::vector<const char*> Issue_BuyOrderVC::holdingNotifications() const {
+  return {Issue_sysTimeThread::kTradeNotification, kIssue_OrderStatusNotification};
+}
+
+std::string Issue_BuyOrderVC::guideFlagKey() const { return Issue_NSUserDefaultsTools::kGuideTradeKey; }
+
+std::vector<QString> Issue_BuyOrderVC::guidePages() const {
+  return {text("tradeGuidePagePrice"), text("tradeGuidePageHoldings")};
+}
+
+std::string Issue_BuyOrderVC::rememberedCodeKey() const {
+  const auto state = Issue_MemoryData::current();
+  if (!state) return {};
+  const TradeKit_TraderSession session = state->session();
+  return lastCommodityKey(session.traderID, session.marketID);
+}
+
+QWidget* Issue_BuyOrderVC::makeHoldingHeader(int width) {
+  auto* header = new platform::ui::View;
+  header->setObjectName(QStringLiteral("HoldingSectionCell"));
+  header->setBackgroundColor(QColor(240, 240, 240));
+  header->resize(width, static_cast<int>(kHoldingHeaderHeight));
+  const IssueTicketColumns columns(width);
+  const char* const keys[4][2] = {{"ticketHoldingName", "ticketHoldingCode"},
+                                  {"ticketHoldingQuantity", "ticketHoldingSellable"},
+                                  {"ticketHoldingValue", "ticketHoldingProfit"},
+                                  {"ticketHoldingBail", "ticketHoldingRatio"}};
+  for (int c = 0; c < 4; ++c)
+    for (int line = 0; line < 2; ++line) {
+      auto* caption = new platform::ui::Label(text(keys[c][line]), header);
+      caption->setObjectName(QString::fromLatin1(keys[c][line]));
+      QFont small = caption->font();
+      small.setPixelSize(11);
+      caption->setFont(small);
+      caption->setTextColor(kIssueTicketGrey);
+      caption->setGeometry(columns.x[c], 1 + line * 16, columns.w[c] - 2, 16);
+    }
+  return header;
+}
+
+platform::ui::TableViewCell* Issue_BuyOrderVC::holdingCell(platform::ui::TableView& table, int row) {
+  using namespace platform::ui;
+  static const QString kIdentifier = QStringLiteral("Issue_BuyMainHoldenCell");
+  auto* cell = table.dequeueReusableCell(kIdentifier);
+  const int width = Screen::width();
+  const IssueTicketColumns columns(width);
+  if (!cell) {
+    cell = new TableViewCell(kIdentifier);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    // The row's commodity button holds its labels.
+    auto* choose = new Button(QString(), cell->contentView(), Button::Type::Custom);
+    choose->setObjectName(QStringLiteral("holerButtonCommodity"));
+    choose->setGeometry(0, 0, columns.buttonX - 4, static_cast<int>(kHoldingRowHeight));
+    choose->addAction([this](Button& b) { holderCellButtonClick(b.tag()); });
+    const char* const names[4][2] = {{"titleCommodityNameLab", "commodityIDLab"},
+                                     {"sellHoldingLab", "sellVHoldingLab"},
+                                     {"mvLab", "labnewPricelLP"},
+                                     {"BailLab", "BailProportion"}};
+    for (int c = 0; c < 4; ++c)
+      for (int line = 0; line < 2; ++line) {
+        auto* label = new Label(choose);
+        label->setObjectName(QString::fromLatin1(names[c][line]));
+        label->setFont(QFont(label->font().family(), c == 0 && line == 0 ? 14 : 12));
+        label->setTextColor(c == 0 && line == 1 ? kIssueTicketGrey : QColor(51, 51, 51));
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setGeometry(columns.x[c], 6 + line * 22, columns.w[c] - 2, 20);
+      }
+    auto* quotation = TradeKit_rowButton(cell->contentView(), "btnGoQuotation", text("ticketHoldingQuotation"),
+                                         {columns.buttonX, 14, 46, 26}, [this](int at) { goQuotation(at); });
+    quotation->setTitleFont(QFont(quotation->font().family(), 12));
+  }
+  const Issue_HoldingInfo& holding = holdingArray_[static_cast<std::size_t>(row)];
+  const std::string code = holding.commodityID.value_or("");
+  auto set = [cell](const char* name, const QString& value, std::optional<QColor> colour = std::nullopt) {
+    if (auto* label = cell->contentView()->findChild<Label*>(QString::fromLatin1(name))) {
+      label->setText(value);
+      if (colour) label->setTextColor(*colour);
+    }
+  };
+  const QColor sign = TradeKit_signColor(holding.newPriceLP(), QColor(0, 153, 0), QColor(233, 48, 56),
+                                         QColor(51, 51, 51));
+  set("titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)));
+  set("commodityIDLab", Issue_formatted(code, 1));
+  set("sellHoldingLab", Issue_formatted(static_cast<std::int64_t>(holding.sellHolding()), 11));
+  set("sellVHoldingLab", Issue_formatted(static_cast<std::int64_t>(holding.sellVHolding()), 11));
+  set("mvLab", Issue_formatted(holding.mv(), 7));
+  set("labnewPricelLP", Issue_formatted(holding.newPriceLP(), 7), sign);
+  set("BailLab", Issue_formatted(holding.Bail(), 7));
+  set("BailProportion", Issue_bailProportion(holding), sign);
+  for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(row);
+  cell->setObjectName(QStringLiteral("holdingRow%1").arg(row));
+  return cell;
 }

@@ -153,14 +153,8 @@ platform::ui::TableViewCell* Issue_HoldingDetailsQueryVC::cellForRowAtIndexPath(
       TradeKit_cellLabel(cell, captions[col], {10 + col * third, 36, third - 4, 16}, 11, grey)->setText(Issue_queryText(captions[col]));
       TradeKit_cellLabel(cell, names[col], {10 + col * third, 54, third - 4, 22}, 14);
     }
-    auto* quotation = new Button(Issue_queryText("holdingQuotation"), cell->contentView(), Button::Type::Custom);
-    quotation->setObjectName(QStringLiteral("praceButton"));
-    quotation->setTitleColor(QColor(41, 112, 214));
-    quotation->setBorderWidth(1);
-    quotation->setBorderColor(QColor(41, 112, 214));
-    quotation->setCornerRadius(4);
-    quotation->setGeometry(width - 76, 4, 64, 28);
-    quotation->addAction([this](Button& b) { goQuotation(b.tag()); });
+    TradeKit_rowButton(cell->contentView(), "praceButton", Issue_queryText("holdingQuotation"), {width - 76, 4, 64, 28},
+                       [this](int row) { goQuotation(row); });
   }
   const Issue_HoldingDetailsInfo& row = dataArray_[static_cast<std::size_t>(path.section)];
   const std::string code = row.commodityID.value_or("");

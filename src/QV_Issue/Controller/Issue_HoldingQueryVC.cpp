@@ -6,19 +6,16 @@
 #include "QV_Issue/Controller/Issue_OrderEntry.h"
 #include "QV_Issue/Thread/Issue_HoldingCommodityInfoTrade.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
-#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"  // header only: the bridge type
+#include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
+#include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/NumberText.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 namespace {
 
 const QColor kIssueHoldingNeutral(51, 51, 51);
-
-QString issueHoldingRatio(double profit, double margin) {
-  if (margin == 0) return QStringLiteral("0.00%");
-  return QString::fromStdString(platform::numtext::formatC("%.2f", profit * 100 / margin)) + QLatin1Char('%');
-}
 
 }  // namespace
 
@@ -39,27 +36,9 @@ Issue_HoldingTotals Issue_HoldingTotals::of(const std::vector<Issue_HoldingInfo>
   }
   totals.value = Issue_formatted(value, 7);
   totals.profit = Issue_formatted(profit, 7);
-  totals.ratio = issueHoldingRatio(profit, margin);
+  totals.ratio = Issue_profitRatio(profit, margin);
   totals.colour = TradeKit_signColor(profit, QColor(9, 132, 6), QColor(233, 47, 48), Qt::black);
   return totals;
-}
-
-QString Issue_HoldingQueryVC::bailProportion(const Issue_HoldingInfo& row) {
-  return issueHoldingRatio(row.newPriceLP(), row.Bail());
-}
-
-void Issue_openQuotation(platform::ui::ViewController& screen, const Issue_MemoryData& state,
-                         const std::string& commodityID) {
-  const auto bridge = state.tradeManagerCommunicate();
-  if (!bridge) return;
-  TradeVO trade;
-  trade.tradeModeID = "1";
-  trade.marketID = state.session().marketID;
-  trade.commodityID = commodityID;
-  auto quotation = bridge->gotoQuotation(trade);
-  if (!quotation) return;
-  quotation->setHidesBottomBarWhenPushed(true);
-  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
 }
 
 Issue_HoldingQueryVC::Issue_HoldingQueryVC(std::shared_ptr<platform::Clock> clock)
@@ -68,16 +47,10 @@ Issue_HoldingQueryVC::Issue_HoldingQueryVC(std::shared_ptr<platform::Clock> cloc
 Issue_HoldingQueryVC::~Issue_HoldingQueryVC() { *alive_ = false; }
 
 void Issue_HoldingQueryVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueHoldingQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("holdingQueryTable"));
+  const auto list = TradeKit_makeListView(*this, "issueHoldingQuery", "holdingQueryTable", QColor(248, 247, 247));
+  tableView_ = list.table;
   tableView_->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  setView(list.root);
 }
 
 void Issue_HoldingQueryVC::viewDidLoad() {
@@ -94,8 +67,36 @@ void Issue_HoldingQueryVC::viewDidLayoutSubviews() {
   tableView_->setGeometry(view()->rect());
 }
 
+void Issue_HoldingQueryVC::qiehuanjiaoyiri() {
+  if (!state_) return;
+  showActivityIndicatorView();
+  std::weak_ptr<bool> alive = alive_;
+  // The session loads again for the trade day, off the main thread; then
+  // every screen of the module hears of the change.
+  platform::dispatch::globalQueue().async([this, state = state_, alive] {
+    std::optional<std::string> failure;
+    try {
+      state->initData();
+    } catch (const platform::Exception& e) {
+      failure = e.reason();
+    }
+    platform::dispatch::mainQueue().async([this, alive, failure] {
+      if (failure) {
+        VLOG_WARN("trade day not loaded: %s", failure->c_str());
+        Issue_ProcessErrorTool::processMessage(*failure);
+      } else {
+        platform::NotificationCenter::defaultCenter().post(Issue_sysTimeThread::kChangeTradeDayNotification);
+      }
+      if (const auto live = alive.lock(); live && *live) hideActivityIndicatorView();
+    });
+  });
+}
+
 void Issue_HoldingQueryVC::viewDidAppear(bool animated) {
   Issue_BaseViewController::viewDidAppear(animated);
+  // Each appearance lays the guide over the window until it was tapped away once.
+  TradeKit_GuideOverlay::showOnce(Issue_NSUserDefaultsTools::kGuideHoldingKey, {Issue_queryText("holdingGuidePage")},
+                                  QStringLiteral("FirstLoadView"));
   if (refreshRule_.shouldReloadOnAppear()) queryHoldingCommodityData();
 }
 
@@ -154,8 +155,15 @@ platform::ui::TableViewCell* Issue_HoldingQueryVC::summaryCell(platform::ui::Tab
     const int width = platform::ui::Screen::width();
     const QColor grey(120, 120, 120);
     TradeKit_cellLabel(cell, "totalValueCaption", {12, 6, width / 2 - 12, 18}, 12, grey)->setText(Issue_queryText("holdingTotalValue"));
-    TradeKit_cellLabel(cell, "totalPLCaption", {width / 2, 6, width / 2 - 12, 18}, 12, grey)->setText(Issue_queryText("holdingTotalPL"));
+    TradeKit_cellLabel(cell, "totalPLCaption", {width / 2, 6, width / 2 - 88, 18}, 12, grey)->setText(Issue_queryText("holdingTotalPL"));
     TradeKit_cellLabel(cell, "allNumberValue", {12, 28, width / 2 - 12, 34}, 20)->setTag(1);
+    auto* tradeDay = new platform::ui::Button(Issue_queryText("holdingChangeTradeDay"), cell->contentView(),
+                                              platform::ui::Button::Type::Custom);
+    tradeDay->setObjectName(QStringLiteral("changeTradeDayButton"));
+    tradeDay->setTitleColor(QColor(41, 112, 214));
+    tradeDay->setTitleFont(QFont(tradeDay->font().family(), 11));
+    tradeDay->setGeometry(width - 82, 2, 76, 22);
+    tradeDay->addAction([this](platform::ui::Button&) { qiehuanjiaoyiri(); });
     auto* profit = TradeKit_cellLabel(cell, "allNumberLabAndPricel", {width / 2, 28, width / 2 - 12, 34}, 18);
     profit->setTag(2);
     profit->setAdjustsFontSizeToFitWidth(true);
@@ -192,14 +200,8 @@ platform::ui::TableViewCell* Issue_HoldingQueryVC::cellForRowAtIndexPath(platfor
       }
     TradeKit_cellLabel(cell, "sellVHoldingCaption", {10, 104, 40, 24}, 12, grey)->setText(Issue_queryText("holdingSellable"));
     TradeKit_cellLabel(cell, "sellVHoldingLab", {50, 104, 21, 24}, 15);
-    auto* quotation = new Button(Issue_queryText("holdingQuotation"), cell->contentView(), Button::Type::Custom);
-    quotation->setObjectName(QStringLiteral("appleBtn"));
-    quotation->setTitleColor(QColor(41, 112, 214));
-    quotation->setBorderWidth(1);
-    quotation->setBorderColor(QColor(41, 112, 214));
-    quotation->setCornerRadius(4);
-    quotation->setGeometry(width - 150, 100, 64, 30);
-    quotation->addAction([this](Button& b) { goQuotation(b.tag()); });
+    TradeKit_rowButton(cell->contentView(), "appleBtn", Issue_queryText("holdingQuotation"), {width - 150, 100, 64, 30},
+                       [this](int row) { goQuotation(row); });
     auto* sell = new Button(Issue_queryText("holdingSell"), cell->contentView(), Button::Type::Custom);
     sell->setObjectName(QStringLiteral("sellbtn"));
     sell->setBackgroundColor(QColor(41, 112, 214));

@@ -31,8 +31,8 @@ TradeKit_TicketCommodity Issue_ticketCommodity(const Issue_CommodityQueryInfo& i
 // ("tfQuantityIsNil"), a quantity of 10 characters or more
 // ("tfQuantityIsDaYu9"), and on a sell a quantity above the available one
 // ("stockNotEnough"). Nothing when the order may be sent. `info` is the
-// commodity of the code; a code the module does not list fails as an empty
-// one.
+// commodity of the code; a code the module does not list fails the price
+// check.
 std::optional<std::string> Issue_orderFormRefusal(const Issue_OrderFormFields& fields,
                                                   const Issue_CommodityQueryInfo* info, bool isSell);
 

@@ -42,6 +42,16 @@ using Issue_CommodityFinishBlock = std::function<void(std::optional<Issue_Commod
 // `finish`.
 void Issue_presentCommoditySearch(platform::ui::ViewController& screen, Issue_CommodityFinishBlock finish);
 
+// Opens the quotation of `commodityID` through the trade manager's bridge,
+// pushed on `screen`'s navigation stack without the bottom bar.
+void Issue_openQuotation(platform::ui::ViewController& screen, const Issue_MemoryData& state,
+                         const std::string& commodityID);
+
+// The profit ratio of one holding: profit / margin "%.2f%%", "0.00%" for a margin of 0.
+QString Issue_bailProportion(const Issue_HoldingInfo& row);
+// The ratio "%.2f%%" of profit x 100 / margin, "0.00%" for a margin of 0.
+QString Issue_profitRatio(double profit, double margin);
+
 // The module bundle's text of `key`.
 QString Issue_queryText(const char* key);
 // Formats through the module's cell formatter.

@@ -10,15 +10,9 @@ Issue_TradeQueryVC::Issue_TradeQueryVC(std::shared_ptr<platform::Clock> clock)
 Issue_TradeQueryVC::~Issue_TradeQueryVC() { *alive_ = false; }
 
 void Issue_TradeQueryVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueTradeQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("tradeQueryTable"));
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  const auto list = TradeKit_makeListView(*this, "issueTradeQuery", "tradeQueryTable", QColor(248, 247, 247));
+  tableView_ = list.table;
+  setView(list.root);
 }
 
 void Issue_TradeQueryVC::viewDidLoad() {
@@ -146,7 +140,7 @@ platform::ui::TableViewCell* Issue_TradeQueryVC::cellForRowAtIndexPath(platform:
   }
   const Issue_TradeInfo& trade = dataArray_[static_cast<std::size_t>(path.section)];
   const std::string code = trade.commodityID.value_or("");
-  TradeKit_setSideMarker(cell, trade.isBuySell());
+  TradeKit_setSideMarker(cell, trade.isBuySell(), Issue_queryText(trade.isBuySell() ? "sideMarkBuy" : "sideMarkSell"));
   TradeKit_setCellText(cell, "titleCommodityName", Issue_formatted(getCommodityNameWithCommodityID(code), 0));
   TradeKit_setCellText(cell, "commodityID", Issue_formatted(code, 1));
   TradeKit_setCellText(cell, "price", Issue_formatted(trade.price(), 7));

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/ViewController.h"
 #include "util/Views/FormScreenSupport.h"
 #include "util/Views/UIKeyboardCustomView.h"
@@ -79,6 +81,9 @@ class TradeKit_BaseViewController : public platform::ui::ViewController, public 
   // The commodity's name, or the code itself when there is no code or the
   // module does not know it.
   std::string getCommodityNameWithCommodityID(const std::string& commodityID) const;
+
+  // `image` drawn stretched into a new picture of `size` points.
+  static platform::ui::Image scaleToSize(const platform::ui::Image& image, QSizeF size) { return image.scaled(size); }
 
  protected:
   void viewDidLoad() override;

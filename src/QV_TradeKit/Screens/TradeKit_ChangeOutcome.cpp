@@ -3,6 +3,14 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
 
+void TradeKit_showFailure(const TradeKit_ErrorTool& errors, const std::shared_ptr<TradeKit_ModuleState>& state,
+                          const TradeKit_ChangeResult& result) {
+  if (result.outcome == TradeKit_ChangeOutcome::Refused)
+    errors.processErrorResponse(state, result.code, result.message);
+  else if (result.outcome == TradeKit_ChangeOutcome::Unknown || result.outcome == TradeKit_ChangeOutcome::Invalid)
+    errors.processNSError(result.message);
+}
+
 void TradeKit_handleChange(const TradeKit_ChangeResult& result, const TradeKit_ChangeActions& actions) {
   switch (result.outcome) {
     case TradeKit_ChangeOutcome::Accepted:
@@ -16,10 +24,8 @@ void TradeKit_handleChange(const TradeKit_ChangeResult& result, const TradeKit_C
         actions.failed(result);
       else if (!actions.errors)
         VLOG_ERROR("%s: no error tool for %s", actions.screen, result.message.c_str());
-      else if (result.outcome == TradeKit_ChangeOutcome::Refused)
-        actions.errors->processErrorResponse(actions.state, result.code, result.message);
       else
-        actions.errors->processNSError(result.message);
+        TradeKit_showFailure(*actions.errors, actions.state, result);
       break;
     case TradeKit_ChangeOutcome::Unknown:
       VLOG_ERROR("%s occur error=%s", actions.screen, result.message.c_str());

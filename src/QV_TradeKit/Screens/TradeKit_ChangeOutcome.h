@@ -30,6 +30,12 @@ struct TradeKit_ChangeActions {
   std::function<void(const TradeKit_ChangeResult&)> failed;
 };
 
+// A failed exchange shown by the module's error tool: a refusal as the
+// server's message (or the end of the session), a lost or unreadable reply
+// as the transport's text. Nothing for Accepted and Dropped.
+void TradeKit_showFailure(const TradeKit_ErrorTool& errors, const std::shared_ptr<TradeKit_ModuleState>& state,
+                          const TradeKit_ChangeResult& result);
+
 // Sorts `result` into `actions` (Dropped does nothing).
 void TradeKit_handleChange(const TradeKit_ChangeResult& result, const TradeKit_ChangeActions& actions);
 

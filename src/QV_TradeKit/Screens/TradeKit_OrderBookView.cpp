@@ -33,8 +33,11 @@ TradeKit_OrderBookView::TradeKit_OrderBookView(std::string bundleName, QWidget* 
     row.row->addAction([this, sellSide, index](Button&) { tapRow(sellSide, index); });
     for (auto** label : {&row.title, &row.price, &row.quantity}) {
       *label = new Label(row.row);
-      (*label)->setFont(QFont((*label)->font().family(), 12));
+      QFont font = (*label)->font();
+      font.setPixelSize(13);
+      (*label)->setFont(font);
       (*label)->setText(QStringLiteral("--"));
+      (*label)->setAdjustsFontSizeToFitWidth(true);
       (*label)->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     row.price->setObjectName(row.row->objectName() + QStringLiteral("Price"));
@@ -77,9 +80,9 @@ void TradeKit_OrderBookView::layoutRows(int width) {
   auto place = [&](Row& row, int top, bool shown) {
     row.row->setVisible(shown);
     row.row->setGeometry(0, top, width, rowHeight);
-    row.title->setGeometry(4, 0, 34, rowHeight);
-    row.price->setGeometry(38, 0, (width - 42) * 3 / 5, rowHeight);
-    row.quantity->setGeometry(38 + (width - 42) * 3 / 5, 0, (width - 42) * 2 / 5, rowHeight);
+    row.title->setGeometry(3, 0, 28, rowHeight);
+    row.price->setGeometry(32, 0, (width - 35) * 3 / 5, rowHeight);
+    row.quantity->setGeometry(32 + (width - 35) * 3 / 5, 0, (width - 35) * 2 / 5, rowHeight);
     row.quantity->setTextAlignment(Qt::AlignRight);
   };
   // Sell side: the highest level on top, sell1 next to the buy side.

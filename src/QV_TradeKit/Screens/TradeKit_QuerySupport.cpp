@@ -11,6 +11,20 @@ QString TradeKit_timeOfDay(const std::string& text) {
   return parts.size() >= 2 ? parts[1] : whole;
 }
 
+TradeKit_ListView TradeKit_makeListView(platform::ui::TableViewDataSource* source, platform::ui::TableViewDelegate* delegate,
+                                        const char* rootName, const char* tableName, const QColor& background) {
+  TradeKit_ListView made;
+  made.root = new platform::ui::View;
+  made.root->setObjectName(QString::fromLatin1(rootName));
+  made.root->setBackgroundColor(background);
+  made.root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
+  made.table = new platform::ui::TableView(made.root);
+  made.table->setObjectName(QString::fromLatin1(tableName));
+  made.table->setDataSource(source);
+  made.table->setDelegate(delegate);
+  return made;
+}
+
 QColor TradeKit_signColor(double value, const QColor& below, const QColor& above, const QColor& zero) {
   return value < 0 ? below : (value > 0 ? above : zero);
 }
@@ -35,30 +49,61 @@ void TradeKit_setCellText(platform::ui::TableViewCell* cell, const char* name, c
   if (colour) label->setTextColor(*colour);
 }
 
-void TradeKit_setSideMarker(platform::ui::TableViewCell* cell, bool isBuy) {
+platform::ui::Button* TradeKit_rowButton(QWidget* parent, const char* name, const QString& title, const QRect& frame,
+                                         std::function<void(int)> tapped, const QColor& colour) {
+  auto* button = new platform::ui::Button(title, parent, platform::ui::Button::Type::Custom);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setTitleColor(colour);
+  button->setBorderWidth(1);
+  button->setBorderColor(colour);
+  button->setCornerRadius(4);
+  button->setGeometry(frame);
+  button->addAction([tapped = std::move(tapped)](platform::ui::Button& b) { tapped(b.tag()); });
+  return button;
+}
+
+void TradeKit_setSideMarker(platform::ui::TableViewCell* cell, bool isBuy, const QString& text) {
   auto* marker = cell->contentView()->findChild<platform::ui::View*>(QStringLiteral("isBuySellImage"));
   if (!marker) {
     marker = new platform::ui::View(cell->contentView());
     marker->setObjectName(QStringLiteral("isBuySellImage"));
-    marker->setGeometry(10, 12, 10, 10);
-    marker->setCornerRadius(5);
+    auto* word = new platform::ui::Label(marker);
+    word->setObjectName(QStringLiteral("isBuySellText"));
+    word->setTextAlignment(Qt::AlignHCenter);
+    word->setTextColor(QColor(255, 255, 255));
+    QFont font = word->font();
+    font.setPixelSize(11);
+    word->setFont(font);
   }
+  // A word needs a larger circle than the bare marker.
+  const int size = text.isEmpty() ? 10 : 18;
+  marker->setGeometry(text.isEmpty() ? 10 : 6, text.isEmpty() ? 12 : 8, size, size);
+  marker->setCornerRadius(size / 2.0);
   marker->setBackgroundColor(isBuy ? QColor(233, 48, 56) : QColor(41, 112, 214));
   marker->setProperty("imageName", isBuy ? QStringLiteral("redcircle.png") : QStringLiteral("bluecircle.png"));
+  if (auto* word = marker->findChild<platform::ui::Label*>(QStringLiteral("isBuySellText"))) {
+    word->setGeometry(0, 0, size, size);
+    word->setText(text);
+    word->setVisible(!text.isEmpty());
+  }
 }
 
 std::vector<platform::ObserverToken> TradeKit_observeForRefresh(std::initializer_list<const char*> names,
                                                                 TradeKit_RefreshRule& rule, std::weak_ptr<bool> alive,
-                                                                std::function<void()> reload) {
+                                                                std::function<void()> reload, const char* logHead) {
   std::vector<platform::ObserverToken> tokens;
   auto& centre = platform::NotificationCenter::defaultCenter();
   for (const char* name : names)
-    tokens.push_back(centre.addObserver(name, [&rule, alive, reload](const platform::Notification& note) {
+    tokens.push_back(centre.addObserver(name, [&rule, alive, reload, logHead](const platform::Notification& note) {
       // Any thread: only the flag (atomic) is touched here; the screen's
       // liveness is read on the main queue.
       if (alive.expired()) return;
       rule.setRefreshFlag();
-      VLOG_INFO("%s状态变化通知", note.name.c_str());
+      const std::string described = platform::describe(note);
+      if (logHead)
+        VLOG_INFO("%s%s", logHead, described.c_str());
+      else
+        VLOG_INFO("%s状态变化通知%s", note.name.c_str(), described.c_str());
       if (!reload) return;
       platform::dispatch::mainQueue().async([alive, reload] {
         const auto still = alive.lock();

@@ -56,11 +56,14 @@ void TradeKit_sendQuery(const TradeKit_ErrorTool& errors, const std::shared_ptr<
 }
 
 // Observes the notifications `names` (posted on any thread): each sets
-// `rule`'s flag, logs, and when `reload` is given schedules it on the main
-// queue while `alive` holds. The tokens end the observation.
+// `rule`'s flag, logs "<name>状态变化通知<the notification>" (or
+// "<logHead><the notification>" when `logHead` is given), and when `reload`
+// is given schedules it on the main queue while `alive` holds. The tokens end
+// the observation.
 std::vector<platform::ObserverToken> TradeKit_observeForRefresh(std::initializer_list<const char*> names,
                                                                 TradeKit_RefreshRule& rule, std::weak_ptr<bool> alive,
-                                                                std::function<void()> reload);
+                                                                std::function<void()> reload,
+                                                                const char* logHead = nullptr);
 
 // The buy/sell filter of a list screen: the module's "all", "buy", "sell"
 // in a drop-down opened by a funnel button of the navigation bar, whose
@@ -95,6 +98,24 @@ class TradeKit_SideFilter {
   std::function<void()> changed_;
 };
 
+// A list screen's view: a root of the screen's size in `background` holding
+// one table, whose data source and delegate `screen` is. The screen sets the
+// view (setView(root)) and the table's row height.
+struct TradeKit_ListView {
+  platform::ui::View* root = nullptr;
+  platform::ui::TableView* table = nullptr;
+};
+template <class Screen>
+TradeKit_ListView TradeKit_makeListView(Screen& screen, const char* rootName, const char* tableName,
+                                        const QColor& background = QColor(248, 247, 247));
+TradeKit_ListView TradeKit_makeListView(platform::ui::TableViewDataSource* source, platform::ui::TableViewDelegate* delegate,
+                                        const char* rootName, const char* tableName, const QColor& background);
+template <class Screen>
+TradeKit_ListView TradeKit_makeListView(Screen& screen, const char* rootName, const char* tableName,
+                                        const QColor& background) {
+  return TradeKit_makeListView(&screen, &screen, rootName, tableName, background);
+}
+
 // Colour of a profit or loss by its sign.
 QColor TradeKit_signColor(double value, const QColor& below, const QColor& above, const QColor& zero);
 
@@ -104,7 +125,12 @@ platform::ui::Label* TradeKit_cellLabel(platform::ui::TableViewCell* cell, const
 void TradeKit_setCellText(platform::ui::TableViewCell* cell, const char* name, const QString& text,
                           std::optional<QColor> colour = std::nullopt);
 // The round side marker of an order or trade row: red for a buy, blue for a
-// sell (named "redcircle.png"/"bluecircle.png" in its property "imageName").
-void TradeKit_setSideMarker(platform::ui::TableViewCell* cell, bool isBuy);
+// sell (named "redcircle.png"/"bluecircle.png" in its property "imageName"),
+// holding the side's word `text` (none when empty).
+void TradeKit_setSideMarker(platform::ui::TableViewCell* cell, bool isBuy, const QString& text = {});
+// A row's outlined button (a quotation button): `title` and its border in
+// `colour`, rounded; its tag is the row, set per row; `tapped` gets the tag.
+platform::ui::Button* TradeKit_rowButton(QWidget* parent, const char* name, const QString& title, const QRect& frame,
+                                         std::function<void(int)> tapped, const QColor& colour = QColor(41, 112, 214));
 // The time of day of "yyyy-MM-dd HH:mm:ss" (the second word), or the text itself.
 QString TradeKit_timeOfDay(const std::string& text);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "QV_TradeKit/Records/TradeKit_Exchange.h"
@@ -26,8 +27,10 @@ class TradeKit_SessionLoss {
 // Shows `message` in the module's alert: titled with "promptInfo" of the
 // module's bundle, one button "confirmButtonTitile" that closes it, on the
 // key window. At once on the main thread, else posted there (the caller does
-// not wait).
-void TradeKit_presentAlert(const std::string& bundleName, const std::string& message);
+// not wait). Not while an alert with the same text shows, nor, with
+// `onlyAlone`, while any alert shows: one failure gives one alert, however
+// many screens it reaches.
+void TradeKit_presentAlert(const std::string& bundleName, const std::string& message, bool onlyAlone = false);
 
 // Where a module's screens and polls send refusals and failures. One per
 // module, made from its bundle and its session-loss codes:
@@ -63,9 +66,11 @@ class TradeKit_ErrorTool {
     return pollGoesOn(answer.outcome, answer.code, answer.message, state, pollName);
   }
 
-  // A transport failure (the channel's text for its code), or a message of a
-  // screen's own checks: the module's alert.
-  void processNSError(const std::string& message) const { showAlert(message); }
+  // A transport failure (the channel's text for its code): the module's
+  // alert, unless an alert already shows (the failure's own, or another
+  // screen's of the same failure). A message of a screen's own checks: the
+  // module's alert.
+  void processNSError(const std::string& message) const { TradeKit_presentAlert(bundleName_, message, true); }
   void processMessage(const std::string& message) const { showAlert(message); }
   void showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName_, message); }
 
@@ -78,4 +83,29 @@ class TradeKit_ErrorTool {
  private:
   std::string bundleName_;
   TradeKit_SessionLoss loss_;
+};
+
+// A module's error tool as its screens call it, by class: `Module::tool()`
+// answers the module's one TradeKit_ErrorTool.
+//
+//   class Quote_ProcessErrorTool : public TradeKit_ErrorToolOf<Quote_ProcessErrorTool> {
+//    public:
+//     static const TradeKit_ErrorTool& tool();
+//   };
+template <class Module>
+class TradeKit_ErrorToolOf {
+ public:
+  // The module's one session-loss classifier.
+  static bool endsSession(std::int64_t code) { return Module::tool().endsSession(code); }
+  static void processErrorResponse(const std::shared_ptr<TradeKit_ModuleState>& state, std::int64_t code,
+                                   const std::string& message) {
+    Module::tool().processErrorResponse(state, code, message);
+  }
+  static void processNSError(const std::string& message) { Module::tool().processNSError(message); }
+  static void processMessage(const std::string& message) { Module::tool().processMessage(message); }
+  static std::vector<std::string> sortArrayStringForNumber(std::vector<std::string> texts, std::string_view fieldType) {
+    return TradeKit_ErrorTool::sortArrayStringForNumber(std::move(texts), fieldType);
+  }
+  // Holds nothing to drop; called when the module is left, beside the other tools.
+  static void dispose() {}
 };

@@ -68,6 +68,18 @@ TradeKit_SelectItems TradeKit_OptionLists::fixedList(
   });
 }
 
+void TradeKit_OptionLists::put(const std::string& name, TradeKit_SelectItems items) {
+  std::lock_guard lock(mutex_);
+  lists_[name] = std::move(items);
+}
+
+std::optional<TradeKit_SelectItems> TradeKit_OptionLists::find(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  const auto found = lists_.find(name);
+  if (found == lists_.end()) return std::nullopt;
+  return found->second;
+}
+
 TradeKit_SelectItems TradeKit_OptionLists::getBSFlagSelectItems() {
   return fixedList("bsFlag", {{true, "buyFlag"}, {false, "sellFlag"}});
 }

@@ -58,6 +58,10 @@ class TradeKit_OptionLists {
   // A fixed list kept under `name`: each key with the bundle's text of its text key.
   TradeKit_SelectItems fixedList(const std::string& name,
                                  const std::vector<std::pair<TradeKit_SelectKey, std::string>>& keysAndTextKeys);
+  // Keeps `items` under `name`, replacing what was kept.
+  void put(const std::string& name, TradeKit_SelectItems items);
+  // The list kept under `name`; nothing when none was built since dispose().
+  std::optional<TradeKit_SelectItems> find(const std::string& name) const;
   // The sides every module filters by: true "buyFlag", false "sellFlag".
   TradeKit_SelectItems getBSFlagSelectItems();
 

@@ -21,8 +21,9 @@ bool TradeKit_isOffStep(double price, double step) {
 std::optional<std::string> TradeKit_orderFormRefusal(const TradeKit_OrderFormFields& fields,
                                                      const TradeKit_TicketCommodity* commodity, bool isSell,
                                                      const TradeKit_OrderCheckKeys& keys) {
-  if (fields.commodityID.empty() || !commodity) return keys.noCommodity;
-  if (!TradeKit_ValidatorRulesTool::isDoubleValue(std::string_view(fields.price))) return keys.priceWrong;
+  if (fields.commodityID.empty()) return keys.noCommodity;
+  // A code the module does not list has no limits: every price is outside them.
+  if (!commodity || !TradeKit_ValidatorRulesTool::isDoubleValue(std::string_view(fields.price))) return keys.priceWrong;
   const double price = platform::numtext::doubleValue(fields.price);
   if (price < commodity->lowerLimit || price > commodity->upperLimit) return keys.priceWrong;
   if (TradeKit_isOffStep(price, commodity->step)) return keys.offStep;

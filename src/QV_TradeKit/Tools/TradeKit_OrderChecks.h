@@ -42,8 +42,9 @@ struct TradeKit_OrderCheckKeys {
 // has a non-zero digit after the point. A step of 0 passes.
 bool TradeKit_isOffStep(double price, double step);
 
-// The key of the first check the form fails, in this order: no code or no
-// commodity, a price that is not a positive number, outside the limits,
+// The key of the first check the form fails, in this order: no code, a
+// price that is not a positive number or outside the limits (no commodity:
+// a code the module does not list, with no limits at all),
 // off the step, no or a zero quantity, a quantity of 10 characters or more,
 // and on a sell a quantity above the available one. Nothing when the order
 // may be sent.

@@ -26,6 +26,8 @@
 #include "support/Pump.h"
 #include "support/UiTest.h"
 #include "QV_TradeManager/TradeScreens/IssueStandInEntry.h"
+#include "QV_TradeManager/TradeScreens/TimebargainStandInEntry.h"
+#include "QV_TradeManager/TradeScreens/QuoteStandInEntry.h"
 
 namespace {
 
@@ -77,12 +79,18 @@ std::vector<ModuleEntry> moduleEntries() {
 class ModuleEntries : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The issue module's stand-in: its own entry loads a session first.
+    // The issue, time-bargain and quote modules' stand-ins: their own entries load a session first.
     IssueTrade::setEntry(std::make_shared<tmtest::IssueStandInEntry>());
+    Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
+    QuoteTrade::setEntry(std::make_shared<tmtest::QuoteStandInEntry>());
     window.setRootViewController(std::make_shared<ViewController>());
     window.makeKeyAndVisible();
   }
-  void TearDown() override { IssueTrade::setEntry(nullptr); }
+  void TearDown() override {
+    IssueTrade::setEntry(nullptr);
+    Timebargain_TradeInterface::setEntry(nullptr);
+    QuoteTrade::setEntry(nullptr);
+  }
   platform::ui::Window window;
 };
 
@@ -200,6 +208,10 @@ TEST(ModuleEntriesTabs, IssueKeysSelectTheTabOfTheirPlaceInTheirGroup) {
 }
 
 TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
+  Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
+  struct Restore {
+    ~Restore() { Timebargain_TradeInterface::setEntry(nullptr); }
+  } restore;
   const TraderVO trader = demoTrader();
   const SharedText url = "http://127.0.0.1:9/trade/M1";
   struct Case {
@@ -216,8 +228,9 @@ TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
   };
   for (const Case& c : std::vector<Case>{{"0", 0, "市价建仓"}, {"1", 1, "指价建仓"}, {"2", 2, "指定平仓"},
                                          {"3", 3, "撤单"}, {"4", 4, "查询"}, {"5", 5, "市价建仓"}}) {
-    EXPECT_EQ(tabOf(QuoteTrade::entry()->gotoMainTradeViewByTradeVO(trader, static_cast<E_QuoteFunctionKey>(c.key),
-                                                                    url, nullptr)),
+    // The quote module's own entry loads a session first; its stand-in maps keys the same way.
+    EXPECT_EQ(tabOf(tmtest::QuoteStandInEntry().gotoMainTradeViewByTradeVO(
+                  trader, static_cast<E_QuoteFunctionKey>(c.key), url, nullptr)),
               c.tab)
         << "quote " << c.what;
   }
