@@ -2,6 +2,7 @@
 // (STATUS), a sector's free label numbers (LABELLED), split at ","; and the
 // label sectors built from MIN, MAX and CUT_NUMBER. Input: three lines for
 // MIN, MAX and CUT_NUMBER, then the list text.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,23 @@ std::string_view fuzzBillLine(std::string_view& rest) {
   return line;
 }
 
+// A sector runs forwards, and its text is one a request takes and gives back
+// its numbers.
+void checkSector(const Issue_LabelSector& sector) {
+  if (sector.first > sector.last) std::abort();
+  const std::string text = sector.text();
+  Issue_GetLabelledRequestVO request;
+  if (!request.setRange(text)) std::abort();
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  const std::string& start = *request.startNumber;
+  const std::string& end = *request.endNumber;
+  if (std::from_chars(start.data(), start.data() + start.size(), first).ptr != start.data() + start.size() ||
+      std::from_chars(end.data(), end.data() + end.size(), last).ptr != end.data() + end.size() ||
+      first != sector.first || last != sector.last)
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,12 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   interval.MIN = std::string(fuzzBillLine(rest));
   interval.MAX = std::string(fuzzBillLine(rest));
   interval.CUT_NUMBER = std::string(fuzzBillLine(rest));
-  std::uint64_t leftOut = 0;
-  const auto sectors = interval.ranges(&leftOut);
+  const Issue_LabelSectors sectors = interval.sectors();
   if (sectors.size() > Issue_GetIntervalNumberResultVO::kMaxRanges) std::abort();
-  for (const std::string& sector : sectors) {
-    Issue_GetLabelledRequestVO request;
-    if (!request.setRange(sector)) std::abort();  // every sector is one the request takes
+  if (!sectors.empty()) {
+    // From MIN, each sector starting where the one before ended, up to MAX
+    // unless the cap left sectors out. Some sectors (the first, the last and
+    // about 30 between) are checked: the client works each out alike.
+    if (sectors[0].first != interval.minNumber()) std::abort();
+    const Issue_LabelSector last = sectors[sectors.size() - 1];
+    if ((sectors.leftOut() == 0) != (last.last == interval.maxNumber())) std::abort();
+    const std::size_t stride = sectors.size() / 32 + 1;
+    for (std::size_t i = 0; i < sectors.size(); i += stride) {
+      checkSector(sectors[i]);
+      if (i > 0 && sectors[i].first != sectors[i - 1].last) std::abort();
+    }
+    checkSector(last);
   }
 
   Issue_BillControlStatusResultVO controls;

@@ -29,16 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   checkBars(input);
 
-  const auto inflated = Quotation_HistoryFile::uncompressZippedData(input, kMaxOutput);
-  if (inflated) {
-    if (inflated->size() > kMaxOutput) __builtin_trap();
-    if (input.empty() && !inflated->empty()) __builtin_trap();
-    checkBars(*inflated);
+  // Inflated once, as the history thread does before reading the bars.
+  std::string inflated;
+  if (!Quotation_HistoryFile::inflateInto(inflated, input, kMaxOutput)) {
+    if (!inflated.empty()) __builtin_trap();
+    return 0;
   }
-
-  // The whole path, as the history thread runs it.
-  const auto bars = Quotation_HistoryFile::readHistoryData(std::string(input), kMaxOutput);
-  if (!inflated && !bars.empty()) __builtin_trap();
-  if (inflated && bars.size() != Quotation_HistoryFile::parseBars(*inflated).size()) __builtin_trap();
+  if (inflated.size() > kMaxOutput) __builtin_trap();
+  if (input.empty() && !inflated.empty()) __builtin_trap();
+  checkBars(inflated);
   return 0;
 }

@@ -2,19 +2,10 @@
 // read one after another until the factory reports the end or a fatal error.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_ResponseVO.h"
-#include "platform/foundation/Paths.h"
 #include "util/DataStream/DataStream.h"
-
-// Unknown types are logged; their log files go to a scratch folder.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/fuzz_quotation_factory.XXXXXX";
-  if (::mkdtemp(folder)) platform::paths::setRoot(folder);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   NSDataInputStream source(std::string(reinterpret_cast<const char*>(data), size));

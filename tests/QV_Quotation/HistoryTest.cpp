@@ -56,6 +56,30 @@ TEST(HistoryFile, DamagedFiles) {
   EXPECT_FALSE(H::uncompressZippedData(packed, 4 + 52 * 1000 - 1));
 }
 
+TEST(HistoryFile, OutputBufferSizedByTheFile) {
+  // A one-byte file reads nothing, and its output buffer stays small.
+  const std::string oneByte(1, '\x78');
+  std::string out;
+  EXPECT_FALSE(H::inflateInto(out, oneByte));
+  EXPECT_TRUE(out.empty());
+  EXPECT_LT(out.capacity(), 4096u);
+  EXPECT_FALSE(H::uncompressZippedData(oneByte));
+  EXPECT_TRUE(H::readHistoryData(oneByte).empty());
+
+  // Whole files inflate to the bytes written, in a buffer near their size.
+  for (int count : {0, 1, 5000}) {
+    const auto bars = sim::HistoryFiles::dayBars(20240101, count, 10);
+    for (Packing packing : {Packing::Zlib, Packing::Gzip}) {
+      const std::string packed = sim::HistoryFiles::pack(bars, packing);
+      const auto inflated = H::uncompressZippedData(packed);
+      ASSERT_TRUE(inflated) << count;
+      EXPECT_EQ(*inflated, H::encodeBars(bars)) << count;
+      EXPECT_LT(inflated->capacity(), std::max<std::size_t>(4096, inflated->size() * 2)) << count;
+      EXPECT_EQ(H::readHistoryData(packed), bars) << count;
+    }
+  }
+}
+
 TEST(HistoryFile, AddressesFromValidatedParts) {
   EXPECT_EQ(H::httpURLPath("", "quote.example.com", 8080), "https://quote.example.com:8080");
   EXPECT_EQ(H::httpURLPath("http", "10.0.0.1", 80), "http://10.0.0.1:80");

@@ -63,6 +63,8 @@ void writeToConsole(std::string_view line) { writeAll(STDERR_FILENO, line); }
 
 // The flags whose entries reach the console (every flag unless narrowed).
 std::atomic<int> gConsoleFlags{~0};
+// Set for fuzz runs: entries are formatted and dropped.
+std::atomic<bool> gDiscardEntries{false};
 
 // printf-style formatting in the C locale, whatever locale the process set.
 std::string formatInCLocale(const char* format, va_list args) {
@@ -407,15 +409,25 @@ void VelkLog::logv(bool asynchronous, int level, int flag, const char* file,
                    const char* function, int line, const char* format, va_list args) {
   if (!format) return;
   VelkLogMessage message(formatInCLocale(format, args), level, flag, file, function, line);
-  if (asynchronous)
+  if (gDiscardEntries.load(std::memory_order_relaxed))
+    (void)message.description();
+  else if (asynchronous)
     logQueue().enqueue(std::move(message));
   else
     logQueue().write(message);
 }
 
-void VelkLog::queueLogMessage(const VelkLogMessage& message) { logQueue().enqueue(message); }
+void VelkLog::queueLogMessage(const VelkLogMessage& message) {
+  if (gDiscardEntries.load(std::memory_order_relaxed)) return;
+  logQueue().enqueue(message);
+}
 
-void VelkLog::flush() { logQueue().flush(); }
+void VelkLog::flush() {
+  if (gDiscardEntries.load(std::memory_order_relaxed)) return;
+  logQueue().flush();
+}
+
+void VelkLog::discardEntries() { gDiscardEntries.store(true, std::memory_order_relaxed); }
 
 VelkFileLogger& VelkLog::fileLogger() { return logQueue().logger(); }
 

@@ -114,6 +114,10 @@ class VelkLog {
   static void flush();
   // The process's file logger, made (with the log queue) at first use.
   static VelkFileLogger& fileLogger();
+  // For fuzz runs: from now on every entry is formatted on the caller's
+  // thread and dropped. Nothing reaches the console or a file, and no log
+  // queue, thread or folder is made for it. Cannot be undone.
+  static void discardEntries();
 };
 
 #define VELK_LOG(flag, ...) \

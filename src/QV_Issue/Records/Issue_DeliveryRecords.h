@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +66,61 @@ ISSUE_BILL_REQUEST(Issue_DeliveryOnlineDetailRequestVO, "delivery_online_detail"
 
 // ---- "get_interval_number" ---------------------------------------------------
 
+// One range of label numbers offered on a bill.
+struct Issue_LabelSector {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  // "first--last", as the range is shown and asked for.
+  std::string text() const {
+    char buffer[48];  // two 64-bit numbers of at most 20 characters, and "--"
+    char* end = std::to_chars(buffer, buffer + 20, first).ptr;
+    *end++ = '-';
+    *end++ = '-';
+    end = std::to_chars(end, end + 20, last).ptr;
+    return std::string(buffer, end);
+  }
+  bool operator==(const Issue_LabelSector&) const = default;
+};
+
+// The ranges from `low` in steps of `step`, each ending `step` after its
+// start but not beyond `high`; none without a positive step or with `high`
+// below `low`. At most `most` of them; leftOut() tells how many more there
+// were. A range is worked out when asked for, without overflow.
+class Issue_LabelSectors {
+ public:
+  Issue_LabelSectors() = default;
+  Issue_LabelSectors(std::int64_t low, std::int64_t high, std::int64_t step, std::size_t most) {
+    if (step <= 0 || high < low) return;
+    low_ = low;
+    high_ = high;
+    span_ = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+    stride_ = static_cast<std::uint64_t>(step);
+    // One range per stride started below `high`, or the single low--high.
+    const std::uint64_t total = span_ == 0 ? 1 : (span_ - 1) / stride_ + 1;
+    count_ = total < most ? static_cast<std::size_t>(total) : most;
+    leftOut_ = total - count_;
+  }
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::uint64_t leftOut() const { return leftOut_; }
+  // The range at `index`, below size().
+  Issue_LabelSector operator[](std::size_t index) const {
+    const std::uint64_t offset = index * stride_;  // below span: no overflow
+    const std::uint64_t first = static_cast<std::uint64_t>(low_) + offset;
+    const std::uint64_t last = span_ - offset > stride_ ? first + stride_ : static_cast<std::uint64_t>(high_);
+    return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)};
+  }
+
+ private:
+  std::int64_t low_ = 0;
+  std::int64_t high_ = 0;
+  std::uint64_t span_ = 0;
+  std::uint64_t stride_ = 0;
+  std::size_t count_ = 0;
+  std::uint64_t leftOut_ = 0;
+};
+
 class Issue_GetIntervalNumberResultVO : public velk::VelkRecord {
  public:
   VELK_RESULT_RECORD(Issue_GetIntervalNumberResultVO, (MIN), (MAX), (CUT_NUMBER))
@@ -73,31 +129,17 @@ class Issue_GetIntervalNumberResultVO : public velk::VelkRecord {
   std::int64_t cutNumber() const { return TradeKit_int64Of(CUT_NUMBER); }
   // At most this many ranges are made, whatever the server's figures.
   static constexpr std::size_t kMaxRanges = 10000;
-  // The ranges offered, "first--last": from MIN in steps of CUT_NUMBER, each
-  // ending CUT_NUMBER after its start but not beyond MAX. None without a
-  // positive step or with MAX below MIN. At most kMaxRanges; `leftOut`
-  // receives how many more there were. Computed without overflow.
+  // The ranges offered: from MIN in steps of CUT_NUMBER up to MAX, at most
+  // kMaxRanges of them.
+  Issue_LabelSectors sectors() const { return {minNumber(), maxNumber(), cutNumber(), kMaxRanges}; }
+  // The same ranges as texts "first--last"; `leftOut` receives how many more
+  // there were.
   std::vector<std::string> ranges(std::uint64_t* leftOut = nullptr) const {
+    const Issue_LabelSectors made = sectors();
+    if (leftOut) *leftOut = made.leftOut();
     std::vector<std::string> out;
-    if (leftOut) *leftOut = 0;
-    const std::int64_t low = minNumber();
-    const std::int64_t high = maxNumber();
-    const std::int64_t step = cutNumber();
-    if (step <= 0 || high < low) return out;
-    const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
-    const std::uint64_t stride = static_cast<std::uint64_t>(step);
-    // Ranges: one per stride started below MAX, or the single MIN--MAX.
-    const std::uint64_t total = span == 0 ? 1 : (span - 1) / stride + 1;
-    const std::uint64_t made = total < kMaxRanges ? total : kMaxRanges;
-    if (leftOut) *leftOut = total - made;
-    out.reserve(static_cast<std::size_t>(made));
-    for (std::uint64_t i = 0; i < made; ++i) {
-      const std::uint64_t offset = i * stride;  // below span: no overflow
-      const std::int64_t start = static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + offset);
-      const std::int64_t end =
-          span - offset > stride ? static_cast<std::int64_t>(static_cast<std::uint64_t>(start) + stride) : high;
-      out.push_back(TradeKit_decimal(start) + "--" + TradeKit_decimal(end));
-    }
+    out.reserve(made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) out.push_back(made[i].text());
     return out;
   }
 };

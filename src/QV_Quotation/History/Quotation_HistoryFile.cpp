@@ -39,12 +39,25 @@ bool isIPv6(std::string_view host) {
   });
 }
 
+// Deflate never makes more than 1032 bytes of one input byte (a 258-byte copy
+// in two bits): no honest stream holds more.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+// Room for the next inflate call once `out` is full: the whole file when its
+// count is known (no more than the input could hold), else twice the room.
+std::size_t grownRoom(const std::string& out, std::size_t inputSize, std::size_t maxOutput) {
+  std::uint64_t wanted = std::max<std::uint64_t>(out.size() * 2u, 4u + kBarBytes);
+  if (out.size() >= 4) {
+    const auto count = readBE<std::int32_t>(reinterpret_cast<const unsigned char*>(out.data()));
+    const std::uint64_t whole = 4u + static_cast<std::uint64_t>(count > 0 ? count : 0) * kBarBytes;
+    const std::uint64_t hinted = std::min(whole, static_cast<std::uint64_t>(inputSize) * kMaxInflateRatio);
+    if (hinted > out.size()) wanted = hinted;
+  }
+  return static_cast<std::size_t>(std::min<std::uint64_t>(wanted, maxOutput));
+}
+
 }  // namespace
 
-namespace {
-
-// Inflates `data` into `out` (its earlier contents dropped, its capacity
-// reused); false unless the stream ends cleanly within `maxOutput` bytes.
 bool inflateInto(std::string& out, std::string_view data, std::size_t maxOutput) {
   out.clear();
   if (data.empty()) return true;
@@ -54,6 +67,12 @@ bool inflateInto(std::string& out, std::string_view data, std::size_t maxOutput)
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
 
+  // First the room `out` already has (no more than the input could fill), at
+  // least the count and one bar; then the size the count gives (few stops
+  // for room: zlib slows down when it has to stop often).
+  const std::uint64_t possible = static_cast<std::uint64_t>(data.size()) * kMaxInflateRatio;
+  const std::uint64_t first = std::max<std::uint64_t>(std::min<std::uint64_t>(out.capacity(), possible), 4 + kBarBytes);
+  out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(first, maxOutput)));
   std::size_t produced = 0;
   int status = Z_OK;
   while (status == Z_OK) {
@@ -67,11 +86,7 @@ bool inflateInto(std::string& out, std::string_view data, std::size_t maxOutput)
         if (stream.avail_out == 0) status = Z_BUF_ERROR;  // more output than allowed
         break;
       }
-      // Four times the input (at least 256 kB) first, then doubling: zlib
-      // slows down many times over when it has to stop often for room.
-      const std::size_t grown = std::min(
-          maxOutput, std::max({out.size() * 2, data.size() * 4, std::size_t{256 * 1024}, out.capacity()}));
-      out.resize(grown);
+      out.resize(grownRoom(out, data.size(), maxOutput));
     }
     const std::size_t room = std::min<std::size_t>(out.size() - produced, std::numeric_limits<uInt>::max());
     stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
@@ -80,12 +95,13 @@ bool inflateInto(std::string& out, std::string_view data, std::size_t maxOutput)
     produced += room - stream.avail_out;
   }
   const bool ended = status == Z_STREAM_END;
-  if (inflateEnd(&stream) != Z_OK || !ended) return false;
+  if (inflateEnd(&stream) != Z_OK || !ended) {
+    out.clear();
+    return false;
+  }
   out.resize(produced);
   return true;
 }
-
-}  // namespace
 
 std::optional<std::string> uncompressZippedData(std::string_view data, std::size_t maxOutput) {
   std::string out;

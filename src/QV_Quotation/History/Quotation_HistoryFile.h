@@ -24,9 +24,13 @@ inline constexpr std::size_t kBarBytes = 52;
 inline constexpr std::size_t kDefaultMaxInflatedBytes = 16u * 1024u * 1024u;
 
 // The inflated bytes; nothing unless the stream ends cleanly within
-// `maxOutput` bytes. Empty input is returned as it is.
+// `maxOutput` bytes. Empty input is returned as it is. The output buffer
+// grows with what the stream gives (a small file costs a small buffer).
 std::optional<std::string> uncompressZippedData(std::string_view data,
                                                 std::size_t maxOutput = kDefaultMaxInflatedBytes);
+// The same into `out` (its contents replaced, its capacity reused); false
+// when uncompressZippedData gives nothing, `out` then left empty.
+bool inflateInto(std::string& out, std::string_view data, std::size_t maxOutput = kDefaultMaxInflatedBytes);
 
 // Bars of inflated data: none for a count of 0 or less; a file cut short
 // gives the whole bars before the cut. Never allocates by the count.
