@@ -7,6 +7,7 @@
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/Record/ResponseVO.h"
 #include "platform/foundation/MainThreadWait.h"
+#include "platform/foundation/RequestCount.h"
 #include "util/Exception/VelkExceptions.h"
 
 namespace dispatch = platform::dispatch;
@@ -90,6 +91,7 @@ template <class Path>
 void sendAsynchronous(dispatch::Queue& queue, std::shared_ptr<HTTPCommunicate> transport,
                       std::shared_ptr<const typename Path::Request> request,
                       typename Path::Receiver* receiver) {
+  platform::noteRequestSent();
   queue.async([transport = std::move(transport), request = std::move(request), target = Target<Path>(receiver)] {
     deliver<Path>(target, Path::exchange(*transport, request.get()));
   });
@@ -99,6 +101,7 @@ template <class Path>
 void sendSynchronous(dispatch::Queue& queue, std::shared_ptr<HTTPCommunicate> transport,
                      std::shared_ptr<const typename Path::Request> request,
                      typename Path::Receiver* receiver) {
+  platform::noteRequestSent();
   const Target<Path> target(receiver);
   if (!dispatch::isMainThread()) {
     queue.sync([&] { deliver<Path>(target, Path::exchange(*transport, request.get())); });
@@ -115,6 +118,7 @@ template <class Path>
 std::shared_ptr<typename Path::Reply> sendSynchronousForReply(
     dispatch::Queue& queue, std::shared_ptr<HTTPCommunicate> transport,
     std::shared_ptr<const typename Path::Request> request) {
+  platform::noteRequestSent();
   auto outcome = std::make_shared<Outcome<typename Path::Reply>>();
   if (dispatch::isMainThread())
     waitOn(queue, [transport, request, outcome] { *outcome = Path::exchange(*transport, request.get()); });

@@ -94,6 +94,7 @@ class CollectionView : public ScrollView {
   void setMinimumLineSpacing(double s) { lineSpacing_ = s; }
   void setSectionInset(const EdgeInsets& i) { sectionInset_ = i; }
   void setAllowsSelection(bool on) { allowsSelection_ = on; }
+  bool allowsSelection() const { return allowsSelection_; }
 
   void registerCell(const QString& identifier, CellFactory factory);
   CollectionViewCell* dequeueReusableCell(const QString& identifier);
