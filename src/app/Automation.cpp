@@ -484,17 +484,24 @@ class Runner : public QObject {
         const std::string name = step.at("waitForText").get<std::string>();
         const QRegularExpression pattern(QString::fromStdString(step.at("pattern").get<std::string>()));
         if (!pattern.isValid()) return fail("bad pattern " + step.at("pattern").get<std::string>());
+        const bool absent = step.value("absent", false);
         std::optional<QString> last;
+        bool seen = false;
         QWidget* root = window_.widget();
         for (QWidget* widget : root ? root->findChildren<QWidget*>(QString::fromStdString(name)) : QList<QWidget*>()) {
           if (!widget->isVisible()) continue;
-          last = shownText(*widget);
-          if (last && pattern.match(*last).hasMatch()) {
-            // Shown texts are the application's own (figures, names), never typed secrets.
-            return done("text " + name + " " + last->toStdString());
+          const auto text = shownText(*widget);
+          if (text && pattern.match(*text).hasMatch()) {
+            last = text;
+            seen = true;
+            break;
           }
+          if (text) last = text;
         }
-        retry(step, name + " matching " + pattern.pattern().toStdString() +
+        // Shown texts are the application's own (figures, names), never typed secrets.
+        if (seen != absent) return done("text " + name + (absent ? " without " + pattern.pattern().toStdString()
+                                                                 : " " + last->toStdString()));
+        retry(step, name + (absent ? " not matching " : " matching ") + pattern.pattern().toStdString() +
                         (last ? " (shows \"" + last->toStdString() + "\")" : ""));
       } else if (step.contains("waitForTextChange")) {
         const std::string name = step.at("waitForTextChange").get<std::string>();

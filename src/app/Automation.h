@@ -65,9 +65,10 @@
 // control of that object name. "waitForText" waits until a visible
 // widget of that object name (label, field that is no password, button)
 // shows a text matching the regular expression "pattern"; the text is
-// written to the report. "waitForTextChange" notes the texts the visible
-// widgets of that object name show when the step begins and waits until one
-// of them shows another; both texts are written to the report.
+// written to the report ("absent": until no visible one does).
+// "waitForTextChange" notes the texts the visible widgets of that object
+// name show when the step begins and waits until one of them shows another;
+// both texts are written to the report.
 // "waitForVisible" waits until a widget of that object name is visible
 // ("absent": until none is).
 // written to the report. "layoutTour" visits every screen the storyboards

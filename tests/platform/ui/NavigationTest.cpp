@@ -115,6 +115,44 @@ TEST(NavigationStack, PushedScreenHidesTheTabBarUntilPoppedBelowIt) {
   EXPECT_FALSE(tab->isTabBarHidden());
 }
 
+// A root that asks for a choice on its first load pushes the chooser from
+// its viewDidLoad: the chooser alone fills the area, and the root comes back
+// whole when it is popped.
+class PushingRoot : public ViewController {
+ public:
+  std::shared_ptr<ViewController> chooser = titled("chooser");
+
+ protected:
+  void viewDidLoad() override {
+    chooser->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(chooser, true);
+  }
+};
+
+TEST(NavigationStack, AScreenPushedWhileTheRootFirstLoadsIsTheOnlyOneShown) {
+  Window window;
+  auto root = std::make_shared<PushingRoot>();
+  auto nav = std::make_shared<NavigationController>(root);
+  auto tab = std::make_shared<TabBarController>();
+  tab->setViewControllers({titled("first"), nav});
+  window.setRootViewController(tab);
+  window.makeKeyAndVisible();
+  tab->tapTab(1);
+  ui::settle();
+  ASSERT_EQ(nav->topViewController(), root->chooser.get());
+  EXPECT_TRUE(tab->isTabBarHidden());
+  QWidget* chooser = root->chooser->view();
+  EXPECT_TRUE(chooser->isVisible());
+  EXPECT_EQ(chooser->height(), 667 - 64) << "the whole area under the bar";
+  EXPECT_FALSE(root->viewIfLoaded() && root->viewIfLoaded()->isVisible());
+
+  nav->popViewController(false);
+  ui::settle();
+  EXPECT_FALSE(tab->isTabBarHidden());
+  EXPECT_TRUE(root->view()->isVisible());
+  EXPECT_EQ(root->view()->height(), 667 - 64 - 49);
+}
+
 TEST(NavigationStack, PopsAndEditsReturnWhatLeft) {
   auto a = titled("a"), b = titled("b"), c = titled("c"), d = titled("d");
   auto navPtr = std::make_shared<NavigationController>(a);
