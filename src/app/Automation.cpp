@@ -299,17 +299,27 @@ class Runner : public QObject {
   // each phone size: one picture each under `folder`, one line per finding
   // of the layout check; `only`, when valid, limits the tour to that size.
   // The welcome screen comes last: its appearance starts the launch flow again.
-  void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only) {
+  void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only, bool interact,
+                  const QString& stopsFrom) {
     std::vector<platform::ui::tour::Stop> stops = platform::ui::tour::storyboardStops();
+    markPresentedStops(stops);
     for (auto& stop : moduleEntryStops()) stops.push_back(std::move(stop));
     std::stable_partition(stops.begin(), stops.end(),
                           [](const auto& stop) { return !stop.name.endsWith(QLatin1String("/Framework_WelcomeVC")); });
+    if (!stopsFrom.isEmpty())
+      stops.erase(std::remove_if(stops.begin(), stops.end(),
+                                 [&stopsFrom](const auto& stop) { return !stop.name.startsWith(stopsFrom); }),
+                  stops.end());
     std::size_t visits = 0;
     std::size_t findings = 0;
+    std::size_t interactions = 0;
+    platform::ui::interaction::Counts counts;
+    const TourState state;
     for (const auto& stop : stops) {
+      state.restore();
       for (const QSize size : platform::ui::tour::phoneSizes()) {
         if (only.isValid() && size != only) continue;
-        for (const auto& visit : platform::ui::tour::visit(stop, size, settle)) {
+        for (const auto& visit : platform::ui::tour::visit(stop, size, settle, interact)) {
           ++visits;
           const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " +
                                     visit.name.toStdString();
@@ -326,10 +336,20 @@ class Runner : public QObject {
             write("layout " + where + " " + visit.screen.toStdString() + ": " + finding.toString().toStdString());
             ++findings;
           }
+          for (const auto& finding : visit.interactions) {
+            write("interaction " + where + " " + visit.screen.toStdString() + ": " +
+                  finding.toString().toStdString());
+            ++interactions;
+          }
+          counts += visit.counts;
         }
       }
     }
-    done("layoutTour " + std::to_string(visits) + " visits " + std::to_string(findings) + " findings");
+    if (interact)
+      write("interaction counts: " + std::to_string(counts.clicked) + " clicked, " + std::to_string(counts.scrolled) +
+            " scrolls, " + std::to_string(counts.turned) + " turns, " + std::to_string(interactions) + " findings");
+    done("layoutTour " + std::to_string(visits) + " visits " + std::to_string(findings) + " findings" +
+         (interact ? ", " + std::to_string(interactions) + " interaction findings" : std::string()));
   }
 
   void runStep() {
@@ -569,7 +589,8 @@ class Runner : public QObject {
             return fail("layoutTour: no phone size " + step.at("size").get<std::string>());
         }
         layoutTour(QString::fromStdString(step.at("layoutTour").get<std::string>()),
-                   std::chrono::milliseconds(step.value("settleMs", 300)), only);
+                   std::chrono::milliseconds(step.value("settleMs", 300)), only, step.value("interaction", false),
+                   QString::fromStdString(step.value("stops", std::string())));
       } else if (step.contains("reportScreen")) {
         write("screen " + screenLine());
         write("storyboard " + storyboardLine());

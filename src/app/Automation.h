@@ -30,7 +30,8 @@
 //       {"screenshot": "/path/tabs.png"},
 //       {"waitForFile": "/path/go", "timeoutMs": 60000},
 //       {"reportScreen": true},
-//       {"layoutTour": "/path/folder", "settleMs": 300, "size": "375x667"},
+//       {"layoutTour": "/path/folder", "settleMs": 300, "size": "375x667", "interaction": true,
+//        "stops": "Framework_MainTab"},
 //       {"report": "a line"},
 //       {"quit": 0}
 //     ]
@@ -76,7 +77,11 @@
 // "size" names), with the layout
 // check (platform/ui/ScreenTour.h): a picture per visit under the folder
 // ("<w>x<h>/<name>.png"), a line "tour <size> <name> <screen> <count>" per
-// visit and "layout <size> <name> <screen>: <finding>" per finding.
+// visit and "layout <size> <name> <screen>: <finding>" per finding. With
+// "interaction", each screen is also used (platform/ui/InteractionCheck.h):
+// "interaction <size> <name> <screen>: <finding>" per finding and at the end
+// "interaction counts: N clicked, N scrolls, N turns, N findings"; "stops"
+// limits the tour to the stops whose name begins with it.
 // Steps run only while the main thread is at its own event loop, not inside
 // the nested loop of a synchronous request. Every step writes "ok N ..." to
 // the report; a failing step writes

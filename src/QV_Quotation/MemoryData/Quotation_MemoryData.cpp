@@ -219,8 +219,9 @@ bool Quotation_MemoryData::askForHistoryData(std::shared_ptr<const Quotation_Htt
 
 bool Quotation_MemoryData::askForData(std::shared_ptr<const Quotation_RequestVO> request) {
   const auto f = feed();
+  const std::string kind = request ? "feed " + std::to_string(request->getProtocolType()) : std::string();
   if (!f || !f->askForData(std::move(request))) return false;
-  platform::noteRequestSent();
+  platform::noteRequestSent(kind);
   return true;
 }
 

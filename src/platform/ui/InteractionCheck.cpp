@@ -12,10 +12,15 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <typeinfo>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -47,15 +52,42 @@ namespace interactioncheck_detail {
 // ---- the table of quiet controls ------------------------------------------------------
 //
 // Controls that rightly show nothing when clicked as the tour shows them, by
-// object name, with the reason.
+// object name (of the control, of the tap recogniser a view acts through, or
+// of the list a row or item is in), with the reason.
 struct QuietControl {
   const char* objectName;
   const char* reason;
+  const char* screen = nullptr;  // the screen's class when only it is meant
 };
 
 constexpr QuietControl kQuietControls[] = {
     {"quietControlFixture", "the check's own fixture of a listed control"},
+    // Forms the tour opens without the record they act on.
+    {"resetButton", "empties the form, and the form is empty as the tour shows it",
+     "Issue_SetBillPasswordViewController"},
+    {"submitButton", "sets the password of the bill the screen was opened for; the tour opens it for none",
+     "Issue_SetBillPasswordViewController"},
+    {"bt_reset", "empties the form, and the form is empty as the tour shows it", "Issue_ChangBillOwnerViewController"},
+    // By the tap recogniser's name: a tap on a form's background ends the
+    // editing of its fields; the tour clicks it with no field being edited.
+    {"endsEditingOnTap", "ends editing, and nothing is being edited"},
+    {"closesOnBackgroundTap", "closes on a tap beside its panel, and the panel lies at its centre"},
+    {"hidesLoadingOnTap", "takes a blocking loading sign away and passes the touch on; no sign shows"},
+    // By the list's name: its rows.
+    {"bindingListTable", "selecting a row only deselects it; the row's bind button binds"},
 };
+
+// Controls that rightly change when the screen turns, by object name, with
+// the reason.
+constexpr QuietControl kTurnChanges[] = {
+    {"guidePageView", "the one-time guide moves on to its next step when the screen turns", nullptr},
+};
+
+bool changesOnTurn(const QString& objectName) {
+  for (const QuietControl& change : kTurnChanges)
+    if (objectName == QLatin1String(change.objectName)) return true;
+  return false;
+}
 
 constexpr int kReactionMs = 1000;
 constexpr int kNoiseMs = 1000;
@@ -135,7 +167,7 @@ struct Look {
   QString screens;
   const QWidget* focus = nullptr;
   bool dock = false;
-  std::uint64_t requests = 0;
+  std::map<std::string, std::uint64_t> requests;  // by kind
   std::uint64_t notifications = 0;
   std::uint64_t opened = 0;
   QImage picture;
@@ -153,10 +185,12 @@ Look look(const Window& window) {
   return l;
 }
 
-// What changes on screen by itself: the parts of the picture (blocks) and
-// the signs that moved while nothing was clicked.
+// What changes on screen by itself: the parts of the picture (blocks), the
+// kinds of request sent (the screen's polls) and the signs that moved while
+// nothing was clicked.
 struct Noise {
-  bool screens = false, focus = false, dock = false, requests = false, notifications = false, opened = false;
+  bool screens = false, focus = false, dock = false, notifications = false, opened = false;
+  std::set<std::string> requests;
   bool wholePicture = false;
   int columns = 0, rows = 0;
   std::vector<bool> blocks;  // noisy blocks, grown by one block each way
@@ -221,7 +255,8 @@ Noise observeNoise(const Window& window) {
     noise.screens = noise.screens || now.screens != last.screens;
     noise.focus = noise.focus || now.focus != last.focus;
     noise.dock = noise.dock || now.dock != last.dock;
-    noise.requests = noise.requests || now.requests != last.requests;
+    for (const auto& [kind, count] : now.requests)
+      if (auto it = last.requests.find(kind); it == last.requests.end() || it->second != count) noise.requests.insert(kind);
     noise.notifications = noise.notifications || now.notifications != last.notifications;
     noise.opened = noise.opened || now.opened != last.opened;
     markPicture(last.picture, now.picture, noise);
@@ -240,7 +275,11 @@ QString reactionBetween(const Look& before, const Look& after, const Noise* nois
   if (before.opened != after.opened && counts(noise && noise->opened)) return QStringLiteral("address opened");
   if (before.notifications != after.notifications && counts(noise && noise->notifications))
     return QStringLiteral("notification");
-  if (before.requests != after.requests && counts(noise && noise->requests)) return QStringLiteral("request");
+  for (const auto& [kind, count] : after.requests) {
+    const auto it = before.requests.find(kind);
+    if ((it == before.requests.end() || it->second != count) && !(noise && noise->requests.count(kind)))
+      return QStringLiteral("request ") + QString::fromStdString(kind);
+  }
   if (picturesDiffer(before.picture, after.picture, noise)) return QStringLiteral("picture");
   return {};
 }
@@ -330,6 +369,12 @@ struct Target {
   QPointF point;  // where it is clicked, in the widget
   QString name;
   QPointer<TableViewCell> row;  // a table row: its own selection is no reaction
+  // A row or item is found again by its place before it is clicked: a reload
+  // after an earlier click may show another one in the same cell.
+  QPointer<ScrollView> list;
+  std::optional<IndexPath> path;
+  int segment = -1;
+  QString key;
 };
 
 bool isTextInput(const QWidget* w) {
@@ -361,17 +406,20 @@ bool itemIsTappable(CollectionViewCell* cell) {
 
 class TargetCollector {
  public:
-  explicit TargetCollector(QWidget* window) : window_(window) {}
+  TargetCollector(QWidget* window, QString screen) : window_(window), screen_(std::move(screen)) {}
 
   void collect(QWidget* w) {
     if (w != window_ && (!w->isVisibleTo(window_) || !w->isEnabled())) return;
+    // A view the mouse passes through (a mark drawn over a row) is no control.
+    if (w->testAttribute(Qt::WA_TransparentForMouseEvents)) return;
     if (qobject_cast<WebView*>(w)) return;  // the page's own links are the page's
     bool descend = true;
     if (auto* segments = qobject_cast<SegmentedControl*>(w)) {
       for (int i = 0; i < segments->numberOfSegments(); ++i)
-        if (i != segments->selectedSegmentIndex() && segments->isEnabledForSegment(i))
-          add(w, segments->segmentRect(i).center(),
-              layout::describe(w) + QStringLiteral(" segment \"%1\"").arg(segments->titleForSegment(i)));
+        if (i != segments->selectedSegmentIndex() && segments->isEnabledForSegment(i) &&
+            add(w, segments->segmentRect(i).center(),
+                layout::describe(w) + QStringLiteral(" segment \"%1\"").arg(segments->titleForSegment(i))))
+          targets_.back().segment = i;
       descend = false;
     } else if (auto* dots = qobject_cast<PageControl*>(w)) {
       if (dots->numberOfPages() > 1) {
@@ -392,12 +440,20 @@ class TargetCollector {
       if (!rich->isReadOnly()) add(w, QRectF(w->rect()).center(), layout::describe(w));
       descend = false;
     } else if (auto* cell = qobject_cast<TableViewCell*>(w)) {
-      if (rowIsTappable(cell) && ++rowsOfKind_[{cell->tableView(), cell->reuseIdentifier()}] <= kRowsPerKind) {
-        add(w, QRectF(w->rect()).center(), QStringLiteral("row ") + rowText(cell));
+      // The chosen row of a chooser may rightly do nothing when chosen again.
+      if (rowIsTappable(cell) && !cell->isSelected() &&
+          ++rowsOfKind_[{cell->tableView(), cell->reuseIdentifier()}] <= kRowsPerKind &&
+          add(w, QRectF(w->rect()).center(), QStringLiteral("row ") + rowText(cell))) {
         targets_.back().row = cell;
+        targets_.back().list = cell->tableView();
+        targets_.back().path = cell->tableView()->indexPathForCell(cell);
       }
     } else if (auto* item = qobject_cast<CollectionViewCell*>(w)) {
-      if (itemIsTappable(item)) add(w, QRectF(w->rect()).center(), QStringLiteral("item ") + rowText(item));
+      if (itemIsTappable(item) && !item->isSelected() &&
+          add(w, QRectF(w->rect()).center(), QStringLiteral("item ") + rowText(item))) {
+        targets_.back().list = item->collectionView();
+        targets_.back().path = item->collectionView()->indexPathForCell(item);
+      }
     } else if (hasTapRecognizer(w)) {
       add(w, QRectF(w->rect()).center(), layout::describe(w));
     }
@@ -406,7 +462,20 @@ class TargetCollector {
       if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow()) collect(child);
   }
 
-  std::vector<Target> take() { return std::move(targets_); }
+  // Each target keyed by its class, object name and place among the
+  // targets of that class and name (and its segment): the key finds the same
+  // control on a screen made anew.
+  std::vector<Target> take() {
+    std::map<QString, int> seen;
+    for (Target& t : targets_) {
+      QString kind = QString::fromLatin1(t.widget->metaObject()->className()) + QLatin1Char('#') +
+                     t.widget->objectName();
+      if (t.path) kind += QStringLiteral("@%1.%2").arg(t.path->section).arg(t.path->row);
+      if (t.segment >= 0) kind += QStringLiteral(":%1").arg(t.segment);
+      t.key = kind + QStringLiteral("/%1").arg(seen[kind]++);
+    }
+    return std::move(targets_);
+  }
 
  private:
   static QString rowText(const QWidget* cell) {
@@ -418,17 +487,39 @@ class TargetCollector {
     return QStringLiteral("\"%1\"").arg(text);
   }
 
-  void add(QWidget* w, QPointF point, QString name) {
+  bool add(QWidget* w, QPointF point, QString name) {
     const QPoint at = w->mapTo(window_, point.toPoint());
-    if (!shownRect(w, window_).contains(at)) return;  // out of sight: scrolled away or cut
-    if (!quietReason(w).isEmpty()) return;
-    targets_.push_back({w, point, std::move(name), nullptr});
+    if (!shownRect(w, window_).contains(at)) return false;  // out of sight: scrolled away or cut
+    if (!quietReason(w, screen_).isEmpty()) return false;
+    targets_.push_back({w, point, std::move(name), nullptr, nullptr, std::nullopt, -1, {}});
+    return true;
   }
 
   QWidget* window_;
+  QString screen_;  // the class of the screen on show, for the table of quiet controls
   std::vector<Target> targets_;
   std::map<std::pair<const TableView*, QString>, int> rowsOfKind_;
 };
+
+// Whether the view paints its whole rectangle with a colour of its own.
+bool paintsOpaque(const QWidget* v) {
+  if (auto* view = qobject_cast<const View*>(v)) return view->backgroundColor().alpha() == 255;
+  if (auto* label = qobject_cast<const Label*>(v)) return label->backgroundColor().alpha() == 255;
+  return v->autoFillBackground() && v->palette().color(v->backgroundRole()).alpha() == 255;
+}
+
+// The view that hides `w` from sight: one the click at `at` lands on (or
+// one holding it) that lies over `w`, paints opaque and covers all of it.
+const QWidget* hidingView(QWidget* window, const QWidget* w, QPoint at) {
+  QWidget* hit = window->childAt(at);
+  if (!hit || hit == w || w->isAncestorOf(hit)) return nullptr;
+  const QRect shown = shownRect(w, window);
+  for (QWidget* v = hit; v && v != window; v = v->parentWidget()) {
+    if (v->isAncestorOf(w)) break;
+    if (paintsOpaque(v) && QRect(v->mapTo(window, QPoint(0, 0)), v->size()).contains(shown)) return v;
+  }
+  return nullptr;
+}
 
 int nextStamp() {
   // Far enough apart that two clicks never make a double click.
@@ -531,6 +622,15 @@ double lastBottom(ScrollView* scroll, double* rowHeight) {
 
 QString pointText(QPoint p) { return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()); }
 
+// The screen's class name without its namespace.
+QString screenClass(const ViewController& screen) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(screen).name(), nullptr, nullptr, &status),
+                                              std::free);
+  QString full = QString::fromLatin1(status == 0 && name ? name.get() : typeid(screen).name());
+  return full.mid(full.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
 ViewController* seenScreen(const Window& window) {
   ViewController* c = window.topPresentedViewController();
   while (c) {
@@ -549,20 +649,44 @@ ViewController* seenScreen(const Window& window) {
   return nullptr;
 }
 
+// What a click reaches: the top layer of the window (what is presented
+// over the screens below it, which a click cannot reach) and a docked
+// input bar.
+std::vector<QWidget*> clickableLayers(const Window& window) {
+  QWidget* top = window.widget();
+  ViewController* presented = window.topPresentedViewController();
+  if (!presented || presented == window.rootViewController().get()) return {top};
+  QWidget* layer = presented->viewIfLoaded();
+  while (layer && layer->parentWidget() && layer->parentWidget() != top) layer = layer->parentWidget();
+  if (!layer) return {top};
+  std::vector<QWidget*> layers{layer};
+  for (QObject* o : top->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && w->objectName() == QLatin1String("velkInputDock")) layers.push_back(w);
+  return layers;
+}
+
+std::vector<Target> targetsOf(const Window& window) {
+  ViewController* seen = seenScreen(window);
+  TargetCollector collector(window.widget(), seen ? screenClass(*seen) : QString());
+  for (QWidget* layer : clickableLayers(window)) collector.collect(layer);
+  return collector.take();
+}
+
+// Whether the screen is still where the window shows screens: the root, in
+// a container's list or presented (a screen pushed over it keeps it there).
+bool stillShown(const Window& window, ViewController& screen) {
+  ViewController* outer = &screen;
+  while (outer->parentViewController()) outer = outer->parentViewController();
+  return outer == window.rootViewController().get() || outer->presentingViewController() != nullptr;
+}
+
 // The controls in sight with their places, keyed by class, object name and
 // their order among controls of the same class and name.
-std::map<QString, QRect> controlPlaces(QWidget* window) {
+std::map<QString, QRect> controlPlaces(const Window& window) {
   std::map<QString, QRect> places;
-  std::map<QString, int> seen;
-  TargetCollector collector(window);
-  collector.collect(window);
-  for (const Target& t : collector.take()) {
-    if (!t.widget) continue;
-    const QString kind = QString::fromLatin1(t.widget->metaObject()->className()) + QLatin1Char('#') +
-                         t.widget->objectName();
-    const int n = seen[kind]++;
-    places[kind + QStringLiteral("/%1").arg(n)] = QRect(t.widget->mapTo(window, QPoint(0, 0)), t.widget->size());
-  }
+  for (const Target& t : targetsOf(window))
+    if (t.widget && !t.path && !changesOnTurn(t.widget->objectName()))
+      places[t.key] = QRect(t.widget->mapTo(window.widget(), QPoint(0, 0)), t.widget->size());
   return places;
 }
 
@@ -583,31 +707,59 @@ Counts& Counts::operator+=(const Counts& other) {
   return *this;
 }
 
-QString quietReason(const QWidget* control) {
+QString quietReason(const QWidget* control, const QString& screen) {
   using namespace interactioncheck_detail;
-  if (!control || control->objectName().isEmpty()) return {};
+  if (!control) return {};
+  // The control by its own name, or a view that acts only through a tap
+  // recogniser by the recogniser's name.
+  QStringList names{control->objectName()};
+  for (auto* tap : control->findChildren<TapGestureRecognizer*>(Qt::FindDirectChildrenOnly))
+    if (tap->view() == control) names << tap->objectName();
+  // A row or item by the name of its list.
+  if (auto* cell = qobject_cast<const TableViewCell*>(control); cell && cell->tableView())
+    names << cell->tableView()->objectName();
+  if (auto* item = qobject_cast<const CollectionViewCell*>(control); item && item->collectionView())
+    names << item->collectionView()->objectName();
   for (const QuietControl& quiet : kQuietControls)
-    if (control->objectName() == QLatin1String(quiet.objectName)) return QString::fromUtf8(quiet.reason);
+    if (names.contains(QLatin1String(quiet.objectName)) && (!quiet.screen || screen == QLatin1String(quiet.screen)))
+      return QString::fromUtf8(quiet.reason);
   return {};
 }
 
-std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle& settle) {
+std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle& settle, const Rebuild& rebuild) {
   using namespace interactioncheck_detail;
   std::vector<Finding> findings;
   QWidget* top = window.widget();
   if (!top || !top->windowHandle()) return findings;
   const Listener listener;
-  const Scene scene = sceneOf(window);
-  TargetCollector collector(top);
-  collector.collect(top);
-  const std::vector<Target> targets = collector.take();
+  Scene scene = sceneOf(window);
+  std::weak_ptr<ViewController> checked = seenScreen(window) ? seenScreen(window)->weak_from_this()
+                                                             : std::weak_ptr<ViewController>();
+  std::vector<Target> targets = targetsOf(window);
   if (targets.empty()) return findings;
   const Noise noise = observeNoise(window);
-  for (const Target& target : targets) {
+  std::set<QString> done;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    Target target = targets[i];
+    if (!done.insert(target.key).second) continue;
+    if (target.path) {
+      // The row or item at that place now.
+      QWidget* now = nullptr;
+      if (auto* table = qobject_cast<TableView*>(target.list.data())) {
+        TableViewCell* cell = table->cellForRowAtIndexPath(*target.path);
+        target.row = cell;
+        now = cell && !cell->isSelected() ? cell : nullptr;
+      } else if (auto* grid = qobject_cast<CollectionView*>(target.list.data())) {
+        CollectionViewCell* cell = grid->cellForItemAtIndexPath(*target.path);
+        now = cell && !cell->isSelected() ? cell : nullptr;
+      }
+      target.widget = now;
+    }
     QWidget* w = target.widget.data();
     if (!w || !w->isVisibleTo(top) || !w->isEnabled()) continue;  // gone with an earlier click
     const QPoint at = w->mapTo(top, target.point.toPoint());
     if (!shownRect(w, top).contains(at)) continue;
+    if (hidingView(top, w, at)) continue;  // out of sight under another view
     // A field already being edited is clicked as one that is not.
     if (w == QApplication::focusWidget() && isTextInput(w)) window.endEditing();
     QPointer<QWidget> receiver = top->childAt(at);
@@ -626,6 +778,19 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
       if (receiver && receiver != w && !w->isAncestorOf(receiver))
         detail += QStringLiteral("; the click landed on ") + layout::describe(receiver);
       findings.push_back({Finding::Rule::NoReaction, target.name, detail});
+    }
+    // A screen the click took away (closed, popped, dismissed) is made anew
+    // when it can be: a screen that has closed may refuse a second action.
+    const auto screen = checked.lock();
+    if (rebuild && (!screen || !stillShown(window, *screen)) && rebuild()) {
+      scene = sceneOf(window);
+      checked = seenScreen(window) ? seenScreen(window)->weak_from_this() : std::weak_ptr<ViewController>();
+      // The rest of the controls, found again by their keys.
+      std::map<QString, Target> fresh;
+      for (Target& t : targetsOf(window)) fresh.emplace(t.key, std::move(t));
+      for (std::size_t j = i + 1; j < targets.size(); ++j)
+        if (auto it = fresh.find(targets[j].key); it != fresh.end()) targets[j] = it->second;
+      continue;
     }
     restore(window, scene, settle);
   }
@@ -718,14 +883,13 @@ std::vector<Finding> turnAndBack(Window& window, Counts& counts, const Settle& s
   std::vector<Finding> findings;
   ViewController* seen = seenScreen(window);
   if (!seen || !seen->turnsToLandscape() || window.orientation() != Orientation::Portrait) return findings;
-  QWidget* top = window.widget();
-  const auto before = controlPlaces(top);
+  const auto before = controlPlaces(window);
   window.setOrientation(Orientation::Landscape);
   if (settle) settle();
   window.setOrientation(Orientation::Portrait);
   if (settle) settle();
   ++counts.turned;
-  const auto after = controlPlaces(top);
+  const auto after = controlPlaces(window);
   for (const auto& [key, place] : before) {
     const auto it = after.find(key);
     if (it == after.end())
@@ -743,10 +907,10 @@ std::vector<Finding> turnAndBack(Window& window, Counts& counts, const Settle& s
   return findings;
 }
 
-std::vector<Finding> check(Window& window, Counts& counts, const Settle& settle) {
+std::vector<Finding> check(Window& window, Counts& counts, const Settle& settle, const Rebuild& rebuild) {
   std::vector<Finding> findings = scrollViews(window, counts, settle);
   for (auto& f : turnAndBack(window, counts, settle)) findings.push_back(std::move(f));
-  for (auto& f : clickControls(window, counts, settle)) findings.push_back(std::move(f));
+  for (auto& f : clickControls(window, counts, settle, rebuild)) findings.push_back(std::move(f));
   return findings;
 }
 

@@ -20,10 +20,13 @@
 //                   something sideways;
 //   WheelStill      the same notch moves nothing down;
 //   TurnChanged     a screen that turns, turned to landscape and back, shows a
-//                   control elsewhere than before, or no more.
+//                   control elsewhere than before, or no more (unless the
+//                   table of turn changes beside the quiet controls names it).
 // A control that rightly does nothing when clicked in the state the tour shows
 // it is disabled, or named with its reason in the table of quiet controls in
-// InteractionCheck.cpp.
+// InteractionCheck.cpp (by its object name, or a view that acts through a tap
+// recogniser by the recogniser's). A row or item already chosen (selected) is
+// not clicked again, nor is a control that an opaque view lies over.
 //
 // After each click the window is put back as it was: what the click presented
 // is dismissed, navigation stacks and tab choices are restored and editing
@@ -61,9 +64,17 @@ struct Counts {
 
 // Runs events until the screen is quiet again (the tour's wait for replies).
 using Settle = std::function<void()>;
+// Shows the screen under check anew, as it was first shown (the tour makes
+// it again); false when it cannot.
+using Rebuild = std::function<bool()>;
 
-// Clicks every enabled control in sight, one after the other.
-std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle& settle);
+// Clicks every enabled control in sight, one after the other (only those of
+// what is presented on top, and of a docked input bar, while something is
+// presented). When a click takes the screen under check away and `rebuild`
+// is given, the screen is made anew for the rest of its controls; else it is
+// put back.
+std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle& settle,
+                                   const Rebuild& rebuild = {});
 // Sends a wheel notch down over each scroll view in sight and takes each to
 // its end; the scroll offsets are put back afterwards.
 std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& settle);
@@ -72,10 +83,11 @@ std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& s
 std::vector<Finding> turnAndBack(Window& window, Counts& counts, const Settle& settle);
 
 // All three, in that order: scrolls, the turn, then the clicks.
-std::vector<Finding> check(Window& window, Counts& counts, const Settle& settle);
+std::vector<Finding> check(Window& window, Counts& counts, const Settle& settle, const Rebuild& rebuild = {});
 
 // The reason a control that does nothing when clicked rightly does so, from
-// the table of quiet controls; empty when it is not listed.
-QString quietReason(const QWidget* control);
+// the table of quiet controls, on the screen of class `screen`; empty when it
+// is not listed.
+QString quietReason(const QWidget* control, const QString& screen = {});
 
 }  // namespace platform::ui::interaction
