@@ -170,6 +170,10 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
   // Whether the screen turns with the window to landscape (portrait only by default).
   virtual bool turnsToLandscape() const { return false; }
+  // Esc or Alt+Left while the screen shows: closes what the screen opened over
+  // itself (a picker, a menu) and returns true; false lets the window go back
+  // (Window::goBack).
+  virtual bool escapePressed() { return false; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
 
   // --- Containment -------------------------------------------------------------
