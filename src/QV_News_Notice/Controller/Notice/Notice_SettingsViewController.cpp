@@ -84,7 +84,8 @@ QWidget* settingsNoResultView(QWidget* parent) {
 
 Notice_ChoiceCell::Notice_ChoiceCell(const QString& identifier, bool withLogo)
     : CollectionViewCell(identifier), withLogo_(withLogo) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, not by a press: a press or a drag leaves no focus ring.
+  setFocusPolicy(Qt::TabFocus);
   setBackgroundColor(QColor(245, 245, 245));
   check_ = new platform::ui::ImageView(contentView());
   check_->setTag(1005);

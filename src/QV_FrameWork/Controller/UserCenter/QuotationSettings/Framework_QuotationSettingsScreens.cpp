@@ -177,6 +177,7 @@ platform::ui::CollectionViewCell* Framework_HQStyleSetVC::cellForItemAtIndexPath
   showNamedImage(cell->cellImage(), style.imageName);
   cell->cellLabe()->setText(usercenter::text(style.labelKey));
   showSelectionMark(cell->cellCheckMarkImage(), ip.row == currentStyle_);
+  cell->setSelected(ip.row == currentStyle_);  // the current choice
   return cell;
 }
 
@@ -241,23 +242,23 @@ void Framework_HQRefreshTimeVC::viewDidLoad() {
   title->setFixedHeight(40);
   layout->addWidget(title);
   for (const auto& entry : kRefreshEntries) {
-    auto* row = new QWidget(panel);
-    row->setFixedHeight(44);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    auto* button = new Button(usercenter::text(entry.labelKey), row, Button::Type::Custom);
+    // The whole row is the option's button, its mark included.
+    auto* button = new Button(usercenter::text(entry.labelKey), panel, Button::Type::Custom);
     button->setObjectName(QStringLiteral("refreshOption%1").arg(entry.tag));
+    button->setFixedHeight(44);
     button->setTag(entry.tag);
     button->setTitleColor(Qt::black);
     button->setContentHorizontalAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     button->addAction([this](Button& sender) { severPushBtnClickHandel(sender.tag()); });
-    auto* mark = makeSelectionMark(row);
+    auto* rowLayout = new QHBoxLayout(button);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* mark = makeSelectionMark(button);
     mark->setObjectName(QString::fromLatin1(entry.markName));
     mark->setFixedSize(22, 22);
     showSelectionMark(mark, false);
-    rowLayout->addWidget(button, 1);
+    rowLayout->addStretch(1);
     rowLayout->addWidget(mark);
-    layout->addWidget(row);
+    layout->addWidget(button);
     marks_[entry.tag] = mark;
   }
   auto* buttons = new QWidget(panel);
