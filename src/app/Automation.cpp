@@ -301,9 +301,12 @@ class Runner : public QObject {
   // The welcome screen comes last: its appearance starts the launch flow again.
   void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only, bool interact,
                   const QString& stopsFrom) {
-    std::vector<platform::ui::tour::Stop> stops = platform::ui::tour::storyboardStops();
-    markPresentedStops(stops);
-    for (auto& stop : moduleEntryStops()) stops.push_back(std::move(stop));
+    // The trading modules' entries first: the module state they set up is
+    // what the modules' other screens show.
+    std::vector<platform::ui::tour::Stop> stops = moduleEntryStops();
+    std::vector<platform::ui::tour::Stop> screens = platform::ui::tour::storyboardStops();
+    markPresentedStops(screens);
+    for (auto& stop : screens) stops.push_back(std::move(stop));
     std::stable_partition(stops.begin(), stops.end(),
                           [](const auto& stop) { return !stop.name.endsWith(QLatin1String("/Framework_WelcomeVC")); });
     if (!stopsFrom.isEmpty())

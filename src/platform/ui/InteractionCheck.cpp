@@ -68,6 +68,14 @@ constexpr QuietControl kQuietControls[] = {
     {"submitButton", "sets the password of the bill the screen was opened for; the tour opens it for none",
      "Issue_SetBillPasswordViewController"},
     {"bt_reset", "empties the form, and the form is empty as the tour shows it", "Issue_ChangBillOwnerViewController"},
+    {"allOrderButton", "copies the most the trader may subscribe, not known before an issue is chosen",
+     "Issue_IssueOrderVC"},
+    {"addbtn", "adds one to the quantity up to what may be ordered; nothing may be as the tour opens the quick order",
+     "Issue_OneOrderViewController"},
+    // Acting on what the tour's window does not show.
+    {"funcationItem_TRADE", "selects the trade tab of the client's own window, not shown in the tour's"},
+    {"noticeTypeTable", "hands the chosen type to the notice home, which the tour does not show the list over",
+     "Notice_TypeViewController"},
     // By the tap recogniser's name: a tap on a form's background ends the
     // editing of its fields; the tour clicks it with no field being edited.
     {"endsEditingOnTap", "ends editing, and nothing is being edited"},
@@ -75,6 +83,7 @@ constexpr QuietControl kQuietControls[] = {
     {"hidesLoadingOnTap", "takes a blocking loading sign away and passes the touch on; no sign shows"},
     // By the list's name: its rows.
     {"bindingListTable", "selecting a row only deselects it; the row's bind button binds"},
+    {"issueTable", "selecting a row only deselects it; the row's subscribe button subscribes"},
 };
 
 // Controls that rightly change when the screen turns, by object name, with
@@ -631,23 +640,6 @@ QString screenClass(const ViewController& screen) {
   return full.mid(full.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-ViewController* seenScreen(const Window& window) {
-  ViewController* c = window.topPresentedViewController();
-  while (c) {
-    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
-      c = nav->topViewController();
-    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
-      c = tabs->selectedViewController();
-    } else {
-      ViewController* shown = nullptr;
-      for (const auto& child : c->childViewControllers())
-        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
-      if (!shown) return c;
-      c = shown;
-    }
-  }
-  return nullptr;
-}
 
 // What a click reaches: the top layer of the window (what is presented
 // over the screens below it, which a click cannot reach) and a docked
@@ -666,7 +658,7 @@ std::vector<QWidget*> clickableLayers(const Window& window) {
 }
 
 std::vector<Target> targetsOf(const Window& window) {
-  ViewController* seen = seenScreen(window);
+  ViewController* seen = window.shownScreen();
   TargetCollector collector(window.widget(), seen ? screenClass(*seen) : QString());
   for (QWidget* layer : clickableLayers(window)) collector.collect(layer);
   return collector.take();
@@ -733,7 +725,7 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
   if (!top || !top->windowHandle()) return findings;
   const Listener listener;
   Scene scene = sceneOf(window);
-  std::weak_ptr<ViewController> checked = seenScreen(window) ? seenScreen(window)->weak_from_this()
+  std::weak_ptr<ViewController> checked = window.shownScreen() ? window.shownScreen()->weak_from_this()
                                                              : std::weak_ptr<ViewController>();
   std::vector<Target> targets = targetsOf(window);
   if (targets.empty()) return findings;
@@ -784,7 +776,7 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
     const auto screen = checked.lock();
     if (rebuild && (!screen || !stillShown(window, *screen)) && rebuild()) {
       scene = sceneOf(window);
-      checked = seenScreen(window) ? seenScreen(window)->weak_from_this() : std::weak_ptr<ViewController>();
+      checked = window.shownScreen() ? window.shownScreen()->weak_from_this() : std::weak_ptr<ViewController>();
       // The rest of the controls, found again by their keys.
       std::map<QString, Target> fresh;
       for (Target& t : targetsOf(window)) fresh.emplace(t.key, std::move(t));
@@ -881,7 +873,7 @@ std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& s
 std::vector<Finding> turnAndBack(Window& window, Counts& counts, const Settle& settle) {
   using namespace interactioncheck_detail;
   std::vector<Finding> findings;
-  ViewController* seen = seenScreen(window);
+  ViewController* seen = window.shownScreen();
   if (!seen || !seen->turnsToLandscape() || window.orientation() != Orientation::Portrait) return findings;
   const auto before = controlPlaces(window);
   window.setOrientation(Orientation::Landscape);

@@ -52,31 +52,11 @@ void settleUntilQuiet(const QWidget* root, std::chrono::milliseconds limit) {
   }
 }
 
-// The screen the user sees: the top presented controller, followed down
-// through navigation tops, selected tabs and shown children.
-ViewController* seenScreen(const Window& window) {
-  ViewController* c = window.topPresentedViewController();
-  while (c) {
-    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
-      c = nav->topViewController();
-    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
-      c = tabs->selectedViewController();
-    } else {
-      ViewController* shown = nullptr;
-      for (const auto& child : c->childViewControllers())
-        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
-      if (!shown) return c;
-      c = shown;
-    }
-  }
-  return nullptr;
-}
-
 Visit record(Window& window, const QString& name, QSize size) {
   Visit v;
   v.name = name;
   v.size = size;
-  if (ViewController* seen = seenScreen(window)) {
+  if (ViewController* seen = window.shownScreen()) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*seen).name(), nullptr, nullptr, &status),
                                                      std::free);
@@ -159,7 +139,7 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
       // As it first appears (laid out, nothing else run yet): what is checked
       // of a screen that moves on by itself, as a launch screen does.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      std::weak_ptr<ViewController> first = seenScreen(window) ? seenScreen(window)->weak_from_this()
+      std::weak_ptr<ViewController> first = window.shownScreen() ? window.shownScreen()->weak_from_this()
                                                                 : std::weak_ptr<ViewController>();
       Visit appeared = record(window, stop.name, size);
       // Replies that come over the quotation feed's own threads are not seen
@@ -195,7 +175,7 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
         }
       } else {
         const auto now = first.lock();
-        if (now && now.get() == seenScreen(window)) {
+        if (now && now.get() == window.shownScreen()) {
           visits.push_back(settledRecord(stop.name));
           use(visits.back(), -1);
         } else {

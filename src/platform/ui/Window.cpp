@@ -217,10 +217,8 @@ Orientation Window::orientation() const {
 
 void Window::endEditing() { platform::ui::endEditing(widget_); }
 
-namespace {
-// The screen shown inside `c`: the top of a navigation stack, the selected
-// tab, the last child shown.
-ViewController* shownInside(ViewController* c) {
+ViewController* Window::shownScreen() const {
+  ViewController* c = topPresentedViewController();
   while (c) {
     if (auto* nav = dynamic_cast<NavigationController*>(c)) {
       c = nav->topViewController();
@@ -236,7 +234,6 @@ ViewController* shownInside(ViewController* c) {
   }
   return nullptr;
 }
-}  // namespace
 
 bool Window::goBack() {
   ViewController* top = topPresentedViewController();
@@ -249,7 +246,7 @@ bool Window::goBack() {
       return true;
     }
   // Then what the screen itself opened (a picker, a menu).
-  ViewController* seen = shownInside(top);
+  ViewController* seen = shownScreen();
   for (ViewController* c = seen; c; c = c->parentViewController())
     if (c->escapePressed()) return true;
   // A pushed screen goes back as its back button takes it back.

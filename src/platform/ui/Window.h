@@ -40,6 +40,9 @@ class Window {
   const std::shared_ptr<ViewController>& rootViewController() const { return root_; }
   // The top of the root's presentation chain (the root when nothing is presented).
   ViewController* topPresentedViewController() const;
+  // The screen the user sees: the top presented controller, followed down
+  // through navigation tops, selected tabs and the last child shown.
+  ViewController* shownScreen() const;
 
   QWidget* widget() const { return widget_; }
 

@@ -162,6 +162,7 @@ void Framework_HQStyleSetVC::viewDidLoad() {
   layout->addWidget(styleCollectionView_);
   if (auto quotation = quotationForUser()) currentStyle_ = quotation->getCurrentStyle();
   styleCollectionView_->reloadData();
+  styleCollectionView_->selectItem({0, static_cast<int>(currentStyle_)});  // the current choice
 }
 
 int Framework_HQStyleSetVC::numberOfItemsInSection(platform::ui::CollectionView&, int) {
@@ -177,7 +178,6 @@ platform::ui::CollectionViewCell* Framework_HQStyleSetVC::cellForItemAtIndexPath
   showNamedImage(cell->cellImage(), style.imageName);
   cell->cellLabe()->setText(usercenter::text(style.labelKey));
   showSelectionMark(cell->cellCheckMarkImage(), ip.row == currentStyle_);
-  cell->setSelected(ip.row == currentStyle_);  // the current choice
   return cell;
 }
 
@@ -196,6 +196,7 @@ void Framework_HQStyleSetVC::didSelectItemAtIndexPath(platform::ui::CollectionVi
     currentStyle_ = ip.row;
   }
   view.reloadData();
+  view.selectItem({0, static_cast<int>(currentStyle_)});
 }
 
 QString Framework_HQStyleSetVC::markImageName(int row) const {
