@@ -1,6 +1,8 @@
 // Merging an order reply and a trade reply into the issue module's keyed
-// caches (half the rows replace cached ones, half are new), beside a bare
-// copy of the same reply rows in the same run. Rows per second at 1,000,
+// caches, and a condition-order reply into the order-book modules' (the
+// time-bargain state's) condition-order cache (half the rows replace cached
+// ones, half are new), beside a bare copy of the same reply rows in the same
+// run. Rows per second at 1,000,
 // 10,000 and 100,000 rows show whether the merge stays linear.
 //
 // The allocator keeps the memory it is given back (no trimming, no mmap for
@@ -17,6 +19,7 @@
 
 #include "QV_Issue/Records/Issue_OrderRecords.h"
 #include "QV_Issue/Records/Issue_TradeRecords.h"
+#include "QV_TradeKit/Records/TradeKit_OrderBookRecords.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
 
 namespace {
@@ -53,6 +56,25 @@ Issue_TradeInfo benchTrade(std::int64_t number) {
   row.O_PR = "0.00";
   row.LIQPL = "0.00";
   row.COMM = "204.03";
+  return row;
+}
+
+TradeKit_ConditionOrderQueryRepRecVO benchConditionOrder(std::int64_t number) {
+  TradeKit_ConditionOrderQueryRepRecVO row;
+  row.orderNumber = std::to_string(number);
+  row.orderTime = "2024-01-02 10:31:05";
+  row.orderStatus = "0";
+  row.bsFlag = "1";
+  row.orderType = "1";
+  row.commodityID = "0301";
+  row.price = "5801.00";
+  row.quantity = "2";
+  row.emDate = "2024-01-02 10:31:05";
+  row.expireDate = "2024-01-09";
+  row.conditionID = "0301";
+  row.conditionPrice = "5790.00";
+  row.conditionType = "1";
+  row.conditionOperator = "-2";
   return row;
 }
 
@@ -102,6 +124,10 @@ void benchCopy(benchmark::State& state, Row (*make)(std::int64_t)) {
 
 void copyOrders(benchmark::State& state) { benchCopy(state, benchOrder); }
 void mergeOrders(benchmark::State& state) { benchMerge(state, benchOrder, &Issue_OrderInfo::orderNO); }
+void copyConditionOrders(benchmark::State& state) { benchCopy(state, benchConditionOrder); }
+void mergeConditionOrders(benchmark::State& state) {
+  benchMerge(state, benchConditionOrder, &TradeKit_ConditionOrderQueryRepRecVO::orderNumber);
+}
 void copyTrades(benchmark::State& state) { benchCopy(state, benchTrade); }
 void mergeTrades(benchmark::State& state) { benchMerge(state, benchTrade, &Issue_TradeInfo::tradeNO); }
 
@@ -109,5 +135,7 @@ void mergeTrades(benchmark::State& state) { benchMerge(state, benchTrade, &Issue
 
 BENCHMARK(copyOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // The buffer-file reader of the trading modules over arbitrary bytes: the
-// issue module's order, trade and commodity lists. Whatever reads back must
+// issue module's order, trade and commodity lists, and the time-bargain
+// module's order, condition-order, declaration, trade and history lists. Whatever reads back must
 // write out and read back again to the same rows.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "QV_Issue/State/Issue_MemoryData.h"
+#include "QV_TimeBargain/State/Timebargain_MemoryData.h"
 #include "platform/foundation/KeyedArchive.h"
 
 namespace {
@@ -37,5 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkListFile(Issue_MemoryData::orderFile(), bytes);
   checkListFile(Issue_MemoryData::tradeFile(), bytes);
   checkListFile(Issue_MemoryData::commodityFile(), bytes);
+  checkListFile(Timebargain_MemoryData::orderFile(), bytes);
+  checkListFile(Timebargain_MemoryData::conditionOrderFile(), bytes);
+  checkListFile(Timebargain_MemoryData::delayOrderFile(), bytes);
+  checkListFile(Timebargain_MemoryData::tradeFile(), bytes);
+  checkListFile(Timebargain_MemoryData::historyFile(), bytes);
   return 0;
 }

@@ -14,7 +14,9 @@
 // loopback-only control for tests (POST <url>/quotation/<command>, the path
 // holding a random token): "stop" and "start" the quotation feed (on the same
 // port), "silent/on" and "silent/off", "cut" (half a frame, then the
-// connection closes) and "close" (every connection). The feed's prices move
+// connection closes) and "close" (every connection); POST
+// <url>/issue/dropOrderReply applies the next issue order or cancel and loses
+// its reply. The feed's prices move
 // every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
@@ -68,6 +70,7 @@
 #include "mall/MallServer.h"
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
+#include "trade/OrderBookTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/CommentServlet.h"
@@ -422,11 +425,13 @@ int main(int argc, char** argv) {
     // The issue servers keep each trader's funds, holdings and trades.
     const auto issue = std::make_shared<sim::IssueTradingServers>(trading);
     sim::installIssueTradingServers(web, demo, issue);
+    // The time-bargain servers keep each trader's money, holdings, orders and declarations.
+    const auto timeBargain = std::make_shared<sim::OrderBookTradingServers>(trading);
+    sim::installOrderBookTradingServers(web, demo, timeBargain);
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
         if (mode == "3") sim::installQuoteAccountDefaults(servlet);
-        else if (mode == "4") sim::installTimebargainAccountDefaults(servlet);
         else if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
         for (const auto& [name, message] : arguments.refusals)
           servlet.reply(name, sim::Envelope(name).retcode(-1).message(message).reply());
@@ -509,6 +514,11 @@ int main(int argc, char** argv) {
     command("silent/off", [&quotation] { quotation.setSilent(false); });
     command("cut", [&quotation] { quotation.cutFrame(true); });
     command("close", [&quotation] { quotation.closeConnections(); });
+    // The next issue order or cancel is applied and its reply lost.
+    control.Post("/" + token + "/issue/dropOrderReply", [issue](const httplib::Request&, httplib::Response& response) {
+      issue->dropNextOrderReply();
+      response.set_content("ok\n", "text/plain");
+    });
     const int controlPort = control.bind_to_any_port("127.0.0.1");
     if (controlPort <= 0) throw std::runtime_error("control cannot listen");
     std::thread controlThread([&control] { control.listen_after_bind(); });

@@ -29,10 +29,10 @@ News_NoticeMemoryData::List<T> newsStateList(std::vector<T> values) {
 
 [[noreturn]] void raiseNewsLoad(const std::string& reason) { throw IllegalArgumentException(reason); }
 
-// A refusal's reason: the server's message, or the channel's text for the
-// code when the server gave none.
+// A refusal's reason: the server's message as it stands, an empty one
+// included; the channel's text for the code only when the reply has none.
 [[noreturn]] void raiseNewsRefusal(const std::optional<std::string>& message, std::int64_t code) {
-  raiseNewsLoad(message && !message->empty() ? *message : HttpTrade::errorTextForCode(code));
+  raiseNewsLoad(message ? *message : HttpTrade::errorTextForCode(code));
 }
 
 // A failed exchange: the reply is missing or carries the transport error.

@@ -41,25 +41,33 @@ class TradeKit_ListResponseVO : public ResponseVO {
               (velk::Nested<List>, resultList, "RESULTLIST"))
 };
 
+// The rows of a list reply: every REC element, in order.
+template <class Row>
+class TradeKit_RowListVO : public velk::VelkRecord {
+ public:
+  VELK_RECORD(TradeKit_RowListVO, (velk::List<Row>, recs, "REC"))
+};
+
+// The result of a list reply that counts its rows.
+class TradeKit_CountResultVO : public velk::VelkRecord {
+ public:
+  VELK_RESULT_RECORD(TradeKit_CountResultVO, (totalRecord, "TTLREC"))
+};
+
+// A request naming the trader, one commodity (`C_I`; unset or empty: every
+// commodity) and the session.
+template <TradeKit_RequestName Name, class Reply>
+class TradeKit_CommodityRequestVO : public RequestVO {
+ public:
+  VELK_RECORD(TradeKit_CommodityRequestVO, (userID, "U"), (commodityID, "C_I"), (sessionID, "S_I"))
+  VELK_REQUEST(Name.value, Reply)
+};
+
 // ---- "holding_query" of the order-book servlets (time-bargain, turn-date) ----
 
-// The rows of a holdings reply.
 template <class Row>
-class TradeKit_HoldingRowsVO : public velk::VelkRecord {
- public:
-  VELK_RECORD(TradeKit_HoldingRowsVO, (velk::List<Row>, recs, "REC"))
-};
-
-// The result of a holdings reply: the number of rows.
-class TradeKit_HoldingResultVO : public velk::VelkRecord {
- public:
-  VELK_RESULT_RECORD(TradeKit_HoldingResultVO, (totalRecord, "TTLREC"))
-};
-
+using TradeKit_HoldingRowsVO = TradeKit_RowListVO<Row>;
+using TradeKit_HoldingResultVO = TradeKit_CountResultVO;
 // `C_I` empty asks for every commodity.
 template <class Reply>
-class TradeKit_HoldingQueryRequestVO : public RequestVO {
- public:
-  VELK_RECORD(TradeKit_HoldingQueryRequestVO, (userID, "U"), (commodityID, "C_I"), (sessionID, "S_I"))
-  VELK_REQUEST("holding_query", Reply)
-};
+using TradeKit_HoldingQueryRequestVO = TradeKit_CommodityRequestVO<"holding_query", Reply>;

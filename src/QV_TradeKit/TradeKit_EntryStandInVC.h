@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "HttpTrade/Shared/SharedRecords.h"
+#include "QV_TradeKit/Screens/TradeKit_MainViewController.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 
 // A screen that an entry of a trading module opened: where it comes from in
@@ -67,3 +71,44 @@ class TradeKit_ModuleStandInVC : public TradeKit_EntryStandInVC {
   explicit TradeKit_ModuleStandInVC(TradeKit_EntryScreenInfo info)
       : TradeKit_EntryStandInVC(Module::kBundleName, Module::kModuleNameKey, std::move(info)) {}
 };
+
+// A module's stand-in `StandIn` for a buy or sell screen: it takes the
+// commodity and quantity its container hands over and shows them.
+template <class StandIn>
+class TradeKit_OrderStandInVC : public StandIn, public TradeKit_OrderHandOver {
+ public:
+  TradeKit_OrderStandInVC(TradeKit_EntryScreenInfo info, Side side) : StandIn(std::move(info)), side_(side) {}
+  Side handOverSide() const override { return side_; }
+  void setCommondityID(const std::string& commodityID) override { this->setHandedCommodity(commodityID); }
+  void setSellVHolding(const std::optional<std::string>& quantity) override { this->setHandedQuantity(quantity); }
+
+ private:
+  Side side_;
+};
+
+// Registers a module's stand-in `StandIn` in `storyboard` for each of
+// `identifiers` that no screen is registered for yet; `buy` and `sell` name
+// the order screens (TradeKit_OrderStandInVC). `trader` gives the live
+// session's trader for the stand-in to show. Main thread.
+template <class StandIn>
+void TradeKit_registerStandIns(const std::string& storyboard, const std::vector<std::string>& identifiers,
+                               const std::string& buy, const std::string& sell,
+                               std::function<std::optional<std::string>()> trader) {
+  using platform::ui::Storyboard;
+  const auto registered = Storyboard::registeredScreens();
+  for (const std::string& identifier : identifiers) {
+    if (std::find(registered.begin(), registered.end(), std::pair(storyboard, identifier)) != registered.end()) continue;
+    Storyboard::registerScreen(storyboard, identifier,
+                               [=]() -> std::shared_ptr<platform::ui::ViewController> {
+                                 TradeKit_EntryScreenInfo info{storyboard, identifier, {}, 0, std::nullopt, {}, {}};
+                                 info.order.traderID = trader();
+                                 if (identifier == buy)
+                                   return std::make_shared<TradeKit_OrderStandInVC<StandIn>>(
+                                       std::move(info), TradeKit_OrderHandOver::Side::Buy);
+                                 if (identifier == sell)
+                                   return std::make_shared<TradeKit_OrderStandInVC<StandIn>>(
+                                       std::move(info), TradeKit_OrderHandOver::Side::Sell);
+                                 return std::make_shared<StandIn>(std::move(info));
+                               });
+  }
+}

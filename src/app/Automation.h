@@ -17,7 +17,7 @@
 //       {"fill": "userNameTF", "text": "demo"},
 //       {"fill": "verifyCodeTF", "textOf": "logonVerifyCode"},
 //       {"tap": "logonBtn"},
-//       {"tap": "replaceBtn", "inRow": "单号：TD0000003"},
+//       {"tap": "replaceBtn", "inRow": "单号：10000003"},
 //       {"pressReturn": "newsSearchField"},
 //       {"focus": "tx_commdityID"},
 //       {"tapTab": 3},

@@ -2,6 +2,8 @@
 // checks, the control loads, and the bill query and password screens against
 // the loopback bill server.
 #include <QImage>
+#include <fstream>
+#include <sstream>
 
 #include "IssueTestSupport.h"
 #include "QV_Issue/Controller/Issue_BillList.h"
@@ -10,6 +12,7 @@
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Controller/Issue_SetBillPasswordViewController.h"
 #include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
+#include "HttpTrade/Log/VelkLog.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "support/Artifacts.h"
@@ -63,7 +66,7 @@ TEST(IssueBillList, ControlsAndHeightOfAnUnfoldedBill) {
   }
   Issue_BillControlStatusResultVO reply;
   reply.status = "1,,2,";
-  EXPECT_EQ(reply.controlCodes(), (std::vector<std::string>{"1", "2"})) << "empty parts make no button";
+  EXPECT_EQ(reply.controlCodes(), (std::vector<std::string>{"1", "", "2", ""})) << "empty parts stay";
   EXPECT_EQ(Issue_SelectItemsUtil::getBillControlsDictionary().at("8").name, "选号信息");
 }
 
@@ -206,7 +209,7 @@ class IssueBillScreens : public IssueBillScreenFixture {
 
 TEST_F(IssueBillScreens, BillsListedLatestFirstAndUnfoldedWithTheirControls) {
   auto query = showQuery();
-  EXPECT_EQ(billIDs(query->dataArray()), (std::vector<std::string>{"TD0000002", "TD0000001"}));
+  EXPECT_EQ(billIDs(query->dataArray()), (std::vector<std::string>{"10000002", "10000001"}));
   EXPECT_EQ(query->tableView()->rectForRowAtIndexPath({0, 0}).height(), kIssue_BillShortHeight);
   // May: status "4" with label numbers; the server allows confirming and cancelling delivery.
   unfold(*query, 0, 4);
@@ -228,9 +231,9 @@ TEST_F(IssueBillScreens, AStaleControlLoadIsDropped) {
                                                             .reply()
                                                             .after(std::chrono::milliseconds(150)));
   std::vector<std::string> placed;
-  loads.load("TD0000001", "1", 0, [&](const auto&) { placed.push_back("first"); });
-  loads.load("TD0000001", "1", 0, [&](const auto&) { placed.push_back("again"); });
-  loads.load("TD0000002", "4", 1, [&](const auto& r) {
+  loads.load("10000001", "1", 0, [&](const auto&) { placed.push_back("first"); });
+  loads.load("10000001", "1", 0, [&](const auto&) { placed.push_back("again"); });
+  loads.load("10000002", "4", 1, [&](const auto& r) {
     placed.push_back("other");
     EXPECT_EQ(r.codes, (std::vector<std::string>{"9", "8", "1"}));
   });
@@ -253,7 +256,7 @@ TEST_F(IssueBillScreens, CancelSendsOnceAfterConfirmationAndReloads) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::alertMessage(window) == "提货单注销成功"; }));
   const auto sent = server.requestsNamed("bill_loading_cancel");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].element("B_ID"), "TD0000001");
+  EXPECT_EQ(sent[0].element("B_ID"), "10000001");
   EXPECT_EQ(billPosts, 1);
   EXPECT_EQ(issue->bills().bills(kMarket, kTrader)[0].status, "1");
   ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("bill_loading_query").size() == 2; }));
@@ -288,9 +291,31 @@ TEST_F(IssueBillScreens, ReappearingReloadsAfterTwentyOneSecondsOrABillNotificat
   navigation->pushViewController(other, false);
   testsupport::ui::settle();
   platform::NotificationCenter::defaultCenter().post(kIssue_BillStatusNotification);
+  VelkLog::flush();
+  std::ifstream log(VelkLog::fileLogger().filePath());
+  std::stringstream logged;
+  logged << log.rdbuf();
+  EXPECT_NE(logged.str().find("提货单通知{name = Issue_broadcast_bill_status; object = (null)}"), std::string::npos)
+      << "the log line carries the notification";
   navigation->popViewController(false);
   testsupport::ui::settle();
   EXPECT_TRUE(testsupport::pumpUntil([&] { return loads() == 3u; }));
+}
+
+TEST_F(IssueBillScreens, AnEmptyPartOfTheServersListMakesABlankButton) {
+  server.servlet(kServlet).reply("bill_control_stauts",
+                                 sim::Envelope::ok("bill_control_stauts").field("STATUS", "1,,3").reply());
+  auto query = showQuery();
+  unfold(*query, 1, 3);
+  EXPECT_EQ(controls(*query), (std::vector<QString>{"注销", "", "自提"}));
+  auto* cell = query->tableView()->cellForRowAtIndexPath({1, 0});
+  ASSERT_TRUE(cell);
+  auto* blank = cell->findChild<platform::ui::Button*>(QStringLiteral("billControl"));
+  ASSERT_TRUE(blank);
+  EXPECT_TRUE(blank->image().isNull());
+  EXPECT_EQ(blank->findChild<QLabel*>(QStringLiteral("billControlTitle"))->text(), QString());
+  testsupport::ui::tap(blank);
+  EXPECT_TRUE(testsupport::ui::alertMessage(window).isEmpty()) << "a blank control does nothing";
 }
 
 TEST_F(IssueBillScreens, PasswordSetOnceAndTheScreenReturns) {
@@ -300,7 +325,7 @@ TEST_F(IssueBillScreens, PasswordSetOnceAndTheScreenReturns) {
   testsupport::ui::settle();
   auto* screen = testsupport::ui::topScreenAs<Issue_SetBillPasswordViewController>(window);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->billID(), "TD0000001");
+  EXPECT_EQ(screen->billID(), "10000001");
   ASSERT_TRUE(testsupport::ui::fill(screen->passwordField(), "abcd1234"));
   ASSERT_TRUE(testsupport::ui::fill(screen->passwordSureField(), "abcd1235"));
   screen->subRegisterBillClick();
@@ -338,7 +363,7 @@ TEST_F(IssueBillScreens, ALostOrUncodedReplyIsNeverASuccess) {
     server.servlet(kServlet).reply("makesure_outbound", c.reply);
     auto request = std::make_shared<Issue_MakesureOutBoundRequestVO>();
     request->userID = kTrader;
-    request->billID = "TD0000001";
+    request->billID = "10000001";
     request->sessionID = std::to_string(session);
     std::optional<Issue_OrderResult> result;
     ASSERT_TRUE(exchanger.exchange<Issue_MakeSureOutBoundResponseVO>(
@@ -430,7 +455,7 @@ TEST_F(IssueBillRegister, RegisteredBillIsTheCheckedQuantityAndReachesTheBillQue
   navigation->popViewController(false);
   testsupport::ui::settle();
   ASSERT_TRUE(testsupport::pumpUntil([&] { return query->dataArray().size() == 3; }));
-  EXPECT_EQ(query->dataArray()[0].billLoadingID, "TD0000003");
+  EXPECT_EQ(query->dataArray()[0].billLoadingID, "10000003");
   unfold(*query, 0, 5);
   testsupport::writeArtifact(window.widget()->grab().toImage(), "registered-bill-unfolded");
 }

@@ -126,7 +126,7 @@ TEST_F(IssueBillExtrasScreens, CostsOfTheRangeInReplyOrderAndABadRangeSendsNothi
   costs->query();
   ASSERT_TRUE(testsupport::pumpUntil([&] { return costs->rows().size() == 2; }));
   EXPECT_EQ(sent()[1].element("S_O_D"), "2024-01-01");
-  EXPECT_EQ(costs->rows()[0].title, "TD0000001");
+  EXPECT_EQ(costs->rows()[0].title, "10000001");
   EXPECT_EQ(costs->rows()[0].value("billLoadingFee"), "100.00");
   costs->toggle(1);
   testsupport::ui::settle();
@@ -149,9 +149,9 @@ TEST_F(IssueBillExtrasScreens, TransferSendsThePasswordOfTheDetailsOnceAndWipesI
     const char* refusal;
   } checks[] = {
       {"", "", "请输入提货单号"},
-      {"TD8000001", "", "请输入提货单密码"},
-      {"TD8000001", "abc", "密码须为8到15位，且同时包含字母和数字"},
-      {"TD8000001", "12345678", "密码须为8到15位，且同时包含字母和数字"},
+      {"18000001", "", "请输入提货单密码"},
+      {"18000001", "abc", "密码须为8到15位，且同时包含字母和数字"},
+      {"18000001", "12345678", "密码须为8到15位，且同时包含字母和数字"},
   };
   for (const auto& c : checks) {
     screen->billIDField()->setText(c.billID);
@@ -183,7 +183,7 @@ TEST_F(IssueBillExtrasScreens, TransferSendsThePasswordOfTheDetailsOnceAndWipesI
   ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::alertMessage(window) == "提货单过户成功"; }));
   const auto sent = server.requestsNamed("change_bill_loading");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].element("BILL_ID"), "TD8000001");
+  EXPECT_EQ(sent[0].element("BILL_ID"), "18000001");
   EXPECT_EQ(sent[0].element("PASSWORD"), "abc12345");
   EXPECT_FALSE(screen->keepsPassword());
   EXPECT_TRUE(screen->detailPanel()->isHidden());
@@ -191,14 +191,14 @@ TEST_F(IssueBillExtrasScreens, TransferSendsThePasswordOfTheDetailsOnceAndWipesI
   EXPECT_EQ(billPosts, 1);
   const auto own = issue->bills().bills(kMarket, kTrader);
   ASSERT_EQ(own.size(), 3u);
-  EXPECT_EQ(own[2].billID, "TD8000001");
+  EXPECT_EQ(own[2].billID, "18000001");
   EXPECT_EQ(own[2].fromFirmID, "8888");
 }
 
 TEST_F(IssueBillExtrasScreens, ALostTransferSaysUnknownAndAResetWipesThePassword) {
   auto screen = show(std::make_shared<Issue_ChangBillOwnerViewController>());
   const auto details = [&] {
-    screen->billIDField()->setText("TD8000001");
+    screen->billIDField()->setText("18000001");
     screen->passwordField()->setText("abc12345");
     screen->selectBillDetailClick();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->keepsPassword(); }));
@@ -231,7 +231,7 @@ TEST_F(IssueBillExtrasScreens, SectorsOfTheServersRangeOrADisabledField) {
       {"1", "9223372036854775807", "1", Issue_GetIntervalNumberResultVO::kMaxRanges, "10000--10001"},
   };
   Issue_BillLoadingQueryInfo bill;
-  bill.billLoadingID = "TD0000001";
+  bill.billLoadingID = "10000001";
   bill.commodityID = "0101";
   bill.deliverQuantity = "2";
   for (const auto& c : cases) {
@@ -259,7 +259,7 @@ TEST_F(IssueBillExtrasScreens, SectorsOfTheServersRangeOrADisabledField) {
 
 TEST_F(IssueBillExtrasScreens, OwnChoiceSentJoinedAutomaticWithoutLDAndNoneRefused) {
   Issue_BillLoadingQueryInfo bill;
-  bill.billLoadingID = "TD0000001";
+  bill.billLoadingID = "10000001";
   bill.commodityID = "0101";
   bill.deliverQuantity = "2";
   auto screen = std::make_shared<Issue_ChooseLabelViewController>();
@@ -300,7 +300,7 @@ TEST_F(IssueBillExtrasScreens, OwnChoiceSentJoinedAutomaticWithoutLDAndNoneRefus
 
   // The automatic choice sends no numbers: the empty LD leaves them to the server.
   auto automatic = std::make_shared<Issue_ChooseLabelViewController>();
-  bill.billLoadingID = "TD0000003";
+  bill.billLoadingID = "10000003";
   automatic->setBillLoadingDetailInfo(bill);
   show(automatic);
   automatic->selectBillLabelClick();
@@ -308,7 +308,7 @@ TEST_F(IssueBillExtrasScreens, OwnChoiceSentJoinedAutomaticWithoutLDAndNoneRefus
   ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("submit_labelled").size() == 2; }));
   sent = server.requestsNamed("submit_labelled");
   EXPECT_EQ(sent[1].element("LD"), "");
-  EXPECT_EQ(sent[1].element("B_I"), "TD0000003");
+  EXPECT_EQ(sent[1].element("B_I"), "10000003");
 }
 
 }  // namespace

@@ -171,6 +171,8 @@ class IssueCommodityPicker : public IssueFixture {
     window.setRootViewController(screen);
     ui::settle();
     EXPECT_TRUE(testsupport::pumpUntil([&] { return screen->commodityInputView()->isIndexReady(); }));
+    // The holdings load under the busy indicator, which takes the touches meanwhile.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !screen->isActivityIndicatorShown(); }));
     return screen;
   }
   std::shared_ptr<Issue_MemoryData> live;

@@ -150,7 +150,7 @@ class IssueDeliveryScreens : public IssueBillScreenFixture {
  protected:
   static Issue_BillLoadingQueryInfo marchBill() {
     Issue_BillLoadingQueryInfo bill;
-    bill.billLoadingID = "TD0000001";
+    bill.billLoadingID = "10000001";
     bill.commodityID = "0101";
     bill.commodityName = "白银";
     bill.warehouseName = "上海一号库";
@@ -184,7 +184,7 @@ class IssueDeliveryScreens : public IssueBillScreenFixture {
 TEST_F(IssueDeliveryScreens, OrderedOnceAfterConfirmationWhatTheFieldsHeld) {
   auto form = open<Issue_DeliverOnlineViewController>("Issue_OnlineDeliverViewController", marchBill());
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(testsupport::ui::find(window, "label_billID")->property("text").toString(), "TD0000001");
+  EXPECT_EQ(testsupport::ui::find(window, "label_billID")->property("text").toString(), "10000001");
   EXPECT_EQ(testsupport::ui::find(window, "label_firmID")->property("text").toString(), kTrader);
   testsupport::writeArtifact(window.widget()->grab().toImage(), "delivery-form");
   Issue_DeliveryFormFields typed = deliveryGoodFields();
@@ -205,7 +205,7 @@ TEST_F(IssueDeliveryScreens, OrderedOnceAfterConfirmationWhatTheFieldsHeld) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::alertMessage(window) == "在线配送申请成功"; }));
   const auto sent = server.requestsNamed("submit_online_distribution");
   ASSERT_EQ(sent.size(), 1u) << "declining sends nothing; confirming sends once";
-  EXPECT_EQ(sent[0].element("B_I"), "TD0000001");
+  EXPECT_EQ(sent[0].element("B_I"), "10000001");
   EXPECT_EQ(sent[0].element("D_N"), "李四");
   EXPECT_EQ(sent[0].element("SEX"), "男");
   EXPECT_EQ(sent[0].element("C_E"), "") << "the receiving unit is sent as typed, also empty";
@@ -253,7 +253,7 @@ TEST_F(IssueDeliveryScreens, ARefusedLostOrUncodedOrderIsNeverASuccess) {
 
 TEST_F(IssueDeliveryScreens, DetailsOfTheDeliveryInTransitAndOfOneJustOrdered) {
   Issue_BillLoadingQueryInfo may;
-  may.billLoadingID = "TD0000002";
+  may.billLoadingID = "10000002";
   auto details = open<Issue_DeliverDetailViewController>("Issue_DeliverDetailViewController", may);
   ASSERT_NE(details, nullptr);
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !details->outletText("receiverNameLabel").isEmpty(); }));
@@ -261,7 +261,7 @@ TEST_F(IssueDeliveryScreens, DetailsOfTheDeliveryInTransitAndOfOneJustOrdered) {
   EXPECT_EQ(details->outletText("deliverFeeLabel"), "120.00");
   EXPECT_EQ(details->outletText("deliverStatusLabel"), "配送中");
   EXPECT_EQ(details->outletText("transCompany"), "广州南方物流有限公司") << "the consignee, not the carrier";
-  EXPECT_EQ(server.requestsNamed("delivery_online_detail")[0].element("BILL_ID"), "TD0000002");
+  EXPECT_EQ(server.requestsNamed("delivery_online_detail")[0].element("BILL_ID"), "10000002");
   testsupport::writeArtifact(window.widget()->grab().toImage(), "delivery-details");
 
   // A delivery just ordered has no freight yet.

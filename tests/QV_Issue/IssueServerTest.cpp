@@ -98,20 +98,20 @@ TEST_F(IssueServer, TransfersAndLabelNumbersFollowTheirRules) {
     const char* code;
   };
   const Case cases[] = {
-      {"change_bill_loading_detail", {{"BILL_ID", "TD0000001"}, {"PASSWORD", "abc12345"}}, "-55"},  // own bill
-      {"change_bill_loading_detail", {{"BILL_ID", "TD9999999"}, {"PASSWORD", "abc12345"}}, "-50"},
-      {"change_bill_loading", {{"BILL_ID", "TD8000001"}, {"PASSWORD", "abc12346"}}, "-56"},
-      {"change_bill_loading", {{"BILL_ID", "TD8000001"}, {"PASSWORD", ""}}, "-56"},
+      {"change_bill_loading_detail", {{"BILL_ID", "10000001"}, {"PASSWORD", "abc12345"}}, "-55"},  // own bill
+      {"change_bill_loading_detail", {{"BILL_ID", "19999999"}, {"PASSWORD", "abc12345"}}, "-50"},
+      {"change_bill_loading", {{"BILL_ID", "18000001"}, {"PASSWORD", "abc12346"}}, "-56"},
+      {"change_bill_loading", {{"BILL_ID", "18000001"}, {"PASSWORD", ""}}, "-56"},
       {"bill_loading_cost_query", {{"S_O_D", "2024-1-1"}, {"E_O_D", "2024-12-31"}}, "-4"},
-      {"get_interval_number", {{"C_I", "0103"}, {"B_I", "TD0000002"}}, "-51"},  // out for delivery
+      {"get_interval_number", {{"C_I", "0103"}, {"B_I", "10000002"}}, "-51"},  // out for delivery
       {"get_labelled", {{"C_I", "0101"}, {"SN", "11"}, {"EN", "1"}}, "-4"},
       {"get_labelled", {{"C_I", "0101"}, {"SN", "1"}, {"EN", ""}}, "-4"},
-      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "3"}}, "-57"},        // taken
-      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "101"}}, "-57"},      // outside the range
-      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "1,1"}}, "-57"},      // twice
-      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "1,,2"}}, "-4"},
-      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "1"}}, "0"},
-      {"submit_labelled", {{"B_I", "TD0000001"}, {"LD", "2"}}, "-51"},        // numbers chosen already
+      {"submit_labelled", {{"B_I", "10000001"}, {"LD", "3"}}, "-57"},        // taken
+      {"submit_labelled", {{"B_I", "10000001"}, {"LD", "101"}}, "-57"},      // outside the range
+      {"submit_labelled", {{"B_I", "10000001"}, {"LD", "1,1"}}, "-57"},      // twice
+      {"submit_labelled", {{"B_I", "10000001"}, {"LD", "1,,2"}}, "-4"},
+      {"submit_labelled", {{"B_I", "10000001"}, {"LD", "1"}}, "0"},
+      {"submit_labelled", {{"B_I", "10000001"}, {"LD", "2"}}, "-51"},        // numbers chosen already
   };
   for (const auto& c : cases) EXPECT_EQ(ask(c.name, c.fields).first, c.code) << c.name;
   // More numbers than the bill's quantity are refused; none leaves the choice to the server.
@@ -121,8 +121,8 @@ TEST_F(IssueServer, TransfersAndLabelNumbersFollowTheirRules) {
                                           {"D_D", "2030-01-01"}})
                 .first,
             "0");
-  EXPECT_EQ(ask("submit_labelled", {{"B_I", "TD0000003"}, {"LD", "1,2,3,4,5,6"}}).first, "-58");
-  EXPECT_EQ(ask("submit_labelled", {{"B_I", "TD0000003"}, {"LD", ""}}).first, "0") << "allotted by the server";
+  EXPECT_EQ(ask("submit_labelled", {{"B_I", "10000003"}, {"LD", "1,2,3,4,5,6"}}).first, "-58");
+  EXPECT_EQ(ask("submit_labelled", {{"B_I", "10000003"}, {"LD", ""}}).first, "0") << "allotted by the server";
   EXPECT_EQ(issue->bills().bills(kMarket, kTrader)[2].labels, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
@@ -143,24 +143,24 @@ TEST_F(IssueServer, OnlineDeliveryOrdersABillInForceWithFieldsOfTheirForm) {
     Fields fields;
     const char* code;
   } cases[] = {
-      {order("TD0000002", "张三", "13800138000", "100080"), "-51"},  // out for delivery already
-      {order("TD0000009", "张三", "13800138000", "100080"), "-50"},
-      {order("TD0000001", "一二三四五六七八", "13800138000", "100080"), "-4"},
-      {order("TD0000001", "张三", "1380013800", "100080"), "-4"},
-      {order("TD0000001", "张三", "13800138000", "010080"), "-4"},
-      {order("TD0000001", "张三", "13800138000", "100080", "1101051949123100"), "-4"},
-      {order("TD0000001", "张三", "13800138000", "100080", "", "M"), "-4"},
-      {order("TD0000001", "张三", "01012345678", "100080", "11010519491231002X", "女"), "0"},
-      {order("TD0000001", "张三", "13800138000", "100080"), "-51"},  // once only
+      {order("10000002", "张三", "13800138000", "100080"), "-51"},  // out for delivery already
+      {order("10000009", "张三", "13800138000", "100080"), "-50"},
+      {order("10000001", "一二三四五六七八", "13800138000", "100080"), "-4"},
+      {order("10000001", "张三", "1380013800", "100080"), "-4"},
+      {order("10000001", "张三", "13800138000", "010080"), "-4"},
+      {order("10000001", "张三", "13800138000", "100080", "1101051949123100"), "-4"},
+      {order("10000001", "张三", "13800138000", "100080", "", "M"), "-4"},
+      {order("10000001", "张三", "01012345678", "100080", "11010519491231002X", "女"), "0"},
+      {order("10000001", "张三", "13800138000", "100080"), "-51"},  // once only
   };
   for (const auto& c : cases) EXPECT_EQ(ask("submit_online_distribution", c.fields).first, c.code) << c.fields[0].second;
   EXPECT_EQ(issue->bills().bills(kMarket, kTrader)[0].status, "4");
-  const auto made = issue->deliveries().delivery(kMarket, kTrader, "TD0000001");
+  const auto made = issue->deliveries().delivery(kMarket, kTrader, "10000001");
   ASSERT_TRUE(made);
   EXPECT_EQ(made->status, "1");
   EXPECT_FALSE(made->freight) << "no freight before the warehouse prices it";
-  EXPECT_EQ(ask("delivery_online_detail", {{"BILL_ID", "TD0000001"}}).first, "0");
-  EXPECT_EQ(ask("delivery_online_detail", {{"BILL_ID", "TD0000009"}}).first, "-50");
+  EXPECT_EQ(ask("delivery_online_detail", {{"BILL_ID", "10000001"}}).first, "0");
+  EXPECT_EQ(ask("delivery_online_detail", {{"BILL_ID", "10000009"}}).first, "-50");
   // The market's page is named only once it is set.
   EXPECT_EQ(ask("get_delivery_type", {}).first, "0");
   issue->deliveries().setPageAddress(kMarket, "https://127.0.0.1:1/delivery");
@@ -174,11 +174,11 @@ TEST_F(IssueServer, OnlineDeliveryOrdersABillInForceWithFieldsOfTheirForm) {
 
 TEST_F(IssueServer, DeliveryPageListsTheBillsOnlyForTheTradersSession) {
   const std::string page = issue->deliveries().deliveryPage(kMarket, kTrader, std::to_string(session));
-  EXPECT_NE(page.find("TD0000001"), std::string::npos);
-  EXPECT_NE(page.find("TD0000002"), std::string::npos);
+  EXPECT_NE(page.find("10000001"), std::string::npos);
+  EXPECT_NE(page.find("10000002"), std::string::npos);
   for (const auto& [trader, sessionText] : std::vector<std::pair<std::string, std::string>>{
            {kTrader, "770999"}, {"100100003", std::to_string(session)}, {kTrader, "x"}, {"", ""}})
-    EXPECT_EQ(issue->deliveries().deliveryPage(kMarket, trader, sessionText).find("TD000000"), std::string::npos)
+    EXPECT_EQ(issue->deliveries().deliveryPage(kMarket, trader, sessionText).find("1000000"), std::string::npos)
         << trader << " " << sessionText;
 }
 

@@ -17,6 +17,7 @@
 #include "QV_Issue/Controller/Issue_BillList.h"
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
+#include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
 #include "SimServer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 #include "support/RecordingTradeManagerBridge.h"
+#include "support/TradingModuleFixture.h"
 #include "support/UiTest.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/TradingServers.h"
@@ -39,42 +41,28 @@ inline constexpr const char* kTrader = "100100001";
 inline constexpr const char* kDay = "20240102";
 inline constexpr const char* kServlet = "/trade/1001/1";
 
-class IssueFixture : public ::testing::Test {
+class IssueFixture : public testsupport::TradingModuleFixture {
  protected:
   void SetUp() override {
-    platform::Clock::setDefaultClock(clock);
-    VELKUtilLocalNotification::setDesktopServiceEnabled(false);
-    VELKUtilLocalNotification::setBannerSink([this](const VELKLocalNotification& note) {
-      std::lock_guard lock(notesMutex);
-      notes.push_back(note);
-    });
-    std::filesystem::remove_all(platform::paths::buffer());
+    TradingModuleFixture::SetUp();
     // Each test starts as a first logon: no broadcast position, no order time.
     const auto defaults = platform::UserDefaults::standard();
     for (const char* key : {Issue_MemoryData::kLastBroadcastIDKey, Issue_MemoryData::kOrderLastUpdateTimeKey})
       defaults->remove(TradeKit_BufferFiles::ownerKey(key, {"1", kMarket, kTrader}));
-    server.start();
-    HttpTradeSettings settings = HttpTradeSettings::current();
-    settings.probeURL = server.probeURL();
-    settings.probeTimeoutSeconds = 2;
-    settings.defaultTimeoutSeconds = 5;
-    HttpTradeSettings::set(settings);
+    // The first-use guides were seen: they would lie over every screen tested.
+    for (const char* key : {Issue_NSUserDefaultsTools::kGuideTradeKey, Issue_NSUserDefaultsTools::kGuideHoldingKey,
+                            Issue_NSUserDefaultsTools::kGuideCommodityInfoKey})
+      defaults->setBool(key, true);
     sim::IssueTradingDemo demo;
     demo.tradeDay = kDay;
     demo.currentDate = "2024-01-02";
     issue = std::make_shared<sim::IssueTradingServers>(trading, demo);
     issue->install(server.servlet(kServlet), kMarket);
     session = *trading->openSession(kMarket, kTrader, "1");
-    window.setRootViewController(std::make_shared<platform::ui::ViewController>());
-    window.makeKeyAndVisible();
   }
   void TearDown() override {
     endState();
-    server.stop();
-    HttpTradeSettings::reset();
-    VELKUtilLocalNotification::setBannerSink({});
-    platform::Clock::setDefaultClock(nullptr);
-    testsupport::ui::settle();
+    TradingModuleFixture::TearDown();
   }
 
   // A fresh state for the demo trader (or `traderID` with `sessionID`), not loaded.
@@ -100,37 +88,13 @@ class IssueFixture : public ::testing::Test {
     for (const auto& poll : polls)
       if (poll) poll->join();
   }
-  // One tick of the polls; waits until `sleepers` polls sleep again.
-  void tick(std::size_t sleepers = 1) {
-    clock->advance(TradeKit_TickThread::kTick);
-    ASSERT_TRUE(clock->waitForSleepers(sleepers));
-  }
-  std::vector<sim::RecordedRequest> polls(const char* name = "sys_time_query", const char* logon = "0") const {
-    std::vector<sim::RecordedRequest> out;
-    for (const auto& request : server.requestsNamed(name))
-      if (!logon || request.element("CU_LG") == logon) out.push_back(request);
-    return out;
-  }
-  std::vector<VELKLocalNotification> notifications() {
-    testsupport::ui::settle();
-    std::lock_guard lock(notesMutex);
-    return notes;
-  }
   std::filesystem::path dayFile(const char* kind, const std::string& traderID = kTrader,
                                 const std::string& day = kDay) const {
     return *Issue_MemoryData::bufferFiles().fileOf({"1", kMarket, traderID}, kind, day);
   }
 
-  std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-  sim::LoopbackServer server;
-  std::shared_ptr<sim::TradingServers> trading = std::make_shared<sim::TradingServers>();
   std::shared_ptr<sim::IssueTradingServers> issue;
   std::int64_t session = 0;
-  std::shared_ptr<testsupport::RecordingTradeManagerBridge> bridge =
-      std::make_shared<testsupport::RecordingTradeManagerBridge>();
-  platform::ui::Window window;
-  std::mutex notesMutex;
-  std::vector<VELKLocalNotification> notes;
 };
 
 // The bill and delivery screens against the loopback issue server: the

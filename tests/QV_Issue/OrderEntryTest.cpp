@@ -63,8 +63,8 @@ TEST(IssueOrderChecks, FirstFailingCheckNamesItsText) {
       EXPECT_EQ(refusal, std::nullopt) << label;
     }
   }
-  EXPECT_EQ(Issue_orderFormRefusal({"Z99", "10", "1", ""}, nullptr, false), "searchGuide")
-      << "a code the market does not list";
+  EXPECT_EQ(Issue_orderFormRefusal({"Z99", "10", "1", ""}, nullptr, false), "tfPriceIsError")
+      << "a code the market does not list has no limits";
 }
 
 class IssueOrderExchange : public IssueFixture {

@@ -1,8 +1,9 @@
 // The issue query screens against the loopback issue server: the order and
 // trade lists with their side filter, paging and unfolding rows, the query
 // menu, firm funds, holdings with their totals and hand-over to the sell
-// tab, holding details narrowed by a chosen commodity, and the commodity
-// parameters.
+// tab, holding details narrowed by a chosen commodity, the commodity
+// parameters, the first-use guides and the trade-day switch.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -436,4 +437,53 @@ TEST_F(IssueQueryScreens, CommodityParametersAndFees) {
   EXPECT_EQ(again->currentCommodityID(), "0103") << "reopens on the commodity chosen";
 }
 
+TEST_F(IssueQueryScreens, GuidesOfTheHoldingsAndCommodityQueriesGoOnceTappedAway) {
+  loaded();
+  const auto defaults = platform::UserDefaults::standard();
+  const auto guideShown = [&](const char* name) {
+    for (auto* w : window.widget()->findChildren<QWidget*>(QString::fromLatin1(name)))
+      if (w->isVisible()) return w;
+    return static_cast<QWidget*>(nullptr);
+  };
+  defaults->remove(Issue_NSUserDefaultsTools::kGuideHoldingKey);
+  auto holdings = show(std::make_shared<Issue_HoldingQueryVC>());
+  QWidget* guide = guideShown("FirstLoadView");
+  ASSERT_TRUE(guide) << "the holdings guide lies over the window";
+  testsupport::saveScreenshot(window.widget(), "holdings_guide");
+  window.setRootViewController(std::make_shared<platform::ui::ViewController>());
+  ui::settle();
+  holdings = show(std::make_shared<Issue_HoldingQueryVC>());
+  guide = guideShown("FirstLoadView");
+  ASSERT_TRUE(guide) << "each appearance until it was tapped away";
+  ASSERT_TRUE(ui::click(window, guide));
+  EXPECT_TRUE(Issue_NSUserDefaultsTools::isGuidePageTapped());
+  EXPECT_FALSE(guideShown("FirstLoadView"));
+
+  defaults->remove(Issue_NSUserDefaultsTools::kGuideCommodityInfoKey);
+  auto commodity = show(std::make_shared<Issue_QueryCommodityVC>());
+  guide = guideShown("FirstLoadCommodityView");
+  ASSERT_TRUE(guide);
+  ASSERT_TRUE(ui::click(window, guide));
+  EXPECT_TRUE(Issue_NSUserDefaultsTools::isGuidePageTappedInCommodityInfo());
+}
+
+TEST_F(IssueQueryScreens, TheTradeDaySwitchLoadsTheSessionAgainAndTellsTheModule) {
+  auto live = loaded();
+  std::atomic<int> changes{0};
+  const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      Issue_sysTimeThread::kChangeTradeDayNotification, [&](const platform::Notification&) { ++changes; });
+  auto holdings = show(std::make_shared<Issue_HoldingQueryVC>());
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return holdings->dataArray().size() == 2u; }));
+  ui::settle();
+  auto* summary = holdings->tableView()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(summary);
+  const auto loads = server.requestsNamed("query_commodity").size() + polls("sys_time_query", "1").size();
+  ASSERT_TRUE(ui::click(window, summary->findChild<QWidget*>(QStringLiteral("changeTradeDayButton"))));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return changes.load() == 1; }));
+  EXPECT_GT(server.requestsNamed("query_commodity").size() + polls("sys_time_query", "1").size(), loads)
+      << "the session loaded again";
+  EXPECT_FALSE(live->isDisposed());
+}
+
 }  // namespace
+

@@ -1,8 +1,11 @@
 // The quick order over a host screen, as the quotation detail screen shows it,
 // against the loopback issue server: what it asks at start, prices posted by
-// the quotation book, one order per confirmation, and how each outcome ends.
+// the quotation book, one order per confirmation, how each outcome ends, a
+// commodity the server does not know, and the Escape key.
 #include "IssueTestSupport.h"
+#include "QV_Issue/Controller/Issue_HoldingQueryVC.h"
 #include "QV_Issue/Controller/Issue_OneOrderViewController.h"
+#include "QV_Issue/Controller/Issue_OrderCancelVC.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
@@ -168,7 +171,7 @@ TEST_F(IssueQuickOrder, EachOutcomeEndsAsTheUserNeeds) {
   };
   // A scripted reply stays for later orders: the lost reply comes first.
   const std::vector<Case> cases = {
-      {"reply lost", std::nullopt, "结果未知", false},
+      {"reply lost", std::nullopt, "结果未知", true},
       {"session ended", sim::Envelope("order_submit").retcode(-103).message("会话已结束").reply(), "会话已结束", true},
       {"refused", sim::Envelope("order_submit").retcode(-1).message("资金不足").reply(), "资金不足", false},
       {"no RETCODE", sim::Envelope("order_submit").message("成功").reply(), "交易服务器应答异常", false},
@@ -197,7 +200,9 @@ TEST_F(IssueQuickOrder, EachOutcomeEndsAsTheUserNeeds) {
     if (!c.reply) {
       testsupport::saveScreenshot(ui::topSurface(window), "quick_order_unknown");
       EXPECT_EQ(posts.load(), 1) << "the lists query again";
-      EXPECT_FALSE(quick->statusLabel()->text().isEmpty());
+      EXPECT_TRUE(quick->priceTF()->text().isEmpty()) << "nothing is left to send the order again with";
+      EXPECT_TRUE(quick->quantityTF()->text().isEmpty());
+      EXPECT_TRUE(quick->isClosed()) << "the panel closes with the alert";
     }
     ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
     EXPECT_EQ(quick->isClosed(), c.closes) << c.name;
@@ -212,4 +217,70 @@ TEST_F(IssueQuickOrder, EachOutcomeEndsAsTheUserNeeds) {
   }
 }
 
+TEST_F(IssueQuickOrder, ACommodityTheServerDoesNotKnowSaysWhyNothingCanBeOrdered) {
+  auto quick = open("0139", false);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return quick->noticeLabel()->isVisible(); }));
+  EXPECT_EQ(quick->noticeLabel()->text(), "暂不能下单：商品0139不存在");
+  EXPECT_FALSE(quick->buttonBuy()->isEnabled());
+  testsupport::saveScreenshot(ui::topSurface(window), "quick_order_unknown_commodity");
+}
+
+TEST_F(IssueQuickOrder, WithItsKeypadUpThePanelKeepsItsOrderRowsAndEscapePutsItAwayThenCloses) {
+  auto quick = open("0101", false);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return quick->info().has_value(); }));
+  const QRect full = quick->view()->geometry();
+  ASSERT_TRUE(ui::click(window, quick->quantityTF()));
+  ui::settle();
+  ASSERT_TRUE(quick->priceNumberView()->isVisible());
+  EXPECT_TRUE(quick->isCompact());
+  EXPECT_EQ(quick->view()->geometry().top(), full.top() + Issue_OneOrderViewController::kCompactLift)
+      << "the rows above the price give their room to the chart behind";
+  EXPECT_EQ(quick->view()->geometry().bottom(), full.bottom());
+  EXPECT_FALSE(quick->commodityLabel()->isVisible());
+  EXPECT_TRUE(quick->buttonBuy()->isVisible());
+  testsupport::saveScreenshot(window.widget(), "quick_order_compact_keypad");
+  ASSERT_TRUE(ui::click(window, quick->priceTF()));
+  EXPECT_TRUE(quick->isCompact()) << "moving between the fields keeps it compact";
+  ui::pressKey(window, Qt::Key_Escape);
+  ui::settle();
+  EXPECT_FALSE(quick->priceNumberView()->isVisible()) << "the keypad goes";
+  EXPECT_FALSE(quick->isCompact());
+  EXPECT_EQ(quick->view()->geometry(), full);
+  EXPECT_TRUE(quick->commodityLabel()->isVisible());
+  EXPECT_FALSE(quick->isClosed());
+  ui::pressKey(window, Qt::Key_Escape);
+  ui::settle();
+  EXPECT_TRUE(quick->isClosed());
+}
+
+TEST_F(IssueQuickOrder, AnUnknownOutcomeGivesOneAlertThoughTheModulesListsFailToo) {
+  // The trade hub's lists live in the module too; their queries fail as the order's reply did.
+  auto live = loaded();
+  auto cancels = std::make_shared<Issue_OrderCancelVC>();
+  auto holdings = std::make_shared<Issue_HoldingQueryVC>();
+  cancels->loadViewIfNeeded();
+  holdings->loadViewIfNeeded();
+  testsupport::pumpFor(std::chrono::milliseconds(200));
+  for (const char* name : {"my_order_query", "holding_query"}) server.servlet(kServlet).reply(name, sim::Reply::dropped());
+  auto quick = open("0101", false);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return quick->info().has_value(); }));
+  issue->dropNextOrderReply();
+  quick->priceTF()->setText("5790");
+  quick->quantityTF()->setText("1");
+  quick->buttonBuyOrderClick();
+  ASSERT_TRUE(quick->confirmationCard());
+  quick->confirmationCard()->okbuttonCilck();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window).contains("结果未知"); }, std::chrono::seconds(15)));
+  // The lists' failed queries come in while the outcome is shown.
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("holding_query").size() >= 2u; }));
+  testsupport::pumpFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  testsupport::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(ui::alertMessage(window), "") << "one failure, one alert";
+}
+
 }  // namespace
+

@@ -1,5 +1,5 @@
-// The news modes the tabs show, when the news home rebuilds its tabs, the
-// choice grid's layout per phone width, and the drag's reordering.
+// The news modes the tabs show, when the news home rebuilds its tabs, and
+// the choice grid's layout per phone width.
 
 #include <gtest/gtest.h>
 
@@ -90,23 +90,4 @@ TEST(NewsModeChoice, GridLayoutPerPhoneWidth) {
   const double rest = 667 - (79 + 178.5);  // 409.5: 9 rows fit, 10 do not
   EXPECT_TRUE(News_ModeChoice::gridLayout(375, 667, 7, 9).listFits) << rest;
   EXPECT_FALSE(News_ModeChoice::gridLayout(375, 667, 7, 10).listFits) << rest;
-}
-
-TEST(NewsModeChoice, DragMovesOneEntry) {
-  using Ids = std::vector<std::string>;
-  struct Case {
-    std::size_t from, to;
-    Ids result;
-    bool moved;
-  } cases[] = {
-      {0, 3, {"B", "C", "D", "A", "E"}, true},
-      {4, 1, {"A", "E", "B", "C", "D"}, true},
-      {2, 2, {"A", "B", "C", "D", "E"}, false},  // released on the starting item
-      {1, 5, {"A", "B", "C", "D", "E"}, false},  // released between items: no target
-  };
-  for (const auto& c : cases) {
-    Ids list{"A", "B", "C", "D", "E"};
-    EXPECT_EQ(News_ModeChoice::moveEntry(list, c.from, c.to), c.moved) << c.from << "->" << c.to;
-    EXPECT_EQ(list, c.result) << c.from << "->" << c.to;
-  }
 }

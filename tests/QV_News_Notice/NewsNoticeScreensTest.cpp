@@ -1,7 +1,7 @@
 // The news and notice screens against the loopback news server: the news
 // home's tabs and list with its carousel, the notice list's type filter and
 // empty texts, the settings' commit of the push choice, the detail page's
-// messages, the mode choice and the search. Screenshots go to the artifacts
+// messages, the mode choice with its drag and the search. Screenshots go to the artifacts
 // folder.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 namespace {
 
 namespace ui = testsupport::ui;
+using namespace std::chrono_literals;
 
 std::vector<std::string> screensTestModeIDs(const std::vector<News_ModelLineInfo>& modes) {
   std::vector<std::string> ids;
@@ -401,6 +403,29 @@ TEST_F(NewsNoticeScreensTest, TheLastChosenModeStaysAndBackStoresTheOrder) {
   choose->back();
   ui::settle();
   EXPECT_EQ(News_NoticeNSUserDefaultsTool::selectNewsModelID(), (std::vector<std::string>{"4", "1"}));
+}
+
+TEST_F(NewsNoticeScreensTest, ALongPressDragsAChosenModeToAnotherPlace) {
+  state()->initData(News_NoticeMemoryData::kNewsIdentifier);
+  News_NoticeNSUserDefaultsTool::setSelectNewsModelID(std::vector<std::string>{"1", "2", "3"});
+  auto choose = std::make_shared<News_ChooseNewsModeViewController>();
+  auto navigation = show(std::make_shared<platform::ui::ViewController>());
+  navigation->pushViewController(choose, false);
+  ui::settle();
+  const auto centre = [&](int item) {
+    QWidget* cell = choose->grid()->cellForItemAtIndexPath({0, item});
+    return cell ? cell->mapTo(window->widget(), cell->rect().center()) : QPoint(-1, -1);
+  };
+  const QPoint first = centre(0), last = centre(2);
+  // Held past the long press, moved over the third mode and let go there.
+  ASSERT_TRUE(ui::dragAt(*window, first, {first + QPoint(8, 0), (first + last) / 2, last}, 700ms));
+  EXPECT_EQ(screensTestModeIDs(choose->selectedModeArray()), (std::vector<std::string>{"2", "3", "1"}));
+  // A quick drag is no long press: nothing moves.
+  ASSERT_TRUE(ui::dragAt(*window, centre(0), {centre(1)}));
+  EXPECT_EQ(screensTestModeIDs(choose->selectedModeArray()), (std::vector<std::string>{"2", "3", "1"}));
+  choose->back();
+  ui::settle();
+  EXPECT_EQ(News_NoticeNSUserDefaultsTool::selectNewsModelID(), (std::vector<std::string>{"2", "3", "1"}));
 }
 
 TEST_F(NewsNoticeScreensTest, TheSearchFindsALoadedTitleAndAnEmptyBarOpensNothing) {

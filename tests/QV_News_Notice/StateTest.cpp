@@ -132,6 +132,7 @@ TEST_F(StateTest, FailuresFollowTheTable) {
       {"modes refused", "news", "getmode", refusal("getmode", "栏目维护"), "栏目维护", {"getad", "gettop", "getmode"}},
       {"types transport", "notice", "gettype", broken, kBusyText, {"gettype"}},
       {"types refused", "notice", "gettype", refusal("gettype", "类型维护"), "类型维护", {"gettype"}},
+      {"refused without a word", "news", "gettop", refusal("gettop", ""), "", {"getad", "gettop"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,18 +33,9 @@ TEST_F(CommodityDetailTest, FromATabOneRowThroughEverySideService) {
   const std::string picked = artifact("detail-search-pick.png").string();
   const std::string notice = artifact("detail-interrupted.png").string();
   const json confirm = {{"tap", "alertAction0"}};
-  const json steps = {
-      waitFor("Framework_MainTabBarVC"),
-      {{"tapTab", 3}},
-      waitFor("TradeManager_LogonListVC"),
-      {{"tap", "addTrader"}},
-      waitFor("TradeManager_SelectMarketLogonVC"),
-      {{"fill", "selectMarketTF"}, {"text", "华东"}},
-      {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-      {{"fill", "traderIDTF"}, {"text", "100100001"}},
-      {{"fill", "traderPWTF"}, {"text", "111111"}},
-      {{"tap", "logonBtn"}},
-      waitFor("TradeManager_TradeMainPageVC"),
+  json steps = json::array({waitFor("Framework_MainTabBarVC")});
+  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  for (json step : json::array({
       {{"tapTab", 1}},
       waitFor("Quotation_MultiQuoteVC"),
       waitForText("commodityNameLabel", "^白银$"),
@@ -106,7 +97,8 @@ TEST_F(CommodityDetailTest, FromATabOneRowThroughEverySideService) {
       confirm,
       waitForText("addDeleteMyCommodityButtonLabel", "加自选"),
       {{"quit", 0}},
-  };
+  }))
+    steps.push_back(std::move(step));
   auto& client = startClient({{"steps", steps}});
   ASSERT_TRUE(restartQuotationUnder(client, "detail shown"));
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;

@@ -45,6 +45,44 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
+// From the tab root: the trade tab, trader 100100001 of market 1001 logged
+// on, until the trading home page shows the trader's capital.
+inline std::vector<nlohmann::json> logDemoTraderOn() {
+  return {{{"tapTab", 3}},
+          waitFor("TradeManager_LogonListVC"),
+          {{"tap", "addTrader"}},
+          waitFor("TradeManager_SelectMarketLogonVC"),
+          {{"fill", "selectMarketTF"}, {"text", "华东"}},
+          {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
+          {{"fill", "traderIDTF"}, {"text", "100100001"}},
+          {{"fill", "traderPWTF"}, {"text", "111111"}},
+          {{"tap", "logonBtn"}},
+          waitFor("TradeManager_TradeMainPageVC"),
+          {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
+}
+
+// Steps from the launch to the trading home page of trader 100100001.
+inline nlohmann::json toTradingHome() {
+  nlohmann::json steps = nlohmann::json::array({waitFor("Framework_MainTabBarVC")});
+  for (nlohmann::json& step : logDemoTraderOn()) steps.push_back(std::move(step));
+  return steps;
+}
+
+// To the trading home page, then a tap on a module's key whose set-up the
+// operator refuses with `message`: the set-up alert (pictured in `shot`) is
+// confirmed and the screens shown are reported.
+inline nlohmann::json refusedSetUpSteps(const std::string& key, const std::string& message, const std::string& shot) {
+  nlohmann::json steps = toTradingHome();
+  for (nlohmann::json step : nlohmann::json::array({{{"tap", key}},
+                                                    {{"waitForText", "alertMessage"}, {"pattern", message}, {"timeoutMs", 30000}},
+                                                    {{"screenshot", shot}},
+                                                    {{"tap", "alertAction1"}},
+                                                    {{"reportScreen", true}},
+                                                    {{"quit", 0}}}))
+    steps.push_back(step);
+  return steps;
+}
+
 // Past the introduction pages, optionally with a remembered logon.
 inline void seedReturningUser(platform::UserDefaults& defaults, const std::optional<std::string>& pinsCode) {
   defaults.setBool(Framework_NSUserDefaultsTools::kFirstLoadKey, false);

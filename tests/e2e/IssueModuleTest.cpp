@@ -25,25 +25,11 @@
 namespace {
 
 using e2e::waitFor;
+using e2e::waitForVisible;
 using nlohmann::json;
 
 class IssueModuleTest : public e2e::E2eFixture {
  protected:
-  // Steps from the launch to the trading home page of trader 100100001.
-  static json toTradingHome() {
-    return {waitFor("Framework_MainTabBarVC"),
-            {{"tapTab", 3}},
-            waitFor("TradeManager_LogonListVC"),
-            {{"tap", "addTrader"}},
-            waitFor("TradeManager_SelectMarketLogonVC"),
-            {{"fill", "selectMarketTF"}, {"text", "华东"}},
-            {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-            {{"fill", "traderIDTF"}, {"text", "100100001"}},
-            {{"fill", "traderPWTF"}, {"text", "111111"}},
-            {{"tap", "logonBtn"}},
-            waitFor("TradeManager_TradeMainPageVC"),
-            {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
-  }
   std::size_t issueRequests(const std::string& name) const {
     const auto log = requestLog();
     return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
@@ -62,7 +48,7 @@ TEST_F(IssueModuleTest, BuyKeyOpensTheTradeHubWhosePollEndsWithTheSession) {
   const auto polled = artifact("polled.flag");
   const auto done = artifact("done.flag");
   const std::string hubShot = artifact("trade-hub.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"tap", "issueTradeButton0"}},
                                 waitFor("Issue_TradeMainViewController"),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
@@ -102,14 +88,7 @@ TEST_F(IssueModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   startOperator({"--refuse", "sys_time_query=交易系统结算中"});
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string alertShot = artifact("refused-alert.png").string();
-  json steps = toTradingHome();
-  for (json step : json::array({{{"tap", "issueTradeButton0"}},
-                                {{"waitForText", "alertMessage"}, {"pattern", "交易系统结算中"}, {"timeoutMs", 30000}},
-                                {{"screenshot", alertShot}},
-                                {{"tap", "alertAction1"}},
-                                {{"reportScreen", true}},
-                                {{"quit", 0}}}))
-    steps.push_back(step);
+  const json steps = e2e::refusedSetUpSteps("issueTradeButton0", "交易系统结算中", alertShot);
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   const auto report = reportLines(client);
@@ -129,7 +108,7 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
   const std::string filledShot = artifact("bought-at-ask.png").string();
   const std::string holdingShot = artifact("holdings.png").string();
   const std::string fundsShot = artifact("firm-funds.png").string();
-  json steps = toTradingHome();
+  json steps = e2e::toTradingHome();
   for (json step : json::array({{{"tap", "issueTradeButton0"}},
                                 waitFor("Issue_TradeMainViewController"),
                                 {{"fill", "commodityIDTF"}, {"text", "0101"}},
@@ -179,4 +158,53 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
   for (const auto& shot : {formShot, cancelShot, filledShot, holdingShot, fundsShot}) e2e::expectPicture(shot);
 }
 
+TEST_F(IssueModuleTest, FlashBuyFromTheDetailScreenWithItsKeypadAndALostReply) {
+  startOperator();
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
+  const std::string keypad = artifact("flash-buy-keypad.png").string();
+  const std::string unknown = artifact("flash-buy-unknown.png").string();
+  json steps = e2e::toTradingHome();
+  for (const json& step : json{
+           {{"tapTab", 1}},
+           waitFor("Quotation_MultiQuoteVC"),
+           {{"tapRow", "白银"}, {"timeoutMs", 60000}},
+           waitFor("Quotation_CommodityDetailVC"),
+           {{"tap", "flashBuyButton"}},
+           waitForVisible("oneprderView"),
+           {{"waitForText", "commodityLabel"}, {"pattern", "0101"}},
+           {{"focus", "quantityTF"}},
+           waitForVisible("issueNumberKeypad"),
+           {{"screenshot", keypad}},
+           {{"tap", "issueKey202"}},
+           {{"fill", "priceTF"}, {"text", "5790"}},
+           {{"report", "order ready"}},
+           waitForSignal("reply dropped"),
+           {{"tap", "buttonBuy"}},
+           {{"tap", "orderAlertConfirm"}},
+           {{"waitForText", "alertMessage"}, {"pattern", "结果未知"}, {"timeoutMs", 30000}},
+           {{"screenshot", unknown}},
+           {{"tap", "alertAction0"}},
+           {{"report", "unknown confirmed"}},
+           waitForSignal("a while later"),
+           // One failure, one alert: none followed it.
+           {{"waitForVisible", "alertMessage"}, {"absent", true}, {"timeoutMs", 1000}},
+           waitForVisible("oneprderView", true),
+           {{"quit", 0}},
+       })
+    steps.push_back(step);
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_TRUE(waitForReport(client, "order ready", std::chrono::seconds(120))) << "see " << client.log;
+  ASSERT_TRUE(simControl("issue/dropOrderReply"));
+  signal("reply dropped");
+  ASSERT_TRUE(waitForReport(client, "unknown confirmed", std::chrono::seconds(60))) << "see " << client.log;
+  pause(std::chrono::seconds(3));
+  signal("a while later");
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  EXPECT_EQ(issueRequests("order_submit"), 1u);
+  stopOperator();
+  for (const auto& shot : {keypad, unknown}) e2e::expectPicture(shot);
+}
+
 }  // namespace
+

@@ -28,22 +28,11 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
   startOperator();
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string gallery = artifact("gallery").string();
-  auto& client = startClient({{"deadlineMs", 600000},
-                              {"steps",
-                               {waitFor("Framework_MainTabBarVC"),
-                                {{"tapTab", 3}},
-                                waitFor("TradeManager_LogonListVC"),
-                                {{"tap", "addTrader"}},
-                                waitFor("TradeManager_SelectMarketLogonVC"),
-                                {{"fill", "selectMarketTF"}, {"text", "华东"}},
-                                {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-                                {{"fill", "traderIDTF"}, {"text", "100100001"}},
-                                {{"fill", "traderPWTF"}, {"text", "111111"}},
-                                {{"tap", "logonBtn"}},
-                                waitFor("TradeManager_TradeMainPageVC"),
-                                {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}},
-                                {{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}},
-                                {{"quit", 0}}}}});
+  json steps = json::array({waitFor("Framework_MainTabBarVC")});
+  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  steps.push_back({{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}});
+  steps.push_back({{"quit", 0}});
+  auto& client = startClient({{"deadlineMs", 600000}, {"steps", steps}});
   ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
   stopOperator();
 

@@ -182,18 +182,46 @@ bool tap(QWidget* widget) {
   return true;
 }
 
-bool clickAt(const Window& window, QPoint point) {
+namespace {
+
+// The window's handle, the window made active first; null when it is not
+// shown or a point lies outside it.
+QWindow* activeHandle(const Window& window, const std::vector<QPoint>& points) {
   QWidget* top = window.widget();
-  if (!top || !top->isVisible() || !top->rect().contains(point)) return false;
+  if (!top || !top->isVisible()) return nullptr;
+  for (const QPoint& point : points)
+    if (!top->rect().contains(point)) return nullptr;
   if (QApplication::activeWindow() != top) {
     top->activateWindow();
     pumpUntil([top] { return QApplication::activeWindow() == top; }, std::chrono::milliseconds(500));
   }
-  QWindow* handle = top->windowHandle();
+  return top->windowHandle();
+}
+
+}  // namespace
+
+bool clickAt(const Window& window, QPoint point) {
+  QWindow* handle = activeHandle(window, {point});
   if (!handle) return false;
   // Through the window system, as a user's click: the widget under the point
   // gets it, and the focus follows the click.
   QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, point);
+  settle();
+  return true;
+}
+
+bool dragAt(const Window& window, QPoint from, const std::vector<QPoint>& path, std::chrono::milliseconds hold) {
+  std::vector<QPoint> points{from};
+  points.insert(points.end(), path.begin(), path.end());
+  QWindow* handle = activeHandle(window, points);
+  if (!handle) return false;
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+  if (hold.count() > 0) pumpFor(hold);
+  for (const QPoint& point : path) {
+    QTest::mouseMove(handle, point);
+    pumpFor(std::chrono::milliseconds(20));
+  }
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, path.empty() ? from : path.back());
   settle();
   return true;
 }

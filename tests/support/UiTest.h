@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
+#include <vector>
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ViewController.h"
@@ -87,6 +89,12 @@ bool tap(const Window& window, const QString& nameOrText);
 bool click(const Window& window, QWidget* widget);
 bool click(const Window& window, const QString& nameOrText);
 bool clickAt(const Window& window, QPoint point);
+// A user's press-and-drag through the window system: a press at `from`, held
+// for `hold` (a long press), moves through each point of `path`, and a release
+// at its last point (at `from` when the path is empty); then settle(). False
+// when the window is not shown or a point lies outside it.
+bool dragAt(const Window& window, QPoint from, const std::vector<QPoint>& path,
+            std::chrono::milliseconds hold = std::chrono::milliseconds(0));
 
 // A key press and release sent where the keyboard goes: the focused widget
 // of the window (the window itself when none has the focus); then settle().

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QTemporaryDir>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "MallFixture.h"
+#include "QV_FrameWork/Controller/MemberCenter/Framework_MemberDetailVC.h"
+#include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
+#include "QV_News_Notice/Controller/Detail/News_Notice_DetailViewController.h"
 #include "platform/ui/Screen.h"
 #include "support/Artifacts.h"
 #include "web_mall/Utils/WebShop_UtilToos.h"
@@ -59,7 +65,10 @@ TEST(WebShopEntry, AnEmptyAddressKeepsTheStateAndNilSchemesBecomeEmpty) {
   Framework_ModuleEntries::reset();
 }
 
-class MallShareTest : public MallFixture {};
+class MallShareTest : public MallFixture {
+ protected:
+  QTemporaryDir settingsDir;
+};
 
 TEST_F(MallShareTest, AShareLinkShowsThePanelWithTheProductAndSendsHalfASecondLater) {
   auto screen = open(startPage());
@@ -144,6 +153,40 @@ TEST_F(MallShareTest, TheUpperCaseLinkSharesAndAMissingPictureFallsBack) {
   evaluate(*screen, QStringLiteral("location.href='shopshare://s?id=9&title=T&des=D&info=I&img=/images/none.png'"));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->shareVO() && screen->shareVO()->detailURL.find("/id/9/") != std::string::npos; }, 10s));
   EXPECT_EQ(screen->shareVO()->image.width(), 8);
+}
+
+// One Weibo account and redirect address, from the settings file, for every
+// page that shares to Weibo.
+TEST_F(MallShareTest, TheSettingsFilesWeiboSectionServesTheMallTheNewsAndTheMemberPage) {
+  const std::string path = (std::filesystem::path(settingsDir.path().toStdString()) / "settings.json").string();
+  std::ofstream(path) << R"({"weibo": {"accountName": "运营微博", "redirectURI": "https://weibo.example/back"}})";
+  ASSERT_EQ(Framework_AppSettingsFile::apply(path), std::nullopt);
+
+  auto mallScreen = open(startPage());
+  ASSERT_NE(mallScreen, nullptr);
+  follow(*mallScreen, "shareUpper", How::Script);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return mallScreen->shareVO().has_value(); }, 10s));
+  mallScreen->shareButtnClickWithType(2);
+
+  auto news = std::make_shared<News_Notice_DetailViewController>();
+  News_Notice_newVO item;
+  item.newsTitle = "现货周评";
+  item.newsDetailURL = "/news/1.html";
+  news->setNews(item, QImage());
+  news->shareButtnClickWithType(2);
+
+  auto member = std::make_shared<Framework_MemberDetailVC>();
+  Framework_QureyAllMemberInfoResponseRecVO firm;
+  firm.memberID = "1001";
+  firm.name = "会员一";
+  member->setSelectedMember(firm);
+  member->shareButtnClickWithType(2);
+
+  ASSERT_EQ(shares.weibo->sent.size(), 3u);
+  for (const auto& sent : shares.weibo->sent) EXPECT_EQ(sent.authorize.redirectURI, "https://weibo.example/back");
+  EXPECT_NE(shares.weibo->sent[1].message.text.find("(来自@运营微博)"), std::string::npos)
+      << shares.weibo->sent[1].message.text;
+  platform::services::WeiboSettings::set({});
 }
 
 TEST(WebShopSharePanel, ButtonsShareTheWidthByTheSwitches) {

@@ -136,7 +136,7 @@ Reply mainPageDemoIssueRanking(const RecordedRequest& request) {
   // The sixth row names a market nobody knows: the top five never asks for
   // it and the full list drops it.
   static const IssueRankDemo demos[] = {
-      {"1001", "1250000.00", "0.0523", "123456789", "1200", "交易中", "Y", "600101"},
+      {"1001", "1250000.00", "0.0523", "123456789", "1200", "交易中", "Y", "0101"},  // 白银 of the quotation feed
       {"2001", "980000.50", "0.0311", "2105000.00", "860", "交易中", "Y", "600201"},
       {"1002", "760000.00", "0", "99000.00", "410", "节间休息", "Y", "600301"},
       {"2002", "540000.00", "0", "0.00", "0", "交易结束", "N", ""},

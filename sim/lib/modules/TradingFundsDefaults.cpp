@@ -45,12 +45,6 @@ void installOrderAccountDefaults(Servlet& servlet, const DemoFunds& funds, const
 
 }  // namespace
 
-void installTimebargainAccountDefaults(Servlet& servlet) {
-  // 100 x 2 + 50 x 1 held.
-  installOrderAccountDefaults(servlet, kDemoTimebargainFunds,
-                              Fields{{"CO_I", "T001"}, {"BU_H", "2"}, {"SE_H", "1"}, {"BU_A", "100"}, {"SE_A", "50"}});
-}
-
 void installTurnDateAccountDefaults(Servlet& servlet) {
   installOrderAccountDefaults(servlet, kDemoTurnDateFunds,
                               Fields{{"CO_I", "D001"}, {"BU_H", "10"}, {"SE_H", "0"}, {"BU_A", "10"}, {"SE_A", "0"},

@@ -14,9 +14,10 @@ void installIssueAccountDefaults(Servlet& tradingServlet);
 // Trade mode "3": "firm_info" (one row: UF, EQT, HPF) and "holding_query"
 // (two rows with O_A and QTY).
 void installQuoteAccountDefaults(Servlet& tradingServlet);
-// Trade mode "4": "firm_info" (UF, EQT, HPF) and "holding_query" (BU_A, BU_H, SE_A, SE_H).
-void installTimebargainAccountDefaults(Servlet& tradingServlet);
-// Trade mode "9": as trade mode "4".
+// Trade mode "9": "firm_info" (UF, EQT, HPF) and "holding_query" (BU_A, BU_H,
+// SE_A, SE_H, H_T). Trade mode "4" has a server of its own
+// (trade/OrderBookTradingServer.h), whose demo account gives
+// kDemoTimebargainFunds.
 void installTurnDateAccountDefaults(Servlet& tradingServlet);
 
 // The demo funds each servlet answers, as the module sums them up.
@@ -29,7 +30,8 @@ struct DemoFunds {
 };
 inline constexpr DemoFunds kDemoIssueFunds{100000.5, 150000.75, 3050, 15.5, 3065.5};
 inline constexpr DemoFunds kDemoQuoteFunds{80000, 95000, 81, 1200.5, 0};
-inline constexpr DemoFunds kDemoTimebargainFunds{50000, 60000, 250, -300, 0};
+// 2 x 5900 + 1 x 60900 held.
+inline constexpr DemoFunds kDemoTimebargainFunds{50000, 60000, 72700, -300, 0};
 inline constexpr DemoFunds kDemoTurnDateFunds{30000, 35000, 100, 150, 0};
 
 }  // namespace sim

@@ -66,7 +66,7 @@ void IssueBillServers::installExtras(Servlet& servlet, const std::string& market
     const std::string key = marketID + "/" + kIssueBillExtraHolderID;
     if (self->accounts_.count(key)) return;
     Account& holder = self->accounts_[key];
-    holder.bills.push_back(Bill{"TD8000001", "0101", "白银", "W01", "上海一号库", 40, 2, "2024-06-10", "2024-06-01",
+    holder.bills.push_back(Bill{"18000001", "0101", "白银", "W01", "上海一号库", 40, 2, "2024-06-10", "2024-06-01",
                                 "0", {}, "abc12345", "", ""});
   };
   // The bill of another firm that BILL_ID and PASSWORD name, with its

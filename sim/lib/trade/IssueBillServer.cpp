@@ -62,8 +62,8 @@ IssueBillServers::Account& IssueBillServers::accountLocked(const std::string& ma
     account.warehouses = {{"0101", "白银", 20, "W01", "上海一号库", 500, 300},
                           {"0101", "白银", 20, "W02", "天津库", 60, 100},
                           {"0103", "铝", 5, "W03", "广州库", 200, 200}};
-    Bill march{"TD0000001", "0101", "白银", "W01", "上海一号库", 40, 2, "2024-03-10", "2024-03-01", "0", {}, "", "", ""};
-    Bill may{"TD0000002", "0103", "铝", "W03", "广州库", 15, 3, "2024-05-30", "2024-05-20", "4", {"12", "13", "14"},
+    Bill march{"10000001", "0101", "白银", "W01", "上海一号库", 40, 2, "2024-03-10", "2024-03-01", "0", {}, "", "", ""};
+    Bill may{"10000002", "0103", "铝", "W03", "广州库", 15, 3, "2024-05-30", "2024-05-20", "4", {"12", "13", "14"},
              "", "", ""};
     account.bills = {march, may};
   }
@@ -193,7 +193,7 @@ void IssueBillServers::install(Servlet& servlet, const std::string& marketID) {
       held->hold -= *quantity;
       held->quantity -= *quantity;
       char id[16];
-      std::snprintf(id, sizeof id, "TD%07lld", static_cast<long long>(self->nextBill_++));
+      std::snprintf(id, sizeof id, "1%07lld", static_cast<long long>(self->nextBill_++));
       account.bills.push_back(Bill{id, held->commodityID, held->commodityName, held->warehouseID, held->warehouseName,
                                    *quantity, *records, date, issueBillSimToday(), "0", {}, "", "", ""});
       reply = Envelope::ok(name).reply();

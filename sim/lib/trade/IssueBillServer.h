@@ -8,8 +8,8 @@
 //
 // Each trader starts with warehouse stock of two commodities
 // ("0101" lot 20: W01 HOLD 500 / E_QTY 300 and W02 HOLD 60 / E_QTY 100;
-// "0103" lot 5: W03 HOLD 200 / E_QTY 200) and two bills: "TD0000001"
-// registered 2024-03-01 (status "0", in force) and "TD0000002" registered 2024-05-20,
+// "0103" lot 5: W03 HOLD 200 / E_QTY 200) and two bills: "10000001"
+// registered 2024-03-01 (status "0", in force) and "10000002" registered 2024-05-20,
 // out for delivery (status "4") with label numbers 12, 13, 14.
 //
 // Rules, checked before anything changes, refused with a code and MESSAGE:
@@ -37,7 +37,7 @@
 //   lading 2.5, insurance 0.8, custodian 1.2, storage 0.5; fee status "1"
 //   (paid) for a bill taken out, "0" otherwise; a bill taken over names the
 //   firm it came from in C_F_ID and C_F_NAME.
-// - another firm, "8888" (华东贸易), holds bill "TD8000001" (0101, 40 in W01,
+// - another firm, "8888" (华东贸易), holds bill "18000001" (0101, 40 in W01,
 //   password "abc12345") on every market.
 // - "change_bill_loading_detail" and "change_bill_loading": BILL_ID names a
 //   bill another firm of the market holds (kNoSuchBill; a bill of the

@@ -74,7 +74,7 @@ std::map<std::string, IssueDeliveries::Delivery>& IssueDeliveries::accountLocked
                                                                                 const std::string& traderID) {
   auto [found, made] = deliveries_.try_emplace(marketID + "/" + traderID);
   if (made)
-    found->second["TD0000002"] = Delivery{"李明",       "男",           "", "13800138000", "510000",
+    found->second["10000002"] = Delivery{"李明",       "男",           "", "13800138000", "510000",
                                           "广州南方物流有限公司", "广州市天河区体育西路1号", "2024-05-21",
                                           "120.00",     "3",            "南方物流"};
   return found->second;

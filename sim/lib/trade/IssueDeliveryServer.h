@@ -6,7 +6,7 @@
 // ("delivery_online_detail"), the address of the market's delivery web page
 // ("get_delivery_type" gives it when one is set) and that page itself.
 //
-// Each trader's bill "TD0000002" (out for delivery, IssueBillServer.h)
+// Each trader's bill "10000002" (out for delivery, IssueBillServer.h)
 // starts with a delivery in transit (S_STA "3", freight 120.00).
 //
 // Rules, checked before anything changes, refused with a code and MESSAGE:

@@ -10,6 +10,7 @@
 #include "central/UserMarketDefaults.h"
 #include "platform/foundation/NumberText.h"
 #include "trade/IssueSubscriptionServer.h"
+#include "trade/SysTimeReplies.h"
 #include "trade/TradingServers.h"
 
 namespace sim {
@@ -188,48 +189,15 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
   };
 
   servlet.on("sys_time_query", [self, marketID, caller](const RecordedRequest& request) {
-    constexpr const char* kName = "sys_time_query";
-    Caller who = caller(request, kName, "U");
+    Caller who = caller(request, "sys_time_query", "U");
     if (who.refusal) return *who.refusal;
-    const std::string lastID = request.element("LAST_ID").value_or("");
-    const std::string known = request.element("TD_CNT").value_or("");
-    const std::string logon = request.element("CU_LG").value_or("");
-    if (!lastID.empty() && !issueSimIsDigits(lastID))
-      return issueSimRefuse(kName, issue_codes::kBadField, "LAST_ID格式错误");
-    if (!known.empty() && !issueSimIsDigits(known)) return issueSimRefuse(kName, issue_codes::kBadField, "TD_CNT格式错误");
-    if (logon != "0" && logon != "1") return issueSimRefuse(kName, issue_codes::kBadField, "CU_LG格式错误");
-
+    if (auto refused = sysTimeRefusal(request, issue_codes::kBadField)) return *refused;
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     const Account& account = self->accountLocked(market, who.traderID);
-    const auto total = static_cast<std::int64_t>(account.trades.size());
-    const std::int64_t knownCount = platform::numtext::longLongValue(known);
-
-    Envelope reply = Envelope::ok(kName);
-    reply.field("CU_T", issueSimFormatNow("%H:%M:%S"))
-        .field("CU_D", self->demo_.currentDate.empty() ? issueSimFormatNow("%Y-%m-%d") : self->demo_.currentDate)
-        .field("TV_U", "0")
-        .field("L_ID", issueSimInteger(static_cast<std::int64_t>(market.broadcasts.size())));
-    std::vector<Node> broadcasts;
-    const std::int64_t after = platform::numtext::longLongValue(lastID);
-    for (std::size_t i = 0; i < market.broadcasts.size(); ++i)
-      if (static_cast<std::int64_t>(i) + 1 > after)
-        broadcasts.push_back(Node::of("BCS", {Node::leaf("BC", market.broadcasts[i])}));
-    if (!broadcasts.empty()) reply.node(Node::of("BCRS", std::move(broadcasts)));
-    reply.field("NEW_T", total > knownCount ? "1" : "0").field("TD_TTL", issueSimInteger(total));
-    // Fills since the count the client knows (at most the last 50).
-    std::vector<Node> fills;
-    const std::int64_t first = std::max({knownCount, total - 50, std::int64_t{0}});
-    for (std::int64_t i = first; i < total; ++i) {
-      const Trade& trade = account.trades[static_cast<std::size_t>(i)];
-      fills.push_back(Node::of("TDS", {Node::leaf("OR_N", issueSimInteger(trade.orderNO)),
-                                        Node::leaf("CO_I", trade.commodityID),
-                                        Node::leaf("TDQTY", issueSimInteger(trade.quantity))}));
-    }
-    if (!fills.empty()) reply.node(Node::of("TDRP", std::move(fills)));
-    const std::string day = self->tradeDay();
-    if (!day.empty()) reply.field("DAY", day);
-    return reply.reply();
+    std::vector<SysTimeFill> fills;
+    for (const Trade& trade : account.trades) fills.push_back({trade.orderNO, trade.commodityID, trade.quantity});
+    return sysTimeReply(request, market.broadcasts, fills, self->demo_.currentDate, self->tradeDay());
   });
 
   servlet.on("query_commodity", [self, caller, commodityRefusal](const RecordedRequest& request) {

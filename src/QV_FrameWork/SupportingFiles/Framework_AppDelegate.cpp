@@ -20,6 +20,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/Reachability.h"
+#include "platform/services/ShareClients.h"
 #include "platform/text/Gb18030.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
@@ -206,6 +207,7 @@ std::optional<std::string> Framework_AppSettingsFile::apply(const std::string& p
   mainpage::Framework_MainPageSettings mainPage = mainpage::Framework_MainPageSettings::current();
   Framework_MemoryDataSettings store = Framework_MemoryDataSettings::current();
   HttpTradeSettings channel = HttpTradeSettings::current();
+  platform::services::WeiboSettings weibo = platform::services::WeiboSettings::current();
   try {
     const json& s = section(root, "startup");
     readInto(s, "scheme", startup.scheme, "startup");
@@ -241,6 +243,9 @@ std::optional<std::string> Framework_AppSettingsFile::apply(const std::string& p
         mainPage.operatorHosts.push_back(host.get<std::string>());
       }
     }
+    const json& w = section(root, "weibo");
+    readInto(w, "accountName", weibo.accountName, "weibo");
+    readInto(w, "redirectURI", weibo.redirectURI, "weibo");
   } catch (const std::exception& error) {
     return path + ": " + error.what();
   }
@@ -248,6 +253,7 @@ std::optional<std::string> Framework_AppSettingsFile::apply(const std::string& p
   Framework_MemoryDataSettings::set(store);
   HttpTradeSettings::set(channel);
   mainpage::Framework_MainPageSettings::set(std::move(mainPage));
+  platform::services::WeiboSettings::set(std::move(weibo));
   return std::nullopt;
 }
 

@@ -55,10 +55,12 @@ struct Framework_StartupSettings {
 //     "userMarket": {"scheme", "host", "port", "path"},
 //     "trackViewURL": "...", "caFile": "...", "probeURL": "..."
 //     "mainPage":   {"activityURL", "operatorHosts": [host, ...]}
+//     "weibo":      {"accountName", "redirectURI"}   (news, members, mall, quotation)
 //   }
 namespace Framework_AppSettingsFile {
 // Reads `path` and applies it to Framework_StartupSettings,
-// Framework_MemoryDataSettings and HttpTradeSettings. A file that cannot be
+// Framework_MemoryDataSettings, HttpTradeSettings, the main page's settings
+// and platform::services::WeiboSettings. A file that cannot be
 // read, is not a JSON object, or has a value of the wrong type changes
 // nothing and answers the reason.
 std::optional<std::string> apply(const std::string& path);

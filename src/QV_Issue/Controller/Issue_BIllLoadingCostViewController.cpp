@@ -33,7 +33,7 @@ Issue_ListRow Issue_billLoadingCostRow(const Issue_BillLoadingCostQueryInfo& row
                 {"custodianFees", billCostAmount(row.custodianFees())},
                 {"storageCharges", billCostAmount(row.storageCharges())},
                 {"dDate", billCostText(row.dDate), false},
-                {"registerDate", billCostText(row.registerDate), false},
+                {"billRegisterDate", billCostText(row.registerDate), false},
                 {"changeFirmName", firm, false}};
   return out;
 }
@@ -43,7 +43,7 @@ Issue_BIllLoadingCostViewController::Issue_BIllLoadingCostViewController(std::sh
 
 void Issue_BIllLoadingCostViewController::viewDidLoad() {
   Issue_SubscribeListVC::viewDidLoad();
-  billTokens_ = Issue_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive(), {});
+  billTokens_ = TradeKit_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive(), {}, "提货单通知");
 }
 
 void Issue_BIllLoadingCostViewController::viewDidAppear(bool animated) {

@@ -111,15 +111,9 @@ Issue_BillQueryViewController::~Issue_BillQueryViewController() {
 }
 
 void Issue_BillQueryViewController::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueBillQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("mainTableView"));
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  const auto list = TradeKit_makeListView(*this, "issueBillQuery", "mainTableView", QColor(248, 247, 247));
+  tableView_ = list.table;
+  setView(list.root);
 }
 
 void Issue_BillQueryViewController::viewDidLoad() {
@@ -130,7 +124,7 @@ void Issue_BillQueryViewController::viewDidLoad() {
   tableView_->setRefreshHeader([this, alive] {
     if (alive.lock() && *alive.lock()) queryBillData();
   });
-  billTokens_ = Issue_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive_, {});
+  billTokens_ = TradeKit_observeForRefresh({kIssue_BillStatusNotification}, refreshRule_, alive_, {}, "提货单通知");
   queryBillData();
 }
 

@@ -1,273 +1,98 @@
 #include "QV_Issue/Controller/Issue_BuyOrderVC.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "QV_Issue/Controller/Issue_OrderCard.h"
-#include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_Issue/Controller/Issue_QuerySupport.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
+#include "QV_Issue/Thread/Issue_HoldingCommodityInfoTrade.h"
 #include "QV_Issue/Thread/Issue_commodityQueryDataThread.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
-#include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
-#include "QV_Issue/View/Issue_PriceNumberKeyboardViewTool.h"
+#include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NumberText.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Bundle.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/Window.h"
-#include "util/Views/UtilTradeOrderAlertViewController.h"
 
 namespace {
 
-const QColor kIssueOrderRise = kIssue_BuyColour;
-const QColor kIssueOrderFall(9, 132, 6);
-const QColor kIssueOrderNeutral(51, 51, 51);
-const QColor kIssueOrderSellBlue = kIssue_SellColour;
-const QColor kIssueOrderBorder(203, 204, 204);
+const QColor kIssueTicketGrey(120, 120, 120);
 
-QString issueOrderMoney(double value) { return QString::fromStdString(platform::numtext::formatC("%.2f", value)); }
-
-// "--" for 0, else the price with two decimals or the quantity as a number.
-QString issueOrderLevelText(double value, bool price) {
-  if (value == 0) return QStringLiteral("--");
-  return price ? issueOrderMoney(value) : QString::fromStdString(platform::numtext::formatC("%.0f", value));
-}
+// The four value columns of a holding row and its header, then the
+// quotation button, across `width`.
+struct IssueTicketColumns {
+  int x[4];
+  int w[4];
+  int buttonX;
+  explicit IssueTicketColumns(int width) {
+    const int area = width - 8 - 58;
+    const int share[4] = {30, 20, 25, 25};
+    int at = 8;
+    for (int i = 0; i < 4; ++i) {
+      x[i] = at;
+      w[i] = area * share[i] / 100;
+      at += w[i];
+    }
+    buttonX = width - 54;
+  }
+};
 
 }  // namespace
 
-Issue_BuyOrderVC::Issue_BuyOrderVC(Side side) : side_(side), exchanger_(Issue_MemoryData::current()) {}
+std::string Issue_BuyOrderVC::lastCommodityKey(const std::string& traderID, const std::string& marketID) {
+  return "IssueOrderVCCommodityID" + traderID + marketID;
+}
 
-Issue_BuyOrderVC::~Issue_BuyOrderVC() { *alive_ = false; }
+Issue_BuyOrderVC::Issue_BuyOrderVC(Side side)
+    : TradeKit_OrderTicketVC(Issue_screenModule(), side),
+      state_(Issue_MemoryData::current()),
+      exchanger_(state_.lock()) {}
 
-QString Issue_BuyOrderVC::text(const char* key) const { return platform::ui::Bundle::named(IssueTrade::kBundleName).text(key); }
+Issue_BuyOrderVC::~Issue_BuyOrderVC() {
+  *alive_ = false;
+  // The commodity poll serves the tickets: it ends with them (the hub's close).
+  if (const auto state = state_.lock())
+    if (const auto poll = state->issueTrade()) {
+      poll->pleaseStop();
+      state->setIssueTrade(nullptr);
+    }
+}
 
 void Issue_BuyOrderVC::loadView() {
   using namespace platform::ui;
-  const int width = Screen::width();
-  const int left = width * 4 / 7;  // the form's column; the book takes the rest
-  const QColor accent = side_ == Side::Buy ? kIssueOrderRise : kIssueOrderSellBlue;
-  root_ = new View;
-  root_->setObjectName(QStringLiteral("issueOrderForm"));
-  root_->setBackgroundColor(QColor(255, 255, 255));
-  root_->resize(width, Screen::height());
-
-  auto caption = [&](const char* key, int top) {
-    auto* label = new Label(root_);
-    label->setText(text(key));
-    label->setTextColor(kIssueOrderNeutral);
-    label->setFont(QFont(label->font().family(), 13));
-    label->setGeometry(8, top, 56, 32);
-    return label;
-  };
-  auto field = [&](const char* name, int x, int top, int w) {
-    auto* f = new TextField(root_);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setBorder(1, accent);
-    f->setGeometry(x, top, w, 32);
-    f->setKeyboardType(KeyboardType::DecimalPad);
-    return f;
-  };
-  caption("orderCommodityCode", 8);
-  commodityIDTF_ = field("commodityIDTF", 64, 8, left - 72);
-  commodityIDTF_->setKeyboardType(KeyboardType::Default);
-  commodityIDTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField& f) {
-    const auto state = Issue_MemoryData::current();
-    const std::string code = f.text().trimmed().toStdString();
-    if (!state || (info_ && info_->commodityID == code)) return;
-    // The picker empties the field on focus: left empty, the commodity shown stays.
-    if (code.empty() && info_) {
-      f.setText(QString::fromStdString(info_->commodityID.value_or("")));
-      return;
-    }
-    const auto* found = state->commodities()->find(code);
-    showCommodity(found ? std::optional<Issue_CommodityQueryInfo>(*found) : std::nullopt);
-  });
-  nameLabel_ = new Label(root_);
-  nameLabel_->setObjectName(QStringLiteral("labcommodityName"));
-  nameLabel_->setAdjustsFontSizeToFitWidth(true);
-  nameLabel_->setGeometry(64, 42, left - 72, 22);
-
-  auto limit = [&](const char* name, int x, std::function<void()> tapped) {
-    auto* b = new Button(QString(), root_, Button::Type::Custom);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setTitleColor(kIssueOrderRise);
-    b->setTitleFont(QFont(b->font().family(), 11));
-    b->setAdjustsFontSizeToFitWidth(true);
-    b->setGeometry(x, 66, (left - 16) / 2, 26);
-    b->addAction([tapped](Button&) { tapped(); });
-    return b;
-  };
-  lowPriceButton_ = limit("lowPriceLable", 8, [this] { downstopclick(); });
-  highPriceButton_ = limit("hightPriceLable", 8 + (left - 16) / 2, [this] { upstopclick(); });
-
-  caption("orderPrice", 96);
-  priceTF_ = field("priceTF", 64, 96, left - 72);
-  priceTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) { searchBSQuanrity(); });
-
-  caption("orderQuantity", 134);
-  auto* minus = new Button(QStringLiteral("-"), root_, Button::Type::Custom);
-  minus->setObjectName(QStringLiteral("subtractsButton"));
-  minus->setTitleColor(kIssueOrderNeutral);
-  minus->setBorderWidth(1);
-  minus->setBorderColor(kIssueOrderBorder);
-  minus->setGeometry(64, 134, 28, 32);
-  minus->addAction([this](Button&) { subtractsButtonClick(); });
-  quantityTF_ = field("quantityTF", 94, 134, left - 134);
-  quantityTF_->setKeyboardType(KeyboardType::NumberPad);
-  // The keypad edits the quantity; its available quantity follows the replies.
-  priceNumberView_ = new Issue_PriceNumberKeyboardViewTool(quantityTF_, 0, {});
-  auto* plus = new Button(QStringLiteral("+"), root_, Button::Type::Custom);
-  plus->setObjectName(QStringLiteral("addButton"));
-  plus->setTitleColor(kIssueOrderNeutral);
-  plus->setBorderWidth(1);
-  plus->setBorderColor(kIssueOrderBorder);
-  plus->setGeometry(left - 38, 134, 28, 32);
-  plus->addAction([this](Button&) { addButtonClick(); });
-
-  auto* availableCaption = caption(side_ == Side::Buy ? "orderAvailableBuy" : "orderAvailableSell", 170);
-  availableCaption->setGeometry(8, 170, 56, 22);
-  bsQuantityLabel_ = new Label(root_);
-  bsQuantityLabel_->setObjectName(QStringLiteral("bsQuantityLabel"));
-  bsQuantityLabel_->setTextColor(accent);
-  bsQuantityLabel_->setGeometry(64, 170, left - 72, 22);
-
-  orderButton_ = new Button(text(side_ == Side::Buy ? "tradeBuy" : "tradeSell"), root_, Button::Type::Custom);
-  orderButton_->setObjectName(QStringLiteral("orderSubmitButton"));
-  orderButton_->setBackgroundColor(accent);
-  orderButton_->setBackgroundColor(kIssueOrderBorder, ControlState::Disabled);
-  orderButton_->setTitleColor(QColor(255, 255, 255));
-  orderButton_->setCornerRadius(4);
-  orderButton_->setGeometry(8, 198, (left - 24) * 2 / 3, 36);
-  orderButton_->addAction([this](Button&) { orderSubmitClicked(); });
-  clearButton_ = new Button(text("orderClear"), root_, Button::Type::Custom);
-  clearButton_->setObjectName(QStringLiteral("clearButton"));
-  clearButton_->setTitleColor(kIssueOrderNeutral);
-  clearButton_->setBorderWidth(1);
-  clearButton_->setBorderColor(kIssueOrderBorder);
-  clearButton_->setCornerRadius(4);
-  clearButton_->setGeometry(16 + (left - 24) * 2 / 3, 198, (left - 24) / 3, 36);
-  clearButton_->addAction([this](Button&) { clearClicked(); });
-
-  book_ = new View(root_);
-  book_->setObjectName(QStringLiteral("buyOrSellPriceTableView"));
-  book_->setBorderWidth(1);
-  book_->setBorderColor(kIssueOrderBorder);
-  auto makeRow = [&](bool sellSide, int index) {
-    BookRow row;
-    row.row = new Button(QString(), book_, Button::Type::Custom);
-    row.row->setObjectName(QStringLiteral("%1Level%2").arg(sellSide ? "sell" : "buy").arg(index + 1));
-    row.row->addAction([this, sellSide, index](Button&) { bookRowTapped(sellSide, index); });
-    for (auto** label : {&row.title, &row.price, &row.quantity}) {
-      *label = new Label(row.row);
-      (*label)->setFont(QFont((*label)->font().family(), 12));
-      (*label)->setText(QStringLiteral("--"));
-      (*label)->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    row.price->setObjectName(row.row->objectName() + QStringLiteral("Price"));
-    return row;
-  };
-  for (int i = 0; i < kMaxLevels; ++i) sellRows_.push_back(makeRow(true, i));
-  for (int i = 0; i < kMaxLevels; ++i) buyRows_.push_back(makeRow(false, i));
-  layoutBook();
-
+  TradeKit_OrderTicketVC::loadView();
   // The picker lies over the form while a code is entered.
-  const QRect pickerFrame(0, 100, width, Screen::height() - 149);
-  if (side_ == Side::Buy)
-    commodityInputView_ = new Issue_BuycommodityInputView(pickerFrame, pickerList(), this, root_);
+  const QRect pickerFrame(0, 100, Screen::width(), Screen::height() - 149);
+  if (!isSell())
+    commodityInputView_ = new Issue_BuycommodityInputView(pickerFrame, pickerList(), this, rootView());
   else
-    commodityInputView_ = new Issue_SellcommodityInputView(pickerFrame, pickerList(), this, root_);
-  commodityIDTF_->addAction(TextFieldEvent::EditingDidBegin,
-                            [this](TextField& f) { commodityInputView_->textBegin(f); });
-  commodityIDTF_->addAction(TextFieldEvent::EditingChanged,
-                            [this](TextField& f) { commodityInputView_->TextChange(f); });
+    commodityInputView_ = new Issue_SellcommodityInputView(pickerFrame, pickerList(), this, rootView());
+  commodityIDTF()->addAction(TextFieldEvent::EditingDidBegin,
+                             [this](TextField& f) { commodityInputView_->textBegin(f); });
+  commodityIDTF()->addAction(TextFieldEvent::EditingChanged,
+                             [this](TextField& f) { commodityInputView_->TextChange(f); });
   // Moving on to the price or quantity puts the picker away.
-  for (auto* other : {priceTF_, quantityTF_})
+  for (auto* other : {priceTF(), quantityTF()})
     other->addAction(TextFieldEvent::EditingDidBegin, [this](TextField&) { commodityInputView_->hide(); });
-  setView(root_);
 }
 
 std::vector<Issue_CommodityQueryInfo> Issue_BuyOrderVC::pickerList() const {
   const auto state = Issue_MemoryData::current();
   if (!state) return {};
-  if (side_ == Side::Buy) return state->commodityHistoryArray();
+  if (!isSell()) return state->commodityHistoryArray();
   std::vector<Issue_CommodityQueryInfo> held;
-  if (const auto holdings = state->holdingArray()) {
-    const auto commodities = state->commodities();
-    for (const auto& row : *holdings)
-      if (const auto* c = commodities->find(row.commodityID.value_or(""))) held.push_back(*c);
-  }
+  const auto commodities = state->commodities();
+  for (const auto& row : holdingArray_)
+    if (const auto* c = commodities->find(row.commodityID.value_or(""))) held.push_back(*c);
   return held;
 }
 
 void Issue_BuyOrderVC::didSelectRowWithInfo(const std::optional<Issue_CommodityQueryInfo>& info) {
   if (!info) return;
+  clearClicked();
   showCommodity(info);
-  platform::ui::endEditingIn(root_);
-}
-
-void Issue_BuyOrderVC::layoutBook() {
-  if (!book_) return;
-  const int width = platform::ui::Screen::width();
-  const int left = width * 4 / 7;
-  const int bookWidth = width - left - 8;
-  // Half of a 40-point level per side: both sides fit in rows x 40.
-  const int rowHeight = static_cast<int>(kBookRowHeight / 2);
-  book_->setGeometry(left, 8, bookWidth, is3or5_ * 2 * rowHeight);
-  auto place = [&](BookRow& row, int top, bool shown) {
-    row.row->setVisible(shown);
-    row.row->setGeometry(0, top, bookWidth, rowHeight);
-    row.title->setGeometry(4, 0, 34, rowHeight);
-    row.price->setGeometry(38, 0, (bookWidth - 42) * 3 / 5, rowHeight);
-    row.quantity->setGeometry(38 + (bookWidth - 42) * 3 / 5, 0, (bookWidth - 42) * 2 / 5, rowHeight);
-    row.quantity->setTextAlignment(Qt::AlignRight);
-  };
-  // Sell side: the highest level on top, sell1 next to the buy side.
-  for (int i = 0; i < kMaxLevels; ++i)
-    place(sellRows_[static_cast<std::size_t>(i)], (is3or5_ - 1 - i) * rowHeight, i < is3or5_);
-  for (int i = 0; i < kMaxLevels; ++i)
-    place(buyRows_[static_cast<std::size_t>(i)], (is3or5_ + i) * rowHeight, i < is3or5_);
-  reloadBook();
-}
-
-void Issue_BuyOrderVC::reloadBook() {
-  static const char* const kSellTitles[] = {"sell1", "sell2", "sell3", "sell4", "sell5"};
-  static const char* const kBuyTitles[] = {"buy1", "buy2", "buy3", "buy4", "buy5"};
-  const double prevClear = info_ ? info_->prevClear() : 0;
-  auto fill = [&](BookRow& row, const char* title, double price, double quantity) {
-    row.title->setText(text(title));
-    row.price->setText(issueOrderLevelText(price, true));
-    row.quantity->setText(issueOrderLevelText(quantity, false));
-    const QColor colour = price == 0 || price == prevClear ? kIssueOrderNeutral
-                          : price > prevClear              ? kIssueOrderRise
-                                                           : kIssueOrderFall;
-    row.price->setTextColor(colour);
-    row.quantity->setTextColor(colour);
-  };
-  for (std::size_t i = 0; i < sellRows_.size(); ++i) {
-    const bool has = i < sellLevels_.size();
-    fill(sellRows_[i], kSellTitles[i], has ? sellLevels_[i].sellPrice() : 0, has ? sellLevels_[i].sellQuantity() : 0);
-  }
-  for (std::size_t i = 0; i < buyRows_.size(); ++i) {
-    const bool has = i < buyLevels_.size();
-    fill(buyRows_[i], kBuyTitles[i], has ? buyLevels_[i].buyPrice() : 0, has ? buyLevels_[i].buyQuantity() : 0);
-  }
-}
-
-std::vector<std::array<QString, 3>> Issue_BuyOrderVC::bookRows(bool sellSide) const {
-  std::vector<std::array<QString, 3>> rows;
-  const auto& source = sellSide ? sellRows_ : buyRows_;
-  for (int i = 0; i < is3or5_ && i < static_cast<int>(source.size()); ++i) {
-    const BookRow& row = source[static_cast<std::size_t>(i)];
-    rows.push_back({row.title->text(), row.price->text(), row.quantity->text()});
-  }
-  return rows;
+  platform::ui::endEditingIn(rootView());
+  tableView()->setContentOffset(QPointF(0, 0), true);
 }
 
 void Issue_BuyOrderVC::viewDidLoad() {
-  Issue_BaseViewController::viewDidLoad();
+  TradeKit_OrderTicketVC::viewDidLoad();
   auto& centre = platform::NotificationCenter::defaultCenter();
   std::weak_ptr<bool> alive = alive_;
   // Posted on the poll's thread: the reply moves to the main queue.
@@ -295,7 +120,7 @@ void Issue_BuyOrderVC::viewDidLoad() {
 }
 
 void Issue_BuyOrderVC::viewWillAppear(bool animated) {
-  Issue_BaseViewController::viewWillAppear(animated);
+  TradeKit_OrderTicketVC::viewWillAppear(animated);
   const auto state = Issue_MemoryData::current();
   if (!state) return;
   if (!state->issueTrade()) {
@@ -304,228 +129,197 @@ void Issue_BuyOrderVC::viewWillAppear(bool animated) {
     poll->start();
     state->setIssueTrade(poll);
   }
-  if (!handedQuantity_) {
-    priceTF_->setText(QString());
-    quantityTF_->setText(QString());
-  }
   commodityInputView_->hide();
-  if (side_ == Side::Sell || state->commodityHistoryArray().empty()) commodityInputView_->setTempHistoryArray(pickerList());
+  if (isSell() || state->commodityHistoryArray().empty()) commodityInputView_->setTempHistoryArray(pickerList());
 }
 
-void Issue_BuyOrderVC::setCommondityID(const std::string& commodityID) {
-  loadViewIfNeeded();
+void Issue_BuyOrderVC::viewWillDisappear(bool animated) {
+  TradeKit_OrderTicketVC::viewWillDisappear(animated);
+  commodityInputView_->hide();
+}
+
+bool Issue_BuyOrderVC::lists(const std::string& code) const {
   const auto state = Issue_MemoryData::current();
-  const auto* found = state ? state->commodities()->find(commodityID) : nullptr;
-  showCommodity(found ? std::optional<Issue_CommodityQueryInfo>(*found) : std::nullopt);
-  // A code the module does not list stays in the field; the checks refuse it.
-  if (!found) commodityIDTF_->setText(QString::fromStdString(commodityID));
+  return state && state->commodities()->find(code);
 }
 
-void Issue_BuyOrderVC::setSellVHolding(const std::optional<std::string>& quantity) {
-  loadViewIfNeeded();
-  handedQuantity_ = quantity;
-  if (quantity && !quantity->empty()) quantityTF_->setText(QString::fromStdString(*quantity));
+void Issue_BuyOrderVC::showCode(const std::string& code) {
+  const auto state = Issue_MemoryData::current();
+  const auto* found = state ? state->commodities()->find(code) : nullptr;
+  showCommodity(found ? std::optional<Issue_CommodityQueryInfo>(*found) : std::nullopt);
 }
 
 void Issue_BuyOrderVC::showCommodity(const std::optional<Issue_CommodityQueryInfo>& commodity) {
-  loadViewIfNeeded();
-  const bool other = !commodity || !info_ || info_->commodityID != commodity->commodityID;
   info_ = commodity;
-  const std::string code = info_ ? info_->commodityID.value_or("") : std::string();
-  commodityIDTF_->setText(QString::fromStdString(code));
-  nameLabel_->setText(code.empty() ? QString() : QString::fromStdString(getCommodityNameWithCommodityID(code)));
+  showTicket(info_ ? std::optional<TradeKit_TicketCommodity>(Issue_ticketCommodity(*info_)) : std::nullopt);
+}
+
+void Issue_BuyOrderVC::quoteSubject(const std::string& code) {
   if (const auto state = Issue_MemoryData::current())
-    if (const auto poll = state->issueTrade(); poll && !code.empty()) poll->setSubject(code);
-  if (other) {
-    sellLevels_.clear();
-    buyLevels_.clear();
-    bsQuantityLabel_->setText(QString());
-    reloadBook();
-  }
-  showLimits();
-  searchBSQuanrity();
+    if (const auto poll = state->issueTrade()) poll->setSubject(code);
 }
 
-void Issue_BuyOrderVC::showLimits() {
-  if (!info_) {
-    lowPriceButton_->setTitle(QString());
-    highPriceButton_->setTitle(QString());
-    return;
-  }
-  lowPriceButton_->setTitle(text("orderLowerLimit") + QLatin1Char(' ') + issueOrderMoney(info_->spreadDown()));
-  highPriceButton_->setTitle(text("orderUpperLimit") + QLatin1Char(' ') + issueOrderMoney(info_->spreadUp()));
-  const double prevClear = info_->prevClear();
-  highPriceButton_->setTitleColor(info_->spreadUp() < prevClear ? kIssueOrderFall : kIssueOrderRise);
-  lowPriceButton_->setTitleColor(info_->spreadDown() <= prevClear ? kIssueOrderFall : kIssueOrderRise);
-}
-
-void Issue_BuyOrderVC::takeQuotationPrice(double price) {
-  loadViewIfNeeded();
-  if (!(price > 0)) return;
-  priceTF_->setText(issueOrderMoney(price));
-  searchBSQuanrity();
-}
-
-Issue_OrderFormFields Issue_BuyOrderVC::fields() const {
-  return {commodityIDTF_->text().trimmed().toStdString(), priceTF_->text().toStdString(),
-          quantityTF_->text().toStdString(), bsQuantityLabel_->text().toStdString()};
-}
-
-void Issue_BuyOrderVC::orderSubmitClicked() {
-  loadViewIfNeeded();
-  if (exchanger_.isSubmitting() || card_) return;  // inert until the outcome is in
-  if (auto* window = view()->window()) window->setFocus();
-  const Issue_OrderFormFields form = fields();
-  // The code typed must be the commodity shown.
-  const Issue_CommodityQueryInfo* commodity = info_ && info_->commodityID == form.commodityID ? &*info_ : nullptr;
-  if (const auto refusal = Issue_orderFormRefusal(form, commodity, side_ == Side::Sell)) {
-    Issue_ProcessErrorTool::processMessage(text(refusal->c_str()).toStdString());
-    return;
-  }
-  std::weak_ptr<bool> alive = alive_;
-  setOrderButtonInert(true);
-  card_ = Issue_orderCard(
-      side_ == Side::Buy, info_->commodityName.value_or(""), form,
-      [this, alive] {
-        if (!alive.lock() || !*alive.lock()) return;
-        card_.reset();
-        setOrderButtonInert(false);
-      },
-      [this, alive] {
-        if (alive.lock() && *alive.lock()) submitOrder();
-      });
-  platform::ui::Window::presentOnKeyWindow(card_, false);
-}
-
-void Issue_BuyOrderVC::setOrderButtonInert(bool inert) {
-  if (orderButton_) orderButton_->setEnabled(!inert);
-}
-
-void Issue_BuyOrderVC::submitOrder() {
-  card_.reset();
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = exchanger_.submit(buyOrSellType(), fields(), [this, alive](const Issue_OrderResult& result) {
-    if (!alive.lock() || !*alive.lock()) return;
-    handleOrderResult(result);
-  });
-  if (!sent) {
-    if (!exchanger_.isSubmitting()) setOrderButtonInert(false);
-    return;
-  }
-  showActivityIndicatorView();
-}
-
-void Issue_BuyOrderVC::handleOrderResult(const Issue_OrderResult& result) {
-  hideActivityIndicatorView();
-  setOrderButtonInert(false);
-  switch (result.outcome) {
-    case Issue_OrderOutcome::Accepted: {
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Cancel, [this, alive] {
-        if (!alive.lock() || !*alive.lock()) return;
-        priceTF_->setText(QString());
-        quantityTF_->setText(QString());
-        bsQuantityLabel_->setText(QString());
-        if (side_ == Side::Sell) searchBSQuanrity();
-      });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
-      break;
-    }
-    case Issue_OrderOutcome::Refused:
-      Issue_ProcessErrorTool::processErrorResponse(Issue_MemoryData::current(), result.code, result.message);
-      break;
-    case Issue_OrderOutcome::Invalid: Issue_ProcessErrorTool::processNSError(result.message); break;
-    case Issue_OrderOutcome::Unknown:
-      // The order may stand: the fields stay and the lists query again.
-      Issue_ProcessErrorTool::processMessage(text("orderOutcomeUnknown").toStdString());
-      break;
-    case Issue_OrderOutcome::Dropped: break;
-  }
-}
-
-void Issue_BuyOrderVC::clearClicked() {
-  loadViewIfNeeded();
-  priceTF_->setText(QString());
-  quantityTF_->setText(QString());
-}
-
-void Issue_BuyOrderVC::subtractsButtonClick() {
-  const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-  quantityTF_->setText(QString::number(n > 1 ? n - 1 : n));
-}
-
-void Issue_BuyOrderVC::addButtonClick() {
-  const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-  const long available = platform::numtext::intValue(bsQuantityLabel_->text().toStdString());
-  quantityTF_->setText(QString::number(n < available ? n + 1 : n));
-}
-
-void Issue_BuyOrderVC::downstopclick() {
-  if (!info_) return;
-  priceTF_->setText(issueOrderMoney(info_->spreadDown()));
-  searchBSQuanrity();
-}
-
-void Issue_BuyOrderVC::upstopclick() {
-  if (!info_) return;
-  priceTF_->setText(issueOrderMoney(info_->spreadUp()));
-  searchBSQuanrity();
-}
-
-void Issue_BuyOrderVC::bookRowTapped(bool sellSide, int row) {
-  const auto& levels = sellSide ? sellLevels_ : buyLevels_;
-  if (row < 0 || row >= is3or5_ || row >= static_cast<int>(levels.size())) return;
-  const double price = sellSide ? levels[static_cast<std::size_t>(row)].sellPrice()
-                                : levels[static_cast<std::size_t>(row)].buyPrice();
-  if (price == 0) return;  // a "--" row
-  priceTF_->setText(issueOrderMoney(price));
-  searchBSQuanrity();
-}
-
-void Issue_BuyOrderVC::searchBSQuanrity() {
+void Issue_BuyOrderVC::askAvailable(const TradeKit_OrderFormFields& fields,
+                                    std::function<void(TradeKit_AvailableAnswer)> got) {
   const auto state = Issue_MemoryData::current();
-  const std::string code = commodityIDTF_->text().trimmed().toStdString();
-  const std::string price = priceTF_->text().toStdString();
-  if (!state || code.empty() || (side_ == Side::Buy && price.empty())) return;
+  if (!state) return;
   auto request = std::make_shared<Issue_QueryBSQuantityRequestVO>();
   request->userID = state->session().traderID;
-  request->commodityID = code;
+  request->commodityID = fields.commodityID;
   request->direction = buyOrSellType();
-  request->price = price;
+  request->price = fields.price;
   request->sessionID = state->sessionText();
-  const std::uint64_t asked = ++quantityAsked_;
-  std::weak_ptr<bool> alive = alive_;
-  platform::dispatch::globalQueue().async([this, alive, state, request, asked] {
+  platform::dispatch::globalQueue().async([state, request, got = std::move(got)] {
     const auto answer = state->send<Issue_QueryBSQuantityResponseVO>(request);
-    if (!answer.accepted() || !answer.reply->result) return;  // a refusal changes nothing
-    const double quantity = answer.reply->result->quantity();
-    platform::dispatch::mainQueue().async([this, alive, asked, quantity] {
-      if (!alive.lock() || !*alive.lock() || asked != quantityAsked_) return;
-      // A quantity handed over by the holdings stays while the screen shows it.
-      bsQuantityLabel_->setText(QString::fromStdString(platform::numtext::formatC("%.0f", std::trunc(quantity))));
-      if (priceNumberView_) priceNumberView_->setStorehouseNumber(static_cast<std::int64_t>(quantity));
-    });
+    TradeKit_AvailableAnswer available;
+    if (answer.accepted() && answer.reply->result)
+      available.quantity = answer.reply->result->quantity();
+    else if (answer.outcome == TradeKit_Outcome::Failed)
+      available.failure = answer.message;
+    else
+      return;  // a refusal changes nothing
+    platform::dispatch::mainQueue().async([got, available] { got(available); });
   });
+}
+
+bool Issue_BuyOrderVC::submitOrder(const TradeKit_OrderFormFields& fields, TradeKit_ChangeExchanger::Done done) {
+  return exchanger_.submit(buyOrSellType(), fields, std::move(done));
 }
 
 void Issue_BuyOrderVC::updataCommodityData(const Issue_CommodityDataQueryResponseVO& reply) {
   if (!reply.resultList || !reply.resultList->commodityDataArray || reply.resultList->commodityDataArray->empty()) return;
   const Issue_CommodityDataInfo& row = reply.resultList->commodityDataArray->front();
-  std::vector<Issue_BSLInfo> levels;
-  if (row.bslInfoList && row.bslInfoList->bslInfoArray) levels = *row.bslInfoList->bslInfoArray;
-  // At most five levels a side: the book has titles for five.
-  const int n = std::min(static_cast<int>(levels.size()), kMaxLevels);
-  const int rows = n < 4 ? 3 : n;
-  if (info_ && row.commodityID == info_->commodityID) {
-    levels.resize(static_cast<std::size_t>(n));
-    sellLevels_ = levels;
-    buyLevels_ = levels;
+  std::vector<TradeKit_BookLevel> levels;
+  if (row.bslInfoList && row.bslInfoList->bslInfoArray)
+    for (const Issue_BSLInfo& level : *row.bslInfoList->bslInfoArray)
+      levels.push_back({level.buyPrice(), level.buyQuantity(), level.sellPrice(), level.sellQuantity()});
+  takeQuote(row.commodityID.value_or(""), std::move(levels), {row.last(), row.change(), row.high(), row.low()});
+}
+
+// ---- holdings ----
+
+void Issue_BuyOrderVC::loadHoldings(std::function<void()> done) {
+  const auto state = Issue_MemoryData::current();
+  if (!state) {
+    platform::dispatch::mainQueue().async(std::move(done));
+    return;
   }
-  if (is3or5_ < rows) {
-    is3or5_ = rows;
-    layoutBook();
-  } else {
-    reloadBook();
+  std::weak_ptr<bool> alive = alive_;
+  Issue_HoldingCommodityInfoTrade::getHoldingQueryDataWithBlack(
+      state, [this, alive, done = std::move(done)](std::shared_ptr<const std::vector<Issue_HoldingInfo>> rows) {
+        if (const auto live = alive.lock(); !live || !*live) return;
+        holdingArray_ = rows ? *rows : std::vector<Issue_HoldingInfo>{};
+        done();
+      });
+}
+
+void Issue_BuyOrderVC::holdingsReloaded() {
+  if (!isSell()) return;
+  // The picker offers what is held; the available quantity follows.
+  commodityInputView_->setTempHistoryArray(pickerList());
+  searchBSQuanrity();
+}
+
+std::string Issue_BuyOrderVC::holdingCode(int row) const {
+  return row >= 0 && row < holdingCount() ? holdingArray_[static_cast<std::size_t>(row)].commodityID.value_or("")
+                                          : std::string();
+}
+
+void Issue_BuyOrderVC::openQuotation(const std::string& code) {
+  if (const auto state = Issue_MemoryData::current()) Issue_openQuotation(*this, *state, code);
+}
+
+std::vector<const char*> Issue_BuyOrderVC::holdingNotifications() const {
+  return {Issue_sysTimeThread::kTradeNotification, kIssue_OrderStatusNotification};
+}
+
+std::string Issue_BuyOrderVC::guideFlagKey() const { return Issue_NSUserDefaultsTools::kGuideTradeKey; }
+
+std::vector<QString> Issue_BuyOrderVC::guidePages() const {
+  return {text("tradeGuidePagePrice"), text("tradeGuidePageHoldings")};
+}
+
+std::string Issue_BuyOrderVC::rememberedCodeKey() const {
+  const auto state = Issue_MemoryData::current();
+  if (!state) return {};
+  const TradeKit_TraderSession session = state->session();
+  return lastCommodityKey(session.traderID, session.marketID);
+}
+
+QWidget* Issue_BuyOrderVC::makeHoldingHeader(int width) {
+  auto* header = new platform::ui::View;
+  header->setObjectName(QStringLiteral("HoldingSectionCell"));
+  header->setBackgroundColor(QColor(240, 240, 240));
+  header->resize(width, static_cast<int>(kHoldingHeaderHeight));
+  const IssueTicketColumns columns(width);
+  const char* const keys[4][2] = {{"ticketHoldingName", "ticketHoldingCode"},
+                                  {"ticketHoldingQuantity", "ticketHoldingSellable"},
+                                  {"ticketHoldingValue", "ticketHoldingProfit"},
+                                  {"ticketHoldingBail", "ticketHoldingRatio"}};
+  for (int c = 0; c < 4; ++c)
+    for (int line = 0; line < 2; ++line) {
+      auto* caption = new platform::ui::Label(text(keys[c][line]), header);
+      caption->setObjectName(QString::fromLatin1(keys[c][line]));
+      QFont small = caption->font();
+      small.setPixelSize(11);
+      caption->setFont(small);
+      caption->setTextColor(kIssueTicketGrey);
+      caption->setGeometry(columns.x[c], 1 + line * 16, columns.w[c] - 2, 16);
+    }
+  return header;
+}
+
+platform::ui::TableViewCell* Issue_BuyOrderVC::holdingCell(platform::ui::TableView& table, int row) {
+  using namespace platform::ui;
+  static const QString kIdentifier = QStringLiteral("Issue_BuyMainHoldenCell");
+  auto* cell = table.dequeueReusableCell(kIdentifier);
+  const int width = Screen::width();
+  const IssueTicketColumns columns(width);
+  if (!cell) {
+    cell = new TableViewCell(kIdentifier);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    // The row's commodity button holds its labels.
+    auto* choose = new Button(QString(), cell->contentView(), Button::Type::Custom);
+    choose->setObjectName(QStringLiteral("holerButtonCommodity"));
+    choose->setGeometry(0, 0, columns.buttonX - 4, static_cast<int>(kHoldingRowHeight));
+    choose->addAction([this](Button& b) { holderCellButtonClick(b.tag()); });
+    const char* const names[4][2] = {{"titleCommodityNameLab", "commodityIDLab"},
+                                     {"sellHoldingLab", "sellVHoldingLab"},
+                                     {"mvLab", "labnewPricelLP"},
+                                     {"BailLab", "BailProportion"}};
+    for (int c = 0; c < 4; ++c)
+      for (int line = 0; line < 2; ++line) {
+        auto* label = new Label(choose);
+        label->setObjectName(QString::fromLatin1(names[c][line]));
+        label->setFont(QFont(label->font().family(), c == 0 && line == 0 ? 14 : 12));
+        label->setTextColor(c == 0 && line == 1 ? kIssueTicketGrey : QColor(51, 51, 51));
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setGeometry(columns.x[c], 6 + line * 22, columns.w[c] - 2, 20);
+      }
+    auto* quotation = TradeKit_rowButton(cell->contentView(), "btnGoQuotation", text("ticketHoldingQuotation"),
+                                         {columns.buttonX, 14, 46, 26}, [this](int at) { goQuotation(at); });
+    quotation->setTitleFont(QFont(quotation->font().family(), 12));
   }
+  const Issue_HoldingInfo& holding = holdingArray_[static_cast<std::size_t>(row)];
+  const std::string code = holding.commodityID.value_or("");
+  auto set = [cell](const char* name, const QString& value, std::optional<QColor> colour = std::nullopt) {
+    if (auto* label = cell->contentView()->findChild<Label*>(QString::fromLatin1(name))) {
+      label->setText(value);
+      if (colour) label->setTextColor(*colour);
+    }
+  };
+  const QColor sign = TradeKit_signColor(holding.newPriceLP(), QColor(0, 153, 0), QColor(233, 48, 56),
+                                         QColor(51, 51, 51));
+  set("titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)));
+  set("commodityIDLab", Issue_formatted(code, 1));
+  set("sellHoldingLab", Issue_formatted(static_cast<std::int64_t>(holding.sellHolding()), 11));
+  set("sellVHoldingLab", Issue_formatted(static_cast<std::int64_t>(holding.sellVHolding()), 11));
+  set("mvLab", Issue_formatted(holding.mv(), 7));
+  set("labnewPricelLP", Issue_formatted(holding.newPriceLP(), 7), sign);
+  set("BailLab", Issue_formatted(holding.Bail(), 7));
+  set("BailProportion", Issue_bailProportion(holding), sign);
+  for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(row);
+  cell->setObjectName(QStringLiteral("holdingRow%1").arg(row));
+  return cell;
 }

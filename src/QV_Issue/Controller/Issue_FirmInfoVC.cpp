@@ -119,7 +119,7 @@ platform::ui::Label* Issue_FirmInfoVC::label(const char* name) const {
 void Issue_FirmInfoVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setTitle(Issue_queryText("firmInfoTitle"));
-  tokens_ = Issue_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
+  tokens_ = TradeKit_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
                                      kFirmStatusNotification},
                                     refreshRule_, alive_, {});
   queryFirmInfo();

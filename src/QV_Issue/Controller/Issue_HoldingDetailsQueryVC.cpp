@@ -50,7 +50,7 @@ void Issue_HoldingDetailsQueryVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setTitle(Issue_queryText("holdingDetailsQueryTitle"));
   commodityTF_->setText(QStringLiteral("  ") + Issue_queryText("allItem"));
-  tokens_ = Issue_observeForRefresh({Issue_sysTimeThread::kTradeNotification}, refreshRule_, alive_,
+  tokens_ = TradeKit_observeForRefresh({Issue_sysTimeThread::kTradeNotification}, refreshRule_, alive_,
                                     [this] { queryHoldingDetailsCommodityData(); });
   finish();
   queryHoldingDetailsCommodityData();
@@ -145,30 +145,24 @@ platform::ui::TableViewCell* Issue_HoldingDetailsQueryVC::cellForRowAtIndexPath(
     const int width = platform::ui::Screen::width();
     const int third = (width - 20) / 3;
     const QColor grey(120, 120, 120);
-    Issue_cellLabel(cell, "titleCommodityNameLab", {10, 6, width / 2 - 10, 22}, 15);
-    Issue_cellLabel(cell, "commodityIDLab", {width / 2, 6, width / 2 - 90, 22}, 13, grey);
+    TradeKit_cellLabel(cell, "titleCommodityNameLab", {10, 6, width / 2 - 10, 22}, 15);
+    TradeKit_cellLabel(cell, "commodityIDLab", {width / 2, 6, width / 2 - 90, 22}, 13, grey);
     const char* captions[] = {"holdingQuantity", "holdingAverage", "holdingBail"};
     const char* names[] = {"sellHoldingLab", "buyAverage", "BailLab"};
     for (int col = 0; col < 3; ++col) {
-      Issue_cellLabel(cell, captions[col], {10 + col * third, 36, third - 4, 16}, 11, grey)->setText(Issue_queryText(captions[col]));
-      Issue_cellLabel(cell, names[col], {10 + col * third, 54, third - 4, 22}, 14);
+      TradeKit_cellLabel(cell, captions[col], {10 + col * third, 36, third - 4, 16}, 11, grey)->setText(Issue_queryText(captions[col]));
+      TradeKit_cellLabel(cell, names[col], {10 + col * third, 54, third - 4, 22}, 14);
     }
-    auto* quotation = new Button(Issue_queryText("holdingQuotation"), cell->contentView(), Button::Type::Custom);
-    quotation->setObjectName(QStringLiteral("praceButton"));
-    quotation->setTitleColor(QColor(41, 112, 214));
-    quotation->setBorderWidth(1);
-    quotation->setBorderColor(QColor(41, 112, 214));
-    quotation->setCornerRadius(4);
-    quotation->setGeometry(width - 76, 4, 64, 28);
-    quotation->addAction([this](Button& b) { goQuotation(b.tag()); });
+    TradeKit_rowButton(cell->contentView(), "praceButton", Issue_queryText("holdingQuotation"), {width - 76, 4, 64, 28},
+                       [this](int row) { goQuotation(row); });
   }
   const Issue_HoldingDetailsInfo& row = dataArray_[static_cast<std::size_t>(path.section)];
   const std::string code = row.commodityID.value_or("");
-  Issue_setCellText(cell, "titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)));
-  Issue_setCellText(cell, "commodityIDLab", Issue_formatted(code, 1));
-  Issue_setCellText(cell, "sellHoldingLab", Issue_formatted(static_cast<std::int64_t>(row.sellHolding()), 11));
-  Issue_setCellText(cell, "buyAverage", Issue_formatted(row.buyAverage(), 8));
-  Issue_setCellText(cell, "BailLab", Issue_formatted(row.Bail(), 7));
+  TradeKit_setCellText(cell, "titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)));
+  TradeKit_setCellText(cell, "commodityIDLab", Issue_formatted(code, 1));
+  TradeKit_setCellText(cell, "sellHoldingLab", Issue_formatted(static_cast<std::int64_t>(row.sellHolding()), 11));
+  TradeKit_setCellText(cell, "buyAverage", Issue_formatted(row.buyAverage(), 8));
+  TradeKit_setCellText(cell, "BailLab", Issue_formatted(row.Bail(), 7));
   if (auto* button = cell->contentView()->findChild<Button*>(QStringLiteral("praceButton"))) button->setTag(path.section);
   return cell;
 }

@@ -6,19 +6,16 @@
 #include "QV_Issue/Controller/Issue_OrderEntry.h"
 #include "QV_Issue/Thread/Issue_HoldingCommodityInfoTrade.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
-#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"  // header only: the bridge type
+#include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
+#include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/NumberText.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 namespace {
 
 const QColor kIssueHoldingNeutral(51, 51, 51);
-
-QString issueHoldingRatio(double profit, double margin) {
-  if (margin == 0) return QStringLiteral("0.00%");
-  return QString::fromStdString(platform::numtext::formatC("%.2f", profit * 100 / margin)) + QLatin1Char('%');
-}
 
 }  // namespace
 
@@ -39,27 +36,9 @@ Issue_HoldingTotals Issue_HoldingTotals::of(const std::vector<Issue_HoldingInfo>
   }
   totals.value = Issue_formatted(value, 7);
   totals.profit = Issue_formatted(profit, 7);
-  totals.ratio = issueHoldingRatio(profit, margin);
-  totals.colour = Issue_signColor(profit, QColor(9, 132, 6), QColor(233, 47, 48), Qt::black);
+  totals.ratio = Issue_profitRatio(profit, margin);
+  totals.colour = TradeKit_signColor(profit, QColor(9, 132, 6), QColor(233, 47, 48), Qt::black);
   return totals;
-}
-
-QString Issue_HoldingQueryVC::bailProportion(const Issue_HoldingInfo& row) {
-  return issueHoldingRatio(row.newPriceLP(), row.Bail());
-}
-
-void Issue_openQuotation(platform::ui::ViewController& screen, const Issue_MemoryData& state,
-                         const std::string& commodityID) {
-  const auto bridge = state.tradeManagerCommunicate();
-  if (!bridge) return;
-  TradeVO trade;
-  trade.tradeModeID = "1";
-  trade.marketID = state.session().marketID;
-  trade.commodityID = commodityID;
-  auto quotation = bridge->gotoQuotation(trade);
-  if (!quotation) return;
-  quotation->setHidesBottomBarWhenPushed(true);
-  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
 }
 
 Issue_HoldingQueryVC::Issue_HoldingQueryVC(std::shared_ptr<platform::Clock> clock)
@@ -68,23 +47,17 @@ Issue_HoldingQueryVC::Issue_HoldingQueryVC(std::shared_ptr<platform::Clock> cloc
 Issue_HoldingQueryVC::~Issue_HoldingQueryVC() { *alive_ = false; }
 
 void Issue_HoldingQueryVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueHoldingQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("holdingQueryTable"));
+  const auto list = TradeKit_makeListView(*this, "issueHoldingQuery", "holdingQueryTable", QColor(248, 247, 247));
+  tableView_ = list.table;
   tableView_->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  setView(list.root);
 }
 
 void Issue_HoldingQueryVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setTitle(Issue_queryText("holdingQueryTitle"));
   totals_ = Issue_HoldingTotals::of({});
-  tokens_ = Issue_observeForRefresh({Issue_sysTimeThread::kTradeNotification, kIssue_OrderStatusNotification},
+  tokens_ = TradeKit_observeForRefresh({Issue_sysTimeThread::kTradeNotification, kIssue_OrderStatusNotification},
                                     refreshRule_, alive_, [this] { queryHoldingCommodityData(); });
   queryHoldingCommodityData();
 }
@@ -94,8 +67,36 @@ void Issue_HoldingQueryVC::viewDidLayoutSubviews() {
   tableView_->setGeometry(view()->rect());
 }
 
+void Issue_HoldingQueryVC::qiehuanjiaoyiri() {
+  if (!state_) return;
+  showActivityIndicatorView();
+  std::weak_ptr<bool> alive = alive_;
+  // The session loads again for the trade day, off the main thread; then
+  // every screen of the module hears of the change.
+  platform::dispatch::globalQueue().async([this, state = state_, alive] {
+    std::optional<std::string> failure;
+    try {
+      state->initData();
+    } catch (const platform::Exception& e) {
+      failure = e.reason();
+    }
+    platform::dispatch::mainQueue().async([this, alive, failure] {
+      if (failure) {
+        VLOG_WARN("trade day not loaded: %s", failure->c_str());
+        Issue_ProcessErrorTool::processMessage(*failure);
+      } else {
+        platform::NotificationCenter::defaultCenter().post(Issue_sysTimeThread::kChangeTradeDayNotification);
+      }
+      if (const auto live = alive.lock(); live && *live) hideActivityIndicatorView();
+    });
+  });
+}
+
 void Issue_HoldingQueryVC::viewDidAppear(bool animated) {
   Issue_BaseViewController::viewDidAppear(animated);
+  // Each appearance lays the guide over the window until it was tapped away once.
+  TradeKit_GuideOverlay::showOnce(Issue_NSUserDefaultsTools::kGuideHoldingKey, {Issue_queryText("holdingGuidePage")},
+                                  QStringLiteral("FirstLoadView"));
   if (refreshRule_.shouldReloadOnAppear()) queryHoldingCommodityData();
 }
 
@@ -153,15 +154,22 @@ platform::ui::TableViewCell* Issue_HoldingQueryVC::summaryCell(platform::ui::Tab
     cell->setBackgroundColor(QColor(253, 238, 238));
     const int width = platform::ui::Screen::width();
     const QColor grey(120, 120, 120);
-    Issue_cellLabel(cell, "totalValueCaption", {12, 6, width / 2 - 12, 18}, 12, grey)->setText(Issue_queryText("holdingTotalValue"));
-    Issue_cellLabel(cell, "totalPLCaption", {width / 2, 6, width / 2 - 12, 18}, 12, grey)->setText(Issue_queryText("holdingTotalPL"));
-    Issue_cellLabel(cell, "allNumberValue", {12, 28, width / 2 - 12, 34}, 20)->setTag(1);
-    auto* profit = Issue_cellLabel(cell, "allNumberLabAndPricel", {width / 2, 28, width / 2 - 12, 34}, 18);
+    TradeKit_cellLabel(cell, "totalValueCaption", {12, 6, width / 2 - 12, 18}, 12, grey)->setText(Issue_queryText("holdingTotalValue"));
+    TradeKit_cellLabel(cell, "totalPLCaption", {width / 2, 6, width / 2 - 88, 18}, 12, grey)->setText(Issue_queryText("holdingTotalPL"));
+    TradeKit_cellLabel(cell, "allNumberValue", {12, 28, width / 2 - 12, 34}, 20)->setTag(1);
+    auto* tradeDay = new platform::ui::Button(Issue_queryText("holdingChangeTradeDay"), cell->contentView(),
+                                              platform::ui::Button::Type::Custom);
+    tradeDay->setObjectName(QStringLiteral("changeTradeDayButton"));
+    tradeDay->setTitleColor(QColor(41, 112, 214));
+    tradeDay->setTitleFont(QFont(tradeDay->font().family(), 11));
+    tradeDay->setGeometry(width - 82, 2, 76, 22);
+    tradeDay->addAction([this](platform::ui::Button&) { qiehuanjiaoyiri(); });
+    auto* profit = TradeKit_cellLabel(cell, "allNumberLabAndPricel", {width / 2, 28, width / 2 - 12, 34}, 18);
     profit->setTag(2);
     profit->setAdjustsFontSizeToFitWidth(true);
   }
-  Issue_setCellText(cell, "allNumberValue", totals_.value.isEmpty() ? QStringLiteral("--") : totals_.value);
-  Issue_setCellText(cell, "allNumberLabAndPricel", totals_.profit + QStringLiteral("   ") + totals_.ratio, totals_.colour);
+  TradeKit_setCellText(cell, "allNumberValue", totals_.value.isEmpty() ? QStringLiteral("--") : totals_.value);
+  TradeKit_setCellText(cell, "allNumberLabAndPricel", totals_.profit + QStringLiteral("   ") + totals_.ratio, totals_.colour);
   return cell;
 }
 
@@ -177,8 +185,8 @@ platform::ui::TableViewCell* Issue_HoldingQueryVC::cellForRowAtIndexPath(platfor
     cell = new platform::ui::TableViewCell(kIdentifier);
     cell->setSelectionStyle(platform::ui::TableViewCell::SelectionStyle::None);
     const QColor grey(120, 120, 120);
-    Issue_cellLabel(cell, "titleCommodityNameLab", {10, 6, width / 2 - 10, 22}, 15);
-    Issue_cellLabel(cell, "commodityIDLab", {width / 2, 6, width / 2 - 10, 22}, 13, grey);
+    TradeKit_cellLabel(cell, "titleCommodityNameLab", {10, 6, width / 2 - 10, 22}, 15);
+    TradeKit_cellLabel(cell, "commodityIDLab", {width / 2, 6, width / 2 - 10, 22}, 13, grey);
     const char* captions[2][3] = {{"holdingQuantity", "holdingAverage", "holdingBail"},
                                   {"holdingMv", "holdingPL", "holdingRatio"}};
     const char* names[2][3] = {{"sellHoldingLab", "buyAverageLab", "BailLab"},
@@ -187,19 +195,13 @@ platform::ui::TableViewCell* Issue_HoldingQueryVC::cellForRowAtIndexPath(platfor
       for (int col = 0; col < 3; ++col) {
         const int x = 10 + col * third;
         const int y = 32 + line * 34;
-        Issue_cellLabel(cell, captions[line][col], {x, y, third - 4, 14}, 11, grey)->setText(Issue_queryText(captions[line][col]));
-        Issue_cellLabel(cell, names[line][col], {x, y + 14, third - 4, 18}, 14);
+        TradeKit_cellLabel(cell, captions[line][col], {x, y, third - 4, 14}, 11, grey)->setText(Issue_queryText(captions[line][col]));
+        TradeKit_cellLabel(cell, names[line][col], {x, y + 14, third - 4, 18}, 14);
       }
-    Issue_cellLabel(cell, "sellVHoldingCaption", {10, 104, 40, 24}, 12, grey)->setText(Issue_queryText("holdingSellable"));
-    Issue_cellLabel(cell, "sellVHoldingLab", {50, 104, 21, 24}, 15);
-    auto* quotation = new Button(Issue_queryText("holdingQuotation"), cell->contentView(), Button::Type::Custom);
-    quotation->setObjectName(QStringLiteral("appleBtn"));
-    quotation->setTitleColor(QColor(41, 112, 214));
-    quotation->setBorderWidth(1);
-    quotation->setBorderColor(QColor(41, 112, 214));
-    quotation->setCornerRadius(4);
-    quotation->setGeometry(width - 150, 100, 64, 30);
-    quotation->addAction([this](Button& b) { goQuotation(b.tag()); });
+    TradeKit_cellLabel(cell, "sellVHoldingCaption", {10, 104, 40, 24}, 12, grey)->setText(Issue_queryText("holdingSellable"));
+    TradeKit_cellLabel(cell, "sellVHoldingLab", {50, 104, 21, 24}, 15);
+    TradeKit_rowButton(cell->contentView(), "appleBtn", Issue_queryText("holdingQuotation"), {width - 150, 100, 64, 30},
+                       [this](int row) { goQuotation(row); });
     auto* sell = new Button(Issue_queryText("holdingSell"), cell->contentView(), Button::Type::Custom);
     sell->setObjectName(QStringLiteral("sellbtn"));
     sell->setBackgroundColor(QColor(41, 112, 214));
@@ -219,23 +221,23 @@ platform::ui::TableViewCell* Issue_HoldingQueryVC::cellForRowAtIndexPath(platfor
   const Issue_HoldingInfo& holding = dataArray_[static_cast<std::size_t>(row)];
   const std::string code = holding.commodityID.value_or("");
   const QColor colour =
-      Issue_signColor(holding.newPriceLP(), QColor(0, 153, 0), QColor(233, 48, 56), kIssueHoldingNeutral);
-  Issue_setCellText(cell, "titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)), colour);
-  Issue_setCellText(cell, "commodityIDLab", Issue_formatted(code, 1));
-  Issue_setCellText(cell, "sellHoldingLab", Issue_formatted(static_cast<std::int64_t>(holding.sellHolding()), 11));
+      TradeKit_signColor(holding.newPriceLP(), QColor(0, 153, 0), QColor(233, 48, 56), kIssueHoldingNeutral);
+  TradeKit_setCellText(cell, "titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)), colour);
+  TradeKit_setCellText(cell, "commodityIDLab", Issue_formatted(code, 1));
+  TradeKit_setCellText(cell, "sellHoldingLab", Issue_formatted(static_cast<std::int64_t>(holding.sellHolding()), 11));
   const QString sellable = Issue_formatted(static_cast<std::int64_t>(holding.sellVHolding()), 11);
-  Issue_setCellText(cell, "sellVHoldingLab", sellable);
+  TradeKit_setCellText(cell, "sellVHoldingLab", sellable);
   if (auto* label = cell->contentView()->findChild<platform::ui::Label*>(QStringLiteral("sellVHoldingLab"))) {
     QFont font = label->font();
     font.setPixelSize(15);
     const int measured = QFontMetrics(font).horizontalAdvance(sellable);
     label->resize(std::max(21, measured), label->height());  // at least 21 wide
   }
-  Issue_setCellText(cell, "buyAverageLab", Issue_formatted(holding.buyAverage(), 7));
-  Issue_setCellText(cell, "BailLab", Issue_formatted(holding.Bail(), 7));
-  Issue_setCellText(cell, "mvLab", Issue_formatted(holding.mv(), 7));
-  Issue_setCellText(cell, "labnewPricelLP", Issue_formatted(holding.newPriceLP(), 7), colour);
-  Issue_setCellText(cell, "BailProportion", bailProportion(holding), colour);
+  TradeKit_setCellText(cell, "buyAverageLab", Issue_formatted(holding.buyAverage(), 7));
+  TradeKit_setCellText(cell, "BailLab", Issue_formatted(holding.Bail(), 7));
+  TradeKit_setCellText(cell, "mvLab", Issue_formatted(holding.mv(), 7));
+  TradeKit_setCellText(cell, "labnewPricelLP", Issue_formatted(holding.newPriceLP(), 7), colour);
+  TradeKit_setCellText(cell, "BailProportion", bailProportion(holding), colour);
   for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(row);
   return cell;
 }

@@ -35,11 +35,14 @@ class Issue_HoldingQueryVC : public Issue_BaseViewController,
   ~Issue_HoldingQueryVC() override;
 
   void queryHoldingCommodityData();
+  // The trade day changes: the module's session loads again for it, then
+  // "Issue_broadcast_change_tradeday" is posted.
+  void qiehuanjiaoyiri();
   // The quotation and sell buttons of the holding at `row`.
   void goQuotation(int row);
   void btnClickHandle(int row);
   // The profit ratio of one holding: profit / margin "%.2f%%", "0.00%" for a margin of 0.
-  static QString bailProportion(const Issue_HoldingInfo& row);
+  static QString bailProportion(const Issue_HoldingInfo& row) { return Issue_bailProportion(row); }
 
   const std::vector<Issue_HoldingInfo>& dataArray() const { return dataArray_; }
   const Issue_HoldingTotals& totals() const { return totals_; }
@@ -74,8 +77,3 @@ class Issue_HoldingQueryVC : public Issue_BaseViewController,
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::ObserverToken> tokens_;
 };
-
-// Opens the quotation of `commodityID` through the trade manager's bridge,
-// pushed on `screen`'s navigation stack without the bottom bar.
-void Issue_openQuotation(platform::ui::ViewController& screen, const Issue_MemoryData& state,
-                         const std::string& commodityID);

@@ -1,5 +1,6 @@
 #include "QV_Issue/Controller/Issue_OneOrderViewController.h"
 
+#include <QKeyEvent>
 #include <cmath>
 #include <exception>
 #include <initializer_list>
@@ -9,6 +10,7 @@
 #include "QV_Issue/Controller/Issue_OrderCard.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/Records/Issue_OrderRecords.h"
+#include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
 #include "QV_Issue/Tools/Issue_ValidatorRulesTool.h"
 #include "QV_TradeKit/Records/TradeKit_Exchange.h"
 #include "platform/foundation/Dispatch.h"
@@ -29,10 +31,24 @@ const QColor kIssueQuickText(51, 51, 51);
 
 std::string issueQuickMoney(double value) { return platform::numtext::formatC("%.2f", value); }
 
-// Return codes that mean the trading session has ended.
-bool issueQuickSessionEnded(std::int64_t code) { return code == -101 || code == -103 || code == -1008; }
-
 }  // namespace
+
+// Escape on the panel: the keypad goes when a field is edited, else the panel closes.
+class Issue_OneOrderViewController::EscapeFilter : public QObject {
+ public:
+  explicit EscapeFilter(Issue_OneOrderViewController& owner) : owner_(owner) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+      return QObject::eventFilter(watched, event);
+    owner_.escapePressed();
+    return true;
+  }
+
+ private:
+  Issue_OneOrderViewController& owner_;
+};
 
 Issue_OneOrderViewController::Issue_OneOrderViewController() = default;
 
@@ -96,6 +112,17 @@ void Issue_OneOrderViewController::loadView() {
   quantityTF_->setKeyboardType(KeyboardType::NumberPad);
   quantityTF_->addAction(TextFieldEvent::EditingChanged, [this](TextField&) { changeBuyOrSellButtonColor(); });
   addbtn_ = button("addbtn", QStringLiteral("+"), QRect(width - 46, 118, 36, 32), [this] { addButtonClick(); });
+  for (auto* edited : {priceTF_, quantityTF_}) {
+    edited->addAction(TextFieldEvent::EditingDidBegin, [this](TextField&) { setCompact(true); });
+    edited->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) {
+      // The focus may be moving to the other field: look once it has.
+      std::weak_ptr<bool> alive = alive_;
+      platform::dispatch::mainQueue().async([this, alive] {
+        if (const auto live = alive.lock(); live && *live && !priceTF_->isEditing() && !quantityTF_->isEditing())
+          setCompact(false);
+      });
+    });
+  }
   for (auto* b : {subbtn_, addbtn_}) {
     b->setBackgroundColor(accent);
     b->setTitleColor(QColor(255, 255, 255));
@@ -104,6 +131,11 @@ void Issue_OneOrderViewController::loadView() {
   cankaoKemai_ = label("cankaoKemai", QRect(10, 156, 40, 20), 12);
   bsQuantityLabel_ = label("bsQuantityLabel", QRect(50, 156, half - 50, 20), 12);
   bsQuantityLabel_->setTextColor(accent);
+  // In the limits' row while the commodity's parameters are missing: why nothing can be ordered.
+  noticeLabel_ = label("quickOrderNotice", QRect(10, 50, width - 20, 26), 13);
+  noticeLabel_->setTextColor(kIssue_BuyColour);
+  noticeLabel_->setAdjustsFontSizeToFitWidth(true);
+  noticeLabel_->hide();
   statusLabel_ = label("quickOrderStatus", QRect(half, 156, width - half - 10, 20), 12);
   statusLabel_->setTextColor(kIssue_BuyColour);
   statusLabel_->setTextAlignment(Qt::AlignRight);
@@ -125,6 +157,9 @@ void Issue_OneOrderViewController::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   initData();
   initView();
+  root_->setFocusPolicy(Qt::ClickFocus);
+  escapeFilter_ = std::make_unique<EscapeFilter>(*this);
+  root_->installEventFilter(escapeFilter_.get());
   std::weak_ptr<bool> alive = alive_;
   priceToken_ = platform::NotificationCenter::defaultCenter().addObserver(
       kIssue_QuotationSenderPrice, [this, alive](const platform::Notification& note) {
@@ -141,6 +176,12 @@ void Issue_OneOrderViewController::viewWillAppear(bool animated) {
   root_->setBackgroundColor(QColor(255, 255, 255));
 }
 
+void Issue_OneOrderViewController::viewDidAppear(bool animated) {
+  Issue_BaseViewController::viewDidAppear(animated);
+  // Escape reaches the panel from its fields and from the panel itself.
+  root_->setFocus();
+}
+
 void Issue_OneOrderViewController::initView() {
   const bool sell = isSell();
   const QColor accent = sell ? kIssue_SellColour : kIssue_BuyColour;
@@ -155,6 +196,7 @@ void Issue_OneOrderViewController::initView() {
   // The limits show once the commodity's parameters are in.
   for (QWidget* limit : std::initializer_list<QWidget*>{lowCaption_, btnLowprice_, hightCaption_, btnHightprice_})
     limit->setVisible(info_.has_value());
+  if (info_) noticeLabel_->hide();
   if (info_) {
     commodityLabel_->setText(QStringLiteral("%1  %2").arg(QString::fromStdString(info_->commodityName.value_or("")),
                                                           QString::fromStdString(info_->commodityID.value_or(""))));
@@ -203,6 +245,9 @@ void Issue_OneOrderViewController::initData() {
     if (commodity.accepted() && commodity.reply->resultList && commodity.reply->resultList->commodityQueryArray &&
         !commodity.reply->resultList->commodityQueryArray->empty())
       info = commodity.reply->resultList->commodityQueryArray->front();
+    // Without the commodity's parameters nothing can be ordered: the panel says why.
+    std::string missing;
+    if (!info) missing = commodity.accepted() || commodity.message.empty() ? std::string() : commodity.message;
 
     auto dataRequest = std::make_shared<Issue_CommodityDataQueryRequestVO>();
     dataRequest->userID = order.traderID;
@@ -236,11 +281,15 @@ void Issue_OneOrderViewController::initData() {
       else
         failed("query_buy_or_sell_quantity", answer.message);
     }
-    platform::dispatch::mainQueue().async([this, alive, info, priceText, quantity, asked] {
+    platform::dispatch::mainQueue().async([this, alive, info, missing, priceText, quantity, asked] {
       if (const auto live = alive.lock(); !live || !*live) return;
       if (info) {
         info_ = info;
         initView();
+      } else {
+        noticeLabel_->setText(missing.empty() ? text("quickOrderNoCommodity")
+                                              : text("quickOrderRefused") + QString::fromStdString(missing));
+        noticeLabel_->show();
       }
       if (!priceText.empty() && priceTF_->text().isEmpty()) priceTF_->setText(QString::fromStdString(priceText));
       if (quantity && asked == quantityAsked_) {
@@ -309,10 +358,7 @@ bool Issue_OneOrderViewController::textFieldShouldChangeCharacters(platform::ui:
                                                                    const QString& replacement) {
   // A deletion is always allowed (the edit re-evaluates the order button);
   // an insertion only while the text has fewer than two decimals.
-  if (replacement.isEmpty()) return true;
-  const QString current = field.text();
-  const QStringList parts = current.split(QLatin1Char('.'));
-  return !(parts.size() == 2 && parts[1].size() >= 2);
+  return TradeKit_priceTakesInsertion(field.text(), replacement);
 }
 
 void Issue_OneOrderViewController::textFieldDidEndEditing(platform::ui::TextField& field) {
@@ -324,15 +370,12 @@ void Issue_OneOrderViewController::numberDidChange(void* /*sender*/, platform::u
 }
 
 void Issue_OneOrderViewController::subtractsButtonClick() {
-  const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-  quantityTF_->setText(QString::number(n > 1 ? n - 1 : n));
+  quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), false, bsQuantityLabel_->text()));
   changeBuyOrSellButtonColor();
 }
 
 void Issue_OneOrderViewController::addButtonClick() {
-  const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-  const long available = platform::numtext::intValue(bsQuantityLabel_->text().toStdString());
-  quantityTF_->setText(QString::number(n < available ? n + 1 : n));
+  quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), true, bsQuantityLabel_->text()));
   changeBuyOrSellButtonColor();
 }
 
@@ -418,13 +461,19 @@ void Issue_OneOrderViewController::handleOrderResult(const Issue_OrderResult& re
       break;
     }
     case Issue_OrderOutcome::Refused:
-      showAlert(QString::fromStdString(result.message), issueQuickSessionEnded(result.code));
+      showAlert(QString::fromStdString(result.message), Issue_ProcessErrorTool::endsSession(result.code));
       break;
     case Issue_OrderOutcome::Invalid: showAlert(QString::fromStdString(result.message), false); break;
     case Issue_OrderOutcome::Unknown:
-      // The order may stand: the panel stays with its fields and says so.
+      // The order may stand: nothing is left to send it again with; the
+      // panel says so and closes, and the module's lists query again.
+      priceTF_->setText(QString());
+      quantityTF_->setText(QString());
+      bsQuantityLabel_->setText(QString());
       statusLabel_->setText(text("orderOutcomeUnknownShort"));
+      changeBuyOrSellButtonColor();
       showAlert(text("orderOutcomeUnknown"), false);
+      close();
       break;
     case Issue_OrderOutcome::Dropped: break;
   }
@@ -439,7 +488,35 @@ void Issue_OneOrderViewController::showAlert(const QString& message, bool closeA
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 
+void Issue_OneOrderViewController::setCompact(bool compact) {
+  if (compact == compact_ || !root_) return;
+  compact_ = compact;
+  // While a field is edited its keypad takes the lower screen: the rows above
+  // the price give their room back to the chart behind the panel.
+  const int shift = compact ? -kCompactLift : kCompactLift;
+  for (QWidget* row : std::initializer_list<QWidget*>{priceTF_, subbtn_, quantityTF_, addbtn_, cankaoKemai_,
+                                                      bsQuantityLabel_, statusLabel_, buttonBuy_, buttonCancel_})
+    row->move(row->x(), row->y() + shift);
+  userCommondID_->setVisible(!compact);
+  commodityLabel_->setVisible(!compact);
+  for (QWidget* limit : std::initializer_list<QWidget*>{lowCaption_, btnLowprice_, hightCaption_, btnHightprice_})
+    limit->setVisible(!compact && info_.has_value());
+  noticeLabel_->setVisible(!compact && !info_ && !noticeLabel_->text().isEmpty());
+  const QRect frame = root_->geometry();
+  root_->setGeometry(frame.x(), frame.y() - shift, frame.width(), frame.height() + shift);
+}
+
 void Issue_OneOrderViewController::buttonCancelClick() { close(); }
+
+void Issue_OneOrderViewController::escapePressed() {
+  QWidget* editing = platform::ui::firstResponder();
+  if (editing && root_->isAncestorOf(editing)) {
+    platform::ui::endEditingIn(root_);
+    root_->setFocus();
+    return;
+  }
+  close();
+}
 
 void Issue_OneOrderViewController::close() {
   if (closed_) return;

@@ -47,6 +47,8 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   // ---- actions ----
   void buttonBuyOrderClick();
   void buttonCancelClick();
+  // Escape: ends the editing (the keypad goes), or closes the panel.
+  void escapePressed();
   void subtractsButtonClick();
   void addButtonClick();
   void lowButtonCilck();
@@ -65,11 +67,17 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   platform::ui::Label* commodityLabel() const { return commodityLabel_; }
   platform::ui::Label* userLine() const { return userCommondID_; }
   platform::ui::Label* statusLabel() const { return statusLabel_; }
+  // Why nothing can be ordered when the commodity's parameters did not come.
+  platform::ui::Label* noticeLabel() const { return noticeLabel_; }
   platform::ui::Button* buttonBuy() const { return buttonBuy_; }
   Issue_PriceNumberKeyboardViewTool* priceNumberView() const { return priceNumberView_; }
   const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
   // True once the panel removed itself from its host.
   bool isClosed() const { return closed_; }
+  // While a field is edited (its keypad up) the panel keeps only the price,
+  // quantity and order rows: it is this much lower, its bottom unmoved.
+  static constexpr int kCompactLift = 76;
+  bool isCompact() const { return compact_; }
 
   // ---- text delegate of the price field ----
   bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange range,
@@ -82,8 +90,10 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
 
  private:
+  class EscapeFilter;
   void initData();
   void initView();
   void showOrderVC();
@@ -91,6 +101,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   void handleOrderResult(const Issue_OrderResult& result);
   void showAlert(const QString& message, bool closeAfter);
   void close();
+  void setCompact(bool compact);
   QString text(const char* key) const;
 
   OneOrderVO oneOrderVO_;
@@ -102,7 +113,9 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::uint64_t quantityAsked_ = 0;
   bool closed_ = false;
+  bool compact_ = false;
   platform::ObserverToken priceToken_;
+  std::unique_ptr<EscapeFilter> escapeFilter_;
 
   platform::ui::View* root_ = nullptr;
   platform::ui::Label* userCommondID_ = nullptr;
@@ -118,6 +131,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   platform::ui::Label* cankaoKemai_ = nullptr;
   platform::ui::Label* bsQuantityLabel_ = nullptr;
   platform::ui::Label* statusLabel_ = nullptr;
+  platform::ui::Label* noticeLabel_ = nullptr;
   platform::ui::Button* buttonBuy_ = nullptr;
   platform::ui::Button* buttonCancel_ = nullptr;
   Issue_PriceNumberKeyboardViewTool* priceNumberView_ = nullptr;

@@ -19,8 +19,6 @@ namespace {
 
 QString issueCancelText(const char* key) { return platform::ui::Bundle::named(IssueTrade::kBundleName).text(key); }
 
-QString issueCancelMoney(double value) { return QString::fromStdString(platform::numtext::formatC("%.2f", value)); }
-
 }  // namespace
 
 Issue_OrderCancelVC::Issue_OrderCancelVC(std::shared_ptr<platform::Clock> clock)
@@ -29,22 +27,16 @@ Issue_OrderCancelVC::Issue_OrderCancelVC(std::shared_ptr<platform::Clock> clock)
 Issue_OrderCancelVC::~Issue_OrderCancelVC() { *alive_ = false; }
 
 void Issue_OrderCancelVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueOrderCancel"));
-  root->setBackgroundColor(QColor(240, 240, 240));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("orderCancelTable"));
+  const auto list = TradeKit_makeListView(*this, "issueOrderCancel", "orderCancelTable", QColor(240, 240, 240));
+  tableView_ = list.table;
   tableView_->setRowHeight(kRowHeight);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  setView(list.root);
 }
 
 void Issue_OrderCancelVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   tableView_->setGeometry(view()->rect());
-  tokens_ = Issue_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
+  tokens_ = TradeKit_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
                                      Issue_sysTimeThread::kChangeTradeDayNotification},
                                     refreshRule_, alive_, [this] { queryOrderData(); });
   rebuild();
@@ -60,6 +52,7 @@ void Issue_OrderCancelVC::viewDidAppear(bool animated) {
 void Issue_OrderCancelVC::viewDidDisappear(bool animated) {
   Issue_BaseViewController::viewDidDisappear(animated);
   refreshRule_.didDisappear();
+  tableView_->setRefreshHeader([this] { queryOrderData(); });
 }
 
 void Issue_OrderCancelVC::queryOrderData() {
@@ -67,10 +60,8 @@ void Issue_OrderCancelVC::queryOrderData() {
   std::weak_ptr<bool> alive = alive_;
   Issue_queryOrders(state_, [this, alive](const Issue_OrderResult& result) {
     if (!alive.lock() || !*alive.lock()) return;
-    if (result.outcome == Issue_OrderOutcome::Refused)
-      Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-    else if (result.outcome == Issue_OrderOutcome::Unknown || result.outcome == Issue_OrderOutcome::Invalid)
-      Issue_ProcessErrorTool::processNSError(result.message);
+    TradeKit_showFailure(Issue_ProcessErrorTool::tool(), state_, result);
+    if (auto* header = tableView_ ? tableView_->refreshHeader() : nullptr) header->endRefreshing();
     rebuild();
   });
 }
@@ -93,41 +84,49 @@ platform::ui::TableViewCell* Issue_OrderCancelVC::cellForRowAtIndexPath(platform
     cell = new TableViewCell(kIdentifier);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     const int width = Screen::width();
-    auto label = [&](const char* name, int x, int y, int w) {
-      auto* l = new Label(cell->contentView());
-      l->setObjectName(QString::fromLatin1(name));
-      l->setGeometry(x, y, w, 22);
-      return l;
-    };
-    label("titleCommodityNameLab", 10, 6, width / 2 - 10);
-    label("orderNOLab", width / 2, 6, width / 2 - 90);
-    label("priceLab", 10, 30, width / 3);
-    label("balanceLab", 10 + width / 3, 30, width / 3 - 80);
-    label("orderTimeLab", 10, 52, width / 2);
+    const int text = width - 90;  // the texts' width; the buttons take the rest
+    const int half = text / 2;
+    const QColor grey(120, 120, 120);
+    TradeKit_cellLabel(cell, "titleCommodityNameLab", {28, 6, half - 20, 22}, 15);
+    TradeKit_cellLabel(cell, "titleCommodity", {8 + half, 6, half - 8, 22}, 13, grey);
+    TradeKit_cellLabel(cell, "priceCaption", {8, 30, 32, 20}, 12, grey)->setText(Issue_queryText("orderPrice"));
+    TradeKit_cellLabel(cell, "priceLab", {40, 30, half - 34, 20});
+    TradeKit_cellLabel(cell, "balanceCaption", {8 + half, 30, 68, 20}, 12, grey)
+        ->setText(Issue_queryText("orderQuantityBalance"));
+    TradeKit_cellLabel(cell, "balanceLab", {8 + half + 68, 30, half - 70, 20});
+    TradeKit_cellLabel(cell, "orderNOLab", {8, 52, half, 20}, 12, grey);
+    TradeKit_cellLabel(cell, "orderTimeLab", {8 + half, 52, half - 8, 20}, 12, grey);
+    TradeKit_rowButton(cell->contentView(), "quotationButton", Issue_queryText("orderQuotation"), {width - 78, 6, 70, 28},
+                       [this](int row) { goQuotation(row); });
     auto* button = new Button(issueCancelText("cancelOrderButton"), cell->contentView(), Button::Type::Custom);
     button->setObjectName(QStringLiteral("cancelButton"));
     button->setBackgroundColor(QColor(233, 48, 56));
     button->setTitleColor(QColor(255, 255, 255));
     button->setCornerRadius(4);
-    button->setGeometry(width - 80, 20, 70, 34);
+    button->setGeometry(width - 78, 40, 70, 28);
     button->addAction([this](Button& b) { btnClickHandle(b.tag()); });
   }
   const Issue_OrderInfo& order = dataArray_[static_cast<std::size_t>(path.section)];
   const std::string code = order.commodityID.value_or("");
-  auto set = [cell](const char* name, const QString& value) {
-    if (auto* l = cell->contentView()->findChild<Label*>(QString::fromLatin1(name))) l->setText(value);
-  };
-  set("titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)) + QLatin1Char(' ') +
-                                   QString::fromStdString(code));
-  set("orderNOLab", QString::fromStdString(order.orderNO.value_or("--")));
-  set("priceLab", issueCancelMoney(order.price()));
-  set("balanceLab", QStringLiteral("%1/%2").arg(order.quantity(), 0, 'f', 0).arg(order.balance(), 0, 'f', 0));
-  const QString time = QString::fromStdString(order.orderTime.value_or("--"));
-  const QStringList parts = time.split(QLatin1Char(' '));
-  set("orderTimeLab", parts.size() >= 2 ? parts[1] : time);
-  if (auto* button = cell->contentView()->findChild<Button*>(QStringLiteral("cancelButton")))
-    button->setTag(path.section);
+  TradeKit_setSideMarker(cell, order.isBuySell(), Issue_queryText(order.isBuySell() ? "sideMarkBuy" : "sideMarkSell"));
+  TradeKit_setCellText(cell, "titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)));
+  TradeKit_setCellText(cell, "titleCommodity", Issue_formatted(code, 1));
+  TradeKit_setCellText(cell, "priceLab", Issue_formatted(order.price(), 7));
+  TradeKit_setCellText(cell, "balanceLab", Issue_formatted(order.quantity(), 9) + QLatin1Char('/') +
+                                               Issue_formatted(order.balance(), 9));
+  TradeKit_setCellText(cell, "orderNOLab", Issue_formatted(order.orderNO.value_or(""), 1));
+  TradeKit_setCellText(cell, "orderTimeLab", TradeKit_timeOfDay(Issue_formatted(order.orderTime.value_or(""), 1).toStdString()));
+  for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
   return cell;
+}
+
+void Issue_OrderCancelVC::goQuotation(int section) {
+  if (!state_ || section < 0 || section >= static_cast<int>(dataArray_.size())) return;
+  Issue_openQuotation(*this, *state_, dataArray_[static_cast<std::size_t>(section)].commodityID.value_or(""));
+}
+
+void Issue_OrderCancelVC::scrollViewDidScroll(platform::ui::ScrollView&) {
+  tableView_->setRefreshHeader([this] { queryOrderData(); });
 }
 
 void Issue_OrderCancelVC::btnClickHandle(int section) {

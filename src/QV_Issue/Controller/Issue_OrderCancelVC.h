@@ -29,6 +29,8 @@ class Issue_OrderCancelVC : public Issue_BaseViewController,
   void btnClickHandle(int section);
   // The user confirmed the withdrawal asked for.
   void btnClickCancleOrder();
+  // The quotation button of the row at `section`.
+  void goQuotation(int section);
 
   const std::vector<Issue_OrderInfo>& dataArray() const { return dataArray_; }
   platform::ui::TableView* tableView() const { return tableView_; }
@@ -39,6 +41,8 @@ class Issue_OrderCancelVC : public Issue_BaseViewController,
   int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
   double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
+  // The first scroll attaches the pull-down that queries again.
+  void scrollViewDidScroll(platform::ui::ScrollView&) override;
 
  protected:
   void loadView() override;

@@ -12,23 +12,14 @@ void Issue_queryOrders(const std::shared_ptr<Issue_MemoryData>& state,
     request->sessionID = state->sessionText();
     request->setUpdateTime(state->orderLastUpdateTime());
     const auto answer = state->send<Issue_OrderQueryResponseVO>(request);
-    Issue_OrderResult result{Issue_OrderOutcome::Dropped, answer.code, answer.message};
-    switch (answer.outcome) {
-      case TradeKit_Outcome::Accepted: {
-        result.outcome = Issue_OrderOutcome::Accepted;
-        const auto& list = answer.reply->resultList;
-        if (list && list->orderArray && !list->orderArray->empty()) {
-          state->cacheOrderArray(*list->orderArray);
-          if (answer.reply->result) state->setOrderLastUpdateTime(answer.reply->result->updateTime());
-        }
-        break;
+    if (answer.accepted()) {
+      const auto& list = answer.reply->resultList;
+      if (list && list->orderArray && !list->orderArray->empty()) {
+        state->cacheOrderArray(*list->orderArray);
+        if (answer.reply->result) state->setOrderLastUpdateTime(answer.reply->result->updateTime());
       }
-      case TradeKit_Outcome::Refused: result.outcome = Issue_OrderOutcome::Refused; break;
-      case TradeKit_Outcome::Failed:
-        result.outcome = answer.code == 0 ? Issue_OrderOutcome::Invalid : Issue_OrderOutcome::Unknown;
-        break;
-      case TradeKit_Outcome::Dropped: break;
     }
+    const Issue_OrderResult result = TradeKit_changeResultOf({answer.outcome, answer.reply, answer.code, answer.message});
     platform::dispatch::mainQueue().async([result, done] {
       if (done) done(result);
     });

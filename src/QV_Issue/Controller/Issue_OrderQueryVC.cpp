@@ -1,5 +1,6 @@
 #include "QV_Issue/Controller/Issue_OrderQueryVC.h"
 
+#include "QV_Issue/Controller/Issue_ChangeOutcome.h"
 #include "QV_Issue/Controller/Issue_OrderList.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
 #include "platform/ui/Screen.h"
@@ -16,23 +17,17 @@ QString Issue_OrderQueryVC::orderStateText(std::int64_t state) {
 }
 
 void Issue_OrderQueryVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueOrderQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("orderQueryTable"));
+  const auto list = TradeKit_makeListView(*this, "issueOrderQuery", "orderQueryTable", QColor(248, 247, 247));
+  tableView_ = list.table;
   tableView_->setRowHeight(kRowHeight);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  setView(list.root);
 }
 
 void Issue_OrderQueryVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setTitle(Issue_queryText("orderQueryTitle"));
   filter_.install(*this, view(), [this] { filterdata(); });
-  tokens_ = Issue_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
+  tokens_ = TradeKit_observeForRefresh({kIssue_OrderStatusNotification, Issue_sysTimeThread::kTradeNotification,
                                      Issue_sysTimeThread::kChangeTradeDayNotification},
                                     refreshRule_, alive_, [this] { queryOrderData(); });
   filterdata();
@@ -68,10 +63,7 @@ void Issue_OrderQueryVC::queryOrderData() {
   std::weak_ptr<bool> alive = alive_;
   Issue_queryOrders(state_, [this, alive](const Issue_OrderResult& result) {
     if (!alive.lock() || !*alive.lock()) return;
-    if (result.outcome == Issue_OrderOutcome::Refused)
-      Issue_ProcessErrorTool::processErrorResponse(state_, result.code, result.message);
-    else if (result.outcome == Issue_OrderOutcome::Unknown || result.outcome == Issue_OrderOutcome::Invalid)
-      Issue_ProcessErrorTool::processNSError(result.message);
+    TradeKit_showFailure(Issue_ProcessErrorTool::tool(), state_, result);
     hideActivityIndicatorView();
     if (auto* header = tableView_->refreshHeader()) header->endRefreshing();
     filterdata();
@@ -99,27 +91,27 @@ platform::ui::TableViewCell* Issue_OrderQueryVC::cellForRowAtIndexPath(platform:
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     const int width = platform::ui::Screen::width();
     const int half = (width - 20) / 2;
-    Issue_cellLabel(cell, "titleCommodityNameLab", {26, 6, half - 16, 22}, 15);
-    Issue_cellLabel(cell, "commodityIDlab", {10 + half, 6, half, 22});
+    TradeKit_cellLabel(cell, "titleCommodityNameLab", {26, 6, half - 16, 22}, 15);
+    TradeKit_cellLabel(cell, "commodityIDlab", {10 + half, 6, half, 22});
     const QColor grey(120, 120, 120);
-    Issue_cellLabel(cell, "priceCaption", {10, 34, 40, 20}, 12, grey)->setText(Issue_queryText("orderPrice"));
-    Issue_cellLabel(cell, "priceLab", {50, 32, half - 40, 22});
-    Issue_cellLabel(cell, "quantityCaption", {10 + half, 34, 40, 20}, 12, grey)->setText(Issue_queryText("orderQuantity"));
-    Issue_cellLabel(cell, "quantityLab", {50 + half, 32, half - 40, 22});
-    Issue_cellLabel(cell, "orderStateLab", {10, 58, half, 22});
-    Issue_cellLabel(cell, "orderNOLab", {10 + half, 58, half, 22}, 12, grey);
-    Issue_cellLabel(cell, "orderTimeLab", {10 + half, 76, half, 18}, 12, grey);
+    TradeKit_cellLabel(cell, "priceCaption", {10, 34, 40, 20}, 12, grey)->setText(Issue_queryText("orderPrice"));
+    TradeKit_cellLabel(cell, "priceLab", {50, 32, half - 40, 22});
+    TradeKit_cellLabel(cell, "quantityCaption", {10 + half, 34, 68, 20}, 12, grey)->setText(Issue_queryText("orderQuantityBalance"));
+    TradeKit_cellLabel(cell, "quantityLab", {78 + half, 32, half - 68, 22});
+    TradeKit_cellLabel(cell, "orderStateLab", {10, 58, half, 22});
+    TradeKit_cellLabel(cell, "orderNOLab", {10 + half, 58, half, 22}, 12, grey);
+    TradeKit_cellLabel(cell, "orderTimeLab", {10 + half, 76, half, 18}, 12, grey);
   }
   const Issue_OrderInfo& order = dataArray_[static_cast<std::size_t>(path.section)];
   const std::string code = order.commodityID.value_or("");
-  Issue_setCellText(cell, "titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)));
-  Issue_setCellText(cell, "commodityIDlab", Issue_formatted(code, 1));
-  Issue_setCellText(cell, "priceLab", Issue_formatted(order.price(), 7));
-  Issue_setCellText(cell, "quantityLab", Issue_formatted(order.quantity(), 11) + QLatin1Char('/') +
+  TradeKit_setCellText(cell, "titleCommodityNameLab", QString::fromStdString(getCommodityNameWithCommodityID(code)));
+  TradeKit_setCellText(cell, "commodityIDlab", Issue_formatted(code, 1));
+  TradeKit_setCellText(cell, "priceLab", Issue_formatted(order.price(), 7));
+  TradeKit_setCellText(cell, "quantityLab", Issue_formatted(order.quantity(), 11) + QLatin1Char('/') +
                                              Issue_formatted(order.balance(), 11));
-  Issue_setSideMarker(cell, order.isBuySell());
-  Issue_setCellText(cell, "orderStateLab", orderStateText(order.orderState()));
-  Issue_setCellText(cell, "orderNOLab", Issue_formatted(order.orderNO.value_or(""), 1));
-  Issue_setCellText(cell, "orderTimeLab", Issue_timeOfDay(order.orderTime.value_or("--")));
+  TradeKit_setSideMarker(cell, order.isBuySell(), Issue_queryText(order.isBuySell() ? "sideMarkBuy" : "sideMarkSell"));
+  TradeKit_setCellText(cell, "orderStateLab", orderStateText(order.orderState()));
+  TradeKit_setCellText(cell, "orderNOLab", Issue_formatted(order.orderNO.value_or(""), 1));
+  TradeKit_setCellText(cell, "orderTimeLab", TradeKit_timeOfDay(order.orderTime.value_or("--")));
   return cell;
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
+#include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"
@@ -96,6 +97,12 @@ void Issue_QueryCommodityVC::viewDidLoad() {
   label("commodityID")->setText(QString::fromStdString(currentCommodityID_));
   label("commodityName")->setText(QString::fromStdString(start->commodityName.value_or("")));
   sendRequet();
+}
+
+void Issue_QueryCommodityVC::viewDidAppear(bool animated) {
+  Issue_BaseViewController::viewDidAppear(animated);
+  TradeKit_GuideOverlay::showOnce(Issue_NSUserDefaultsTools::kGuideCommodityInfoKey,
+                                  {Issue_queryText("commodityGuidePage")}, QStringLiteral("FirstLoadCommodityView"));
 }
 
 void Issue_QueryCommodityVC::sendRequet() {

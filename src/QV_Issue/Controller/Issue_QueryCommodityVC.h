@@ -33,6 +33,7 @@ class Issue_QueryCommodityVC : public Issue_BaseViewController {
  protected:
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
 
  private:
   std::shared_ptr<Issue_MemoryData> state_ = Issue_MemoryData::current();

@@ -1,137 +1,17 @@
 #include "QV_Issue/Controller/Issue_QuerySupport.h"
 
-#include <QStringList>
-
 #include "QV_Issue/Controller/Issue_SearchViewController.h"
 #include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"  // header only: the bridge type
+#include "platform/foundation/NumberText.h"
 #include "platform/ui/Bundle.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
 QString Issue_queryText(const char* key) { return platform::ui::Bundle::named(IssueTrade::kBundleName).text(key); }
 
 QString Issue_formatted(const Issue_CellValue& value, std::int64_t formatType) {
   return QString::fromStdString(Issue_FormatColItemInfoTool::getFormatResult(value, formatType));
-}
-
-QString Issue_timeOfDay(const std::string& text) {
-  const QString whole = QString::fromStdString(text);
-  const QStringList parts = whole.split(QLatin1Char(' '));
-  return parts.size() >= 2 ? parts[1] : whole;
-}
-
-QColor Issue_signColor(double value, const QColor& below, const QColor& above, const QColor& zero) {
-  return value < 0 ? below : (value > 0 ? above : zero);
-}
-
-platform::ui::Label* Issue_cellLabel(platform::ui::TableViewCell* cell, const char* name, const QRect& frame,
-                                     int pixelSize, const QColor& colour) {
-  auto* label = new platform::ui::Label(cell->contentView());
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(frame);
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  label->setFont(font);
-  label->setTextColor(colour);
-  return label;
-}
-
-void Issue_setCellText(platform::ui::TableViewCell* cell, const char* name, const QString& text,
-                       std::optional<QColor> colour) {
-  auto* label = cell->contentView()->findChild<platform::ui::Label*>(QString::fromLatin1(name));
-  if (!label) return;
-  label->setText(text);
-  if (colour) label->setTextColor(*colour);
-}
-
-void Issue_setSideMarker(platform::ui::TableViewCell* cell, bool isBuy) {
-  auto* marker = cell->contentView()->findChild<platform::ui::View*>(QStringLiteral("isBuySellImage"));
-  if (!marker) {
-    marker = new platform::ui::View(cell->contentView());
-    marker->setObjectName(QStringLiteral("isBuySellImage"));
-    marker->setGeometry(10, 12, 10, 10);
-    marker->setCornerRadius(5);
-  }
-  marker->setBackgroundColor(isBuy ? QColor(233, 48, 56) : QColor(41, 112, 214));
-  marker->setProperty("imageName", isBuy ? QStringLiteral("redcircle.png") : QStringLiteral("bluecircle.png"));
-}
-
-std::vector<platform::ObserverToken> Issue_observeForRefresh(std::initializer_list<const char*> names,
-                                                             TradeKit_RefreshRule& rule, std::weak_ptr<bool> alive,
-                                                             std::function<void()> reload) {
-  std::vector<platform::ObserverToken> tokens;
-  auto& centre = platform::NotificationCenter::defaultCenter();
-  for (const char* name : names)
-    tokens.push_back(centre.addObserver(name, [&rule, alive, reload](const platform::Notification& note) {
-      // Any thread: only the flag (atomic) is touched here; the screen's
-      // liveness is read on the main queue.
-      if (alive.expired()) return;
-      rule.setRefreshFlag();
-      VLOG_INFO("%s状态变化通知", note.name.c_str());
-      if (!reload) return;
-      platform::dispatch::mainQueue().async([alive, reload] {
-        const auto still = alive.lock();
-        if (still && *still) reload();
-      });
-    }));
-  return tokens;
-}
-
-Issue_SideFilter::Issue_SideFilter() : selected_(options().front()) {}
-
-Issue_SelectItems Issue_SideFilter::options() {
-  Issue_SelectItemsUtil::initialize();
-  return Issue_SelectItemsUtil::addAllItemWithSelctItems(Issue_SelectItemsUtil::getBSFlagSelectItems());
-}
-
-QString Issue_SideFilter::buttonTitle() const { return QString::fromStdString(selected_.displayText).remove(' '); }
-
-bool Issue_SideFilter::passes(bool isBuy) const {
-  if (Issue_SelectItemsUtil::isAllItemKey(selected_.key)) return true;
-  const bool* side = std::get_if<bool>(&selected_.key);
-  return side && *side == isBuy;
-}
-
-void Issue_SideFilter::install(platform::ui::ViewController& screen, QWidget* root, std::function<void()> changed) {
-  changed_ = std::move(changed);
-  const Issue_SelectItems items = options();
-  std::vector<QString> texts;
-  for (const auto& item : items) texts.push_back(QString::fromStdString(item.displayText));
-  const double width = platform::ui::Screen::width();
-  const QRectF frame(width - 85, 0, 80, Issue_SetViewTool::listHeight(items.size(), platform::ui::Screen::height()));
-  setView_ = new Issue_SetViewTool(frame, std::move(texts), root);
-  setView_->setObjectName(QStringLiteral("sideFilterList"));
-  setView_->setOnSelectRow([this](int row) { choose(row); });
-  setView_->hide();
-  button_ = new platform::ui::Button(buttonTitle(), nullptr, platform::ui::Button::Type::System);
-  button_->setObjectName(kButtonName);
-  QFont font = button_->font();
-  font.setPixelSize(12);
-  button_->setTitleFont(font);
-  button_->resize(50, 30);
-  button_->addAction([this](platform::ui::Button&) { toggle(); });
-  platform::ui::BarButtonItem item;
-  item.customView = button_;
-  screen.navigationItem().setRightBarButtonItem(item);
-}
-
-void Issue_SideFilter::toggle() {
-  if (!setView_) return;
-  setView_->setVisible(setView_->isHidden());
-  if (setView_->isVisible()) setView_->raise();
-}
-
-void Issue_SideFilter::hide() {
-  if (setView_) setView_->hide();
-}
-
-void Issue_SideFilter::choose(int row) {
-  hide();
-  const Issue_SelectItems items = options();
-  if (row < 0 || row >= static_cast<int>(items.size())) return;
-  selected_ = items[static_cast<std::size_t>(row)];
-  if (button_) button_->setTitle(buttonTitle());
-  if (changed_) changed_();
 }
 
 void Issue_presentCommoditySearch(platform::ui::ViewController& screen, Issue_CommodityFinishBlock finish) {
@@ -142,3 +22,24 @@ void Issue_presentCommoditySearch(platform::ui::ViewController& screen, Issue_Co
   search->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
   screen.presentViewController(std::move(search), true);
 }
+
+void Issue_openQuotation(platform::ui::ViewController& screen, const Issue_MemoryData& state,
+                         const std::string& commodityID) {
+  const auto bridge = state.tradeManagerCommunicate();
+  if (!bridge) return;
+  TradeVO trade;
+  trade.tradeModeID = "1";
+  trade.marketID = state.session().marketID;
+  trade.commodityID = commodityID;
+  auto quotation = bridge->gotoQuotation(trade);
+  if (!quotation) return;
+  quotation->setHidesBottomBarWhenPushed(true);
+  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
+}
+
+QString Issue_profitRatio(double profit, double margin) {
+  if (margin == 0) return QStringLiteral("0.00%");
+  return QString::fromStdString(platform::numtext::formatC("%.2f", profit * 100 / margin)) + QLatin1Char('%');
+}
+
+QString Issue_bailProportion(const Issue_HoldingInfo& row) { return Issue_profitRatio(row.newPriceLP(), row.Bail()); }

@@ -10,22 +10,16 @@ Issue_TradeQueryVC::Issue_TradeQueryVC(std::shared_ptr<platform::Clock> clock)
 Issue_TradeQueryVC::~Issue_TradeQueryVC() { *alive_ = false; }
 
 void Issue_TradeQueryVC::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("issueTradeQuery"));
-  root->setBackgroundColor(QColor(248, 247, 247));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root);
-  tableView_->setObjectName(QStringLiteral("tradeQueryTable"));
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
+  const auto list = TradeKit_makeListView(*this, "issueTradeQuery", "tradeQueryTable", QColor(248, 247, 247));
+  tableView_ = list.table;
+  setView(list.root);
 }
 
 void Issue_TradeQueryVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setTitle(Issue_queryText("tradeQueryTitle"));
   filter_.install(*this, view(), [this] { filterdata(); });
-  tokens_ = Issue_observeForRefresh({Issue_sysTimeThread::kTradeNotification,
+  tokens_ = TradeKit_observeForRefresh({Issue_sysTimeThread::kTradeNotification,
                                      Issue_sysTimeThread::kChangeTradeDayNotification},
                                     refreshRule_, alive_, [this] { queryTradeData(); });
   filterdata();
@@ -117,23 +111,23 @@ platform::ui::TableViewCell* Issue_TradeQueryVC::cellForRowAtIndexPath(platform:
     const int width = platform::ui::Screen::width();
     const int half = (width - 20) / 2;
     const QColor grey(120, 120, 120);
-    Issue_cellLabel(cell, "titleCommodityName", {26, 6, half - 16, 22}, 15);
-    Issue_cellLabel(cell, "commodityID", {10 + half, 6, half - 40, 22});
-    Issue_cellLabel(cell, "priceCaption", {10, 32, 44, 20}, 12, grey)->setText(Issue_queryText("tradePriceCaption"));
-    Issue_cellLabel(cell, "price", {54, 32, half - 44, 20});
-    Issue_cellLabel(cell, "quantityCaption", {10 + half, 32, 44, 20}, 12, grey)->setText(Issue_queryText("tradeQuantityCaption"));
-    Issue_cellLabel(cell, "quantity", {54 + half, 32, half - 44, 20});
-    Issue_cellLabel(cell, "buySellCaption", {10, 56, 44, 20}, 12, grey)->setText(Issue_queryText("tradePLCaption"));
-    Issue_cellLabel(cell, "buySell", {54, 56, half - 44, 20});
-    Issue_cellLabel(cell, "commCaption", {10 + half, 56, 44, 20}, 12, grey)->setText(Issue_queryText("tradeCommCaption"));
-    Issue_cellLabel(cell, "comm", {54 + half, 56, half - 44, 20});
-    Issue_cellLabel(cell, "transferPriceCaption", {10, 78, 44, 20}, 12, grey)->setText(Issue_queryText("tradeTransferCaption"));
-    Issue_cellLabel(cell, "transferPrice", {54, 78, half - 44, 20});
+    TradeKit_cellLabel(cell, "titleCommodityName", {26, 6, half - 16, 22}, 15);
+    TradeKit_cellLabel(cell, "commodityID", {10 + half, 6, half - 40, 22});
+    TradeKit_cellLabel(cell, "priceCaption", {10, 32, 44, 20}, 12, grey)->setText(Issue_queryText("tradePriceCaption"));
+    TradeKit_cellLabel(cell, "price", {54, 32, half - 44, 20});
+    TradeKit_cellLabel(cell, "quantityCaption", {10 + half, 32, 44, 20}, 12, grey)->setText(Issue_queryText("tradeQuantityCaption"));
+    TradeKit_cellLabel(cell, "quantity", {54 + half, 32, half - 44, 20});
+    TradeKit_cellLabel(cell, "buySellCaption", {10, 56, 44, 20}, 12, grey)->setText(Issue_queryText("tradePLCaption"));
+    TradeKit_cellLabel(cell, "buySell", {54, 56, half - 44, 20});
+    TradeKit_cellLabel(cell, "commCaption", {10 + half, 56, 44, 20}, 12, grey)->setText(Issue_queryText("tradeCommCaption"));
+    TradeKit_cellLabel(cell, "comm", {54 + half, 56, half - 44, 20});
+    TradeKit_cellLabel(cell, "transferPriceCaption", {10, 78, 44, 20}, 12, grey)->setText(Issue_queryText("tradeTransferCaption"));
+    TradeKit_cellLabel(cell, "transferPrice", {54, 78, half - 44, 20});
     if (isLong) {
-      Issue_cellLabel(cell, "tradeNOCaption", {10, 104, 44, 20}, 12, grey)->setText(Issue_queryText("tradeNOCaption"));
-      Issue_cellLabel(cell, "tradeNO", {54, 104, half - 44, 20});
-      Issue_cellLabel(cell, "tradeTimeCaption", {10 + half, 104, 44, 20}, 12, grey)->setText(Issue_queryText("tradeTimeCaption"));
-      Issue_cellLabel(cell, "tradeTime", {54 + half, 104, half - 44, 20});
+      TradeKit_cellLabel(cell, "tradeNOCaption", {10, 104, 44, 20}, 12, grey)->setText(Issue_queryText("tradeNOCaption"));
+      TradeKit_cellLabel(cell, "tradeNO", {54, 104, half - 44, 20});
+      TradeKit_cellLabel(cell, "tradeTimeCaption", {10 + half, 104, 44, 20}, 12, grey)->setText(Issue_queryText("tradeTimeCaption"));
+      TradeKit_cellLabel(cell, "tradeTime", {54 + half, 104, half - 44, 20});
     }
     auto* button = new Button(isLong ? QStringLiteral("▲") : QStringLiteral("▼"), cell->contentView(), Button::Type::Custom);
     button->setObjectName(isLong ? QStringLiteral("changeShortBtn") : QStringLiteral("replaceBtn"));
@@ -146,18 +140,18 @@ platform::ui::TableViewCell* Issue_TradeQueryVC::cellForRowAtIndexPath(platform:
   }
   const Issue_TradeInfo& trade = dataArray_[static_cast<std::size_t>(path.section)];
   const std::string code = trade.commodityID.value_or("");
-  Issue_setSideMarker(cell, trade.isBuySell());
-  Issue_setCellText(cell, "titleCommodityName", Issue_formatted(getCommodityNameWithCommodityID(code), 0));
-  Issue_setCellText(cell, "commodityID", Issue_formatted(code, 1));
-  Issue_setCellText(cell, "price", Issue_formatted(trade.price(), 7));
-  Issue_setCellText(cell, "quantity", Issue_formatted(trade.quantity(), 11));
-  Issue_setCellText(cell, "buySell", Issue_formatted(trade.transferPL(), 7),
-                    Issue_signColor(trade.transferPL(), QColor(0, 153, 0), QColor(233, 48, 56), QColor(51, 51, 51)));
-  Issue_setCellText(cell, "transferPrice", Issue_formatted(trade.transferPrice(), 7));
-  Issue_setCellText(cell, "comm", Issue_formatted(trade.comm(), 7));
+  TradeKit_setSideMarker(cell, trade.isBuySell(), Issue_queryText(trade.isBuySell() ? "sideMarkBuy" : "sideMarkSell"));
+  TradeKit_setCellText(cell, "titleCommodityName", Issue_formatted(getCommodityNameWithCommodityID(code), 0));
+  TradeKit_setCellText(cell, "commodityID", Issue_formatted(code, 1));
+  TradeKit_setCellText(cell, "price", Issue_formatted(trade.price(), 7));
+  TradeKit_setCellText(cell, "quantity", Issue_formatted(trade.quantity(), 11));
+  TradeKit_setCellText(cell, "buySell", Issue_formatted(trade.transferPL(), 7),
+                    TradeKit_signColor(trade.transferPL(), QColor(0, 153, 0), QColor(233, 48, 56), QColor(51, 51, 51)));
+  TradeKit_setCellText(cell, "transferPrice", Issue_formatted(trade.transferPrice(), 7));
+  TradeKit_setCellText(cell, "comm", Issue_formatted(trade.comm(), 7));
   if (isLong) {
-    Issue_setCellText(cell, "tradeNO", Issue_formatted(trade.tradeNO.value_or(""), 1));
-    Issue_setCellText(cell, "tradeTime", Issue_timeOfDay(Issue_formatted(trade.tradeTime.value_or(""), 1).toStdString()));
+    TradeKit_setCellText(cell, "tradeNO", Issue_formatted(trade.tradeNO.value_or(""), 1));
+    TradeKit_setCellText(cell, "tradeTime", TradeKit_timeOfDay(Issue_formatted(trade.tradeTime.value_or(""), 1).toStdString()));
   }
   for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
   return cell;

@@ -89,8 +89,9 @@ class Issue_BillLoadingQueryRequestVO : public RequestVO {
 class Issue_BillControlStatusResultVO : public velk::VelkRecord {
  public:
   VELK_RESULT_RECORD(Issue_BillControlStatusResultVO, (status, "STATUS"))
-  // The control codes allowed, in their order; none for an empty STATUS.
-  std::vector<std::string> controlCodes() const { return Issue_splitList(status); }
+  // The control codes allowed, in their order, repeats and empty parts kept
+  // (an empty part makes a blank button); none for an empty STATUS.
+  std::vector<std::string> controlCodes() const { return Issue_splitList(status, true); }
 };
 using Issue_BillControlStatusResponseVO = TradeKit_ResultResponseVO<Issue_BillControlStatusResultVO>;
 

@@ -13,15 +13,16 @@
 #include "QV_TradeKit/Records/TradeKit_Values.h"
 #include "QV_TradeKit/TradeKit_AccountRecords.h"
 
-// The parts of a ","-joined list, in order, without empty ones.
-inline std::vector<std::string> Issue_splitList(const velk::Text& text) {
+// The parts of a ","-joined list, in order, without empty ones unless
+// `keepEmpty` (then "1,,2," has four parts); none for an empty text.
+inline std::vector<std::string> Issue_splitList(const velk::Text& text, bool keepEmpty = false) {
   std::vector<std::string> parts;
-  if (!text) return parts;
+  if (!text || text->empty()) return parts;
   std::string_view rest = *text;
-  while (!rest.empty()) {
+  for (;;) {
     const std::size_t comma = rest.find(',');
     const std::string_view part = rest.substr(0, comma);
-    if (!part.empty()) parts.emplace_back(part);
+    if (keepEmpty || !part.empty()) parts.emplace_back(part);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }

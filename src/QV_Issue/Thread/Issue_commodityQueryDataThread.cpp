@@ -21,6 +21,8 @@ TradeKit_TickThread::Next Issue_commodityQueryDataThread::tick(Issue_MemoryData&
     return Issue_ProcessErrorTool::tool().pollGoesOn(answer, state.self(), "Issue_commodityQueryDataThread")
                ? TradeKit_TickThread::Next::Go
                : TradeKit_TickThread::Next::End;
+  // A poll stopped while its question ran (the tickets closed) tells no one.
+  if (poll.isCancelled()) return TradeKit_TickThread::Next::End;
   platform::NotificationCenter::defaultCenter().post(
       kCommodityHqNotification, answer.reply.get(),
       {{kReplyKey, std::shared_ptr<const Issue_CommodityDataQueryResponseVO>(answer.reply)}});

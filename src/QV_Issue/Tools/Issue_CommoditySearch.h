@@ -10,8 +10,8 @@
 
 struct Issue_Commodities;
 
-using Issue_SearchIndexReady = std::function<void(std::shared_ptr<const TradeKit_CommoditySearchIndex>)>;
+using Issue_SearchIndexReady = TradeKit_SearchIndexReady;
 
 // Builds the index of `commodities` (code then name, in list order) on a
 // global queue; `ready` runs on the main queue with it.
-void Issue_buildSearchIndex(std::shared_ptr<const Issue_Commodities> commodities, Issue_SearchIndexReady ready);
+void Issue_buildSearchIndex(std::shared_ptr<const Issue_Commodities> commodities, TradeKit_SearchIndexReady ready);

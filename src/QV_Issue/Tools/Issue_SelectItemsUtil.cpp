@@ -1,107 +1,45 @@
 #include "QV_Issue/Tools/Issue_SelectItemsUtil.h"
 
-#include <functional>
 #include <mutex>
 
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
-#include "platform/ui/Bundle.h"
 
 namespace {
 
-struct IssueSelectStore {
+struct IssueBillControls {
   std::mutex mutex;
-  std::optional<Issue_SelectItemVO> allItem;
-  std::map<std::string, Issue_SelectItems> lists;
-  std::map<std::string, Issue_SelectItemsUtil::BillControl> billControls;
+  std::map<std::string, Issue_SelectItemsUtil::BillControl> controls;
 };
 
-IssueSelectStore& issueSelectStore() {
-  static IssueSelectStore store;
-  return store;
-}
-
-std::string issueSelectText(const char* key) {
-  return platform::ui::Bundle::named(IssueTrade::kBundleName).text(key).toStdString();
-}
-
-// The list kept under `name`, built when none or an empty one is kept.
-Issue_SelectItems issueSelectList(const std::string& name, const std::function<Issue_SelectItems()>& build) {
-  auto& store = issueSelectStore();
-  {
-    std::lock_guard lock(store.mutex);
-    const auto found = store.lists.find(name);
-    if (found != store.lists.end() && !found->second.empty()) return found->second;
-  }
-  Issue_SelectItems built = build();
-  std::lock_guard lock(store.mutex);
-  auto& kept = store.lists[name];
-  if (kept.empty()) kept = std::move(built);
+IssueBillControls& issueBillControls() {
+  static IssueBillControls kept;
   return kept;
 }
 
-// Items "0".."5" with the texts of prefix0..prefix5.
-Issue_SelectItems issueSelectStatusItems(const std::string& textPrefix) {
-  Issue_SelectItems items;
-  for (int code = 0; code <= 5; ++code)
-    items.push_back({std::to_string(code), issueSelectText((textPrefix + std::to_string(code)).c_str())});
-  return items;
+// Keys "0".."5" with the texts of prefix0..prefix5.
+std::vector<std::pair<TradeKit_SelectKey, std::string>> issueSelectStatusKeys(const std::string& textPrefix) {
+  std::vector<std::pair<TradeKit_SelectKey, std::string>> keys;
+  for (int code = 0; code <= 5; ++code) keys.emplace_back(std::to_string(code), textPrefix + std::to_string(code));
+  return keys;
 }
 
 }  // namespace
 
-void Issue_SelectItemsUtil::initialize() {
-  const std::string text = issueSelectText("allItem");
-  auto& store = issueSelectStore();
-  std::lock_guard lock(store.mutex);
-  store.allItem = Issue_SelectItemVO{kAllItemKey, text};
+TradeKit_OptionLists& Issue_SelectItemsUtil::lists() {
+  static TradeKit_OptionLists made(IssueTrade::kBundleName);
+  return made;
 }
 
 void Issue_SelectItemsUtil::dispose() {
-  auto& store = issueSelectStore();
-  std::lock_guard lock(store.mutex);
-  store.allItem.reset();
-  store.lists.clear();
-  store.billControls.clear();
-}
-
-std::optional<Issue_SelectKey> Issue_SelectItemsUtil::getAllItemKey() {
-  auto& store = issueSelectStore();
-  std::lock_guard lock(store.mutex);
-  if (!store.allItem) return std::nullopt;
-  return store.allItem->key;
-}
-
-bool Issue_SelectItemsUtil::isAllItemKey(const Issue_SelectKey& key) {
-  const auto all = getAllItemKey();
-  return all && *all == key;
-}
-
-Issue_SelectItems Issue_SelectItemsUtil::addAllItemWithSelctItems(const Issue_SelectItems& items) {
-  Issue_SelectItems result;
-  {
-    auto& store = issueSelectStore();
-    std::lock_guard lock(store.mutex);
-    if (store.allItem) result.push_back(*store.allItem);
-  }
-  result.insert(result.end(), items.begin(), items.end());
-  return result;
-}
-
-std::string Issue_SelectItemsUtil::getSelectItemsValue(const Issue_SelectItems& items, const Issue_SelectKey& key) {
-  for (const auto& item : items)
-    if (item.key == key) return item.displayText;
-  return {};
-}
-
-Issue_SelectItems Issue_SelectItemsUtil::getBSFlagSelectItems() {
-  return issueSelectList("bsFlag", [] {
-    return Issue_SelectItems{{true, issueSelectText("buyFlag")}, {false, issueSelectText("sellFlag")}};
-  });
+  lists().dispose();
+  auto& bills = issueBillControls();
+  std::lock_guard lock(bills.mutex);
+  bills.controls.clear();
 }
 
 Issue_SelectItems Issue_SelectItemsUtil::getCommoditySelectItems(const std::shared_ptr<Issue_MemoryData>& state) {
-  return issueSelectList("commodity", [&state] {
+  return lists().list("commodity", [&state] {
     Issue_SelectItems items;
     if (!state) return items;
     for (const auto& row : state->commodities()->list) {
@@ -113,42 +51,36 @@ Issue_SelectItems Issue_SelectItemsUtil::getCommoditySelectItems(const std::shar
 }
 
 Issue_SelectItems Issue_SelectItemsUtil::getSeCategorySelectItems() {
-  return issueSelectList("seCategory", [] { return Issue_SelectItems{{std::int64_t{1}, issueSelectText("seCategory1")}}; });
+  return lists().fixedList("seCategory", {{std::int64_t{1}, "seCategory1"}});
 }
 
 Issue_SelectItems Issue_SelectItemsUtil::getReissueTypeSelectItems() {
-  return issueSelectList("reissueType", [] {
-    return Issue_SelectItems{{std::int64_t{0}, issueSelectText("reissueType0")},
-                             {std::int64_t{1}, issueSelectText("reissueType1")}};
-  });
+  return lists().fixedList("reissueType", {{std::int64_t{0}, "reissueType0"}, {std::int64_t{1}, "reissueType1"}});
 }
 
 Issue_SelectItems Issue_SelectItemsUtil::getOrderStateSelectItems() {
-  return issueSelectList("orderState", [] {
-    Issue_SelectItems items;
-    for (const std::int64_t code : {1, 2, 3, 5, 6})
-      items.push_back({code, issueSelectText(("orderstate" + std::to_string(code)).c_str())});
-    return items;
-  });
+  std::vector<std::pair<TradeKit_SelectKey, std::string>> keys;
+  for (const std::int64_t code : {1, 2, 3, 5, 6}) keys.emplace_back(code, "orderstate" + std::to_string(code));
+  return lists().fixedList("orderState", keys);
 }
 
 Issue_SelectItems Issue_SelectItemsUtil::getBillStatusSelectItems() {
-  return issueSelectList("billStatus", [] { return issueSelectStatusItems("billStatus"); });
+  return lists().fixedList("billStatus", issueSelectStatusKeys("billStatus"));
 }
 
 Issue_SelectItems Issue_SelectItemsUtil::getBillDeliveryOnlineStatusSelectItems() {
-  return issueSelectList("billDeliveryOnlineStatus", [] { return issueSelectStatusItems("billDeliveryOnlineStatus"); });
+  return lists().fixedList("billDeliveryOnlineStatus", issueSelectStatusKeys("billDeliveryOnlineStatus"));
 }
 
 Issue_SelectItems Issue_SelectItemsUtil::getBillCostStatusSelectItems() {
-  return issueSelectList("billCostStatus", [] { return issueSelectStatusItems("billCostStatus"); });
+  return lists().fixedList("billCostStatus", issueSelectStatusKeys("billCostStatus"));
 }
 
 std::map<std::string, Issue_SelectItemsUtil::BillControl> Issue_SelectItemsUtil::getBillControlsDictionary() {
-  auto& store = issueSelectStore();
-  std::lock_guard lock(store.mutex);
-  if (store.billControls.empty())
-    store.billControls = {
+  auto& bills = issueBillControls();
+  std::lock_guard lock(bills.mutex);
+  if (bills.controls.empty())
+    bills.controls = {
         {"1", {"注销", "bill_control_logoff.png"}},
         {"2", {"设置密码", "bill_control_set_password.png"}},
         {"3", {"自提", "bill_control_out_house.png"}},
@@ -159,5 +91,5 @@ std::map<std::string, Issue_SelectItemsUtil::BillControl> Issue_SelectItemsUtil:
         {"8", {"选号信息", "bill_control_info.png"}},
         {"9", {"配送信息", "bill_control_set_peisongInfo.png"}},
     };
-  return store.billControls;
+  return bills.controls;
 }

@@ -5,46 +5,41 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "QV_TradeKit/Tools/TradeKit_OptionLists.h"
 
 class Issue_MemoryData;
 
-// An option key: a flag, a number (any width, compared by value) or a text.
-using Issue_SelectKey = std::variant<bool, std::int64_t, std::string>;
+using Issue_SelectKey = TradeKit_SelectKey;
+using Issue_SelectItemVO = TradeKit_SelectItemVO;
+using Issue_SelectItems = TradeKit_SelectItems;
 
-// One choice of a filter or a drop-down: what a screen filters by and what
-// the user sees.
-struct Issue_SelectItemVO {
-  Issue_SelectKey key;
-  std::string displayText;
-  bool operator==(const Issue_SelectItemVO&) const = default;
-};
-
-using Issue_SelectItems = std::vector<Issue_SelectItemVO>;
-
-// The issue module's fixed option lists, built on first use from the
-// module's texts and kept until `dispose` (when the module is left). The
-// "all" entry (key -1000) exists from `initialize` to `dispose`; screens
-// recognise it by comparing keys by value. Thread-safe.
+// The issue module's option lists, on the kit's (texts of the module's
+// bundle), and its bill controls. Thread-safe.
 class Issue_SelectItemsUtil {
  public:
-  static constexpr std::int64_t kAllItemKey = -1000;
+  static constexpr std::int64_t kAllItemKey = TradeKit_OptionLists::kAllItemKey;
   struct BillControl {
     std::string name;
     std::string image;
   };
 
-  static void initialize();
+  // The module's lists.
+  static TradeKit_OptionLists& lists();
+  static void initialize() { lists().initialize(); }
+  // Forgets the lists, the "all" entry and the bill controls.
   static void dispose();
-  static std::optional<Issue_SelectKey> getAllItemKey();
-  static bool isAllItemKey(const Issue_SelectKey& key);
-  // The "all" entry first, then the items; only the items after `dispose`.
-  static Issue_SelectItems addAllItemWithSelctItems(const Issue_SelectItems& items);
-  // The text of the first item whose key equals `key` by value; "" for none.
-  static std::string getSelectItemsValue(const Issue_SelectItems& items, const Issue_SelectKey& key);
+  static std::optional<Issue_SelectKey> getAllItemKey() { return lists().getAllItemKey(); }
+  static bool isAllItemKey(const Issue_SelectKey& key) { return lists().isAllItemKey(key); }
+  static Issue_SelectItems addAllItemWithSelctItems(const Issue_SelectItems& items) {
+    return lists().addAllItemWithSelctItems(items);
+  }
+  static std::string getSelectItemsValue(const Issue_SelectItems& items, const Issue_SelectKey& key) {
+    return TradeKit_OptionLists::getSelectItemsValue(items, key);
+  }
 
-  static Issue_SelectItems getBSFlagSelectItems();
+  static Issue_SelectItems getBSFlagSelectItems() { return lists().getBSFlagSelectItems(); }
   // One item per commodity of the module's list, "code(name)"; built once
   // per module stay.
   static Issue_SelectItems getCommoditySelectItems(const std::shared_ptr<Issue_MemoryData>& state);

@@ -57,12 +57,12 @@ std::optional<std::string> tradeModeOf(const Quotation_MemoryData& store, const 
 }
 
 Result addMyCommodity(Quotation_MemoryData& store, const Quotation_CommodityInfo& key) {
+  if (storedCount() >= kMaxMyCommodities) return Result::Full;
   const auto mode = tradeModeOf(store, key);
   if (!mode) return Result::NoTradeMode;
   std::vector<Quotation_MyCommodityQuote> list = Quotation_StoreSettings::myCommodity(*mode);
   if (std::any_of(list.begin(), list.end(), [&](const auto& e) { return myCommodityMatches(e, key); }))
     return Result::Unchanged;
-  if (storedCount() >= kMaxMyCommodities) return Result::Full;
   Quotation_MyCommodityQuote entry;
   entry.marketID = key.marketID;
   entry.commodityID = key.commodityID;

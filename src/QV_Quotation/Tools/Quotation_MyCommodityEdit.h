@@ -22,7 +22,7 @@ enum class Result {
   Added,
   Removed,
   Unchanged,    // already listed (add) or not listed (remove)
-  Full,         // the three lists hold 100 or more: nothing added
+  Full,         // the three lists hold 100 or more: nothing added, checked first
   NoTradeMode,  // no commodity ID, or its market maps to no trade mode "1", "3" or "4"
 };
 

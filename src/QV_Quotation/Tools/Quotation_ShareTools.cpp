@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QUrl>
 #include <cstdio>
-#include <mutex>
 
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/Page/Quotation_ChartText.h"
@@ -13,12 +12,6 @@
 #include "QV_Quotation/screens/Base/Quotation_Icons.h"
 
 namespace {
-
-std::mutex shareSettingsMutex;
-std::string& weiboRedirectSlot() {
-  static std::string uri = "https://www.sarvolen.com";
-  return uri;
-}
 
 struct ShareQuoteValues {
   std::string name;
@@ -69,16 +62,6 @@ QString shareText(const char* key) { return Quotation_ChartText::localized(key);
 }  // namespace
 
 namespace Quotation_ShareTools {
-
-std::string weiboRedirectURI() {
-  std::lock_guard lock(shareSettingsMutex);
-  return weiboRedirectSlot();
-}
-
-void setWeiboRedirectURI(std::string uri) {
-  std::lock_guard lock(shareSettingsMutex);
-  weiboRedirectSlot() = std::move(uri);
-}
 
 std::string getTitle() {
   const ShareQuoteValues v = shareQuoteValues();
@@ -182,7 +165,7 @@ void WeiBoShare() {
     return;
   }
   platform::services::WeiboAuthorizeRequest authorize;
-  authorize.redirectURI = weiboRedirectURI();
+  authorize.redirectURI = platform::services::WeiboSettings::current().redirectURI;
   authorize.scope = "all";
   client->sendMessage(getWeiBoMessage(), authorize, std::nullopt);
 }

@@ -15,10 +15,6 @@
 
 namespace Quotation_ShareTools {
 
-// The address the Weibo authorisation returns to: the product's web site.
-std::string weiboRedirectURI();
-void setWeiboRedirectURI(std::string uri);
-
 std::string getTitle();
 std::string getDesc();
 std::string getUrl();

@@ -24,3 +24,9 @@ std::int16_t TradeKit_int16Of(const velk::Text& text) {
 bool TradeKit_isOne(const velk::Text& text) { return TradeKit_int32Of(text) == 1; }
 
 std::string TradeKit_decimal(std::int64_t value) { return platform::numtext::integerText(value); }
+
+int TradeKit_compareNumbers(const velk::Text& a, const velk::Text& b) {
+  const std::int64_t left = TradeKit_int64Of(a);
+  const std::int64_t right = TradeKit_int64Of(b);
+  return left > right ? 1 : (left < right ? -1 : 0);
+}

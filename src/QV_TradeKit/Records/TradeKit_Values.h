@@ -21,6 +21,9 @@ std::int16_t TradeKit_int16Of(const velk::Text& text);
 bool TradeKit_isOne(const velk::Text& text);
 // A 64-bit value as decimal text ("%lld"), as requests carry numbers.
 std::string TradeKit_decimal(std::int64_t value);
+// Two number fields (an order or trade number) compared as 64-bit integers:
+// 1 when `a` is the greater, -1 when the smaller, 0 when equal.
+int TradeKit_compareNumbers(const velk::Text& a, const velk::Text& b);
 
 // A RESULT record of a reply that carries rows: RETCODE, MESSAGE, TTLREC,
 // then the given fields; `totolRecord()` reads TTLREC.

@@ -9,25 +9,32 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/ViewController.h"
 #include "util/Views/FormScreenSupport.h"
 #include "util/Views/UIKeyboardCustomView.h"
 
+class TradeKit_ErrorTool;
+
 // What a module gives its screens: its bundle (holding the text `noDataKey`
 // and the image "no_data" of the empty-list view), its live session and its
-// commodity names.
+// commodity names, its state and its error tool.
 struct TradeKit_ScreenModule {
   std::string bundleName;
   std::string noDataKey;
   std::function<TradeKit_TraderSession()> session;                     // empty when none is open
   std::function<std::string(const std::string&)> commodityName;     // the code when unknown
+  std::function<std::shared_ptr<TradeKit_ModuleState>()> state;      // null when none is open
+  const TradeKit_ErrorTool* errors = nullptr;                         // lives as long as the process
 };
 
 class TradeKit_BaseViewController : public platform::ui::ViewController, public UIKeyboardViewDelegate {
@@ -74,6 +81,9 @@ class TradeKit_BaseViewController : public platform::ui::ViewController, public 
   // The commodity's name, or the code itself when there is no code or the
   // module does not know it.
   std::string getCommodityNameWithCommodityID(const std::string& commodityID) const;
+
+  // `image` drawn stretched into a new picture of `size` points.
+  static platform::ui::Image scaleToSize(const platform::ui::Image& image, QSizeF size) { return image.scaled(size); }
 
  protected:
   void viewDidLoad() override;

@@ -142,13 +142,15 @@ void TradeKit_MainViewController::getChildVC(std::int64_t index) {
   }
   if (index < 0 || std::size_t(index) >= VCArray_.size() || !VCArray_[std::size_t(index)]) return;
   auto child = VCArray_[std::size_t(index)];
-  if (auto* order = dynamic_cast<TradeKit_OrderHandOver*>(child.get()); order && commodityID_) {
+  if (auto* order = dynamic_cast<TradeKit_OrderHandOver*>(child.get());
+      order && commodityID_ && (!handOverSide_ || order->handOverSide() == *handOverSide_)) {
     order->setCommondityID(*commodityID_);
-    if (order->handOverSide() == TradeKit_OrderHandOver::Side::Sell) {
+    if (handOverSide_ || order->handOverSide() == TradeKit_OrderHandOver::Side::Sell) {
       order->setSellVHolding(sellVHolding_);
       sellVHolding_.reset();
     }
     commodityID_.reset();
+    handOverSide_.reset();
   }
   childViewController_ = child;
   addChildView(child, nullptr, childFrame());

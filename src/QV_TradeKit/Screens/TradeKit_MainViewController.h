@@ -69,8 +69,11 @@ class TradeKit_MainViewController : public TradeKit_BaseViewController {
   void setSelectWithFunctionKey(std::uint64_t functionKey);
   virtual std::int64_t segmentForFunctionKey(std::uint64_t functionKey) const { return std::int64_t(functionKey); }
 
-  // What the next buy or sell child shown receives.
+  // What the next buy or sell child shown receives (with a side given, the
+  // next child of that side only; the quantity then goes to it whatever
+  // its side).
   const std::optional<std::string>& commodityID() const { return commodityID_; }
+  void setHandOverSide(std::optional<TradeKit_OrderHandOver::Side> side) { handOverSide_ = side; }
   void setCommodityID(std::optional<std::string> commodityID) { commodityID_ = std::move(commodityID); }
   const std::optional<std::string>& sellVHolding() const { return sellVHolding_; }
   void setSellVHolding(std::optional<std::string> quantity) { sellVHolding_ = std::move(quantity); }
@@ -105,6 +108,7 @@ class TradeKit_MainViewController : public TradeKit_BaseViewController {
   std::int64_t selectVC_ = 0;
   std::optional<std::string> commodityID_;
   std::optional<std::string> sellVHolding_;
+  std::optional<TradeKit_OrderHandOver::Side> handOverSide_;
   QPointer<platform::ui::SegmentedControl> mainSegment_;
   QPointer<QWidget> readView_;
   std::vector<QPointer<QWidget>> lines_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -95,9 +96,12 @@ class TradeKit_KeyedCache {
   }
   std::size_t size() const { return snapshot()->size(); }
 
-  // Merges `rows` as above. An empty list changes nothing.
-  void merge(std::vector<Row> rows) {
-    if (rows.empty()) return;
+  // Merges `rows` as above. An empty list changes nothing. `onRepeat` sees
+  // each cached row that a given row replaces (a repeat), before it goes;
+  // returns how many were replaced.
+  std::size_t merge(std::vector<Row> rows, const std::function<void(const Row&)>& onRepeat = {}) {
+    if (rows.empty()) return 0;
+    std::size_t repeats = 0;
     const Entries incoming = sortedUnique(rows);
     const auto block = std::make_shared<const std::vector<Row>>(std::move(rows));
     std::lock_guard change(changeMutex_);
@@ -125,9 +129,14 @@ class TradeKit_KeyedCache {
       }
       merged.emplace_back(block, &(*block)[incoming[j].index]);
       keys.push(incoming[j++].key());
-      if (order == 0) ++i;
+      if (order == 0) {
+        ++repeats;
+        if (onRepeat) onRepeat(*old[i]);
+        ++i;
+      }
     }
     publish(std::move(merged), std::move(keys));
+    return repeats;
   }
 
   // The cache becomes `rows` (one per key, sorted), as read back from a file.

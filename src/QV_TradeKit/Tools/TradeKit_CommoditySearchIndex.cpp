@@ -72,3 +72,12 @@ void TradeKit_CommoditySearcher::search(std::string text, Done done) {
             });
       });
 }
+
+void TradeKit_buildSearchIndex(std::function<std::vector<TradeKit_CommoditySearchIndex::Item>()> items,
+                               TradeKit_SearchIndexReady ready) {
+  platform::dispatch::globalQueue().async([items = std::move(items), ready = std::move(ready)]() mutable {
+    auto index = std::make_shared<const TradeKit_CommoditySearchIndex>(
+        items ? items() : std::vector<TradeKit_CommoditySearchIndex::Item>{});
+    platform::dispatch::mainQueue().async([index, ready = std::move(ready)] { ready(index); });
+  });
+}

@@ -46,6 +46,14 @@ class TradeKit_CommoditySearchIndex {
   std::vector<std::string> folded_;  // keys in lower case, searched
 };
 
+using TradeKit_SearchIndexReady = std::function<void(std::shared_ptr<const TradeKit_CommoditySearchIndex>)>;
+
+// Builds the index of the commodities `items` gives (code then name, in list
+// order) on a global queue, where `items` runs too; `ready` runs on the main
+// queue with it.
+void TradeKit_buildSearchIndex(std::function<std::vector<TradeKit_CommoditySearchIndex::Item>()> items,
+                               TradeKit_SearchIndexReady ready);
+
 // Runs searches of one field off the main thread and hands each result, whole,
 // to the main queue. A result is delivered only while its text is still the
 // latest asked, so the list shown always ends up matching the field. Main

@@ -16,11 +16,31 @@ bool TradeKit_SessionLoss::endsSession(std::int64_t code) const {
   return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
 }
 
-void TradeKit_presentAlert(const std::string& bundleName, const std::string& message) {
-  auto present = [bundleName, message] {
+namespace {
+
+// The messages of the alerts the key window shows now, bottom first.
+std::vector<QString> tradeKitAlertsShown() {
+  std::vector<QString> shown;
+  auto* window = platform::ui::Window::key();
+  for (auto* c = window ? window->rootViewController().get() : nullptr; c; c = c->presentedViewController())
+    if (const auto* alert = dynamic_cast<const platform::ui::AlertController*>(c)) shown.push_back(alert->message());
+  return shown;
+}
+
+}  // namespace
+
+void TradeKit_presentAlert(const std::string& bundleName, const std::string& message, bool onlyAlone) {
+  auto present = [bundleName, message, onlyAlone] {
+    // One failure, one alert: the same text is not shown twice at once, and a
+    // failure of the transport waits for no one (it is logged when dropped).
+    const auto shown = tradeKitAlertsShown();
+    const QString text = QString::fromStdString(message);
+    if ((onlyAlone && !shown.empty()) || std::find(shown.begin(), shown.end(), text) != shown.end()) {
+      VLOG_WARN("alert not stacked: %s", message.c_str());
+      return;
+    }
     const auto bundle = platform::ui::Bundle::named(bundleName);
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"),
-                                                                         QString::fromStdString(message));
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"), text);
     alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default);
     if (!platform::ui::Window::presentOnKeyWindow(alert, true)) VLOG_WARN("no window for the alert: %s", message.c_str());
   };

@@ -26,8 +26,10 @@ class TradeKit_SessionLoss {
 // Shows `message` in the module's alert: titled with "promptInfo" of the
 // module's bundle, one button "confirmButtonTitile" that closes it, on the
 // key window. At once on the main thread, else posted there (the caller does
-// not wait).
-void TradeKit_presentAlert(const std::string& bundleName, const std::string& message);
+// not wait). Not while an alert with the same text shows, nor, with
+// `onlyAlone`, while any alert shows: one failure gives one alert, however
+// many screens it reaches.
+void TradeKit_presentAlert(const std::string& bundleName, const std::string& message, bool onlyAlone = false);
 
 // Where a module's screens and polls send refusals and failures. One per
 // module, made from its bundle and its session-loss codes:
@@ -63,9 +65,11 @@ class TradeKit_ErrorTool {
     return pollGoesOn(answer.outcome, answer.code, answer.message, state, pollName);
   }
 
-  // A transport failure (the channel's text for its code), or a message of a
-  // screen's own checks: the module's alert.
-  void processNSError(const std::string& message) const { showAlert(message); }
+  // A transport failure (the channel's text for its code): the module's
+  // alert, unless an alert already shows (the failure's own, or another
+  // screen's of the same failure). A message of a screen's own checks: the
+  // module's alert.
+  void processNSError(const std::string& message) const { TradeKit_presentAlert(bundleName_, message, true); }
   void processMessage(const std::string& message) const { showAlert(message); }
   void showAlert(const std::string& message) const { TradeKit_presentAlert(bundleName_, message); }
 

@@ -12,7 +12,7 @@
 // module's screens exist its screen entries return stand-in screens
 // (QV_TurnDate_EntryStandInVC).
 class QV_TurnDate_TradeInterface
-    : public TradeKit_OrderTradeEntry<QV_TurnDate_TradeInterface, ProtocolQVTurnDateTrade> {
+    : public TradeKit_StandInOrderTradeEntry<QV_TurnDate_TradeInterface, ProtocolQVTurnDateTrade> {
  public:
   static constexpr const char* kBundleName = "QV_TurnDateBundle.bundle";
   static constexpr const char* kModuleNameKey = "turnDateModuleName";

@@ -78,6 +78,28 @@ NotificationCenter::NotificationCenter() : registry_(std::make_shared<ObserverTo
 
 NotificationCenter::~NotificationCenter() = default;
 
+std::string describe(const Notification& notification) {
+  std::string text = "{name = " + notification.name + "; object = ";
+  if (notification.object) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", notification.object);
+    text += address;
+  } else {
+    text += "(null)";
+  }
+  if (!notification.userInfo.empty()) {
+    text += "; userInfo keys = (";
+    bool first = true;
+    for (const auto& entry : notification.userInfo) {
+      if (!first) text += ", ";
+      text += entry.first;
+      first = false;
+    }
+    text += ")";
+  }
+  return text + "}";
+}
+
 NotificationCenter& NotificationCenter::defaultCenter() {
   static NotificationCenter* const center = new NotificationCenter;  // never destroyed: threads may post at exit
   return *center;

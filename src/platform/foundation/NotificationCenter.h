@@ -26,6 +26,11 @@ struct Notification {
   }
 };
 
+// The notification as a log line shows it: "{name = N; object = 0x...;
+// userInfo keys = (a, b)}", the sender by address and only the keys of the
+// user information (its values may be anything, secrets included).
+std::string describe(const Notification& notification);
+
 class NotificationCenter;
 
 // Keeps an observer registered; destroying or resetting it removes the

@@ -52,6 +52,12 @@ ClientSlot<WeiboClient, DesktopWeiboClient>& weiboSlot() {
   return slot;
 }
 
+std::mutex weiboSettingsMutex;
+WeiboSettings& weiboSettingsSlot() {
+  static WeiboSettings settings;
+  return settings;
+}
+
 }  // namespace
 
 std::shared_ptr<WeChatClient> WeChatClient::shared() { return weChatSlot().get(); }
@@ -62,5 +68,15 @@ void QQClient::setShared(std::shared_ptr<QQClient> client) { qqSlot().set(std::m
 
 std::shared_ptr<WeiboClient> WeiboClient::shared() { return weiboSlot().get(); }
 void WeiboClient::setShared(std::shared_ptr<WeiboClient> client) { weiboSlot().set(std::move(client)); }
+
+WeiboSettings WeiboSettings::current() {
+  std::lock_guard lock(weiboSettingsMutex);
+  return weiboSettingsSlot();
+}
+
+void WeiboSettings::set(WeiboSettings settings) {
+  std::lock_guard lock(weiboSettingsMutex);
+  weiboSettingsSlot() = std::move(settings);
+}
 
 }  // namespace platform::services

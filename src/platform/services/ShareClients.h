@@ -101,6 +101,18 @@ struct WeiboAuthorizeRequest {
   std::string scope;  // "all" in every share of this system
 };
 
+// The installation's Weibo settings, one for every screen that shares to
+// Weibo: the operator's account named in shared texts and the redirect
+// address of the authorisation (the operator's web site). The application's
+// settings file sets them (section "weibo"). Any thread.
+struct WeiboSettings {
+  std::string accountName = "Velk交易";
+  std::string redirectURI = "https://www.sarvolen.com";
+
+  static WeiboSettings current();
+  static void set(WeiboSettings settings);
+};
+
 class WeiboClient {
  public:
   virtual ~WeiboClient() = default;

@@ -101,8 +101,8 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name) const {
   const fs::path file = folder_ / relative;
   std::error_code ec;
   if (fs::is_regular_file(file, ec)) return file;
-  // A picture drawn as SVG answers for its PNG name (Image::fromFile renders it).
-  if (file.extension() == ".png") {
+  // A picture drawn as SVG answers for its PNG or JPEG name (Image::fromFile renders it).
+  if (file.extension() == ".png" || file.extension() == ".jpg") {
     fs::path drawing = file;
     drawing.replace_extension(".svg");
     if (fs::is_regular_file(drawing, ec)) return drawing;

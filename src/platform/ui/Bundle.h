@@ -35,8 +35,8 @@ class Bundle {
   // size, then name.png, then the drawing name.svg rendered at two pixels per
   // point; a null pixmap when none exists. Main thread only.
   QPixmap image(std::string_view name) const;
-  // The file of a resource, when it exists inside the bundle. A ".png" name
-  // with no such file but a drawing "name.svg" gives the drawing.
+  // The file of a resource, when it exists inside the bundle. A ".png" or
+  // ".jpg" name with no such file but a drawing "name.svg" gives the drawing.
   std::optional<std::filesystem::path> pathForResource(std::string_view name) const;
 
   // Forgets the string tables read so far (tests that rewrite a bundle).

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "util/Views/RemoteImage.h"
+
 void WebShop_BaseVC::viewDidLoad() {
   ViewController::viewDidLoad();
   FormScreenSupport::observeKeyboard(view(), [this](QRect frame) { keyboardWasShown(frame); });
@@ -16,3 +18,9 @@ void WebShop_BaseVC::setNavigationItemTitle(const QString& title) {
 }
 
 void WebShop_BaseVC::addToolbarToKeyboard() { form_.addToolbarToKeyboard(view(), std::dynamic_pointer_cast<UIKeyboardViewDelegate>(shared_from_this())); }
+
+void WebShop_BaseVC::setImageWithImageView(platform::ui::ImageView* imageView, const std::optional<std::string>& url,
+                                           const std::string& fileUrl) {
+  if (!imageView || !url || url->empty()) return;
+  remoteimage::show(imageView, FormScreenSupport::imageAddress(fileUrl, *url), remoteimage::placeholder());
+}

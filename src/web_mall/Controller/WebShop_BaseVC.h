@@ -8,7 +8,10 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/ViewController.h"
 #include "util/Views/FormScreenSupport.h"
 #include "util/Views/UIKeyboardCustomView.h"
@@ -33,6 +36,12 @@ class WebShop_BaseVC : public platform::ui::ViewController, public UIKeyboardVie
   void addToolbarToKeyboard();
   // The accessory bar's done button puts the view back.
   void toolbarButtonTap(platform::ui::Button& button) override { FormScreenSupport::handleToolbarTap(button); }
+
+  // Shows the picture fileUrl + url (trimmed) in `imageView`: the cached
+  // copy at once, else "Placeholder" until the download lands. Nothing
+  // without a path.
+  static void setImageWithImageView(platform::ui::ImageView* imageView, const std::optional<std::string>& url,
+                                    const std::string& fileUrl);
 
  protected:
   void viewDidLoad() override;

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "HttpTrade/Log/VelkLog.h"
@@ -27,12 +26,6 @@ constexpr const char* kWebShopWechatSuccess = "kWechatSuccess";
 constexpr const char* kWebShopWechatFail = "kWechatFail";
 constexpr const char* kWebShopAlipaySuccess = "kAlipaySuccess";
 constexpr const char* kWebShopAlipayFail = "kAlipayFail";
-
-std::mutex webShopWeiboMutex;
-std::string& webShopWeiboRedirect() {
-  static std::string uri = "https://www.sarvolen.com";
-  return uri;
-}
 
 // JPEG at quality 1.0 of an image that has pixels; nothing otherwise.
 std::string webShopImageData(const QImage& image) {
@@ -101,16 +94,6 @@ WebShop_WebVC::~WebShop_WebVC() {
   for (auto& token : observers_) token.reset();
   if (myWebView_) myWebView_->setDelegate(nullptr);
   delete progressView_.data();  // it may sit on the navigation bar
-}
-
-std::string WebShop_WebVC::weiboRedirectURI() {
-  std::lock_guard lock(webShopWeiboMutex);
-  return webShopWeiboRedirect();
-}
-
-void WebShop_WebVC::setWeiboRedirectURI(std::string uri) {
-  std::lock_guard lock(webShopWeiboMutex);
-  webShopWeiboRedirect() = std::move(uri);
 }
 
 void WebShop_WebVC::viewDidLoad() {
@@ -356,7 +339,8 @@ void WebShop_WebVC::shareButtnClickWithType(int type) {
       WeiboMessage message;
       message.text = product.title + " " + product.desc + ",详情点击" + product.detailURL;
       message.imageData = webShopImageData(product.image);
-      WeiboClient::shared()->sendMessage(message, WeiboAuthorizeRequest{weiboRedirectURI(), "all"}, std::nullopt);
+      WeiboClient::shared()->sendMessage(message, WeiboAuthorizeRequest{WeiboSettings::current().redirectURI, "all"},
+                                         std::nullopt);
       return;
     }
     case 3:

@@ -109,10 +109,6 @@ class WebShop_WebVC final : public WebShop_BaseVC, public platform::ui::WebViewD
   bool shouldStartLoad(platform::ui::WebView& view, const platform::ui::NavigationRequest& request) override;
   void progressChanged(platform::ui::WebView& view, double progress) override;
 
-  // The Weibo redirect address (a setting; the product's web site by default).
-  static std::string weiboRedirectURI();
-  static void setWeiboRedirectURI(std::string uri);
-
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

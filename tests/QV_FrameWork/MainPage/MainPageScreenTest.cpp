@@ -1,4 +1,4 @@
-// The main page: the areas' heights, the page built on its first appearance
+// The main page: the areas laid out per width, the page built on its first appearance
 // against the demo operator (screenshot), the one rankings loop across
 // reappearances, the fast-track strip's slides on a manual clock, the
 // server name, the introduction overlay and the pending mall link.
@@ -28,31 +28,6 @@ using namespace std::chrono_literals;
 namespace ui = testsupport::ui;
 
 constexpr double kF = 0.23333333432674408;
-
-TEST(MainPageHeights, FollowTheScreenWidth) {
-  EXPECT_EQ(mainpage::kBannerFactor, kF);
-  struct Case {
-    double width;
-    bool jumpQuick;
-    bool ads;
-    double fastTrack;
-    double mainAd;
-  };
-  for (const Case& c : {Case{375, false, false, 0, 0}, Case{375, true, true, 44, 359 * kF + 20},
-                        Case{320, true, false, 44, 0}, Case{320, false, true, 0, 304 * kF + 20}}) {
-    const auto heights = Framework_MainPageVC::areaHeights(c.width, c.jumpQuick, c.ads);
-    EXPECT_EQ(heights.funcationArea, 170);
-    EXPECT_EQ(heights.issue, 44);
-    EXPECT_EQ(heights.top5, 232);
-    EXPECT_EQ(heights.fastTrack, c.fastTrack) << c.width;
-    EXPECT_DOUBLE_EQ(heights.mainAd, c.mainAd) << c.width;
-    EXPECT_DOUBLE_EQ(heights.content(), 170 + 44 + 232 + 40 + c.fastTrack + c.mainAd) << c.width;
-  }
-  // With a banner and a strip the page ends at the height it was given at load.
-  for (double width : {375.0, 320.0})
-    EXPECT_DOUBLE_EQ(Framework_MainPageVC::areaHeights(width, true, true).content(),
-                     Framework_MainPageVC::initialContentHeight(width));
-}
 
 class MainPageScreenTest : public MainPageFixture {
  protected:
@@ -109,6 +84,53 @@ TEST_F(MainPageScreenTest, TheFirstAppearanceBuildsEveryAreaFromTheOperator) {
   EXPECT_FALSE(shot.isNull());
   page->contentScroll()->setContentOffset(QPointF(0, page->contentScroll()->maximumContentOffset().y()));
   testsupport::saveScreenshot(window->widget(), "main-page-bottom.png");
+}
+
+// The areas one under the other in the scroll content: the banner's height
+// follows the width; the strip and the banner take no room without content.
+TEST_F(MainPageScreenTest, TheAreasStackInTheirHeightsAtEachWidth) {
+  Framework_NSUserDefaultsTools::setFirstLoadMainPage(false);
+  struct Case {
+    int width;
+    bool content;  // the operator has a fast-track strip and banner advertisements
+  } cases[] = {{375, true}, {320, true}, {375, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.content ? " with" : " without") + " strip and banner");
+    if (!c.content) {
+      userMarket().reply("gethyperchannel", sim::Envelope::ok("gethyperchannel").reply());
+      news().reply("getad", sim::Envelope::ok("getad").field("JSON", "[]").reply());
+    }
+    platform::ui::Screen::setPortraitSize(QSize(c.width, 568));
+    window = std::make_unique<platform::ui::Window>();  // a window of that size
+    const std::size_t strips = asked("gethyperchannel");
+    auto page = showMainPage();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return asked("gethyperchannel") > strips; }));
+    if (c.content) {
+      ASSERT_TRUE(testsupport::pumpUntil([&] { return page->jumpQuick() && page->heights().mainAd > 0; }, 15s));
+    }
+    testsupport::pumpFor(300ms);  // the replies that change nothing have had their turn
+    const double banner = (c.width - 16) * kF + 20;
+    const std::vector<std::pair<const char*, double>> areas = {{"funcationAreaView", 170},
+                                                                {"issueView", 44},
+                                                                {"fastTrackView", c.content ? 44 : 0},
+                                                                {"mainAdView", c.content ? banner : 0},
+                                                                {"top5RankListView", 232}};
+    int y = 0;
+    double total = 40;  // 40 points under the rankings
+    for (const auto& [name, height] : areas) {
+      total += height;
+      SCOPED_TRACE(name);
+      auto* area = page->contentScroll()->contentView()->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_NE(area, nullptr);
+      EXPECT_EQ(area->geometry(), QRect(0, y, c.width, static_cast<int>(height)));
+      EXPECT_EQ(area->isVisible(), height > 0);
+      y += static_cast<int>(height);
+    }
+    EXPECT_DOUBLE_EQ(page->contentScroll()->contentSize().height(), total);
+    window->setRootViewController(nullptr);
+    ui::settle();
+  }
+  platform::ui::Screen::setPortraitSize({});
 }
 
 TEST_F(MainPageScreenTest, AReappearanceWithinTheSleepKeepsOneRankingsLoop) {

@@ -120,6 +120,32 @@ TEST_F(MemberScreensTest, MemberWithoutKnownMarketsGetsTheUnsupportedAlert) {
   EXPECT_EQ(ui::alertMessage(*window), membercenter::text("unsupportedOpenAccount"));
 }
 
+TEST_F(MemberScreensTest, ThePublicityPictureShowsTheFirmsStandInUntilItArrivesAndWhenItCannot) {
+  const QImage standIn = membercenter::bundleImage("defaut_memberPub.png").qimage();
+  ASSERT_FALSE(standIn.isNull()) << "our own artwork under the name";
+  auto unreachable = member("1003");
+  unreachable.publicityPicture = "/pictures/none.png";
+  auto page = std::make_shared<Framework_MemberDetailVC>();
+  page->setSelectedMember(unreachable);
+  navigation = show(page);
+  EXPECT_EQ(page->adView()->image().qimage(), standIn) << "while it downloads";
+  const auto askedFor = [&](const std::string& path) {
+    for (const auto& request : server.requests())
+      if (request.path.find(path) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return askedFor("/pictures/none.png"); }));
+  testsupport::pumpFor(300ms);
+  EXPECT_EQ(page->adView()->image().qimage(), standIn) << "after the download failed";
+
+  auto own = showMemberPage("1003");
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    const QImage shown = own->adView()->image().qimage();
+    return !shown.isNull() && shown != standIn;
+  })) << "the firm's own picture";
+  testsupport::saveScreenshot(window->widget(), "member-page-publicity.png");
+}
+
 TEST_F(MemberScreensTest, EachShareChannelReachesItsClientAndMissingAppsAreReported) {
   auto page = showMemberPage("1001");
   const std::string link = page->qrStr();
@@ -138,7 +164,7 @@ TEST_F(MemberScreensTest, EachShareChannelReachesItsClientAndMissingAppsAreRepor
   ASSERT_EQ(fakes.weibo->sent.size(), 1u);
   EXPECT_EQ(fakes.weibo->sent[0].message.text, "华信,了解点击" + link);
   EXPECT_EQ(fakes.weibo->sent[0].authorize.scope, "all");
-  EXPECT_EQ(fakes.weibo->sent[0].authorize.redirectURI, membercenter::weiboRedirectURI());
+  EXPECT_EQ(fakes.weibo->sent[0].authorize.redirectURI, platform::services::WeiboSettings{}.redirectURI);
   ASSERT_EQ(fakes.qq->sent.size(), 2u);
   EXPECT_EQ(fakes.qq->sent[0].second, platform::services::QQTarget::Friend);
   EXPECT_EQ(fakes.qq->sent[1].second, platform::services::QQTarget::Zone);
@@ -243,6 +269,14 @@ TEST_F(MemberScreensTest, ApplicationFormMarksEarlierApplicationsCountsDownAndSu
   ui::settle();
   auto* applied = dynamic_cast<Framework_MemberCheckCell*>(form->collectionView()->cellForItemAtIndexPath({0, 1}));
   ASSERT_NE(applied, nullptr);
+  // Four 70-point items a row with five equal gaps, 3 points under the grid's top.
+  const double gap = (platform::ui::Screen::width() - 280) / 5;
+  auto* first = form->collectionView()->cellForItemAtIndexPath({0, 0});
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->x(), gap, 1);
+  EXPECT_NEAR(applied->x(), 2 * gap + 70, 1);
+  EXPECT_EQ(first->width(), 70);
+  EXPECT_EQ(first->y(), 3);
   EXPECT_EQ(applied->stateLabel()->text(), QStringLiteral("待审核")) << "\"1002:1\" from the server";
   form->collectionView()->tapItem({0, 1});
   EXPECT_TRUE(form->marketIDArray().empty()) << "a market with an application cannot be ticked";

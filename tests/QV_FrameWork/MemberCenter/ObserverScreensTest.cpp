@@ -8,6 +8,8 @@
 #include "QV_FrameWork/Controller/EconomicObserver/Framework_EconomicObserverMemberVC.h"
 #include "QV_FrameWork/Controller/EconomicObserver/Framework_EconomicObserverVC.h"
 #include "QV_FrameWork/MemberCenter/MemberCenterFixture.h"
+#include "QV_FrameWork/Records/MemberCentreRecords.h"
+#include "RecordReplies.h"
 #include "platform/ui/NavigationController.h"
 #include "support/Artifacts.h"
 #include "support/Pump.h"
@@ -84,6 +86,56 @@ TEST_F(ObserverScreensTest, TwoFocusMembersShowTheirNewsAndARowOpensItsDetail) {
   EXPECT_EQ(fakes.qq->sent[0].first.url, detail->url());
   EXPECT_EQ(fakes.qq->sent[0].first.title, detail->econmicObj().title.value_or(""));
   EXPECT_FALSE(fakes.qq->sent[0].first.previewImageData.empty());
+}
+
+TEST_F(ObserverScreensTest, ARowShowsItsPictureOrTheObserversStandIn) {
+  // Two items newer than the demo's: one with a picture the server has, one
+  // with a picture it has not.
+  observer().on("hyyw", [](const sim::RecordedRequest& request) {
+    Framework_MemberImportNewsResponseVO reply;
+    reply.result.emplace(sim::okResult<Framework_MemberImportNewsResponseResultVO>());
+    auto& rows = reply.resultList.emplace().recs.emplace();
+    if (request.element("SL").value_or("0") == "0") {
+      for (const char* id : {"90", "89"}) {
+        Framework_MemberImportNewsResponseRecVO row;
+        row.newsID = id;
+        row.title = std::string("要闻") + id;
+        row.introduce = "本周回顾";
+        row.createTime = "2024-03-08 09:30";
+        row.detailAddress = std::string("news/") + id + ".html";
+        row.imageAddress = std::string(id) == "90" ? "image/24.png" : "image/none.png";
+        rows.push_back(row);
+      }
+    }
+    return sim::Reply::xml(reply.getXmlString("hyyw"));
+  });
+  Framework_NSUserDefaultsTools::setSelectedMemberID(std::vector<std::string>{"1002"});
+  auto home = showObserver();
+  auto page = home->currentMemberVC();
+  ASSERT_NE(page, nullptr);
+  const auto rowOf = [&](const char* id) {
+    for (std::size_t i = 0; i < page->dataArray().size(); ++i)
+      if (page->dataArray()[i].newsID == id) return static_cast<int>(i);
+    return -1;
+  };
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return rowOf("89") >= 0 && !page->isLoading(); }));
+  ui::settle();
+  const QImage standIn = membercenter::bundleImage(membercenter::kEconomicStandIn).qimage();
+  ASSERT_FALSE(standIn.isNull()) << "our own artwork under the name";
+  const auto picture = [&](int row) {
+    auto* cell = page->tableView()->cellForRowAtIndexPath({0, row});
+    auto* image = cell ? cell->findChild<platform::ui::ImageView*>(QStringLiteral("economicImage")) : nullptr;
+    return image ? image->image().qimage() : QImage();
+  };
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !picture(rowOf("90")).isNull() && picture(rowOf("90")) != standIn; }))
+      << "the item's own picture";
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    for (const auto& r : server.requests())
+      if (r.path.find("image/none.png") != std::string::npos) return true;
+    return false;
+  }));
+  testsupport::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(picture(rowOf("89")), standIn) << "a picture the server has not";
 }
 
 TEST_F(ObserverScreensTest, BackStoresTheChoiceInGridOrderAndAnEmptyChoiceAsksFirst) {

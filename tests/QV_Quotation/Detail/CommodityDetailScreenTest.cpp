@@ -151,6 +151,56 @@ TEST_F(CommodityDetailScreenTest, PagesAreBuiltWhenReachedAndOnlyTheShownOneRuns
   EXPECT_FALSE(running(screen.billMainView()));
 }
 
+// The bars drawn on the pager's bottom line: their left edges, and which one is red.
+struct DetailDotBars {
+  std::vector<int> lefts;
+  std::vector<int> widths;
+  int red = -1;
+};
+DetailDotBars detailDotBars(const platform::ui::Window& window, QWidget* dots) {
+  const QImage shot = window.widget()->grab().toImage();
+  const double ratio = shot.devicePixelRatio();
+  const int y = dots->mapTo(window.widget(), QPoint(0, dots->height() / 2)).y();
+  DetailDotBars bars;
+  int runStart = -1;
+  bool runRed = false;
+  for (int x = 0; x <= window.widget()->width(); ++x) {
+    const QColor c = x < window.widget()->width()
+                         ? shot.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio))
+                         : QColor(Qt::white);
+    // The screen's two bar colours, drawn flat.
+    const bool red = c == QColor(Qt::red);
+    const bool bar = red || c == QColor(Qt::gray);
+    if (bar && runStart < 0) {
+      runStart = x;
+      runRed = red;
+    } else if (!bar && runStart >= 0) {
+      if (runRed) bars.red = static_cast<int>(bars.lefts.size());
+      bars.lefts.push_back(runStart);
+      bars.widths.push_back(x - runStart);
+      runStart = -1;
+    }
+  }
+  return bars;
+}
+
+TEST_F(CommodityDetailScreenTest, PageDotsMarkThePageShownAndLetTouchesThrough) {
+  auto& screen = open();
+  const auto shown = detailDotBars(*window, screen.pageControl());
+  const int centre = (375 - (2 * 16 + 7)) / 2;  // three 7-point dots 16 apart, centred
+  EXPECT_EQ(shown.lefts, (std::vector<int>{centre - 2, centre + 14, centre + 30})) << "bars 2 points left of the dots";
+  EXPECT_EQ(shown.widths, (std::vector<int>{10, 10, 10}));
+  EXPECT_EQ(shown.red, 0);
+  swipeTo(1);
+  EXPECT_EQ(detailDotBars(*window, screen.pageControl()).red, 1);
+  // A tap on the dots reaches the chart below and turns no page.
+  const QPoint onDots = screen.pageControl()->mapTo(window->widget(), QPoint(centre + 30, 1));
+  EXPECT_NE(window->widget()->childAt(onDots), screen.pageControl());
+  ASSERT_TRUE(testsupport::ui::clickAt(*window, onDots));
+  EXPECT_EQ(screen.pageIndex(), 1);
+  EXPECT_EQ(detailDotBars(*window, screen.pageControl()).red, 1);
+}
+
 TEST_F(CommodityDetailScreenTest, ReconnectionFollowsTheRefreshInterval) {
   auto& screen = open();
   struct Case {
@@ -171,6 +221,53 @@ TEST_F(CommodityDetailScreenTest, ReconnectionFollowsTheRefreshInterval) {
       ASSERT_TRUE(testsupport::pumpUntil([&] { return sent().size() > before + 1; }));
     }
   }
+}
+
+TEST_F(CommodityDetailScreenTest, RefreshAsksOnlyForWhatThePageDoesNotHold) {
+  store->caches().updateCommodity(Quotation_CommodityInfo("01", "0101"), [](Quotation_CommodityData& d) {
+    Quotation_MinLineData point;
+    point.tradeDate = 20240105;
+    point.time = 930;
+    d.minLineArray = std::make_shared<const std::vector<Quotation_MinLineData>>(1, point);
+    return true;
+  });
+  open();
+  // The page's thread asks for everything once when it starts.
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !sentOf<Quotation_MinDataRequestVO>().empty(); }));
+  std::size_t before = sent().size();
+  ASSERT_TRUE(testsupport::ui::tap(*window, "rightBarButton0"));
+  EXPECT_FALSE(sentOf<Quotation_QuoteRequestVO>(before).empty()) << "the refresh asks for the quote";
+  EXPECT_TRUE(sentOf<Quotation_MinDataRequestVO>(before).empty()) << "the cached minute line is not asked again";
+
+  swipeTo(1);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !sentOf<Quotation_KLineRequestVO>().empty(); }));
+  before = sent().size();
+  ASSERT_TRUE(testsupport::ui::tap(*window, "rightBarButton0"));
+  EXPECT_FALSE(sentOf<Quotation_QuoteRequestVO>(before).empty());
+  EXPECT_TRUE(sentOf<Quotation_KLineRequestVO>(before).empty()) << "no second K-line request";
+}
+
+TEST_F(CommodityDetailScreenTest, TheReconnectionNoticeTakesABandOfItsOwnAboveThePages) {
+  auto& screen = open();
+  const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window->widget(), QPoint(0, 0)), w->size()); };
+  const QRect pages = inWindow(screen.allDetailScrowView());
+  platform::NotificationCenter::defaultCenter().post(quotation_notifications::kSocketDisconnect);
+  testsupport::ui::settle();
+  auto* notice = window->widget()->findChild<QWidget*>(QStringLiteral("quotationFeedNotice"));
+  ASSERT_TRUE(notice && notice->isVisible());
+  const QRect band = inWindow(notice);
+  const QRect shrunk = inWindow(screen.allDetailScrowView());
+  EXPECT_EQ(band.top(), pages.top());
+  EXPECT_EQ(shrunk.top(), band.bottom() + 1) << "the pages start under the notice: their title line stays in view";
+  EXPECT_EQ(shrunk.bottom(), pages.bottom());
+  EXPECT_FALSE(band.intersects(inWindow(screen.bottomMenuView())));
+  screenshot("detail-reconnecting");
+
+  store->setAskforDataTimeSpace(3);
+  platform::NotificationCenter::defaultCenter().post(quotation_notifications::kSocketConnect);
+  testsupport::ui::settle();
+  EXPECT_FALSE(notice->isVisible());
+  EXPECT_EQ(inWindow(screen.allDetailScrowView()), pages);
 }
 
 TEST_F(CommodityDetailScreenTest, GuideHasTwoStepsOnlyWithoutASingleMarket) {

@@ -1,9 +1,11 @@
 // The quotation tab's container and quote lists as the user meets them.
 
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "QV_Quotation/QuoteList/Quotation_MultiQuoteItemInfo.h"
 #include "QuoteListFixture.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Controls.h"
@@ -334,4 +336,70 @@ TEST_F(QuoteListScreenTest, ScreenBaseIndicatorAndTitle) {
   c.setLogoTitle(QStringLiteral("自选"));
   EXPECT_EQ(qobject_cast<QLabel*>(c.navigationItem().titleView())->text(), QStringLiteral("自选"));
   EXPECT_TRUE(c.logoTitle().isEmpty());
+}
+
+// Each trade mode's title band as the user sees it: the code, then the mode's
+// columns left to right under their captions; a tap on a sortable title asks
+// for the rows sorted by that column's sort code, the others are plain labels.
+TEST_F(QuoteListScreenTest, EachModesTitleBandShowsItsColumnsAndSortsByTheirCodes) {
+  startWith({"1", "3", "4"});
+  market("01", "挂牌市场", 30);
+  market("02", "竞价市场", 30);
+  market("03", "现货市场", 30);
+  Quotation_StoreSettings::setDisplayMarket("1", {"01"});
+  Quotation_StoreSettings::setDisplayMarket("3", {"02"});
+  Quotation_StoreSettings::setDisplayMarket("4", {"03"});
+  const auto table = Quotation_MultiQuoteItemInfo::getHTItemInfo();
+  struct Mode {
+    int index;
+    const char* market;
+    std::vector<std::string> columns;  // the band left of the code column excluded
+    std::vector<std::pair<const char*, int>> sorts;  // a sortable title and its code
+  };
+  const std::vector<std::string> issue = Quotation_MultiQuoteItemInfo::getAllIssueMultiQuoteItem();
+  const Mode modes[] = {
+      {0, "01", issue, {{"Code", 0}, {"CurPrice", 1}, {"UpValue", 2}, {"UpRate", 3}, {"TotalMoney", 6},
+                        {"TotalAmount", 9}, {"AmountRate", 5}, {"ConsignRate", 7}, {"ChangeRate", 11}}},
+      {1, "02", {"Name", "CurPrice", "UpValue", "UpRate", "BuyPrice", "SellPrice", "OpenPrice", "HighPrice",
+                 "LowPrice", "YesterBalance"}, {{"CurPrice", 1}, {"UpValue", 2}}},
+      {2, "03", std::vector<std::string>(issue.begin(), issue.end() - 1), {{"TotalMoney", 6}, {"ConsignRate", 7}}},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.market);
+    show(m.index);
+    auto& l = list();
+    ASSERT_EQ(l.hqMarketID(), m.market);
+    // The code column stays; the band beside it scrolls.
+    std::vector<QString> shown{l.titleButton("Code")->title()};
+    std::vector<std::pair<int, QString>> band;
+    for (QWidget* w : l.titleScrollView()->contentView()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (auto* b = qobject_cast<Button*>(w)) band.emplace_back(w->x(), b->title());
+      else if (auto* t = qobject_cast<QLabel*>(w)) band.emplace_back(w->x(), t->text());
+    }
+    std::sort(band.begin(), band.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& title : band) shown.push_back(title.second);
+    std::vector<QString> expected{QString::fromStdString(table.at("Code").name())};
+    for (const std::string& key : m.columns)
+      if (key != "Name") expected.push_back(QString::fromStdString(table.at(key).name()));
+    EXPECT_EQ(shown, expected);
+
+    ASSERT_FALSE(sentOf<Quotation_SortRequestVO>().empty());
+    EXPECT_EQ(sentOf<Quotation_SortRequestVO>().back().sortType, 10) << "no column chosen yet";
+    deliver(answer(m.market, 1, static_cast<int>(l.model().endCommodityNum())));
+    for (const auto& [key, code] : m.sorts) {
+      SCOPED_TRACE(key);
+      Button* title = l.titleButton(key);
+      ASSERT_TRUE(title) << "a sortable title is a button";
+      const std::size_t mark = sent().size();
+      ASSERT_TRUE(testsupport::ui::tap(title));
+      const auto asked = sentOf<Quotation_SortRequestVO>(mark);
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].sortType, code);
+      deliver(answer(m.market, 1, static_cast<int>(l.model().endCommodityNum()), 12.5f, static_cast<std::uint8_t>(code)));
+    }
+    EXPECT_EQ(l.titleButton("Name"), nullptr);
+    EXPECT_EQ(l.titleButton("OpenPrice"), nullptr) << "no sort by the opening price";
+    window.reset();
+    testsupport::ui::settle();
+  }
 }

@@ -1,5 +1,5 @@
-// The column table of the quote lists and what a row shows for a sorted
-// quote row: texts, colours, placeholders and where a sideways drag rests.
+// What a quote-list row shows for a sorted quote row: texts, colours,
+// placeholders and where a sideways drag rests.
 
 #include <gtest/gtest.h>
 
@@ -25,46 +25,6 @@ Quotation_CommodityProperty propertyWithStep(double minFloat) {
 }
 
 }  // namespace
-
-TEST(QuoteListColumns, TableAndColumnSetsPerTradeMode) {
-  const auto table = Quotation_MultiQuoteItemInfo::getHTItemInfo();
-  ASSERT_EQ(table.size(), 22u);
-  const struct {
-    const char* key;
-    int width;
-    int sortID;
-  } expected[] = {{"No", 40, -1},         {"Name", 40, -1},         {"Code", 75, 0},       {"CurPrice", 60, 1},
-                  {"CurAmount", 40, -1},  {"SellPrice", 40, -1},    {"SellAmount", 40, -1}, {"BuyPrice", 40, -1},
-                  {"BuyAmount", 40, -1},  {"TotalAmount", 75, 9},   {"UpValue", 55, 2},    {"UpRate", 60, 3},
-                  {"ReverseCount", 60, -1}, {"Balance", 40, -1},    {"OpenPrice", 40, -1}, {"HighPrice", 40, -1},
-                  {"LowPrice", 40, -1},   {"YesterBalance", 60, -1}, {"TotalMoney", 75, 6}, {"AmountRate", 60, 5},
-                  {"ConsignRate", 70, 7}, {"ChangeRate", 70, 11}};
-  for (const auto& column : expected) {
-    SCOPED_TRACE(column.key);
-    const auto it = table.find(column.key);
-    ASSERT_NE(it, table.end());
-    EXPECT_EQ(it->second.width(), column.width);
-    EXPECT_EQ(it->second.sortID(), column.sortID);
-    EXPECT_FALSE(it->second.name().empty()) << "every column has a caption in the module bundle";
-  }
-
-  const auto issue = Quotation_MultiQuoteItemInfo::getAllIssueMultiQuoteItem();
-  const auto quote = Quotation_MultiQuoteItemInfo::getAllQuoteMultiQuoteItem();
-  const auto timebargain = Quotation_MultiQuoteItemInfo::getAllTimebargainMultiQuoteItem();
-  EXPECT_EQ(issue.size(), 20u);
-  EXPECT_EQ(quote.size(), 10u);
-  EXPECT_EQ(timebargain.size(), 19u);
-  EXPECT_EQ(issue.front(), "Name");
-  EXPECT_EQ(issue.back(), "ChangeRate");
-  EXPECT_EQ(std::vector<std::string>(issue.begin(), issue.end() - 1), timebargain);
-  EXPECT_EQ(quote, (std::vector<std::string>{"Name", "CurPrice", "UpValue", "UpRate", "BuyPrice", "SellPrice",
-                                             "OpenPrice", "HighPrice", "LowPrice", "YesterBalance"}));
-
-  // Code 10 while no column is chosen, or for a key the table lacks.
-  EXPECT_EQ(Quotation_MultiQuoteItemInfo::sortCodeOf(table, ""), 10);
-  EXPECT_EQ(Quotation_MultiQuoteItemInfo::sortCodeOf(table, "Nope"), 10);
-  EXPECT_EQ(Quotation_MultiQuoteItemInfo::sortCodeOf(table, "ChangeRate"), 11);
-}
 
 TEST(QuoteListRows, ValuesTextsAndColours) {
   const auto precise = propertyWithStep(0.01);  // two decimals

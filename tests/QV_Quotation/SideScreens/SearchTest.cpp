@@ -213,4 +213,36 @@ TEST_F(SearchScreenTest, AnAddThatChangesNoListIsRefusedWithAMessage) {
   EXPECT_EQ(addButton(0)->objectName(), QStringLiteral("addBtn")) << "the button keeps its image";
 }
 
+TEST_F(SearchScreenTest, AnUnmarkedListedCommodityMeetsTheCapFirstThenIsConfirmed) {
+  open();
+  ASSERT_EQ(type(QStringLiteral("0101")), (std::vector<std::string>{"0101"}));
+  // Listed after the screen read the lists: the row shows it unmarked.
+  Quotation_MyCommodityQuote listed;
+  listed.marketID = "01";
+  listed.commodityID = "0101";
+  Quotation_NSUserDefaultsTools::setMyIssueCommodity({listed});
+  const auto others = [](int count) {
+    std::vector<Quotation_MyCommodityQuote> list(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      list[static_cast<std::size_t>(i)].marketID = "03";
+      list[static_cast<std::size_t>(i)].commodityID = "X" + std::to_string(i);
+    }
+    return list;
+  };
+  Quotation_NSUserDefaultsTools::setMyTimebargainCommodity(others(99));
+  ASSERT_TRUE(testsupport::ui::tap(addButton(0)));
+  EXPECT_EQ(testsupport::ui::alertMessage(*window), QStringLiteral("自选商品最多只能添加100个")) << "the cap comes first";
+  ASSERT_TRUE(testsupport::ui::tapAlertAction(*window, QStringLiteral("确定")));
+  EXPECT_EQ(addButton(0)->objectName(), QStringLiteral("addBtn"));
+
+  Quotation_NSUserDefaultsTools::setMyTimebargainCommodity(others(98));
+  ASSERT_TRUE(testsupport::ui::tap(addButton(0)));
+  EXPECT_TRUE(testsupport::ui::alertMessage(*window).isEmpty());
+  EXPECT_EQ(addButton(0)->objectName(), QStringLiteral("removeBtn")) << "the check mark";
+  const auto toasts = platform::ui::Toast::toastsOn(search->view());
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0]->message(), QStringLiteral("添加自选成功"));
+  EXPECT_EQ(Quotation_StoreSettings::myCommodity("1").size(), 1u) << "listed once";
+}
+
 }  // namespace

@@ -1,10 +1,8 @@
-// The share messages, the K-line function bar with its repeating buttons,
-// and the page dots.
+// The share messages and the K-line function bar with its repeating buttons.
 
 #include <QGraphicsOpacityEffect>
 #include <map>
 
-#include "QV_Quotation/CustomView/CustomPageControl.h"
 #include "QV_Quotation/CustomView/Quotation_CustomButton.h"
 #include "QV_Quotation/CustomView/Quotation_FuncationView.h"
 #include "QV_Quotation/Tools/Quotation_ShareTools.h"
@@ -25,16 +23,19 @@ class ShareMessageTest : public SideScreenTest {
     data.shareUrl = "https://quote.example/share";
     store->setStartData(data);
     market("01", "挂牌市场", 0, false);
+    silverWithStep(0.01);
+    store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0101"));
+  }
+  void silverWithStep(double minFloat) {
     Quotation_CommodityProperty property;
     property.marketID = "01";
     property.commodityID = "0101";
     property.commodityName = "白银";
-    property.minFloat = 0.01;
+    property.minFloat = minFloat;
     store->caches().mergeProperties({property});
-    store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0101"));
   }
-  void quote(float cur, float yester) {
-    store->caches().updateCommodity(Quotation_CommodityInfo("01", "0101"), [&](Quotation_CommodityData& data) {
+  void quote(float cur, float yester, const std::string& commodityID = "0101") {
+    store->caches().updateCommodity(Quotation_CommodityInfo("01", commodityID), [&](Quotation_CommodityData& data) {
       auto q = std::make_shared<Quotation_Quote>();
       q->curPrice = cur;
       q->yesterBalancePrice = yester;
@@ -64,6 +65,16 @@ TEST_F(ShareMessageTest, TitleAndDescriptionCarryPriceChangeAndPercentage) {
   }
 }
 
+TEST_F(ShareMessageTest, PricesTakeThePropertysPrecisionAndTwoWithoutOne) {
+  silverWithStep(0.001);
+  quote(10.5f, 10.0f);
+  EXPECT_EQ(shareTools::getDesc(), "最新价:10.500\n涨跌:0.500 \n幅度:5.00%");
+  // A commodity whose properties have not arrived.
+  store->setCurCommodityInfo(Quotation_CommodityInfo("01", "0199"));
+  quote(7, 8, "0199");
+  EXPECT_EQ(shareTools::getDesc(), "最新价:7.00\n涨跌:-1.00 \n幅度:-12.50%");
+}
+
 TEST_F(ShareMessageTest, TheLinkEncodesItsQueryValues) {
   EXPECT_EQ(shareTools::getUrl(), "https://quote.example/share/hq.html?marketID=01&commodityID=0101");
   store->caches().updateMarket("A&B", [](Quotation_MarketData& m) { m.marketID = "A&B"; });
@@ -78,7 +89,7 @@ TEST_F(ShareMessageTest, TheLinkEncodesItsQueryValues) {
 TEST_F(ShareMessageTest, EachChannelHandsItsClientTheMessage) {
   testsupport::ShareClientFakes fakes;
   quote(10.5f, 10.0f);
-  shareTools::setWeiboRedirectURI("https://www.example.com/weibo");
+  platform::services::WeiboSettings::set({"", "https://www.example.com/weibo"});
   for (int type = 0; type <= 5; ++type) shareTools::shareWithType(type);
   ASSERT_EQ(fakes.weChat->sent.size(), 2u);
   const auto& chat = fakes.weChat->sent[0];
@@ -100,7 +111,7 @@ TEST_F(ShareMessageTest, EachChannelHandsItsClientTheMessage) {
   EXPECT_EQ(fakes.qq->sent[0].second, platform::services::QQTarget::Friend);
   EXPECT_EQ(fakes.qq->sent[1].second, platform::services::QQTarget::Zone);
   EXPECT_EQ(fakes.qq->sent[0].first.url, shareTools::getUrl());
-  shareTools::setWeiboRedirectURI("https://www.sarvolen.com");
+  platform::services::WeiboSettings::set({});
 }
 
 TEST_F(ShareMessageTest, AMissingClientSaysSoAndSendsNothing) {
@@ -266,29 +277,6 @@ TEST(FuncationBar, OpensFoldsAndReportsTheTappedIndex) {
   rebuilt->btnArray()[1]->touchBegan();
   rebuilt->btnArray()[1]->touchEnded();
   platform::ui::motion::setAnimationsEnabled(false);
-}
-
-// ---- page dots ---------------------------------------------------------------------
-
-TEST(PageDots, FlatBarsThatTapsDoNotMove) {
-  QWidget host;
-  host.resize(375, 40);
-  CustomPageControl dots(&host);
-  dots.setGeometry(0, 20, 375, 2);
-  EXPECT_TRUE(dots.indicatorRects().empty()) << "no pages: no bars";
-  dots.setPageIndicatorTintColor(Qt::gray);
-  dots.setCurrentPageIndicatorTintColor(Qt::red);
-  dots.setNumberOfPages(3);
-  dots.setCurrentPage(1);
-  const auto bars = dots.indicatorRects();
-  ASSERT_EQ(bars.size(), 3u);
-  for (const QRectF& bar : bars) EXPECT_EQ(bar.size(), QSizeF(10, 2));
-  EXPECT_EQ(bars[1].x() - bars[0].x(), 16);
-  EXPECT_EQ(dots.indicatorColor(1), QColor(Qt::red));
-  EXPECT_EQ(dots.indicatorColor(0), QColor(Qt::gray));
-  dots.tapAt(QPointF(370, 1));
-  EXPECT_EQ(dots.currentPage(), 1) << "a tap changes nothing";
-  EXPECT_TRUE(dots.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 }  // namespace

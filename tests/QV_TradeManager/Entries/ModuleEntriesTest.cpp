@@ -26,6 +26,7 @@
 #include "support/Pump.h"
 #include "support/UiTest.h"
 #include "QV_TradeManager/TradeScreens/IssueStandInEntry.h"
+#include "QV_TradeManager/TradeScreens/TimebargainStandInEntry.h"
 
 namespace {
 
@@ -77,12 +78,16 @@ std::vector<ModuleEntry> moduleEntries() {
 class ModuleEntries : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The issue module's stand-in: its own entry loads a session first.
+    // The issue and time-bargain modules' stand-ins: their own entries load a session first.
     IssueTrade::setEntry(std::make_shared<tmtest::IssueStandInEntry>());
+    Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
     window.setRootViewController(std::make_shared<ViewController>());
     window.makeKeyAndVisible();
   }
-  void TearDown() override { IssueTrade::setEntry(nullptr); }
+  void TearDown() override {
+    IssueTrade::setEntry(nullptr);
+    Timebargain_TradeInterface::setEntry(nullptr);
+  }
   platform::ui::Window window;
 };
 
@@ -200,6 +205,10 @@ TEST(ModuleEntriesTabs, IssueKeysSelectTheTabOfTheirPlaceInTheirGroup) {
 }
 
 TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
+  Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
+  struct Restore {
+    ~Restore() { Timebargain_TradeInterface::setEntry(nullptr); }
+  } restore;
   const TraderVO trader = demoTrader();
   const SharedText url = "http://127.0.0.1:9/trade/M1";
   struct Case {

@@ -12,6 +12,7 @@
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "SimServer.h"
 #include "modules/TradingFundsDefaults.h"
+#include "trade/OrderBookTradingServer.h"
 #include "platform/foundation/KeyedArchive.h"
 
 namespace {
@@ -109,7 +110,7 @@ class FundsSummary : public ::testing::Test {
     store->setSessionID("S-USER");
     sim::installIssueAccountDefaults(server.servlet("/trade/M1/1"));
     sim::installQuoteAccountDefaults(server.servlet("/trade/M1/3"));
-    sim::installTimebargainAccountDefaults(server.servlet("/trade/M1/4"));
+    sim::installOrderBookServerForTrader(server.servlet("/trade/M1/4"), "M1", "T1", 880001);
     sim::installTurnDateAccountDefaults(server.servlet("/trade/M1/9"));
     // Pools: "1" and "3" share pool A; "10" has no funds module.
     assets({{"9", "C"}, {"10", "X"}, {"3", "A"}, {"1", "A"}, {"4", "B"}});

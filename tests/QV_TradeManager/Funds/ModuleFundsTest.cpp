@@ -12,8 +12,14 @@
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
 #include "SimServer.h"
 #include "modules/TradingFundsDefaults.h"
+#include "trade/OrderBookTradingServer.h"
 
 namespace {
+
+// The time-bargain server for the trader T1 of M1, session 880001.
+void installTimebargainServer(sim::Servlet& servlet) {
+  sim::installOrderBookServerForTrader(servlet, "M1", "T1", 880001);
+}
 
 // Each module's funds, asked of its trading servlet on the loopback operator.
 struct FundsModule {
@@ -33,7 +39,7 @@ std::vector<FundsModule> fundsModules() {
       {"quote", sim::installQuoteAccountDefaults, sim::kDemoQuoteFunds,
        [](const TraderVO& t, const SharedText& url) { return QuoteTrade::entry()->getFundByTrader(t, url); },
        "USER_ID", "SESSION_ID"},
-      {"time-bargain", sim::installTimebargainAccountDefaults, sim::kDemoTimebargainFunds,
+      {"time-bargain", installTimebargainServer, sim::kDemoTimebargainFunds,
        [](const TraderVO& t, const SharedText& url) {
          return Timebargain_TradeInterface::entry()->getFundByTraderVO(t, url);
        },

@@ -157,10 +157,9 @@ TEST_F(TradeManagerBaseVCTest, FailedLogoDownloadShowsTheDefaultLogo) {
   TradeManagerBaseVC::setImageWithImageView(view, std::string("/images/no-such-market.png"), server.baseURL());
   ASSERT_FALSE(view->image().isNull());
   EXPECT_EQ(view->image().qimage(), defaultLogo.qimage()) << "while it downloads";
-  // The fetch's answer replaces the picture shown while it ran.
-  const qint64 whileLoading = view->image().qimage().cacheKey();
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return view->image().qimage().cacheKey() != whileLoading; }));
-  EXPECT_EQ(server.requests().size(), 1u);
+  // The fetch fails; what lands on the main queue is the default again.
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requests().size() == 1; }));
+  testsupport::pumpFor(std::chrono::milliseconds(300));
   ASSERT_FALSE(view->image().isNull());
   EXPECT_EQ(view->image().qimage(), defaultLogo.qimage()) << "after the download failed";
   EXPECT_EQ(view->image().size(), defaultLogo.size());

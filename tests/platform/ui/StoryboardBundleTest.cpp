@@ -215,6 +215,7 @@ TEST_F(BundleTest, ImagesPreferTheDoubleScaleFileAndDrawingsTheirDrawingScale) {
   EXPECT_TRUE(bundle.image("../Sample.bundle/close").isNull());  // stays inside the bundle
   EXPECT_FALSE(bundle.pathForResource("/etc/passwd").has_value());
   EXPECT_TRUE(bundle.pathForResource("close.png").has_value());
+  EXPECT_EQ(bundle.pathForResource("mark.jpg"), folder / "mark.svg") << "a drawing answers for its JPEG name too";
 }
 
 TEST(BundleResources, ModuleBundlesLiveUnderTheResourceFolder) {

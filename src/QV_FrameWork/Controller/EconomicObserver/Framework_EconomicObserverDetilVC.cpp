@@ -7,10 +7,6 @@
 #include "platform/ui/Storyboard.h"
 #include "util/Views/NetWorkFile.h"
 
-namespace {
-constexpr const char* kEconomicPlaceholder = "defaut_economic.png";
-}
-
 void Framework_EconomicObserverDetilVC::viewDidLoad() {
   Framework_MainPageWebPage::viewDidLoad();
   setNavigationItemTitle(membercenter::text("memberNews"));
@@ -31,7 +27,7 @@ void Framework_EconomicObserverDetilVC::navigationBar() {
 
 QImage Framework_EconomicObserverDetilVC::economicImage(const std::string& detailURL,
                                                         const std::optional<std::string>& imageAddress) {
-  const QImage placeholder = membercenter::bundleImage(kEconomicPlaceholder).qimage();
+  const QImage placeholder = membercenter::bundleImage(membercenter::kEconomicStandIn).qimage();
   if (!imageAddress || imageAddress->empty()) return placeholder;
   const std::string address = QString::fromStdString(detailURL + *imageAddress).trimmed().toStdString();
   const platform::ui::Image picture =

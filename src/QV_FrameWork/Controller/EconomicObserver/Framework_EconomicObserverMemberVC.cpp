@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "util/Views/RemoteImage.h"
 
 using platform::ui::IndexPath;
 using platform::ui::TableView;
@@ -181,10 +182,18 @@ platform::ui::TableViewCell* Framework_EconomicObserverMemberVC::cellForRowAtInd
   cell->createTime->setText(QString::fromStdString(item.createTime.value_or("")));
   cell->introduce->setText(
       shownIntroduction(QString::fromStdString(item.introduce.value_or("")), cell->introduce->font()));
-  if (item.imageAddress)
-    setImageWithImageView(cell->economicImage, *item.imageAddress,
-                          Framework_MemoryData::GetInstance()->quenda_detailURL().value_or(""), "");
+  setEconomicImageWithImageView(cell->economicImage, item.imageAddress);
   return cell;
+}
+
+void Framework_EconomicObserverMemberVC::setEconomicImageWithImageView(platform::ui::ImageView* imageView,
+                                                                       const std::optional<std::string>& url) {
+  // A row without a picture shows the stand-in too: a reused row never keeps another item's picture.
+  const std::string address =
+      url && !url->empty()
+          ? FormScreenSupport::imageAddress(Framework_MemoryData::GetInstance()->quenda_detailURL().value_or(""), *url)
+          : std::string();
+  remoteimage::show(imageView, address, membercenter::bundleImage(membercenter::kEconomicStandIn));
 }
 
 void Framework_EconomicObserverMemberVC::didSelectRowAtIndexPath(TableView& view, IndexPath position) {

@@ -8,11 +8,14 @@
 // item's detail page. Main thread.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
 #include "QV_FrameWork/Controller/EconomicObserver/Framework_EconomicObserverNews.h"
 #include "QV_FrameWork/Controller/MemberCenter/Framework_MemberCenterSupport.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/TableView.h"
 
 class Framework_EconomicObserverMemberVC final : public Framework_BaseViewController,
@@ -40,6 +43,10 @@ class Framework_EconomicObserverMemberVC final : public Framework_BaseViewContro
   // The introduction as a row shows it (cut after 60 % of its second line).
   static QString shownIntroduction(const QString& introduce, const QFont& font);
   static QFont introductionFont();
+  // An item's picture at quenda_detailURL + `url`: the cached copy at once,
+  // else "defaut_economic.jpg" until it lands (and for good when the
+  // download fails, or when the item has no picture).
+  static void setEconomicImageWithImageView(platform::ui::ImageView* imageView, const std::optional<std::string>& url);
 
   int numberOfRowsInSection(platform::ui::TableView& view, int section) override;
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& view,

@@ -45,14 +45,6 @@ Button* mainPageBarButton(const platform::ui::Image& icon, const char* name) {
 
 double Framework_MainPageVC::bannerHeight(double width) { return (width - 16) * mainpage::kBannerFactor + 20; }
 
-Framework_MainPageVC::AreaHeights Framework_MainPageVC::areaHeights(double width, bool jumpQuick,
-                                                                    bool hasAdvertisements) {
-  AreaHeights heights;
-  heights.fastTrack = jumpQuick ? kFastTrackHeight : 0;
-  heights.mainAd = hasAdvertisements ? bannerHeight(width) : 0;
-  return heights;
-}
-
 double Framework_MainPageVC::initialContentHeight(double width) {
   return (width - 16) * mainpage::kBannerFactor + 530 + 20;
 }

@@ -38,7 +38,7 @@ class Framework_MainPageVC final : public Framework_BaseViewController,
   static constexpr std::chrono::seconds kRankingRefresh{60};
   static constexpr std::chrono::seconds kServerNameRest{3};
 
-  // The heights of the areas for a screen `width` points wide.
+  // The heights of the areas, top to bottom, and of the scroll content.
   struct AreaHeights {
     double funcationArea = 170;
     double issue = 44;
@@ -49,7 +49,6 @@ class Framework_MainPageVC final : public Framework_BaseViewController,
   };
   // The banner's area: (width - 16) x F + 20.
   static double bannerHeight(double width);
-  static AreaHeights areaHeights(double width, bool jumpQuick, bool hasAdvertisements);
   // The scroll content's height at load: (width - 16) x F + 530 + 20.
   static double initialContentHeight(double width);
   // The fixed texts of the areas made at the first appearance (function

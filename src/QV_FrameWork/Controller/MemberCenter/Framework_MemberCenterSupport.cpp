@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "QV_FrameWork/Controller/Logon/Framework_AccountExchange.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
@@ -14,15 +13,6 @@
 #include "platform/ui/ViewController.h"
 
 namespace membercenter {
-namespace {
-
-std::mutex memberShareSettingsMutex;
-std::string& memberWeiboRedirectSlot() {
-  static std::string uri = "https://www.sarvolen.com";
-  return uri;
-}
-
-}  // namespace
 
 QString text(std::string_view key) { return platform::ui::Bundle::main().text(key); }
 
@@ -153,16 +143,6 @@ std::optional<QString> applicationStateMark(const std::optional<std::string>& st
   return std::nullopt;
 }
 
-std::string weiboRedirectURI() {
-  std::lock_guard lock(memberShareSettingsMutex);
-  return memberWeiboRedirectSlot();
-}
-
-void setWeiboRedirectURI(std::string uri) {
-  std::lock_guard lock(memberShareSettingsMutex);
-  memberWeiboRedirectSlot() = std::move(uri);
-}
-
 std::string jpegData(const QImage& image) {
   if (image.isNull()) return {};
   QByteArray bytes;
@@ -190,7 +170,7 @@ void shareToChannel(int type, const ShareContent& content, platform::ui::ViewCon
     message.text = content.description + ",了解点击" + content.url;
     message.imageData = jpegData(content.picture);
     WeiboAuthorizeRequest authorize;
-    authorize.redirectURI = weiboRedirectURI();
+    authorize.redirectURI = platform::services::WeiboSettings::current().redirectURI;
     authorize.scope = "all";
     client->sendMessage(message, authorize, std::nullopt);
   } else if (type == 3 || type == 4) {

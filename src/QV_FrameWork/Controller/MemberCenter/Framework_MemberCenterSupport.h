@@ -40,6 +40,8 @@ inline constexpr const char* kMemberOpenAccountVC = "Framework_MemberOpenAccount
 inline constexpr const char* kOpenAccountOnlineVC = "Framework_OpenAccountOnlineVC";
 inline constexpr const char* kMemberSetGradingVC = "Framework_MemberSetGradingVC";
 inline constexpr const char* kMemberShareVC = "Framework_MemberShareVC";
+// The picture an observer news item shows (and shares) while it has none of its own.
+inline constexpr const char* kEconomicStandIn = "defaut_economic.jpg";
 inline constexpr const char* kEconomicObserverVC = "Framework_EconomicObserverVC";
 inline constexpr const char* kEconomicObserverMemberVC = "Framework_EconomicObserverMemberVC";
 inline constexpr const char* kEconomicObserverFoucsMemberVC = "Framework_EconomicObserverFoucsMemberVC";
@@ -139,9 +141,6 @@ struct ShareContent {
   std::string description;
   QImage picture;  // none: no picture data
 };
-// The Weibo authorisation's redirect address (the product's web site).
-std::string weiboRedirectURI();
-void setWeiboRedirectURI(std::string uri);
 // JPEG at quality 1.0; empty for an image without pixels.
 std::string jpegData(const QImage& image);
 // Sends `content` to the channel `type` (0 WeChat chat, 1 moments, 2 Weibo,

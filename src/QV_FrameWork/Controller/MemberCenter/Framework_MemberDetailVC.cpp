@@ -14,10 +14,12 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "util/Views/RemoteImage.h"
 
 namespace {
 const QColor kMemberPageGround(234, 234, 234);
 constexpr int kMemberQRSide = 90;
+constexpr const char* kMemberPublicityStandIn = "defaut_memberPub.png";
 }  // namespace
 
 void Framework_MemberDetailVC::viewDidLoad() {
@@ -62,11 +64,19 @@ void Framework_MemberDetailVC::initView() {
   const std::string picture = selectedMember_.publicityPicture.value_or("");
   if (!picture.empty()) {
     adViewHeight_ = static_cast<int>(0.3 * width);
-    setImageWithImageView(adView_, picture, Framework_MemoryData::GetInstance()->fileServer().value_or(""), "");
+    setMemeberPublicityImageWithImageView(adView_, picture);
   } else {
     adViewHeight_ = 0;
     adView_->hide();
   }
+}
+
+void Framework_MemberDetailVC::setMemeberPublicityImageWithImageView(platform::ui::ImageView* imageView,
+                                                                    const std::optional<std::string>& url) {
+  if (!imageView || !url || url->empty()) return;
+  const std::string address =
+      FormScreenSupport::imageAddress(Framework_MemoryData::GetInstance()->fileServer().value_or(""), *url);
+  remoteimage::show(imageView, address, membercenter::bundleImage(kMemberPublicityStandIn));
 }
 
 void Framework_MemberDetailVC::initCenterView() {

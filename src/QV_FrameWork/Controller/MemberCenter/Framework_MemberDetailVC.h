@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "QV_FrameWork/Controller/Base/Framework_BaseViewController.h"
@@ -36,6 +37,10 @@ class Framework_MemberDetailVC final : public Framework_BaseViewController, publ
   void btnGotoOpenAccountVCClick();
   void btnShareClick();
   void shareButtnClickWithType(int type) override;
+  // The publicity picture of the file server at `url`: the cached copy at
+  // once, else "defaut_memberPub.png" until it lands (and for good when the
+  // download fails). Nothing without a path.
+  void setMemeberPublicityImageWithImageView(platform::ui::ImageView* imageView, const std::optional<std::string>& url);
 
   int adViewHeight() const { return adViewHeight_; }
   QPoint followViewCentre() const;
@@ -43,6 +48,7 @@ class Framework_MemberDetailVC final : public Framework_BaseViewController, publ
   platform::ui::Label* ratioLabel() const { return ratioLabel_; }
   Framework_CWStarRateView* starsView() const { return starsView_; }
   platform::ui::ImageView* QRImageView() const { return QRImageView_; }
+  platform::ui::ImageView* adView() const { return adView_; }
   std::shared_ptr<platform::ui::ViewController> childOfSegment(int index) const;
   const std::shared_ptr<SharePanelViewController>& shareVC() const { return shareVC_; }
 

@@ -21,6 +21,8 @@ using platform::ui::IndexPath;
 namespace {
 constexpr const char* kOpenAccountCellID = "Framework_MemberOpenAccountCell";
 constexpr int kOpenAccountFieldHeight = 40;
+constexpr double kMarketItemWidth = 70;
+constexpr double kMarketRowGap = 3;
 }  // namespace
 
 Framework_MemberOpenAccountVC::~Framework_MemberOpenAccountVC() {
@@ -48,11 +50,12 @@ void Framework_MemberOpenAccountVC::viewDidLoad() {
   collectionView_->registerCell(QString::fromLatin1(kOpenAccountCellID), [](const QString& identifier) {
     return new Framework_MemberCheckCell(identifier);
   });
-  const double lineSpace = (platform::ui::Screen::width() - 4 * Framework_MemberCheckCell::kWidth) / 5;
-  collectionView_->setItemSize(QSizeF(Framework_MemberCheckCell::kWidth, Framework_MemberCheckCell::kHeight));
+  // Four 70-point items a row with five equal gaps; rows 3 points apart.
+  const double lineSpace = (platform::ui::Screen::width() - 4 * kMarketItemWidth) / 5;
+  collectionView_->setItemSize(QSizeF(kMarketItemWidth, Framework_MemberCheckCell::kHeight));
   collectionView_->setMinimumInteritemSpacing(lineSpace);
-  collectionView_->setMinimumLineSpacing(5);
-  collectionView_->setSectionInset(platform::ui::EdgeInsets{3, lineSpace, 3, lineSpace});
+  collectionView_->setMinimumLineSpacing(kMarketRowGap);
+  collectionView_->setSectionInset(platform::ui::EdgeInsets{kMarketRowGap, lineSpace, kMarketRowGap, lineSpace});
   collectionView_->setDataSource(this);
   collectionView_->setDelegate(this);
   const auto field = [content](const char* name, const char* placeholder) {

@@ -25,7 +25,7 @@ void Issue_IssueCommodityVC::viewDidLoad() {
       kIssue_ChangeIssueOrderNotification, [this, held](const platform::Notification& note) {
         if (const auto live = held.lock(); !live || !*live) return;
         refreshRule_.setRefreshFlag();
-        VLOG_INFO("%s状态变化通知", note.name.c_str());
+        VLOG_INFO("%s状态变化通知%s", note.name.c_str(), platform::describe(note).c_str());
       });
 }
 

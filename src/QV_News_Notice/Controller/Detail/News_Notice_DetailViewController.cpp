@@ -5,7 +5,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <mutex>
 
 #include "QV_News_Notice/News_NoticeMemoryData.h"
 #include "platform/foundation/Dispatch.h"
@@ -17,16 +16,6 @@ namespace {
 
 constexpr int kDetailThumbnailSide = 100;
 
-std::mutex& detailWeiboMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-News_Notice_DetailViewController::WeiboSettings& detailWeiboSlot() {
-  static News_Notice_DetailViewController::WeiboSettings settings;
-  return settings;
-}
-
 std::string detailEncoded(const QImage& image, const char* format, int quality) {
   if (image.isNull()) return {};
   QByteArray bytes;
@@ -37,16 +26,6 @@ std::string detailEncoded(const QImage& image, const char* format, int quality) 
 }
 
 }  // namespace
-
-News_Notice_DetailViewController::WeiboSettings News_Notice_DetailViewController::weiboSettings() {
-  std::lock_guard lock(detailWeiboMutex());
-  return detailWeiboSlot();
-}
-
-void News_Notice_DetailViewController::setWeiboSettings(WeiboSettings settings) {
-  std::lock_guard lock(detailWeiboMutex());
-  detailWeiboSlot() = std::move(settings);
-}
 
 News_Notice_DetailViewController::News_Notice_DetailViewController() {
   setObjectName(QString::fromLatin1(kIdentifier));
@@ -108,7 +87,7 @@ void News_Notice_DetailViewController::prepareMessages(const Record& record, con
   wx_ = std::move(wx);
 
   platform::services::WeiboMessage wb;
-  wb.text = record.title + " " + link + " (来自@" + weiboSettings().accountName + ")";
+  wb.text = record.title + " " + link + " (来自@" + platform::services::WeiboSettings::current().accountName + ")";
   wb.imageData = getImageDataWithImage(image);
   wb_ = std::move(wb);
 
@@ -195,7 +174,7 @@ void News_Notice_DetailViewController::shareButtnClickWithType(int type) {
       auto client = WeiboClient::shared();
       if (!client) return;
       WeiboAuthorizeRequest authorize;
-      authorize.redirectURI = weiboSettings().redirectURI;
+      authorize.redirectURI = WeiboSettings::current().redirectURI;
       authorize.scope = "all";
       client->sendMessage(wb_.value_or(WeiboMessage{}), authorize, std::nullopt);
       return;

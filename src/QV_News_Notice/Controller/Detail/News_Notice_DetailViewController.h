@@ -12,8 +12,8 @@
 // The messages are made when the record is set; the Weibo picture becomes a
 // snapshot of the page after each finished load. A page that does not load
 // shows "请您稍后刷新重试！". The operator's Weibo account (in the Weibo text)
-// and the Weibo redirect address are settings (section "newsShare"). Main
-// thread.
+// and the Weibo redirect address are the installation's Weibo settings
+// (platform::services::WeiboSettings). Main thread.
 
 #include <QImage>
 #include <QPointer>
@@ -40,14 +40,6 @@ class News_Notice_DetailViewController : public News_Notice_BaseViewController,
   // A WeChat thumbnail larger than this is redrawn at 100 x 100.
   static constexpr std::size_t kMaxThumbnailBytes = 32760;
   static constexpr std::chrono::seconds kLoadTimeout{60};
-
-  // The installation's Weibo settings.
-  struct WeiboSettings {
-    std::string accountName = "Velk交易";
-    std::string redirectURI = "https://www.velk.example";
-  };
-  static WeiboSettings weiboSettings();
-  static void setWeiboSettings(WeiboSettings settings);
 
   News_Notice_DetailViewController();
   ~News_Notice_DetailViewController() override;

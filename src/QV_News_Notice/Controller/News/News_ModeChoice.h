@@ -53,15 +53,4 @@ int gridRows(std::size_t count, int columns);
 // The layout for `chosen` and `others` modes on a screen of `width` x `height`.
 GridLayout gridLayout(double width, double height, std::size_t chosen, std::size_t others);
 
-// Moves the entry at `from` to index `to` (a drag released on another item);
-// false, and nothing changes, when either index is out of range or they are equal.
-template <class T>
-bool moveEntry(std::vector<T>& list, std::size_t from, std::size_t to) {
-  if (from == to || from >= list.size() || to >= list.size()) return false;
-  T moved = std::move(list[from]);
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-  return true;
-}
-
 }  // namespace News_ModeChoice

@@ -151,9 +151,13 @@ void Quotation_CommodityDetailVC::buildBottomBar() {
   hbButton_->addAction([this](Button&) { huiBaClickHandle(); });
 }
 
+int Quotation_CommodityDetailVC::noticeBand() const {
+  return isFeedNoticeShown() ? Quotation_FeedNotice::kHeight : 0;
+}
+
 int Quotation_CommodityDetailVC::scrollHeight() const {
   const int height = root_ ? root_->height() : Screen::height() - 64;
-  return std::max(0, landscape_ ? height : height - kBottomBarHeight);
+  return std::max(0, (landscape_ ? height : height - kBottomBarHeight) - noticeBand());
 }
 
 double Quotation_CommodityDetailVC::sectionZeroHeight() const {
@@ -175,13 +179,16 @@ void Quotation_CommodityDetailVC::layout(QSize size) {
   }
   const int width = size.width();
   const int bar = landscape_ ? 0 : kBottomBarHeight;
-  const int height = std::max(0, size.height() - bar);
-  scroll_->setGeometry(0, 0, width, height);
+  // The reconnection notice takes a band of its own above the pages: it
+  // covers neither the commodity's title line nor the bottom bar.
+  const int band = noticeBand();
+  const int height = std::max(0, size.height() - bar - band);
+  scroll_->setGeometry(0, band, width, height);
   scroll_->setContentSize(QSizeF(3.0 * width, height));
   scroll_->setContentOffset(QPointF(static_cast<double>(pageIndex_) * width, 0), false);
-  pageControl_->setGeometry(0, std::max(0, height - 2), width, 2);
+  pageControl_->setGeometry(0, band + std::max(0, height - 2), width, 2);
   pageControl_->raise();
-  bottomBar_->setGeometry(0, height, width, bar);
+  bottomBar_->setGeometry(0, band + height, width, bar);
   bottomBar_->setVisible(!landscape_);
   // Comments take a fifth of the bar, or nothing when the module has no comment server.
   const int slotCount = hasComments_ ? 5 : 4;
@@ -283,9 +290,9 @@ void Quotation_CommodityDetailVC::viewWillAppear(bool animated) {
     }
   }));
   observers_.push_back(center.addObserver(notes::kSocketDisconnect, [this](const platform::Notification&) {
-    showFeedNotice(view(), 0);
+    showReconnectionNotice(true);
   }));
-  if (store->isFeedInterrupted()) showFeedNotice(view(), 0);
+  if (store->isFeedInterrupted()) showReconnectionNotice(true);
   auto& keyboard = platform::ui::Keyboard::instance();
   for (auto& connection : keyboardConnections_) QObject::disconnect(connection);
   keyboardConnections_ = {
@@ -506,11 +513,21 @@ void Quotation_CommodityDetailVC::socketConnect() {
     page->resetThread();
     page->setCurrentPage(-100);
   }
-  hideFeedNotice();
+  showReconnectionNotice(false);
+}
+
+void Quotation_CommodityDetailVC::showReconnectionNotice(bool shown) {
+  if (shown == isFeedNoticeShown()) return;
+  if (shown)
+    showFeedNotice(root_, 0);
+  else
+    hideFeedNotice();
+  if (root_) root_->relayout();
 }
 
 void Quotation_CommodityDetailVC::refreshButtonClickHandle() {
-  if (auto* view = mainViewOf(currentPageType_); view && view->mainGraph()) view->mainGraph()->askForDataOnce();
+  // The periodic requests, sent now: what the page holds is not asked again.
+  if (auto* view = mainViewOf(currentPageType_); view && view->mainGraph()) view->mainGraph()->askForDataOnTimer();
 }
 
 // ---- table of page 0 -----------------------------------------------------------------

@@ -97,7 +97,7 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
   // The feed's connection came back.
   void socketConnect();
-  // The current chart page asks for its data now.
+  // The current chart page sends its periodic requests now.
   void refreshButtonClickHandle();
   bool isLandscape() const { return landscape_; }
 
@@ -192,6 +192,9 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   void schedule(std::chrono::milliseconds delay, std::function<void()> call);
   void showPrompt(const QString& text);
   void postPrice(int tag);
+  // The reconnection notice shown (in a band of its own above the pages) or hidden.
+  void showReconnectionNotice(bool shown);
+  int noticeBand() const;
   int scrollHeight() const;
   double sectionZeroHeight() const;
   void reloadF10Row();

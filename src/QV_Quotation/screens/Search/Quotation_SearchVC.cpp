@@ -419,11 +419,9 @@ void Quotation_SearchVC::addButtonClick(int row) {
   } else {
     switch (edit::addMyCommodity(*store, key)) {
       case edit::Result::Added:
+      case edit::Result::Unchanged:  // in the list already: marked and confirmed all the same
         myCommodityDic_[mark] = true;
         showSuccessView();
-        break;
-      case edit::Result::Unchanged:
-        myCommodityDic_[mark] = true;  // it was in the list already
         break;
       case edit::Result::Full:
         Quotation_DrawTools::showDialogWithMessage(bundleText("NoMoreThan100MyCommodity"));

@@ -1,21 +1,13 @@
 #include "QV_TradeManager/Controller/Base/TradeManagerBaseVC.h"
 
 #include <QLabel>
-#include <QVariant>
 #include <algorithm>
 
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Bundle.h"
-#include "util/Views/NetWorkFile.h"
-
-namespace {
-
-constexpr const char* kImageAddressProperty = "tradeManagerImageAddress";
-
-}  // namespace
+#include "util/Views/RemoteImage.h"
 
 QString TradeManagerBaseVC::bundleText(std::string_view key) {
   return QString::fromStdString(platform::ui::Bundle::named(kBundleName).localizedString(key).value_or(std::string()));
@@ -111,21 +103,6 @@ void TradeManagerBaseVC::setImageWithImageView(platform::ui::ImageView* imageVie
                                                const std::optional<std::string>& url,
                                                const std::optional<std::string>& fileUrl) {
   if (!imageView || !url || url->empty()) return;
-  const std::string address = FormScreenSupport::imageAddress(fileUrl.value_or(std::string()), *url);
-  imageView->setProperty(kImageAddressProperty, QString::fromStdString(address));
-  platform::ui::Image cached = NetWorkFile::getLocalImageWithURL(address);
-  if (!cached.isNull()) {
-    imageView->setImage(cached);
-    return;
-  }
-  imageView->setImage(platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / "Placeholder"));
-  QPointer<platform::ui::ImageView> target = imageView;
-  platform::dispatch::globalQueue().async([target, address] {
-    platform::ui::Image fetched = NetWorkFile::getImageWithUrl(address);
-    platform::dispatch::mainQueue().async([target, fetched, address] {
-      if (!target) return;
-      if (target->property(kImageAddressProperty).toString() != QString::fromStdString(address)) return;
-      target->setImage(fetched);
-    });
-  });
+  remoteimage::show(imageView, FormScreenSupport::imageAddress(fileUrl.value_or(std::string()), *url),
+                    remoteimage::placeholder());
 }

@@ -1,17 +1,17 @@
-#include "QV_Issue/Controller/Issue_OrderCard.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 
 #include <vector>
 
-#include "QV_Issue/Entry/IssueTrade.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/Bundle.h"
 #include "util/Views/UtilTradeOrderAlertViewController.h"
 
-std::shared_ptr<UtilTradeOrderAlertViewController> Issue_orderCard(bool buy, const std::string& commodityName,
-                                                                   const Issue_OrderFormFields& form,
-                                                                   std::function<void()> cancelled,
-                                                                   std::function<void()> confirmed) {
-  const auto bundle = platform::ui::Bundle::named(IssueTrade::kBundleName);
+std::shared_ptr<UtilTradeOrderAlertViewController> TradeKit_orderCard(const std::string& bundleName, bool buy,
+                                                                      const std::string& commodityName,
+                                                                      const TradeKit_OrderFormFields& form,
+                                                                      std::function<void()> cancelled,
+                                                                      std::function<void()> confirmed) {
+  const auto bundle = platform::ui::Bundle::named(bundleName);
   const auto price = platform::numtext::formatC("%.2f", platform::numtext::doubleValue(form.price));
   std::vector<UtilAlertDemo> rows = {
       UtilAlertDemo::initWithKey(bundle.text("oneOrder_name"), QString::fromStdString(commodityName)),
@@ -21,6 +21,6 @@ std::shared_ptr<UtilTradeOrderAlertViewController> Issue_orderCard(bool buy, con
   };
   return UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
       bundle.text(buy ? "tradeBuyTrue" : "tradeSellTrue"), rows, bundle.text("cancelButtonTitile"),
-      std::move(cancelled), bundle.text(buy ? "tradeBuy" : "tradeSell"), buy ? kIssue_BuyColour : kIssue_SellColour,
+      std::move(cancelled), bundle.text(buy ? "tradeBuy" : "tradeSell"), buy ? kTradeKit_BuyColour : kTradeKit_SellColour,
       std::move(confirmed));
 }

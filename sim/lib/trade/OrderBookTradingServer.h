@@ -1,0 +1,297 @@
+#pragma once
+
+// The order-book trading server of the loopback operator: the time-bargain
+// servlet (trade mode "4", made to carry turn-date's mode "9" too) on the
+// market's trading servlet "/trade/<market>/<mode>" beside the logon
+// requests of TradingServers. It keeps state per market (six commodities
+// with price limits, a price step, a quantity step MQ, a trade unit, fees,
+// margins, the trading restriction B_T_M 0 to 4 and a breed; a five-level
+// book per commodity that moves with every quotation asked; broadcasts; the
+// trade day; delivery quotations) and per trader (money, holdings by side
+// and day, orders, condition orders, declarations, trades) and answers the
+// twenty requests of the module: "sys_time_query", "query_commodity",
+// "directfirmbreed_query", "commodity_data_query", "firm_info",
+// "holding_query", "holdpositionbyprice", "query_buy_or_sell_quantity",
+// "query_trade", "my_order_query", "conditionorder_query", "delay_hq",
+// "delayorder_query", "delay_tradestatus_query", and the changes
+// (OrderBookTradingOrders.cpp) "order_submit", "order_cancel",
+// "conditionorder", "conditionorder_cancle", "delayorder", "delayorder_wd".
+//
+// Rules:
+// - Only sessions the market's trading servers handed out are served; any
+//   other gets -103 and a MESSAGE. U empty: -1. A field that is not of its
+//   form (a number, a side, a code) is refused with -4 and a MESSAGE naming it.
+// - Money: equity (EQT) = money + floating profit at the latest prices;
+//   margin per holding by the commodity's algorithm (1: percentage of price x
+//   quantity x unit, 2: an amount per unit); usable funds (UF) = equity -
+//   margins - the margins and fees held by open orders. The demo account
+//   every trader starts with (bought 2 of "0301" at 5900, sold 1 of "0302" at
+//   60900, both on an earlier day) gives exactly kDemoTimebargainFunds
+//   (TradingFundsDefaults.h) until a quotation moves the prices.
+// - "order_submit" is checked before anything changes, in this order: a
+//   listed commodity in force (STA 0), B_S and S_B "1" or "2", the trading
+//   restriction of B_T_M and the firm's direct breeds (the order form's
+//   table), P inside the limits (inclusive) and on the price step, Q a whole
+//   multiple of MQ of at least MQ, C_M "1"/"2"/"3" when closing (T_F "1" or
+//   "2" with "2", L_P a number with "3"); an open needs the usable funds for
+//   its margin and fee, a close the closable holding of the other side not
+//   already offered (with T_F: of today's or of earlier holdings). A buy at
+//   or above the best ask (a sell at or below the best bid) trades in full
+//   at that price (state 3): holdings, money and the trade count move, and
+//   the next "sys_time_query" reports the fill. Any other order rests open
+//   (state 1) until "order_cancel" withdraws it (state 5). A traded,
+//   withdrawn or unknown order cannot be withdrawn.
+// - "conditionorder" is checked like an order (no fill) plus CONTYPE 1-3,
+//   CONOPERATOR -2..2, CONPRICE a number and CONEXPIRE yyyy-MM-dd; it rests
+//   in state 0 until "conditionorder_cancle" (state 2).
+// - "delayorder": S_B "1" or "2", Q at most the holding of the side declared
+//   (a buy declaration needs a buy holding); it rests in state 1 and counts
+//   in the commodity's delivery quotation until "delayorder_wd" (state 5).
+//   "delay_tradestatus_query" answers STA "0" for commodities whose
+//   declarations are matched at once, "1" for the others.
+// - Lists asked with UT answer the rows changed after UT and the newest UT.
+// - dropNextChange(): the next change is applied and its connection closed
+//   without a reply.
+//
+//   auto trading = std::make_shared<sim::TradingServers>();
+//   auto orderBook = std::make_shared<sim::OrderBookTradingServers>(trading);
+//   orderBook->install(server.servlet("/trade/1001/4"), "1001");
+//   orderBook->addTrade("1001", "100100001", "0301", 2, 5800, true);  // the next poll reports it
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+class Servlet;
+class TradingServers;
+class LoopbackServer;
+struct UserMarketDemo;
+
+// Return codes of the order-book server besides those of TradingServers.
+namespace orderbook_codes {
+inline constexpr std::int64_t kMissingField = -1;      // a required element is empty
+inline constexpr std::int64_t kBadField = -4;          // an element is not of its form
+inline constexpr std::int64_t kNoSuchCommodity = -20;  // the market lists no such commodity
+inline constexpr std::int64_t kOutOfLimits = -21;      // price outside the limits or off the step
+inline constexpr std::int64_t kNotTrading = -22;       // the commodity is not in force
+inline constexpr std::int64_t kNotAllowed = -23;       // the trading restriction forbids it
+inline constexpr std::int64_t kBadQuantity = -24;      // not a whole multiple of MQ
+inline constexpr std::int64_t kShortFunds = -30;       // usable funds do not cover it
+inline constexpr std::int64_t kShortHolding = -31;     // not enough holding to close or declare
+inline constexpr std::int64_t kNoSuchOrder = -40;      // not an order of the trader
+inline constexpr std::int64_t kNotCancellable = -41;   // traded or withdrawn already
+inline constexpr std::int64_t kLostSession = -103;     // not a session the market handed out
+}  // namespace orderbook_codes
+
+// One commodity of the order-book market.
+struct OrderBookDemoCommodity {
+  std::string commodityID;
+  std::string name;
+  std::string breedID;
+  double prevClear = 0;  // PR_C; the limits are +/-10 % of it
+  double spread = 1;     // price step
+  std::int64_t spreadQuantity = 1;  // MQ
+  double tradeUnit = 1;             // CT_S
+  int tradeMode = 0;                // B_T_M
+  int status = 0;                   // 0 in force, 1 settled, 2 suspended
+  int marginAlgorithm = 1;          // 1 percentage, 2 per unit
+  double buyMargin = 0.1;
+  double sellMargin = 0.1;
+  int feeAlgorithm = 1;  // 1 percentage, 2 per unit
+  double fee = 0.0003;
+  std::string settleDate;
+  bool declaredAtOnce = false;  // "delay_tradestatus_query" STA "0"
+};
+
+// "0301" 白银 and "0302" 铜 (both standard), "0303" to "0306" with B_T_M 1
+// to 4, "0306" suspended.
+std::vector<OrderBookDemoCommodity> timebargainDemoCommodities();
+
+struct OrderBookDemo {
+  std::string tradeModeID = "4";
+  std::vector<OrderBookDemoCommodity> commodities = timebargainDemoCommodities();
+  // The breeds the demo firm trades directly.
+  std::vector<std::string> directBreeds = {"B01", "B03"};
+  // The trade day ("DAY") and the date ("CU_D"); empty: today, local.
+  std::string tradeDay;
+  std::string currentDate;
+  std::vector<std::string> broadcasts = {"欢迎使用模拟订单交易市场，今日正常开市。"};
+};
+
+class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTradingServers> {
+ public:
+  // `sessions` decides which sessions are live.
+  explicit OrderBookTradingServers(std::shared_ptr<const TradingServers> sessions, OrderBookDemo demo = {});
+
+  void install(Servlet& servlet, const std::string& marketID);
+  const std::string& tradeModeID() const { return demo_.tradeModeID; }
+
+  // Test and demo hooks.
+  // A trade of the trader (opening a holding); the next poll reports it.
+  void addTrade(const std::string& marketID, const std::string& traderID, const std::string& commodityID,
+                std::int64_t quantity, double price, bool buy);
+  void addBroadcast(const std::string& marketID, const std::string& text);
+  // The DAY of every later reply ("" leaves DAY out).
+  void setTradeDay(std::string day);
+  std::int64_t tradeCount(const std::string& marketID, const std::string& traderID);
+  // The next change is applied, then its connection closed without a reply.
+  void dropNextChange();
+
+ private:
+  struct Lot {  // one holding of one side, opened on one day
+    std::string commodityID;
+    bool buy = true;
+    bool today = false;
+    std::int64_t quantity = 0;
+    double price = 0;
+    std::string date;
+  };
+  struct Trade {
+    std::int64_t tradeNO = 0;
+    std::int64_t orderNO = 0;
+    std::string time;
+    bool buy = true;
+    bool close = false;
+    std::string commodityID;
+    double price = 0;
+    std::int64_t quantity = 0;
+    double fee = 0;
+    double closeProfit = 0;
+  };
+  struct Order {
+    std::int64_t orderNO = 0;
+    std::string time;
+    int state = 1;  // 1 open, 3 traded, 5 withdrawn
+    bool buy = true;
+    bool close = false;
+    std::string commodityID;
+    double price = 0;
+    std::int64_t quantity = 0;
+    std::int64_t balance = 0;
+    std::string closePrice;
+    std::optional<bool> today;  // T_F of a close by time
+    double held = 0;            // margin and fee held while open
+    std::string withdrawTime;
+    std::int64_t updateTime = 0;
+  };
+  struct ConditionOrder {
+    std::int64_t orderNO = 0;
+    std::string time;
+    int state = 0;  // 0 waiting, 2 withdrawn
+    bool buy = true;
+    bool close = false;
+    std::string commodityID;
+    std::string price;
+    std::string quantity;
+    std::string expire;
+    std::string conditionType;
+    std::string conditionOperator;
+    std::string conditionPrice;
+    std::int64_t updateTime = 0;
+  };
+  struct Declaration {
+    std::int64_t orderNO = 0;
+    std::string time;
+    int state = 1;  // 1 open, 5 withdrawn
+    bool buy = true;
+    std::string type;
+    std::string commodityID;
+    std::int64_t quantity = 0;
+    std::int64_t updateTime = 0;
+  };
+  struct Account {
+    double money = 0;
+    double fee = 0;
+    double closeProfit = 0;
+    std::vector<Lot> lots;
+    std::vector<Trade> trades;
+    std::map<std::int64_t, Order> orders;
+    std::map<std::int64_t, ConditionOrder> conditionOrders;
+    std::map<std::int64_t, Declaration> declarations;
+  };
+  struct Book {
+    double last = 0;
+    double high = 0;
+    double low = 0;
+    std::int64_t moves = 0;
+  };
+  struct DelayQuote {
+    std::int64_t updateTime = 0;
+  };
+  struct Market {
+    std::map<std::string, Book> books;
+    std::map<std::string, Account> accounts;
+    std::map<std::string, DelayQuote> delayQuotes;
+    std::vector<std::string> broadcasts;  // broadcast i has ID i + 1
+    std::int64_t nextNumber = 2000001;    // trade and order numbers
+    std::int64_t nextUpdate = 1;          // update times
+  };
+  struct Money {
+    double floating = 0;
+    double margin = 0;
+    double held = 0;
+    double equity = 0;
+    double usable = 0;
+  };
+
+  Market& marketLocked(const std::string& marketID);
+  Account& accountLocked(Market& market, const std::string& traderID);
+  const OrderBookDemoCommodity* commodityOf(std::string_view commodityID) const;
+  bool isDirect(const OrderBookDemoCommodity& commodity) const;
+  std::string tradeDay() const;
+  static double marginOf(const OrderBookDemoCommodity& c, bool buy, double price, std::int64_t quantity);
+  static double feeOf(const OrderBookDemoCommodity& c, double price, std::int64_t quantity);
+  Money moneyLocked(Market& market, const Account& account) const;
+  // Holding of `commodityID` of one side that a close may take, less open closes.
+  std::int64_t closableLocked(const Account& account, const std::string& commodityID, bool heldBuy,
+                              std::optional<bool> today) const;
+  void openLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy, std::int64_t quantity,
+                  double price, std::int64_t orderNO);
+  void closeLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
+                   std::int64_t quantity, double price, std::optional<bool> today, std::int64_t orderNO);
+  void installQueries(Servlet& servlet, const std::string& marketID);
+  void installChanges(Servlet& servlet, const std::string& marketID);
+  using Row = std::vector<std::pair<std::string, std::string>>;
+  // Answers `name` with the rows of the caller's `list` changed after UT,
+  // newest first (`row` writes one), and the newest UT.
+  template <class Item>
+  void installChangedList(Servlet& servlet, const std::string& marketID, const char* name,
+                          std::map<std::int64_t, Item> Account::*list,
+                          std::function<Row(const Item&, const std::string& traderID)> row);
+  // Answers `name`, which withdraws the caller's item of `list` numbered by
+  // the element `numberTag` while it is in state `open`: state `withdrawn`,
+  // a new update time, then `withdraw` for the rest.
+  template <class Item>
+  void installWithdrawal(Servlet& servlet, const std::string& marketID, const char* name, const char* numberTag,
+                         std::map<std::int64_t, Item> Account::*list, int open, int withdrawn, const char* what,
+                         const char* done, std::function<void(Market&, Item&)> withdraw);
+
+  const std::shared_ptr<const TradingServers> sessions_;
+  const OrderBookDemo demo_;
+  mutable std::mutex mutex_;
+  std::optional<std::string> tradeDay_;
+  bool dropNextChange_ = false;
+  std::map<std::string, Market> markets_;
+};
+
+// A server of its own on `servlet` for one trader of `marketID` holding the
+// session `sessionID` (tests that ask with a fixed trader record).
+std::shared_ptr<OrderBookTradingServers> installOrderBookServerForTrader(Servlet& servlet, const std::string& marketID,
+                                                                        const std::string& traderID,
+                                                                        std::int64_t sessionID,
+                                                                        OrderBookDemo demo = {});
+
+// The server on every market's servlet of the server's trade mode.
+void installOrderBookTradingServers(LoopbackServer& server, const UserMarketDemo& demo,
+                                    const std::shared_ptr<OrderBookTradingServers>& orderBook);
+
+}  // namespace sim

@@ -1,0 +1,112 @@
+// The time-bargain module end to end against operator-sim: the demo user
+// logs trader 100100001 on at market 1001 and taps the buy key of the
+// trading home page's time-bargain panel. The trade container opens on
+// "买入" titled with the market and the trader; the session loads its
+// commodities, breeds and trade day once per opening and polls the system
+// time every 30 s until the trader goes back to the home page. The delivery
+// key 6 opens the delivery container on "撤销申报". With "sys_time_query"
+// refused, the set-up alert shows the server's message and no container
+// opens.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "E2eFixture.h"
+#include "E2eSteps.h"
+#include "central/UserMarketDefaults.h"
+#include "support/Pump.h"
+
+namespace {
+
+using e2e::waitFor;
+using nlohmann::json;
+
+class TimebargainModuleTest : public e2e::E2eFixture {
+ protected:
+  std::size_t requests(const std::string& name) const {
+    const auto log = requestLog();
+    return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+      return line.rfind("/trade/1001/4 ", 0) == 0 && line.find(" " + name) != std::string::npos;
+    }));
+  }
+  bool waitForCount(const std::string& name, std::size_t count, std::chrono::milliseconds timeout) const {
+    return testsupport::pumpUntil([&] { return requests(name) >= count; }, timeout);
+  }
+  static void touch(const std::filesystem::path& file) { std::ofstream(file) << "go"; }
+  static void pause(std::chrono::milliseconds span) {
+    testsupport::pumpUntil([] { return false; }, span);
+  }
+};
+
+TEST_F(TimebargainModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledEveryThirtySeconds) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const auto polled = artifact("polled.flag");
+  const auto done = artifact("done.flag");
+  const std::string tradeShot = artifact("trade-container.png").string();
+  const std::string deliveryShot = artifact("delivery-container.png").string();
+  json steps = e2e::toTradingHome();
+  for (json step : json::array({{{"tap", "timeBargainButton0"}},
+                                waitFor("QV_TimeBargainMainTradeVC"),
+                                {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
+                                {{"waitForText", "logoMarketName"}, {"pattern", "华东"}},
+                                e2e::waitForText("standInScreen", "QV_TimebargainBuyOrderVC$"),
+                                {{"screenshot", tradeShot}},
+                                {{"waitForFile", polled.string()}, {"timeoutMs", 90000}},
+                                {{"tap", "backButton"}},
+                                waitFor("QV_TimeBargainMainTradeVC", true),
+                                {{"tap", "timeBargainDeliveryButton6"}},
+                                waitFor("QV_TimeBargainMainQueryVC"),
+                                e2e::waitForText("standInScreen", "QV_TimebargainDelayCancelVC$"),
+                                {{"screenshot", deliveryShot}},
+                                {{"tap", "backButton"}},
+                                waitFor("QV_TimeBargainMainQueryVC", true),
+                                {{"reportScreen", true}},
+                                {{"waitForFile", done.string()}, {"timeoutMs", 90000}},
+                                {{"quit", 0}}}))
+    steps.push_back(step);
+  auto& client = startClient({{"steps", steps}});
+
+  // The set-up's query and the poll's first, then the poll 30 s later.
+  ASSERT_TRUE(waitForCount("sys_time_query", 2, std::chrono::seconds(120))) << "see " << client.log;
+  const auto opened = std::chrono::steady_clock::now();
+  pause(std::chrono::milliseconds(1000));
+  EXPECT_EQ(requests("sys_time_query"), 2u);
+  ASSERT_TRUE(waitForCount("sys_time_query", 3, std::chrono::seconds(45))) << "see " << client.log;
+  EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::seconds(25)) << "every 30 s, not sooner";
+  touch(polled);
+
+  ASSERT_TRUE(waitForReport(client, "screen ")) << "see " << client.log;
+  const std::size_t atLogout = requests("sys_time_query");
+  pause(std::chrono::milliseconds(33000));
+  EXPECT_EQ(requests("sys_time_query"), atLogout) << "no poll once the module's session ended";
+  touch(done);
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  for (const char* name : {"query_commodity", "directfirmbreed_query"})
+    EXPECT_EQ(requests(name), 2u) << name << ": once per opening";
+  e2e::expectPicture(tradeShot);
+  e2e::expectPicture(deliveryShot);
+  EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
+}
+
+TEST_F(TimebargainModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
+  startOperator({"--refuse", "sys_time_query=交易系统结算中"});
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const std::string alertShot = artifact("refused-alert.png").string();
+  const json steps = e2e::refusedSetUpSteps("timeBargainButton0", "交易系统结算中", alertShot);
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  const auto report = reportLines(client);
+  EXPECT_TRUE(e2e::noStepFailed(report));
+  const std::string screens = e2e::lineAfter(report, "screen ");
+  EXPECT_EQ(screens.find("QV_TimeBargainMainTradeVC"), std::string::npos) << screens;
+  EXPECT_NE(screens.find("TradeManager_TradeMainPageVC"), std::string::npos) << screens;
+  EXPECT_EQ(requests("query_commodity"), 1u);
+  e2e::expectPicture(alertShot);
+}
+
+}  // namespace
