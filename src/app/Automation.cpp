@@ -301,11 +301,13 @@ class Runner : public QObject {
   // The welcome screen comes last: its appearance starts the launch flow again.
   void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only, bool interact,
                   const QString& stopsFrom) {
-    // The trading modules' entries first: the module state they set up is
-    // what the modules' other screens show.
+    // The trading modules' entries first, then the modules' other screens:
+    // the module state the entries set up is what those screens show.
     std::vector<platform::ui::tour::Stop> stops = moduleEntryStops();
     std::vector<platform::ui::tour::Stop> screens = platform::ui::tour::storyboardStops();
     markPresentedStops(screens);
+    std::stable_partition(screens.begin(), screens.end(),
+                          [](const auto& stop) { return isTradingModuleScreen(stop.name); });
     for (auto& stop : screens) stops.push_back(std::move(stop));
     std::stable_partition(stops.begin(), stops.end(),
                           [](const auto& stop) { return !stop.name.endsWith(QLatin1String("/Framework_WelcomeVC")); });

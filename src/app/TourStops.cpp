@@ -120,6 +120,10 @@ std::vector<Stop> moduleEntryStops() {
   };
 }
 
+bool isTradingModuleScreen(const QString& stopName) {
+  return stopName.startsWith(QLatin1String("Issue_")) || stopName.startsWith(QLatin1String("QV_Issue/"));
+}
+
 void markPresentedStops(std::vector<Stop>& stops) {
   using platform::ui::ModalBackground;
   using platform::ui::ModalPresentationStyle;

@@ -16,6 +16,10 @@ namespace app {
 // trading server of the entry's trade mode.
 std::vector<platform::ui::tour::Stop> moduleEntryStops();
 
+// Whether a storyboard stop is one of a trading module's screens (which show
+// the state the module's entry sets up).
+bool isTradingModuleScreen(const QString& stopName);
+
 // The stops of screens the client presents over another rather than pushes
 // take the way it presents them.
 void markPresentedStops(std::vector<platform::ui::tour::Stop>& stops);

@@ -70,6 +70,9 @@ constexpr QuietControl kQuietControls[] = {
     {"bt_reset", "empties the form, and the form is empty as the tour shows it", "Issue_ChangBillOwnerViewController"},
     {"allOrderButton", "copies the most the trader may subscribe, not known before an issue is chosen",
      "Issue_IssueOrderVC"},
+    {"clearButton", "empties the form, and the form is empty as the tour shows it", "Issue_BuyOrderVC"},
+    {"orderTicketTable", "a tap on a row only ends editing (its buttons act), and nothing is being edited"},
+    {"holerButtonCommodity", "puts the held commodity on the ticket, which may show it already", "Issue_BuyOrderVC"},
     {"addbtn", "adds one to the quantity up to what may be ordered; nothing may be as the tour opens the quick order",
      "Issue_OneOrderViewController"},
     // Acting on what the tour's window does not show.
@@ -436,6 +439,8 @@ class TargetCollector {
         add(w, QPointF(w->width() * (last ? 0.25 : 0.75), w->height() / 2.0), layout::describe(w));
       }
       descend = false;
+    } else if (auto* tab = qobject_cast<TabBarButton*>(w); tab && tab->isSelectedTab()) {
+      descend = false;  // the tab on show, chosen again
     } else if (qobject_cast<QAbstractButton*>(w)) {
       add(w, QRectF(w->rect()).center(), layout::describe(w));
       descend = false;
@@ -823,6 +828,10 @@ std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& s
         vertical->setContentOffset(vertical->minimumContentOffset());
       std::vector<std::pair<QPointer<ScrollView>, QPointF>> before;
       for (ScrollView* other : top->findChildren<ScrollView*>()) before.emplace_back(other, other->contentOffset());
+      // The lists the notch may move: those that hold the point it lands on.
+      std::set<const ScrollView*> under;
+      for (QWidget* w = top->childAt(at); w && w != top; w = w->parentWidget())
+        if (auto* list = qobject_cast<ScrollView*>(w)) under.insert(list);
       sendWheel(top, at, QPoint(0, -120));
       ++counts.scrolled;
       runEventsFor(200);  // a paged view ends its wheel drag after a pause
@@ -835,7 +844,7 @@ std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& s
                               QStringLiteral("a notch down at %1 moved %2 sideways by %3")
                                   .arg(pointText(at), layout::describe(other))
                                   .arg(moved.x())});
-        down = down || (moved.y() > 0.5 && other->isAncestorOf(top->childAt(at)));
+        down = down || (moved.y() > 0.5 && under.count(other.data()));
       }
       if (!down)
         findings.push_back({Finding::Rule::WheelStill, layout::describe(s),

@@ -25,8 +25,8 @@
 // A control that rightly does nothing when clicked in the state the tour shows
 // it is disabled, or named with its reason in the table of quiet controls in
 // InteractionCheck.cpp (by its object name, or a view that acts through a tap
-// recogniser by the recogniser's). A row or item already chosen (selected) is
-// not clicked again, nor is a control that an opaque view lies over.
+// recogniser by the recogniser's). A segment, tab, row or item already chosen
+// is not clicked again, nor is a control that an opaque view lies over.
 //
 // After each click the window is put back as it was: what the click presented
 // is dismissed, navigation stacks and tab choices are restored and editing

@@ -173,7 +173,7 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   // Esc or Alt+Left while the screen shows: closes what the screen opened over
   // itself (a picker, a menu) and returns true; false lets the window go back
   // (Window::goBack).
-  virtual bool escapePressed() { return false; }
+  virtual bool handleBackKey() { return false; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
 
   // --- Containment -------------------------------------------------------------

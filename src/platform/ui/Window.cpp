@@ -248,7 +248,7 @@ bool Window::goBack() {
   // Then what the screen itself opened (a picker, a menu).
   ViewController* seen = shownScreen();
   for (ViewController* c = seen; c; c = c->parentViewController())
-    if (c->escapePressed()) return true;
+    if (c->handleBackKey()) return true;
   // A pushed screen goes back as its back button takes it back.
   if (NavigationController* nav = seen ? seen->navigationController() : nullptr;
       nav && nav->viewControllers().size() > 1) {

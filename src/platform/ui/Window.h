@@ -62,7 +62,7 @@ class Window {
 
   // What Esc, Alt+Left and the Back key do when nothing in the window took
   // them: a docked keypad or picker closes; else the screen on show closes
-  // what it opened (ViewController::escapePressed); else a pushed screen
+  // what it opened (ViewController::handleBackKey); else a pushed screen
   // goes back as its back button (or the item in its place) takes it; else a
   // presented screen is dismissed. Nothing while an alert is on top (it
   // answers Esc itself). True when something happened.

@@ -110,7 +110,9 @@ TEST_F(MainPageScreenTest, TheAreasStackInTheirHeightsAtEachWidth) {
     }
     testsupport::pumpFor(300ms);  // the replies that change nothing have had their turn
     const double banner = (c.width - 16) * kF + 20;
-    const std::vector<std::pair<const char*, double>> areas = {{"funcationAreaView", 170},
+    // The function area holds every row of its items (eleven take three rows).
+    EXPECT_DOUBLE_EQ(page->heights().funcationArea, 10 + 3 * 70 + 2 * 10 + 10);
+    const std::vector<std::pair<const char*, double>> areas = {{"funcationAreaView", page->heights().funcationArea},
                                                                 {"issueView", 44},
                                                                 {"fastTrackView", c.content ? 44 : 0},
                                                                 {"mainAdView", c.content ? banner : 0},

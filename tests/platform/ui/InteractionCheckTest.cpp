@@ -42,13 +42,7 @@ class InteractionCheckTest : public ::testing::Test {
     screen = std::make_shared<TurningScreen>();
     screen->setTitle(QStringLiteral("检查"));
     screen->setHidesBottomBarWhenPushed(true);
-    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
-    nav->setTabBarItem({.title = QStringLiteral("交易")});
-    auto tabs = std::make_shared<TabBarController>();
-    tabs->setViewControllers({nav});
-    nav->pushViewController(screen, false);
-    window.setRootViewController(tabs);
-    window.makeKeyAndVisible();
+    ui::showPushedInTab(window, screen);
     window.widget()->activateWindow();
     testsupport::pumpUntil([this] { return window.widget()->windowHandle() != nullptr; });
     ui::settle();

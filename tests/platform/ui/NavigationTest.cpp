@@ -161,7 +161,7 @@ TEST(NavigationStack, AScreenPushedWhileTheRootFirstLoadsIsTheOnlyOneShown) {
 class EscapingScreen : public ViewController {
  public:
   bool menuOpen = false;
-  bool escapePressed() override {
+  bool handleBackKey() override {
     if (!menuOpen) return false;
     menuOpen = false;
     return true;

@@ -295,6 +295,14 @@ void tableMouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButtons b
   QApplication::sendEvent(w, &e);
 }
 
+// A left-button drag from (20, 10) by `by`, in twelve steps.
+void tableDrag(QWidget* w, QPointF by) {
+  const QPointF start(20, 10);
+  tableMouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton);
+  for (int i = 1; i <= 12; ++i) tableMouse(w, QEvent::MouseMove, start + by * i / 12.0, Qt::LeftButton);
+  tableMouse(w, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
+}
+
 TEST(TableViewTest, MouseTapSelectsAndMouseDragScrollsWithoutSelecting) {
   TableMotionOff off;
   ListSource src(30);
@@ -311,9 +319,7 @@ TEST(TableViewTest, MouseTapSelectsAndMouseDragScrollsWithoutSelecting) {
 
   QPointer<TableViewCell> pressed = table.cellForRowAtIndexPath({0, 5});
   label = pressed->textLabel();
-  tableMouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton);
-  for (int dy = 5; dy <= 60; dy += 5) tableMouse(label, QEvent::MouseMove, QPointF(20, 10 - dy), Qt::LeftButton);
-  tableMouse(label, QEvent::MouseButtonRelease, QPointF(20, -50), Qt::NoButton);
+  tableDrag(label, QPointF(0, -60));
   EXPECT_EQ(src.selected.size(), 1u) << "a drag must not select";
   EXPECT_GT(table.contentOffset().y(), 40);
   ASSERT_TRUE(pressed);
@@ -323,9 +329,7 @@ TEST(TableViewTest, MouseTapSelectsAndMouseDragScrollsWithoutSelecting) {
   // sideways), opens nothing either; nor does the right button.
   table.setContentOffset(QPointF(0, 0));
   label = table.cellForRowAtIndexPath({0, 3})->textLabel();
-  tableMouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton);
-  for (int dx = 10; dx <= 200; dx += 10) tableMouse(label, QEvent::MouseMove, QPointF(20 + dx, 10), Qt::LeftButton);
-  tableMouse(label, QEvent::MouseButtonRelease, QPointF(220, 10), Qt::NoButton);
+  tableDrag(label, QPointF(200, 0));
   EXPECT_EQ(src.selected.size(), 1u) << "a sideways drag must not select";
   tableMouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::RightButton, Qt::RightButton);
   tableMouse(label, QEvent::MouseButtonRelease, QPointF(20, 10), Qt::NoButton, Qt::RightButton);

@@ -965,7 +965,7 @@ void Quotation_CommodityDetailVC::huiBaClickHandle() {
 
 // ---- more menu and share -------------------------------------------------------------
 
-bool Quotation_CommodityDetailVC::escapePressed() {
+bool Quotation_CommodityDetailVC::handleBackKey() {
   // The more menu, an open picker over the chart, then the guide.
   if (moreAction_ && moreAction_->isViewLoaded() && !moreAction_->view()->isHidden()) {
     moreAction_->view()->hide();
