@@ -231,6 +231,7 @@ struct LoopbackServer::Impl {
   bool probeEnabled = true;
   std::map<std::string, std::unique_ptr<Servlet>, std::less<>> servlets;
   std::map<std::string, Handler, std::less<>> pages;
+  std::map<std::string, std::chrono::milliseconds, std::less<>> slowNames;  // XML request name, added delay
   std::vector<RecordedRequest> requests;
 
   RecordedRequest entryOf(const httplib::Request& request) {
@@ -301,7 +302,13 @@ struct LoopbackServer::Impl {
       readEnvelope(entry, target->encoding());
     }
     keep(entry);
-    send(request, response, target->answer(entry));
+    Reply reply = target->answer(entry);
+    {
+      std::lock_guard lock(mutex);
+      if (auto it = slowNames.find(entry.name); it != slowNames.end() && entry.kind == RecordedRequest::Kind::Xml)
+        reply.delay += it->second;
+    }
+    send(request, response, reply);
   }
 
   void onGet(const httplib::Request& request, httplib::Response& response) {
@@ -394,6 +401,11 @@ Servlet& LoopbackServer::servlet(const std::string& path) {
 void LoopbackServer::onGet(std::string path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->pages[std::move(path)] = std::move(handler);
+}
+
+void LoopbackServer::slowDown(std::string name, std::chrono::milliseconds delay) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->slowNames[std::move(name)] = delay;
 }
 
 void LoopbackServer::setProbeEnabled(bool enabled) {

@@ -136,6 +136,10 @@ class LoopbackServer {
   // Answers GET requests of `path` (pages, files, images).
   void onGet(std::string path, Handler handler);
 
+  // Every XML request named `name`, on any servlet, is answered `delay`
+  // later than its reply says (stop() cuts the wait short).
+  void slowDown(std::string name, std::chrono::milliseconds delay);
+
   // The probe page: answers with a small page while enabled; when disabled the
   // connection is closed without a reply.
   std::string probeURL() const { return url(kProbePath); }

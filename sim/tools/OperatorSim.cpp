@@ -24,6 +24,7 @@
 // (no element, no query, no header) is written.
 //
 //   operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]
+//                [--refuse NAME=MESSAGE]... [--slow NAME=MILLISECONDS]...
 //
 // The demo also serves its pictures (media/DemoPictures.h) and, unless
 // --no-advert, a welcome advertisement.
@@ -33,7 +34,9 @@
 #include <openssl/rand.h>
 #include <signal.h>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +74,7 @@
 #include "tls/TestCertificates.h"
 #include "trade/IssueTradingServer.h"
 #include "trade/OrderBookTradingServer.h"
+#include "trade/QuoteTradingServer.h"
 #include "trade/TradingServers.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/CommentServlet.h"
@@ -234,7 +238,7 @@ sim::Reply assetsOfMarket(const std::vector<Orvane_MarketResponseRecVO>& markets
 
 constexpr const char* kOperatorSimUsage =
     "usage: operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]\n"
-    "                    [--refuse NAME=MESSAGE]...\n"
+    "                    [--refuse NAME=MESSAGE]... [--slow NAME=MILLISECONDS]...\n"
     "\n"
     "Serves every server the client talks to on 127.0.0.1 and writes the client's\n"
     "settings (settings.json) and the CA it must trust (ca.pem) to FOLDER; runs\n"
@@ -245,6 +249,7 @@ constexpr const char* kOperatorSimUsage =
     "  --request-log FILE    appends one line per request received (path and name)\n"
     "  --no-advert           no welcome advertisement (\"getad\" lists none)\n"
     "  --refuse NAME=MESSAGE the trading servlets refuse request NAME (RETCODE -1)\n"
+    "  --slow NAME=MILLISECONDS  every servlet answers request NAME that much later\n"
     "  -h, --help            prints this text\n";
 
 struct OperatorSimArguments {
@@ -254,6 +259,7 @@ struct OperatorSimArguments {
   std::optional<fs::path> requestLogFile;
   bool welcomeAdvert = true;
   std::vector<std::pair<std::string, std::string>> refusals;  // request name, message
+  std::vector<std::pair<std::string, std::chrono::milliseconds>> slowNames;  // request name, delay
   bool help = false;
 };
 
@@ -286,6 +292,18 @@ std::variant<OperatorSimArguments, std::string> parseOperatorSimArguments(int ar
       const std::size_t equals = refusal ? refusal->find('=') : std::string::npos;
       if (equals == std::string::npos || equals == 0) return std::string("--refuse needs NAME=MESSAGE");
       arguments.refusals.emplace_back(refusal->substr(0, equals), refusal->substr(equals + 1));
+    } else if (argument == "--slow") {
+      const auto slow = next();
+      const std::size_t equals = slow ? slow->find('=') : std::string::npos;
+      int milliseconds = -1;
+      if (equals != std::string::npos && equals > 0) {
+        const char* first = slow->data() + equals + 1;
+        const char* last = slow->data() + slow->size();
+        const auto [end, error] = std::from_chars(first, last, milliseconds);
+        if (error != std::errc() || end != last) milliseconds = -1;
+      }
+      if (milliseconds < 0) return std::string("--slow needs NAME=MILLISECONDS");
+      arguments.slowNames.emplace_back(slow->substr(0, equals), std::chrono::milliseconds(milliseconds));
     } else if (!argument.empty() && argument[0] == '-') {
       return "unknown option " + argument;
     } else if (haveFolder) {
@@ -428,15 +446,28 @@ int main(int argc, char** argv) {
     // The time-bargain servers keep each trader's money, holdings, orders and declarations.
     const auto timeBargain = std::make_shared<sim::OrderBookTradingServers>(trading);
     sim::installOrderBookTradingServers(web, demo, timeBargain);
+    // The quote servers trade the feed's quote commodities of each market.
+    sim::QuoteTradingDemo quoteDemo;
+    quoteDemo.commodities = sim::quoteCommoditiesOfMarkets(demo, [&quotation](const std::string& quotationMarketID) {
+      std::vector<sim::QuoteDemoCommodity> listed;
+      for (const auto& c : quotation.market().commodities(quotationMarketID))
+        if (c.status != 2)
+          listed.push_back({c.commodityID, c.name, static_cast<double>(c.curPrice),
+                            std::round(static_cast<double>(c.minFloat) * 10000) / 10000,
+                            static_cast<double>(c.unit)});
+      return listed;
+    });
+    const auto quote = std::make_shared<sim::QuoteTradingServers>(trading, quoteDemo);
+    sim::installQuoteTradingServers(web, demo, quote);
     for (const auto& market : demo.markets) {
       for (const std::string& mode : tradeModes(market.tradeModel.value_or(""))) {
         sim::Servlet& servlet = web.servlet("/trade/" + market.marketID.value_or("") + "/" + mode);
-        if (mode == "3") sim::installQuoteAccountDefaults(servlet);
-        else if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
+        if (mode == "9") sim::installTurnDateAccountDefaults(servlet);
         for (const auto& [name, message] : arguments.refusals)
           servlet.reply(name, sim::Envelope(name).retcode(-1).message(message).reply());
       }
     }
+    for (const auto& [name, delay] : arguments.slowNames) web.slowDown(name, delay);
 
     // K-line history files of the demo commodities, beside the servlets on
     // the quotation server's HTTP port.

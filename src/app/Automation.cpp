@@ -603,11 +603,16 @@ class Runner : public QObject {
       } else if (step.contains("report")) {
         write(step.at("report").get<std::string>());
         done("report");
-      } else if (step.contains("quit")) {
-        const int status = step.at("quit").get<int>();
-        write("ok " + std::to_string(index_) + " quit " + std::to_string(status));
+      } else if (step.contains("quit") || step.contains("closeWindow")) {
+        const bool close = step.contains("closeWindow");
+        const int status = close ? 0 : step.at("quit").get<int>();
+        write("ok " + std::to_string(index_) + (close ? " closeWindow" : " quit " + std::to_string(status)));
         finished_ = true;
-        QCoreApplication::exit(status);
+        // The user's close ends the application as its last window goes.
+        QTimer::singleShot(std::max(0, step.value("afterMs", 0)), this, [this, close, status] {
+          if (!close) QCoreApplication::exit(status);
+          else if (QWidget* widget = window_.widget()) widget->close();
+        });
       } else {
         fail("unknown step " + step.dump());
       }

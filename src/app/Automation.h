@@ -33,7 +33,8 @@
 //       {"layoutTour": "/path/folder", "settleMs": 300, "size": "375x667", "interaction": true,
 //        "stops": "Framework_MainTab"},
 //       {"report": "a line"},
-//       {"quit": 0}
+//       {"closeWindow": true, "afterMs": 300},
+//       {"quit": 0, "afterMs": 300}
 //     ]
 //   }
 //
@@ -82,6 +83,9 @@
 // "interaction <size> <name> <screen>: <finding>" per finding and at the end
 // "interaction counts: N clicked, N scrolls, N turns, N findings"; "stops"
 // limits the tour to the stops whose name begins with it.
+// "quit" ends the event loop with that status, "closeWindow" closes the
+// main window as the user does (the application quits as its last window
+// goes); either after "afterMs" (default 0) while the client goes on.
 // Steps run only while the main thread is at its own event loop, not inside
 // the nested loop of a synchronous request. Every step writes "ok N ..." to
 // the report; a failing step writes

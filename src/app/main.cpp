@@ -14,13 +14,16 @@
 #include <cstdio>
 #include <unistd.h>
 #include <malloc.h>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Automation.h"
+#include "app/Shutdown.h"
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "HttpTrade/Log/VelkLogConsole.h"
@@ -39,11 +42,7 @@
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Thread/Framework_CheckLogonThread.h"
-#include "QV_Quotation/History/Quotation_HttpThread.h"
-#include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
-#include "QV_Quotation/Thread/Quotation_Feed.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/DispatchWorkers.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StartupHeap.h"
 #include "platform/foundation/TerminationSignals.h"
@@ -58,6 +57,21 @@
 #include "web_mall/WebShop_Communicate.h"
 
 namespace {
+
+// Test hook: VELK_EXIT_LINGER_MS=<ms> keeps the process that long once its
+// static objects are destroyed, so that a thread the end left running meets
+// them destroyed while the sanitizers watch (the quit stress test sets it).
+// Made before every other static object of the program, it goes after them.
+struct ExitLinger {
+  ExitLinger() = default;
+  ExitLinger(const ExitLinger&) = delete;
+  ExitLinger& operator=(const ExitLinger&) = delete;
+  ~ExitLinger() {
+    if (const char* ms = std::getenv("VELK_EXIT_LINGER_MS"); ms && *ms)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms)));
+  }
+};
+__attribute__((init_priority(101))) ExitLinger gExitLinger;
 
 // The first screen until the welcome flow is registered: it says which
 // central addresses the start-up found and which apply. Filled when it
@@ -125,34 +139,17 @@ std::string instanceSocketPath() {
   return platform::services::SingleInstance::socketPathInRuntimeFolder("velk_client-" + hash.toStdString() + ".socket");
 }
 
-// Ends the quotation feed and its history-file thread and waits for their
-// threads: a receive thread that still delivered an answer would meet the
-// process's static objects while they are destroyed. (The store's own
-// dispose() leaves the joining to a worker, so the threads are joined here
-// while this function still holds them.)
-void stopQuotationThreads() {
-  const auto quotation = Quotation_MemoryData::current();
-  if (!quotation) return;
-  const std::shared_ptr<Quotation_Feed> feed = quotation->feed();
-  const std::shared_ptr<Quotation_HttpThread> history = quotation->httpThread();
-  quotation->dispose();
-  if (feed) {
-    feed->heartThread().join();
-    feed->receiveThread().join();
-    feed->sendThread().join();
-    feed->getDateAndCodeTableThread().join();
-  }
-  if (history) history->join();
-}
-
-// Set-up work run beside the main thread's start; joined when main returns.
+// Set-up work run beside the main thread's start; joined as the client ends
+// (app::endApplication), or at the latest when main returns.
 class StartupLoaderThreads {
  public:
   explicit StartupLoaderThreads(std::initializer_list<std::function<void()>> tasks) {
     for (const auto& task : tasks) threads_.emplace_back(task);
   }
-  ~StartupLoaderThreads() {
-    for (auto& thread : threads_) thread.join();
+  ~StartupLoaderThreads() { join(); }
+  void join() {
+    for (auto& thread : threads_)
+      if (thread.joinable()) thread.join();
   }
   StartupLoaderThreads(const StartupLoaderThreads&) = delete;
   StartupLoaderThreads& operator=(const StartupLoaderThreads&) = delete;
@@ -260,7 +257,9 @@ int main(int argc, char** argv) {
   Framework_CheckLogonThread::registerWithStore();
   Framework_registerWelcomeScreens();
 
-  Framework_AppDelegate delegate;
+  // Ended by app::endApplication, which decides when the window goes.
+  auto owned = std::make_unique<Framework_AppDelegate>();
+  Framework_AppDelegate& delegate = *owned;
   // The first root: the welcome flow when it is registered, else the summary.
   std::shared_ptr<platform::ui::ViewController> first;
   if (platform::ui::Storyboard::exists("Framework_WelcomeStoryboard"))
@@ -269,6 +268,7 @@ int main(int argc, char** argv) {
   delegate.window().setRootViewController(first);
 
   FrameWork_AppDelegateManager::install(delegate);
+  // Called from the event loop only, which ends before the delegate does.
   instance.setURLHandler([&delegate](const std::string& url) { delegate.openURL(url); });
   instance.setActivationHandler([&delegate] {
     if (QWidget* widget = delegate.window().widget()) {
@@ -290,14 +290,6 @@ int main(int argc, char** argv) {
   }
   app::startAutomationFromEnvironment(delegate.window());
   const int status = QApplication::exec();
-  stopQuotationThreads();
-  // The session's store goes while the application object exists: the
-  // screens it holds (the tab root and its tabs) take their widgets with them.
-  Framework_MemoryData::cleanInstance();
-  // Requests still running on the workers finish before the static objects
-  // they use are destroyed at exit (a worker reading a reply then read freed
-  // memory). A request that hangs does not hold the exit for long.
-  if (!platform::dispatch::waitForWorkers(std::chrono::seconds(5)))
-    VLOG_WARN("退出时仍有后台任务在运行");
+  app::endApplication(std::move(owned), status, [&loaders] { loaders.join(); });
   return status;
 }

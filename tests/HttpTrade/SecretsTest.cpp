@@ -10,7 +10,7 @@ TEST(Secrets, SecretKeysAreTheExactWireTags) {
   for (const char* key : {"PASSWORD", "OLD_PASSWORD", "NEW_PASSWORD", "OLDPASSWORD", "NEWPASSWORD",
                           "PWD", "A1", "A2", "OA1", "OA2", "PINSCODE", "SFSBM", "SESSIONID", "S_I",
                           "IC", "RANDOM_KEY", "ACCESSTOKEN", "CODE", "YZM", "VALIDATECODE",
-                          "ACTIVECODE", "TOKEN", "ENCRYPTION", "VALIDATEENCRYPT"}) {
+                          "ACTIVECODE", "TOKEN", "ENCRYPTION", "VALIDATEENCRYPT", "P_P"}) {
     EXPECT_TRUE(velk::isSecretKey(key)) << key;
     EXPECT_TRUE(velk::isSecretFieldName(key)) << key;
   }

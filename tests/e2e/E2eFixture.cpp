@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
 #include <sstream>
+#include <vector>
 
 #include <httplib.h>
 
@@ -35,12 +40,90 @@ void endWithParent(QProcess& process) {
   process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
+// Adds sanitizer options after those the environment already has.
+void appendOptions(QProcessEnvironment& environment, const char* name, const char* options) {
+  const QString key = QString::fromLatin1(name);
+  const QString before = environment.value(key);
+  const QString added = QString::fromLatin1(options);
+  environment.insert(key, before.isEmpty() ? added : before + ':' + added);
+}
+
+// The first lines of the sanitizers' reports.
+constexpr const char* kReportMarkers[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                          "WARNING: ThreadSanitizer", ": runtime error: ",
+                                          "ERROR: UndefinedBehaviorSanitizer"};
+// More than the longest marker: how much of a log is searched again.
+constexpr std::uintmax_t kMarkerOverlap = 64;
+
+// Where in `text` the line with the first report marker begins.
+std::optional<std::size_t> reportStart(const std::string& text) {
+  std::optional<std::size_t> first;
+  for (const char* marker : kReportMarkers) {
+    const std::size_t at = text.find(marker);
+    if (at != std::string::npos && (!first || at < *first)) first = at;
+  }
+  if (!first) return std::nullopt;
+  const std::size_t lineStart = text.rfind('\n', *first);
+  return lineStart == std::string::npos ? 0 : lineStart + 1;
+}
+
 fs::path artifactBase() {
   if (const char* dir = std::getenv("VELK_ARTIFACT_DIR"); dir && *dir) return dir;
   return VELK_ARTIFACT_DEFAULT_DIR;
 }
 
 }  // namespace
+
+std::string symbolisedReport(const std::string& report) {
+  // "    #3 0x55d0c0ffee00  (/path/module+0x1234) (BuildId: ...)"
+  static const std::regex rawFrame(
+      R"(^(\s*#[0-9]+ 0x[0-9a-fA-F]+)\s+\(([^()]+)\+(0x[0-9a-fA-F]+)\)( \(BuildId: [0-9a-f]+\))?\s*$)");
+  std::vector<std::string> lines;
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  struct Frame {
+    std::size_t line;
+    std::string number, module, offset;
+  };
+  std::vector<Frame> frames;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::smatch match;
+    if (std::regex_match(lines[i], match, rawFrame)) frames.push_back({i, match[1], match[2], match[3]});
+  }
+  if (frames.empty()) return report;
+
+  QString tool = qEnvironmentVariable("ASAN_SYMBOLIZER_PATH");
+  if (tool.isEmpty()) tool = QStandardPaths::findExecutable(QStringLiteral("llvm-symbolizer"));
+  if (tool.isEmpty()) return report + "\n(frames not symbolised: no llvm-symbolizer)\n";
+  QProcess symbolizer;
+  symbolizer.start(tool, {QStringLiteral("--no-inlines")});
+  if (!symbolizer.waitForStarted(10000)) return report + "\n(frames not symbolised: llvm-symbolizer did not start)\n";
+  for (const auto& frame : frames)
+    symbolizer.write(QByteArray::fromStdString(frame.module + " " + frame.offset + "\n"));
+  symbolizer.closeWriteChannel();
+  if (!symbolizer.waitForFinished(30000)) {
+    symbolizer.kill();
+    return report + "\n(frames not symbolised: llvm-symbolizer did not finish)\n";
+  }
+  // One block per frame: the function, its file and line, an empty line.
+  std::istringstream out(symbolizer.readAllStandardOutput().toStdString());
+  std::vector<std::string> answer;
+  for (std::string line; std::getline(out, line);) answer.push_back(line);
+  std::size_t at = 0;
+  for (const auto& frame : frames) {
+    while (at < answer.size() && answer[at].empty()) ++at;
+    if (at + 1 >= answer.size()) break;
+    const std::string& function = answer[at];
+    const std::string& place = answer[at + 1];
+    at += 2;
+    if (function == "??") continue;
+    lines[frame.line] =
+        frame.number + " in " + function + " " + place + " (" + frame.module + "+" + frame.offset + ")";
+  }
+  std::string symbolised;
+  for (const auto& line : lines) symbolised += line + "\n";
+  return symbolised;
+}
 
 void E2eFixture::SetUp() {
   ASSERT_TRUE(work_.isValid());
@@ -60,6 +143,8 @@ void E2eFixture::SetUp() {
 void E2eFixture::TearDown() {
   for (auto& client : clients_)
     if (client->process) stop(*client->process);
+  // A report printed as the client ended (SIGTERM above) fails the test too.
+  anySanitizerReported();
   if (operator_) stop(*operator_);
 }
 
@@ -105,50 +190,108 @@ void E2eFixture::seedClientDefaults(const std::function<void(platform::UserDefau
 }
 
 E2eFixture::Client& E2eFixture::startClient(nlohmann::json script, const std::vector<std::string>& arguments) {
+  const std::string name = nextClientName();
+  script["report"] = (artifacts_ / (name + "-report.txt")).string();
+  const fs::path scriptFile = fs::path(work_.path().toStdString()) / (name + "-script.json");
+  std::ofstream(scriptFile) << script.dump(2) << '\n';
+  QStringList args{QStringLiteral("--settings"), qs(settingsFile_)};
+  for (const auto& argument : arguments) args << QString::fromStdString(argument);
+  return launch(QStringLiteral(VELK_CLIENT_PATH), args, scriptFile.string());
+}
+
+E2eFixture::Client& E2eFixture::startStandIn(const std::string& program, const std::vector<std::string>& arguments) {
+  QStringList args;
+  for (const auto& argument : arguments) args << QString::fromStdString(argument);
+  return launch(QString::fromStdString(program), args, {});
+}
+
+E2eFixture::Client& E2eFixture::launch(const QString& program, const QStringList& arguments,
+                                       const std::string& scriptFile) {
   auto client = std::make_unique<Client>();
-  client->name = "client" + std::to_string(clients_.size() + 1);
+  client->name = nextClientName();
   client->report = artifacts_ / (client->name + "-report.txt");
   client->log = artifacts_ / (client->name + ".log");
-  script["report"] = client->report.string();
-  const fs::path scriptFile = fs::path(work_.path().toStdString()) / (client->name + "-script.json");
-  std::ofstream(scriptFile) << script.dump(2) << '\n';
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"VELK_SETTINGS", "VELK_CA_FILE", "VELK_PROBE_URL"}) environment.remove(name);
+  for (const char* name : {"VELK_SETTINGS", "VELK_CA_FILE", "VELK_PROBE_URL", "VELK_AUTOMATION"})
+    environment.remove(name);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("VELK_DATA_ROOT"), qs(clientRoot_));
-  environment.insert(QStringLiteral("VELK_AUTOMATION"), qs(scriptFile));
+  if (!scriptFile.empty()) environment.insert(QStringLiteral("VELK_AUTOMATION"), qs(scriptFile));
   // The single-instance socket of this client only.
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), qs(runtimeFolder()));
   if (!environment.contains(QStringLiteral("VELK_NETWORK_STATUS")))
     environment.insert(QStringLiteral("VELK_NETWORK_STATUS"), QStringLiteral("wifi"));
   if (!environment.contains(QStringLiteral("VELK_SOURCE_DIR")))
     environment.insert(QStringLiteral("VELK_SOURCE_DIR"), QStringLiteral(VELK_SOURCE_ROOT));
+  // A report comes out whole and at once: the first one ends the client, and
+  // its frames are written raw, symbolised here afterwards (later options
+  // override the test preset's).
+  appendOptions(environment, "ASAN_OPTIONS", "halt_on_error=1:symbolize=0");
+  appendOptions(environment, "UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1:symbolize=0");
+  appendOptions(environment, "TSAN_OPTIONS", "halt_on_error=1");
 
-  QStringList args{QStringLiteral("--settings"), qs(settingsFile_)};
-  for (const auto& argument : arguments) args << QString::fromStdString(argument);
   client->process = std::make_unique<QProcess>();
   client->process->setProcessEnvironment(environment);
   client->process->setProcessChannelMode(QProcess::MergedChannels);
   endWithParent(*client->process);
   client->process->setStandardOutputFile(qs(client->log));
-  client->process->start(QStringLiteral(VELK_CLIENT_PATH), args);
-  EXPECT_TRUE(client->process->waitForStarted(10000)) << "velk_client did not start";
+  client->process->start(program, arguments);
+  EXPECT_TRUE(client->process->waitForStarted(10000)) << program.toStdString() << " did not start";
   clients_.push_back(std::move(client));
   return *clients_.back();
 }
 
 int E2eFixture::waitForClient(Client& client, std::chrono::milliseconds timeout) {
-  if (!client.process->waitForFinished(static_cast<int>(timeout.count()))) {
-    ADD_FAILURE() << client.name << " did not end within " << timeout.count() << " ms; see " << client.log;
-    stop(*client.process);
-    return -1;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (client.process->state() != QProcess::NotRunning && !client.process->waitForFinished(100)) {
+    if (sanitizerReported(client)) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << client.name << " did not end within " << timeout.count() << " ms; see " << client.log;
+      stop(*client.process);
+      return -1;
+    }
   }
+  if (sanitizerReported(client)) return -1;
   if (client.process->exitStatus() != QProcess::NormalExit) {
     ADD_FAILURE() << client.name << " crashed; see " << client.log;
     return -1;
   }
   return client.process->exitCode();
+}
+
+bool E2eFixture::sanitizerReported(const Client& client) {
+  if (client.sanitizerReported) return true;
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(client.log, error);
+  if (error || size <= client.logSearched) return false;
+  // A marker cut by the previous read is found whole in this one.
+  const std::uintmax_t from = client.logSearched > kMarkerOverlap ? client.logSearched - kMarkerOverlap : 0;
+  std::ifstream in(client.log, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(from));
+  std::string text(static_cast<std::size_t>(size - from), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  client.logSearched = from + text.size();
+  if (!reportStart(text)) return false;
+
+  client.sanitizerReported = true;
+  // The sanitizer halts the client once its report is written.
+  if (!client.process->waitForFinished(static_cast<int>(std::chrono::milliseconds(kReportTimeout).count())))
+    stop(*client.process);
+  std::ifstream whole(client.log, std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  const auto start = reportStart(log);
+  ADD_FAILURE() << client.name << " printed a sanitizer's report (log " << client.log << "):\n"
+                << symbolisedReport(log.substr(start.value_or(0)));
+  return true;
+}
+
+bool E2eFixture::anySanitizerReported() {
+  bool any = false;
+  for (const auto& client : clients_)
+    if (client->process && sanitizerReported(*client)) any = true;
+  return any;
 }
 
 std::vector<std::string> E2eFixture::reportLines(const Client& client) const { return readLines(client.report); }
@@ -167,22 +310,28 @@ std::vector<std::string> E2eFixture::requestNames() const {
 }
 
 bool E2eFixture::waitForRequest(const std::string& name, std::chrono::milliseconds timeout) {
-  return testsupport::pumpUntil(
+  bool received = false;
+  testsupport::pumpUntil(
       [&] {
         const auto names = requestNames();
-        return std::find(names.begin(), names.end(), name) != names.end();
+        received = std::find(names.begin(), names.end(), name) != names.end();
+        return received || anySanitizerReported();
       },
       timeout);
+  return received;
 }
 
 bool E2eFixture::waitForReport(const Client& client, const std::string& prefix, std::chrono::milliseconds timeout) {
-  return testsupport::pumpUntil(
+  bool ended = false;
+  testsupport::pumpUntil(
       [&] {
         for (const auto& line : reportLines(client))
-          if (line.rfind(prefix, 0) == 0) return true;
-        return client.process->state() == QProcess::NotRunning;
+          if (line.rfind(prefix, 0) == 0) return ended = true;
+        if (sanitizerReported(client)) return true;
+        return ended = client.process->state() == QProcess::NotRunning;
       },
       timeout);
+  return ended;
 }
 
 nlohmann::json E2eFixture::waitForSignal(const std::string& name) const {

@@ -13,12 +13,21 @@
 // Every process is stopped at teardown. Artifacts (screenshots, the logs of
 // both processes, the request log, the reports) go to
 // $VELK_ARTIFACT_DIR/<suite>.<test>/ (default: <build>/artifacts/...).
+//
+// A client that prints a sanitizer's report (AddressSanitizer, LeakSanitizer,
+// UndefinedBehaviorSanitizer, ThreadSanitizer) fails the test as soon as a
+// wait of this fixture sees it: the client is given a few seconds to finish
+// the report (it halts on the first one), is ended if it has not, and the
+// report, its frames symbolised, is the failure's message. The client writes
+// raw frames (symbolize=0): a report never waits for a symbolizer in a
+// process whose other threads may be ending it.
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +41,12 @@ namespace e2e {
 
 inline constexpr std::chrono::seconds kProcessTimeout{120};
 inline constexpr std::chrono::seconds kScreenTimeout{60};
+// How long a client that began a sanitizer's report has to finish it.
+inline constexpr std::chrono::seconds kReportTimeout{5};
+
+// `report` with every raw frame ("#3 0x... (module+0x...)") symbolised by one
+// run of llvm-symbolizer; as it is when there is none.
+std::string symbolisedReport(const std::string& report);
 
 class E2eFixture : public ::testing::Test {
  protected:
@@ -40,6 +55,10 @@ class E2eFixture : public ::testing::Test {
     std::unique_ptr<QProcess> process;
     std::filesystem::path report;
     std::filesystem::path log;
+    // How far the log was searched for a sanitizer's report, and whether one
+    // was found (the test has failed with it then).
+    mutable std::uintmax_t logSearched = 0;
+    mutable bool sanitizerReported = false;
   };
 
   void SetUp() override;
@@ -57,9 +76,15 @@ class E2eFixture : public ::testing::Test {
   // Starts the client against the operator with `script` as its automation
   // script; the script's "report" is set here. More arguments may follow.
   Client& startClient(nlohmann::json script, const std::vector<std::string>& arguments = {});
+  // Starts `program` in a client's place, with the client's environment
+  // (the fixture's own tests plant a misbehaving client this way).
+  Client& startStandIn(const std::string& program, const std::vector<std::string>& arguments);
   // Waits for the client to end; its exit status, or -1 when it did not end
-  // in time or crashed (it is killed then).
+  // in time, crashed or printed a sanitizer's report (it is killed then).
   int waitForClient(Client& client, std::chrono::milliseconds timeout = kProcessTimeout);
+  // True, with the test failed by the report, once the client has printed a
+  // sanitizer's report (see above).
+  bool sanitizerReported(const Client& client);
 
   std::vector<std::string> reportLines(const Client& client) const;
   // The operator's request log, one line per request in arrival order.
@@ -95,6 +120,9 @@ class E2eFixture : public ::testing::Test {
 
  private:
   void stop(QProcess& process);
+  Client& launch(const QString& program, const QStringList& arguments, const std::string& scriptFile);
+  std::string nextClientName() const { return "client" + std::to_string(clients_.size() + 1); }
+  bool anySanitizerReported();
 
   QTemporaryDir work_;
   std::filesystem::path artifacts_;

@@ -45,28 +45,34 @@ inline nlohmann::json waitForVisible(const std::string& name, bool absent = fals
   return {{"waitForVisible", name}, {"absent", absent}, {"timeoutMs", 60000}};
 }
 
-// From the tab root: the trade tab, trader 100100001 of market 1001 logged
-// on, until the trading home page shows the trader's capital.
-inline std::vector<nlohmann::json> logDemoTraderOn() {
+// From the tab root: the trade tab, `trader` (password "111111") logged on
+// at the market found by `search` and named `market`, until the trading home
+// page shows the trader's capital.
+inline std::vector<nlohmann::json> logTraderOn(const std::string& search, const std::string& market,
+                                               const std::string& trader) {
   return {{{"tapTab", 3}},
           waitFor("TradeManager_LogonListVC"),
           {{"tap", "addTrader"}},
           waitFor("TradeManager_SelectMarketLogonVC"),
-          {{"fill", "selectMarketTF"}, {"text", "华东"}},
-          {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-          {{"fill", "traderIDTF"}, {"text", "100100001"}},
+          {{"fill", "selectMarketTF"}, {"text", search}},
+          {{"tapRow", market}, {"timeoutMs", 30000}},
+          {{"fill", "traderIDTF"}, {"text", trader}},
           {{"fill", "traderPWTF"}, {"text", "111111"}},
           {{"tap", "logonBtn"}},
           waitFor("TradeManager_TradeMainPageVC"),
           {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
 }
+// Trader 100100001 of market 1001.
+inline std::vector<nlohmann::json> logDemoTraderOn() { return logTraderOn("华东", "华东商品现货市场", "100100001"); }
 
-// Steps from the launch to the trading home page of trader 100100001.
-inline nlohmann::json toTradingHome() {
+// The same from the launch.
+inline nlohmann::json toTradingHomeOf(const std::string& search, const std::string& market,
+                                      const std::string& trader) {
   nlohmann::json steps = nlohmann::json::array({waitFor("Framework_MainTabBarVC")});
-  for (nlohmann::json& step : logDemoTraderOn()) steps.push_back(std::move(step));
+  for (nlohmann::json& step : logTraderOn(search, market, trader)) steps.push_back(std::move(step));
   return steps;
 }
+inline nlohmann::json toTradingHome() { return toTradingHomeOf("华东", "华东商品现货市场", "100100001"); }
 
 // To the trading home page, then a tap on a module's key whose set-up the
 // operator refuses with `message`: the set-up alert (pictured in `shot`) is

@@ -34,22 +34,6 @@ class IssueBillsAndDeliveryTest : public e2e::E2eFixture {
     startOperator();
     seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   }
-  // Steps from the launch to the trading home page of `trader` at the market
-  // found by `search` and named `market`.
-  static json toTradingHomeOf(const std::string& search, const std::string& market, const std::string& trader) {
-    return {waitFor("Framework_MainTabBarVC"),
-            {{"tapTab", 3}},
-            waitFor("TradeManager_LogonListVC"),
-            {{"tap", "addTrader"}},
-            waitFor("TradeManager_SelectMarketLogonVC"),
-            {{"fill", "selectMarketTF"}, {"text", search}},
-            {{"tapRow", market}, {"timeoutMs", 30000}},
-            {{"fill", "traderIDTF"}, {"text", trader}},
-            {{"fill", "traderPWTF"}, {"text", "111111"}},
-            {{"tap", "logonBtn"}},
-            waitFor("TradeManager_TradeMainPageVC"),
-            {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}}};
-  }
   // Runs `steps`, then `more` and a final report, with `meanwhile` on the
   // test's side while the client runs; the client must end well.
   std::vector<std::string> run(json steps, const std::vector<json>& more,
@@ -77,7 +61,7 @@ class IssueBillsAndDeliveryTest : public e2e::E2eFixture {
 TEST_F(IssueBillsAndDeliveryTest, SubscribedOrderShowsInTheSubscriptionOrderQuery) {
   const std::vector<std::string> shots = {shot("issue-list"), shot("subscription-order"), shot("subscribed"),
                                           shot("subscription-order-query")};
-  run(toTradingHomeOf("华东", "华东商品现货市场", "100100001"),
+  run(e2e::toTradingHomeOf("华东", "华东商品现货市场", "100100001"),
       {{{"tap", "issueSubscribeButton5"}},
        waitFor("Issue_QueryMainViewController"),
        waitForVisible("actionButton"),
@@ -110,7 +94,7 @@ TEST_F(IssueBillsAndDeliveryTest, RegisteredBillUnfoldsWithItsControlsAndItsDeli
   const auto warehouses = artifact("warehouses.flag");
   const std::vector<std::string> shots = {shot("bill-register"), shot("bill-registered"), shot("bill-unfolded"),
                                           shot("delivery-form"), shot("delivery-ordered"), shot("delivery-details")};
-  run(toTradingHomeOf("华东", "华东商品现货市场", "100100001"),
+  run(e2e::toTradingHomeOf("华东", "华东商品现货市场", "100100001"),
       {{{"tap", "issueBillButton10"}},
        waitFor("Issue_BillRegisterViewController"),
        // The pickers choose their first entry when the field is first tapped.
@@ -174,7 +158,7 @@ TEST_F(IssueBillsAndDeliveryTest, BillManagementAtMarket1002OpensTheMarketsWebPa
   const std::string panelShot = shot("bill-management-entry");
   const std::string pageShot = shot("delivery-web-page");
   const auto loaded = artifact("page-loaded.flag");
-  run(toTradingHomeOf("南方", "南方农产品交易中心", "100200001"),
+  run(e2e::toTradingHomeOf("南方", "南方农产品交易中心", "100200001"),
       {waitForVisible("onlyZhuCeButton"),
        {{"screenshot", panelShot}},
        {{"tap", "onlyZhuCeButton"}},

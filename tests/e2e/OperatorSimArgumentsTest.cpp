@@ -55,6 +55,8 @@ TEST(OperatorSimArguments, AnArgumentItCannotTakeIsAnErrorThatNamesIt) {
       {{"--verbose"}, "unknown option --verbose"},
       {{"folder", "--port", "80"}, "unknown option --port"},
       {{"folder", "--request-log"}, "--request-log needs a file"},
+      {{"folder", "--slow", "order_submit"}, "--slow needs NAME=MILLISECONDS"},
+      {{"folder", "--slow", "order_submit=soon"}, "--slow needs NAME=MILLISECONDS"},
       {{}, "no folder given"},
       {{"one", "two"}, "more than one folder"},
   };

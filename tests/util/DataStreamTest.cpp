@@ -194,6 +194,49 @@ TEST(DataInputStream, UtfCountIsCheckedBeforeAllocating) {
   for (std::size_t n : source.asked) EXPECT_LT(n, 65535u);
 }
 
+TEST(DataViewReader, ReadsInPlaceAsTheStreamDoes) {
+  const std::string wire = written([](DataOutputStream& o) {
+    o.writeShort(-2);
+    o.writeLong(INT64_MIN + 5);
+    o.writeUTF(std::string("原油0201"));
+    o.writeDouble(550.1);
+    o.writeByte(3);
+    o.writeInt(-7);
+  });
+  // The stream takes the header; the rest is read in place and skipped.
+  NSDataInputStream source = NSDataInputStream::over(wire);
+  DataInputStream in(source);
+  EXPECT_EQ(in.readShort(), -2);
+  ASSERT_TRUE(in.unread());
+  DataViewReader view(*in.unread());
+  EXPECT_EQ(view.readLong(), INT64_MIN + 5);
+  std::optional<std::string> text;
+  view.readUTF(text);
+  EXPECT_EQ(text, "原油0201");
+  EXPECT_DOUBLE_EQ(view.readDouble(), 550.1);
+  EXPECT_EQ(view.readByte(), 3);
+  in.skip(in.unread()->size() - view.left());
+  EXPECT_EQ(in.readInt(), -7) << "the stream goes on behind what the view read";
+  EXPECT_FALSE(view.truncated() || in.truncated());
+
+  for (const std::string& cut : {bytes({0x7F, 0x7F}), bytes({0x9C, 0x40, 'a'}), bytes({0})}) {
+    DataViewReader past(cut);
+    EXPECT_EQ(past.readUTF(), std::nullopt);
+    EXPECT_EQ(past.readInt(), 0);
+    EXPECT_TRUE(past.truncated()) << testing::PrintToString(cut);
+  }
+  const std::string overlong = bytes({0, 2, 0xC0, 0x80, 0, 1});
+  DataViewReader invalid(overlong);
+  EXPECT_EQ(invalid.readUTF(), std::nullopt);
+  EXPECT_EQ(invalid.readShort(), 1) << "an invalid text is skipped whole";
+  EXPECT_FALSE(invalid.truncated());
+
+  struct Socketless : InputStream {
+    std::int64_t getBytes(void*, std::size_t) override { return -1; }
+  } other;
+  EXPECT_FALSE(DataInputStream(other).unread()) << "only memory is read in place";
+}
+
 // ---- sockets --------------------------------------------------------------
 
 class SocketPair : public testing::Test {

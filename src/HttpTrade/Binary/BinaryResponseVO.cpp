@@ -3,7 +3,7 @@
 #include "util/DataStream/DataStream.h"
 
 bool BinaryResponseVO::readByData(std::string_view body) {
-  NSDataInputStream source{std::string(body)};
+  NSDataInputStream source = NSDataInputStream::over(body);
   DataInputStream in(source);
   try {
     protocolType = in.readShort();

@@ -6,12 +6,14 @@
 namespace velk {
 namespace {
 
-constexpr std::array<std::string_view, 24> kSecretKeys = {
+constexpr std::array<std::string_view, 25> kSecretKeys = {
     "PASSWORD", "OLD_PASSWORD", "NEW_PASSWORD", "OLDPASSWORD", "NEWPASSWORD", "PWD",
     "A1",       "A2",           "OA1",          "OA2",         "PINSCODE",    "SFSBM",
     "SESSIONID", "S_I",         "IC",           "RANDOM_KEY",  "ACCESSTOKEN", "CODE",
     // One-time codes, device tokens and the strings that log a trader on.
     "YZM", "VALIDATECODE", "ACTIVECODE", "TOKEN", "ENCRYPTION", "VALIDATEENCRYPT",
+    // The agency's phone password of the quote trading requests.
+    "P_P",
 };
 
 // Lower case without underscores: the form in which wire tags and accessor

@@ -14,7 +14,9 @@ inline constexpr std::string_view kRedacted = "***";
 
 // Whether `name` is the wire tag of a secret element: PASSWORD, OLD_PASSWORD,
 // NEW_PASSWORD, OLDPASSWORD, NEWPASSWORD, PWD, A1, A2, OA1, OA2, PINSCODE, SFSBM,
-// SESSIONID, S_I, IC, RANDOM_KEY, ACCESSTOKEN, CODE. Exact and case-sensitive.
+// SESSIONID, S_I, IC, RANDOM_KEY, ACCESSTOKEN, CODE, P_P and the one-time
+// codes, tokens and logon strings listed in Secrets.cpp. Exact and
+// case-sensitive.
 bool isSecretKey(std::string_view name);
 
 // Whether a field or accessor name denotes a secret: the same names compared

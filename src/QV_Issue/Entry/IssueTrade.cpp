@@ -64,22 +64,13 @@ bool IssueTrade::isAllowLogin(const TraderVO& trader, const SharedText& communic
   Issue_registerScreens();
   std::weak_ptr<ProtocolTradeManagerCommunicate> bridge = tradeManageCommunicate;
   const auto load = [&] {
-    const bool hadSession = Issue_MemoryData::current() != nullptr;
-    const auto state = Issue_MemoryData::GetInstance();
-    TradeKit_ModuleState::SessionSnapshot earlier = state->sessionSnapshot();
     VLOG_INFO("issue set-up on thread %s", platform::dispatch::isMainThread() ? "main" : "worker");
-    state->setTrader(*trader.marketID, trader.marketName.value_or(""), *trader.traderID,
-                     platform::numtext::longLongValue(*trader.sessionID), *communicateURL, bridge);
-    try {
-      state->initData();
-    } catch (...) {
-      // The earlier session goes on as it was; a state made for this try goes.
-      if (hadSession)
-        state->restoreSession(std::move(earlier));
-      else
-        state->abandon();
-      throw;
-    }
+    TradeKit_loadSession<Issue_MemoryData>(
+        [&](Issue_MemoryData& state) {
+          state.setTrader(*trader.marketID, trader.marketName.value_or(""), *trader.traderID,
+                          platform::numtext::longLongValue(*trader.sessionID), *communicateURL, bridge);
+        },
+        [](Issue_MemoryData& state) { state.abandon(); });
     Issue_SelectItemsUtil::initialize();
   };
   return TradeKit_SetUp{kBundleName, kLogName}.run(trader, communicateURL, bridge, load, [this] { logout(); });

@@ -1,15 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
-
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
-
-class Issue_MemoryData;
 
 // Where the issue module's screens and polls send refusals and failures.
 // The return codes -101, -103 and -1008 mean the trader's session is gone:
@@ -17,19 +8,7 @@ class Issue_MemoryData;
 // ends, without an alert. Everything else is shown in the module's alert
 // ("promptInfo", button "confirmButtonTitile"). Main thread; the polls go
 // through tool().pollGoesOn on theirs.
-class Issue_ProcessErrorTool {
+class Issue_ProcessErrorTool : public TradeKit_ErrorToolOf<Issue_ProcessErrorTool> {
  public:
   static const TradeKit_ErrorTool& tool();
-  // The module's one session-loss classifier.
-  static bool endsSession(std::int64_t code) { return tool().endsSession(code); }
-
-  static void processErrorResponse(const std::shared_ptr<Issue_MemoryData>& state, std::int64_t code,
-                                   const std::string& message);
-  static void processNSError(const std::string& message) { tool().processNSError(message); }
-  static void processMessage(const std::string& message) { tool().processMessage(message); }
-  static std::vector<std::string> sortArrayStringForNumber(std::vector<std::string> texts, std::string_view fieldType) {
-    return TradeKit_ErrorTool::sortArrayStringForNumber(std::move(texts), fieldType);
-  }
-  // Holds nothing to drop; called when the module is left, beside the other tools.
-  static void dispose() {}
 };

@@ -52,21 +52,12 @@ std::size_t Quotation_HttpThread::pendingCount() const {
   return requestVOArray_.size();
 }
 
-void Quotation_HttpThread::pleaseStop() {
-  {
-    // Taking the lock orders the flag with a waiter's check of it.
-    std::lock_guard lock(mutex_);
-    platform::VelkThread::pleaseStop();
-  }
-  condition_.notify_all();
-}
-
 void Quotation_HttpThread::main() {
   while (!isCancelled()) {
     std::shared_ptr<const Quotation_HttpRequestVO> request;
     {
       std::unique_lock lock(mutex_);
-      condition_.wait(lock, [this] { return isCancelled() || !requestVOArray_.empty(); });
+      condition_.wait(lock, stopToken(), [this] { return !requestVOArray_.empty(); });
       if (isCancelled()) break;
       request = requestVOArray_.front();
     }

@@ -83,8 +83,6 @@ class Quotation_HttpThread final : public platform::VelkThread {
   void askForData(std::shared_ptr<const Quotation_HttpRequestVO> request);
   std::size_t pendingCount() const;
 
-  void pleaseStop() override;
-
   // One request, on the calling thread (the loop uses these).
   void getDayLine(const Quotation_HttpRequestVO& request);
   void get5MinLine(const Quotation_HttpRequestVO& request);
@@ -100,6 +98,6 @@ class Quotation_HttpThread final : public platform::VelkThread {
   std::weak_ptr<Quotation_HistoryStore> store_;
   Files files_;
   mutable std::mutex mutex_;
-  std::condition_variable condition_;
+  std::condition_variable_any condition_;  // also woken by a stop
   std::vector<std::shared_ptr<const Quotation_HttpRequestVO>> requestVOArray_;
 };

@@ -27,13 +27,6 @@ bool Quotation_SendThread::askForData(std::shared_ptr<const Quotation_RequestVO>
   return true;
 }
 
-void Quotation_SendThread::pleaseStop() {
-  platform::VelkThread::pleaseStop();
-  // Taking the lock orders the flag before the waiter's next test of it.
-  { std::lock_guard lock(mutex_); }
-  condition_.notify_all();
-}
-
 std::vector<std::shared_ptr<const Quotation_RequestVO>> Quotation_SendThread::pendingRequests()
     const {
   std::lock_guard lock(mutex_);
@@ -48,7 +41,7 @@ bool Quotation_SendThread::writeFirst() {
   {
     std::unique_lock lock(mutex_);
     if (requestVOArray_.empty()) {
-      condition_.wait(lock, [&] { return !requestVOArray_.empty() || isCancelled(); });
+      condition_.wait(lock, stopToken(), [&] { return !requestVOArray_.empty(); });
       return true;  // the next pass looks at the connection again
     }
     first = requestVOArray_.front();

@@ -33,12 +33,9 @@ class Quotation_SendThread final : public platform::VelkThread, public Quotation
   explicit Quotation_SendThread(Quotation_Connection& connection);
   ~Quotation_SendThread() override;  // pleaseStop() and join()
 
-  // Callable from any thread.
+  // Callable from any thread. Once stopped (pleaseStop(), which also wakes a
+  // wait for work), the thread closes the connection and empties its queue.
   bool askForData(std::shared_ptr<const Quotation_RequestVO> request) override;
-
-  // Marks the thread cancelled and wakes it when it waits for work. The
-  // thread then closes the connection and empties its queue.
-  void pleaseStop() override;
 
   // What waits to be written, oldest first.
   std::vector<std::shared_ptr<const Quotation_RequestVO>> pendingRequests() const;
@@ -59,7 +56,7 @@ class Quotation_SendThread final : public platform::VelkThread, public Quotation
   Quotation_Connection& connection_;
   const std::size_t bufferMaxCount_;
   mutable std::mutex mutex_;  // the queue lock: guards the fields below
-  std::condition_variable condition_;
+  std::condition_variable_any condition_;  // also woken by a stop
   std::deque<Entry> requestVOArray_;
   std::uint64_t nextSequence_ = 0;
   bool closed_ = false;  // the loop has ended: nothing is queued any more

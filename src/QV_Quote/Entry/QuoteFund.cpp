@@ -1,8 +1,8 @@
 #include "QV_Quote/Entry/QuoteFund.h"
 
 #include "QV_Quote/Records/Quote_AccountRecords.h"
+#include "QV_Quote/Records/Quote_QueryRecords.h"
 #include "QV_TradeKit/TradeKit_FundReader.h"
-#include "platform/foundation/NumberText.h"
 
 namespace {
 
@@ -11,16 +11,15 @@ constexpr std::int64_t kNothingToList = -202;
 void addFirm(const Quote_FirmInfoResponseVO& firm, FundVO& fund) {
   if (!firm.resultList || !firm.resultList->firmInfoArray || firm.resultList->firmInfoArray->empty()) return;
   const Quote_FirmInfo& row = firm.resultList->firmInfoArray->front();
-  fund.realfunds = TradeKit_FundReader::number(row.realFund);
-  fund.capital = TradeKit_FundReader::number(row.currentRight);
-  fund.floatPL = TradeKit_FundReader::number(row.holdingPL);
+  fund.realfunds = row.realFund();
+  fund.capital = row.currentRight();
+  fund.floatPL = row.holdingPL();
 }
 
 void addHoldings(const Quote_HoldingQueryResponseVO& holdings, FundVO& fund) {
   if (!holdings.resultList || !holdings.resultList->holdingArray) return;
   for (const auto& row : *holdings.resultList->holdingArray)
-    fund.holdfunds += TradeKit_FundReader::number(row.openAveragePrice) *
-                      static_cast<double>(platform::numtext::longLongValue(row.quantity.value_or("")));
+    fund.holdfunds += row.openAveragePrice() * static_cast<double>(row.quantity());
 }
 
 }  // namespace

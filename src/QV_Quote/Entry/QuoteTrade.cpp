@@ -5,7 +5,11 @@
 
 #include "QV_Quote/Entry/QuoteFund.h"
 #include "QV_Quote/Entry/Quote_EntryStandInVC.h"
+#include "QV_Quote/State/Quote_MemoryData.h"
+#include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
+#include "QV_Quote/Tools/Quote_SelectItemsTool.h"
 #include "QV_TradeKit/TradeKit_SetUp.h"
+#include "platform/foundation/NumberText.h"
 
 namespace {
 
@@ -30,13 +34,18 @@ std::optional<std::string> QuoteTrade::setUpRefusal(const TraderVO& trader, cons
   return TradeKit_SetUp::refusal(trader, communicateURL);
 }
 
-std::optional<QuoteTrade::Session> QuoteTrade::session() const { return session_.get(); }
-
 bool QuoteTrade::isAllowLogin(const TraderVO& trader, const SharedText& communicateURL,
                               std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
-  if (!TradeKit_SetUp{kBundleName, kLogName}.check(trader, communicateURL)) return false;
-  session_.set(Session{trader, *communicateURL, tradeManageCommunicate});
-  return true;
+  std::weak_ptr<ProtocolTradeManagerCommunicate> bridge = tradeManageCommunicate;
+  const auto load = [&] {
+    TradeKit_loadSession<Quote_MemoryData>(
+        [&](Quote_MemoryData& state) {
+          state.setTrader(*trader.marketID, trader.marketName.value_or(""), *trader.traderID,
+                          platform::numtext::longLongValue(*trader.sessionID), *communicateURL, bridge);
+        },
+        [](Quote_MemoryData& state) { state.dispose(); });
+  };
+  return TradeKit_SetUp{kBundleName, kLogName}.run(trader, communicateURL, bridge, load, [this] { logout(); });
 }
 
 std::shared_ptr<platform::ui::ViewController> QuoteTrade::gotoMainTradeViewByTradeVO(
@@ -63,7 +72,11 @@ std::optional<FundVO> QuoteTrade::getFundByTrader(const TraderVO& trader, const 
 }
 
 bool QuoteTrade::isLogonAgainWithRetCode(std::int64_t retCode) {
-  return retCode == -2001 || retCode == -1008 || retCode == -201 || retCode == -7;
+  return Quote_ProcessErrorTool::endsSession(retCode) || retCode == -7;
 }
 
-void QuoteTrade::logout() { session_.reset(); }
+void QuoteTrade::logout() {
+  if (const auto state = Quote_MemoryData::current()) state->dispose();
+  Quote_SelectItemsTool::dispose();
+  Quote_ProcessErrorTool::dispose();
+}

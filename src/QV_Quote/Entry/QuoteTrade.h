@@ -10,8 +10,14 @@
 
 // The quote module's entry. The trade account manager reaches the module
 // only through QuoteTrade::entry(): the registered implementation, or this
-// class's own when none is registered. Until the module's screens exist its
-// screen entries return stand-in screens (Quote_EntryStandInVC).
+// class's own when none is registered.
+//
+// Every full-screen entry opens (or re-opens) the module's session: the
+// record and the address are checked, the module state (Quote_MemoryData)
+// takes the trader and loads the session (initData, blocking). Any failure
+// shows the set-up alert and returns no screen; the module's earlier
+// session stays as it was. Until the module's screens exist its screen
+// entries return stand-in screens (Quote_EntryStandInVC). Main thread.
 class QuoteTrade : public ProtocolQuoteTrade, public TradeKit_EntryRegistry<QuoteTrade, ProtocolQuoteTrade> {
  public:
   static constexpr const char* kBundleName = "QV_QuoteBundle.bundle";
@@ -26,11 +32,8 @@ class QuoteTrade : public ProtocolQuoteTrade, public TradeKit_EntryRegistry<Quot
   // The refusal text of the set-up check, or nothing when usable.
   static std::optional<std::string> setUpRefusal(const TraderVO& trader, const SharedText& communicateURL);
 
-  using Session = TradeKit_Session;
-  std::optional<Session> session() const;
-
-  // The set-up shared by the screen entries: a refusal is shown in the
-  // module's alert (on the main thread) and answers false.
+  // The set-up shared by the screen entries: true once the session is
+  // loaded; a failure is shown in the set-up alert and answers false.
   bool isAllowLogin(const TraderVO& trader, const SharedText& communicateURL,
                     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate);
 
@@ -44,8 +47,6 @@ class QuoteTrade : public ProtocolQuoteTrade, public TradeKit_EntryRegistry<Quot
                                                                           const SharedText& communicateURL) override;
   std::optional<FundVO> getFundByTrader(const TraderVO& trader, const SharedText& commodityURL) override;
   bool isLogonAgainWithRetCode(std::int64_t retCode) override;
+  // Ends the module's session: the state (saved, polls stopped), then the tools.
   void logout() override;
-
- private:
-  TradeKit_SessionSlot<Session> session_;
 };

@@ -126,3 +126,25 @@ class TradeKit_SingleState : public TradeKit_ModuleState {
   static inline std::mutex slotMutex_;
   static inline std::shared_ptr<Derived> instance_;
 };
+
+// A module's session load: the state (made when there is none) takes the
+// trader (`take`) and loads (`initData()`, which throws with the text to
+// show). On failure the earlier session goes on as it was, or a state made
+// for this try is ended (`abandon`), and the exception goes on to the caller.
+template <class State, class Take, class Abandon>
+std::shared_ptr<State> TradeKit_loadSession(Take&& take, Abandon&& abandon) {
+  const bool hadSession = State::current() != nullptr;
+  const auto state = State::GetInstance();
+  TradeKit_ModuleState::SessionSnapshot earlier = state->sessionSnapshot();
+  take(*state);
+  try {
+    state->initData();
+  } catch (...) {
+    if (hadSession)
+      state->restoreSession(std::move(earlier));
+    else
+      abandon(*state);
+    throw;
+  }
+  return state;
+}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "QV_TradeKit/Records/TradeKit_Exchange.h"
@@ -82,4 +83,29 @@ class TradeKit_ErrorTool {
  private:
   std::string bundleName_;
   TradeKit_SessionLoss loss_;
+};
+
+// A module's error tool as its screens call it, by class: `Module::tool()`
+// answers the module's one TradeKit_ErrorTool.
+//
+//   class Quote_ProcessErrorTool : public TradeKit_ErrorToolOf<Quote_ProcessErrorTool> {
+//    public:
+//     static const TradeKit_ErrorTool& tool();
+//   };
+template <class Module>
+class TradeKit_ErrorToolOf {
+ public:
+  // The module's one session-loss classifier.
+  static bool endsSession(std::int64_t code) { return Module::tool().endsSession(code); }
+  static void processErrorResponse(const std::shared_ptr<TradeKit_ModuleState>& state, std::int64_t code,
+                                   const std::string& message) {
+    Module::tool().processErrorResponse(state, code, message);
+  }
+  static void processNSError(const std::string& message) { Module::tool().processNSError(message); }
+  static void processMessage(const std::string& message) { Module::tool().processMessage(message); }
+  static std::vector<std::string> sortArrayStringForNumber(std::vector<std::string> texts, std::string_view fieldType) {
+    return TradeKit_ErrorTool::sortArrayStringForNumber(std::move(texts), fieldType);
+  }
+  // Holds nothing to drop; called when the module is left, beside the other tools.
+  static void dispose() {}
 };

@@ -243,6 +243,19 @@ void onApplicationCreated() {
   qAddPostRoutine(onApplicationDestroyed);
 }
 
+}  // namespace
+
+void discardMainQueueTasks() {
+  std::deque<Task> dropped;
+  auto& state = mainState();
+  std::lock_guard lock(state.mutex);
+  state.tasks.swap(dropped);
+  // A wake still pending finds the list empty. `dropped` goes after the lock
+  // is released: what it holds may post again.
+}
+
+namespace {
+
 // Runs `fn` now when on the main thread, otherwise posts it to the main queue.
 void onMain(Task fn) {
   if (isMainThread()) {

@@ -10,4 +10,11 @@ namespace platform::dispatch {
 // a task that still uses them.
 bool waitForWorkers(std::chrono::milliseconds limit);
 
+// Drops the tasks waiting for the main queue without running them; what they
+// hold (screens among it) is released here, on the calling main thread. The
+// client calls it as it ends, once its event loop has returned and while the
+// application object still exists: released later, with the application
+// object, a screen could no longer destroy its widgets.
+void discardMainQueueTasks();
+
 }  // namespace platform::dispatch

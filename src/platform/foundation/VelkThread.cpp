@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Shutdown.h"
 
 namespace platform {
 
@@ -126,7 +127,6 @@ bool ManualClock::waitForSleepers(std::size_t count, std::chrono::milliseconds t
 
 // ---- VelkThread --------------------------------------------------------------
 
-// What the running thread needs after its object may be gone.
 struct VelkThread::State {
   std::string name;
   std::shared_ptr<Clock> clock;
@@ -136,6 +136,34 @@ struct VelkThread::State {
   std::condition_variable finishedChanged;
   bool finished = false;  // the body has returned
 };
+
+namespace {
+
+// The threads whose body runs (or is about to): stopAll() reaches them
+// through their state, which outlives the object when the body dropped it.
+struct Running {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<VelkThread::State>> states;
+};
+
+Running& running() {
+  static Running* const instance = new Running;  // never destroyed: threads end during exit
+  return *instance;
+}
+
+void addRunning(const std::shared_ptr<VelkThread::State>& state) {
+  auto& all = running();
+  std::lock_guard lock(all.mutex);
+  all.states.push_back(state);
+}
+
+void removeRunning(const VelkThread::State* state) {
+  auto& all = running();
+  std::lock_guard lock(all.mutex);
+  std::erase_if(all.states, [state](const auto& entry) { return entry.get() == state; });
+}
+
+}  // namespace
 
 VelkThread::VelkThread(std::string name, std::shared_ptr<Clock> clock)
     : VelkThread(std::move(name), Body{}, std::move(clock)) {}
@@ -164,11 +192,19 @@ VelkThread::~VelkThread() {
 bool VelkThread::start() {
   std::lock_guard lock(threadMutex_);
   if (started_) return false;
+  // Listed before the check: either stopAll() finds this thread, or this
+  // start sees the end begun and refuses.
+  addRunning(state_);
+  if (shutdown::hasBegun()) {
+    removeRunning(state_.get());
+    return false;
+  }
   state_->executing.store(true);
   try {
     thread_ = makeThread();
   } catch (...) {
     state_->executing.store(false);
+    removeRunning(state_.get());
     throw;  // no thread could be made (std::system_error)
   }
   started_ = true;
@@ -187,6 +223,7 @@ std::thread VelkThread::makeThread() {
     }
     // The object may be gone by now (see the destructor): only `state` is used.
     state->executing.store(false);
+    removeRunning(state.get());
     std::lock_guard finishedLock(state->mutex);
     state->finished = true;
     state->finishedChanged.notify_all();
@@ -205,6 +242,26 @@ void VelkThread::join() {
   std::unique_lock lock(state_->mutex);
   state_->finishedChanged.wait(lock, [&] { return state_->finished; });
 }
+
+std::vector<std::string> VelkThread::stopAll(std::chrono::milliseconds limit) {
+  std::vector<std::shared_ptr<State>> states;
+  {
+    auto& all = running();
+    std::lock_guard lock(all.mutex);
+    states = all.states;
+  }
+  for (const auto& state : states) state->stop.request_stop();
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::vector<std::string> left;
+  for (const auto& state : states) {
+    std::unique_lock lock(state->mutex);
+    if (!state->finishedChanged.wait_until(lock, deadline, [&] { return state->finished; }))
+      left.push_back(state->name);
+  }
+  return left;
+}
+
+std::stop_token VelkThread::stopToken() const { return state_->stop.get_token(); }
 
 bool VelkThread::isExecuting() const { return state_->executing.load(); }
 

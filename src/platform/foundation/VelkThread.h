@@ -9,6 +9,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The base of the system's own long-running threads, their clock, and thread
 // names for the log.
@@ -89,6 +90,9 @@ class ManualClock final : public Clock {
 // itself (the body dropped the last owner) it detaches instead, so the body
 // must then return without touching the object. A subclass whose main() uses
 // the subclass's own members calls pleaseStop() and join() in its destructor.
+// A subclass that waits on something of its own (a work queue) waits with
+// stopToken() (std::condition_variable_any::wait(lock, stopToken(), ...)), so
+// that a stop requested by pleaseStop() or by stopAll() wakes it.
 class VelkThread {
  public:
   using Body = std::function<void(VelkThread&)>;
@@ -100,11 +104,12 @@ class VelkThread {
   VelkThread(const VelkThread&) = delete;
   VelkThread& operator=(const VelkThread&) = delete;
 
-  // Starts the thread; false when it was started before.
+  // Starts the thread; false when it was started before, or when the
+  // application has begun to end (shutdown::begin()): then it never runs.
   bool start();
-  // Sets the cancelled flag and wakes a sleep at once. Never waits; callable
-  // from any thread, the body included. Subclasses that wait on something of
-  // their own (a work queue) override it to wake that wait too.
+  // Sets the cancelled flag and wakes a sleep, and a wait on stopToken(), at
+  // once. Never waits; callable from any thread, the body included. A
+  // subclass may override it to drop what its body should no longer use.
   virtual void pleaseStop();
   // Waits for the body to return. No-op on the thread itself or when the
   // thread was never started.
@@ -120,12 +125,23 @@ class VelkThread {
   bool sleepFor(Clock::Duration duration);
   bool sleepUntil(Clock::TimePoint deadline);
 
+  // Every VelkThread of the process whose body is running: asks each to stop
+  // (through its stop token: sleeps and waits on stopToken() end at once) and
+  // waits until each body has returned or `limit` has passed. Returns the
+  // names of those still running, empty when all have ended. Called by a
+  // thread that is not a VelkThread (the main thread as the application ends).
+  static std::vector<std::string> stopAll(std::chrono::milliseconds limit);
+
+  // What the running thread needs after its object may be gone; opaque.
+  struct State;
+
  protected:
+  // Requested to stop once pleaseStop() (or stopAll()) has run.
+  std::stop_token stopToken() const;
   // The thread body; by default runs the body given to the constructor.
   virtual void main();
 
  private:
-  struct State;
   std::thread makeThread();
 
   std::shared_ptr<State> state_;

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/foundation/Shutdown.h"
+
 namespace platform::net {
 
 namespace {
@@ -86,6 +88,12 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   }
   exchange->response.body.append(data, length);
   return length;
+}
+
+// Called about once a second while an exchange waits, more often while data
+// flows: once the application has begun to end, the exchange is abandoned.
+int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return platform::shutdown::hasBegun() ? 1 : 0;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -170,6 +178,11 @@ HttpResult perform(CURL* curl, const HttpClientOptions& options, const Call& cal
     result.errorText = curlLibrary() ? "cannot create a curl handle" : "cannot load libcurl";
     return result;
   }
+  if (shutdown::hasBegun()) {
+    result.errorCode = CURLE_ABORTED_BY_CALLBACK;
+    result.errorText = "the application is ending";
+    return result;
+  }
   const CurlLibrary& api = *curlLibrary();
   Exchange exchange;
   exchange.maxBodyBytes = options.maxBodyBytes;
@@ -192,6 +205,8 @@ HttpResult perform(CURL* curl, const HttpClientOptions& options, const Call& cal
   api.easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
   api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader);
   api.easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+  api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   if (call.followRedirects) {
     api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
@@ -226,7 +241,9 @@ HttpResult perform(CURL* curl, const HttpClientOptions& options, const Call& cal
 
   if (code != CURLE_OK) {
     result.errorCode = static_cast<int>(code);
-    if (exchange.bodyTooLarge)
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+      result.errorText = "the application is ending";
+    else if (exchange.bodyTooLarge)
       result.errorText = "reply body larger than " + std::to_string(options.maxBodyBytes) + " bytes";
     else
       result.errorText = errorBuffer[0] ? std::string(errorBuffer) : std::string(api.easy_strerror(code));

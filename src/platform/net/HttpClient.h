@@ -16,7 +16,9 @@
 // always verified. Cookies are never stored by the client: whoever needs a
 // session cookie reads the reply's Set-Cookie values and sends a Cookie header
 // itself, so no cookie leaks between two clients. Only http and https are
-// spoken, also when following redirects.
+// spoken, also when following redirects. Once the application has begun to
+// end (platform::shutdown::begin()), an exchange in flight fails within about
+// a second and a new one fails at once (CURLE_ABORTED_BY_CALLBACK).
 namespace platform::net {
 
 using Header = std::pair<std::string, std::string>;

@@ -29,10 +29,16 @@ void putBigEndian(std::uint64_t value, unsigned char (&out)[N]) {
 
 NSDataInputStream::NSDataInputStream(std::string data) : data_(std::move(data)) {}
 
+NSDataInputStream NSDataInputStream::over(std::string_view bytes) {
+  NSDataInputStream stream;
+  stream.outside_ = bytes;
+  return stream;
+}
+
 std::int64_t NSDataInputStream::getBytes(void* buffer, std::size_t count) {
   if (remaining() <= 0) return -1;
   const auto copied = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(remaining()));
-  if (copied > 0) std::memcpy(buffer, data_.data() + offset_, copied);
+  if (copied > 0) std::memcpy(buffer, bytes().data() + offset_, copied);
   offset_ += static_cast<std::int64_t>(copied);
   return static_cast<std::int64_t>(copied);
 }
@@ -139,6 +145,13 @@ bool DataOutputStream::flush() {
 // ---- reader -----------------------------------------------------------------
 
 bool DataInputStream::readExact(void* buffer, std::size_t length) {
+  if (memory_) {
+    const std::string_view taken = memory_->take(length);
+    if (!taken.empty()) std::memcpy(buffer, taken.data(), taken.size());
+    if (taken.size() == length) return true;
+    truncated_ = true;
+    return false;
+  }
   auto* out = static_cast<char*>(buffer);
   std::size_t got = 0;
   while (got < length) {
@@ -153,11 +166,9 @@ bool DataInputStream::readExact(void* buffer, std::size_t length) {
 
 template <typename T>
 T DataInputStream::readBigEndian() {
-  unsigned char b[sizeof(T)] = {};
-  if (!readExact(b, sizeof b)) return T{};
   T value{};
-  for (unsigned char byte : b) value = static_cast<T>((value << 8) | byte);
-  return value;
+  if (!readExact(&value, sizeof value)) return T{};
+  return DataStream_fromBigEndian(value);
 }
 
 int DataInputStream::readByte() { return readBigEndian<std::uint8_t>(); }
@@ -194,9 +205,34 @@ std::optional<std::string> DataInputStream::readUTF() {
     truncated_ = true;
     return std::nullopt;
   }
-  std::string text(count, '\0');
-  if (!readExact(text.data(), count)) return std::nullopt;
-  if (!QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8())
-    return std::nullopt;
+  std::string text;
+  if (memory_) {
+    const std::string_view taken = memory_->take(count);
+    if (taken.size() < count) {
+      truncated_ = true;
+      return std::nullopt;
+    }
+    text.assign(taken);
+  } else {
+    text.assign(count, '\0');
+    if (!readExact(text.data(), count)) return std::nullopt;
+  }
+  if (!DataStream_isValidUtf8(text)) return std::nullopt;
   return text;
+}
+
+std::optional<std::string_view> DataInputStream::unread() const {
+  if (!memory_) return std::nullopt;
+  return memory_->unread();
+}
+
+void DataInputStream::skip(std::size_t length) {
+  if (memory_) memory_->take(length);
+}
+
+bool DataStream_isValidUtf8(std::string_view bytes) {
+  // Plain ASCII (codes and times, as a rule) needs no decoder.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return true;
+  return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,14 +37,27 @@ class OutputStream {
 class NSDataInputStream final : public InputStream {
  public:
   explicit NSDataInputStream(std::string data);
+  // Reads `bytes` in place; they must outlive the stream.
+  static NSDataInputStream over(std::string_view bytes);
   std::int64_t getBytes(void* buffer, std::size_t length) override;
   std::int64_t available() const override { return remaining(); }
-  std::int64_t length() const { return static_cast<std::int64_t>(data_.size()); }
+  std::int64_t length() const { return static_cast<std::int64_t>(bytes().size()); }
   std::int64_t offset() const { return offset_; }
   std::int64_t remaining() const { return length() - offset_; }
+  // Up to `length` of the bytes not read yet, taken as read: a reader of
+  // memory takes its fields in place, without a copy per field.
+  std::string_view take(std::size_t length) {
+    const std::string_view taken = unread().substr(0, length);
+    offset_ += static_cast<std::int64_t>(taken.size());
+    return taken;
+  }
+  std::string_view unread() const { return bytes().substr(static_cast<std::size_t>(offset_)); }
 
  private:
+  NSDataInputStream() = default;
+  std::string_view bytes() const { return outside_ ? *outside_ : std::string_view(data_); }
   std::string data_;
+  std::optional<std::string_view> outside_;  // bytes read in place, not held
   std::int64_t offset_ = 0;
 };
 
@@ -115,7 +130,8 @@ class DataOutputStream {
 // message check it. A socket source throws instead.
 class DataInputStream {
  public:
-  explicit DataInputStream(InputStream& source) : source_(source) {}
+  explicit DataInputStream(InputStream& source)
+      : source_(source), memory_(dynamic_cast<NSDataInputStream*>(&source)) {}
 
   int readByte();             // unsigned 0..255
   int read();                 // the same byte, signed
@@ -130,11 +146,95 @@ class DataInputStream {
   std::optional<std::string> readUTF();
 
   bool truncated() const { return truncated_; }
+  // The bytes a memory source has not handed out yet, for a reader that
+  // takes a run of fields in place (DataViewReader); nothing for a socket.
+  // skip() takes that many of them as read.
+  std::optional<std::string_view> unread() const;
+  void skip(std::size_t length);
+  // Bytes the source still holds, or -1 when it cannot tell (a socket): a
+  // reader checks a count of records off the wire against it before it
+  // allocates for them.
+  std::int64_t available() const { return source_.available(); }
 
  private:
   bool readExact(void* buffer, std::size_t length);
   template <typename T>
   T readBigEndian();
   InputStream& source_;
+  NSDataInputStream* const memory_;  // the source when it is memory: read in place
   bool truncated_ = false;
 };
+
+// An unsigned integer as read off the wire (big-endian) in the host's order.
+template <typename T>
+[[gnu::always_inline]] inline T DataStream_fromBigEndian(T wire) {
+  if constexpr (std::endian::native == std::endian::big || sizeof(T) == 1)
+    return wire;
+  else if constexpr (sizeof(T) == 2)
+    return static_cast<T>(__builtin_bswap16(wire));
+  else if constexpr (sizeof(T) == 4)
+    return static_cast<T>(__builtin_bswap32(wire));
+  else
+    return static_cast<T>(__builtin_bswap64(wire));
+}
+
+// Whether `bytes` are valid UTF-8 (the check every text read makes).
+bool DataStream_isValidUtf8(std::string_view bytes);
+
+// The fields of bytes held in memory, read in place as DataInputStream
+// reads them: a read past the end yields 0 (an absent text), takes nothing
+// and sets truncated(); a text that is not UTF-8 is absent. The number
+// reads are inlined also where a library is built for size: a reader of
+// thousands of rows per reply spends its time in them.
+#define DATA_VIEW_INLINE [[gnu::always_inline]] inline
+class DataViewReader {
+ public:
+  explicit DataViewReader(std::string_view bytes) : rest_(bytes) {}
+
+  DATA_VIEW_INLINE int readByte() { return read<std::uint8_t>(); }
+  DATA_VIEW_INLINE std::int16_t readShort() { return static_cast<std::int16_t>(read<std::uint16_t>()); }
+  DATA_VIEW_INLINE std::int32_t readInt() { return static_cast<std::int32_t>(read<std::uint32_t>()); }
+  DATA_VIEW_INLINE std::int64_t readLong() { return static_cast<std::int64_t>(read<std::uint64_t>()); }
+  DATA_VIEW_INLINE double readDouble() { return std::bit_cast<double>(read<std::uint64_t>()); }
+  std::optional<std::string> readUTF() {
+    std::optional<std::string> text;
+    readUTF(text);
+    return text;
+  }
+  // The same into `text` (a field of a row being read), without a move.
+  void readUTF(std::optional<std::string>& text) {
+    const std::size_t count = read<std::uint16_t>();
+    if (truncated_ || count > rest_.size()) {
+      truncated_ = true;
+      text.reset();
+      return;
+    }
+    const std::string_view bytes = rest_.substr(0, count);
+    rest_.remove_prefix(count);
+    if (DataStream_isValidUtf8(bytes))
+      text.emplace(bytes);
+    else
+      text.reset();
+  }
+
+  // Bytes not read yet.
+  std::size_t left() const { return rest_.size(); }
+  bool truncated() const { return truncated_; }
+
+ private:
+  template <typename T>
+  DATA_VIEW_INLINE T read() {
+    T value{};
+    if (rest_.size() < sizeof value) {
+      truncated_ = true;
+      return T{};
+    }
+    std::memcpy(&value, rest_.data(), sizeof value);
+    rest_.remove_prefix(sizeof value);
+    return DataStream_fromBigEndian(value);
+  }
+
+  std::string_view rest_;
+  bool truncated_ = false;
+};
+#undef DATA_VIEW_INLINE

@@ -27,6 +27,7 @@
 #include "support/UiTest.h"
 #include "QV_TradeManager/TradeScreens/IssueStandInEntry.h"
 #include "QV_TradeManager/TradeScreens/TimebargainStandInEntry.h"
+#include "QV_TradeManager/TradeScreens/QuoteStandInEntry.h"
 
 namespace {
 
@@ -78,15 +79,17 @@ std::vector<ModuleEntry> moduleEntries() {
 class ModuleEntries : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The issue and time-bargain modules' stand-ins: their own entries load a session first.
+    // The issue, time-bargain and quote modules' stand-ins: their own entries load a session first.
     IssueTrade::setEntry(std::make_shared<tmtest::IssueStandInEntry>());
     Timebargain_TradeInterface::setEntry(std::make_shared<tmtest::TimebargainStandInEntry>());
+    QuoteTrade::setEntry(std::make_shared<tmtest::QuoteStandInEntry>());
     window.setRootViewController(std::make_shared<ViewController>());
     window.makeKeyAndVisible();
   }
   void TearDown() override {
     IssueTrade::setEntry(nullptr);
     Timebargain_TradeInterface::setEntry(nullptr);
+    QuoteTrade::setEntry(nullptr);
   }
   platform::ui::Window window;
 };
@@ -225,8 +228,9 @@ TEST(ModuleEntriesTabs, QuoteTimeBargainTurnDateAndBankKeys) {
   };
   for (const Case& c : std::vector<Case>{{"0", 0, "市价建仓"}, {"1", 1, "指价建仓"}, {"2", 2, "指定平仓"},
                                          {"3", 3, "撤单"}, {"4", 4, "查询"}, {"5", 5, "市价建仓"}}) {
-    EXPECT_EQ(tabOf(QuoteTrade::entry()->gotoMainTradeViewByTradeVO(trader, static_cast<E_QuoteFunctionKey>(c.key),
-                                                                    url, nullptr)),
+    // The quote module's own entry loads a session first; its stand-in maps keys the same way.
+    EXPECT_EQ(tabOf(tmtest::QuoteStandInEntry().gotoMainTradeViewByTradeVO(
+                  trader, static_cast<E_QuoteFunctionKey>(c.key), url, nullptr)),
               c.tab)
         << "quote " << c.what;
   }

@@ -17,6 +17,7 @@
 #include "QV_Bank/Entry/QV_BankFundInterface.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_TradeManager/TradeScreens/IssueStandInEntry.h"
+#include "QV_TradeManager/TradeScreens/QuoteStandInEntry.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingOrLogonTraderVC.h"
@@ -79,6 +80,7 @@ class TradeScreensFixture : public ::testing::Test {
     TradeManager_registerTradeScreens();
     TradeManager_TradeServices::resetOverrides();
     IssueTrade::setEntry(std::make_shared<tmtest::IssueStandInEntry>());
+    QuoteTrade::setEntry(std::make_shared<tmtest::QuoteStandInEntry>());
     TraderManager_NSUserDefaultTools::setFirstLogonTowTrader(false);
 
     store = tmtest::freshStore(std::string("trade-user-") +

@@ -504,3 +504,23 @@ TEST(Workers, WaitForWorkersReturnsOnceTheRunningTaskEndsAndGivesUpAtTheLimit) {
   changed.notify_all();
   EXPECT_TRUE(platform::dispatch::waitForWorkers(std::chrono::seconds(10)));
 }
+
+// As the client ends: tasks still waiting for the main queue are dropped at
+// once, on the main thread, without running.
+TEST(Workers, DiscardedMainQueueTasksAreReleasedOnTheCallerWithoutRunning) {
+  struct Held {
+    explicit Held(std::thread::id& where) : releasedOn(where) {}
+    ~Held() { releasedOn = std::this_thread::get_id(); }
+    std::thread::id& releasedOn;
+  };
+  std::thread::id releasedOn;
+  bool ran = false;
+  auto held = std::make_shared<Held>(releasedOn);
+  std::thread([&, held = std::move(held)]() mutable {
+    platform::dispatch::mainQueue().async([&ran, held = std::move(held)] { ran = true; });
+  }).join();
+  platform::dispatch::discardMainQueueTasks();
+  EXPECT_EQ(releasedOn, std::this_thread::get_id());
+  testsupport::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_FALSE(ran);
+}

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Shutdown.h"
 #include "support/Pump.h"
 
 using namespace std::chrono_literals;
@@ -176,6 +184,82 @@ TEST(VelkThread, SubclassRunsItsOwnMain) {
   clock->advance(10s);
   ASSERT_TRUE(clock->waitForSleepers(1));
   EXPECT_EQ(heartbeat.beats, 2);
+}
+
+// A worker that waits for jobs on a queue of its own, as the feed's send
+// thread does: the wait takes the stop token, so any stop wakes it.
+class QueueWorker final : public VelkThread {
+ public:
+  QueueWorker() : VelkThread("queue-worker") {}
+  ~QueueWorker() override {
+    pleaseStop();
+    join();
+  }
+
+ protected:
+  void main() override {
+    std::unique_lock lock(mutex_);
+    while (!isCancelled()) {
+      if (!wake_.wait(lock, stopToken(), [&] { return !jobs_.empty(); })) break;
+      jobs_.pop_front();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::deque<int> jobs_;
+};
+
+TEST(VelkThread, StopAllEndsEveryRunningThreadAndNamesThoseThatDoNotEnd) {
+  // A poll that only its own body keeps (its owner let go), a worker waiting
+  // on its own queue, a thread asleep on a manual clock, and one that does
+  // not look at its stop until it is let go.
+  std::atomic<bool> pollEnded{false};
+  {
+    auto owner = std::make_shared<std::shared_ptr<VelkThread>>();
+    *owner = std::make_shared<VelkThread>("poll", [owner, &pollEnded](VelkThread& self) {
+      const auto keep = std::move(*owner);
+      while (self.sleepFor(1s)) {
+      }
+      pollEnded = true;
+    });
+    (*owner)->start();
+  }
+  QueueWorker worker;
+  worker.start();
+  auto clock = std::make_shared<ManualClock>();
+  VelkThread asleep("asleep", [](VelkThread& self) { self.sleepFor(1800s); }, clock);
+  asleep.start();
+  std::atomic<bool> letGo{false};
+  VelkThread stubborn("stubborn", [&](VelkThread&) {
+    while (!letGo) std::this_thread::sleep_for(1ms);
+  });
+  stubborn.start();
+  ASSERT_TRUE(clock->waitForSleepers(1));
+
+  EXPECT_EQ(VelkThread::stopAll(300ms), std::vector<std::string>{"stubborn"});
+  EXPECT_TRUE(pollEnded);
+  EXPECT_FALSE(worker.isExecuting());
+  EXPECT_FALSE(asleep.isExecuting());
+
+  letGo = true;
+  EXPECT_TRUE(VelkThread::stopAll(5s).empty());
+  EXPECT_FALSE(stubborn.isExecuting());
+}
+
+TEST(VelkThreadDeathTest, NoThreadStartsOnceTheApplicationBeginsToEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::shutdown::begin();
+        std::atomic<bool> ran{false};
+        VelkThread late("late", [&](VelkThread&) { ran = true; });
+        const bool started = late.start();
+        late.join();
+        std::_Exit(started || ran || !VelkThread::stopAll(1s).empty() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ThreadName, NamesThreadsForTheLog) {

@@ -7,10 +7,14 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Shutdown.h"
 
 using namespace std::chrono_literals;
 using platform::net::HttpClient;
@@ -246,6 +251,41 @@ TEST(HttpClientTest, VerifiesTlsPeersAndTrustsAGivenCaFile) {
   // The certificate names 127.0.0.1 only: another name for the same peer fails.
   auto wrongName = HttpClient(options).get(server.url("https", "/").replace(8, 9, "localhost"), {}, 5s);
   EXPECT_FALSE(wrongName.ok);
+}
+
+// Once the application begins to end, an exchange waiting for a server that
+// never answers fails within about a second, and a new one fails at once.
+// In a child process: the end cannot be undone.
+TEST(HttpClientDeathTest, ExchangesEndSoonOnceTheApplicationBeginsToEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // A listener that never accepts: the connection waits in its backlog.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, 4) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+          std::_Exit(2);
+        const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/silent";
+        HttpClient client;
+        platform::net::HttpResult waiting;
+        std::thread exchange([&] { waiting = client.post(url, "order", {}, 60s); });
+        std::this_thread::sleep_for(300ms);
+        const auto begun = std::chrono::steady_clock::now();
+        platform::shutdown::begin();
+        exchange.join();
+        const auto took = std::chrono::steady_clock::now() - begun;
+        const auto late = client.get(url, {}, 60s);
+        std::fprintf(stderr, "took %lld ms, codes %d %d\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                     waiting.errorCode, late.errorCode);
+        const bool ended = !waiting.ok && waiting.errorCode == 42 && took < 3s;  // CURLE_ABORTED_BY_CALLBACK
+        std::_Exit(ended && !late.ok && late.errorCode == 42 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
