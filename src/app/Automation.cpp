@@ -309,17 +309,32 @@ class Runner : public QObject {
   // each phone size: one picture each under `folder`, one line per finding
   // of the layout check; `only`, when valid, limits the tour to that size.
   // The welcome screen comes last: its appearance starts the launch flow again.
-  void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only) {
-    std::vector<platform::ui::tour::Stop> stops = platform::ui::tour::storyboardStops();
-    for (auto& stop : moduleEntryStops()) stops.push_back(std::move(stop));
+  void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only, bool interact,
+                  const QString& stopsFrom) {
+    // The trading modules' entries first, then the modules' other screens:
+    // the module state the entries set up is what those screens show.
+    std::vector<platform::ui::tour::Stop> stops = moduleEntryStops();
+    std::vector<platform::ui::tour::Stop> screens = platform::ui::tour::storyboardStops();
+    markPresentedStops(screens);
+    std::stable_partition(screens.begin(), screens.end(),
+                          [](const auto& stop) { return isTradingModuleScreen(stop.name); });
+    for (auto& stop : screens) stops.push_back(std::move(stop));
     std::stable_partition(stops.begin(), stops.end(),
                           [](const auto& stop) { return !stop.name.endsWith(QLatin1String("/Framework_WelcomeVC")); });
+    if (!stopsFrom.isEmpty())
+      stops.erase(std::remove_if(stops.begin(), stops.end(),
+                                 [&stopsFrom](const auto& stop) { return !stop.name.startsWith(stopsFrom); }),
+                  stops.end());
     std::size_t visits = 0;
     std::size_t findings = 0;
+    std::size_t interactions = 0;
+    platform::ui::interaction::Counts counts;
+    const TourState state;
     for (const auto& stop : stops) {
+      state.restore();
       for (const QSize size : platform::ui::tour::phoneSizes()) {
         if (only.isValid() && size != only) continue;
-        for (const auto& visit : platform::ui::tour::visit(stop, size, settle)) {
+        for (const auto& visit : platform::ui::tour::visit(stop, size, settle, interact)) {
           ++visits;
           const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " +
                                     visit.name.toStdString();
@@ -336,10 +351,20 @@ class Runner : public QObject {
             write("layout " + where + " " + visit.screen.toStdString() + ": " + finding.toString().toStdString());
             ++findings;
           }
+          for (const auto& finding : visit.interactions) {
+            write("interaction " + where + " " + visit.screen.toStdString() + ": " +
+                  finding.toString().toStdString());
+            ++interactions;
+          }
+          counts += visit.counts;
         }
       }
     }
-    done("layoutTour " + std::to_string(visits) + " visits " + std::to_string(findings) + " findings");
+    if (interact)
+      write("interaction counts: " + std::to_string(counts.clicked) + " clicked, " + std::to_string(counts.scrolled) +
+            " scrolls, " + std::to_string(counts.turned) + " turns, " + std::to_string(interactions) + " findings");
+    done("layoutTour " + std::to_string(visits) + " visits " + std::to_string(findings) + " findings" +
+         (interact ? ", " + std::to_string(interactions) + " interaction findings" : std::string()));
   }
 
   void runStep() {
@@ -494,17 +519,24 @@ class Runner : public QObject {
         const std::string name = step.at("waitForText").get<std::string>();
         const QRegularExpression pattern(QString::fromStdString(step.at("pattern").get<std::string>()));
         if (!pattern.isValid()) return fail("bad pattern " + step.at("pattern").get<std::string>());
+        const bool absent = step.value("absent", false);
         std::optional<QString> last;
+        bool seen = false;
         QWidget* root = window_.widget();
         for (QWidget* widget : root ? root->findChildren<QWidget*>(QString::fromStdString(name)) : QList<QWidget*>()) {
           if (!widget->isVisible()) continue;
-          last = shownText(*widget);
-          if (last && pattern.match(*last).hasMatch()) {
-            // Shown texts are the application's own (figures, names), never typed secrets.
-            return done("text " + name + " " + last->toStdString());
+          const auto text = shownText(*widget);
+          if (text && pattern.match(*text).hasMatch()) {
+            last = text;
+            seen = true;
+            break;
           }
+          if (text) last = text;
         }
-        retry(step, name + " matching " + pattern.pattern().toStdString() +
+        // Shown texts are the application's own (figures, names), never typed secrets.
+        if (seen != absent) return done("text " + name + (absent ? " without " + pattern.pattern().toStdString()
+                                                                 : " " + last->toStdString()));
+        retry(step, name + (absent ? " not matching " : " matching ") + pattern.pattern().toStdString() +
                         (last ? " (shows \"" + last->toStdString() + "\")" : ""));
       } else if (step.contains("waitForTextChange")) {
         const std::string name = step.at("waitForTextChange").get<std::string>();
@@ -572,7 +604,8 @@ class Runner : public QObject {
             return fail("layoutTour: no phone size " + step.at("size").get<std::string>());
         }
         layoutTour(QString::fromStdString(step.at("layoutTour").get<std::string>()),
-                   std::chrono::milliseconds(step.value("settleMs", 300)), only);
+                   std::chrono::milliseconds(step.value("settleMs", 300)), only, step.value("interaction", false),
+                   QString::fromStdString(step.value("stops", std::string())));
       } else if (step.contains("reportScreen")) {
         write("screen " + screenLine());
         write("storyboard " + storyboardLine());

@@ -30,7 +30,8 @@
 //       {"screenshot": "/path/tabs.png"},
 //       {"waitForFile": "/path/go", "timeoutMs": 60000},
 //       {"reportScreen": true},
-//       {"layoutTour": "/path/folder", "settleMs": 300, "size": "375x667"},
+//       {"layoutTour": "/path/folder", "settleMs": 300, "size": "375x667", "interaction": true,
+//        "stops": "Framework_MainTab"},
 //       {"report": "a line"},
 //       {"closeWindow": true, "afterMs": 300},
 //       {"quit": 0, "afterMs": 300}
@@ -67,9 +68,10 @@
 // control of that object name. "waitForText" waits until a visible
 // widget of that object name (label, field that is no password, button)
 // shows a text matching the regular expression "pattern"; the text is
-// written to the report. "waitForTextChange" notes the texts the visible
-// widgets of that object name show when the step begins and waits until one
-// of them shows another; both texts are written to the report.
+// written to the report ("absent": until no visible one does).
+// "waitForTextChange" notes the texts the visible widgets of that object
+// name show when the step begins and waits until one of them shows another;
+// both texts are written to the report.
 // "waitForVisible" waits until a widget of that object name is visible
 // ("absent": until none is).
 // written to the report. "layoutTour" visits every screen the storyboards
@@ -77,7 +79,11 @@
 // "size" names), with the layout
 // check (platform/ui/ScreenTour.h): a picture per visit under the folder
 // ("<w>x<h>/<name>.png"), a line "tour <size> <name> <screen> <count>" per
-// visit and "layout <size> <name> <screen>: <finding>" per finding.
+// visit and "layout <size> <name> <screen>: <finding>" per finding. With
+// "interaction", each screen is also used (platform/ui/InteractionCheck.h):
+// "interaction <size> <name> <screen>: <finding>" per finding and at the end
+// "interaction counts: N clicked, N scrolls, N turns, N findings"; "stops"
+// limits the tour to the stops whose name begins with it.
 // "quit" ends the event loop with that status, "closeWindow" closes the
 // main window as the user does (the application quits as its last window
 // goes); either after "afterMs" (default 0) while the client goes on.

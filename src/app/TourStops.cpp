@@ -143,4 +143,56 @@ std::vector<Stop> moduleEntryStops() {
   return stops;
 }
 
+bool isTradingModuleScreen(const QString& stopName) {
+  return stopName.startsWith(QLatin1String("Issue_")) || stopName.startsWith(QLatin1String("QV_Issue/"));
+}
+
+void markPresentedStops(std::vector<Stop>& stops) {
+  using platform::ui::ModalBackground;
+  using platform::ui::ModalPresentationStyle;
+  struct Presented {
+    const char* name;
+    ModalPresentationStyle style;
+    ModalBackground background;
+  };
+  static constexpr Presented kPresented[] = {
+      {"Framework_MemberCenterStoryboard/Framework_MemberSetGradingVC", ModalPresentationStyle::OverCurrentContext,
+       ModalBackground::Dimmed},
+      {"Framework_UserCenterStoryboard/Framework_HQRefreshTimeVC", ModalPresentationStyle::OverCurrentContext,
+       ModalBackground::Clear},
+      {"Quotation_SearchVC/Quotation_SearchVC", ModalPresentationStyle::FullScreen, ModalBackground::Clear},
+      {"TradeManager_BindingStoryboard/TradeManager_BindingPWKeyboardVC", ModalPresentationStyle::OverCurrentContext,
+       ModalBackground::Clear},
+      {"TradeManager_LogonStoryboard/TradeManager_SelectedMarketVC", ModalPresentationStyle::FullScreen,
+       ModalBackground::Clear},
+      {"TradeManager_MainPageStoryboard/TradeManager_ChangeTraderVC", ModalPresentationStyle::OverCurrentContext,
+       ModalBackground::Dimmed},
+      {"TradeManager_TraderFilterStoryboard/TradeManager_MemberTradeFilterVC",
+       ModalPresentationStyle::OverCurrentContext, ModalBackground::Clear},
+      {"TradeManager_TraderFilterStoryboard/TradeManager_QuotationAndSubscribeTraderFilterVC",
+       ModalPresentationStyle::OverCurrentContext, ModalBackground::Clear},
+  };
+  for (Stop& stop : stops)
+    for (const Presented& p : kPresented)
+      if (stop.name == QLatin1String(p.name)) {
+        stop.presented = p.style;
+        stop.background = p.background;
+      }
+}
+
+TourState::TourState() {
+  const auto store = TradeManager_MemoryData::GetInstance();
+  trader_ = store->currentTraderInfo();
+  logonTraders_ = store->logonTradersWithServerDic();
+  bindingPassword_ = store->bindingPassword();
+}
+
+void TourState::restore() const {
+  const auto store = TradeManager_MemoryData::GetInstance();
+  store->setCurrentTraderInfo(trader_);
+  store->removeAllLogonTraders();
+  for (const auto& [key, trader] : logonTraders_) store->setLogonTraderForKey(key, trader);
+  store->setBindingPassword(bindingPassword_);
+}
+
 }  // namespace app

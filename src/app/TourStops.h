@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "platform/ui/ScreenTour.h"
 
 namespace app {
@@ -14,5 +15,28 @@ namespace app {
 // modules, called with the trade account manager's current trader and the
 // trading server of the entry's trade mode.
 std::vector<platform::ui::tour::Stop> moduleEntryStops();
+
+// Whether a storyboard stop is one of a trading module's screens (which show
+// the state the module's entry sets up).
+bool isTradingModuleScreen(const QString& stopName);
+
+// The stops of screens the client presents over another rather than pushes
+// take the way it presents them.
+void markPresentedStops(std::vector<platform::ui::tour::Stop>& stops);
+
+// What a tour's clicks may change in the client's own state (a click on
+// another account makes it the current trader; leaving the binding list
+// forgets the logged-on accounts): taken when made, put back by restore()
+// after each stop, so that every stop sees the client as the tour found it.
+class TourState {
+ public:
+  TourState();
+  void restore() const;
+
+ private:
+  TradeManager_CurrentTraderInfoVO trader_;
+  TradeManager_MemoryData::LogonTraders logonTraders_;
+  TradeManager_MemoryData::Text bindingPassword_;
+};
 
 }  // namespace app

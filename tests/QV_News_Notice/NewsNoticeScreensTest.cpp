@@ -271,6 +271,44 @@ TEST_F(NewsNoticeScreensTest, ThePushChoiceIsStoredOnlyWhenTheServerAccepts) {
   }
 }
 
+TEST_F(NewsNoticeScreensTest, OnTheFirstVisitThePushPaneListsTheMarketsThatArriveLate) {
+  loadNotices();
+  Notice_MarketInfo east;
+  east.marketID = "1001";
+  east.marketName = "华东商品现货市场";
+  Notice_MarketInfo south;
+  south.marketID = "1002";
+  south.marketName = "南方农产品交易中心";
+  state()->setAllMarketInfo({east, south});
+  ASSERT_FALSE(state()->noticeAvailableMarketInfo()) << "a first visit: the markets are not known yet";
+  sim::Reply late = sim::Envelope::ok("supportnoticemarket").field("MLIST", "1001,1002").reply();
+  late.delay = std::chrono::milliseconds(400);
+  servlet().script("supportnoticemarket", {late});
+
+  auto navigation = show(std::make_shared<platform::ui::ViewController>());
+  auto settings = std::make_shared<Notice_SettingsViewController>();
+  navigation->pushViewController(settings, false);
+  ui::settle();
+  settings->segmentClicked(1);
+  auto& push = *settings->pushSettingsVC();
+  push.toggleType(0);  // chosen while the markets are still asked for
+  EXPECT_TRUE(push.shownMarkets().empty());
+
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return push.shownMarkets().size() == 2; }));
+  EXPECT_EQ(push.marketGrid()->findChildren<Notice_ChoiceCell*>().size() >= 2, true);
+  EXPECT_EQ(push.getChangedPushType().size(), 1u) << "the type chosen meanwhile stays";
+  EXPECT_EQ(server.requestsNamed("supportnoticemarket").size(), 1u) << "both panes wait on one request";
+  EXPECT_EQ(settings->marketSelectVC()->allMarketArray().size(), 2u);
+
+  // A search finds a market, and one can be chosen.
+  ASSERT_TRUE(push.searchBar()->becomeFirstResponder());
+  push.searchBar()->typeText(QStringLiteral("华东"));
+  push.searchBar()->pressSearch();
+  ASSERT_EQ(push.shownMarkets().size(), 1u);
+  push.toggleMarket(0);
+  EXPECT_EQ(push.getChangedPushMarket(), std::vector<std::string>{"1001"});
+}
+
 TEST_F(NewsDetailWebTest, TheDetailPagePreparesItsMessagesAndSharesThem) {
   testsupport::ShareClientFakes fakes;
   auto detail = std::make_shared<News_Notice_DetailViewController>();

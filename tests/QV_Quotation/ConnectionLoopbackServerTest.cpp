@@ -137,6 +137,26 @@ TEST(LoopbackQuotationAnswers, EveryRequestIsAnsweredWithFramesTheClientReadsWho
   }
 }
 
+TEST(LoopbackQuotationAnswers, DealVolumesOnlyGrowWhateverRangesAreAsked) {
+  DemoMarket market(7, 20240105);
+  // The bill page asks bills by range, one range after another.
+  const auto billsOf = [&](std::int64_t first, std::int64_t last) {
+    Quotation_BillDataRequestVO ask;
+    ask.commodityInfo = feedKey("01", "0101");
+    ask.startNum = first;
+    ask.endNum = last;
+    const auto frame = readBack(sim::quotation::frame(*market.answer(ask).front()));
+    return frame.response->as<Quotation_BillDataResponseVO>()->billDataArray;
+  };
+  std::vector<Quotation_BillData> all;
+  for (const auto& [first, last] : {std::pair<std::int64_t, std::int64_t>{1, 8}, {9, 12}, {13, 20}})
+    for (const auto& bill : billsOf(first, last)) all.push_back(bill);
+  ASSERT_EQ(all.size(), 20u);
+  for (std::size_t i = 1; i < all.size(); ++i)
+    ASSERT_GT(all[i].totalAmount, all[i - 1].totalAmount) << "bill " << all[i].num;
+  EXPECT_EQ(billsOf(10, 10).front().totalAmount, all[9].totalAmount) << "one bill alone, the same total";
+}
+
 TEST(LoopbackQuotationAnswers, DemoDataHasWhatTheScreensNeed) {
   DemoMarket market(7, 20240105);
 

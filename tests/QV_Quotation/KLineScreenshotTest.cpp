@@ -7,15 +7,19 @@
 
 #include <QImage>
 
+#include "QV_Quotation/Page/Quotation_ChartText.h"
 #include "QV_Quotation/Page/Quotation_KLineCycles.h"
 #include "QV_Quotation/Page/Quotation_PageKLine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/Pickers.h"
+#include "QV_Quotation/indicators/Quotation_IndicatorTable.h"
 #include "quotation/DemoHistory.h"
 #include "KLineFixture.h"
 #include "support/Artifacts.h"
 #include "support/ChartHost.h"
 #include "support/Pump.h"
+#include "support/UiTest.h"
 
 using namespace std::chrono_literals;
 namespace kline_cycles = Quotation_KLineCycles;
@@ -136,6 +140,70 @@ TEST_F(KLineScreenshotTest, CursorPinchAndOlderBarsFromAHistoryFile) {
   page()->funcationView(bar, 3);
   EXPECT_EQ(painter.pos()->begin(), sim::quotation::kDemoDayBarsPerFile - 3);
   shot("kline-day-older-from-history");
+}
+
+TEST_F(KLineScreenshotTest, ARealClickOnASetButtonOpensItsPickerAndAChosenRowRedraws) {
+  using Kind = Quotation_PageKLine::PickerKind;
+  ASSERT_TRUE(host.open("01", "0101", Quotation_PageCode::kKLine));
+  page()->drawKLine()->changeCycle(kline_cycles::kDay);
+  ASSERT_TRUE(settled(kline_cycles::kDay));
+  testsupport::pumpFor(5ms);
+  // Clicks through the window, as the user's mouse does, and waits past the
+  // chart's wait for a double tap.
+  const auto click = [&](QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(testsupport::ui::click(host.window(), target));
+    testsupport::pumpFor(400ms);
+  };
+  const auto row = [&](Kind kind, const char* textKey) -> QWidget* {
+    platform::ui::Picker* picker = page()->picker(kind);
+    if (!picker) return nullptr;
+    for (auto* label : picker->findChildren<platform::ui::Label*>())
+      if (label->text() == Quotation_ChartText::localized(textKey)) return label;
+    return nullptr;
+  };
+
+  click(page()->setButton(Kind::Cycle));
+  ASSERT_NE(page()->picker(Kind::Cycle), nullptr);
+  ASSERT_TRUE(page()->picker(Kind::Cycle)->isVisible()) << "the click opened the picker, and it stays";
+  click(row(Kind::Cycle, "WeekLine"));
+  EXPECT_EQ(page()->kLineCycle(), kline_cycles::kWeek);
+  ASSERT_TRUE(settled(kline_cycles::kWeek));
+  const auto& bars = *page()->drawKLine()->kData();
+  ASSERT_GE(bars.size(), 3u);
+  for (std::size_t i = 1; i < bars.size(); ++i) {
+    const QDate before = QDate::fromString(QString::number(bars[i - 1].date), QStringLiteral("yyyyMMdd"));
+    const QDate after = QDate::fromString(QString::number(bars[i].date), QStringLiteral("yyyyMMdd"));
+    ASSERT_GE(before.daysTo(after), 5) << "one bar a week: " << bars[i - 1].date << " " << bars[i].date;
+  }
+  shot("kline-week-by-click");
+
+  click(page()->setButton(Kind::Indicator));
+  ASSERT_TRUE(page()->picker(Kind::Indicator) && page()->picker(Kind::Indicator)->isVisible());
+  EXPECT_FALSE(page()->picker(Kind::Cycle)->isVisible()) << "one picker at a time";
+  // Another indicator in sight in the list.
+  QWidget* other = nullptr;
+  const std::uint64_t indicator = page()->kLineIndicator();
+  for (std::int64_t i = 0; i < Quotation_IndicatorTable::kCount && !other; ++i) {
+    QWidget* label = row(Kind::Indicator, std::string(Quotation_IndicatorTable::keyOf(i)).c_str());
+    const QRect shown(label ? label->mapTo(page()->picker(Kind::Indicator), QPoint(0, 0)) : QPoint(), label ? label->size() : QSize());
+    if (static_cast<std::uint64_t>(i) != indicator && page()->picker(Kind::Indicator)->rect().contains(shown)) other = label;
+  }
+  click(other);
+  EXPECT_NE(page()->kLineIndicator(), indicator);
+
+  click(page()->setButton(Kind::Type));
+  ASSERT_TRUE(page()->picker(Kind::Type) && page()->picker(Kind::Type)->isVisible());
+  click(row(Kind::Type, "PolyLine"));
+  EXPECT_EQ(page()->kLineType(), 2u);
+  shot("kline-week-kdj-line-by-click");
+
+  // A click on the chart closes the picker.
+  const QRectF price = page()->drawKLine()->areas().panels[0];
+  ASSERT_TRUE(testsupport::ui::clickAt(
+      host.window(), host.view().mapTo(host.window().widget(), QPoint(int(price.x()) + 10, int(price.bottom()) - 10))));
+  testsupport::pumpFor(400ms);
+  EXPECT_FALSE(page()->picker(Kind::Type)->isVisible());
 }
 
 TEST(KLineScreenshots, IndexAndQuoteTradeModeTitlesInLandscape) {

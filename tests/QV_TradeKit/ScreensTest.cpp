@@ -4,6 +4,8 @@
 // rows and date ranges.
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
+
 #include <QDate>
 #include <memory>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "QV_TradeKit/Screens/TradeKit_ListHelpers.h"
 #include "QV_TradeKit/Screens/TradeKit_MainViewController.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Pickers.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
@@ -212,6 +215,15 @@ TEST(KitDateRange, OneDatePickerAndTheOrderCheck) {
   EXPECT_EQ(start.inputView(), static_cast<QWidget*>(range.picker()));
   EXPECT_EQ(end.inputView(), static_cast<QWidget*>(range.picker())) << "one picker serves both fields";
   EXPECT_TRUE(range.isOrdered());
+  // No day after today, in the application's language.
+  platform::ui::DatePicker* picker = range.picker();
+  ASSERT_NE(picker, nullptr);
+  picker->chooseDate(QDateTime(QDate(2026, 12, 20), QTime(0, 0)));
+  EXPECT_EQ(picker->date().date(), QDate(2026, 12, 14));
+  auto* calendar = picker->findChild<QCalendarWidget*>();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->maximumDate(), QDate(2026, 12, 14));
+  EXPECT_EQ(calendar->locale().language(), QLocale::Chinese);
 }
 
 }  // namespace

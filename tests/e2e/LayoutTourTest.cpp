@@ -4,12 +4,15 @@
 // screens use), at the three phone sizes (one client run per size, so that
 // the sizes can run side by side): the layout check finds nothing, and a
 // picture of each visit lands in the artifacts folder for people to compare.
+// At 375 x 667 the interaction check uses every screen too, and a fresh
+// user's tour opens each tab for the first time.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,12 +25,39 @@ namespace {
 using e2e::waitFor;
 using nlohmann::json;
 
+// The lines of a tour's report that say something is wrong.
+std::vector<std::string> tourFindings(const std::vector<std::string>& report) {
+  std::vector<std::string> findings;
+  for (const auto& line : report)
+    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
+        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
+      findings.push_back(line);
+  return findings;
+}
+
+std::string listed(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+// The numbers of the report's "interaction counts" line: clicked, scrolls, turns.
+std::vector<int> interactionCounts(const std::vector<std::string>& report) {
+  static const std::regex counts(R"(interaction counts: (\d+) clicked, (\d+) scrolls, (\d+) turns)");
+  for (const auto& line : report)
+    if (std::smatch m; std::regex_search(line, m, counts))
+      return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+  return {};
+}
+
 class LayoutTourTest : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
 
 TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
   const std::string size = GetParam();
+  const bool interact = size == "375x667";
   startOperator();
-  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
   const std::string gallery = artifact("gallery").string();
   json steps = json::array({waitFor("Framework_MainTabBarVC")});
   // Trader 100200001 of market 1002, whose bank server the bank module's
@@ -40,25 +70,35 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
   steps.push_back(waitFor("TradeManager_ChangeTraderVC"));
   steps.push_back({{"tap", "addNewTrader"}});
   for (json& step : e2e::logTraderOnAt("华东", "华东商品现货市场", "100100001")) steps.push_back(std::move(step));
-  steps.push_back({{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}});
-  steps.push_back({{"quit", 0}});
-  auto& client = startClient({{"deadlineMs", 600000}, {"steps", steps}});
-  ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
+  for (json step : json::array({
+           // A commodity opened once: the detail screen's stop shows it.
+           {{"tapTab", 1}},
+           {{"tapRow", "白银"}, {"timeoutMs", 60000}},
+           waitFor("Quotation_CommodityDetailVC"),
+           {{"tap", "backButton"}},
+           waitFor("Quotation_CommodityDetailVC", true),
+           {{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact}},
+           {{"quit", 0}},
+       }))
+    steps.push_back(std::move(step));
+  auto& client = startClient({{"deadlineMs", 1800000}, {"steps", steps}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(30)), 0) << "see " << client.log;
   stopOperator();
 
   const auto report = reportLines(client);
-  std::vector<std::string> findings;
-  std::size_t visits = 0;
-  for (const auto& line : report) {
-    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0) findings.push_back(line);
-    if (line.rfind("tour ", 0) == 0) ++visits;
-  }
-  std::string listed;
-  for (const auto& line : findings) listed += line + "\n";
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
-
+  const auto findings = tourFindings(report);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed(findings);
+  const auto visits =
+      std::count_if(report.begin(), report.end(), [](const std::string& l) { return l.rfind("tour ", 0) == 0; });
   // The phone size saw the registered screens and the module entries' screens.
-  EXPECT_GE(visits, 40u);
+  EXPECT_GE(visits, 40);
+  if (interact) {
+    const auto counts = interactionCounts(report);
+    ASSERT_EQ(counts.size(), 3u) << "the tour prints its counts";
+    EXPECT_GT(counts[0], 400) << "controls clicked";
+    EXPECT_GT(counts[1], 20) << "wheel notches and ends of scroll views";
+    EXPECT_GE(counts[2], 1) << "the detail screen turned and back";
+  }
   const auto folder = std::filesystem::path(gallery) / size;
   ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
   e2e::expectPicture((folder / "TradeManager_MainPageStoryboard_TradeManager_TradeMainPageVC.png").string());
@@ -68,5 +108,43 @@ INSTANTIATE_TEST_SUITE_P(PhoneSizes, LayoutTourTest, testing::Values("320x480", 
                          [](const testing::TestParamInfo<const char*>& sizeParam) {
                            return std::string("size") + std::string(sizeParam.param).replace(3, 1, "_");
                          });
+
+class FreshUserTourTest : public e2e::E2eFixture {};
+
+// A user with no stored choices: each tab opened for the first time, with
+// the screens a first visit shows (the market chooser of 行情, the notice
+// settings), checked and used as the user would.
+TEST_F(FreshUserTourTest, AFreshUsersFirstVisitsPassBothChecks) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  const std::string gallery = artifact("gallery").string();
+  auto& client = startClient({{"deadlineMs", 600000},
+                              {"steps",
+                               {waitFor("Framework_MainTabBarVC"),
+                                {{"layoutTour", gallery},
+                                 {"settleMs", 400},
+                                 {"size", "375x667"},
+                                 {"interaction", true},
+                                 {"stops", "Framework_MainTabBarStoryboard/"}},
+                                {{"quit", 0}}}}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
+  stopOperator();
+
+  const auto report = reportLines(client);
+  const auto findings = tourFindings(report);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed(findings);
+  std::vector<std::string> screens;
+  for (const auto& line : report)
+    if (line.rfind("tour ", 0) == 0) screens.push_back(line);
+  EXPECT_EQ(screens.size(), 5u) << "one visit per tab:\n" << listed(screens);
+  const auto shows = [&](const std::string& screen) {
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const std::string& l) { return l.find(" " + screen + " ") != std::string::npos; });
+  };
+  EXPECT_TRUE(shows("Quotation_SelectDisplayMarketVC")) << "行情 asks for a market first";
+  const auto counts = interactionCounts(report);
+  ASSERT_EQ(counts.size(), 3u);
+  EXPECT_GT(counts[0], 20);
+}
 
 }  // namespace

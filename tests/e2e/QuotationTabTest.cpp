@@ -71,4 +71,36 @@ TEST_F(QuotationTabTest, RowsMoveSortOpenAndSurviveAServerRestart) {
   for (const auto& shot : {rows, notice, back, detail}) e2e::expectPicture(shot);
 }
 
+// A fresh user's first visit: the tab asks for a market with the whole
+// screen; once one is chosen, the list has its tab bar and every row in sight
+// is filled within two polls (three seconds each), however the list was laid
+// out while the chooser lay over it.
+TEST_F(QuotationTabTest, AFreshUsersFirstVisitChoosesAMarketAndFillsEveryRow) {
+  startOperator();
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedReturningUser(d, demo.pinsCode); });
+  const std::string chooser = artifact("first-visit-chooser.png").string();
+  const std::string rows = artifact("first-visit-rows.png").string();
+  const json steps = {
+      waitFor("Framework_MainTabBarVC"),
+      {{"tapTab", 1}},
+      waitFor("Quotation_SelectDisplayMarketVC"),
+      waitForVisible("marketNameLabel"),
+      {{"screenshot", chooser}},
+      {{"tapRow", "华东商品现货市场"}},
+      {{"tap", "leftBarButton0"}},
+      waitFor("Quotation_SelectDisplayMarketVC", true),
+      waitForVisible("tab1"),
+      waitForText("commodityNameLabel", "^白银$"),
+      {{"waitForText", "commodityNameLabel"}, {"pattern", "加载中"}, {"absent", true}, {"timeoutMs", 7000}},
+      {{"screenshot", rows}},
+      {{"quit", 0}},
+  };
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  stopOperator();
+  EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
+  for (const auto& shot : {chooser, rows}) e2e::expectPicture(shot);
+}
+
 }  // namespace

@@ -226,6 +226,17 @@ bool dragAt(const Window& window, QPoint from, const std::vector<QPoint>& path, 
   return true;
 }
 
+void showPushedInTab(Window& window, const std::shared_ptr<ViewController>& screen) {
+  auto nav = std::make_shared<platform::ui::NavigationController>(std::make_shared<ViewController>());
+  nav->setTabBarItem({.title = QStringLiteral("交易")});
+  auto tabs = std::make_shared<platform::ui::TabBarController>();
+  tabs->setViewControllers({nav});
+  nav->pushViewController(screen, false);
+  window.setRootViewController(tabs);
+  window.makeKeyAndVisible();
+  settle();
+}
+
 bool click(const Window& window, QWidget* widget) {
   if (!widget || !widget->isVisible() || !window.widget()) return false;
   return clickAt(window, widget->mapTo(window.widget(), widget->rect().center()));

@@ -41,6 +41,11 @@ using platform::ui::Window;
 // releases, the next waiting alert) without waiting for timers.
 void settle();
 
+// Shows `screen` as most screens are shown: pushed onto a navigation
+// controller that is the one tab of a tab bar controller, the window's root;
+// then settle().
+void showPushedInTab(Window& window, const std::shared_ptr<ViewController>& screen);
+
 // The widget of the top layer of the window.
 QWidget* topSurface(const Window& window);
 // The screen the user sees: the top presented controller, followed down

@@ -69,6 +69,11 @@ float unitStep(std::mt19937& random) {
   return static_cast<float>(static_cast<int>(random() % 2001) - 1000) / 1000.0f;
 }
 
+// The commodities market 1001 trades in the issue trading server's book.
+bool tracksTradingBook(const DemoCommodity& c) {
+  return c.marketID == "01" && c.status == 1 && c.commodityID >= "0101" && c.commodityID <= "0108";
+}
+
 float changeRate(const DemoCommodity& c) {
   return c.yesterBalancePrice > 0 ? (c.curPrice - c.yesterBalancePrice) / c.yesterBalancePrice
                                   : 0.0f;
@@ -98,6 +103,13 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
       {"01", "0101", "白银", "BY", "01", "01", 1.0f, 5800.0f},
       {"01", "0102", "铜", "T", "01", "02", 10.0f, 68000.0f},
       {"01", "0103", "铝", "L", "01", "02", 5.0f, 18500.0f},
+      // The rest of the trading book of market 1001 (the issue trading
+      // server's commodities), at its prices.
+      {"01", "0104", "锌", "X", "01", "02", 5.0f, 22000.0f},
+      {"01", "0105", "镍", "N", "01", "02", 10.0f, 130000.0f},
+      {"01", "0106", "锡", "X", "01", "02", 10.0f, 210000.0f},
+      {"01", "0107", "黄金", "HJ", "01", "01", 0.05f, 450.0f},
+      {"01", "0108", "铂金", "BJ", "01", "01", 0.05f, 220.0f},
       {"02", "0201", "原油", "YY", "02", "03", 0.1f, 550.0f},
       {"02", "0202", "大豆", "DD", "03", "01", 1.0f, 4200.0f},
       {"03", "0301", "白糖", "BT", "03", "03", 1.0f, 6100.0f},
@@ -106,7 +118,7 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
   };
   // The rest of the issue market: enough rows to scroll through.
   static const char* const kMoreIssueNames[] = {
-      "黄金", "铂金", "钯金", "锌锭", "镍板", "锡锭", "铅锭", "螺纹钢", "线材", "热卷", "铁矿石",
+      "钯金", "锌锭", "镍板", "锡锭", "铅锭", "螺纹钢", "线材", "热卷", "铁矿石",
       "焦炭", "焦煤", "动力煤", "玻璃", "纯碱", "尿素", "甲醇", "乙二醇", "聚丙烯", "塑料",
       "苯乙烯", "沥青", "橡胶", "纸浆", "棉纱", "豆粕", "豆油", "菜籽油", "菜粕", "棕榈油",
       "玉米", "淀粉", "鸡蛋", "生猪", "苹果", "红枣", "花生", "粳米", "早籼稻", "强麦", "白茶"};
@@ -114,7 +126,7 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
   std::vector<std::string> moreIDs;
   std::vector<std::string> morePinyin;
   for (std::size_t i = 0; i < std::size(kMoreIssueNames); ++i) {
-    moreIDs.push_back("01" + std::string(i + 4 < 10 ? "0" : "") + std::to_string(i + 4));
+    moreIDs.push_back("01" + std::string(i + 9 < 10 ? "0" : "") + std::to_string(i + 9));
     std::string initials = platform::text::pinyinInitials(kMoreIssueNames[i]);
     for (char& ch : initials) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     morePinyin.push_back(std::move(initials));
@@ -153,8 +165,17 @@ std::int32_t DemoMarket::timeNow() const {
 }
 
 void DemoMarket::step(DemoCommodity& c) {
-  const float move = unitStep(random_) * 0.004f * c.curPrice;
-  c.curPrice = roundToStep(c.curPrice + move, c.minFloat);
+  if (tracksTradingBook(c)) {
+    // A commodity of the trading book keeps near its prices: a tick up or
+    // down at most, never more than five ticks from the day's reference.
+    const auto ticks = static_cast<int>(random_() % 3) - 1;
+    const float limit = 5 * c.minFloat;
+    c.curPrice = std::clamp(roundToStep(c.curPrice + static_cast<float>(ticks) * c.minFloat, c.minFloat),
+                            c.yesterBalancePrice - limit, c.yesterBalancePrice + limit);
+  } else {
+    const float move = unitStep(random_) * 0.004f * c.curPrice;
+    c.curPrice = roundToStep(c.curPrice + move, c.minFloat);
+  }
   c.highPrice = std::max(c.highPrice, c.curPrice);
   c.lowPrice = std::min(c.lowPrice, c.curPrice);
   c.curAmount = static_cast<std::int32_t>(1 + random_() % 50);
@@ -385,7 +406,14 @@ std::vector<Quotation_BillData> DemoMarket::bills(const DemoCommodity& c, std::i
   last = std::min(last, c.billCount);
   if (last - first + 1 > kMostBills) first = last - kMostBills + 1;  // the newest ones
   std::vector<Quotation_BillData> found;
-  std::int64_t amount = 0;
+  // The day's volume up to bill n, whatever range is asked: bill k trades
+  // 1 + k % 17, so the total grows from bill to bill and never restarts.
+  const auto volumeUpTo = [](std::int64_t n) {
+    const std::int64_t cycles = n / 17;
+    const std::int64_t rest = n % 17;
+    return n + cycles * 136 + rest * (rest + 1) / 2;
+  };
+  std::int64_t amount = volumeUpTo(first - 1);
   for (std::int64_t n = first; n <= last; ++n) {
     Quotation_BillData bill;
     bill.tradeDate = tradeDate_;

@@ -1,12 +1,14 @@
 #include "HttpTrade/Communicate/HttpTrade.h"
 
 #include <functional>
+#include <string>
 
 #include "HttpTrade/Binary/BinaryRequestVO.h"
 #include "HttpTrade/Binary/BinaryResponseVO.h"
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/Record/ResponseVO.h"
 #include "platform/foundation/MainThreadWait.h"
+#include "platform/foundation/RequestCount.h"
 #include "util/Exception/VelkExceptions.h"
 
 namespace dispatch = platform::dispatch;
@@ -30,6 +32,7 @@ struct XmlPath {
   using Request = RequestVO;
   using Reply = ResponseVO;
   using Receiver = ProtocolGetReponseVO;
+  static std::string kindOf(const Request& request) { return request.getProtocolName(); }
   static Outcome<Reply> exchange(HTTPCommunicate& transport, const Request* request) {
     Outcome<Reply> outcome;
     outcome.reply = transport.getResponseVOByRequestVO(request, &outcome.error);
@@ -44,6 +47,7 @@ struct BinaryPath {
   using Request = BinaryRequestVO;
   using Reply = BinaryResponseVO;
   using Receiver = ProtocolGetBinaryReponseVO;
+  static std::string kindOf(const Request& request) { return "binary " + std::to_string(request.getProtocolType()); }
   static Outcome<Reply> exchange(HTTPCommunicate& transport, const Request* request) {
     Outcome<Reply> outcome;
     outcome.reply = transport.getResponseVOByBinaryRequestVO(request, &outcome.error);
@@ -90,6 +94,7 @@ template <class Path>
 void sendAsynchronous(dispatch::Queue& queue, std::shared_ptr<HTTPCommunicate> transport,
                       std::shared_ptr<const typename Path::Request> request,
                       typename Path::Receiver* receiver) {
+  if (request) platform::noteRequestSent(Path::kindOf(*request));
   queue.async([transport = std::move(transport), request = std::move(request), target = Target<Path>(receiver)] {
     deliver<Path>(target, Path::exchange(*transport, request.get()));
   });
@@ -99,6 +104,7 @@ template <class Path>
 void sendSynchronous(dispatch::Queue& queue, std::shared_ptr<HTTPCommunicate> transport,
                      std::shared_ptr<const typename Path::Request> request,
                      typename Path::Receiver* receiver) {
+  if (request) platform::noteRequestSent(Path::kindOf(*request));
   const Target<Path> target(receiver);
   if (!dispatch::isMainThread()) {
     queue.sync([&] { deliver<Path>(target, Path::exchange(*transport, request.get())); });
@@ -115,6 +121,7 @@ template <class Path>
 std::shared_ptr<typename Path::Reply> sendSynchronousForReply(
     dispatch::Queue& queue, std::shared_ptr<HTTPCommunicate> transport,
     std::shared_ptr<const typename Path::Request> request) {
+  if (request) platform::noteRequestSent(Path::kindOf(*request));
   auto outcome = std::make_shared<Outcome<typename Path::Reply>>();
   if (dispatch::isMainThread())
     waitOn(queue, [transport, request, outcome] { *outcome = Path::exchange(*transport, request.get()); });

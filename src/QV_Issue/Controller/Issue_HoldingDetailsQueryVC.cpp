@@ -40,6 +40,7 @@ void Issue_HoldingDetailsQueryVC::loadView() {
   search->addAction([this](Button&) { searchBtnClick(); });
   tableView_ = new platform::ui::TableView(root);
   tableView_->setObjectName(QStringLiteral("holdingDetailsTable"));
+  tableView_->setAllowsSelection(false);  // a row acts only through its buttons
   tableView_->setRowHeight(kRowHeight);
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);

@@ -38,7 +38,8 @@ platform::ui::ImageView* newsCellPicture(QWidget* parent, const char* name) {
 
 News_Notice_RowCell::News_Notice_RowCell(const QString& reuseIdentifier)
     : TableViewCell(reuseIdentifier, Style::Default) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, not by a press: a press or a drag leaves no focus ring.
+  setFocusPolicy(Qt::TabFocus);
   setSeparatorInset(platform::ui::EdgeInsets{0, 0, 0, 0});
 }
 

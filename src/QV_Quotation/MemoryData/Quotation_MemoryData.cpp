@@ -10,6 +10,7 @@
 #include "QV_Quotation/Utils/Quotation_NSUserDefaultsTools.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RequestCount.h"
 #include "platform/services/Reachability.h"
 
 namespace {
@@ -218,7 +219,10 @@ bool Quotation_MemoryData::askForHistoryData(std::shared_ptr<const Quotation_Htt
 
 bool Quotation_MemoryData::askForData(std::shared_ptr<const Quotation_RequestVO> request) {
   const auto f = feed();
-  return f && f->askForData(std::move(request));
+  const std::string kind = request ? "feed " + std::to_string(request->getProtocolType()) : std::string();
+  if (!f || !f->askForData(std::move(request))) return false;
+  platform::noteRequestSent(kind);
+  return true;
 }
 
 void Quotation_MemoryData::closeSoket() {

@@ -275,6 +275,16 @@ std::optional<Quotation_QuoteListModel::Request> Quotation_QuoteListModel::askFo
   if (marketID.empty() || !visible) return std::nullopt;
   startCommodityNum_ = visible->first + 1;
   endCommodityNum_ = visible->last + 1;
+  // A row in sight that no answer has filled yet (the list grew taller, or
+  // scrolled on before its answer) is asked for in full: a stamped answer
+  // names only the rows that changed, by commodity, and never fills it.
+  const std::int64_t last = std::min(visible->last, count() - 1);
+  for (std::int64_t row = std::max<std::int64_t>(visible->first, 0); row <= last; ++row)
+    if (isPlaceholder(rows_[static_cast<std::size_t>(row)])) {
+      preAskDataDate_ = 0;
+      preAskDataTime_ = 0;
+      break;
+    }
   Request request = makeRequest(marketID, startCommodityNum_, endCommodityNum_);
   request.showsActivityIndicator = !hasStamp();
   return request;

@@ -81,8 +81,9 @@ class Quotation_QuoteListModel {
   // The first request of a market: rows 1 to the last visible row (at most
   // the commodity count). None without a market, visible rows or commodities.
   std::optional<Request> askForDataOnce(const std::string& marketID, std::optional<VisibleRows> visible);
-  // A refresh of the visible rows, with the stamp. None without a market or
-  // visible rows.
+  // A refresh of the visible rows, with the stamp; without it (and the stamp
+  // cleared) while a visible row is still a placeholder. None without a
+  // market or visible rows.
   std::optional<Request> askForDataOnTimer(const std::string& marketID, std::optional<VisibleRows> visible);
 
   // ---- answers ----

@@ -34,6 +34,7 @@ TradeKit_DateRange::TradeKit_DateRange(platform::ui::TextField& start, platform:
     : start_(&start), end_(&end) {
   auto* picker = new platform::ui::DatePicker(&start, platform::ui::DatePicker::Mode::Date);
   picker->hide();
+  picker->setMaximumDate(QDateTime(today, QTime(23, 59, 59)));  // no day after today
   picker->setDate(QDateTime(today, QTime(0, 0)));
   picker->bindToField(start, kFormat);
   picker->bindToField(end, kFormat);

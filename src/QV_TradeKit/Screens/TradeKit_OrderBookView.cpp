@@ -107,6 +107,7 @@ void TradeKit_OrderBookView::reload() {
                                                             : kTradeKitBookFall;
     row.price->setTextColor(colour);
     row.quantity->setTextColor(colour);
+    row.row->setEnabled(price != 0);  // a "--" row gives no price
   };
   for (std::size_t i = 0; i < sellRows_.size(); ++i) {
     const bool has = i < levels_.size();

@@ -186,6 +186,7 @@ void TradeKit_OrderTicketVC::buildForm() {
   book_ = new TradeKit_OrderBookView(module().bundleName, form_);
   book_->setOnPrice([this](double price) { setPrice(price); });
   layoutForm();
+  showLimits();  // nothing chosen yet: the limits and steps wait for a commodity
 }
 
 int TradeKit_OrderTicketVC::formHeight() const { return book_->bookHeight() + kFormExtraHeight; }
@@ -320,6 +321,9 @@ void TradeKit_OrderTicketVC::showTicket(const std::optional<TradeKit_TicketCommo
 }
 
 void TradeKit_OrderTicketVC::showLimits() {
+  // Without a commodity the limits and the steps have nothing to give.
+  for (platform::ui::Button* button : {lowPriceButton_, highPriceButton_, minusButton_, plusButton_})
+    if (button) button->setEnabled(ticket_.has_value());
   if (!ticket_) {
     lowPriceButton_->setTitle(QString());
     highPriceButton_->setTitle(QString());

@@ -20,6 +20,7 @@ TradeKit_ListView TradeKit_makeListView(platform::ui::TableViewDataSource* sourc
   made.root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
   made.table = new platform::ui::TableView(made.root);
   made.table->setObjectName(QString::fromLatin1(tableName));
+  made.table->setAllowsSelection(false);  // a row acts only through its buttons
   made.table->setDataSource(source);
   made.table->setDelegate(delegate);
   return made;

@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -165,6 +166,9 @@ void AlertController::viewDidAppear(bool) {
   // The keys go to the alert: its first field, else the alert itself.
   QWidget* root = viewIfLoaded();
   if (!root) return;
+  if (QWidget* focus = QApplication::focusWidget(); focus && focus != root && !root->isAncestorOf(focus) &&
+                                                     qobject_cast<QLineEdit*>(focus))
+    previousFocus_ = focus;
   if (QWidget* top = root->window(); top && !top->isActiveWindow()) top->activateWindow();
   for (auto& field : fields_)
     if (field) {
@@ -292,7 +296,14 @@ bool AlertController::triggerAction(std::size_t index) {
   triggered_ = true;
   auto self = shared_from_this();  // alive until the handler has run
   std::function<void()> handler = actions_[index].handler;
-  dismissViewController(true, [self, handler] {
+  QPointer<QWidget> field = previousFocus_;
+  dismissViewController(true, [self, handler, field] {
+    // The field being edited when the alert came (the one it is about) takes
+    // the keyboard again, unless the handler gives it elsewhere.
+    if (field && field->isVisible() && field->isEnabled()) {
+      QWidget* focus = QApplication::focusWidget();
+      if (!focus || focus == field->window()) field->setFocus(Qt::OtherFocusReason);
+    }
     if (handler) handler();
   });
   return true;

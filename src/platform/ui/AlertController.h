@@ -29,7 +29,9 @@ struct AlertAction {
 // A tap on an action (a button whose text is the action's title, named
 // "alertAction<i>") dismisses the alert on the next turn of the main queue
 // and then runs the action's handler. The alert takes the keyboard while it
-// shows: Enter runs the preferred action, Esc the cancel action.
+// shows: Enter runs the preferred action, Esc the cancel action. The text
+// field being edited when the alert came takes the keyboard back when an
+// action is tapped, before the handler runs (which may give it elsewhere).
 class AlertController : public ViewController {
   Q_OBJECT
 
@@ -82,6 +84,7 @@ class AlertController : public ViewController {
   QWidget* box_ = nullptr;
   bool triggered_ = false;
   std::optional<std::size_t> preferred_;
+  QPointer<QWidget> previousFocus_;  // the field being edited when the alert came
 };
 
 namespace detail {

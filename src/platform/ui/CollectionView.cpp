@@ -1,5 +1,6 @@
 #include "platform/ui/CollectionView.h"
 
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -35,12 +36,24 @@ void CollectionViewCell::paintEvent(QPaintEvent*) {
 
 void CollectionViewCell::mousePressEvent(QMouseEvent* e) {
   e->accept();
+  if (e->button() != Qt::LeftButton) return;
   pressed_ = true;
+  pressedAt_ = e->position();
   setHighlighted(true);
+}
+
+void CollectionViewCell::mouseMoveEvent(QMouseEvent* e) {
+  e->accept();
+  // A drag is no tap: the item lets go of the press.
+  if (pressed_ && QLineF(pressedAt_, e->position()).length() > kTapSlop) {
+    pressed_ = false;
+    setHighlighted(false);
+  }
 }
 
 void CollectionViewCell::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
+  if (e->button() != Qt::LeftButton) return;
   const bool was = pressed_;
   pressed_ = false;
   setHighlighted(false);

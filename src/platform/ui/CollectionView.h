@@ -41,11 +41,13 @@ class CollectionViewCell : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   friend class CollectionView;
   QString reuseId_;
+  QPointF pressedAt_;
   QWidget* content_;
   QColor background_ = Qt::transparent;
   QColor selectedBackground_ = Qt::transparent;
@@ -94,6 +96,7 @@ class CollectionView : public ScrollView {
   void setMinimumLineSpacing(double s) { lineSpacing_ = s; }
   void setSectionInset(const EdgeInsets& i) { sectionInset_ = i; }
   void setAllowsSelection(bool on) { allowsSelection_ = on; }
+  bool allowsSelection() const { return allowsSelection_; }
 
   void registerCell(const QString& identifier, CellFactory factory);
   CollectionViewCell* dequeueReusableCell(const QString& identifier);

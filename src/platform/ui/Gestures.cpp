@@ -1,12 +1,19 @@
 #include "platform/ui/Gestures.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Pickers.h"
+#include "platform/ui/UiTypes.h"
 
 namespace platform::ui {
 
@@ -24,6 +31,21 @@ qint64 nowMs() {
 double length(QPointF p) { return std::hypot(p.x(), p.y()); }
 
 bool isActive(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
+
+// As on the phone, a control's own tap comes first: a tap recogniser of a
+// view that holds an enabled control (a button, segments, page dots, a
+// field, a list or picker) does not see a press on that control.
+bool controlTakesTap(QWidget* touched, const GestureRecognizer& r) {
+  if (!qobject_cast<const TapGestureRecognizer*>(&r)) return false;
+  for (QWidget* w = touched; w && w != r.view(); w = w->isWindow() ? nullptr : w->parentWidget()) {
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<SegmentedControl*>(w) ||
+                         qobject_cast<PageControl*>(w) || qobject_cast<QLineEdit*>(w) ||
+                         qobject_cast<QAbstractItemView*>(w) || qobject_cast<Picker*>(w) ||
+                         qobject_cast<DatePicker*>(w);
+    if (control && w->isEnabled()) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -135,6 +157,7 @@ class GestureRouter : public QObject {
           if (!alive(r) || r->isWaiting()) continue;
           const QPointF p = r->view()->mapFromGlobal(global);
           if (r->shouldReceive_ && !r->shouldReceive_(w, p)) continue;
+          if (controlTakesTap(w, *r)) continue;
           sequence_.push_back(r);
           r->touchBegan(p, ms);
         }
@@ -346,12 +369,12 @@ void TapGestureRecognizer::touchBegan(QPointF p, qint64) {
 
 void TapGestureRecognizer::touchMoved(QPointF p, qint64) {
   if (!isTracking()) return;
-  if (length(p - start_) > 10) transition(GestureState::Failed);
+  if (length(p - start_) > kTapSlop) transition(GestureState::Failed);
 }
 
 void TapGestureRecognizer::touchEnded(QPointF p, qint64) {
   if (!isTracking()) return;
-  if (length(p - start_) > 10) {
+  if (length(p - start_) > kTapSlop) {
     transition(GestureState::Failed);
     return;
   }

@@ -279,7 +279,14 @@ void NavigationController::connectTopItem() {
   itemConnection_ = connect(&top->navigationItem(), &NavigationItem::changed, bar, [bar] { bar->reload(); });
 }
 
-void NavigationController::hostTop() { hostOnlyChild(content_, topViewController()); }
+void NavigationController::hostTop() {
+  ViewController* top = topViewController();
+  // The top's first load may push another screen (a first visit that asks
+  // for a choice): that push has hosted the new top already.
+  if (top) top->loadViewIfNeeded();
+  if (top != topViewController()) return;
+  hostOnlyChild(content_, top);
+}
 
 void NavigationController::stackChanged() {
   if (bar_) bar_->reload();

@@ -1,6 +1,7 @@
 #include "platform/ui/Pickers.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
@@ -169,6 +170,8 @@ DatePicker::DatePicker(QWidget* parent, Mode mode) : QWidget(parent), mode_(mode
   date_ = QDateTime::currentDateTime();
   if (mode != Mode::Time) {
     calendar_ = new QCalendarWidget(this);
+    // The phone's picker speaks the application's language, whatever the desktop's.
+    calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
     calendar_->setFont(systemFont(14));

@@ -52,31 +52,11 @@ void settleUntilQuiet(const QWidget* root, std::chrono::milliseconds limit) {
   }
 }
 
-// The screen the user sees: the top presented controller, followed down
-// through navigation tops, selected tabs and shown children.
-ViewController* seenScreen(const Window& window) {
-  ViewController* c = window.topPresentedViewController();
-  while (c) {
-    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
-      c = nav->topViewController();
-    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
-      c = tabs->selectedViewController();
-    } else {
-      ViewController* shown = nullptr;
-      for (const auto& child : c->childViewControllers())
-        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
-      if (!shown) return c;
-      c = shown;
-    }
-  }
-  return nullptr;
-}
-
 Visit record(Window& window, const QString& name, QSize size) {
   Visit v;
   v.name = name;
   v.size = size;
-  if (ViewController* seen = seenScreen(window)) {
+  if (ViewController* seen = window.shownScreen()) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*seen).name(), nullptr, nullptr, &status),
                                                      std::free);
@@ -108,7 +88,7 @@ const std::vector<QSize>& phoneSizes() {
   return sizes;
 }
 
-std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds settle) {
+std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds settle, bool interact) {
   using namespace screentour_detail;
   const QSize previousSize = Screen::portraitSize();
   Window* previousKey = Window::key();
@@ -120,15 +100,15 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
   std::vector<Visit> visits;
   {
     Window window;
-    std::shared_ptr<ViewController> screen = stop.make ? stop.make() : nullptr;
-    if (!screen) {
-      Visit v;
-      v.name = stop.name;
-      v.size = size;
-      v.failure = QStringLiteral("the stop made no screen");
-      visits.push_back(std::move(v));
-    } else {
-      auto* tabs = dynamic_cast<TabBarController*>(screen.get());
+    std::shared_ptr<ViewController> screen;
+    TabBarController* tabs = nullptr;
+    // Makes the stop's screen and shows it in the window; false when the
+    // stop makes none.
+    const auto install = [&] {
+      window.setRootViewController(nullptr);
+      screen = stop.make ? stop.make() : nullptr;
+      if (!screen) return false;
+      tabs = dynamic_cast<TabBarController*>(screen.get());
       std::shared_ptr<ViewController> root = screen;
       if (!tabs && !dynamic_cast<NavigationController*>(screen.get())) {
         auto below = std::make_shared<ViewController>();
@@ -136,16 +116,30 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
         nav->setTabBarItem({.title = QStringLiteral("首页")});
         auto holder = std::make_shared<TabBarController>();
         holder->setViewControllers({nav});
-        nav->pushViewController(screen, false);
+        if (!stop.presented) nav->pushViewController(screen, false);
         root = holder;
       }
       window.setRootViewController(root);
       window.makeKeyAndVisible();
       window.widget()->activateWindow();
+      if (stop.presented && root != screen) {
+        screen->setModalPresentationStyle(*stop.presented);
+        screen->setModalBackground(stop.background);
+        root->presentViewController(screen, false);
+      }
+      return true;
+    };
+    if (!install()) {
+      Visit v;
+      v.name = stop.name;
+      v.size = size;
+      v.failure = QStringLiteral("the stop made no screen");
+      visits.push_back(std::move(v));
+    } else {
       // As it first appears (laid out, nothing else run yet): what is checked
       // of a screen that moves on by itself, as a launch screen does.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      std::weak_ptr<ViewController> first = seenScreen(window) ? seenScreen(window)->weak_from_this()
+      std::weak_ptr<ViewController> first = window.shownScreen() ? window.shownScreen()->weak_from_this()
                                                                 : std::weak_ptr<ViewController>();
       Visit appeared = record(window, stop.name, size);
       // Replies that come over the quotation feed's own threads are not seen
@@ -157,17 +151,36 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
         runEventsFor(settle);
         return record(window, name, size);
       };
-      settleUntilQuiet(window.widget(), settle);
+      const auto quiet = [&] { settleUntilQuiet(window.widget(), settle); };
+      // The interaction check, with the screen made anew (on tab `tab`) when a
+      // click takes it away.
+      const auto use = [&](Visit& v, int tab) {
+        if (!interact) return;
+        v.interactions = interaction::check(window, v.counts, quiet, [&] {
+          if (!install()) return false;
+          if (tab >= 0 && tabs) tabs->tapTab(tab);
+          quiet();
+          return true;
+        });
+      };
+      quiet();
       const int count = tabs ? int(tabs->viewControllers().size()) : 0;
       if (count > 1) {
         for (int i = 0; i < count; ++i) {
+          if (!tabs) break;  // a rebuild that made no screen
           tabs->tapTab(i);
-          settleUntilQuiet(window.widget(), settle);
+          quiet();
           visits.push_back(settledRecord(stop.name + QStringLiteral("[tab %1]").arg(i)));
+          use(visits.back(), i);
         }
       } else {
         const auto now = first.lock();
-        visits.push_back(now && now.get() == seenScreen(window) ? settledRecord(stop.name) : std::move(appeared));
+        if (now && now.get() == window.shownScreen()) {
+          visits.push_back(settledRecord(stop.name));
+          use(visits.back(), -1);
+        } else {
+          visits.push_back(std::move(appeared));
+        }
       }
       window.setRootViewController(nullptr);
       runEventsFor(std::chrono::milliseconds(0));

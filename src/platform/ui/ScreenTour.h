@@ -8,7 +8,7 @@
 // window's root as it is; any other screen is pushed onto a navigation
 // controller that is the tab of a tab bar controller, so it has the
 // navigation bar above it and the tab bar below it unless it hides the
-// bottom bar when pushed. A tab bar controller is visited once per tab (each
+// bottom bar when pushed, or presented over that screen when its stop says so. A tab bar controller is visited once per tab (each
 // tab selected as a user's tap selects it).
 //
 // Every screen the storyboard registry can make is a stop (storyboardStops);
@@ -20,19 +20,23 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/ui/InteractionCheck.h"
 #include "platform/ui/LayoutCheck.h"
-
-namespace platform::ui {
-class ViewController;
-}
+#include "platform/ui/ViewController.h"
 
 namespace platform::ui::tour {
 
 struct Stop {
   QString name;
   std::function<std::shared_ptr<ViewController>()> make;
+  // A screen the client presents rather than pushes is presented the same
+  // way over the screen below it (so that its own close button has something
+  // to close).
+  std::optional<ModalPresentationStyle> presented;
+  ModalBackground background = ModalBackground::Clear;
 };
 
 // Every screen of the storyboard registry, named "storyboard/identifier".
@@ -48,13 +52,18 @@ struct Visit {
   std::vector<layout::Finding> findings;
   QImage picture;
   QString failure;  // the stop made no screen
+  // With the interaction check: what it found and did.
+  std::vector<interaction::Finding> interactions;
+  interaction::Counts counts;
 };
 
 // Shows the stop at `size`, waits for its replies to arrive (until the worker
 // pool is quiet, at most `settle`), checks and grabs it, then takes it away.
 // A screen that has led on to another by then (a launch screen) is checked as
-// it first appeared. Several visits for a tab bar controller.
-std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds settle);
+// it first appeared. Several visits for a tab bar controller. With
+// `interact`, the interaction check (InteractionCheck.h) then uses each
+// screen that is still on show, after its picture is taken.
+std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds settle, bool interact = false);
 
 // "<folder>/<width>x<height>/<name>.png", the name made safe for a file.
 QString picturePath(const QString& folder, const Visit& visit);

@@ -438,7 +438,16 @@ void ScrollView::wheelEvent(QWheelEvent* e) {
   }
   QPointF d = e->pixelDelta().isNull() ? QPointF(e->angleDelta()) / 120.0 * 50.0 : QPointF(e->pixelDelta());
   d = -d;
-  if (!isVerticallyScrollable() && isHorizontallyScrollable() && d.x() == 0) d = QPointF(d.y(), 0);
+  if (!isVerticallyScrollable() && isHorizontallyScrollable() && d.x() == 0) {
+    // A wheel turned down over a sideways strip (a row's columns, a banner)
+    // scrolls the list it lies in; only a strip in no such list turns it sideways.
+    for (QWidget* p = parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+      if (auto* outer = qobject_cast<ScrollView*>(p); outer && outer->scrollEnabled_ && outer->isVerticallyScrollable()) {
+        e->ignore();
+        return;
+      }
+    d = QPointF(d.y(), 0);
+  }
   if (paging_) {
     // One page per notch, told to the delegate as a short drag.
     if (dragging_ || decelerating_ || wheelDragging_ || d.isNull()) {

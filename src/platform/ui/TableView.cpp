@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -249,14 +250,27 @@ void TableViewCell::paintEvent(QPaintEvent*) {
 
 void TableViewCell::mousePressEvent(QMouseEvent* e) {
   e->accept();
+  if (e->button() != Qt::LeftButton) return;
   pressed_ = true;
+  pressedAt_ = e->position();
   if (table_ && table_->allowsSelection() && !table_->isEditing() && selectionStyle_ != SelectionStyle::None) {
     setHighlighted(true);
   }
 }
 
+void TableViewCell::mouseMoveEvent(QMouseEvent* e) {
+  e->accept();
+  // A drag is no tap (a drag along a row whose columns cannot move further
+  // opens nothing): the row lets go of the press.
+  if (pressed_ && QLineF(pressedAt_, e->position()).length() > kTapSlop) {
+    pressed_ = false;
+    setHighlighted(false);
+  }
+}
+
 void TableViewCell::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
+  if (e->button() != Qt::LeftButton) return;
   const bool wasPressed = pressed_;
   pressed_ = false;
   setHighlighted(false);
@@ -721,8 +735,17 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) 
   return std::nullopt;
 }
 
+namespace {
+// A view never given a size is the phone's empty view, of no height (Qt
+// would give it 640 x 480): an empty table footer only ends the separators.
+void sizeUnsizedView(QWidget* view) {
+  if (view && !view->testAttribute(Qt::WA_Resized) && view->size() == QSize(640, 480)) view->resize(view->width(), 0);
+}
+}  // namespace
+
 void TableView::setTableHeaderView(QWidget* view) {
   if (tableHeader_ && tableHeader_ != view) release(tableHeader_);
+  sizeUnsizedView(view);
   tableHeader_ = view;
   adopt(view);
   if (view) view->show();
@@ -734,6 +757,7 @@ void TableView::setTableHeaderView(QWidget* view) {
 
 void TableView::setTableFooterView(QWidget* view) {
   if (tableFooter_ && tableFooter_ != view) release(tableFooter_);
+  sizeUnsizedView(view);
   tableFooter_ = view;
   adopt(view);
   if (view) view->show();

@@ -87,6 +87,7 @@ class TableViewCell : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -118,6 +119,7 @@ class TableViewCell : public QWidget {
   Button* deleteButton_ = nullptr;
   TableView* table_ = nullptr;
   bool pressed_ = false;
+  QPointF pressedAt_;
 };
 
 class TableViewDataSource {

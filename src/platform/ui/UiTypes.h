@@ -36,6 +36,10 @@ struct EdgeInsets {
   }
 };
 
+// How far a press may move and still be a tap (points), as the tap
+// recogniser allows.
+inline constexpr double kTapSlop = 10;
+
 // A row (or item) in a section of a table or a collection.
 struct IndexPath {
   int section = 0;

@@ -35,6 +35,11 @@ void UrlOpener::setOpener(Opener opener) {
   urlOpenerSlot() = std::move(opener);
 }
 
+UrlOpener::Opener UrlOpener::opener() {
+  std::lock_guard lock(urlOpenerMutex());
+  return urlOpenerSlot();
+}
+
 std::optional<QUrl> UrlOpener::networkSettingsURL() {
   const char* setting = std::getenv("VELK_NETWORK_SETTINGS_URL");
   if (!setting || !*setting) return std::nullopt;

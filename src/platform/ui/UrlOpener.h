@@ -17,6 +17,8 @@ class UrlOpener {
   static bool open(const QUrl& url);
   // Replaces the opener (tests); an empty function restores the desktop's.
   static void setOpener(Opener opener);
+  // The opener in place (empty: the desktop's).
+  static Opener opener();
 
   // The page of the system's network settings, when the desktop has one to
   // open: the setting VELK_NETWORK_SETTINGS_URL (a desktop has no address of

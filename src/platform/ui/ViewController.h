@@ -168,6 +168,12 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   // When pushed, the tab bar of the enclosing tab bar controller is hidden
   // while this controller (or one pushed above it) is on the stack.
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
+  // Whether the screen turns with the window to landscape (portrait only by default).
+  virtual bool turnsToLandscape() const { return false; }
+  // Esc or Alt+Left while the screen shows: closes what the screen opened over
+  // itself (a picker, a menu) and returns true; false lets the window go back
+  // (Window::goBack).
+  virtual bool handleBackKey() { return false; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
 
   // --- Containment -------------------------------------------------------------

@@ -3,12 +3,16 @@
 #include "platform/ui/TextInput.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QBackingStore>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
 #include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 
 namespace platform::ui {
 
@@ -36,6 +40,17 @@ class Window::Widget : public QWidget {
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     owner_.layoutLayers();
+  }
+
+  // Esc and Alt+Left (and the Back key) that nothing in the window took.
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool back = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back ||
+                      (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    if (back && owner_.goBack()) {
+      event->accept();
+      return;
+    }
+    QWidget::keyPressEvent(event);
   }
 
  private:
@@ -201,6 +216,67 @@ Orientation Window::orientation() const {
 }
 
 void Window::endEditing() { platform::ui::endEditing(widget_); }
+
+ViewController* Window::shownScreen() const {
+  ViewController* c = topPresentedViewController();
+  while (c) {
+    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
+      c = nav->topViewController();
+    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
+      c = tabs->selectedViewController();
+    } else {
+      ViewController* shown = nullptr;
+      for (const auto& child : c->childViewControllers())
+        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
+      if (!shown) return c;
+      c = shown;
+    }
+  }
+  return nullptr;
+}
+
+bool Window::goBack() {
+  ViewController* top = topPresentedViewController();
+  if (!top || dynamic_cast<AlertController*>(top)) return false;  // an alert answers its own keys
+  // A docked keypad or picker closes first.
+  for (QObject* o : widget_->children())
+    if (auto* dock = qobject_cast<QWidget*>(o);
+        dock && dock->objectName() == QLatin1String("velkInputDock") && !dock->isHidden()) {
+      endEditing();
+      return true;
+    }
+  // Then what the screen itself opened (a picker, a menu).
+  ViewController* seen = shownScreen();
+  for (ViewController* c = seen; c; c = c->parentViewController())
+    if (c->handleBackKey()) return true;
+  // A pushed screen goes back as its back button takes it back.
+  if (NavigationController* nav = seen ? seen->navigationController() : nullptr;
+      nav && nav->viewControllers().size() > 1) {
+    ViewController* shown = nav->topViewController();
+    const auto& left = shown->navigationItem().leftBarButtonItems();
+    if (!left.empty()) {
+      const BarButtonItem& item = left.front();
+      if (auto* button = qobject_cast<QAbstractButton*>(item.customView.data())) {
+        if (!button->isEnabled()) return false;
+        button->click();
+      } else if (item.action && item.enabled) {
+        item.action();
+      } else {
+        return false;
+      }
+      return true;
+    }
+    if (shown->navigationItem().hidesBackButton()) return false;
+    nav->popViewController(true);
+    return true;
+  }
+  // A presented screen closes.
+  if (top != root_.get()) {
+    top->dismissViewController(true);
+    return true;
+  }
+  return false;
+}
 
 bool Window::presentOnKeyWindow(std::shared_ptr<ViewController> controller, bool animated,
                                 std::function<void()> completion) {

@@ -40,6 +40,9 @@ class Window {
   const std::shared_ptr<ViewController>& rootViewController() const { return root_; }
   // The top of the root's presentation chain (the root when nothing is presented).
   ViewController* topPresentedViewController() const;
+  // The screen the user sees: the top presented controller, followed down
+  // through navigation tops, selected tabs and the last child shown.
+  ViewController* shownScreen() const;
 
   QWidget* widget() const { return widget_; }
 
@@ -56,6 +59,14 @@ class Window {
 
   // Takes the focus from any text input of the window (the keyboard goes).
   void endEditing();
+
+  // What Esc, Alt+Left and the Back key do when nothing in the window took
+  // them: a docked keypad or picker closes; else the screen on show closes
+  // what it opened (ViewController::handleBackKey); else a pushed screen
+  // goes back as its back button (or the item in its place) takes it; else a
+  // presented screen is dismissed. Nothing while an alert is on top (it
+  // answers Esc itself). True when something happened.
+  bool goBack();
 
   // Presents from the key window's root (through its presented chain, alerts
   // queue). False when there is no key window with a root.

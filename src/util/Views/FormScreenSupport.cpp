@@ -86,6 +86,7 @@ void FormScreenSupport::addToolbarToKeyboard(QWidget* root, const std::shared_pt
 
 platform::ui::TapGestureRecognizer* FormScreenSupport::onBackgroundTap(QWidget* root, std::function<void()> action) {
   auto* tap = new platform::ui::TapGestureRecognizer(root);
+  tap->setObjectName(QStringLiteral("endsEditingOnTap"));
   tap->setShouldReceiveTouch([root](QWidget* touched, QPointF) {
     for (QWidget* w = touched; w && w != root; w = w->parentWidget()) {
       const bool control =

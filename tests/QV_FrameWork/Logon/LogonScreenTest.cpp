@@ -210,6 +210,24 @@ TEST_F(LogonScreenTest, WeChatAnswerThroughTheManagerLogsOnOnlyWithACode) {
   EXPECT_EQ(Framework_NSUserDefaultsTools::activeCode(), "DEMO-PINS-0001");
 }
 
+TEST_F(LogonScreenTest, WithoutWeChatOrQQTheirButtonsSaySoAndSendNothing) {
+  Framework_WeChatClient::setShared(nullptr);  // the desktop's: not installed
+  Framework_QQAuthClient::setFactory(nullptr);
+  showLogon();
+  struct Case {
+    const char* button;
+    const char* text;
+  } cases[] = {{"weixinBtn", "您尚未安装微信，无法用微信登录"}, {"marvolenBtn", "您尚未安装QQ，无法用QQ登录"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ui::click(window, c.button)) << c.button;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window) != nullptr; })) << c.button;
+    EXPECT_EQ(ui::alertMessage(window), QString::fromUtf8(c.text));
+    ASSERT_TRUE(ui::tapAlertAction(window, ui::topAlert(window)->actions().front().title));
+  }
+  EXPECT_TRUE(server.requestsNamed("weixinlogon").empty());
+  EXPECT_TRUE(server.requestsNamed("qqlogon").empty());
+}
+
 TEST_F(LogonScreenTest, SmallScreenMovesTheOtherWaysUp) {
   platform::ui::Screen::setPortraitSize(QSize(320, 480));
   Framework_LogonVC* logon = showLogon();

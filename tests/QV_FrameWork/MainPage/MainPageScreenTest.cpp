@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/CollectionView.h"
 #include "support/Artifacts.h"
 
 namespace {
@@ -58,9 +59,17 @@ TEST_F(MainPageScreenTest, TheFirstAppearanceBuildsEveryAreaFromTheOperator) {
       15s));
   const double width = platform::ui::Screen::width();
   EXPECT_DOUBLE_EQ(page->heights().mainAd, Framework_MainPageVC::bannerHeight(width));
-  EXPECT_DOUBLE_EQ(page->contentHeight(), Framework_MainPageVC::initialContentHeight(width));
-  EXPECT_EQ(page->contentScroll()->contentSize().height(), page->contentHeight());
+  // Eleven function items take a third row, in sight without a scroll inside the grid.
   EXPECT_EQ(page->funcationArea()->cellLabelArray().size(), 11u);
+  EXPECT_DOUBLE_EQ(page->heights().funcationArea, 10 + 3 * 70 + 2 * 10 + 10);
+  EXPECT_DOUBLE_EQ(page->contentHeight(),
+                   Framework_MainPageVC::initialContentHeight(width) + page->heights().funcationArea - 170);
+  EXPECT_EQ(page->contentScroll()->contentSize().height(), page->contentHeight());
+  platform::ui::CollectionView* grid = page->funcationArea()->collectionView();
+  EXPECT_LE(grid->maximumContentOffset().y(), grid->minimumContentOffset().y()) << "the grid holds every row";
+  auto* last = grid->cellForItemAtIndexPath({0, 10});
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(grid->rect().contains(QRect(last->mapTo(grid, QPoint(0, 0)), last->size())));
   // The first pass asked both top-five lists once, five rows each.
   ASSERT_EQ(asked("tzprank"), 1u);
   EXPECT_EQ(server.requestsNamed("tzprank")[0].element("N"), "5");
@@ -101,7 +110,9 @@ TEST_F(MainPageScreenTest, TheAreasStackInTheirHeightsAtEachWidth) {
     }
     testsupport::pumpFor(300ms);  // the replies that change nothing have had their turn
     const double banner = (c.width - 16) * kF + 20;
-    const std::vector<std::pair<const char*, double>> areas = {{"funcationAreaView", 170},
+    // The function area holds every row of its items (eleven take three rows).
+    EXPECT_DOUBLE_EQ(page->heights().funcationArea, 10 + 3 * 70 + 2 * 10 + 10);
+    const std::vector<std::pair<const char*, double>> areas = {{"funcationAreaView", page->heights().funcationArea},
                                                                 {"issueView", 44},
                                                                 {"fastTrackView", c.content ? 44 : 0},
                                                                 {"mainAdView", c.content ? banner : 0},

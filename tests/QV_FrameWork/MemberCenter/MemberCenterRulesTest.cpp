@@ -75,6 +75,7 @@ TEST(MemberCenterRules, ProfileShowsOnlyFilledFieldsInOrder) {
   EXPECT_EQ(rows[2].value, "上海");
   EXPECT_DOUBLE_EQ(membercenter::spreadKerning(12, 4), (52.0 - 48) / 3);
   EXPECT_DOUBLE_EQ(membercenter::spreadKerning(12, 1), 0);
+  EXPECT_DOUBLE_EQ(membercenter::spreadKerning(14, 4), 0) << "four 14-point characters: no squeeze into 52";
 }
 
 TEST(MemberCenterRules, MarketsOfferedAndGridHeights) {

@@ -79,17 +79,32 @@ TEST_F(QuoteListModelTest, Windows) {
   model.reset(0);
   EXPECT_FALSE(model.askForDataOnce("01", Quotation_QuoteRowLayout::visibleRows(0, 600, model.count())));
 
-  // A refresh of rows 13 to 24 carries the stamp and is silent once stamped.
+  // A refresh of rows 13 to 24, all filled, carries the stamp and is silent once stamped.
   model.reset(40);
-  model.setPreAskDataDate(20240105);
-  model.setPreAskDataTime(93000);
-  const auto refresh = model.askForDataOnTimer("01", Visible{12, 23});
+  std::vector<std::string> ids;
+  for (int i = 13; i <= 24; ++i) ids.push_back("c" + std::to_string(i));
+  fillWindow(13, 24, ids, 93000);
+  auto refresh = model.askForDataOnTimer("01", Visible{12, 23});
   ASSERT_TRUE(refresh);
   EXPECT_EQ(refresh->sortRequest.startNum, 13);
   EXPECT_EQ(refresh->sortRequest.endNum, 24);
   EXPECT_EQ(refresh->sortRequest.date, 20240105);
   EXPECT_EQ(refresh->sortRequest.time, 93000);
   EXPECT_FALSE(refresh->showsActivityIndicator);
+
+  // The list grew taller than the rows first asked for (it was laid out
+  // short while another screen lay over it): rows 25 to 30 were never filled,
+  // so the refresh asks for its window in full, and the answer fills them.
+  refresh = model.askForDataOnTimer("01", Visible{12, 29});
+  ASSERT_TRUE(refresh);
+  EXPECT_EQ(refresh->sortRequest.date, 0);
+  EXPECT_EQ(refresh->sortRequest.time, 0);
+  for (int i = 25; i <= 30; ++i) ids.push_back("c" + std::to_string(i));
+  ASSERT_TRUE(model.reloadTableView(answer(model, 13, ids, 11, 93003), false).accepted);
+  EXPECT_EQ(idAt(model, 29), "c30");
+  const auto next = model.askForDataOnTimer("01", Visible{12, 29});
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->sortRequest.time, 93003) << "stamped again once every row in sight is filled";
 }
 
 TEST_F(QuoteListModelTest, SortColumnsAndDirections) {
@@ -209,16 +224,19 @@ TEST(QuoteListModelIndex, FindsWhatASearchOfTheWindowFinds) {
       model.setPreAskDataTime(0);
     }
     ASSERT_TRUE(model.askForDataOnTimer("01", Quotation_QuoteListModel::VisibleRows{first, last}));
+    // Without a stamp (cleared here, or a window with rows never filled) the
+    // answer is the whole window, by position.
+    const bool full = !model.hasStamp();
     Quotation_SortResponseVO a;
     a.sortType = model.sortCode();
     a.startNum = first + 1;
     a.date = 1;
     a.time = step + 1;
-    const int rows = fresh ? static_cast<int>(last - first + 1) : 1 + static_cast<int>(random() % 4);
+    const int rows = full ? static_cast<int>(last - first + 1) : 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < rows; ++i) a.sortArray.push_back(sortRow(id(), static_cast<float>(step)));
     std::vector<Quotation_Sort> expected;
     for (std::int64_t r = 0; r < model.count(); ++r) expected.push_back(model.row(r));
-    if (fresh) {
+    if (full) {
       for (int i = 0; i < rows; ++i) expected[static_cast<std::size_t>(first + i)] = a.sortArray[static_cast<std::size_t>(i)];
     } else {
       for (const auto& row : a.sortArray)

@@ -101,6 +101,8 @@ TEST_F(KeypadTest, CountSurvivesClosingAndACorrectEntryUnlocksAndResetsIt) {
     enter(*keypad, QStringLiteral("111111"));
     EXPECT_EQ(alertMessage(window), remainingMessage(10 - wrong));
     ASSERT_TRUE(tapAlertAction(window, TradeManagerBaseVC::bundleText("confirmButtonTitile")));
+    // The field has the keyboard again: the next entry is typed straight on.
+    EXPECT_EQ(testsupport::ui::focused(window), keypad->bindingPWTF());
   }
   keypad->closeBtnClick();
   testsupport::ui::settle();

@@ -89,6 +89,11 @@ TEST_F(MarketLogonTest, MouseAndKeysFillEachFieldAndTheDropDownsFirstResultTakes
   EXPECT_EQ(screen->traderIDTF()->text(), QStringLiteral("300001"));
   EXPECT_EQ(screen->traderPWTF()->text(), QStringLiteral("pw-300001"));
   EXPECT_EQ(screen->selectMarketTF()->text(), QStringLiteral("测试市场一"));
+
+  // Return in the password logs on, as the button does.
+  ui::pressKey(window, Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !server.requestsNamed("user_login").empty(); }));
+  EXPECT_EQ(server.requestsNamed("user_login").front().element("U"), "300001");
 }
 
 TEST_F(MarketLogonTest, PendingRequestPreselectsItsMarketAndALogonAddsTheAccountOnce) {

@@ -9,6 +9,7 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BusyIndicator.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "support/UiTest.h"
 
@@ -156,6 +157,32 @@ TEST_F(AlertTest, ADoubleTapRunsTheHandlerOnce) {
   EXPECT_FALSE(a->triggerAction(QStringLiteral("确定")));
   EXPECT_FALSE(a->triggerAction(QStringLiteral("没有")));
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(AlertTest, TheFieldBeingEditedTakesTheKeyboardBackAfterTheAlert) {
+  auto* field = new TextField(root->view());
+  field->setObjectName(QStringLiteral("password"));
+  field->setGeometry(20, 100, 300, 40);
+  field->show();
+  auto* other = new TextField(root->view());
+  other->setGeometry(20, 160, 300, 40);
+  other->show();
+  ASSERT_TRUE(ui::click(window, field));
+  ASSERT_EQ(ui::focused(window), field);
+  window.presentOnKeyWindow(alert(QStringLiteral("提示"), QStringLiteral("密码错误")), false);
+  ui::settle();
+  ASSERT_NE(ui::focused(window), field) << "the alert takes the keys";
+  ASSERT_TRUE(ui::tapAlertAction(window, QStringLiteral("确定")));
+  EXPECT_EQ(ui::focused(window), field);
+  ui::typeKeys(window, QStringLiteral("12"));
+  EXPECT_EQ(field->text(), QStringLiteral("12")) << "typing goes on in the field";
+
+  // A handler that names another field gives it the keyboard.
+  window.presentOnKeyWindow(alert(QStringLiteral("提示"), QStringLiteral("请输入"), [other] { other->setFocus(); }),
+                            false);
+  ui::settle();
+  ASSERT_TRUE(ui::tapAlertAction(window, QStringLiteral("确定")));
+  EXPECT_EQ(ui::focused(window), other);
 }
 
 TEST(BusyIndicatorTest, BlocksTapsAndTypingToItsHostOnly) {

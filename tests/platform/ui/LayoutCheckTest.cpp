@@ -27,14 +27,7 @@ class LayoutCheckTest : public ::testing::Test {
   void SetUp() override {
     screen = std::make_shared<ViewController>();
     screen->setTitle(QStringLiteral("检查"));
-    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
-    nav->setTabBarItem({.title = QStringLiteral("交易")});
-    auto tabs = std::make_shared<TabBarController>();
-    tabs->setViewControllers({nav});
-    nav->pushViewController(screen, false);
-    window.setRootViewController(tabs);
-    window.makeKeyAndVisible();
-    ui::settle();
+    ui::showPushedInTab(window, screen);
   }
 
   QWidget* view() { return screen->view(); }

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
 #include "Probe.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -113,6 +116,99 @@ TEST(NavigationStack, PushedScreenHidesTheTabBarUntilPoppedBelowIt) {
   flaggedRoot->setHidesBottomBarWhenPushed(true);
   nav->setViewControllers({flaggedRoot});
   EXPECT_FALSE(tab->isTabBarHidden());
+}
+
+// A root that asks for a choice on its first load pushes the chooser from
+// its viewDidLoad: the chooser alone fills the area, and the root comes back
+// whole when it is popped.
+class PushingRoot : public ViewController {
+ public:
+  std::shared_ptr<ViewController> chooser = titled("chooser");
+
+ protected:
+  void viewDidLoad() override {
+    chooser->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(chooser, true);
+  }
+};
+
+TEST(NavigationStack, AScreenPushedWhileTheRootFirstLoadsIsTheOnlyOneShown) {
+  Window window;
+  auto root = std::make_shared<PushingRoot>();
+  auto nav = std::make_shared<NavigationController>(root);
+  auto tab = std::make_shared<TabBarController>();
+  tab->setViewControllers({titled("first"), nav});
+  window.setRootViewController(tab);
+  window.makeKeyAndVisible();
+  tab->tapTab(1);
+  ui::settle();
+  ASSERT_EQ(nav->topViewController(), root->chooser.get());
+  EXPECT_TRUE(tab->isTabBarHidden());
+  QWidget* chooser = root->chooser->view();
+  EXPECT_TRUE(chooser->isVisible());
+  EXPECT_EQ(chooser->height(), 667 - 64) << "the whole area under the bar";
+  EXPECT_FALSE(root->viewIfLoaded() && root->viewIfLoaded()->isVisible());
+
+  nav->popViewController(false);
+  ui::settle();
+  EXPECT_FALSE(tab->isTabBarHidden());
+  EXPECT_TRUE(root->view()->isVisible());
+  EXPECT_EQ(root->view()->height(), 667 - 64 - 49);
+}
+
+// Esc and Alt+Left: close what the screen opened, then go back as the back
+// button does, then close a presented screen; an alert answers them itself.
+class EscapingScreen : public ViewController {
+ public:
+  bool menuOpen = false;
+  bool handleBackKey() override {
+    if (!menuOpen) return false;
+    menuOpen = false;
+    return true;
+  }
+};
+
+TEST(NavigationStack, EscAndAltLeftGoBack) {
+  Window window;
+  auto nav = std::make_shared<NavigationController>(titled("root"));
+  window.setRootViewController(nav);
+  window.makeKeyAndVisible();
+  auto pushed = std::make_shared<EscapingScreen>();
+  nav->pushViewController(pushed, false);
+  pushed->menuOpen = true;
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_FALSE(pushed->menuOpen) << "the screen's own menu closes first";
+  EXPECT_EQ(nav->topViewController(), pushed.get());
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_EQ(nav->viewControllers().size(), 1u) << "then back";
+
+  // A screen with its own back item goes back through it.
+  auto custom = titled("custom");
+  int backs = 0;
+  custom->navigationItem().setLeftBarButtonItem({.title = QStringLiteral("返回"), .action = [&] {
+                                                   ++backs;
+                                                   nav->popViewController(false);
+                                                 }});
+  nav->pushViewController(custom, false);
+  QKeyEvent altLeft(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+  QApplication::sendEvent(window.widget(), &altLeft);
+  ui::settle();
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+  // A presented screen closes; an alert over it answers Esc by itself.
+  auto sheet = titled("sheet");
+  nav->presentViewController(sheet, false);
+  auto alert = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("确定吗"));
+  alert->addAction(QStringLiteral("一"), platform::ui::AlertActionStyle::Default);
+  alert->addAction(QStringLiteral("二"), platform::ui::AlertActionStyle::Default);
+  sheet->presentViewController(alert, false);
+  ui::settle();
+  EXPECT_FALSE(window.goBack()) << "no cancel action: the alert stays";
+  EXPECT_EQ(ui::topAlert(window), alert.get());
+  ASSERT_TRUE(ui::tapAlertAction(window, QStringLiteral("一")));
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
 TEST(NavigationStack, PopsAndEditsReturnWhatLeft) {

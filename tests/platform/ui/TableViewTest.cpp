@@ -287,11 +287,20 @@ TEST(TableViewTest, SectionViewsFollowTheOwnershipRuleAndStick) {
   EXPECT_TRUE(src.owned->isHidden());
 }
 
-void tableMouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
+void tableMouse(QWidget* w, QEvent::Type type, QPointF local, Qt::MouseButtons buttons,
+                Qt::MouseButton button = Qt::LeftButton) {
   const QPointF global = w->mapToGlobal(local);
-  QMouseEvent e(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+  QMouseEvent e(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : button, buttons,
                 Qt::NoModifier);
   QApplication::sendEvent(w, &e);
+}
+
+// A left-button drag from (20, 10) by `by`, in twelve steps.
+void tableDrag(QWidget* w, QPointF by) {
+  const QPointF start(20, 10);
+  tableMouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton);
+  for (int i = 1; i <= 12; ++i) tableMouse(w, QEvent::MouseMove, start + by * i / 12.0, Qt::LeftButton);
+  tableMouse(w, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
 }
 
 TEST(TableViewTest, MouseTapSelectsAndMouseDragScrollsWithoutSelecting) {
@@ -310,13 +319,37 @@ TEST(TableViewTest, MouseTapSelectsAndMouseDragScrollsWithoutSelecting) {
 
   QPointer<TableViewCell> pressed = table.cellForRowAtIndexPath({0, 5});
   label = pressed->textLabel();
-  tableMouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton);
-  for (int dy = 5; dy <= 60; dy += 5) tableMouse(label, QEvent::MouseMove, QPointF(20, 10 - dy), Qt::LeftButton);
-  tableMouse(label, QEvent::MouseButtonRelease, QPointF(20, -50), Qt::NoButton);
+  tableDrag(label, QPointF(0, -60));
   EXPECT_EQ(src.selected.size(), 1u) << "a drag must not select";
   EXPECT_GT(table.contentOffset().y(), 40);
   ASSERT_TRUE(pressed);
   EXPECT_FALSE(pressed->isHighlighted()) << "the scroll cancels the row's press";
+
+  // A drag along a row, which no scroll view takes (the table does not scroll
+  // sideways), opens nothing either; nor does the right button.
+  table.setContentOffset(QPointF(0, 0));
+  label = table.cellForRowAtIndexPath({0, 3})->textLabel();
+  tableDrag(label, QPointF(200, 0));
+  EXPECT_EQ(src.selected.size(), 1u) << "a sideways drag must not select";
+  tableMouse(label, QEvent::MouseButtonPress, QPointF(20, 10), Qt::RightButton, Qt::RightButton);
+  tableMouse(label, QEvent::MouseButtonRelease, QPointF(20, 10), Qt::NoButton, Qt::RightButton);
+  EXPECT_EQ(src.selected.size(), 1u) << "the right button selects nothing";
+}
+
+TEST(TableViewTest, AnEmptyFooterEndsTheListAtItsLastRow) {
+  TableMotionOff off;
+  ListSource src(5);
+  TableView table;
+  table.setDataSource(&src);
+  table.setDelegate(&src);
+  table.resize(375, 440);
+  table.setTableFooterView(new QWidget);  // the phone's idiom: no separators below the rows
+  table.reloadData();
+  EXPECT_EQ(table.contentSize().height(), 5 * 44) << "a view never sized has no height";
+  auto* footer = new QWidget;
+  footer->setFixedHeight(80);
+  table.setTableFooterView(footer);
+  EXPECT_EQ(table.contentSize().height(), 5 * 44 + 80) << "a footer of a chosen height keeps it";
 }
 
 // ---- ScrollView -----------------------------------------------------------

@@ -137,6 +137,10 @@ void Framework_IssueMainVC::initSegmentShowView(int index) {
     shown->show();
     shown->raise();
   }
+  // The other lists go: one list (and its pinned headers) shows at a time.
+  for (int other = 0; other < 3; ++other)
+    if (Framework_IssueListVC* list = listOf(other); list && list != slot->get())
+      if (QWidget* hidden = list->viewIfLoaded()) hidden->hide();
 }
 
 void Framework_IssueMainVC::initView() {

@@ -340,8 +340,11 @@ void Framework_LogonVC::handleLogon(const ResponseVO& response) {
 
 void Framework_LogonVC::weiXinLogonBtnClick() {
   Framework_WeChatAuthRequest request{kWeChatScope, kWeChatState};
-  if (!Framework_WeChatClient::shared()->sendAuthRequest(request, this))
+  if (!Framework_WeChatClient::shared()->sendAuthRequest(request, this)) {
     VLOG_INFO("%s: the WeChat authorisation did not start", screenName());
+    // No WeChat to ask (the desktop has none): the button says why it did nothing.
+    showAlertControlWithArray({text("weixinNotInstalledForLogon")});
+  }
 }
 
 void Framework_LogonVC::managerDidRecvAuthResponse(const WXBaseResp& response) {
@@ -367,8 +370,10 @@ void Framework_LogonVC::handleWeChat(const ResponseVO& response) {
 
 void Framework_LogonVC::QQLogin() {
   qqClient_ = Framework_QQAuthClient::make(Framework_StartupSettings::current().qqAppID, this);
-  if (!qqClient_ || !qqClient_->authorize(qqPermissions(), false))
+  if (!qqClient_ || !qqClient_->authorize(qqPermissions(), false)) {
     VLOG_INFO("%s: the QQ authorisation did not start", screenName());
+    showAlertControlWithArray({text("qqNotInstalledForLogon")});
+  }
 }
 
 void Framework_LogonVC::tencentDidLogin() {

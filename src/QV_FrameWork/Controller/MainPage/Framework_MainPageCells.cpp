@@ -27,7 +27,8 @@ void paintCellFocusRing(QWidget& cell) {
 
 Framework_MainPageGridCell::Framework_MainPageGridCell(const QString& reuseIdentifier, QWidget* parent)
     : CollectionViewCell(reuseIdentifier, parent) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, not by a press: a press or a drag leaves no focus ring.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void Framework_MainPageGridCell::keyPressEvent(QKeyEvent* event) {
@@ -59,7 +60,8 @@ void Framework_MainPageGridCell::focusOutEvent(QFocusEvent* event) {
 
 Framework_MainPageTableCell::Framework_MainPageTableCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(reuseIdentifier, Style::Default, parent) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, not by a press: a press or a drag leaves no focus ring.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void Framework_MainPageTableCell::keyPressEvent(QKeyEvent* event) {

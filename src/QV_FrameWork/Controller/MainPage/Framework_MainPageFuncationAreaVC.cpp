@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "HttpTrade/Log/VelkLog.h"
@@ -141,6 +142,15 @@ void Framework_MainPageFuncationAreaVC::didReceiveResponseVO(std::shared_ptr<Res
     }
   }
   if (collectionView_) collectionView_->reloadData();
+  if (itemsChanged_) itemsChanged_();
+}
+
+double Framework_MainPageFuncationAreaVC::heightFor(double screenWidth, std::size_t items) {
+  const double lineSpace = lineSpaceFor(screenWidth);
+  const auto perRow = static_cast<std::size_t>(
+      std::max(1.0, std::floor((screenWidth - lineSpace + 0.5) / (kItemWidth + lineSpace))));
+  const std::size_t rows = std::max<std::size_t>(1, (items + perRow - 1) / perRow);
+  return 20 + static_cast<double>(rows) * kItemHeight + static_cast<double>(rows - 1) * kColSpace;
 }
 
 void Framework_MainPageFuncationAreaVC::didFailWithError(const VelkError& error) {

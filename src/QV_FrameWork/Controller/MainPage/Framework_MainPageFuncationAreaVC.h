@@ -7,6 +7,7 @@
 // switches the tab root to the trade or notices tab. Main thread.
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,6 +56,9 @@ class Framework_MainPageFuncationAreaVC final : public Framework_BaseViewControl
   static constexpr double kColSpace = 10;
   // (W - 250) / 6 for a screen W points wide.
   static double lineSpaceFor(double screenWidth) { return (screenWidth - 250) / 6; }
+  // The height that shows `items` items on a screen W points wide, every row
+  // in sight: 10 points above and below, rows kItemHeight high, kColSpace apart.
+  static double heightFor(double screenWidth, std::size_t items);
 
   Framework_MainPageFuncationAreaVC();
   ~Framework_MainPageFuncationAreaVC() override;
@@ -70,6 +74,8 @@ class Framework_MainPageFuncationAreaVC final : public Framework_BaseViewControl
 
   // What a tap on the item of `key` does.
   void didTapItem(const std::string& key);
+  // Called when the items shown change (a reply removed some).
+  void setItemsChanged(std::function<void()> changed) { itemsChanged_ = std::move(changed); }
 
   // CollectionView
   int numberOfItemsInSection(platform::ui::CollectionView& view, int section) override;
@@ -101,4 +107,5 @@ class Framework_MainPageFuncationAreaVC final : public Framework_BaseViewControl
   std::map<std::string, Framwork_GetFuncationAreaImageResponseRecVO> dataDic_;
   std::shared_ptr<platform::ui::ViewController> myFundVC_;
   platform::ui::CollectionView* collectionView_ = nullptr;
+  std::function<void()> itemsChanged_;
 };

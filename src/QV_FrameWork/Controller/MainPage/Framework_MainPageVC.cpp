@@ -188,7 +188,12 @@ void Framework_MainPageVC::layoutAreas() {
 }
 
 void Framework_MainPageVC::updatemainAdViewHeightViewConstraints() {
-  heights_.funcationArea = 170;
+  // Every function item in sight, none behind a scroll inside the grid: two
+  // rows take the 170 points the page gives, eleven items take a third.
+  const std::size_t items = funcationArea_ ? funcationArea_->cellLabelArray().size()
+                                           : Framework_MainPageFuncationAreaVC::items().size();
+  heights_.funcationArea =
+      Framework_MainPageFuncationAreaVC::heightFor(platform::ui::Screen::width(), items);
   heights_.issue = 44;
   heights_.fastTrack = jumpQuick_ ? kFastTrackHeight : 0;
   heights_.top5 = 232;
@@ -225,6 +230,10 @@ void Framework_MainPageVC::initEveryAreaView() {
   const platform::ui::Storyboard storyboard(mainpage::kMainPageStoryboard);
   funcationArea_ = storyboard.instantiate<Framework_MainPageFuncationAreaVC>(mainpage::kFuncationAreaVC);
   if (funcationArea_ && funcationAreaView_) addChildView(funcationArea_, funcationAreaView_, funcationAreaView_->rect());
+  if (funcationArea_)
+    funcationArea_->setItemsChanged([this] {
+      if (isViewLoaded()) updatemainAdViewHeightViewConstraints();
+    });
 
   if (mainAdView_) {
     mainAdVC_ = new Framework_MainPageAdvertisementVC(mainAdView_);

@@ -89,7 +89,9 @@ std::vector<ProfileRow> profileRows(const Framework_MemberAboutUsInfoResponseRes
 
 double spreadKerning(double charWidth, int characters, double spreadWidth) {
   if (characters < 2) return 0;
-  return (spreadWidth - charWidth * characters) / (characters - 1);
+  // A text wider than the spread keeps its own spacing: a negative kerning
+  // would lay its characters over each other.
+  return std::max(0.0, (spreadWidth - charWidth * characters) / (characters - 1));
 }
 
 MarketDic marketDicOf(const std::vector<Orvane_MarketResponseRecVO>& markets) {

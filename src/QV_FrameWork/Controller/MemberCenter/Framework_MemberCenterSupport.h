@@ -103,7 +103,8 @@ inline constexpr const char* kPhoneNumberLabel = "Phone Number Label";
 // Width over which a profile label is spread.
 inline constexpr double kLabelSpreadWidth = 52;
 // The letter spacing that spreads `characters` characters each `charWidth`
-// wide over `spreadWidth`; 0 for fewer than two characters.
+// wide over `spreadWidth`; 0 for fewer than two characters, and never less
+// than 0 (a text wider than the spread is not squeezed).
 double spreadKerning(double charWidth, int characters, double spreadWidth = kLabelSpreadWidth);
 
 // ---- markets ----

@@ -1,6 +1,7 @@
 #include "QV_FrameWork/Controller/MemberCenter/Framework_MemberCheckCell.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QPainter>
 
 #include "QV_FrameWork/Controller/MemberCenter/Framework_MemberCenterSupport.h"
@@ -9,15 +10,17 @@
 Framework_MemberCheckCell::Framework_MemberCheckCell(const QString& reuseIdentifier, QWidget* parent)
     : CollectionViewCell(reuseIdentifier, parent) {
   setBackgroundColor(Qt::white);
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, not by a press: a press or a drag leaves no focus ring.
+  setFocusPolicy(Qt::TabFocus);
   logo_ = new platform::ui::ImageView(contentView());
   logo_->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFit);
   name_ = new platform::ui::Label(contentView());
   name_->setObjectName(QStringLiteral("cellNameLabel"));
-  name_->setFont(platform::ui::systemFont(11));
+  // A long market name takes a second line rather than shrinking out of reach.
+  name_->setFont(platform::ui::systemFont(10));
   name_->setTextAlignment(Qt::AlignHCenter);
-  name_->setAdjustsFontSizeToFitWidth(true);
-  name_->setMinimumScaleFactor(0.6);
+  name_->setNumberOfLines(2);
+  name_->setLineBreakMode(platform::ui::Label::LineBreak::CharWrap);
   check_ = new platform::ui::ImageView(contentView());
   check_->setObjectName(QStringLiteral("cellSelectImage"));
   state_ = new platform::ui::Label(contentView());
@@ -46,7 +49,7 @@ void Framework_MemberCheckCell::resizeEvent(QResizeEvent* event) {
   const int w = width();
   const int h = height();
   logo_->setGeometry(state_->isHidden() ? w / 2 - 14 : 4, 6, 28, 28);
-  name_->setGeometry(2, h - 20, w - 4, 18);
+  name_->setGeometry(2, 34, w - 4, std::max(0, h - 34));
   check_->setGeometry(w - 18, 2, 16, 16);
   // The state of an earlier application takes the mark's place, beside the logo.
   state_->setGeometry(34, 2, w - 35, 14);

@@ -338,6 +338,8 @@ void Framework_MemberAboutUsVC::selectRow(int index) {
 
 void Framework_MemberSetGradingVC::viewDidLoad() {
   Framework_BaseViewController::viewDidLoad();
+  // A dialog: only its box paints; the member page shows dimmed around it.
+  view()->setAutoFillBackground(false);
   auto* box = new platform::ui::View(view());
   box->setObjectName(QStringLiteral("alertStarView"));
   box->setBackgroundColor(Qt::white);

@@ -66,6 +66,7 @@ void Issue_SubscribeListVC::loadView() {
   }
   tableView_ = new TableView(root);
   tableView_->setObjectName(QStringLiteral("subscribeTable"));
+  tableView_->setAllowsSelection(false);  // a row acts only through its buttons
   tableView_->setBackgroundColor(QColor(248, 247, 247));
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);

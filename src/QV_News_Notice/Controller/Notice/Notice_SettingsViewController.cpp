@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "HttpTrade/Log/VelkLog.h"
@@ -37,6 +39,30 @@ std::vector<Notice_MarketInfo> settingsAvailableMarkets() {
   return markets ? *markets : std::vector<Notice_MarketInfo>{};
 }
 
+// Runs `fill` on the pane once the markets notices can be set for are known:
+// at once when they are, else when the one request both panes wait on
+// answers (nothing happens when it fails).
+void whenSettingsMarketsKnown(const std::shared_ptr<platform::ui::ViewController>& pane,
+                              std::function<void(platform::ui::ViewController&)> fill) {
+  using Waiting = std::vector<std::pair<std::weak_ptr<platform::ui::ViewController>,
+                                        std::function<void(platform::ui::ViewController&)>>>;
+  static Waiting waiting;
+  if (News_NoticeMemoryData::GetInstance()->noticeAvailableMarketInfo()) return;
+  const bool asked = !waiting.empty();
+  waiting.emplace_back(pane, std::move(fill));
+  if (asked) return;
+  platform::dispatch::globalQueue().async([] {
+    auto markets = News_NoticeTools::getNoticeAvailableMarket();
+    platform::dispatch::mainQueue().async([markets = std::move(markets)] {
+      Waiting called = std::exchange(waiting, {});
+      if (!markets) return;
+      News_NoticeMemoryData::GetInstance()->setNoticeAvailableMarketInfo(*markets);
+      for (auto& [weak, filler] : called)
+        if (const auto waitingPane = weak.lock()) filler(*waitingPane);
+    });
+  });
+}
+
 void settingsStyleSearchBar(platform::ui::SearchBar& bar, const QString& placeholder) {
   bar.setPlaceholder(placeholder);
   bar.setShowsCancelButton(false);
@@ -58,7 +84,8 @@ QWidget* settingsNoResultView(QWidget* parent) {
 
 Notice_ChoiceCell::Notice_ChoiceCell(const QString& identifier, bool withLogo)
     : CollectionViewCell(identifier), withLogo_(withLogo) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, not by a press: a press or a drag leaves no focus ring.
+  setFocusPolicy(Qt::TabFocus);
   setBackgroundColor(QColor(245, 245, 245));
   check_ = new platform::ui::ImageView(contentView());
   check_->setTag(1005);
@@ -178,19 +205,10 @@ void Notice_MarketSelectViewController::viewDidLoad() {
 
 void Notice_MarketSelectViewController::initData() {
   auto state = News_NoticeMemoryData::GetInstance();
-  if (!state->noticeAvailableMarketInfo()) {
-    // Asked on a worker; the pane fills when the answer is in.
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    platform::dispatch::globalQueue().async([weak] {
-      auto markets = News_NoticeTools::getNoticeAvailableMarket();
-      platform::dispatch::mainQueue().async([weak, markets = std::move(markets)] {
-        auto self = std::static_pointer_cast<Notice_MarketSelectViewController>(weak.lock());
-        if (!self || !markets) return;
-        News_NoticeMemoryData::GetInstance()->setNoticeAvailableMarketInfo(*markets);
-        self->initData();
-      });
-    });
-  }
+  // Asked on a worker when not known yet; the pane fills when the answer is in.
+  whenSettingsMarketsKnown(shared_from_this(), [](ViewController& pane) {
+    static_cast<Notice_MarketSelectViewController&>(pane).initData();
+  });
   std::vector<Notice_MarketInfo> all = settingsAvailableMarkets();
   const auto known = Notice_SettingsLogic::knownMarketIDs(News_NoticeNSUserDefaultsTool::selectedMarketID(), all);
   if (state->noticeAvailableMarketInfo()) News_NoticeNSUserDefaultsTool::setSelectedMarketID(known);
@@ -371,6 +389,17 @@ void Notice_PushSettingsViewController::initData() {
         currentTypes_.push_back(id);
   }
   originalTypes_ = currentTypes_;
+  initMarkets();
+  // The markets may come after the pane: it lists them then, keeping the
+  // types chosen meanwhile.
+  whenSettingsMarketsKnown(shared_from_this(), [](ViewController& pane) {
+    auto& push = static_cast<Notice_PushSettingsViewController&>(pane);
+    push.initMarkets();
+    push.reloadCollectionViewData();
+  });
+}
+
+void Notice_PushSettingsViewController::initMarkets() {
   const std::vector<Notice_MarketInfo> all = settingsAvailableMarkets();
   currentMarkets_ = Notice_SettingsLogic::knownMarketIDs(
       News_NoticeNSUserDefaultsTool::selectPushMarket().value_or(std::vector<std::string>{}), all);

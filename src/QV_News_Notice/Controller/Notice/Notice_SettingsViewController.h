@@ -142,6 +142,8 @@ class Notice_PushSettingsViewController : public News_Notice_BaseViewController,
 
  private:
   void initData();
+  // The market lists from the markets now known and the stored push choice.
+  void initMarkets();
   void layoutGrids();
 
   std::vector<NoticeTypeInfo> allTypeArray_;

@@ -97,6 +97,12 @@ void News_SearchViewController::viewWillAppear(bool animated) {
   clearView_->setVisible(!history_.empty());
 }
 
+void News_SearchViewController::viewDidAppear(bool animated) {
+  News_Notice_BaseViewController::viewDidAppear(animated);
+  // The search is typed at once: the field has the keyboard as the screen opens.
+  searchBar_->becomeFirstResponder();
+}
+
 bool News_SearchViewController::isDefaultViewShown() const { return defaultView_ && !defaultView_->isHidden(); }
 
 void News_SearchViewController::clearSearchHistory() {

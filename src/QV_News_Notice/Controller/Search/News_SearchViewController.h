@@ -47,6 +47,7 @@ class News_SearchViewController : public News_Notice_BaseViewController,
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
 
  private:
   std::vector<std::string> history_;

@@ -66,9 +66,11 @@ platform::ui::Image remove(const QColor& color, double size) {
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-    QPen bar(Qt::white, std::max(1.5, s / 9));
+    // The bar is cut out of the disc, so it reads in any colour on any bar.
+    QPen bar(Qt::black, std::max(1.5, s / 9));
     bar.setCapStyle(Qt::RoundCap);
     p.setPen(bar);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.drawLine(QPointF(s * 0.3, s * 0.5), QPointF(s * 0.7, s * 0.5));
   });
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Pickers.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 
@@ -171,6 +172,10 @@ void Quotation_CommodityDetailVC::layout(QSize size) {
   if (landscape != landscape_) {
     landscape_ = landscape;
     orientationChanged();
+    // Showing or hiding the navigation bar resized this view meanwhile (and
+    // laid it out at the new size): the layout goes on at that size, not at
+    // the one it began with.
+    size = root_->size();
   }
   const int width = size.width();
   const int bar = landscape_ ? 0 : kBottomBarHeight;
@@ -959,6 +964,29 @@ void Quotation_CommodityDetailVC::huiBaClickHandle() {
 }
 
 // ---- more menu and share -------------------------------------------------------------
+
+bool Quotation_CommodityDetailVC::handleBackKey() {
+  // The more menu, an open picker over the chart, then the guide.
+  if (moreAction_ && moreAction_->isViewLoaded() && !moreAction_->view()->isHidden()) {
+    moreAction_->view()->hide();
+    moreAction_->view()->setParent(nullptr);
+    return true;
+  }
+  if (auto* page = mainViewOf(currentPageType_)) {
+    bool closed = false;
+    for (auto* picker : page->findChildren<platform::ui::Picker*>())
+      if (picker->isVisible()) {
+        picker->hide();
+        closed = true;
+      }
+    if (closed) return true;
+  }
+  if (guide_) {
+    hideGuidePageView();
+    return true;
+  }
+  return false;
+}
 
 void Quotation_CommodityDetailVC::moreBtnClick() {
   if (!moreAction_) return;

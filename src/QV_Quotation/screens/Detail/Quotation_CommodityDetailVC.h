@@ -76,6 +76,9 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
 
   // ---- what the feed and the charts ask ----
   Quotation_ChartView* getCurMainView() override;
+  // The one screen that turns with the window (Ctrl+R on the tab root).
+  bool turnsToLandscape() const override { return true; }
+  bool handleBackKey() override;
   Quotation_PaintMainView* minLineMainView() const { return minLineMainView_; }
   Quotation_PaintMainView* kLineMainView() const { return kLineMainView_; }
   Quotation_PaintMainView* billMainView() const { return billMainView_; }

@@ -143,6 +143,7 @@ void Quotation_MarketSortVC::viewDidLoad() {
   table_->setBackgroundColor(Quotation_SchemeColors::background());
 
   marketSortTapRec_ = new platform::ui::TapGestureRecognizer(root_);
+  marketSortTapRec_->setObjectName(QStringLiteral("hidesLoadingOnTap"));
   marketSortTapRec_->setShouldReceiveTouch([this](QWidget* touched, QPointF) {
     // A touch on the rankings ends a spinner left by an unanswered request
     // and goes on to the table.

@@ -123,6 +123,7 @@ void Quotation_MultiQuoteVC::viewDidLoad() {
   setNavigationBarItems();
   changeTradeMode(index_);
   tapGestureRcg_ = new platform::ui::TapGestureRecognizer(root_);
+  tapGestureRcg_->setObjectName(QStringLiteral("hidesLoadingOnTap"));
   tapGestureRcg_->setShouldReceiveTouch([this](QWidget* touched, QPointF) {
     // A touch on the screen takes a blocking loading indicator away and goes
     // on to what was touched.

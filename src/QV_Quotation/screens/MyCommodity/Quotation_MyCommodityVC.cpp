@@ -197,6 +197,8 @@ void Quotation_MyCommodityVC::sortData() {
   }
   if (!pageVC_->askForDataThread() && interval() >= 1 && !pageVC_->dataList().empty()) pageVC_->threadStart();
   pageVC_->askForDataOnce();
+  // An empty list has nothing to refresh.
+  if (refreshButton_) refreshButton_->setEnabled(!pageVC_->dataList().empty());
 }
 
 void Quotation_MyCommodityVC::handleData() {

@@ -162,6 +162,8 @@ void Quotation_SearchVC::viewDidLoad() {
 void Quotation_SearchVC::viewDidAppear(bool animated) {
   Quotation_BaseVC::viewDidAppear(animated);
   addToolbarToKeyboard();
+  // The search is typed at once: the field has the keyboard as the screen opens.
+  if (searchBar_) searchBar_->becomeFirstResponder();
 }
 
 void Quotation_SearchVC::initData() {

@@ -36,6 +36,7 @@ DimmedPanel makeDimmedPanel(QWidget* root, const char* backgroundName, const cha
 
 platform::ui::TapGestureRecognizer* closeOnBackgroundTap(QWidget* view, std::function<void()> close) {
   auto* tap = new platform::ui::TapGestureRecognizer(view);
+  tap->setObjectName(QStringLiteral("closesOnBackgroundTap"));
   tap->setShouldReceiveTouch([](QWidget* touched, QPointF) {
     return touched && TradeManager_JumpRules::closesWithoutChoice(platform::ui::tagOf(touched));
   });

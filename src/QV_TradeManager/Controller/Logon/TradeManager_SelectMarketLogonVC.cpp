@@ -101,6 +101,9 @@ void TradeManager_SelectMarketLogonVC::viewDidLoad() {
   openAccount.action = [this] { openAccountOnlineBtnClick(); };
   navigationItem().setRightBarButtonItem(openAccount);
 
+  // Return in the password logs on, as the logon button does.
+  traderPWTF_->addAction(platform::ui::TextFieldEvent::EditingDidEndOnExit,
+                         [this](platform::ui::TextField&) { logonBtnClick(); });
   selectMarketTF_->setDelegate(this);
   selectMarketTF_->addAction(platform::ui::TextFieldEvent::EditingDidBegin,
                              [this](platform::ui::TextField&) { marketEditingBegan(); });
@@ -111,6 +114,7 @@ void TradeManager_SelectMarketLogonVC::viewDidLoad() {
   isLegitimate_ = true;
 
   auto* tap = new platform::ui::TapGestureRecognizer(view());
+  tap->setObjectName(QStringLiteral("endsEditingOnTap"));
   QWidget* background = view();
   tap->setShouldReceiveTouch([background](QWidget* touched, QPointF) { return touched == background; });
   tap->addAction([this](platform::ui::GestureRecognizer&) { backgroundTouched(); });

@@ -45,6 +45,7 @@ void TradeManager_ChangeTraderPasswordVC::viewDidLoad() {
   TradeManagerBaseVC::viewDidLoad();
   setNavigationItemTitle(QStringLiteral("修改交易密码"));
   auto* tap = new platform::ui::TapGestureRecognizer(view());
+  tap->setObjectName(QStringLiteral("endsEditingOnTap"));
   QWidget* background = view();
   tap->setShouldReceiveTouch([background](QWidget* touched, QPointF) { return touched == background; });
   tap->addAction([this](platform::ui::GestureRecognizer&) { touchesBegan(); });

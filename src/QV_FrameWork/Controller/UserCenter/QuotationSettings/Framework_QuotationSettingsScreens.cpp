@@ -162,6 +162,7 @@ void Framework_HQStyleSetVC::viewDidLoad() {
   layout->addWidget(styleCollectionView_);
   if (auto quotation = quotationForUser()) currentStyle_ = quotation->getCurrentStyle();
   styleCollectionView_->reloadData();
+  styleCollectionView_->selectItem({0, static_cast<int>(currentStyle_)});  // the current choice
 }
 
 int Framework_HQStyleSetVC::numberOfItemsInSection(platform::ui::CollectionView&, int) {
@@ -195,6 +196,7 @@ void Framework_HQStyleSetVC::didSelectItemAtIndexPath(platform::ui::CollectionVi
     currentStyle_ = ip.row;
   }
   view.reloadData();
+  view.selectItem({0, static_cast<int>(currentStyle_)});
 }
 
 QString Framework_HQStyleSetVC::markImageName(int row) const {
@@ -241,23 +243,23 @@ void Framework_HQRefreshTimeVC::viewDidLoad() {
   title->setFixedHeight(40);
   layout->addWidget(title);
   for (const auto& entry : kRefreshEntries) {
-    auto* row = new QWidget(panel);
-    row->setFixedHeight(44);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    auto* button = new Button(usercenter::text(entry.labelKey), row, Button::Type::Custom);
+    // The whole row is the option's button, its mark included.
+    auto* button = new Button(usercenter::text(entry.labelKey), panel, Button::Type::Custom);
     button->setObjectName(QStringLiteral("refreshOption%1").arg(entry.tag));
+    button->setFixedHeight(44);
     button->setTag(entry.tag);
     button->setTitleColor(Qt::black);
     button->setContentHorizontalAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     button->addAction([this](Button& sender) { severPushBtnClickHandel(sender.tag()); });
-    auto* mark = makeSelectionMark(row);
+    auto* rowLayout = new QHBoxLayout(button);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* mark = makeSelectionMark(button);
     mark->setObjectName(QString::fromLatin1(entry.markName));
     mark->setFixedSize(22, 22);
     showSelectionMark(mark, false);
-    rowLayout->addWidget(button, 1);
+    rowLayout->addStretch(1);
     rowLayout->addWidget(mark);
-    layout->addWidget(row);
+    layout->addWidget(button);
     marks_[entry.tag] = mark;
   }
   auto* buttons = new QWidget(panel);

@@ -1,0 +1,249 @@
+// The interaction check on small fixture screens: each rule finds its fault
+// and says nothing of a screen that works.
+#include <gtest/gtest.h>
+
+#include <QResizeEvent>
+#include <memory>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Gestures.h"
+#include "platform/ui/InteractionCheck.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "support/Pump.h"
+#include "support/UiTest.h"
+
+using namespace platform::ui;
+namespace ui = testsupport::ui;
+
+namespace {
+
+using IRule = interaction::Finding::Rule;
+
+// A screen that may turn, laid out by the test's function from its size.
+class TurningScreen : public ViewController {
+ public:
+  std::function<void(QWidget*)> layOut;
+  bool turnsToLandscape() const override { return true; }
+
+ protected:
+  void viewDidLayoutSubviews() override {
+    if (layOut) layOut(view());
+  }
+};
+
+// A screen pushed in a tab, as most screens are shown.
+class InteractionCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen = std::make_shared<TurningScreen>();
+    screen->setTitle(QStringLiteral("检查"));
+    screen->setHidesBottomBarWhenPushed(true);
+    ui::showPushedInTab(window, screen);
+    window.widget()->activateWindow();
+    testsupport::pumpUntil([this] { return window.widget()->windowHandle() != nullptr; });
+    ui::settle();
+  }
+
+  QWidget* view() { return screen->view(); }
+
+  std::vector<interaction::Finding> run(IRule rule, interaction::Counts* counts = nullptr) {
+    interaction::Counts local;
+    const auto settle = [] { testsupport::pumpFor(std::chrono::milliseconds(20)); };
+    const auto all = interaction::check(window, counts ? *counts : local, settle);
+    report.clear();
+    std::vector<interaction::Finding> out;
+    for (const auto& f : all) {
+      report += f.toString() + '\n';
+      if (f.rule == rule) out.push_back(f);
+    }
+    return out;
+  }
+
+  Window window;
+  std::shared_ptr<TurningScreen> screen;
+  QString report;
+};
+
+Button* clickButton(QWidget* parent, const QString& title, const char* name, QRect frame, int* taps) {
+  auto* b = new Button(title, parent, Button::Type::Custom);
+  b->setObjectName(name);
+  b->setBackgroundColor(QColor(70, 145, 238));
+  b->setGeometry(frame);
+  if (taps) b->addAction([taps](Button&) { ++*taps; });
+  b->show();
+  return b;
+}
+
+TEST_F(InteractionCheckTest, ButtonThatActsPassesAndOneThatCannotBeReachedIsFound) {
+  int taps = 0;
+  auto* label = new Label(QStringLiteral("0"), view());
+  label->setGeometry(20, 100, 100, 30);
+  label->show();
+  clickButton(view(), QStringLiteral("加一"), "plus", QRect(20, 20, 150, 44), nullptr)->addAction([label, &taps](Button&) {
+    label->setText(QString::number(++taps));
+  });
+  interaction::Counts counts;
+  EXPECT_TRUE(run(IRule::NoReaction, &counts).empty()) << report.toStdString();
+  EXPECT_GE(counts.clicked, 2) << "the button and the back button";
+  EXPECT_EQ(taps, 1) << "clicked once, through the window";
+  EXPECT_NE(ui::topScreen(window), nullptr);
+  EXPECT_EQ(ui::topScreen(window), screen.get()) << "the back button's pop was put back";
+
+  // A clear view lies over the button: the click lands on it.
+  auto* overlay = new QWidget(view());
+  overlay->setObjectName("glass");
+  overlay->setGeometry(view()->rect());
+  overlay->show();
+  const auto found = run(IRule::NoReaction);
+  ASSERT_EQ(found.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(found[0].control.contains("#plus"));
+  EXPECT_TRUE(found[0].detail.contains("landed on QWidget #glass")) << found[0].detail.toStdString();
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(InteractionCheckTest, ButtonWhoseClickAPanRecogniserTakesIsFound) {
+  int taps = 0;
+  auto* panel = new View(view());
+  panel->setGeometry(0, 0, 375, 300);
+  panel->show();
+  auto* label = new Label(QStringLiteral("0"), view());
+  label->setGeometry(20, 400, 100, 30);
+  label->show();
+  clickButton(panel, QStringLiteral("加一"), "plus", QRect(20, 20, 150, 44), &taps)->addAction([label, &taps](Button&) {
+    label->setText(QString::number(taps));
+  });
+  // A pan that begins on the least movement cancels the button's press.
+  auto* pan = new PanGestureRecognizer(panel);
+  pan->setHysteresis(0);
+  const auto found = run(IRule::NoReaction);
+  ASSERT_EQ(found.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(found[0].control.contains("#plus"));
+  EXPECT_EQ(taps, 0);
+
+  pan->setHysteresis(10);
+  EXPECT_TRUE(run(IRule::NoReaction).empty()) << report.toStdString();
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(InteractionCheckTest, ControlThatDoesNothingIsFoundUnlessDisabledOrListed) {
+  auto* idle = clickButton(view(), QStringLiteral("无用"), "idle", QRect(20, 20, 150, 44), nullptr);
+  auto found = run(IRule::NoReaction);
+  ASSERT_EQ(found.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(found[0].control.contains("#idle"));
+
+  idle->setEnabled(false);
+  EXPECT_TRUE(run(IRule::NoReaction).empty()) << report.toStdString();
+  idle->setEnabled(true);
+  idle->setObjectName("quietControlFixture");
+  EXPECT_FALSE(interaction::quietReason(idle).isEmpty());
+  EXPECT_TRUE(run(IRule::NoReaction).empty()) << report.toStdString();
+}
+
+class CheckRows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int rows = 30;
+  int selected = -1;
+  int numberOfRowsInSection(TableView&, int) override { return rows; }
+  TableViewCell* cellForRowAtIndexPath(TableView& table, IndexPath ip) override {
+    TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("row"));
+    cell->textLabel()->setText(QStringLiteral("第%1行").arg(ip.row + 1));
+    return cell;
+  }
+  void didSelectRowAtIndexPath(TableView& table, IndexPath ip) override {
+    selected = ip.row;
+    table.deselectRow(ip);
+    if (TableViewCell* cell = table.cellForRowAtIndexPath(ip)) cell->textLabel()->setText(QStringLiteral("已选"));
+  }
+};
+
+TableView* makeCheckTable(QWidget* parent, CheckRows& rows) {
+  auto* table = new TableView(parent);
+  table->setObjectName("list");
+  table->registerCell(QStringLiteral("row"), [](const QString& id) { return new TableViewCell(id); });
+  table->setDataSource(&rows);
+  table->setDelegate(&rows);
+  table->setGeometry(parent->rect());
+  table->show();
+  table->reloadData();
+  return table;
+}
+
+TEST_F(InteractionCheckTest, ListThatEndsWithItsLastRowPassesAndOneWithABlankFooterIsFound) {
+  CheckRows rows;
+  TableView* table = makeCheckTable(view(), rows);
+  interaction::Counts counts;
+  EXPECT_TRUE(run(IRule::ScrollsPastEnd, &counts).empty()) << report.toStdString();
+  EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+  EXPECT_GE(counts.scrolled, 2) << "a wheel notch and the end";
+  EXPECT_EQ(table->contentOffset(), QPointF(0, 0)) << "the offset is put back";
+
+  // A footer of 480 points that shows nothing.
+  auto* footer = new QWidget;
+  footer->resize(375, 480);
+  rows.rows = 5;
+  table->setTableFooterView(footer);
+  table->reloadData();
+  const auto found = run(IRule::ScrollsPastEnd);
+  ASSERT_EQ(found.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(found[0].control.contains("#list"));
+}
+
+class WideCheckRows : public CheckRows {
+ public:
+  TableViewCell* cellForRowAtIndexPath(TableView& table, IndexPath ip) override {
+    TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("row"));
+    auto* columns = cell->findChild<ScrollView*>(QStringLiteral("columns"));
+    if (!columns) {
+      columns = new ScrollView(cell->contentView());
+      columns->setObjectName(QStringLiteral("columns"));
+      columns->setGeometry(120, 0, 255, 44);
+      columns->setContentSize(QSizeF(800, 44));
+      auto* figures = new Label(QStringLiteral("12.5   13.0   14.2   15.8   16.1   17.7"), columns->contentView());
+      figures->setGeometry(0, 0, 800, 44);
+      columns->show();
+      auto* name = new Label(cell->contentView());
+      name->setObjectName(QStringLiteral("name"));
+      name->setGeometry(0, 0, 120, 44);
+      name->show();
+    }
+    cell->findChild<Label*>(QStringLiteral("name"))->setText(QStringLiteral("商品%1").arg(ip.row + 1));
+    return cell;
+  }
+};
+
+TEST_F(InteractionCheckTest, WheelOverARowThatScrollsSidewaysMovesTheListDown) {
+  WideCheckRows rows;
+  TableView* table = makeCheckTable(view(), rows);
+  EXPECT_TRUE(run(IRule::WheelSideways).empty()) << report.toStdString();
+  EXPECT_TRUE(run(IRule::WheelStill).empty()) << report.toStdString();
+  EXPECT_EQ(table->contentOffset(), QPointF(0, 0));
+}
+
+TEST_F(InteractionCheckTest, ScreenThatTurnsBackAsItWasPassesAndOneThatLosesItsBarIsFound) {
+  Button* bar = clickButton(view(), QStringLiteral("买入"), "buy", QRect(0, 0, 10, 10), nullptr);
+  bar->addAction([](Button& b) { b.setTitle(QStringLiteral("已买")); });
+  bool broken = false;
+  screen->layOut = [bar, &broken](QWidget* v) {
+    // The faulty layout hides the bar in landscape and forgets it upright.
+    if (v->width() > v->height()) bar->setVisible(!broken);
+    bar->setGeometry(0, v->height() - 49, v->width(), 49);
+  };
+  screen->layOut(view());
+  window.setOrientation(Orientation::Portrait);
+  ui::settle();
+  interaction::Counts counts;
+  EXPECT_TRUE(run(IRule::TurnChanged, &counts).empty()) << report.toStdString();
+  EXPECT_EQ(counts.turned, 1);
+  EXPECT_EQ(window.orientation(), Orientation::Portrait);
+
+  broken = true;
+  const auto found = run(IRule::TurnChanged);
+  ASSERT_EQ(found.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(found[0].control.contains("#buy")) << found[0].toString().toStdString();
+}
+
+}  // namespace
