@@ -75,6 +75,18 @@ constexpr QuietControl kQuietControls[] = {
     {"holerButtonCommodity", "puts the held commodity on the ticket, which may show it already", "Issue_BuyOrderVC"},
     {"addbtn", "adds one to the quantity up to what may be ordered; nothing may be as the tour opens the quick order",
      "Issue_OneOrderViewController"},
+    {"resetBtn", "empties the form, and the form is empty as the tour shows it", "QV_BankInMoneyVC"},
+    {"resetBtn", "empties the form, and the form is empty as the tour shows it", "QV_BankOutMoneyVC"},
+    // Bank screens the tour also opens from their storyboards, with no bank
+    // session: their sends act on the session of the trader they were opened for.
+    {"queryBtn", "asks the bank session the screen was opened for; the tour opens it for none",
+     "QV_BankFirmBalanceVC"},
+    {"searchBtn", "asks the bank session the screen was opened for; the tour opens it for none",
+     "QV_BankFundsFlowVC"},
+    {"submitBtn", "sets the funds password of the bank session the screen was opened for; the tour opens it for none",
+     "QV_BankFirstSetFundsPasswordVC"},
+    {"submitBtn", "changes the funds password of the bank session the screen was opened for; the tour opens it for none",
+     "QV_BankFundsPasswordVC"},
     // Acting on what the tour's window does not show.
     {"funcationItem_TRADE", "selects the trade tab of the client's own window, not shown in the tour's"},
     {"noticeTypeTable", "hands the chosen type to the notice home, which the tour does not show the list over",
