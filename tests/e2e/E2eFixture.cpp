@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,8 @@ constexpr const char* kReportMarkers[] = {"ERROR: AddressSanitizer", "ERROR: Lea
                                           "ERROR: UndefinedBehaviorSanitizer"};
 // More than the longest marker: how much of a log is searched again.
 constexpr std::uintmax_t kMarkerOverlap = 64;
+// How much of a client's log an unexpected exit status prints.
+constexpr std::size_t kLogTailLines = 20;
 
 // Where in `text` the line with the first report marker begins.
 std::optional<std::size_t> reportStart(const std::string& text) {
@@ -257,7 +260,18 @@ int E2eFixture::waitForClient(Client& client, std::chrono::milliseconds timeout)
     ADD_FAILURE() << client.name << " crashed; see " << client.log;
     return -1;
   }
-  return client.process->exitCode();
+  const int status = client.process->exitCode();
+  // An unexpected status is explained by the end of the client's log (a
+  // failed script step, or LeakSanitizer failing in itself at exit, which
+  // scripts/test recognises in this output and runs the program again for).
+  if (status != 0) {
+    const auto lines = readLines(client.log);
+    const std::size_t from = lines.size() > kLogTailLines ? lines.size() - kLogTailLines : 0;
+    std::printf("%s ended with status %d; the end of its log:\n", client.name.c_str(), status);
+    for (std::size_t i = from; i < lines.size(); ++i) std::printf("  %s\n", lines[i].c_str());
+    std::fflush(stdout);
+  }
+  return status;
 }
 
 bool E2eFixture::sanitizerReported(const Client& client) {
