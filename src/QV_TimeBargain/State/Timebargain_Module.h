@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "QV_TimeBargain/Records/Timebargain_AccountRecords.h"
 #include "QV_TimeBargain/Records/Timebargain_Records.h"
 
 class TradeKit_ErrorTool;
@@ -65,6 +66,20 @@ struct Timebargain_Module {
   using CommodityDataQueryReply = QV_TimebargainCommodityDataQueryResponseVO;
   using DelayHqQueryRequest = QV_TimebargainDelayHqQueryRequsetVO;
   using DelayHqQueryReply = QV_TimebargainDelayHqQueryResponseVO;
+  using QuantityRequest = QV_TimebargainQueryBuyOrSellQuantityRequsetVO;
+  using QuantityReply = QV_TimebargainQueryBuyOrSellQuantityResponseVO;
+  using OrderSubmitRequest = QV_TimebargainOrderSubmitRequsetVO;
+  using OrderSubmitReply = QV_TimebargainOrderSubmitResponseVO;
+  using HoldingQueryRequest = QV_TimebargainHoldingQueryRequsetVO;
+  using HoldingQueryReply = QV_TimebargainHoldingQueryResponseVO;
+  using HoldingRow = Timebargain_HoldingQueryRepRecVO;
+  using OrderQueryRequest = QV_TimebargainOrderQueryRequsetVO;
+  using OrderQueryReply = QV_TimebargainOrderQueryResponseVO;
+  using OrderCancelRequest = QV_TimebargainOrderCancelRequsetVO;
+  using OrderCancelReply = QV_TimebargainOrderCancelResppnseVO;
+
+  // The layout of the module's commodity search.
+  static constexpr const char* kSearchLayout = "QV_TimebargainSearchVC";
 
   // The state's system-time poll, not started.
   static std::shared_ptr<TradeKit_TickThread> makeSysTimePoll(const std::shared_ptr<Timebargain_MemoryData>& state);

@@ -1,0 +1,30 @@
+#pragma once
+
+// The first three tabs of the time-bargain trade container: the buy and
+// sell screens (the kit's order-book form over the module's state, with the
+// trader's holdings below it) and the order cancellation.
+
+#include "QV_TimeBargain/Controller/QV_TimebargainBaseVC.h"
+#include "QV_TimeBargain/State/Timebargain_MemoryData.h"
+#include "QV_TimeBargain/Tools/QV_TimebargainTools.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookCancelOf.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
+
+using QV_TimebargainOrderVC = TradeKit_OrderBookOrderOf<Timebargain_MemoryData, Timebargain_Module>;
+
+class QV_TimebargainBuyOrderVC : public QV_TimebargainOrderVC {
+ public:
+  QV_TimebargainBuyOrderVC() : QV_TimebargainOrderVC(Timebargain_screenModule(), Side::Buy) {}
+};
+
+class QV_TimebargainSellOrderVC : public QV_TimebargainOrderVC {
+ public:
+  QV_TimebargainSellOrderVC() : QV_TimebargainOrderVC(Timebargain_screenModule(), Side::Sell) {}
+};
+
+// The cancellation tab: the orders that may still be withdrawn.
+class QV_TimebargainOrderCancelVC
+    : public TradeKit_OrderBookCancelOf<Timebargain_MemoryData, Timebargain_Module, QV_TimebargainSelectItemsUtil> {
+ public:
+  QV_TimebargainOrderCancelVC() : TradeKit_OrderBookCancelOf(Timebargain_screenModule()) {}
+};

@@ -1,0 +1,214 @@
+// The time-bargain buy, sell and cancellation tabs against the loopback
+// order-book server: the form's depth and quotations, the order's road
+// (checks, one send per confirmation, refusals, lost replies), the holding
+// hand-over, the holdings and the cancellation of the order tapped.
+#include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
+#include "TimebargainTestSupport.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextInput.h"
+#include "support/Pump.h"
+
+namespace {
+
+using namespace tbtest;
+namespace ui = testsupport::ui;
+
+class TimebargainOrderScreens : public TimebargainFixture {
+ protected:
+  void SetUp() override {
+    TimebargainFixture::SetUp();
+    platform::UserDefaults::standard()->setBool(TradeKit_OrderBookDefaults::kFirstBuyOrSellOrderKey, true);
+    live = loaded();
+    Timebargain_registerScreens();
+  }
+  void TearDown() override {
+    ui::answerLeftAlerts(window);
+    platform::ui::Keyboard::instance().hide();
+    window.setRootViewController(nullptr);
+    ui::settle();
+    platform::UserDefaults::standard()->remove(TradeKit_OrderBookDefaults::kFirstBuyOrSellOrderKey);
+    platform::UserDefaults::standard()->remove(TradeKit_OrderBookDefaults::kLastOrderKey);
+    TimebargainFixture::TearDown();
+  }
+  template <class Screen>
+  std::shared_ptr<Screen> show() {
+    auto screen = std::make_shared<Screen>();
+    window.setRootViewController(std::make_shared<platform::ui::NavigationController>(screen));
+    ui::settle();
+    return screen;
+  }
+  bool settleUntil(const std::function<bool()>& condition) {
+    return testsupport::pumpUntil([&] {
+      ui::settle();
+      return condition();
+    });
+  }
+  // Fills price and quantity, presses the order button and confirms the card.
+  void order(QV_TimebargainOrderVC& form, const QString& price, const QString& quantity, const QString& confirm) {
+    form.priceTF()->setText(price);
+    form.quantityTF()->setText(quantity);
+    form.submitOrderClicked();
+    ui::settle();
+    ASSERT_TRUE(ui::tap(window, confirm)) << ui::visibleTexts(window).join("|").toStdString();
+  }
+
+  std::shared_ptr<Timebargain_MemoryData> live;
+};
+
+TradeKit_DepthQuote quoteOf(const std::string& code, int levels) {
+  TradeKit_DepthQuote quote{code, "5900", "5700", "5850", "50", {}};
+  for (int i = 0; i < levels; ++i)
+    quote.levels.push_back({std::to_string(5840 - i), "3", std::to_string(5860 + i), std::to_string(4 + i)});
+  return quote;
+}
+
+TEST_F(TimebargainOrderScreens, TheDepthStartsWithThreeEmptyRowsAndFollowsTheShownCommodity) {
+  auto form = std::make_shared<QV_TimebargainBuyOrderVC>();
+  form->loadViewIfNeeded();
+  const auto empty = form->depthRows(true);
+  ASSERT_EQ(empty.size(), 3U);
+  EXPECT_EQ(empty[0][0], "卖三");
+  EXPECT_EQ(empty[2][0], "卖一");
+  for (const auto& row : empty) EXPECT_EQ(row[1], "--");
+  window.setRootViewController(std::make_shared<platform::ui::NavigationController>(form));
+  ui::settle();
+  ASSERT_TRUE(form->info());
+  EXPECT_EQ(form->info()->code, "0301");
+  EXPECT_TRUE(form->isPolling());
+
+  form->takeQuote(quoteOf("0301", 3));
+  form->takeQuote(quoteOf("0302", 5));  // another form's poll
+  EXPECT_EQ(form->depthRows(true).size(), 3U);
+  EXPECT_EQ(form->lastPriceLabel()->text(), "5850");
+
+  form->takeQuote(quoteOf("0301", 2));
+  EXPECT_EQ(form->depthPanelHeight(), 205);
+  EXPECT_EQ(form->depthRows(true).back()[1], "5860");  // sell1 at the bottom
+  EXPECT_EQ(form->depthRows(false).front()[1], "5840");
+  EXPECT_EQ(form->lastPriceLabel()->text(), "5850");
+  form->takeQuote(quoteOf("0301", 7));
+  EXPECT_EQ(form->depthPanelHeight(), 255);
+  EXPECT_EQ(form->depthRows(true).size(), 5U);
+  EXPECT_EQ(form->depthRows(true).front()[0], "卖五");
+  const double before = form->cellHeight();
+  form->takeQuote(quoteOf("0301", 3));
+  EXPECT_EQ(form->depthRows(true).front()[0], "卖三");
+  EXPECT_LT(form->cellHeight(), before + 1);
+
+  // Only while the screen shows: leaving stops the poll.
+  window.setRootViewController(std::make_shared<platform::ui::ViewController>());
+  ui::settle();
+  EXPECT_FALSE(form->isPolling());
+}
+
+TEST_F(TimebargainOrderScreens, AnOrderIsSentOncePerConfirmationAndARefusalKeepsTheFields) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  std::atomic<int> orders{0};
+  const auto token = count(Timebargain_Module::kOrderNotification, orders);
+
+  // A check fails first: nothing is sent.
+  form->priceTF()->setText("5300");
+  form->quantityTF()->setText("007");
+  form->submitOrderClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "数量必须为不以0开头的整数");
+  ui::answerLeftAlerts(window);
+
+  order(*form, "5300", "1", "确认买入");
+  form->submitOrderClicked();  // a second tap while it is under way
+  ui::settle();
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  EXPECT_EQ(server.requestsNamed("order_submit").size(), 1U);
+  const auto sent = server.requestsNamed("order_submit")[0];
+  EXPECT_EQ(sent.element("S_B"), "1");
+  EXPECT_EQ(sent.element("C_M"), "");
+  EXPECT_EQ(sent.element("T_F"), "");
+  EXPECT_EQ(sent.element("L_P"), "");
+  EXPECT_EQ(sent.element("SO"), "0");
+  EXPECT_EQ(orders.load(), 1);
+  EXPECT_TRUE(form->priceTF()->text().isEmpty());
+  ui::answerLeftAlerts(window);
+
+  // Closing without a holding: the server refuses, the fields stay.
+  form->rotClicked();
+  order(*form, "5300", "50", "确认转让");
+  ASSERT_TRUE(settleUntil([&] { return !ui::alertMessage(window).isEmpty(); }));
+  EXPECT_NE(ui::alertMessage(window), "委托成功");
+  EXPECT_EQ(form->priceTF()->text(), "5300");
+  EXPECT_EQ(form->quantityTF()->text(), "50");
+  EXPECT_EQ(orders.load(), 1);
+}
+
+TEST_F(TimebargainOrderScreens, ALostReplySaysUnknownKeepsTheFieldsAndTheListsFindTheOrder) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  std::atomic<int> orders{0};
+  const auto token = count(Timebargain_Module::kOrderNotification, orders);
+  orderBook->dropNextChange();
+  order(*form, "5300", "2", "确认买入");
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托结果未知，请在委托查询中确认"; }));
+  EXPECT_EQ(orders.load(), 1);
+  EXPECT_EQ(form->priceTF()->text(), "5300");
+  ui::answerLeftAlerts(window);
+
+  auto cancel = show<QV_TimebargainOrderCancelVC>();
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 1; }));
+  EXPECT_EQ(cancel->dataArray()[0].price, "5300.00");
+  EXPECT_EQ(cancel->dataArray()[0].quantity, "2");
+  EXPECT_EQ(cancel->dataArray()[0].bsFlag, "买入");
+}
+
+TEST_F(TimebargainOrderScreens, ACancelWithdrawsTheOrderTappedEvenAfterARefresh) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  order(*form, "5300", "1", "确认买入");
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  ui::answerLeftAlerts(window);
+  order(*form, "5301", "1", "确认买入");
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  ui::answerLeftAlerts(window);
+
+  auto cancel = show<QV_TimebargainOrderCancelVC>();
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 2; }));
+  const std::string tapped = cancel->dataArray()[1].orderNumber;
+  cancel->btnClickHandle(1);
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "确定要撤销吗？");
+  // A refresh between tap and confirmation.
+  cancel->queryOrderData();
+  ASSERT_TRUE(settleUntil([&] { return server.requestsNamed("my_order_query").size() >= 2; }));
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
+  ASSERT_EQ(server.requestsNamed("order_cancel").size(), 1U);
+  EXPECT_EQ(server.requestsNamed("order_cancel")[0].element("O_N"), tapped);
+  ui::answerLeftAlerts(window);
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 1; }));
+  EXPECT_NE(cancel->dataArray()[0].orderNumber, tapped);
+}
+
+TEST_F(TimebargainOrderScreens, AHandedHoldingShowsTheCloseTypeWithItsQuantityAndTheHoldingsAreSorted) {
+  auto form = show<QV_TimebargainSellOrderVC>();
+  form->setCommondityID("0301");
+  form->setSellVHolding(std::string("2"));
+  ui::settle();
+  EXPECT_EQ(form->delegateType(), "2");
+  EXPECT_EQ(form->cmType(), "1");
+  EXPECT_EQ(form->quantityTF()->text(), "2");
+  EXPECT_EQ(form->info()->code, "0301");
+  ASSERT_TRUE(settleUntil([&] { return form->holdings().size() == 2; }));
+  EXPECT_EQ(form->holdings()[0].commodityID, "0301");
+
+  // By the commodity ID's text: "10" before "9"; nothing held, no row.
+  std::vector<Timebargain_HoldingQueryRepRecVO> rows(3);
+  rows[0].commodityID = "9", rows[0].buyHolding = "1", rows[0].sellHolding = "0";
+  rows[1].commodityID = "10", rows[1].buyHolding = "0", rows[1].sellHolding = "3";
+  rows[2].commodityID = "11", rows[2].buyHolding = "0", rows[2].sellHolding = "0";
+  const auto holdings = TradeKit_orderBookHoldings(
+      rows, [](const std::string& id) { return id; }, [](const std::string&) { return 0.0; });
+  ASSERT_EQ(holdings.size(), 2U);
+  EXPECT_EQ(holdings[0].commodityID, "10");
+  EXPECT_EQ(holdings[1].commodityID, "9");
+  EXPECT_EQ(holdings[0].ratio, "--");
+}
+
+}  // namespace
