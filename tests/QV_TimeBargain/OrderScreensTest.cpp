@@ -211,4 +211,59 @@ TEST_F(TimebargainOrderScreens, AHandedHoldingShowsTheCloseTypeWithItsQuantityAn
   EXPECT_EQ(holdings[0].ratio, "--");
 }
 
+TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileWaitingAndIsCancelled) {
+  auto screen = show<QV_TimebargainConditionOrderVC>();
+  ASSERT_TRUE(screen->info());
+  EXPECT_TRUE(screen->isPolling());
+  EXPECT_EQ(screen->conType(), "1");
+  EXPECT_EQ(screen->conOperator(), "-1");
+  std::atomic<int> orders{0};
+  const auto token = count(Timebargain_Module::kOrderNotification, orders);
+
+  screen->priceTF()->setText("5300");
+  screen->quantityTF()->setText("1");
+  screen->submitBtnClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "条件价格格式错误") << "the condition price first";
+  ui::answerLeftAlerts(window);
+
+  screen->conditionPriceTF()->setText("1000");  // the last price stays above it
+  screen->submitBtnClicked();
+  ui::settle();
+  ASSERT_TRUE(ui::tap(window, "确认买入"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  ASSERT_EQ(server.requestsNamed("conditionorder").size(), 1U);
+  const auto sent = server.requestsNamed("conditionorder")[0];
+  EXPECT_EQ(sent.element("CONCOMMODITYID"), sent.element("C_I"));
+  EXPECT_EQ(sent.element("CONTYPE"), "1");
+  EXPECT_EQ(sent.element("CONOPERATOR"), "-1");
+  EXPECT_EQ(sent.element("CONEXPIRE")->size(), 10U);
+  EXPECT_EQ(orders.load(), 1);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return screen->dataArray().size() == 1; }));
+  EXPECT_EQ(screen->dataArray()[0].conditionPriceInfo, "现价<1000.00");
+  EXPECT_EQ(screen->dataArray()[0].price, "5300.00");
+
+  const std::string number = screen->dataArray()[0].orderNumber;
+  screen->cancelBtnClicked(0);
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "确定要撤销吗？");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
+  EXPECT_EQ(server.requestsNamed("conditionorder_cancle")[0].element("ORDER_NO"), number);
+  EXPECT_EQ(orders.load(), 2);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return screen->dataArray().empty(); }));
+
+  // A row's condition: type 2, operator -2, price 12.5.
+  std::vector<Timebargain_ConditionOrderQueryRepRecVO> rows(2);
+  rows[0].orderStatus = "1", rows[0].conditionType = "2", rows[0].conditionOperator = "-2";
+  rows[0].conditionPrice = "12.5", rows[0].price = "12";
+  rows[1].orderStatus = "2";
+  const auto listed = TradeKit_conditionOrderRows(rows, [](const std::string& id) { return id; });
+  ASSERT_EQ(listed.size(), 1U);
+  EXPECT_EQ(listed[0].conditionPriceInfo, "买一<=12.50");
+  EXPECT_EQ(listed[0].price, "12.00");
+}
+
 }  // namespace

@@ -46,6 +46,8 @@ void Timebargain_registerScreens() {
                                [] { return std::make_shared<QV_TimebargainSellOrderVC>(); });
     Storyboard::registerScreen(board, "QV_TimebargainOrderCancelVC",
                                [] { return std::make_shared<QV_TimebargainOrderCancelVC>(); });
+    Storyboard::registerScreen(board, "QV_TimebargainConditionOrderVC",
+                               [] { return std::make_shared<QV_TimebargainConditionOrderVC>(); });
   }
   TradeKit_registerOrderBookScreens<Timebargain_TradeInterface, QV_TimeBargainMainTradeVC, QV_TimeBargainMainQueryVC,
                                     Timebargain_EntryStandInVC>();

@@ -1,13 +1,15 @@
 #pragma once
 
-// The first three tabs of the time-bargain trade container: the buy and
+// The first four tabs of the time-bargain trade container: the buy and
 // sell screens (the kit's order-book form over the module's state, with the
-// trader's holdings below it) and the order cancellation.
+// trader's holdings below it), the order cancellation and the condition
+// orders.
 
 #include "QV_TimeBargain/Controller/QV_TimebargainBaseVC.h"
 #include "QV_TimeBargain/State/Timebargain_MemoryData.h"
 #include "QV_TimeBargain/Tools/QV_TimebargainTools.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookCancelOf.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookConditionOf.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
 
 using QV_TimebargainOrderVC = TradeKit_OrderBookOrderOf<Timebargain_MemoryData, Timebargain_Module>;
@@ -27,4 +29,11 @@ class QV_TimebargainOrderCancelVC
     : public TradeKit_OrderBookCancelOf<Timebargain_MemoryData, Timebargain_Module, QV_TimebargainSelectItemsUtil> {
  public:
   QV_TimebargainOrderCancelVC() : TradeKit_OrderBookCancelOf(Timebargain_screenModule()) {}
+};
+
+// The condition-order tab: the entry form over the waiting condition orders.
+class QV_TimebargainConditionOrderVC
+    : public TradeKit_OrderBookConditionOf<Timebargain_MemoryData, Timebargain_Module, QV_TimebargainSelectItemsUtil> {
+ public:
+  QV_TimebargainConditionOrderVC() : TradeKit_OrderBookConditionOf(Timebargain_screenModule()) {}
 };

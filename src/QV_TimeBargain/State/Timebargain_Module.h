@@ -77,6 +77,12 @@ struct Timebargain_Module {
   using OrderQueryReply = QV_TimebargainOrderQueryResponseVO;
   using OrderCancelRequest = QV_TimebargainOrderCancelRequsetVO;
   using OrderCancelReply = QV_TimebargainOrderCancelResppnseVO;
+  using ConditionOrderRequest = QV_TimebargainConditionOrderRequsetVO;
+  using ConditionOrderReply = QV_TimebargainConditionOrderResponseVO;
+  using ConditionOrderQueryRequest = QV_TimebargainConditionOrderQueryRequsetVO;
+  using ConditionOrderQueryReply = QV_TimebargainConditionOrderQueryResponseVO;
+  using ConditionOrderCancelRequest = QV_TimebargainConditionOrderCancelRequsetVO;
+  using ConditionOrderCancelReply = QV_TimebargainConditionOrderCancelResponseVO;
 
   // The layout of the module's commodity search.
   static constexpr const char* kSearchLayout = "QV_TimebargainSearchVC";
