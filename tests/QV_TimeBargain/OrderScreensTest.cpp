@@ -3,6 +3,7 @@
 // (checks, one send per confirmation, refusals, lost replies), the holding
 // hand-over, the holdings and the cancellation of the order tapped.
 #include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainDelayVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
 #include "TimebargainTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -264,6 +265,102 @@ TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileW
   ASSERT_EQ(listed.size(), 1U);
   EXPECT_EQ(listed[0].conditionPriceInfo, "买一<=12.50");
   EXPECT_EQ(listed[0].price, "12.00");
+}
+
+TEST_F(TimebargainOrderScreens, ADeclarationIsTypedByTheTradeStatusAndWithdrawnByTheNumberTapped) {
+  auto screen = show<QV_TimebargainDelayVC>();
+  ASSERT_TRUE(settleUntil([&] { return !screen->dataArray().empty(); }));
+  EXPECT_TRUE(screen->isPolling());
+  const auto rows = screen->dataArray();
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return a.commodityID < b.commodityID;
+  }));
+  const auto rowOf = [&](const std::string& code) {
+    for (std::size_t i = 0; i < screen->dataArray().size(); ++i)
+      if (screen->dataArray()[i].commodityID == code) return static_cast<int>(i);
+    return -1;
+  };
+  std::atomic<int> declared{0};
+  const auto token = count(Timebargain_Module::kDelayOrderNotification, declared);
+
+  // "0302" is not matched at once: the type-2 panel; its side is buy when
+  // none was chosen, and this trader holds only a sell of it: refused.
+  ASSERT_GE(rowOf("0302"), 0);
+  screen->delayBtnClicked(rowOf("0302"));
+  ASSERT_TRUE(settleUntil([&] { return screen->orderType() == "2"; }));
+  screen->quantityTF()->setText("007");
+  screen->submitClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "数量必须为不以0开头的整数");
+  ui::answerLeftAlerts(window);
+  screen->quantityTF()->setText("1");
+  screen->submitClicked();
+  ui::settle();
+  ASSERT_TRUE(ui::tap(window, "确定")) << ui::visibleTexts(window).join("|").toStdString();
+  ASSERT_TRUE(settleUntil([&] { return !ui::alertMessage(window).isEmpty(); }));
+  EXPECT_EQ(server.requestsNamed("delayorder").back().element("B_S"), "1");
+  EXPECT_EQ(server.requestsNamed("delayorder").back().element("S_B"), "2");
+  EXPECT_TRUE(screen->orderType().empty()) << "a refusal closes the panel";
+  ui::answerLeftAlerts(window);
+
+  // "0301" is: the type-1 panel, buy, with the buy holding of 2.
+  screen->delayBtnClicked(rowOf("0301"));
+  ASSERT_TRUE(settleUntil([&] { return screen->orderType() == "1"; }));
+  EXPECT_EQ(screen->buySellType(), "1");
+  screen->quantityTF()->setText("1");
+  screen->submitClicked();
+  ui::settle();
+  ASSERT_TRUE(ui::tap(window, "确认申报"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "申报成功"; }));
+  EXPECT_EQ(server.requestsNamed("delayorder").back().element("S_B"), "1");
+  EXPECT_EQ(declared.load(), 1);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ui::settle();
+
+  auto cancel = show<QV_TimebargainDelayCancelVC>();
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 1; }));
+  EXPECT_FALSE(screen->isPolling()) << "pushes only while the declaration tab shows";
+  const std::string number = cancel->dataArray()[0].orderNumber;
+  cancel->cancelBtnClicked(0);
+  ui::settle();
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
+  EXPECT_EQ(server.requestsNamed("delayorder_wd")[0].element("O_N"), number);
+  EXPECT_EQ(declared.load(), 2);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().empty(); }));
+
+  auto query = show<QV_TimebargainDelayQueryVC>();
+  ASSERT_TRUE(settleUntil([&] { return query->dataArray().size() == 1; })) << "the query lists withdrawn ones too";
+}
+
+TEST_F(TimebargainOrderScreens, TheDeclarationListQueriesAgainAfterTwentyOneSecondsAway) {
+  auto query = std::make_shared<QV_TimebargainDelayQueryVC>(clock);
+  auto navigation = std::make_shared<platform::ui::NavigationController>(query);
+  window.setRootViewController(navigation);
+  const auto queries = [&] { return server.requestsNamed("delayorder_query").size(); };
+  ASSERT_TRUE(settleUntil([&] { return queries() == 1; }));
+  const auto away = [&](std::chrono::seconds span) {
+    navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    ui::settle();
+    clock->advance(span);
+    const std::size_t before = queries();
+    navigation->popViewController(false);
+    ui::settle();
+    testsupport::pumpFor(std::chrono::milliseconds(200));
+    ui::settle();
+    return queries() - before;
+  };
+  EXPECT_EQ(away(std::chrono::seconds(20)), 1U);
+  EXPECT_EQ(away(std::chrono::seconds(21)), 2U);
+  navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+  ui::settle();
+  platform::NotificationCenter::defaultCenter().post(Timebargain_Module::kDelayOrderNotification);
+  const std::size_t before = queries();
+  navigation->popViewController(false);
+  testsupport::pumpFor(std::chrono::milliseconds(200));
+  ui::settle();
+  EXPECT_EQ(queries() - before, 2U) << "a declaration meanwhile";
 }
 
 }  // namespace

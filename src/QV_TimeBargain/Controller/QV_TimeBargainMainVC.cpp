@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "QV_TimeBargain/Controller/QV_TimebargainBaseVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainDelayVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainLogonVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
@@ -48,6 +49,11 @@ void Timebargain_registerScreens() {
                                [] { return std::make_shared<QV_TimebargainOrderCancelVC>(); });
     Storyboard::registerScreen(board, "QV_TimebargainConditionOrderVC",
                                [] { return std::make_shared<QV_TimebargainConditionOrderVC>(); });
+    Storyboard::registerScreen(board, "QV_TimebargainDelayVC", [] { return std::make_shared<QV_TimebargainDelayVC>(); });
+    Storyboard::registerScreen(board, "QV_TimebargainDelayCancelVC",
+                               [] { return std::make_shared<QV_TimebargainDelayCancelVC>(); });
+    Storyboard::registerScreen(board, "QV_TimebargainDelayQueryVC",
+                               [] { return std::make_shared<QV_TimebargainDelayQueryVC>(); });
   }
   TradeKit_registerOrderBookScreens<Timebargain_TradeInterface, QV_TimeBargainMainTradeVC, QV_TimeBargainMainQueryVC,
                                     Timebargain_EntryStandInVC>();

@@ -83,6 +83,14 @@ struct Timebargain_Module {
   using ConditionOrderQueryReply = QV_TimebargainConditionOrderQueryResponseVO;
   using ConditionOrderCancelRequest = QV_TimebargainConditionOrderCancelRequsetVO;
   using ConditionOrderCancelReply = QV_TimebargainConditionOrderCancelResponseVO;
+  using DelayTradeStatusRequest = QV_TimebargainDelayTradeStatusQueryRequsetVO;
+  using DelayTradeStatusReply = QV_TimebargainDelayTradeStatusQueryResponseVO;
+  using DelayOrderRequest = QV_TimebargainDelayOrderRequsetVO;
+  using DelayOrderReply = QV_TimebargainDelayOrderResponseVO;
+  using DelayOrderQueryRequest = QV_TimebargainDelayOrderQueryRequsetVO;
+  using DelayOrderQueryReply = QV_TimebargainDelayOrderQueryResponseVO;
+  using DelayOrderCancelRequest = QV_TimebargainDelayOrderCancelRequsetVO;
+  using DelayOrderCancelReply = QV_TimebargainDelayOrderCancelResponseVO;
 
   // The layout of the module's commodity search.
   static constexpr const char* kSearchLayout = "QV_TimebargainSearchVC";
