@@ -3,6 +3,7 @@
 // underline after the container was covered.
 #include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainBaseVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainDelayVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
@@ -130,8 +131,8 @@ TEST_F(TimebargainScreens, OneUnderlineUnderTheSelectedTabAfterTheContainerWasCo
   window.setRootViewController(std::make_shared<platform::ui::NavigationController>(delivery));
   ui::settle();
   EXPECT_EQ(delivery->selectVC(), 1) << "key 6: \"撤销申报\"";
-  EXPECT_TRUE(ui::visibleTexts(window).contains("Timebargain_mainVC / QV_TimebargainDelayCancelVC"))
-      << ui::visibleTexts(window).join("|").toStdString();
+  EXPECT_NE(std::dynamic_pointer_cast<QV_TimebargainDelayCancelVC>(delivery->VCArray()[1]), nullptr);
+  EXPECT_EQ(delivery->childViewController(), delivery->VCArray()[1]);
   testsupport::saveScreenshot(window.widget(), "timebargain-delivery");
 }
 

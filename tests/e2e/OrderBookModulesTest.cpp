@@ -34,7 +34,7 @@ struct OrderBookModuleCase {
   const char* queryVC;
   const char* buyChild;    // the buy tab's and the withdrawal tab's screens
   const char* cancelChild;
-  bool buyBuilt;           // the buy tab is the order form (else its stand-in)
+  bool built;              // the tabs are the module's screens (else their stand-ins)
 };
 
 void PrintTo(const OrderBookModuleCase& module, std::ostream* out) { *out << module.name; }
@@ -70,7 +70,7 @@ TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledE
                                 waitFor(module.tradeVC),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
                                 {{"waitForText", "logoMarketName"}, {"pattern", "华东"}},
-                                module.buyBuilt
+                                module.built
                                     ? e2e::waitForText("commodityTF", "^0301\\(")
                                     : e2e::waitForText("standInScreen", std::string(module.buyChild) + "$"),
                                 {{"screenshot", tradeShot}},
@@ -79,7 +79,9 @@ TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledE
                                 waitFor(module.tradeVC, true),
                                 {{"tap", std::string(module.panel) + "DeliveryButton6"}},
                                 waitFor(module.queryVC),
-                                e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$"),
+                                module.built
+                                    ? e2e::waitForVisible("orderBookDelayCancel")
+                                    : e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$"),
                                 {{"screenshot", deliveryShot}},
                                 {{"tap", "backButton"}},
                                 waitFor(module.queryVC, true),
