@@ -9,6 +9,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextInput.h"
+#include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
+#include "platform/ui/Screen.h"
 #include "support/Pump.h"
 
 namespace {
@@ -361,6 +363,77 @@ TEST_F(TimebargainOrderScreens, TheDeclarationListQueriesAgainAfterTwentyOneSeco
   testsupport::pumpFor(std::chrono::milliseconds(200));
   ui::settle();
   EXPECT_EQ(queries() - before, 2U) << "a declaration meanwhile";
+}
+
+class TimebargainQuickOrder : public TimebargainOrderScreens {
+ protected:
+  std::shared_ptr<QV_TimebargainBuyAndSellInterfaceForQuotationVC> open(bool sell, const std::string& traderID,
+                                                                         std::int64_t sessionID) {
+    host = std::make_shared<platform::ui::ViewController>();
+    window.setRootViewController(host);
+    OneOrderVO order;
+    order.marketID = kMarket;
+    order.marketName = "华东订单市场";
+    order.traderID = traderID;
+    order.sessionID = std::to_string(sessionID);
+    order.commodityID = "0301";
+    order.buyOrSell = sell ? 1 : 0;
+    auto quick = std::dynamic_pointer_cast<QV_TimebargainBuyAndSellInterfaceForQuotationVC>(
+        Timebargain_TradeInterface::entry()->getQuickTradeViewByTraderVO(order, url()));
+    EXPECT_TRUE(quick) << "the entry makes the window, not a stand-in";
+    if (!quick) return nullptr;
+    const int width = platform::ui::Screen::width();
+    host->addChildView(quick, host->view(), QRect(0, platform::ui::Screen::height() - 230 - 53, width, 230));
+    ui::settle();
+    return quick;
+  }
+  std::shared_ptr<platform::ui::ViewController> host;
+};
+
+TEST_F(TimebargainQuickOrder, TakesTheBestPriceAndPostedPricesAndClosesAfterAnAcceptedOrder) {
+  auto quick = open(false, kTrader, session);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(settleUntil([&] { return quick->rec() && !quick->priceTF()->text().isEmpty(); }));
+  EXPECT_EQ(server.requestsNamed("directfirmbreed_query").size(), 2U) << "the state's and the window's own";
+  platform::NotificationCenter::defaultCenter().post("quotationSenderPrice", nullptr, {{"price", std::string("5300")}});
+  ASSERT_TRUE(settleUntil([&] { return quick->priceTF()->text() == "5300.00"; }));
+  quick->quantityTF()->setText("1");
+  std::atomic<int> orders{0};
+  const auto token = count(Timebargain_Module::kOrderNotification, orders);
+  quick->submitBtnClicked();
+  ui::settle();
+  ASSERT_TRUE(ui::tap(window, "确认买入"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  const auto sent = server.requestsNamed("order_submit").back();
+  EXPECT_EQ(sent.element("P"), "5300.00");
+  EXPECT_EQ(sent.element("C_M"), "");
+  EXPECT_EQ(orders.load(), 1);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ui::settle();
+  EXPECT_TRUE(quick->isClosed());
+}
+
+TEST_F(TimebargainQuickOrder, ASellAboveTheAvailableQuantityIsRefusedAndALostSessionClosesOnlyItsOwnTrader) {
+  auto quick = open(true, kTrader, session);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(settleUntil([&] { return quick->rec() && !quick->priceTF()->text().isEmpty(); }));
+  quick->rotBtnClicked();
+  ASSERT_TRUE(settleUntil([&] { return !quick->canTradeLabel()->text().isEmpty(); }));
+  const long long available = quick->canTradeLabel()->text().toLongLong();
+  quick->quantityTF()->setText(QString::number(available + 1));
+  quick->submitBtnClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "可转让数量不足");
+  ui::answerLeftAlerts(window);
+
+  // Another trader's lost session: the window says so and closes; the
+  // module's state of this trader goes on.
+  auto other = open(false, "100100002", 999);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(settleUntil([&] { return other->isClosed(); }));
+  EXPECT_FALSE(ui::alertMessage(window).isEmpty());
+  EXPECT_EQ(Timebargain_MemoryData::current(), live);
+  EXPECT_FALSE(live->isDisposed());
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ void Timebargain_registerScreens() {
                                [] { return std::make_shared<QV_TimebargainOrderCancelVC>(); });
     Storyboard::registerScreen(board, "QV_TimebargainConditionOrderVC",
                                [] { return std::make_shared<QV_TimebargainConditionOrderVC>(); });
+    Storyboard::registerScreen(Timebargain_TradeInterface::kQuickOrderIdentifier,
+                               Timebargain_TradeInterface::kQuickOrderIdentifier,
+                               [] { return std::make_shared<QV_TimebargainBuyAndSellInterfaceForQuotationVC>(); });
     Storyboard::registerScreen(board, "QV_TimebargainDelayVC", [] { return std::make_shared<QV_TimebargainDelayVC>(); });
     Storyboard::registerScreen(board, "QV_TimebargainDelayCancelVC",
                                [] { return std::make_shared<QV_TimebargainDelayCancelVC>(); });

@@ -11,6 +11,7 @@
 #include "QV_TradeKit/Screens/TradeKit_OrderBookCancelOf.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookConditionOf.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookQuickOf.h"
 
 using QV_TimebargainOrderVC = TradeKit_OrderBookOrderOf<Timebargain_MemoryData, Timebargain_Module>;
 
@@ -36,4 +37,11 @@ class QV_TimebargainConditionOrderVC
     : public TradeKit_OrderBookConditionOf<Timebargain_MemoryData, Timebargain_Module, QV_TimebargainSelectItemsUtil> {
  public:
   QV_TimebargainConditionOrderVC() : TradeKit_OrderBookConditionOf(Timebargain_screenModule()) {}
+};
+
+// The quick order window the quotation detail screen embeds.
+class QV_TimebargainBuyAndSellInterfaceForQuotationVC
+    : public TradeKit_OrderBookQuickOf<Timebargain_MemoryData, Timebargain_Module> {
+ public:
+  QV_TimebargainBuyAndSellInterfaceForQuotationVC() : TradeKit_OrderBookQuickOf(Timebargain_screenModule()) {}
 };
