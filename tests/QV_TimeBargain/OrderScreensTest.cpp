@@ -13,6 +13,9 @@
 #include "platform/ui/Screen.h"
 #include "support/Pump.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace {
 
 using namespace tbtest;
@@ -363,6 +366,67 @@ TEST_F(TimebargainOrderScreens, TheDeclarationListQueriesAgainAfterTwentyOneSeco
   testsupport::pumpFor(std::chrono::milliseconds(200));
   ui::settle();
   EXPECT_EQ(queries() - before, 2U) << "a declaration meanwhile";
+}
+
+TEST_F(TimebargainOrderScreens, TheSearchFindsByInitialsAndItsChoiceShowsOnBothFormsFirstInTheHistory) {
+  using Search = TradeKit_RecordSearchViewController<Timebargain_CommodityQueryRepRecVO>;
+  auto sell = std::make_shared<QV_TimebargainSellOrderVC>();
+  sell->loadViewIfNeeded();
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  form->searchCommodity();
+  ui::settle();
+  auto* search = ui::topScreenAs<Search>(window);
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return search->isIndexReady(); }));
+  search->searchBar()->setText("T");
+  search->searchWithText("T");
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return search->rowsShown() == std::vector<std::pair<QString, QString>>{{"铜", "0302"}};
+  })) << "the initials in either case";
+  search->historyTableView()->tapRow({0, 0});
+  ASSERT_TRUE(settleUntil([&] { return form->info() && form->info()->code == "0302"; }));
+  EXPECT_EQ(sell->info() ? sell->info()->code : "", "0302") << "the other form follows";
+  EXPECT_EQ(TradeKit_OrderBookDefaults::lastOrderCommodity(kTrader), "0302");
+  ASSERT_FALSE(live->commodityHistoryArray().empty());
+  EXPECT_EQ(live->commodityHistoryArray().front().commodityID, "0302");
+
+  // Closed without a choice: nothing changes.
+  form->searchCommodity();
+  ui::settle();
+  search = ui::topScreenAs<Search>(window);
+  ASSERT_NE(search, nullptr);
+  search->closeSearch();
+  ui::settle();
+  EXPECT_EQ(form->info()->code, "0302");
+}
+
+TEST_F(TimebargainOrderScreens, TheKeypadSplitsTheAvailableQuantityAndItsDeleteHoldEndsOnACancelledTouch) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  auto* keypad = form->priceNumberView();
+  keypad->setStorehouseNumber(7);
+  QStringList texts;
+  for (int tag = TradeKit_PriceNumberKeyboardView::kWholeTag; tag <= TradeKit_PriceNumberKeyboardView::kQuarterTag; ++tag) {
+    keypad->clickButton(tag);
+    texts << form->quantityTF()->text();
+  }
+  EXPECT_EQ(texts, QStringList({"7", "3", "2", "1"}));
+
+  TradeKit_LongButton::kHoldDelay = std::chrono::milliseconds(30);
+  TradeKit_LongButton::kRepeatInterval = std::chrono::milliseconds(5);
+  form->quantityTF()->setText("123456789");
+  auto* overlay = keypad->deleteOverlay();
+  ASSERT_NE(overlay, nullptr);
+  overlay->touchBegan();
+  EXPECT_EQ(form->quantityTF()->text(), "12345678");
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return form->quantityTF()->text().size() <= 5; })) << "held: it repeats";
+  QEvent cancelled(QEvent::UngrabMouse);
+  QCoreApplication::sendEvent(overlay, &cancelled);
+  EXPECT_FALSE(overlay->isLonging());
+  const QString left = form->quantityTF()->text();
+  testsupport::pumpFor(std::chrono::milliseconds(60));
+  EXPECT_EQ(form->quantityTF()->text(), left) << "a cancelled touch ends the hold";
+  TradeKit_LongButton::kHoldDelay = std::chrono::milliseconds(500);
+  TradeKit_LongButton::kRepeatInterval = std::chrono::milliseconds(50);
 }
 
 class TimebargainQuickOrder : public TimebargainOrderScreens {
