@@ -556,7 +556,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
     dateTF_->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     y += 40;
     submitBtn_ = new Button(text("conditionSubmit"), form_, Button::Type::Custom);
-    submitBtn_->setObjectName(QStringLiteral("submitBtn"));
+    submitBtn_->setObjectName(QStringLiteral("conditionSubmitBtn"));
     submitBtn_->setTitleColor(QColor(255, 255, 255));
     submitBtn_->setCornerRadius(4);
     submitBtn_->setGeometry(8, y, width - 16, 36);

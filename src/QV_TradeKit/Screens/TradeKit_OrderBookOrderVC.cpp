@@ -193,7 +193,6 @@ void TradeKit_OrderBookOrderVC::buildForm() {
     for (int r = 0; r < 5; ++r) {
       const bool sellSide = side2 == 0;
       auto* row = new Button(QString(), panel_, Button::Type::Custom);
-      row->setObjectName(QStringLiteral("%1PriceRow%2").arg(sellSide ? QStringLiteral("sell") : QStringLiteral("buy")).arg(r));
       row->addAction([this, sellSide, r](Button&) { depthRowTapped(sellSide, r); });
       depthButtons_.push_back(row);
       std::array<Label*, 3> labels{};
@@ -644,6 +643,9 @@ void TradeKit_OrderBookOrderVC::reloadDepth() {
       labels[2]->setText(hasQuantity ? QString::number(static_cast<long long>(obNumber(quantity))) : QStringLiteral("--"));
       labels[2]->setTextColor(hasQuantity ? colorOf(price) : kObBlack);
     };
+    // Rows named by their level: "sellLevel1" is the best ask.
+    depthButtons_[static_cast<std::size_t>(r)]->setObjectName(QStringLiteral("sellLevel%1").arg(n - r));
+    depthButtons_[static_cast<std::size_t>(5 + r)]->setObjectName(QStringLiteral("buyLevel%1").arg(r + 1));
     fill(sellRows_[static_cast<std::size_t>(r)], text(("sell" + std::to_string(n - r)).c_str()), ask.sellPrice,
          ask.sellQuantity);
     fill(buyRows_[static_cast<std::size_t>(r)], text(("buy" + std::to_string(r + 1)).c_str()), bid.buyPrice,

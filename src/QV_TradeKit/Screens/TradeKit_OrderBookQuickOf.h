@@ -224,7 +224,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     canTradeNameLabel_ = label("canTradeNameLabel", {8, 142, 70, 20}, 12);
     canTradeLabel_ = label("canTradeLabel", {80, 142, width - 88, 20}, 12);
     canTradeLabel_->setTextColor(side);
-    submitBtn_ = button("submitBtn", text(isSell() ? "submitSell" : "submitBuy"), {8, 172, half, 36},
+    submitBtn_ = button("quickSubmitBtn", text(isSell() ? "submitSell" : "submitBuy"), {8, 172, half, 36},
                         [this] { submitBtnClicked(); });
     submitBtn_->setBackgroundColor(QColor(166, 166, 166), ControlState::Disabled);
     cancelBtn_ = button("cancelBtn", text("cancelButtonTitile"), {16 + half, 172, half, 36}, [this] { closeView(); });
