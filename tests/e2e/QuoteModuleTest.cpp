@@ -1,7 +1,7 @@
 // The quote module end to end against operator-sim: the demo user logs
 // trader 100100001 on at market 1001 and taps the market-price key of the
 // trading home page's quote panel. The module's main screen opens for that
-// trader (a stand-in until the quote screens exist) once the session has
+// trader once the session has
 // loaded: the commodities once, the system time (type 17) at once and every
 // 5 s, the quotations (type 16) every second, and none of them after the
 // trader goes back to the home page. The home page's funds ask the quote
@@ -49,12 +49,12 @@ TEST_F(QuoteModuleTest, QuotePanelOpensTheMainScreenWhosePollsEndWithTheSession)
   json steps = e2e::toTradingHome();
   for (json step : json::array({{{"screenshot", homeShot}},
                                 {{"tap", "quoteButton0"}},
-                                waitFor("Quote_EntryStandInVC"),
-                                {{"waitForText", "standInTrader"}, {"pattern", "100100001"}, {"timeoutMs", 30000}},
+                                waitFor("Quote_MainViewController"),
+                                {{"waitForText", "logoTraderID"}, {"pattern", "100100001"}, {"timeoutMs", 30000}},
                                 {{"screenshot", mainShot}},
                                 {{"waitForFile", polled.string()}, {"timeoutMs", 60000}},
                                 {{"tap", "backButton"}},
-                                waitFor("Quote_EntryStandInVC", true),
+                                waitFor("Quote_MainViewController", true),
                                 {{"reportScreen", true}},
                                 {{"waitForFile", done.string()}, {"timeoutMs", 60000}},
                                 {{"quit", 0}}}))
@@ -108,7 +108,7 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   const auto report = reportLines(client);
   EXPECT_TRUE(e2e::noStepFailed(report));
   const std::string screens = e2e::lineAfter(report, "screen ");
-  EXPECT_EQ(screens.find("Quote_EntryStandInVC"), std::string::npos) << screens;
+  EXPECT_EQ(screens.find("Quote_MainViewController"), std::string::npos) << screens;
   EXPECT_NE(screens.find("TradeManager_TradeMainPageVC"), std::string::npos) << screens;
   EXPECT_EQ(quoteRequests("binary 16"), 0u);
   e2e::expectPicture(alertShot);
