@@ -23,6 +23,7 @@
 namespace {
 
 using e2e::waitFor;
+using e2e::waitForVisible;
 using nlohmann::json;
 
 class QuoteModuleTest : public e2e::E2eFixture {
@@ -112,6 +113,121 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   EXPECT_NE(screens.find("TradeManager_TradeMainPageVC"), std::string::npos) << screens;
   EXPECT_EQ(quoteRequests("binary 16"), 0u);
   e2e::expectPicture(alertShot);
+}
+
+
+// The demo trader through every trading screen, a picture of each: on key 0
+// two lots of 0201 bought at market (confirmed once) and its holding shown; a
+// limit buy on 指价建仓, withdrawn on 撤单; on 指定平仓 a take-profit set and
+// one lot of 0201 closed with one opened the other way; the sell holding of
+// 0202 closed at once; a flash buy from the commodity's detail screen opens
+// the quick order, which buys and closes itself. Quotes are held still.
+TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
+  startOperator();
+  ASSERT_TRUE(simControl("quote/holdQuotes"));
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("issueSJJCTappedInCommodityInfo", true);  // the market tab's guide seen
+  });
+  const auto shot = [&](const char* name) { return artifact(name).string(); };
+  const auto alertSays = [](const char* text) {
+    return json{{"waitForText", "alertMessage"}, {"pattern", text}, {"timeoutMs", 30000}};
+  };
+  const json confirmCard = {{"tap", "orderAlertConfirm"}};
+  const json closeAlert = {{"tap", "alertAction0"}};
+  json steps = e2e::toTradingHome();
+  for (json step : json::array({
+           {{"tap", "quoteButton0"}},
+           waitFor("Quote_MainViewController"),
+           {{"waitForText", "labBuyPrice"}, {"pattern", "^[0-9]+\\.[0-9]$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "commodityName"}, {"pattern", "大豆"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-market-tab.png")}},
+           // Two lots at market.
+           {{"fill", "txHands"}, {"text", "2"}},
+           {{"tap", "btnBuy"}},
+           waitForVisible("orderAlertCard"),
+           {{"screenshot", shot("quote-market-card.png")}},
+           confirmCard,
+           alertSays("委托成功"),
+           closeAlert,
+           {{"waitForText", "quantity"}, {"pattern", "^4$"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-market-holding.png")}},
+           // A limit buy, then withdrawn.
+           {{"tapSegment", "mainSegment"}, {"index", 1}},
+           {{"fill", "tf_price"}, {"text", "500.0"}},
+           {{"fill", "tf_quantity"}, {"text", "1"}},
+           {{"screenshot", shot("quote-limit-form.png")}},
+           {{"tap", "btn_submitOrder"}},
+           confirmCard,
+           alertSays("委托成功"),
+           closeAlert,
+           {{"waitForText", "price"}, {"pattern", "^500\\.00$"}, {"timeoutMs", 30000}},
+           {{"tapSegment", "mainSegment"}, {"index", 3}},
+           {{"waitForText", "price"}, {"pattern", "^500\\.00$"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-cancel-tab.png")}},
+           {{"tap", "withdrawOrder"}, {"inRow", "500.00"}},
+           alertSays("确定撤销委托"),
+           closeAlert,
+           alertSays("撤单成功"),
+           closeAlert,
+           // Stops, then a close with a reverse opening.
+           {{"tapSegment", "mainSegment"}, {"index", 2}},
+           {{"waitForText", "commodityID"}, {"pattern", "^0201$"}, {"timeoutMs", 30000}},
+           {{"tap", "stopLossbtn"}, {"inRow", "0201"}},
+           waitForVisible("Quote_ZDPC_OrderView"),
+           {{"tap", "btn_stopprofit"}},
+           {{"fill", "tf_stopprofit"}, {"text", "600.0"}},
+           {{"screenshot", shot("quote-stops-panel.png")}},
+           {{"tap", "btn_yiSubmitOrder"}},
+           confirmCard,
+           alertSays("止损止盈设置成功"),
+           closeAlert,
+           {{"tap", "Marketposition"}, {"inRow", "0201"}},
+           waitForVisible("Quote_SJPC_OrderView"),
+           {{"fill", "txHands"}, {"text", "1"}},
+           {{"tap", "btnDirect"}},
+           {{"screenshot", shot("quote-close-panel.png")}},
+           {{"tap", "btnPingCang"}},
+           confirmCard,
+           alertSays("反手建仓成功"),
+           closeAlert,
+           // The sell holding closed at once.
+           {{"tapSegment", "mainSegment"}, {"index", 0}},
+           {{"tap", "quickPingCang"}, {"inRow", "大豆"}},
+           waitForVisible("orderAlertCard"),
+           {{"screenshot", shot("quote-quick-close-card.png")}},
+           confirmCard,
+           alertSays("平仓委托成功"),
+           closeAlert,
+           // A flash buy from the commodity's detail screen.
+           {{"tap", "goQuotationButton"}, {"inRow", "原油"}},
+           waitFor("Quotation_CommodityDetailVC"),
+           {{"tap", "flashBuyButton"}},
+           waitForVisible("quoteQuickOrder"),
+           {{"waitForText", "labPrice"}, {"pattern", "^[0-9]+\\.[0-9]{2}$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "labCommodityinfo"}, {"pattern", "0201"}, {"timeoutMs", 30000}},
+           {{"fill", "txHands"}, {"text", "1"}},
+           {{"screenshot", shot("quote-quick-order.png")}},
+           {{"tap", "btnMarkOrSell"}},
+           confirmCard,
+           alertSays("委托成功"),
+           closeAlert,
+           waitForVisible("quoteQuickOrder", true),
+           {{"quit", 0}},
+       }))
+    steps.push_back(std::move(step));
+  auto& client = startClient({{"deadlineMs", 300000}, {"steps", steps}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(5)), 0) << "see " << client.log;
+  EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
+  EXPECT_EQ(quoteRequests("order_s"), 5u) << "buy, close, reverse, quick close, flash buy: each once";
+  EXPECT_EQ(quoteRequests("order_x"), 1u);
+  EXPECT_EQ(quoteRequests("order_wd"), 1u);
+  EXPECT_EQ(quoteRequests("set_loss_profit"), 1u);
+  stopOperator();
+  for (const char* name : {"quote-market-tab.png", "quote-market-card.png", "quote-market-holding.png",
+                           "quote-limit-form.png", "quote-cancel-tab.png", "quote-stops-panel.png",
+                           "quote-close-panel.png", "quote-quick-close-card.png", "quote-quick-order.png"})
+    e2e::expectPicture(shot(name));
 }
 
 }  // namespace

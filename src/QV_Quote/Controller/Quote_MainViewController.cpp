@@ -10,6 +10,7 @@
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Bundle.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 
 namespace {
@@ -65,7 +66,7 @@ QWidget* Quote_MainViewController::makeHeader() {
   auto* header = new View;
   header->setObjectName(QStringLiteral("mainView"));
   header->setBackgroundColor(Qt::white);
-  const int width = view()->width() > 0 ? view()->width() : 375;
+  const int width = platform::ui::Screen::width();
   auto* frame = new View(header);
   frame->setObjectName(QStringLiteral("commodityButton"));
   frame->setBorderWidth(1);
@@ -214,7 +215,13 @@ void Quote_MainViewController::textFieldDidBegin() {
     }
 }
 
-void Quote_MainViewController::toolbarButtonTap(platform::ui::Button&) { applyCommodity(row_); }
+void Quote_MainViewController::toolbarButtonTap(platform::ui::Button& button) {
+  // The bar of the picker's field applies the pick; a tab's field only ends editing.
+  if (txfQuoteInfoName_ && txfQuoteInfoName_->isEditing())
+    applyCommodity(row_);
+  else
+    TradeKit_MainViewController::toolbarButtonTap(button);
+}
 
 void Quote_MainViewController::applyCommodity(int row) {
   const auto commodities = state_ ? state_->commodities() : nullptr;

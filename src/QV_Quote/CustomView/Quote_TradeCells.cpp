@@ -1,5 +1,7 @@
 #include "QV_Quote/CustomView/Quote_TradeCells.h"
 
+#include <algorithm>
+
 #include "QV_Quote/CustomView/Quote_CellParts.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
 #include "QV_Quote/Tools/Quote_CalHoldingFloatPAndLTool.h"
@@ -82,7 +84,7 @@ Quote_SJJC_OrderCell::Quote_SJJC_OrderCell(Quote_ListTab& tab)
   btnAllowMassageBox = check(c, "btnAllowMassage", Quote_text("slippageCaption"), {10, 48, 96, 30}, [this] { btnAllowMassage(); });
   txMaxDiffer = field(c, "txMaxDiffer", {108, 48, 60, 30}, kQuote_Red);
   txMaxDiffer->setDelegate(this);
-  labelDifferRange = label(c, "labelDifferRange", {172, 48, 70, 30}, {}, 12, kCaption);
+  labelDifferRange = label(c, "labelDifferRange", {172, 48, std::max(30, w - 290), 30}, {}, 12, kCaption);
   btnDirect = check(c, "btnDirect", Quote_text("oneClickOrder"), {w - 112, 48, 104, 30}, [this] { btnOneOderClick(); });
   const int half = (w - 30) / 2;
   button(c, "btnBuy", Quote_text("buyFlagJianCang"), {10, 86, half, 32}, kQuote_Red, [this] { placeOrder(true); });
@@ -97,6 +99,11 @@ void Quote_SJJC_OrderCell::showCommodity() {
   const Quote_FormCommodity c = chosen ? Quote_formCommodityOf(*chosen) : Quote_FormCommodity{};
   labelHandsRange->setText(QString::asprintf("(%lld-%lld)", (long long)c.pMinOrder, (long long)c.pMaxOrder));
   labelDifferRange->setText(QString::asprintf("(%.0f-%.0f)", c.dotDiffMin, c.dotDiffMax));
+  // A new commodity starts an empty form; the same one keeps what was typed
+  // (a reload after an unknown outcome leaves the fields as they were).
+  const std::string code = chosen ? chosen->commodityID.value_or("") : "";
+  if (code == shownCommodity_) return;
+  shownCommodity_ = code;
   if (chosen) txMaxDiffer->setText(QString::asprintf("%.0f", chosen->userQuoteDotDiffDefault()));
   txHands->setText({});
 }
@@ -321,11 +328,14 @@ Quote_ZJJC_OrderCell::Quote_ZJJC_OrderCell(Quote_ListTab& tab)
 std::string Quote_ZJJC_OrderCell::quotedCommodity() const { return commodity_ ? commodity_->commodityID.value_or("") : ""; }
 
 void Quote_ZJJC_OrderCell::initData() {
+  const std::string before = quotedCommodity();
   if (const auto chosen = tab_.state() ? tab_.state()->commodityInfo() : std::nullopt) commodity_ = chosen;
   const Quote_FormCommodity c = commodity_ ? Quote_formCommodityOf(*commodity_) : Quote_FormCommodity{};
   tf_quantity->setPlaceholder(QString::asprintf("%lld-%lld", (long long)c.pMinOrder, (long long)c.pMaxOrder));
   changePriceView();
-  clearClicked();
+  // Another commodity empties the form; a reload of the same keeps it.
+  if (quotedCommodity() != before || !formShown_) clearClicked();
+  formShown_ = true;
 }
 
 void Quote_ZJJC_OrderCell::changePriceView() {

@@ -31,7 +31,7 @@ class Quote_SJJC_OrderCell : public platform::ui::TableViewCell, public platform
   static constexpr int kHeight = 126;
   explicit Quote_SJJC_OrderCell(Quote_ListTab& tab);
 
-  // The chosen commodity's ranges; the quantity emptied.
+  // The chosen commodity's ranges; the quantity emptied when the commodity changed.
   void showCommodity();
   void btnSubClick();
   void btnAddClick();
@@ -54,6 +54,7 @@ class Quote_SJJC_OrderCell : public platform::ui::TableViewCell, public platform
  private:
   void submitOrder(bool buy, const Quote_CommodityQueryInfo& commodity, double price);
   Quote_ListTab& tab_;
+  std::string shownCommodity_ = "\n";  // none yet
 };
 
 // ---- a summed holding of the market tab, with its quick close ----
@@ -98,7 +99,7 @@ class Quote_ZJJC_OrderCell : public platform::ui::TableViewCell,
   static constexpr int kHeight = 215;
   explicit Quote_ZJJC_OrderCell(Quote_ListTab& tab);
 
-  // The chosen commodity again; the form emptied.
+  // The chosen commodity again; the form emptied when it changed.
   void initData();
   std::string quotedCommodity() const override;
   void changePriceView() override;
@@ -132,6 +133,7 @@ class Quote_ZJJC_OrderCell : public platform::ui::TableViewCell,
   std::optional<Quote_CommodityQueryInfo> commodity_;
   Quote_LimitBand band_;
   bool buy_ = true;
+  bool formShown_ = false;
   platform::ui::Button* btn_buy = nullptr;
   platform::ui::Button* btn_sell = nullptr;
   platform::ui::Button* btn_submit = nullptr;

@@ -63,15 +63,16 @@ void Quote_ListTab::scrollViewDidScroll(platform::ui::ScrollView&) {
   if (!table_->refreshHeader()) table_->setRefreshHeader([this] { reload(); });
 }
 
-void Quote_ListTab::followQuotes(Quote_QuotedRow* row, QObject* lifetime) {
-  followers_.erase(std::remove_if(followers_.begin(), followers_.end(), [&](const Follower& f) { return !f.lifetime || f.row == row; }),
+void Quote_ListTab::followQuotes(Quote_QuotedRow* row, QWidget* widget) {
+  followers_.erase(std::remove_if(followers_.begin(), followers_.end(),
+                                  [&](const Follower& f) { return !f.widget || f.row == row; }),
                    followers_.end());
-  followers_.push_back({row, lifetime});
+  followers_.push_back({row, widget});
 }
 
 void Quote_ListTab::quotesChanged(const Quote_QuotationBatch* batch) {
   for (const Follower& follower : followers_) {
-    if (!follower.lifetime) continue;
+    if (!follower.widget || follower.widget->isHidden()) continue;
     if (batch && !batch->find(follower.row->quotedCommodity())) continue;
     follower.row->changePriceView();
   }

@@ -7,6 +7,7 @@
 // rows of the commodities the reply named are refreshed. Main thread.
 
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,8 +41,10 @@ class Quote_ListTab : public Quote_BaseVC,
   const std::weak_ptr<bool> alive() const { return alive_; }
   bool isAlive() const { return *alive_; }
 
-  // A row or panel that wants the quotations of its commodity (kept while it lives).
-  void followQuotes(Quote_QuotedRow* row, QObject* lifetime);
+  // A row or panel that wants the quotations of its commodity (kept while
+  // `widget` lives; skipped while it is hidden, as a row the table keeps
+  // for reuse is).
+  void followQuotes(Quote_QuotedRow* row, QWidget* widget);
   // The rows of the commodities `batch` names refresh (all without a batch).
   void quotesChanged(const Quote_QuotationBatch* batch);
 
@@ -78,7 +81,7 @@ class Quote_ListTab : public Quote_BaseVC,
  private:
   struct Follower {
     Quote_QuotedRow* row;
-    QPointer<QObject> lifetime;
+    QPointer<QWidget> widget;
   };
   std::vector<Follower> followers_;
   void showQueryFailure(TradeKit_Outcome outcome, std::int64_t code, const std::string& message);

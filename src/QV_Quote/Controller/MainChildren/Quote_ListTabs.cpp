@@ -82,16 +82,21 @@ void Quote_SJJC_ViewController::queryHoldingCommodityData() {
   request->userID = state_->session().traderID;
   request->sessionID = state_->sessionText();
   query<Quote_HoldingQueryResponseVO>(request, listAnswer, [this](const TradeKit_Exchange<Quote_HoldingQueryResponseVO>& answer) {
-    if (answer.accepted() && answer.reply) {
-      std::vector<Quote_HoldingInfo> held;
-      if (answer.reply->resultList)
-        for (const auto& row : rowsOf<Quote_HoldingInfo>(answer.reply->resultList->holdingArray))
-          if (row.quantity() > 0) held.push_back(row);
-      if (!held.empty()) expanded_.reset();
-      holdings_ = std::move(held);
-    }
-    table_->reloadData();
+    if (answer.accepted() && answer.reply)
+      setHoldings(answer.reply->resultList ? rowsOf<Quote_HoldingInfo>(answer.reply->resultList->holdingArray)
+                                           : std::vector<Quote_HoldingInfo>{});
+    else
+      table_->reloadData();
   });
+}
+
+void Quote_SJJC_ViewController::setHoldings(const std::vector<Quote_HoldingInfo>& rows) {
+  std::vector<Quote_HoldingInfo> held;
+  for (const auto& row : rows)
+    if (row.quantity() > 0) held.push_back(row);
+  if (!held.empty()) expanded_.reset();
+  holdings_ = std::move(held);
+  table_->reloadData();
 }
 
 int Quote_SJJC_ViewController::numberOfSectionsInTableView(platform::ui::TableView&) {
@@ -204,23 +209,27 @@ void Quote_ZDPC_ViewController::queryHoldingCommodityData() {
   request->sessionID = state_->sessionText();
   query<Quote_HoldingDetailQueryResponseVO>(
       request, listAnswer, [this](const TradeKit_Exchange<Quote_HoldingDetailQueryResponseVO>& answer) {
-        if (answer.accepted() && answer.reply) {
-          auto rows = answer.reply->resultList
-                          ? rowsOf<Quote_HoldingDetailsInfo>(answer.reply->resultList->holdingDetailsArray)
-                          : std::vector<Quote_HoldingDetailsInfo>{};
-          // Newest holding first, by the number its ID reads as.
-          std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-            return platform::numtext::longLongValue(a.holdingID.value_or("")) >
-                   platform::numtext::longLongValue(b.holdingID.value_or(""));
-          });
-          positions_.clear();
-          for (auto& row : rows)
-            if (row.holdingQuantity() > 0) positions_.push_back(std::move(row));
-          if (!positions_.empty()) selectDic_.clear();
-        }
+        if (answer.accepted() && answer.reply)
+          setPositions(answer.reply->resultList
+                           ? rowsOf<Quote_HoldingDetailsInfo>(answer.reply->resultList->holdingDetailsArray)
+                           : std::vector<Quote_HoldingDetailsInfo>{});
         table_->reloadData();
         if (headerView()) headerView()->setVisible(positions_.empty());
       });
+}
+
+void Quote_ZDPC_ViewController::setPositions(std::vector<Quote_HoldingDetailsInfo> rows) {
+  // Newest holding first, by the number its ID reads as.
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return platform::numtext::longLongValue(a.holdingID.value_or("")) >
+           platform::numtext::longLongValue(b.holdingID.value_or(""));
+  });
+  positions_.clear();
+  for (auto& row : rows)
+    if (row.holdingQuantity() > 0) positions_.push_back(std::move(row));
+  if (!positions_.empty()) selectDic_.clear();
+  table_->reloadData();
+  if (headerView()) headerView()->setVisible(positions_.empty());
 }
 
 Quote_ZDPC_ViewController::Panel Quote_ZDPC_ViewController::panelOf(const Quote_HoldingDetailsInfo& position) const {

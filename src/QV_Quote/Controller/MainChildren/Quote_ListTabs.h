@@ -30,6 +30,9 @@ class Quote_SJJC_ViewController : public Quote_ListTab, public Quote_CommodityFo
   static double noDataHeight(int screenHeight) { return std::max(126, screenHeight - 342); }
 
   void queryHoldingCommodityData();
+  // A holdings reply: those of 1 lot or more, in reply order; a list with
+  // some folds every row.
+  void setHoldings(const std::vector<Quote_HoldingInfo>& rows);
   void commodityDidChange() override;
   void shiJiaPingCangBtnClick(int section);
   const std::vector<Quote_HoldingInfo>& holdings() const { return holdings_; }
@@ -84,6 +87,9 @@ class Quote_ZDPC_ViewController : public Quote_ListTab {
   using Panel = Quote_ZDPC_HoldingCell::Panel;
 
   void queryHoldingCommodityData();
+  // A positions reply: those of 1 lot or more, newest holding ID (as a
+  // number) first; a list with some folds the unfolded row.
+  void setPositions(std::vector<Quote_HoldingDetailsInfo> rows);
   // A row's stop or close button: that form on that row (the other row's
   // folds), or the row folds when it shows that form already.
   void togglePanel(int section, Panel panel);
