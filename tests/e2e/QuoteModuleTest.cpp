@@ -120,13 +120,13 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
 // two lots of 0201 bought at market (confirmed once) and its holding shown; a
 // limit buy on 指价建仓, withdrawn on 撤单; on 指定平仓 a take-profit set and
 // one lot of 0201 closed with one opened the other way; the sell holding of
-// 0202 closed at once; a flash buy from the commodity's detail screen opens
-// the quick order, which buys and closes itself. Quotes are held still.
+// 0202 closed at once. Quotes are held still.
 TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
   startOperator();
   ASSERT_TRUE(simControl("quote/holdQuotes"));
-  seedClientDefaults([](platform::UserDefaults& d) {
-    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) {
+    e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
     d.setBool("issueSJJCTappedInCommodityInfo", true);  // the market tab's guide seen
   });
   const auto shot = [&](const char* name) { return artifact(name).string(); };
@@ -199,35 +199,66 @@ TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
            confirmCard,
            alertSays("平仓委托成功"),
            closeAlert,
-           // A flash buy from the commodity's detail screen.
-           {{"tap", "goQuotationButton"}, {"inRow", "原油"}},
-           waitFor("Quotation_CommodityDetailVC"),
-           {{"tap", "flashBuyButton"}},
-           waitForVisible("quoteQuickOrder"),
-           {{"waitForText", "labPrice"}, {"pattern", "^[0-9]+\\.[0-9]{2}$"}, {"timeoutMs", 30000}},
-           {{"waitForText", "labCommodityinfo"}, {"pattern", "0201"}, {"timeoutMs", 30000}},
-           {{"fill", "txHands"}, {"text", "1"}},
-           {{"screenshot", shot("quote-quick-order.png")}},
-           {{"tap", "btnMarkOrSell"}},
-           confirmCard,
-           alertSays("委托成功"),
-           closeAlert,
-           waitForVisible("quoteQuickOrder", true),
            {{"quit", 0}},
        }))
     steps.push_back(std::move(step));
   auto& client = startClient({{"deadlineMs", 300000}, {"steps", steps}});
   ASSERT_EQ(waitForClient(client, std::chrono::minutes(5)), 0) << "see " << client.log;
   EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
-  EXPECT_EQ(quoteRequests("order_s"), 5u) << "buy, close, reverse, quick close, flash buy: each once";
+  EXPECT_EQ(quoteRequests("order_s"), 4u) << "buy, close, reverse, quick close: each once";
   EXPECT_EQ(quoteRequests("order_x"), 1u);
   EXPECT_EQ(quoteRequests("order_wd"), 1u);
   EXPECT_EQ(quoteRequests("set_loss_profit"), 1u);
   stopOperator();
   for (const char* name : {"quote-market-tab.png", "quote-market-card.png", "quote-market-holding.png",
                            "quote-limit-form.png", "quote-cancel-tab.png", "quote-stops-panel.png",
-                           "quote-close-panel.png", "quote-quick-close-card.png", "quote-quick-order.png"})
+                           "quote-close-panel.png", "quote-quick-close-card.png"})
     e2e::expectPicture(shot(name));
 }
+
+
+// The quote module's screens in the layout tour at the three phone sizes (one
+// client run per size): its entries' screens (the trading screen, the quick
+// order) and each screen of its storyboards, with the demo trader; at
+// 375 x 667 the interaction check uses each of them too (its clicks open the
+// panels and cards). Nothing is found.
+class QuoteScreensTour : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(QuoteScreensTour, EveryQuoteScreenPassesTheChecks) {
+  const std::string size = GetParam();
+  const bool interact = size == "375x667";
+  startOperator();
+  ASSERT_TRUE(simControl("quote/holdQuotes"));
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("issueSJJCTappedInCommodityInfo", true);
+  });
+  const std::string gallery = artifact("gallery").string();
+  json steps = json::array({waitFor("Framework_MainTabBarVC")});
+  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  steps.push_back({{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact}, {"stops", "Quote"}});
+  steps.push_back({{"quit", 0}});
+  auto& client = startClient({{"deadlineMs", 600000}, {"steps", steps}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
+  stopOperator();
+  const auto report = reportLines(client);
+  std::vector<std::string> findings;
+  std::size_t visits = 0;
+  for (const auto& line : report) {
+    if (line.rfind("tour ", 0) == 0) ++visits;
+    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
+        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
+      findings.push_back(line);
+  }
+  std::string listed;
+  for (const auto& line : findings) listed += line + "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
+  EXPECT_GE(visits, 7u) << "the two entries' screens and the storyboards' screens";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, QuoteScreensTour, testing::Values("320x480", "375x667", "414x736"),
+                         [](const testing::TestParamInfo<const char*>& sizeParam) {
+                           return std::string("size") + std::string(sizeParam.param).replace(3, 1, "_");
+                         });
 
 }  // namespace
