@@ -90,15 +90,20 @@ struct BroadcastBench {
     platform::Clock::setDefaultClock(nullptr);
   }
 
-  void showTabs(int height) {
+  // Both tabs side by side in one window, as the labels of the baseline are.
+  void showTabs(QWidget& host, int height) {
+    host.resize(750, height);
     holdingsTab = std::make_shared<Quote_SJJC_ViewController>();
     positionsTab = std::make_shared<Quote_ZDPC_ViewController>();
+    int x = 0;
     for (platform::ui::ViewController* tab : {static_cast<platform::ui::ViewController*>(holdingsTab.get()),
                                               static_cast<platform::ui::ViewController*>(positionsTab.get())}) {
       tab->loadViewIfNeeded();
-      tab->view()->resize(375, height);
-      tab->view()->show();
+      tab->view()->setParent(&host);
+      tab->view()->setGeometry(x, 0, 375, height);
+      x += 375;
     }
+    host.show();
     settle();
     holdingsTab->setHoldings(holdings);
     positionsTab->setPositions(positions);
@@ -135,7 +140,8 @@ QString benchFormatted(const Quote_CellValue& value, std::int64_t type) {
 
 void BM_BroadcastOnTheTabs(benchmark::State& run) {
   auto& b = bench();
-  b.showTabs(int(run.range(0)));
+  QWidget host;
+  b.showTabs(host, int(run.range(0)));
   bool up = true;
   for (auto _ : run) {
     auto batch = b.move(up = !up);
@@ -143,6 +149,9 @@ void BM_BroadcastOnTheTabs(benchmark::State& run) {
                                                        {{Quote_MemoryData::kQuotationsKey, batch}});
     BroadcastBench::settle();
   }
+  for (auto* tab : {static_cast<platform::ui::ViewController*>(b.holdingsTab.get()),
+                    static_cast<platform::ui::ViewController*>(b.positionsTab.get())})
+    tab->view()->setParent(nullptr);
   b.holdingsTab.reset();
   b.positionsTab.reset();
   BroadcastBench::settle();
@@ -152,11 +161,11 @@ void BM_BroadcastOnTheTabs(benchmark::State& run) {
 void BM_SameTextsOnBareLabels(benchmark::State& run) {
   auto& b = bench();
   QWidget host;
-  host.resize(375, int(run.range(0)));
+  host.resize(750, int(run.range(0)));
   std::vector<platform::ui::Label*> labels;
   for (int i = 0; i < 2 * kRows; ++i) {
     auto* label = new platform::ui::Label(&host);
-    label->setGeometry(0, i * 20, 375, 20);
+    label->setGeometry(i < kRows ? 0 : 375, (i % kRows) * 20, 375, 20);
     labels.push_back(label);
   }
   host.show();

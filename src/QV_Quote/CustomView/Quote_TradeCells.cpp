@@ -34,6 +34,21 @@ int rowWidth() { return platform::ui::Screen::width(); }
 // A check the form failed: its text through the error tool.
 void refuse(const std::string& key) { Quote_ProcessErrorTool::processMessage(Quote_text(key.c_str()).toStdString()); }
 
+// A label of a live figure paints its own white ground, so that a change
+// repaints the label alone and not the row beneath it.
+Label* live(Label* label) {
+  label->setAdjustsFontSizeToFitWidth(false);  // figures fit: no measuring on every paint
+  label->setBackgroundColor(Qt::white);
+  label->setAttribute(Qt::WA_OpaquePaintEvent);
+  return label;
+}
+
+// A live figure: the label changes only when its text or colour does.
+void showText(Label* label, const QString& text, std::optional<QColor> colour) {
+  if (label->text() != text) label->setText(text);
+  if (colour && label->textColor() != *colour) label->setTextColor(*colour);
+}
+
 // Asks a yes/no question; `confirmed` runs on the first button.
 void ask(const QString& message, std::function<void()> confirmed) {
   auto alert = platform::ui::AlertController::alertControllerWithTitle(Quote_text("promptInfo"), message);
@@ -188,8 +203,8 @@ Quote_SJJC_HoldingCell::Quote_SJJC_HoldingCell(Quote_ListTab& tab)
   const int half = (w - 20) / 2;
   side_ = sideMark(c, {10, 8, 18, 18});
   name_ = label(c, "commodityName", {32, 6, half - 30, 22}, {}, 15);
-  floatingLP = label(c, "floatingLP", {10 + half, 6, half, 22}, {}, 14, QColor(51, 51, 51), Qt::AlignRight);
-  pingCangjia = captioned(c, "pingCangjia", "closePriceCaption", 10, 32, half);
+  floatingLP = live(label(c, "floatingLP", {10 + half, 6, half, 22}, {}, 14, QColor(51, 51, 51), Qt::AlignRight));
+  pingCangjia = live(captioned(c, "pingCangjia", "closePriceCaption", 10, 32, half));
   quantity_ = captioned(c, "quantity", "quantityCaption", 10 + half, 32, half);
   openAverage_ = captioned(c, "openAveragePrice", "openAverageCaption", 10, 54, half);
   average_ = captioned(c, "averagePrice", "holdAverageCaption", 10 + half, 54, half);
@@ -229,12 +244,10 @@ void Quote_SJJC_HoldingCell::changePriceView() {
   // A buy holding closes at the sell price, a sell holding at the buy price.
   const bool buy = holding_.isBuySell();
   const double close = quote_rows::quotePrice(tab_.state().get(), quotedCommodity(), !buy).value_or(0);
-  const QString closeText = formatted(close, 8);
-  if (pingCangjia->text() != closeText) pingCangjia->setText(closeText);
+  showText(pingCangjia, formatted(close, 8), std::nullopt);
   const Quote_FloatingText floating =
       Quote_holdingFloating(buy, holding_.averagePrice(), holding_.quantity(), ctrtSize_, close);
-  if (floatingLP->text() != floating.text) floatingLP->setText(floating.text);
-  floatingLP->setTextColor(floating.colour);
+  showText(floatingLP, floating.text, floating.colour);
 }
 
 void Quote_SJJC_HoldingCell::quickPingCang() {
@@ -514,11 +527,11 @@ Quote_ZDPC_HoldingCell::Quote_ZDPC_HoldingCell(Quote_ListTab& tab)
   side_ = sideMark(c, {10, 8, 18, 18});
   label(c, "commodityName", {32, 6, half - 30, 22}, {}, 15);
   label(c, "commodityID", {10 + half, 6, half, 22}, {}, 13, kCaption, Qt::AlignRight);
-  captioned(c, "floatProfit", "floatProfitCaption", 10, 30, half);
-  captioned(c, "allProfit", "allProfitCaption", 10 + half, 30, half);
+  floatProfit_ = live(captioned(c, "floatProfit", "floatProfitCaption", 10, 30, half));
+  allProfit_ = live(captioned(c, "allProfit", "allProfitCaption", 10 + half, 30, half));
   captioned(c, "quantity", "quantityCaption", 10, 52, half);
   captioned(c, "price", "openPriceCaption", 10 + half, 52, half);
-  captioned(c, "pingCangPrice", "closePriceCaption", 10, 74, half);
+  pingCangPrice_ = live(captioned(c, "pingCangPrice", "closePriceCaption", 10, 74, half));
   captioned(c, "holdingID", "holdingIDCaption", 10 + half, 74, half);
   captioned(c, "stopLoss", "stopLossCaption", 10, 96, half - 52);
   chexiaozhisun_ = outlined(c, "chexiaozhisun", Quote_text("withdrawStop"), {half - 44, 96, 50, 20}, kQuote_Blue,
@@ -575,9 +588,9 @@ void Quote_ZDPC_HoldingCell::changePriceView() {
   const double settled = (buy ? position_.holdingPrice() - position_.price() : position_.price() - position_.holdingPrice()) * u * n;
   const double floating = buy ? Quote_CalHoldingFloatPAndLTool::calBuyingFloatPAndL(close, position_.holdingPrice(), u, n)
                               : Quote_CalHoldingFloatPAndLTool::calSellingFloatPAndL(position_.holdingPrice(), close, u, n);
-  TradeKit_setCellText(this, "pingCangPrice", formatted(close, 7));
-  TradeKit_setCellText(this, "floatProfit", formatted(floating, 7), Quote_profitColour(floating));
-  TradeKit_setCellText(this, "allProfit", formatted(floating + settled, 7), Quote_profitColour(floating + settled));
+  showText(pingCangPrice_, formatted(close, 7), std::nullopt);
+  showText(floatProfit_, formatted(floating, 7), Quote_profitColour(floating));
+  showText(allProfit_, formatted(floating + settled, 7), Quote_profitColour(floating + settled));
 }
 
 void Quote_ZDPC_HoldingCell::withdrawStop(bool stopLoss) {

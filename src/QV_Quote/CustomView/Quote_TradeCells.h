@@ -189,6 +189,9 @@ class Quote_ZDPC_HoldingCell : public platform::ui::TableViewCell, public Quote_
   double ctrtSize_ = 0;
   QPointer<QWidget> orderView_;
   platform::ui::ImageView* side_ = nullptr;
+  platform::ui::Label* pingCangPrice_ = nullptr;
+  platform::ui::Label* floatProfit_ = nullptr;
+  platform::ui::Label* allProfit_ = nullptr;
   platform::ui::Button* chexiaozhisun_ = nullptr;
   platform::ui::Button* chexiaozhiying_ = nullptr;
 };
