@@ -184,8 +184,9 @@ class QuoteTradeScreens : public QuoteFixture {
   }
   template <class Cell, class Pick>
   Cell* row(Quote_ListTab* list, Pick pick) const {
-    for (Cell* cell : list->tableView()->findChildren<Cell*>())
-      if (cell->isVisible() && pick(*cell)) return cell;
+    // The rows are not Qt classes of their own: found as cells, then cast.
+    for (auto* found : list->tableView()->findChildren<platform::ui::TableViewCell*>())
+      if (auto* cell = dynamic_cast<Cell*>(found); cell && cell->isVisible() && pick(*cell)) return cell;
     return nullptr;
   }
   static std::string field(const sim::RecordedRequest& r, const char* tag) { return r.element(tag).value_or("<none>"); }
