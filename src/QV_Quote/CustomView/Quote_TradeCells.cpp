@@ -533,10 +533,10 @@ Quote_ZDPC_HoldingCell::Quote_ZDPC_HoldingCell(Quote_ListTab& tab)
   captioned(c, "price", "openPriceCaption", 10 + half, 52, half);
   pingCangPrice_ = live(captioned(c, "pingCangPrice", "closePriceCaption", 10, 74, half));
   captioned(c, "holdingID", "holdingIDCaption", 10 + half, 74, half);
-  captioned(c, "stopLoss", "stopLossCaption", 10, 96, half - 52);
+  captioned(c, "stopLoss", "stopLossCaption", 10, 96, half - 56);
   chexiaozhisun_ = outlined(c, "chexiaozhisun", Quote_text("withdrawStop"), {half - 44, 96, 50, 20}, kQuote_Blue,
                             [this] { withdrawStop(true); });
-  captioned(c, "stopup", "stopProfitCaption", 10 + half, 96, half - 52);
+  captioned(c, "stopup", "stopProfitCaption", 10 + half, 96, half - 56);
   chexiaozhiying_ = outlined(c, "chexiaozhiying", Quote_text("withdrawStop"), {w - 60, 96, 50, 20}, kQuote_Blue,
                              [this] { withdrawStop(false); });
   const int third = (w - 40) / 3;

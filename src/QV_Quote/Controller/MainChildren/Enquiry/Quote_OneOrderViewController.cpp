@@ -67,11 +67,11 @@ void Quote_OneOrderViewController::loadView() {
   label(root_, "priceCaption", {10, 70, 60, 24}, Quote_text("quickPrice"), 13);
   labPrice_ = label(root_, "labPrice", {72, 70, w - 82, 24}, QStringLiteral("--"), 17, sideColour());
   label(root_, "handsCaption", {10, 100, 44, 30}, Quote_text("handsCaption"));
-  button(root_, "btnsub", QStringLiteral("-"), {56, 100, 30, 30}, sideColour(), [this] { subtractsButtonClick(); });
+  btnsub_ = button(root_, "btnsub", QStringLiteral("-"), {56, 100, 30, 30}, sideColour(), [this] { subtractsButtonClick(); });
   txHands_ = field(root_, "txHands", {88, 100, w - 232, 30}, sideColour());
   txHands_->setDelegate(this);
   txHands_->addAction(TextFieldEvent::EditingChanged, [this](TextField&) { changeBuyOrSellButtonColor(); });
-  button(root_, "btnAdd", QStringLiteral("+"), {w - 142, 100, 30, 30}, sideColour(), [this] { addButtonClick(); });
+  btnAdd_ = button(root_, "btnAdd", QStringLiteral("+"), {w - 142, 100, 30, 30}, sideColour(), [this] { addButtonClick(); });
   labelHandsRange_ = label(root_, "labelHandsRange", {w - 108, 100, 98, 30}, {}, 12, QColor(120, 120, 120));
   btnAllowMassage_ = check(root_, "btnAllowMassage", Quote_text("slippageCaption"), {10, 138, 96, 30}, [this] { btnAllowMassage(); });
   txMaxDiffer_ = field(root_, "txMaxDiffer", {108, 138, 60, 30}, kLightGrey, KeyboardType::DecimalPad);
@@ -228,6 +228,7 @@ void Quote_OneOrderViewController::SJJCButtonClick() {
   ZJJCbtn_->setTitleColor(Qt::black);
   ZJJCbtn_->setEnabled(true);
   showRange();
+  changeBuyOrSellButtonColor();
 }
 
 void Quote_OneOrderViewController::ZJJCButtonClick() {
@@ -239,6 +240,7 @@ void Quote_OneOrderViewController::ZJJCButtonClick() {
   SJJCbtn_->setTitleColor(Qt::black);
   SJJCbtn_->setEnabled(true);
   showRange();
+  changeBuyOrSellButtonColor();
 }
 
 void Quote_OneOrderViewController::subtractsButtonClick() {
@@ -263,6 +265,12 @@ void Quote_OneOrderViewController::btnAllowMassage() {
 void Quote_OneOrderViewController::changeBuyOrSellButtonColor() {
   const bool some = !txHands_->text().isEmpty() && txHands_->text().toDouble() >= 1;
   btnMarkOrSell_->setBackgroundColor(some ? (isSell() ? kQuote_Blue : kQuote_ConfirmRed) : kLightGrey);
+  // A step that cannot move the quantity is not offered: none before the
+  // commodity's parameters came, no "+" at the limit, no "-" at 1 or below.
+  const std::int64_t q = txHands_->text().toLongLong();
+  const std::int64_t limit = closing_ ? closableOfSide() : (info_ ? info_->pMaxOrder() : 0);
+  btnAdd_->setEnabled(info_.has_value() && q < limit);
+  btnsub_->setEnabled(info_.has_value() && (txHands_->text().isEmpty() || q > 1));
 }
 
 bool Quote_OneOrderViewController::textFieldShouldChangeCharacters(platform::ui::TextField& field,

@@ -105,6 +105,8 @@ class Quote_OneOrderViewController : public Quote_BaseVC, public platform::ui::T
   platform::ui::Label* UserCommondID_ = nullptr;
   platform::ui::Label* labPrice_ = nullptr;
   platform::ui::TextField* txHands_ = nullptr;
+  platform::ui::Button* btnsub_ = nullptr;
+  platform::ui::Button* btnAdd_ = nullptr;
   platform::ui::Label* labelHandsRange_ = nullptr;
   platform::ui::Button* btnAllowMassage_ = nullptr;
   platform::ui::TextField* txMaxDiffer_ = nullptr;
