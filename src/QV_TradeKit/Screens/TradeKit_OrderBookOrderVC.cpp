@@ -146,7 +146,7 @@ void TradeKit_OrderBookOrderVC::buildForm() {
   }
   priceTF_ = field("priceTF", form_);
   priceTF_->setKeyboardType(KeyboardType::DecimalPad);
-  priceTF_->setPlaceholder(text(isSell() ? "sellPrice" : "buyPrice"));
+  priceTF_->setPlaceholder(text("orderPrice"));  // short: the field is narrow on small phones
   priceTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) { searchBSQuanrity(); });
 
   minusBtn_ = button("reduceQuantity", QStringLiteral("-"), form_, [this] { reduceQuantity(); });
@@ -155,7 +155,7 @@ void TradeKit_OrderBookOrderVC::buildForm() {
   plusBtn_->setBackgroundColor(side);
   quantityTF_ = field("quantityTF", form_);
   quantityTF_->setKeyboardType(KeyboardType::NumberPad);
-  quantityTF_->setPlaceholder(text(isSell() ? "sellQuantity" : "buyQuantity"));
+  quantityTF_->setPlaceholder(text("orderQuantity"));
   keypad_ = new TradeKit_PriceNumberKeyboardView(keypadLook(), quantityTF_, 0, {});
   quantityTF_->setDelegate(this);  // the form filters the quantity typed
 
@@ -238,7 +238,7 @@ void TradeKit_OrderBookOrderVC::layoutForm() {
     (byTime ? assignTypeTF_ : assignPriceTF_)->setGeometry(0, 0, left - 8, kObRowHeight);
     y += kObRowHeight + kObGap;
   }
-  const int limitWidth = 52;
+  const int limitWidth = std::min(52, (left - 8) / 4);
   lowestBtn_->setGeometry(8, y, limitWidth, kObRowHeight);
   priceTF_->setGeometry(8 + limitWidth + 2, y, left - 8 - 2 * limitWidth - 4, kObRowHeight);
   highestBtn_->setGeometry(left - limitWidth, y, limitWidth, kObRowHeight);
@@ -809,7 +809,8 @@ QWidget* TradeKit_OrderBookOrderVC::viewForHeaderInSection(platform::ui::TableVi
         caption->setFont(QFont(caption->font().family(), 12));
         caption->setTextColor(QColor(102, 102, 102));
         caption->setTextAlignment(Qt::AlignHCenter);
-        caption->setGeometry(i * column, 0, column, static_cast<int>(kTitleRowHeight));
+        caption->setAdjustsFontSizeToFitWidth(true);
+        caption->setGeometry(i * column + 2, 0, column - 4, static_cast<int>(kTitleRowHeight));
       }
       row->resize(width, static_cast<int>(kTitleRowHeight));
       row->hide();
