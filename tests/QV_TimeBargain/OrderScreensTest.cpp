@@ -107,6 +107,9 @@ TEST_F(TimebargainOrderScreens, TheDepthStartsWithThreeEmptyRowsAndFollowsTheSho
   window.setRootViewController(std::make_shared<platform::ui::ViewController>());
   ui::settle();
   EXPECT_FALSE(form->isPolling());
+  platform::NotificationCenter::defaultCenter().post(Timebargain_Module::kChangeTradeDayNotification);
+  ui::settle();
+  EXPECT_FALSE(form->isPolling()) << "a new trade day refreshes a hidden form without polling";
 }
 
 TEST_F(TimebargainOrderScreens, AnOrderIsSentOncePerConfirmationAndARefusalKeepsTheFields) {

@@ -324,6 +324,7 @@ void TradeKit_OrderBookOrderVC::viewDidLayoutSubviews() {
 
 void TradeKit_OrderBookOrderVC::viewWillAppear(bool animated) {
   TradeKit_BaseViewController::viewWillAppear(animated);
+  shown_ = true;
   commodities_ = commodities();
   QStringList titles;
   std::vector<QString> rows;
@@ -376,6 +377,7 @@ void TradeKit_OrderBookOrderVC::viewDidAppear(bool animated) {
 
 void TradeKit_OrderBookOrderVC::viewWillDisappear(bool animated) {
   TradeKit_BaseViewController::viewWillDisappear(animated);
+  shown_ = false;
   stopQuotes();
   rememberCommodity();
 }
@@ -447,7 +449,7 @@ void TradeKit_OrderBookOrderVC::showCommodity(const std::optional<TradeKit_Order
   const auto at = std::find_if(commodities_.begin(), commodities_.end(),
                                [&](const TradeKit_OrderBookCommodity& c) { return c.code == info_->code; });
   if (at != commodities_.end()) commodityPicker_->selectRow(static_cast<int>(at - commodities_.begin()));
-  startQuotes(info_->code);
+  if (shown_) startQuotes(info_->code);
   if (delegateType_ == "2") searchBSQuanrity();
 }
 
