@@ -403,6 +403,21 @@ TEST_F(TimebargainOrderScreens, TheSearchFindsByInitialsAndItsChoiceShowsOnBothF
   EXPECT_EQ(form->info()->code, "0302");
 }
 
+TEST_F(TimebargainOrderScreens, TheQuantityFieldStaysAboveItsKeypad) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  form->rotClicked();
+  form->closeModeClicked(3);  // the close-price row pushes the quantity lower
+  ui::settle();
+  ASSERT_TRUE(form->quantityTF()->becomeFirstResponder());
+  ui::settle();
+  QWidget* root = window.widget();
+  const int fieldBottom = form->quantityTF()->mapTo(root, QPoint(0, form->quantityTF()->height())).y();
+  EXPECT_LE(fieldBottom, platform::ui::Keyboard::instance().frame().top());
+  ASSERT_TRUE(form->quantityTF()->resignFirstResponder());
+  ui::settle();
+  EXPECT_EQ(window.rootViewController()->view()->y(), 0) << "put back when the editing ends";
+}
+
 TEST_F(TimebargainOrderScreens, TheKeypadSplitsTheAvailableQuantityAndItsDeleteHoldEndsOnACancelledTouch) {
   auto form = show<QV_TimebargainBuyOrderVC>();
   auto* keypad = form->priceNumberView();

@@ -205,6 +205,11 @@ void TradeKit_OrderBookOrderVC::buildForm() {
       }
       (sellSide ? sellRows_ : buyRows_).push_back(labels);
     }
+  // The fields low in the form stay above the keypad (the kit's keyboard lift).
+  for (TextField* low : {quantityTF_, assignPriceTF_, assignTypeTF_}) {
+    low->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& f) { adaptKeyboardHeightByTextField(&f); });
+    low->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) { recoverViewFrame(); });
+  }
   changeTrade();
   reloadDepth();
 }
