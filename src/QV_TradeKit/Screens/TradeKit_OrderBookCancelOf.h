@@ -110,20 +110,12 @@ class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
   void queryOrderData() {
     const auto state = state_.lock();
     if (!state) return;
-    auto request = state->template newRequest<typename Module::OrderQueryRequest>();
-    request->updateTime = TradeKit_decimal(state->orderLastUpdateTime());
-    TradeKit_queryList<typename Module::OrderQueryReply>(
-        state, std::move(request), alive_, module().errors, [this] { return table_; },
-        [this](const typename Module::OrderQueryReply& reply) {
-          const auto live = state_.lock();
-          if (!live) return;
-          if (reply.resultList && reply.resultList->recs && !reply.resultList->recs->empty()) {
-            live->cacheOrderArray(*reply.resultList->recs);
-            if (reply.result) live->setOrderLastUpdateTime(TradeKit_int64Of(reply.result->UT));
-          }
-          rebuild();
-        });
+    TradeKit_queryChangedList<typename Module::OrderQueryRequest, typename Module::OrderQueryReply>(
+        state, state->orderLastUpdateTime(), &State::cacheOrderArray,
+        &State::setOrderLastUpdateTime, alive_, module().errors,
+        [this] { return table_; }, [this] { rebuild(); });
   }
+
 
   // The cancel button of card `section`: the order number is taken now.
   void btnClickHandle(int section) {

@@ -229,20 +229,12 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
   void queryOrderData() {
     const auto state = state_.lock();
     if (!state) return;
-    auto request = state->template newRequest<typename Module::ConditionOrderQueryRequest>();
-    request->updateTime = TradeKit_decimal(state->conditionOrderLastUpdateTime());
-    TradeKit_queryList<typename Module::ConditionOrderQueryReply>(
-        state, std::move(request), alive_, module().errors, [this] { return table_; },
-        [this](const typename Module::ConditionOrderQueryReply& reply) {
-          const auto live = state_.lock();
-          if (!live) return;
-          if (reply.resultList && reply.resultList->recs && !reply.resultList->recs->empty()) {
-            live->cacheConditionOrderArray(*reply.resultList->recs);
-            if (reply.result) live->setConditionOrderLastUpdateTime(TradeKit_int64Of(reply.result->UT));
-          }
-          rebuild();
-        });
+    TradeKit_queryChangedList<typename Module::ConditionOrderQueryRequest, typename Module::ConditionOrderQueryReply>(
+        state, state->conditionOrderLastUpdateTime(), &State::cacheConditionOrderArray,
+        &State::setConditionOrderLastUpdateTime, alive_, module().errors,
+        [this] { return table_; }, [this] { rebuild(); });
   }
+
   // The cancel button of row `row`: the order number is taken now.
   void cancelBtnClicked(int row) {
     if (row < 0 || row >= static_cast<int>(dataArray_.size())) return;

@@ -522,20 +522,12 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_BaseViewController,
   void queryDelayOrderData() {
     const auto state = state_.lock();
     if (!state) return;
-    auto request = state->template newRequest<typename Module::DelayOrderQueryRequest>();
-    request->updateTime = TradeKit_decimal(state->delayOrderLastUpdateTime());
-    TradeKit_queryList<typename Module::DelayOrderQueryReply>(
-        state, std::move(request), alive_, module().errors, [this] { return table_; },
-        [this](const typename Module::DelayOrderQueryReply& reply) {
-          const auto live = state_.lock();
-          if (!live) return;
-          if (reply.resultList && reply.resultList->recs && !reply.resultList->recs->empty()) {
-            live->cacheDelayOrderArray(*reply.resultList->recs);
-            if (reply.result) live->setDelayOrderLastUpdateTime(TradeKit_int64Of(reply.result->UT));
-          }
-          rebuild();
-        });
+    TradeKit_queryChangedList<typename Module::DelayOrderQueryRequest, typename Module::DelayOrderQueryReply>(
+        state, state->delayOrderLastUpdateTime(), &State::cacheDelayOrderArray,
+        &State::setDelayOrderLastUpdateTime, alive_, module().errors,
+        [this] { return table_; }, [this] { rebuild(); });
   }
+
   // The withdraw button of card `section`: the number is taken now.
   void cancelBtnClicked(int section) {
     if (section < 0 || section >= static_cast<int>(dataArray_.size())) return;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "QV_TradeKit/Records/TradeKit_Values.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
 #include "platform/ui/TableView.h"
@@ -23,6 +24,29 @@ template <class Reply>
 void TradeKit_queryList(const std::shared_ptr<TradeKit_ModuleState>& state, std::shared_ptr<const RequestVO> request,
                         std::weak_ptr<bool> alive, const TradeKit_ErrorTool* errors,
                         std::function<platform::ui::TableView*()> table, std::function<void(const Reply&)> take);
+
+// A list of the state asked since its update time: `Request` carries
+// `updateTime`; an accepted reply's rows are merged with the state's member
+// `cache` and its UT kept with `setTime`, then `rebuild` runs (also with no
+// rows). As TradeKit_queryList otherwise.
+template <class Request, class Reply, class State, class Cache, class SetTime>
+void TradeKit_queryChangedList(const std::shared_ptr<State>& state, std::int64_t updateTime, Cache cache,
+                               SetTime setTime, std::weak_ptr<bool> alive, const TradeKit_ErrorTool* errors,
+                               std::function<platform::ui::TableView*()> table, std::function<void()> rebuild) {
+  auto request = state->template newRequest<Request>();
+  request->updateTime = TradeKit_decimal(updateTime);
+  std::weak_ptr<State> weak = state;
+  TradeKit_queryList<Reply>(state, std::move(request), std::move(alive), errors, std::move(table),
+                            [weak, cache, setTime, rebuild = std::move(rebuild)](const Reply& reply) {
+                              const auto live = weak.lock();
+                              if (!live) return;
+                              if (reply.resultList && reply.resultList->recs && !reply.resultList->recs->empty()) {
+                                ((*live).*cache)(*reply.resultList->recs);
+                                if (reply.result) ((*live).*setTime)(TradeKit_int64Of(reply.result->UT));
+                              }
+                              rebuild();
+                            });
+}
 
 // The answer of a list query sorted as TradeKit_queryList says.
 void TradeKit_takeListAnswer(const TradeKit_ChangeResult& result, const std::shared_ptr<TradeKit_ModuleState>& state,

@@ -266,8 +266,8 @@ void TradeKit_OrderBookOrderVC::layoutForm() {
     const int line = label->property("line").isValid() ? label->property("line").toInt() : -1;
     if (line >= 0) label->setGeometry(4, 2 + line * 20, innerWidth / 2 - 4, 20);
   }
-  const platform::ui::Label* values[4] = {lastLabel_, changeLabel_, highLabel_, lowLabel_};
-  for (int i = 0; i < 4; ++i) const_cast<platform::ui::Label*>(values[i])->setGeometry(innerWidth / 2, 2 + i * 20, innerWidth / 2 - 4, 20);
+  platform::ui::Label* const values[4] = {lastLabel_, changeLabel_, highLabel_, lowLabel_};
+  for (int i = 0; i < 4; ++i) values[i]->setGeometry(innerWidth / 2, 2 + i * 20, innerWidth / 2 - 4, 20);
   const int depthTop = 81 + 2;
   for (std::size_t i = 0; i < depthButtons_.size(); ++i) {
     const bool sellSide = i < 5;
