@@ -2,6 +2,7 @@
 
 #include "QV_TimeBargain/Controller/QV_TimebargainBaseVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainLogonVC.h"
+#include "QV_TimeBargain/Controller/Query/QV_TimebargainQuerySupport.h"
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookScreens.h"
@@ -29,6 +30,7 @@ QV_TimeBargainMainQueryVC::QV_TimeBargainMainQueryVC()
                                Timebargain_TradeInterface::kFirstDelayKey) {}
 
 void Timebargain_registerScreens() {
+  Timebargain_registerQueryScreens();  // before the stand-ins
   TradeKit_registerOrderBookScreens<Timebargain_TradeInterface, QV_TimeBargainMainTradeVC, QV_TimeBargainMainQueryVC,
                                     Timebargain_EntryStandInVC>();
   QV_TimebargainLogonVC::registerScreen();  // only with the developer setting on
