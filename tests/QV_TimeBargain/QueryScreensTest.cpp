@@ -374,7 +374,12 @@ TEST_F(TimebargainQueries, ClosingFromAHoldingOpensTheBuyOrSellTabWithTheRecord)
 TEST_F(TimebargainQueries, HoldingDetailNarrowsToTheChosenCommodityWhileShown) {
   loaded();
   auto screen = show(std::make_shared<QV_TimebargainHoldingDetailVC>(screenClock));
-  ASSERT_EQ(screen->rowCount(), 2);
+  // The demo trader's two lots of 0301 (the later one without REMAINDAY) and one of 0302.
+  ASSERT_EQ(screen->rowCount(), 3);
+  EXPECT_EQ(screen->dataArray()[0].remainDay, "12");
+  EXPECT_EQ(screen->dataArray()[1].remainDay, "--");
+  EXPECT_EQ(screen->dataArray()[1].price, "5920.00");
+  EXPECT_EQ(screen->dataArray()[2].commodityID, "0302");
   EXPECT_EQ(server.requestsNamed("holdpositionbyprice")[0].element("C_I"), "");
   testsupport::saveScreenshot(screen->view(), "timebargain_holding_detail");
   screen->searchCommodityInfo();
