@@ -134,6 +134,11 @@ TradeKit_SelectItems TradeKit_SideFilter::options() const { return options_ ? op
 
 QString TradeKit_SideFilter::buttonTitle() const { return QString::fromStdString(selected_.displayText).remove(' '); }
 
+std::optional<TradeKit_SelectKey> TradeKit_SideFilter::requiredKey() const {
+  if (isAll_(selected_.key)) return std::nullopt;
+  return selected_.key;
+}
+
 bool TradeKit_SideFilter::passesKey(const TradeKit_SelectKey& side) const {
   return isAll_(selected_.key) || selected_.key == side;
 }

@@ -86,6 +86,8 @@ class TradeKit_SideFilter {
   bool passes(bool isBuy) const;
   // Whether a row whose side has the option key `side` passes.
   bool passesKey(const TradeKit_SelectKey& side) const;
+  // The side key a row needs to pass; none under "all" (read once per list).
+  std::optional<TradeKit_SelectKey> requiredKey() const;
   const TradeKit_SelectItemVO& selected() const { return selected_; }
   QString buttonTitle() const;
   // The drop-down's row `row` was chosen.

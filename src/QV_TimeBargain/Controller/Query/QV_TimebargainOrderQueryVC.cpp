@@ -39,10 +39,14 @@ std::vector<Timebargain_OrderRow> QV_TimebargainOrderQueryVC::rowsOf(
     const TradeKit_Rows<Timebargain_OrderQueryRepRecVO>& orders, const Timebargain_SideFilter& filter,
     const Timebargain_RowTexts& texts) {
   // The cache holds its orders by number read as a 64-bit integer, greatest first.
+  const auto required = filter.requiredKey();
+  const std::int64_t* side = required ? std::get_if<std::int64_t>(&*required) : nullptr;
   std::vector<Timebargain_OrderRow> rows;
   rows.reserve(orders.size());
-  for (const auto& order : orders)
-    if (filter.passesSide(TradeKit_int64Of(order.bsFlag))) rows.push_back(Timebargain_orderRowOf(order, texts));
+  for (const auto& order : orders) {
+    if (required && (!side || *side != TradeKit_int64Of(order.bsFlag))) continue;
+    rows.push_back(Timebargain_orderRowOf(order, texts));
+  }
   return rows;
 }
 
