@@ -75,9 +75,9 @@ TradeKit_KeyedCache<Timebargain_OrderQueryRepRecVO>& benchCache(int orders) {
 Timebargain_RowTexts benchTexts() {
   Timebargain_RowTexts texts;
   const Commodities* commodities = &benchCommodities();
-  texts.commodityName = [commodities](const std::string& id) {
-    const auto* found = commodities->find(id);
-    return found && found->commodityName ? *found->commodityName : id;
+  texts.commodityName = [commodities](std::string_view id) -> std::string_view {
+    const auto* found = commodities->find(std::string(id));
+    return found && found->commodityName ? std::string_view(*found->commodityName) : id;
   };
   texts.orderTypes = {{std::int64_t{1}, "开仓"}, {std::int64_t{2}, "平仓"}};
   texts.orderStates = {{std::int64_t{1}, "已委托"}, {std::int64_t{2}, "部分成交"}, {std::int64_t{3}, "全部成交"},

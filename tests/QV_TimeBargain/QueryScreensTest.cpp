@@ -205,7 +205,7 @@ TEST_F(TimebargainQueries, OrdersAskSinceTheLastTimeWithRowsAndListByNumberGreat
   EXPECT_EQ(sent[0].element("UT"), "0");
   EXPECT_EQ(live->orderLastUpdateTime(), 555);
   std::vector<std::string> numbers;
-  for (const auto& o : screen->dataArray()) numbers.push_back(o.orderNumber);
+  for (const auto& o : screen->dataArray()) numbers.push_back(std::string(o.orderNumber));
   EXPECT_EQ(numbers, (std::vector<std::string>{"101", "100", "99"})) << "by number, not as text";
   EXPECT_EQ(screen->dataArray()[0].quantity, "3");
   EXPECT_EQ(screen->dataArray()[0].balance, "1.5");

@@ -46,7 +46,7 @@ TEST(QueryTexts, FundsRiskRatioCapsAndPrintsItsTwoExactCasesInFull) {
     EXPECT_EQ(TradeKit_fundsRiskText(c.margin, c.usable), c.text) << c.margin.value_or("-") << "/" << c.usable.value_or("-");
 }
 
-TEST(QueryTexts, TwoDecimalsRoundTheTextsOwnDigits) {
+TEST(QueryTexts, TwoDecimalsRoundAndShortestFormsKeepTheTextsOwnDigits) {
   struct Case {
     velk::Text value;
     const char* text;
@@ -55,6 +55,10 @@ TEST(QueryTexts, TwoDecimalsRoundTheTextsOwnDigits) {
                         Case{"5", "5.00"}, Case{"007.1", "7.10"}, Case{".5", "0.50"}, Case{"1e3", "1.00"},
                         Case{std::nullopt, "0.00"}})
     EXPECT_EQ(TradeKit_twoDecimals(c.value), c.text) << c.value.value_or("-");
+  for (const Case& c : {Case{"5.00", "5"}, Case{"2.50", "2.5"}, Case{"100000", "100000"}, Case{"007", "7"},
+                        Case{".25", "0.25"}, Case{"-0", "-0"}, Case{"0.0", "0"}, Case{"-1.10", "-1.1"},
+                        Case{"3x", "3"}, Case{std::nullopt, "0"}})
+    EXPECT_EQ(TradeKit_shortestOf(c.value), c.text) << c.value.value_or("-");
 }
 
 TEST(QueryTexts, ConditionTimesAndDashes) {

@@ -1,7 +1,9 @@
 #include "QV_TradeKit/Tools/TradeKit_QueryTexts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <map>
 
 #include "QV_TradeKit/Records/TradeKit_Values.h"
@@ -63,46 +65,98 @@ std::string TradeKit_fundsRiskText(const velk::Text& todayMargin, const velk::Te
   return platform::numtext::formatC("%.2f%%", ratio);
 }
 
+namespace {
+
+// A plain decimal text: blanks, an optional sign, digits, an optional point
+// and digits, nothing after; at most 15 digits before the point.
+struct TradeKitDecimal {
+  bool negative = false;
+  std::string_view whole;     // without leading zeros (empty for none)
+  std::string_view fraction;
+};
+
+std::optional<TradeKitDecimal> tradeKitDecimalOf(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  TradeKitDecimal decimal;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) decimal.negative = text[at++] == '-';
+  const std::size_t wholeStart = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  const std::size_t wholeEnd = at;
+  std::size_t fractionStart = at;
+  if (at < text.size() && text[at] == '.') {
+    fractionStart = ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  }
+  if (at != text.size() || (wholeEnd == wholeStart && at == fractionStart) || wholeEnd - wholeStart > 15)
+    return std::nullopt;
+  std::size_t first = wholeStart;
+  while (first < wholeEnd && text[first] == '0') ++first;
+  decimal.whole = text.substr(first, wholeEnd - first);
+  decimal.fraction = text.substr(fractionStart, at - fractionStart);
+  return decimal;
+}
+
+}  // namespace
+
 std::string TradeKit_twoDecimals(const velk::Text& value) {
   // A plain decimal text is rounded on its own digits, half away from zero;
   // anything else through its number.
-  const std::string text = value.value_or("");
-  std::size_t at = text.find_first_not_of(" \t");
-  if (at == std::string::npos) at = text.size();
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  std::string whole;
-  std::string fraction;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') whole += text[at++];
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') fraction += text[at++];
+  const auto decimal = tradeKitDecimalOf(value ? std::string_view(*value) : std::string_view());
+  if (!decimal) return platform::numtext::formatC("%.2f", TradeKit_doubleOf(value));
+  char digits[24];
+  std::size_t length = 0;
+  digits[length++] = '0';  // room for a carry
+  for (const char c : decimal->whole) digits[length++] = c;
+  if (decimal->whole.empty()) digits[length++] = '0';
+  for (std::size_t i = 0; i < 2; ++i) digits[length++] = i < decimal->fraction.size() ? decimal->fraction[i] : '0';
+  if (decimal->fraction.size() > 2 && decimal->fraction[2] >= '5') {
+    std::size_t i = length;
+    while (digits[i - 1] == '9') digits[--i] = '0';
+    ++digits[i - 1];
   }
-  if (at != text.size() || (whole.empty() && fraction.empty()) || whole.size() > 15)
-    return platform::numtext::formatC("%.2f", TradeKit_doubleOf(value));
-  const bool up = fraction.size() > 2 && fraction[2] >= '5';
-  fraction.resize(2, '0');
-  std::string digits = (whole.empty() ? std::string("0") : whole) + fraction.substr(0, 2);
-  if (up) {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) digits.insert(digits.begin(), '1');
-    else ++digits[i - 1];
+  const std::size_t first = digits[0] == '0' ? 1 : 0;
+  std::string text;
+  text.reserve(length + 2);
+  if (decimal->negative) text += '-';
+  text.append(digits + first, length - 2 - first);
+  text += '.';
+  text.append(digits + length - 2, 2);
+  return text;
+}
+
+std::string TradeKit_shortestOf(const velk::Text& value) {
+  const auto decimal = tradeKitDecimalOf(value ? std::string_view(*value) : std::string_view());
+  if (decimal && decimal->whole.size() + decimal->fraction.size() <= 15) {
+    std::string_view fraction = decimal->fraction;
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    const bool zero = decimal->whole.empty() && fraction.empty();
+    if (!zero || !decimal->negative) {
+      std::string text;
+      text.reserve(decimal->whole.size() + fraction.size() + 3);
+      if (decimal->negative) text += '-';
+      if (decimal->whole.empty()) text += '0';
+      else text.append(decimal->whole);
+      if (!fraction.empty()) {
+        text += '.';
+        text.append(fraction);
+      }
+      return text;
+    }
   }
-  const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 3);
-  digits = digits.substr(first);
-  return (negative ? "-" : "") + digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+  char buffer[400];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, TradeKit_doubleOf(value), std::chars_format::fixed);
+  return std::string(buffer, written.ptr);
 }
 
 std::optional<std::string> TradeKit_timeOfDayOf(const velk::Text& text, bool exactlyTwo) {
   if (!text) return std::nullopt;
-  std::vector<std::string> words(1);
-  for (const char c : *text) {
-    if (c == ' ') words.emplace_back();
-    else words.back() += c;
-  }
-  if (words.size() < 2 || (exactlyTwo && words.size() != 2)) return std::nullopt;
-  return words[1];
+  const std::string_view whole(*text);
+  const std::size_t first = whole.find(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = whole.find(' ', first + 1);
+  if (exactlyTwo && second != std::string_view::npos) return std::nullopt;
+  return std::string(whole.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
 }
 
 std::string TradeKit_orDashes(const velk::Text& text) { return text && !text->empty() ? *text : "--"; }

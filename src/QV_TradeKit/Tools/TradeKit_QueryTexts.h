@@ -37,6 +37,10 @@ std::string TradeKit_fundsRiskText(const velk::Text& todayMargin, const velk::Te
 // text says, not what a single-precision number would round it to).
 std::string TradeKit_twoDecimals(const velk::Text& value);
 
+// A number text in its shortest decimal form, as a number object shows
+// itself: "5.00" gives "5", "2.50" "2.5", "100000" "100000".
+std::string TradeKit_shortestOf(const velk::Text& value);
+
 // The second word of a "date time" text split at blanks: with `exactlyTwo`
 // only when the text has exactly two words, else when it has two or more.
 std::optional<std::string> TradeKit_timeOfDayOf(const velk::Text& text, bool exactlyTwo);

@@ -51,8 +51,12 @@ std::vector<Timebargain_OrderRow> QV_TimebargainOrderQueryVC::rowsOf(
 }
 
 void QV_TimebargainOrderQueryVC::filterdata() {
-  dataArray_.clear();
-  if (state_) dataArray_ = rowsOf(*state_->orderArray(), filter_, Timebargain_RowTexts::current());
+  dataArray_.clear();  // before what its rows view goes
+  if (state_) {
+    stationArray_ = state_->orderArray();
+    texts_ = Timebargain_RowTexts::current();
+    dataArray_ = rowsOf(*stationArray_, filter_, texts_);
+  }
   showRows();
 }
 
@@ -70,18 +74,18 @@ platform::ui::TableViewCell* QV_TimebargainOrderQueryVC::cellForRowAtIndexPath(p
   });
   const Timebargain_OrderRow& row = dataArray_[static_cast<std::size_t>(path.section)];
   cell.sideMark(row.side);
-  cell.set("commodityNameLabel", row.commodityName);
-  cell.set("commodityIDLabel", row.commodityID);
+  cell.set("commodityNameLabel", std::string(row.commodityName));
+  cell.set("commodityIDLabel", std::string(row.commodityID));
   cell.set("priceLabel", row.price);
   cell.set("quantityLabel", row.quantity);
-  cell.set("orderTypeLabel", row.orderType);
+  cell.set("orderTypeLabel", std::string(row.orderType));
   cell.set("balanceLabel", row.balance);
-  cell.set("orderStatusLabel", row.orderStatus);
-  cell.set("orderTimeLabel", row.orderTime.value_or("--"));
-  cell.set("traderIDLabel", row.traderID.empty() ? std::string("--") : row.traderID);
+  cell.set("orderStatusLabel", std::string(row.orderStatus));
+  cell.set("orderTimeLabel", std::string(row.orderTime.value_or("--")));
+  cell.set("traderIDLabel", row.traderID.empty() ? std::string("--") : std::string(row.traderID));
   if (isLong) {
-    cell.set("orderNumberLabel", row.orderNumber);
-    cell.set("withdrawTimeLabel", row.withdrawTime && !row.withdrawTime->empty() ? *row.withdrawTime : "--");
+    cell.set("orderNumberLabel", std::string(row.orderNumber));
+    cell.set("withdrawTimeLabel", std::string(row.withdrawTime && !row.withdrawTime->empty() ? *row.withdrawTime : "--"));
   }
   cell.tagButtons(path.section);
   return cell.cell();

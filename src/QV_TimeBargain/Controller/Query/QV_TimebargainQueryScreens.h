@@ -80,6 +80,9 @@ class QV_TimebargainOrderQueryVC : public Timebargain_QueryListVC {
   void filterdata();
 
   Timebargain_SideFilter filter_;
+  // What the rows view: the cached orders and the texts they were built with.
+  TradeKit_KeyedCache<Timebargain_OrderQueryRepRecVO>::Snapshot stationArray_;
+  Timebargain_RowTexts texts_;
   std::vector<Timebargain_OrderRow> dataArray_;
 };
 

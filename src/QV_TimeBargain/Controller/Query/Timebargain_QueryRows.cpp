@@ -8,14 +8,26 @@
 
 namespace {
 
-std::string tbOption(const TradeKit_SelectItems& items, const velk::Text& code) {
+const std::string& tbOption(const TradeKit_SelectItems& items, const velk::Text& code) {
+  static const std::string kNone;
   const std::int64_t key = TradeKit_int64Of(code);
   for (const auto& item : items)
     if (const auto* number = std::get_if<std::int64_t>(&item.key); number && *number == key) return item.displayText;
-  return {};
+  return kNone;
 }
 
-std::string tbShortest(const velk::Text& text) { return platform::numtext::shortestText(TradeKit_doubleOf(text)); }
+std::string_view tbView(const velk::Text& text) { return text ? std::string_view(*text) : std::string_view(); }
+
+// The time of day of a "date time" text of exactly two words, viewed.
+std::optional<std::string_view> tbTimeOfDay(const velk::Text& text) {
+  if (!text) return std::nullopt;
+  const std::string_view whole(*text);
+  const std::size_t blank = whole.find(' ');
+  if (blank == std::string_view::npos || whole.find(' ', blank + 1) != std::string_view::npos) return std::nullopt;
+  return whole.substr(blank + 1);
+}
+
+std::string tbShortest(const velk::Text& text) { return TradeKit_shortestOf(text); }
 
 }  // namespace
 
@@ -23,8 +35,8 @@ Timebargain_RowTexts Timebargain_RowTexts::current() {
   Timebargain_RowTexts texts;
   const auto state = Timebargain_MemoryData::current();
   const auto commodities = state ? state->commodities() : nullptr;
-  texts.commodityName = [commodities](const std::string& commodityID) {
-    const auto* commodity = commodities ? commodities->find(commodityID) : nullptr;
+  texts.commodityName = [commodities](std::string_view commodityID) -> std::string_view {
+    const auto* commodity = commodities ? commodities->find(std::string(commodityID)) : nullptr;
     if (!commodity || !commodity->commodityName || commodity->commodityName->empty()) return commodityID;
     return *commodity->commodityName;
   };
@@ -40,18 +52,18 @@ Timebargain_OrderRow Timebargain_orderRowOf(const Timebargain_OrderQueryRepRecVO
                                             const Timebargain_RowTexts& texts) {
   Timebargain_OrderRow row;
   row.side = TradeKit_int64Of(order.bsFlag);
-  row.bsFlag = order.bsFlag.value_or("");
-  row.commodityID = order.commodityID.value_or("");
+  row.bsFlag = tbView(order.bsFlag);
+  row.commodityID = tbView(order.commodityID);
   row.commodityName = texts.commodityName ? texts.commodityName(row.commodityID) : row.commodityID;
   row.price = TradeKit_twoDecimals(order.price);
   row.quantity = tbShortest(order.quantity);
   row.orderType = tbOption(texts.orderTypes, order.orderType);
   row.balance = tbShortest(order.balance);
   row.orderStatus = tbOption(texts.orderStates, order.orderStatus);
-  row.orderTime = TradeKit_timeOfDayOf(order.orderTime, true);
-  row.traderID = order.traderID.value_or("");
-  row.orderNumber = order.orderNumber.value_or("");
-  row.withdrawTime = TradeKit_timeOfDayOf(order.withdrawTime, true);
+  row.orderTime = tbTimeOfDay(order.orderTime);
+  row.traderID = tbView(order.traderID);
+  row.orderNumber = tbView(order.orderNumber);
+  row.withdrawTime = tbTimeOfDay(order.withdrawTime);
   return row;
 }
 
@@ -61,7 +73,7 @@ Timebargain_TradeRow Timebargain_tradeRowOf(const Timebargain_QueryTradeResponse
   row.side = TradeKit_int64Of(trade.bsFlag);
   row.bsFlag = trade.bsFlag.value_or("");
   row.commodityID = trade.commodityID.value_or("");
-  row.commodityName = texts.commodityName ? texts.commodityName(row.commodityID) : row.commodityID;
+  row.commodityName = texts.nameOf(row.commodityID);
   row.price = TradeKit_twoDecimals(trade.price);
   row.quantity = tbShortest(trade.quantity);
   row.orderType = tbOption(texts.orderTypes, trade.orderType);
@@ -135,7 +147,7 @@ std::vector<Timebargain_HoldingDetailRow> Timebargain_holdingDetailRowsOf(
   for (const auto& record : records) {
     Timebargain_HoldingDetailRow row;
     row.commodityID = record.commodityID.value_or("");
-    row.commodityName = texts.commodityName ? texts.commodityName(row.commodityID) : row.commodityID;
+    row.commodityName = texts.nameOf(row.commodityID);
     row.price = TradeKit_twoDecimals(record.price);
     row.quantity = tbShortest(record.quantity);
     row.side = TradeKit_int64Of(record.bsFlag);
@@ -155,7 +167,7 @@ Timebargain_ConditionRow Timebargain_conditionRowOf(const Timebargain_ConditionO
   row.side = TradeKit_int64Of(order.bsFlag);
   row.orderKind = TradeKit_int64Of(order.orderType);
   row.commodityID = order.commodityID.value_or("");
-  row.commodityName = texts.commodityName ? texts.commodityName(row.commodityID) : row.commodityID;
+  row.commodityName = texts.nameOf(row.commodityID);
   row.orderStatus = tbOption(texts.conditionStates, order.orderStatus);
   row.bsFlag = tbOption(texts.sides, order.bsFlag);
   row.orderType = tbOption(texts.orderTypes, order.orderType);

@@ -10,41 +10,49 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QV_TimeBargain/Records/Timebargain_Records.h"
 #include "QV_TradeKit/Tools/TradeKit_OptionLists.h"
 
-// The names and option texts a row build reads, taken once per build.
+// The names and option texts a row build reads, taken once per build. Order
+// rows view its texts and the cached orders: both outlive the rows.
 struct Timebargain_RowTexts {
-  // The commodity's name, or the ID when the module does not list it.
-  std::function<std::string(const std::string&)> commodityName;
+  // The commodity's name, or the ID when the module does not list it (a view
+  // of the listed name or of `commodityID`).
+  std::function<std::string_view(std::string_view commodityID)> commodityName;
   TradeKit_SelectItems orderTypes;       // 1 open, 2 close
   TradeKit_SelectItems orderStates;      // 1, 2, 3, 5, 6
   TradeKit_SelectItems sides;            // 1 buy, 2 sell
   TradeKit_SelectItems conditionStates;  // 0 to 4
   // The live module's lists and names (empty lists when none is open).
   static Timebargain_RowTexts current();
+  std::string nameOf(const std::string& commodityID) const {
+    return commodityName ? std::string(commodityName(commodityID)) : commodityID;
+  }
 };
 
 // Side keys of the records (TYPE, TY, BS).
 inline constexpr std::int64_t kTimebargainBuy = 1;
 inline constexpr std::int64_t kTimebargainSell = 2;
 
+// An order's row: views of the cached order and of the texts it was built
+// with, and its formatted numbers.
 struct Timebargain_OrderRow {
   std::int64_t side = 0;  // TYPE
-  std::string bsFlag;
-  std::string commodityName;
+  std::string_view bsFlag;
+  std::string_view commodityName;
   std::string price;  // two decimals
   std::string quantity;
-  std::string orderType;
+  std::string_view orderType;
   std::string balance;
-  std::string orderStatus;
-  std::optional<std::string> orderTime;  // the time of day of "date time"
-  std::string traderID;
-  std::string orderNumber;
-  std::string commodityID;
-  std::optional<std::string> withdrawTime;
+  std::string_view orderStatus;
+  std::optional<std::string_view> orderTime;  // the time of day of "date time"
+  std::string_view traderID;
+  std::string_view orderNumber;
+  std::string_view commodityID;
+  std::optional<std::string_view> withdrawTime;
 };
 Timebargain_OrderRow Timebargain_orderRowOf(const Timebargain_OrderQueryRepRecVO& order, const Timebargain_RowTexts& texts);
 
