@@ -6,8 +6,12 @@
 // pass over the same cache that copies the same fields and looks the same
 // name up (the baseline). Targets: the rebuild within 2x the bare pass, and
 // its time per row at 10,000 orders within 1.5x its time per row at 1,000.
+// The allocator keeps the memory it is given back (no trimming, no mmap for
+// large blocks), so that first touches of fresh pages do not swamp the
+// figures at 10,000 rows.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <unordered_map>
@@ -21,6 +25,8 @@
 namespace {
 
 [[maybe_unused]] const bool benchOrderRowsContext = [] {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
   benchmark::AddCustomContext("compares", "rowsOf<N>: the order query's rows of an N-order cache vs bareCopy<N>: the "
                                           "same fields copied and the same names looked up (target 2x); rowsOf per "
                                           "row at 10,000 vs at 1,000 (target 1.5x)");
