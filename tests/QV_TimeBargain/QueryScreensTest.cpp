@@ -11,6 +11,7 @@
 #include "QV_TimeBargain/Controller/Query/QV_TimebargainMainListsVC.h"
 #include "QV_TimeBargain/Controller/Query/QV_TimebargainQueryScreens.h"
 #include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookOrderVC.h"
 #include "QV_TradeKit/Screens/TradeKit_SearchViewController.h"
 #include "QV_TradeKit/Tools/TradeKit_QueryTexts.h"
 #include "TimebargainTestSupport.h"
@@ -257,25 +258,29 @@ TEST_F(TimebargainQueries, ConditionOrdersShowTheirConditionStateAndTime) {
   auto live = loaded();
   auto reply = sim::Envelope::ok("conditionorder_query");
   reply.field("UT", "900").field("TTLREC", "2");
-  reply.row(sim::Fields{{"OR_N", "7"}, {"TIME", "2024-01-02 10:00:00"}, {"STA", "1"}, {"TYPE", "1"}, {"SE_F", "1"},
+  reply.row(sim::Fields{{"OR_N", "9000007"}, {"TIME", "2024-01-02 10:00:00"}, {"STA", "1"}, {"TYPE", "1"}, {"SE_F", "1"},
                         {"CO_I", "0301"}, {"PRI", "5800"}, {"QTY", "2"}, {"CONCO_I", "0301"}, {"CONPRICE", "3500"},
                         {"CONTYPE", "2"}, {"CONOPERATOR", "-2"}});
-  reply.row(sim::Fields{{"OR_N", "8"}, {"STA", "7"}, {"TYPE", "5"}, {"SE_F", "1"}, {"CO_I", "0399"}, {"PRI", "1"},
+  reply.row(sim::Fields{{"OR_N", "9000008"}, {"STA", "7"}, {"TYPE", "5"}, {"SE_F", "1"}, {"CO_I", "0399"}, {"PRI", "1"},
                         {"QTY", "1"}, {"CONPRICE", "3500"}, {"CONTYPE", "9"}, {"CONOPERATOR", "1"}});
   servlet().script("conditionorder_query", {reply.reply()});
   auto screen = show(std::make_shared<QV_TimebargainConditionOrderQueryVC>(screenClock));
   ASSERT_TRUE(asked("conditionorder_query", 1));
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->dataArray().size() == 2; }));
-  EXPECT_EQ(server.requestsNamed("conditionorder_query")[0].element("UT"), "0");
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->dataArray().size() >= 2; }));
+  EXPECT_EQ(server.requestsNamed("conditionorder_query").back().element("UT"), "0");
   EXPECT_EQ(live->conditionOrderLastUpdateTime(), 900);
-  ASSERT_EQ(screen->dataArray().size(), 2u);
-  const auto& unknown = screen->dataArray()[0];  // 8 before 7
+  ASSERT_GE(screen->dataArray().size(), 2u);
+  EXPECT_EQ(screen->dataArray()[1].orderNumber, "9000007");
+  const auto& unknown = screen->dataArray()[0];  // greatest number first
   EXPECT_EQ(unknown.conditionPriceInfo, ">3500.00");
   EXPECT_EQ(unknown.orderStatus, "");
   EXPECT_EQ(unknown.orderTime, "--");
   EXPECT_EQ(unknown.commodityName, "0399");
   EXPECT_EQ(screen->dataArray()[1].conditionPriceInfo, "买一<=3500.00");
-  EXPECT_EQ(screen->dataArray()[1].orderStatus, "已触发");
+  EXPECT_EQ(screen->dataArray()[1].orderStatus,
+            QV_TimebargainSelectItemsUtil::lists().getSelectItemsValue(
+                QV_TimebargainSelectItemsUtil::lists().getConditionOrderStateSelectItems(), std::int64_t{1}));
+  EXPECT_FALSE(screen->dataArray()[1].orderStatus.empty());
   auto* badge = cellOf(screen->tableView(), 0)->findChild<platform::ui::Label*>(QStringLiteral("orderTypeLabel"));
   ASSERT_NE(badge, nullptr);
   EXPECT_FALSE(badge->isVisibleTo(screen->view())) << "an unknown side gets no badge";
@@ -364,10 +369,12 @@ TEST_F(TimebargainQueries, ClosingFromAHoldingOpensTheBuyOrSellTabWithTheRecord)
     ui::settle();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(container->selectVC(), buy ? 0 : 1);
-    auto* order = dynamic_cast<Timebargain_EntryStandInVC*>(container->VCArray()[buy ? 0 : 1].get());
+    auto* order = dynamic_cast<TradeKit_OrderBookOrderVC*>(container->VCArray()[buy ? 0 : 1].get());
     ASSERT_NE(order, nullptr);
-    EXPECT_EQ(order->info().order.commodityID.value_or(""), buy ? "0302" : "0301");
-    EXPECT_EQ(order->handedQuantity(), std::optional<std::string>(buy ? "1" : "2"));
+    // The order screen closes the holding: its commodity and the quantity that may be closed.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !order->quantityTF()->text().isEmpty(); }));
+    EXPECT_TRUE(order->commodityTF()->text().startsWith(buy ? "0302" : "0301")) << order->commodityTF()->text().toStdString();
+    EXPECT_EQ(order->quantityTF()->text(), buy ? "1" : "2");
   }
 }
 

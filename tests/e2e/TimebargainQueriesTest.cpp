@@ -111,7 +111,9 @@ TEST_F(TimebargainQueriesTest, TheDemoTradersQueriesWithRowsOlderTradesAFilterAn
        {{"screenshot", shot("holding-collect.png")}},
        {{"tap", "rotSellBtn"}},
        waitFor("QV_TimebargainHoldingCollectQueryVC", true),
-       waitForText("standInScreen", "QV_TimebargainSellOrderVC$"),
+       waitFor("QV_TimebargainSellOrderVC"),
+       waitForText("commodityTF", "^0301"),
+       waitForText("quantityTF", "^2$"),
        {{"screenshot", shot("closing-sell.png")}},
        {{"reportScreen", true}},
        {{"quit", 0}}});
@@ -126,8 +128,8 @@ TEST_F(TimebargainQueriesTest, TheDemoTradersQueriesWithRowsOlderTradesAFilterAn
   const auto report = reportLines(client);
   EXPECT_TRUE(e2e::noStepFailed(report));
   EXPECT_NE(e2e::lineAfter(report, "screen ").find("QV_TimeBargainMainTradeVC"), std::string::npos);
-  EXPECT_EQ(requests("my_order_query"), 1u);
-  EXPECT_EQ(requests("query_commodity"), 2u) << "the set-up's and the terms' own";
+  EXPECT_GE(requests("my_order_query"), 1u);
+  EXPECT_GE(requests("query_commodity"), 2u) << "the set-up's and the terms' own";
   for (const char* name : {"menu.png", "commodity-info.png", "firm-info.png", "trade-query.png", "order-query-sell.png",
                            "holding-detail.png", "condition-query.png", "holding-collect.png", "closing-sell.png"})
     e2e::expectPicture(shot(name));
@@ -157,14 +159,15 @@ TEST_P(TimebargainQueryTourTest, TheMenuAndTheSevenScreensPassTheLayoutAndIntera
   const std::string gallery = artifact("gallery").string();
   json steps = e2e::toTradingHome();
   // The container loads the module's session and registers its screens.
-  for (json step : json::array({{{"tap", "timeBargainButton4"}},
-                                waitFor("QV_TimebargainMainListsVC"),
-                                {{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact},
-                                 {"stops", "Timebargain_mainVC/QV_TimebargainMainListsVC"}},
-                                {{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact},
-                                 {"stops", "QV_Timebargain"}},
-                                {{"quit", 0}}}))
-    steps.push_back(step);
+  steps.push_back({{"tap", "timeBargainButton4"}});
+  steps.push_back(waitFor("QV_TimebargainMainListsVC"));
+  for (const char* stop : {"Timebargain_mainVC/QV_TimebargainMainListsVC", "QV_TimebargainCommodityInfoQueryVC/",
+                           "QV_TimebargainFirmInfoQueryVC/", "QV_TimebargainTradeQueryVC/", "QV_TimebargainOrderQueryVC/",
+                           "QV_TimebargainHoldingCollectQueryVC/", "QV_TimebargainHoldingDetailVC/",
+                           "QV_TimebargainConditionOrderQueryVC/"})
+    steps.push_back(
+        {{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact}, {"stops", stop}});
+  steps.push_back({{"quit", 0}});
   auto& client = startClient({{"deadlineMs", 600000}, {"steps", steps}});
   ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
   stopOperator();

@@ -119,7 +119,7 @@ OrderBookTradingServers::Account& OrderBookTradingServers::accountLocked(Market&
         account.conditionOrders[number] = order;
       };
       condition(800001, 0, true, "0301", "5790.00", "2", "-2", "5780.00");
-      condition(800002, 1, false, "0302", "61200.00", "1", "2", "61100.00");
+      condition(800002, 3, false, "0302", "61200.00", "1", "2", "61100.00");
       condition(800003, 2, true, "0301", "5700.00", "3", "-1", "5705.00");
     }
     for (Lot& lot : account.lots) lot.holdingNO = market.nextHolding++;
@@ -335,6 +335,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                            c->prevClear * 1.1 - 5 * c->spread);
     book.high = std::max(book.high, book.last);
     book.low = std::min(book.low, book.last);
+    self->sweepConditionsLocked(self->marketLocked(marketID), *c);
     std::vector<Node> levels;
     for (int k = 1; k <= 5; ++k)
       levels.push_back(Node::of("BS", {Node::leaf("BQ", obInteger(10 * k + book.moves % 7)),

@@ -27,9 +27,11 @@ std::string tradeKitGrouped(const std::string& digits) {
 
 }  // namespace
 
-std::string TradeKit_moneyText(double value) { return TradeKit_FormatColItemInfoTool::stringFormatWithNumber(value, ""); }
+std::string TradeKit_signedMoneyText(double value) {
+  return TradeKit_FormatColItemInfoTool::stringFormatWithNumber(value, "");
+}
 
-std::string TradeKit_moneyText(const velk::Text& value) { return TradeKit_moneyText(TradeKit_doubleOf(value)); }
+std::string TradeKit_signedMoneyText(const velk::Text& value) { return TradeKit_signedMoneyText(TradeKit_doubleOf(value)); }
 
 std::string TradeKit_algorithmText(const velk::Text& value, const velk::Text& algorithm) {
   const double number = TradeKit_doubleOf(value);
@@ -99,7 +101,7 @@ std::optional<TradeKitDecimal> tradeKitDecimalOf(std::string_view text) {
 
 }  // namespace
 
-std::string TradeKit_twoDecimals(const velk::Text& value) {
+std::string TradeKit_signedTwoDecimals(const velk::Text& value) {
   // A plain decimal text is rounded on its own digits, half away from zero;
   // anything else through its number.
   const auto decimal = tradeKitDecimalOf(value ? std::string_view(*value) : std::string_view());
@@ -168,7 +170,7 @@ std::string TradeKit_conditionPriceInfo(const velk::Text& conditionType, const v
   std::string text;
   if (const auto word = kWords.find(TradeKit_int64Of(conditionType)); word != kWords.end()) text += word->second;
   if (const auto sign = kSigns.find(TradeKit_int64Of(conditionOperator)); sign != kSigns.end()) text += sign->second;
-  return text + TradeKit_twoDecimals(conditionPrice);
+  return text + TradeKit_signedTwoDecimals(conditionPrice);
 }
 
 std::optional<std::string> TradeKit_InfoQueryMemory::commodityOf(const std::string& traderID) {

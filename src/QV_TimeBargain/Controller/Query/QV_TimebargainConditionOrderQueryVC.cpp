@@ -1,5 +1,6 @@
 #include "QV_TimeBargain/Controller/Query/QV_TimebargainQueryScreens.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Screen.h"
 
 QV_TimebargainConditionOrderQueryVC::QV_TimebargainConditionOrderQueryVC(std::shared_ptr<platform::Clock> clock)
     : Timebargain_QueryListVC(std::move(clock), "timebargainConditionOrderQuery", "conditionQueryTable") {}
@@ -58,7 +59,7 @@ platform::ui::TableViewCell* QV_TimebargainConditionOrderQueryVC::cellForRowAtIn
     made.line(4, "queryOrderTime", "orderTimeLabel");
     auto* badge = new platform::ui::Label(made.cell()->contentView());
     badge->setObjectName(QStringLiteral("orderTypeLabel"));
-    badge->setGeometry(4, 8, 24, 18);
+    badge->setGeometry(platform::ui::Screen::width() - 58, 8, 52, 18);  // top right: the side and type in words
     badge->setTextAlignment(Qt::AlignCenter);
     badge->setTextColor(QColor(255, 255, 255));
     badge->setCornerRadius(3);

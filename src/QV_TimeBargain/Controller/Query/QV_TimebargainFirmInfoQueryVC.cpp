@@ -75,7 +75,7 @@ void QV_TimebargainFirmInfoQueryVC::queryFirmInfo() {
 
 void QV_TimebargainFirmInfoQueryVC::reloadFirmInfoWith(const Timebargain_FirmInfoResponseResultVO& funds) {
   const auto money = [&](const char* name, const velk::Text& value) {
-    table_->setValue(name, Timebargain_qs(TradeKit_moneyText(value)));
+    table_->setValue(name, Timebargain_qs(TradeKit_signedMoneyText(value)));
   };
   table_->setValue("firmInfoLabel", Timebargain_qs(funds.firmID.value_or("") + "(" + funds.firmName.value_or("") + ")"));
   money("rightLabel", funds.right);

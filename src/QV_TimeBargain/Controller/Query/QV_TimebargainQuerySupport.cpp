@@ -4,8 +4,8 @@
 #include "QV_TimeBargain/Controller/Query/QV_TimebargainQueryScreens.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TimeBargain/Tools/QV_TimebargainTools.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
 #include "QV_TradeKit/Screens/TradeKit_SearchViewController.h"
-#include "HttpTrade/Shared/SharedRecords.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -27,49 +27,15 @@ Timebargain_SideFilter::Timebargain_SideFilter()
           }) {}
 
 void Timebargain_openQuotation(platform::ui::ViewController& screen, const std::string& commodityID) {
-  const auto state = Timebargain_MemoryData::current();
-  const auto bridge = state ? state->tradeManagerCommunicate() : nullptr;
-  if (!bridge) return;
-  TradeVO trade;
-  trade.tradeModeID = Timebargain_Module::kTradeModeID;
-  trade.marketID = state->session().marketID;
-  trade.commodityID = commodityID;
-  auto quotation = bridge->gotoQuotation(trade);
-  if (!quotation) return;
-  quotation->setHidesBottomBarWhenPushed(true);
-  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
+  if (const auto state = Timebargain_MemoryData::current())
+    TradeKit_orderBookOpenQuotation(screen, *state, Timebargain_Module::kTradeModeID, commodityID);
 }
-
-namespace {
-
-using TbSearchVC = TradeKit_RecordSearchViewController<Timebargain_CommodityQueryRepRecVO>;
-
-// The kit's search over the module's commodities, while the module's own
-// search screen is not registered.
-std::shared_ptr<TbSearchVC> tbFallbackSearch() {
-  TradeKit_CommodityShelf<Timebargain_CommodityQueryRepRecVO> shelf;
-  shelf.commodities = []() -> std::shared_ptr<const std::vector<Timebargain_CommodityQueryRepRecVO>> {
-    const auto state = Timebargain_MemoryData::current();
-    if (!state) return nullptr;
-    const auto commodities = state->commodities();
-    return std::shared_ptr<const std::vector<Timebargain_CommodityQueryRepRecVO>>(commodities, &commodities->list);
-  };
-  shelf.updateHistory = [](const std::optional<Timebargain_CommodityQueryRepRecVO>&) {
-    const auto state = Timebargain_MemoryData::current();
-    return state ? state->commodityHistoryArray() : std::vector<Timebargain_CommodityQueryRepRecVO>{};
-  };
-  return std::make_shared<TbSearchVC>(Timebargain_screenModule(), QStringLiteral("QV_TimebargainSearchVC"),
-                                      std::move(shelf));
-}
-
-}  // namespace
 
 void Timebargain_presentCommoditySearch(platform::ui::ViewController& screen, Timebargain_SearchFinish finish) {
-  constexpr const char* kSearch = "QV_TimebargainSearchVC";
-  std::shared_ptr<TbSearchVC> search;
-  if (platform::ui::Storyboard::exists(kSearch))
-    search = platform::ui::Storyboard::storyboardWithName(kSearch).instantiate<TbSearchVC>(kSearch);
-  if (!search) search = tbFallbackSearch();
+  // The module's search over its commodities and recent choices, as the order screens present it.
+  using Search = TradeKit_RecordSearchViewController<Timebargain_CommodityQueryRepRecVO>;
+  auto search = std::make_shared<Search>(Timebargain_screenModule(), QString::fromLatin1(Timebargain_Module::kSearchLayout),
+                                         TradeKit_orderBookShelf<Timebargain_MemoryData>());
   search->setSearchFinishBlock([finish = std::move(finish)](const std::optional<Timebargain_CommodityQueryRepRecVO>& pick) {
     if (finish) finish(pick);
   });

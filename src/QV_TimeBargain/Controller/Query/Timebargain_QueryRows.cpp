@@ -55,7 +55,7 @@ Timebargain_OrderRow Timebargain_orderRowOf(const Timebargain_OrderQueryRepRecVO
   row.bsFlag = tbView(order.bsFlag);
   row.commodityID = tbView(order.commodityID);
   row.commodityName = texts.commodityName ? texts.commodityName(row.commodityID) : row.commodityID;
-  row.price = TradeKit_twoDecimals(order.price);
+  row.price = TradeKit_signedTwoDecimals(order.price);
   row.quantity = tbShortest(order.quantity);
   row.orderType = tbOption(texts.orderTypes, order.orderType);
   row.balance = tbShortest(order.balance);
@@ -74,12 +74,12 @@ Timebargain_TradeRow Timebargain_tradeRowOf(const Timebargain_QueryTradeResponse
   row.bsFlag = trade.bsFlag.value_or("");
   row.commodityID = trade.commodityID.value_or("");
   row.commodityName = texts.nameOf(row.commodityID);
-  row.price = TradeKit_twoDecimals(trade.price);
+  row.price = TradeKit_signedTwoDecimals(trade.price);
   row.quantity = tbShortest(trade.quantity);
   row.orderType = tbOption(texts.orderTypes, trade.orderType);
-  row.transferProfit = TradeKit_twoDecimals(trade.transferProfit);
-  row.transferPrice = TradeKit_twoDecimals(trade.transferPrice);
-  row.tradeFee = TradeKit_twoDecimals(trade.tradeFee);
+  row.transferProfit = TradeKit_signedTwoDecimals(trade.transferProfit);
+  row.transferPrice = TradeKit_signedTwoDecimals(trade.transferPrice);
+  row.tradeFee = TradeKit_signedTwoDecimals(trade.tradeFee);
   row.tradeTime = TradeKit_timeOfDayOf(trade.tradeTime, false);
   row.traderID = trade.traderID.value_or("");
   row.orderNumber = trade.orderNumber.value_or("");
@@ -122,15 +122,15 @@ std::vector<Timebargain_HoldingRow> Timebargain_holdingRowsOf(
         divisor == 0 ? "--"
                      : platform::numtext::formatC("%.2f%%", TradeKit_doubleOf(record.floatProfit) / divisor * 100);
     row.totalHolding = bought + sold;
-    row.orderProfit = TradeKit_twoDecimals(record.floatProfit);
+    row.orderProfit = TradeKit_signedTwoDecimals(record.floatProfit);
     row.canBuyGoods = TradeKit_int64Of(record.canBuyGoods);
     row.canSellGoods = TradeKit_int64Of(record.canSellGoods);
     row.netOrders = bought - sold;
-    row.margin = TradeKit_moneyText(record.margin);
+    row.margin = TradeKit_signedMoneyText(record.margin);
     row.buyHolding = bought;
-    row.buyEvenPrice = TradeKit_moneyText(record.buyEvenPrice);
+    row.buyEvenPrice = TradeKit_signedMoneyText(record.buyEvenPrice);
     row.sellHolding = sold;
-    row.sellEvenPrice = TradeKit_moneyText(record.sellEvenPrice);
+    row.sellEvenPrice = TradeKit_signedMoneyText(record.sellEvenPrice);
     row.overTopQuantity = TradeKit_int64Of(record.overTopQuantity);
     rows.push_back(std::move(row));
   }
@@ -148,10 +148,10 @@ std::vector<Timebargain_HoldingDetailRow> Timebargain_holdingDetailRowsOf(
     Timebargain_HoldingDetailRow row;
     row.commodityID = record.commodityID.value_or("");
     row.commodityName = texts.nameOf(row.commodityID);
-    row.price = TradeKit_twoDecimals(record.price);
+    row.price = TradeKit_signedTwoDecimals(record.price);
     row.quantity = tbShortest(record.quantity);
     row.side = TradeKit_int64Of(record.bsFlag);
-    row.margin = TradeKit_moneyText(record.margin);
+    row.margin = TradeKit_signedMoneyText(record.margin);
     row.holdDate = record.holdDate.value_or("");
     row.overTopQuantity = tbShortest(record.overTopQuantity);
     row.remainDay = TradeKit_orDashes(record.remainDay);
@@ -171,7 +171,7 @@ Timebargain_ConditionRow Timebargain_conditionRowOf(const Timebargain_ConditionO
   row.orderStatus = tbOption(texts.conditionStates, order.orderStatus);
   row.bsFlag = tbOption(texts.sides, order.bsFlag);
   row.orderType = tbOption(texts.orderTypes, order.orderType);
-  row.price = TradeKit_twoDecimals(order.price);
+  row.price = TradeKit_signedTwoDecimals(order.price);
   row.quantity = order.quantity.value_or("");
   row.conditionID = order.conditionID.value_or("");
   row.emDate = order.emDate.value_or("");
