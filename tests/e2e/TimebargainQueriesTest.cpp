@@ -3,7 +3,8 @@
 // time-bargain panel. The trade container opens on "查询"; each of the seven
 // query screens shows the demo trader's rows; the trade list pulls older trades at its end; the sell filter
 // narrows the orders; a holding unfolds and its closing sell lands on
-// "卖出" with the holding handed over. Then the layout tour visits the menu
+// "卖出" with the holding handed over. An order whose reply the server
+// dropped shows in the order query and the funds. Then the layout tour visits the menu
 // and the seven screens at the three phone sizes, using them at 375 x 667.
 
 #include <gtest/gtest.h>
@@ -133,6 +134,57 @@ TEST_F(TimebargainQueriesTest, TheDemoTradersQueriesWithRowsOlderTradesAFilterAn
   for (const char* name : {"menu.png", "commodity-info.png", "firm-info.png", "trade-query.png", "order-query-sell.png",
                            "holding-detail.png", "condition-query.png", "holding-collect.png", "closing-sell.png"})
     e2e::expectPicture(shot(name));
+}
+
+// An order whose reply the server dropped: the buy tab shows the outcome as
+// unknown; the order query lists the order and the funds hold its margin
+// once they are queried again.
+TEST_F(TimebargainQueriesTest, AnOrderWhoseReplyWasDroppedShowsInTheQueriesAfterwards) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("IsFirstGotoBuyOrSellOrder", true);  // the guides were seen
+  });
+  const std::string orders = artifact("order-query-after-drop.png").string();
+  const std::string funds = artifact("funds-after-drop.png").string();
+  json steps = e2e::toTradingHome();
+  for (json step : json::array({{{"tap", "timeBargainButton0"}},
+                                waitFor("QV_TimeBargainMainTradeVC"),
+                                waitForText("commodityTF", "^0301\\("),
+                                waitForText("sellLevel1", ".*"),
+                                // Under the best ask: the order rests.
+                                {{"fill", "priceTF"}, {"text", "5300"}},
+                                {{"fill", "quantityTF"}, {"text", "1"}},
+                                {{"tap", "submitBtn"}},
+                                waitForVisible("orderAlertConfirm"),
+                                {{"report", "order ready"}},
+                                waitForSignal("reply dropped"),
+                                {{"tap", "orderAlertConfirm"}},
+                                waitForText("alertMessage", "委托结果未知"),
+                                {{"tap", "alertAction0"}},
+                                {{"tapSegment", "mainSegment"}, {"index", 4}},
+                                waitFor("QV_TimebargainMainListsVC"),
+                                {{"tapRow", "委托查询"}},
+                                waitFor("QV_TimebargainOrderQueryVC"),
+                                waitForText("priceLabel", "^5300\\.00$"),
+                                {{"screenshot", orders}},
+                                {{"tap", "backButton"}},
+                                waitFor("QV_TimebargainOrderQueryVC", true),
+                                {{"tapRow", "资金查询"}},
+                                waitFor("QV_TimebargainFirmInfoQueryVC"),
+                                waitForText("orderFrozenFundsLabel", "^[1-9]"),
+                                {{"screenshot", funds}},
+                                {{"quit", 0}}}))
+    steps.push_back(step);
+  auto& client = startClient({{"deadlineMs", 300000}, {"steps", steps}});
+  ASSERT_TRUE(waitForReport(client, "order ready", std::chrono::minutes(3))) << "see " << client.log;
+  ASSERT_TRUE(simControl("timebargain/dropOrderReply"));
+  signal("reply dropped");
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(3)), 0) << "see " << client.log;
+  stopOperator();
+  EXPECT_EQ(requests("order_submit"), 1u);
+  e2e::expectPicture(orders);
+  e2e::expectPicture(funds);
 }
 
 // The lines of a tour's report that say something is wrong.
