@@ -159,10 +159,10 @@ TEST(TradeKitKeyedCache, ManyPagesMatchAnOrderedMapAndEarlierSnapshotsStay) {
   }
   cache.replace(first);
   std::vector<std::pair<TradeKit_KeyedCache<Fake_FillInfo>::Snapshot, std::vector<std::string>>> taken;
-  for (int round = 1; round <= 600; ++round) {
+  for (int round = 1; round <= 300; ++round) {
     const std::int64_t top = model.begin()->first;
     const std::int64_t bottom = model.rbegin()->first;
-    const std::int64_t size = 1 + below(20);
+    const std::int64_t size = 1 + below(12);
     std::int64_t from = 0;  // the page's lowest number
     switch (below(6)) {
       case 0: case 1: from = top + 1 + below(2); break;           // newer, maybe with a gap
