@@ -194,6 +194,22 @@ TEST(TradeKitKeyedCache, ManyPagesMatchAnOrderedMapAndEarlierSnapshotsStay) {
   for (const auto& [snapshot, listing] : taken) EXPECT_EQ(listed(*snapshot), listing);
 }
 
+// One row at a time at either end: every count of free slots is met, so the
+// last free slot on each side is filled and then one past it asked for
+// (a slot written past the end shows under AddressSanitizer).
+TEST(TradeKitKeyedCache, SingleRowsAtEitherEndCrossEveryEndOfTheFreeSlots) {
+  TradeKit_KeyedCache<Fake_FillInfo> cache(&Fake_FillInfo::fillNO);
+  cache.replace({fill("0")});
+  std::vector<std::string> expected{"0"};
+  for (int k = 1; k <= 150; ++k) {
+    cache.merge({fill(std::to_string(k).c_str())});
+    cache.merge({fill(std::to_string(-k).c_str())});
+    expected.insert(expected.begin(), std::to_string(k));
+    expected.push_back(std::to_string(-k));
+    ASSERT_EQ(numbers(*cache.snapshot()), expected) << "after " << k << " rows on each side";
+  }
+}
+
 // Run under ThreadSanitizer: merges from two threads while readers walk snapshots.
 TEST(TradeKitKeyedCache, MergesDuringSnapshotReads) {
   TradeKit_KeyedCache<Fake_FillInfo> cache(&Fake_FillInfo::fillNO);
