@@ -7,11 +7,14 @@
 //   order and one per key,
 //   and a two-way merge of (key, row) entries with the cached ones into a new
 //   list (target: the cache's merge within 1.5 times it), and
-// - a bare copy of the reply rows (for scale).
+// - a bare copy of the reply rows (target: the cache's merge of 10,000 rows
+//   within 3 times it).
 // Both merges take the reply as the cache does, by a copy that is timed.
 // And a page of 20 newer trades (as a refresh of the trade query brings) into
 // the turn-date trade cache of 1,000, 10,000 and 100,000 trades, beside a bare
-// copy of the page: the page's cost should not grow with the cache.
+// copy of the page (target: within 3 times it). Per row, the merges of
+// 100,000 rows and the page into 100,000 should stay within 1.5 times their
+// figures at 1,000.
 //
 // Each side is timed by the clock around its work alone (manual time): the
 // set-up before and the freeing after (of the copy, of the old list, of the
@@ -47,7 +50,8 @@ namespace {
   mallopt(M_TRIM_THRESHOLD, -1);
   benchmark::AddCustomContext("compares", "merge<Rows>: the cache's merge of a copied reply vs bareKeyedMerge<Rows>: "
                                           "a copied reply merged by key into (key, row) entries (target 1.5x); "
-                                          "copy<Rows>: the copy alone");
+                                          "copy<Rows>: the copy alone (target 3x at 10000); mergeTradePage: "
+                                          "20 newer trades into the cache vs copyTradePage: their copy (target 3x)");
   return true;
 }();
 
