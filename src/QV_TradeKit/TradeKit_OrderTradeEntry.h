@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QV_TradeKit/Screens/TradeKit_OrderBookMainVC.h"
+#include "QV_TradeKit/Screens/TradeKit_QuickOrderPresets.h"
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
 #include "QV_TradeKit/TradeKit_Entry.h"
 #include "QV_TradeKit/TradeKit_EntryStandInVC.h"
@@ -158,6 +159,10 @@ class TradeKit_OrderTradeEntry : public Protocol,
     if (auto* standIn = dynamic_cast<TradeKit_EntryStandInVC*>(screen.get())) {
       standIn->setOrder(order);
       standIn->setCommunicateURL(url);
+    }
+    if (auto* quick = dynamic_cast<TradeKit_QuickOrderPresets*>(screen.get())) {
+      quick->setOneOrderVO(order);
+      quick->setCommodityURL(url.value_or(""));
     }
     return screen;
   }

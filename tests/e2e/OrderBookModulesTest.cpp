@@ -34,6 +34,7 @@ struct OrderBookModuleCase {
   const char* queryVC;
   const char* buyChild;    // the buy tab's and the withdrawal tab's screens
   const char* cancelChild;
+  bool built;              // the tabs are the module's screens (else their stand-ins)
 };
 
 void PrintTo(const OrderBookModuleCase& module, std::ostream* out) { *out << module.name; }
@@ -69,14 +70,18 @@ TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledE
                                 waitFor(module.tradeVC),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
                                 {{"waitForText", "logoMarketName"}, {"pattern", "华东"}},
-                                e2e::waitForText("standInScreen", std::string(module.buyChild) + "$"),
+                                module.built
+                                    ? e2e::waitForText("commodityTF", "^0301\\(")
+                                    : e2e::waitForText("standInScreen", std::string(module.buyChild) + "$"),
                                 {{"screenshot", tradeShot}},
                                 {{"waitForFile", polled.string()}, {"timeoutMs", 90000}},
                                 {{"tap", "backButton"}},
                                 waitFor(module.tradeVC, true),
                                 {{"tap", std::string(module.panel) + "DeliveryButton6"}},
                                 waitFor(module.queryVC),
-                                e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$"),
+                                module.built
+                                    ? e2e::waitForVisible("orderBookDelayCancel")
+                                    : e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$"),
                                 {{"screenshot", deliveryShot}},
                                 {{"tap", "backButton"}},
                                 waitFor(module.queryVC, true),
@@ -129,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
     Modules, OrderBookModuleTest,
     testing::Values(OrderBookModuleCase{"TimeBargain", "/trade/1001/4", "timeBargain", "QV_TimeBargainMainTradeVC",
                                         "QV_TimeBargainMainQueryVC", "QV_TimebargainBuyOrderVC",
-                                        "QV_TimebargainDelayCancelVC"},
+                                        "QV_TimebargainDelayCancelVC", true},
                     OrderBookModuleCase{"TurnDate", "/trade/1001/9", "turnDate", "QV_TurnDateMainTradeVC",
-                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC"}),
+                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC", false}),
     [](const testing::TestParamInfo<OrderBookModuleCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
