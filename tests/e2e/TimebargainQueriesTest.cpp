@@ -59,6 +59,7 @@ TEST_F(TimebargainQueriesTest, TheDemoTradersQueriesWithRowsOlderTradesAFilterAn
     e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
     d.setBool("isFirstGotoHolding", true);  // the guides were seen
     d.setBool("isFirstGotoCommodityInfoQuery", true);
+    d.setBool("IsFirstGotoBuyOrSellOrder", true);
   });
   const auto shot = [&](const char* name) { return artifact(name).string(); };
   json steps = toQueryTab();
