@@ -200,6 +200,9 @@ TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
            confirmCard,
            alertSays("平仓委托成功"),
            closeAlert,
+           // Back on the trading home page: the module's screen ends with its session.
+           {{"tap", "backButton"}},
+           waitFor("Quote_MainViewController", true),
            {{"quit", 0}},
        }))
     steps.push_back(std::move(step));
