@@ -168,7 +168,8 @@ template <class Row>
 void benchMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text Row::*key) {
   const std::int64_t n = state.range(0);
   const BenchMergeRows<Row> data(make, n);
-  const auto& [cached, reply] = data;
+  const auto& cached = data.cached;
+  const auto& reply = data.reply;
   for (auto _ : state) {
     TradeKit_KeyedCache<Row> cache(key);
     cache.replace(cached);
@@ -214,7 +215,8 @@ template <class Row>
 void benchBareKeyedMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text Row::*key) {
   const std::int64_t n = state.range(0);
   const BenchMergeRows<Row> data(make, n);
-  const auto& [cached, reply] = data;
+  const auto& cached = data.cached;
+  const auto& reply = data.reply;
   struct Entry {
     std::int64_t key;
     std::uint32_t index;
