@@ -1,6 +1,9 @@
 // The loopback order-book server the time-bargain module is tried against:
 // its order rules, lists by update time, withdrawals and the hook that
 // applies a change and drops its reply.
+#include <algorithm>
+#include <map>
+
 #include "TimebargainTestSupport.h"
 
 namespace {
@@ -124,6 +127,26 @@ TEST_F(OrderBookServer, DeclarationsMoveTheDeliveryQuotationByUpdateTime) {
 }
 
 TEST_F(OrderBookServer, ConditionOrdersWaitUntilTheBookMeetsThemOrTheyExpireAndDeclarationsFollowTheStatus) {
+  // The states of the condition orders placed here (the demo trader has others).
+  const auto rows = [&] {
+    auto query = live->newRequest<QV_TimebargainConditionOrderQueryRequsetVO>();
+    query->updateTime = "0";
+    const auto answer = ask<QV_TimebargainConditionOrderQueryResponseVO>(query);
+    std::map<std::string, std::string> out;
+    if (answer.accepted() && answer.reply->resultList && answer.reply->resultList->recs)
+      for (const auto& row : *answer.reply->resultList->recs)
+        out[row.orderNumber.value_or("")] = row.orderStatus.value_or("");
+    return out;
+  };
+  const auto before = rows();
+  const auto states = [&] {
+    std::vector<std::string> out;
+    for (const auto& [number, status] : rows())
+      if (!before.count(number)) out.push_back(status);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::size_t ordersBefore = ordersAfter(0).size();
   auto condition = live->newRequest<QV_TimebargainConditionOrderRequsetVO>();
   // Met at once (the last price is at least 1), then placed as a resting buy.
   Timebargain_fillConditionOrder(*condition, {true, "0301", "5300", "1", false, 1, 2, "1", "2099-01-01"});
@@ -134,25 +157,15 @@ TEST_F(OrderBookServer, ConditionOrdersWaitUntilTheBookMeetsThemOrTheyExpireAndD
   // Expired.
   Timebargain_fillConditionOrder(*condition, {true, "0301", "5300", "1", false, 1, -1, "1", "2000-01-01"});
   ASSERT_TRUE(ask<QV_TimebargainConditionOrderResponseVO>(condition).accepted());
-  const auto states = [&] {
-    auto query = live->newRequest<QV_TimebargainConditionOrderQueryRequsetVO>();
-    query->updateTime = "0";
-    const auto answer = ask<QV_TimebargainConditionOrderQueryResponseVO>(query);
-    std::vector<std::string> out;
-    if (answer.accepted() && answer.reply->resultList && answer.reply->resultList->recs)
-      for (const auto& row : *answer.reply->resultList->recs) out.push_back(row.orderStatus.value_or(""));
-    std::sort(out.begin(), out.end());
-    return out;
-  };
   EXPECT_EQ(states(), (std::vector<std::string>{"1", "1", "1"})) << "all wait until a quotation";
-  EXPECT_TRUE(ordersAfter(0).empty());
+  EXPECT_EQ(ordersAfter(0).size(), ordersBefore);
   auto quote = live->newRequest<QV_TimebargainCommodityDataQueryRequsetVO>();
   quote->commodityID = "0301";
   ASSERT_TRUE(ask<QV_TimebargainCommodityDataQueryResponseVO>(quote).accepted());
   EXPECT_EQ(states(), (std::vector<std::string>{"0", "1", "3"})) << "placed, waiting, expired";
   const auto orders = ordersAfter(0);
-  ASSERT_EQ(orders.size(), 1u);
-  EXPECT_EQ(orders.front().price, "5300.00");
+  ASSERT_EQ(orders.size(), ordersBefore + 1);
+  EXPECT_TRUE(std::any_of(orders.begin(), orders.end(), [](const auto& o) { return o.price == "5300.00"; }));
 
   // "0302" is not declared at once: only a type-2 declaration.
   auto declaration = live->newRequest<QV_TimebargainDelayOrderRequsetVO>();

@@ -263,6 +263,7 @@ TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileW
   EXPECT_EQ(orders.load(), 2);
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   ASSERT_TRUE(settleUntil([&] { return screen->dataArray().empty(); }));
+  EXPECT_TRUE(ui::visibleTexts(window).contains("暂无数据")) << "the notice below the form";
 
   // A row's condition: type 2, operator -2, price 12.5.
   std::vector<Timebargain_ConditionOrderQueryRepRecVO> rows(2);

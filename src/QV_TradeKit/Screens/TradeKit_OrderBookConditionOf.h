@@ -660,6 +660,19 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
                              *state->conditionOrderArray(),
                              [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
                        : std::vector<TradeKit_ConditionOrderRow>{};
+    // With no waiting order the notice lies below the form.
+    if (!noDataFooter_) {
+      noDataFooter_ = new platform::ui::View;
+      noDataFooter_->setObjectName(QStringLiteral("conditionNoData"));
+      auto* note = new platform::ui::Label(text(module().noDataKey.c_str()), noDataFooter_);
+      note->setObjectName(QStringLiteral("noDataLabel"));
+      note->setTextColor(QColor(178, 178, 178));
+      note->setTextAlignment(Qt::AlignHCenter);
+      note->setGeometry(0, 50, platform::ui::Screen::width(), 44);
+      noDataFooter_->resize(platform::ui::Screen::width(), 102);
+      table_->setTableFooterView(noDataFooter_);
+    }
+    noDataFooter_->setVisible(dataArray_.empty());
     table_->reloadData();
   }
 
@@ -681,6 +694,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
   platform::ui::View* root_ = nullptr;
   platform::ui::TableView* table_ = nullptr;
   platform::ui::View* form_ = nullptr;
+  platform::ui::View* noDataFooter_ = nullptr;
   std::vector<platform::ui::TextField*> fields_;
   platform::ui::TextField* commodityTF_ = nullptr;
   platform::ui::Picker* commodityPicker_ = nullptr;
