@@ -25,11 +25,14 @@ class TurnDateLogon : public TurnDateFixture {
     defaults->setString(QV_TurnDateLogonVC::kServletKey, server.url(kServlet));
     defaults->setString(QV_TurnDateLogonVC::kMarketKey, kMarket);
     defaults->setString(QV_TurnDateLogonVC::kLogonKeyKey, std::string("DEMOENC-") + kMarket + "-" + kTrader);
+    // The order screens' first-visit guide would lie over the logon screen.
+    defaults->setBool(QV_TurnDateNSUserDefaultsTools::kFirstBuyOrSellOrderKey, true);
   }
   void TearDown() override {
     const auto defaults = platform::UserDefaults::standard();
     for (const char* key : {QV_TurnDateLogonVC::kEnabledKey, QV_TurnDateLogonVC::kServletKey,
-                            QV_TurnDateLogonVC::kMarketKey, QV_TurnDateLogonVC::kLogonKeyKey})
+                            QV_TurnDateLogonVC::kMarketKey, QV_TurnDateLogonVC::kLogonKeyKey,
+                            QV_TurnDateNSUserDefaultsTools::kFirstBuyOrSellOrderKey})
       defaults->remove(key);
     window.setRootViewController(nullptr);
     ui::settle();

@@ -34,6 +34,9 @@ struct OrderBookModuleCase {
   const char* queryVC;
   const char* buyChild;    // the buy tab's and the withdrawal tab's screens
   const char* cancelChild;
+  // Else the buy screen shows its order form under a first-visit guide, and
+  // the withdrawal screen its list.
+  bool buyIsStandIn;
 };
 
 void PrintTo(const OrderBookModuleCase& module, std::ostream* out) { *out << module.name; }
@@ -65,18 +68,25 @@ TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledE
   const std::string tradeShot = artifact("trade-container.png").string();
   const std::string deliveryShot = artifact("delivery-container.png").string();
   json steps = e2e::toTradingHome();
+  const json buyShown = module.buyIsStandIn
+                            ? json::array({e2e::waitForText("standInScreen", std::string(module.buyChild) + "$")})
+                            : json::array({e2e::waitForVisible("tradeGuideView"), {{"tap", "tradeGuideView"}},
+                                           {{"tap", "tradeGuideView"}}, e2e::waitForVisible("orderTicketForm")});
   for (json step : json::array({{{"tap", std::string(module.panel) + "Button0"}},
                                 waitFor(module.tradeVC),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
-                                {{"waitForText", "logoMarketName"}, {"pattern", "华东"}},
-                                e2e::waitForText("standInScreen", std::string(module.buyChild) + "$"),
-                                {{"screenshot", tradeShot}},
+                                {{"waitForText", "logoMarketName"}, {"pattern", "华东"}}}))
+    steps.push_back(step);
+  for (const json& step : buyShown) steps.push_back(step);
+  for (json step : json::array({{{"screenshot", tradeShot}},
                                 {{"waitForFile", polled.string()}, {"timeoutMs", 90000}},
                                 {{"tap", "backButton"}},
                                 waitFor(module.tradeVC, true),
                                 {{"tap", std::string(module.panel) + "DeliveryButton6"}},
                                 waitFor(module.queryVC),
-                                e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$"),
+                                module.buyIsStandIn
+                                    ? e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$")
+                                    : e2e::waitForVisible("delayTableView"),
                                 {{"screenshot", deliveryShot}},
                                 {{"tap", "backButton"}},
                                 waitFor(module.queryVC, true),
@@ -129,9 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
     Modules, OrderBookModuleTest,
     testing::Values(OrderBookModuleCase{"TimeBargain", "/trade/1001/4", "timeBargain", "QV_TimeBargainMainTradeVC",
                                         "QV_TimeBargainMainQueryVC", "QV_TimebargainBuyOrderVC",
-                                        "QV_TimebargainDelayCancelVC"},
+                                        "QV_TimebargainDelayCancelVC", true},
                     OrderBookModuleCase{"TurnDate", "/trade/1001/9", "turnDate", "QV_TurnDateMainTradeVC",
-                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC"}),
+                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC",
+                                        false}),
     [](const testing::TestParamInfo<OrderBookModuleCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -50,6 +50,13 @@
 //   "delay_tradestatus_query" answers STA "0" for commodities whose
 //   declarations are matched at once, "1" for the others.
 // - Lists asked with UT answer the rows changed after UT and the newest UT.
+// - Turn-date (mode "9") also takes S_B "3", a turn: C_M "2", T_F "2", where
+//   the trading restriction allows every type (B_T_M 0, or 1 and 2 for a
+//   direct breed); it needs earlier holdings of the other side not already
+//   offered, fills like an order and then rolls that quantity of them to the
+//   trade day, charging SWAPFEE (the fee of the quantity at the fill price),
+//   which "query_trade" and "firm_info" report. A close with T_F "1" takes
+//   today's holdings.
 // - Turn-date (mode "9") answers "holding_query" with a row per commodity and
 //   age (H_T "1" today's holdings, "2" earlier ones, each with what of it
 //   may be closed), "holdpositionbyprice" with one row per holding number
@@ -173,6 +180,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     std::int64_t quantity = 0;
     double fee = 0;
     double closeProfit = 0;
+    double swapFee = 0;  // a turn's
   };
   struct Order {
     std::int64_t orderNO = 0;
@@ -180,6 +188,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     int state = 1;  // 1 open, 3 traded, 5 withdrawn
     bool buy = true;
     bool close = false;
+    bool turn = false;  // turn-date's S_B "3"
     std::string commodityID;
     double price = 0;
     std::int64_t quantity = 0;
@@ -218,6 +227,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
   struct Account {
     double money = 0;
     double fee = 0;
+    double swapFee = 0;
     double closeProfit = 0;
     std::vector<Lot> lots;
     std::vector<Trade> trades;
@@ -268,6 +278,10 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
                   double price, std::int64_t orderNO);
   void closeLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
                    std::int64_t quantity, double price, std::optional<bool> today, std::int64_t orderNO);
+  // Turn-date's turn: `quantity` of the earlier holdings of the other side
+  // roll to the trade day, charging the swap fee (the fee of the quantity at `price`).
+  void turnLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy, std::int64_t quantity,
+                  double price, std::int64_t orderNO);
   void installQueries(Servlet& servlet, const std::string& marketID);
   void installChanges(Servlet& servlet, const std::string& marketID);
   using Row = std::vector<std::pair<std::string, std::string>>;

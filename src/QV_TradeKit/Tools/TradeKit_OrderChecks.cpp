@@ -28,6 +28,9 @@ std::optional<std::string> TradeKit_orderFormRefusal(const TradeKit_OrderFormFie
   if (price < commodity->lowerLimit || price > commodity->upperLimit) return keys.priceWrong;
   if (TradeKit_isOffStep(price, commodity->step)) return keys.offStep;
   if (fields.quantity.empty() || platform::numtext::intValue(fields.quantity) < 1) return keys.noQuantity;
+  if (keys.wholeQuantity && (fields.quantity.front() == '0' ||
+                             fields.quantity.find_first_not_of("0123456789") != std::string::npos))
+    return keys.noQuantity;
   if (fields.quantity.size() >= 10) return keys.quantityTooLong;
   if (isSell && platform::numtext::longLongValue(fields.quantity) > platform::numtext::longLongValue(fields.available))
     return keys.notEnough;
@@ -45,4 +48,26 @@ bool TradeKit_priceTakesInsertion(const QString& current, const QString& replace
   if (replacement.isEmpty()) return true;
   const QStringList parts = current.split(QLatin1Char('.'));
   return !(parts.size() == 2 && parts[1].size() >= 2);
+}
+
+bool TradeKit_tradeRightAllows(int tradeMode, bool direct, bool isSell, TradeKit_OrderKind kind) {
+  enum Allows { None, OpenOnly, CloseOnly, All };
+  // Rows: modes 0 to 4; columns: buy direct, buy other, sell direct, sell other.
+  static constexpr Allows kTable[5][4] = {{All, All, All, All},
+                                          {All, CloseOnly, All, OpenOnly},
+                                          {All, OpenOnly, All, CloseOnly},
+                                          {OpenOnly, None, None, OpenOnly},
+                                          {None, OpenOnly, OpenOnly, None}};
+  if (tradeMode < 0 || tradeMode > 4) return false;
+  switch (kTable[tradeMode][(isSell ? 2 : 0) + (direct ? 0 : 1)]) {
+    case All: return true;
+    case OpenOnly: return kind == TradeKit_OrderKind::Open;
+    case CloseOnly: return kind == TradeKit_OrderKind::Close;
+    case None: return false;
+  }
+  return false;
+}
+
+int TradeKit_tradeModeOf(const std::optional<std::string>& text) {
+  return text ? platform::numtext::intValue(*text) : 0;
 }

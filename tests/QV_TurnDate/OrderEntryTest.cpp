@@ -1,0 +1,239 @@
+// The turn-date order forms: the checks and the trade right, the holding
+// rows and the cancel cards, then the buy and sell screens and the cancel
+// screen against the loopback turn-date server.
+#include <atomic>
+
+#include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayListVC.h"
+#include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
+#include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderCancelVC.h"
+#include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
+#include "TurnDateTestSupport.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextInput.h"
+#include "support/Artifacts.h"
+#include "util/Views/UtilTradeOrderAlertViewController.h"
+
+namespace {
+
+using namespace tdtest;
+namespace ui = testsupport::ui;
+
+TEST(TurnDateOrderChecks, FirstFailingCheckNamesItsText) {
+  TradeKit_OrderCheckKeys keys;
+  keys.noCommodity = "tfCommodityIDIsNil";
+  keys.quantityTooLong = "tfQuantityIsLong";
+  keys.wholeQuantity = true;
+  const struct {
+    const char* code;
+    const char* price;
+    const char* quantity;
+    double step;
+    const char* refusal;  // nullptr: passes
+  } cases[] = {
+      {"", "12.35", "1", 0.05, "tfCommodityIDIsNil"},
+      {"0301", "", "1", 0.05, "tfPriceIsError"},  // an empty price with a commodity: the price's
+      {"0301", "12.35", "1", 0.05, nullptr},
+      {"0301", "12.33", "1", 0.05, "tfPriceIsErrorWithSpread"},
+      {"0301", "10.00", "1", 0.05, nullptr},  // the limits themselves pass
+      {"0301", "20.00", "1", 0.05, nullptr},
+      {"0301", "20.05", "1", 0.05, "tfPriceIsError"},  // a tick out
+      {"0301", "9.95", "1", 0.05, "tfPriceIsError"},
+      {"0301", "12.33", "1", 0, nullptr},  // tick 0: any price
+      {"0301", "0", "1", 0, "tfPriceIsError"},
+      {"0301", "05", "1", 0, "tfPriceIsError"},
+      {"0301", "12.", "1", 0, nullptr},
+      {"0301", "0.5", "1", 0, "tfPriceIsError"},  // below the lower limit, but a number
+      {"0301", "12", "123456789", 0, nullptr},
+      {"0301", "12", "1234567890", 0, "tfQuantityIsLong"},
+      {"0301", "12", "000", 0, "tfQuantityIsNil"},
+      {"0301", "12", "0", 0, "tfQuantityIsNil"},
+      {"0301", "12", "007", 0, "tfQuantityIsNil"},  // sent as checked: no leading zero
+      {"0301", "12", "", 0, "tfQuantityIsNil"},
+  };
+  for (const auto& c : cases) {
+    const TradeKit_TicketCommodity commodity{"0301", "白银", 10.0, 20.0, c.step, 15.0};
+    const TradeKit_OrderFormFields fields{c.code, c.price, c.quantity, "", "1"};
+    const auto refusal = TradeKit_orderFormRefusal(fields, &commodity, false, keys);
+    const std::string label = std::string(c.code) + " " + c.price + " x " + c.quantity;
+    if (c.refusal)
+      EXPECT_EQ(refusal, std::string(c.refusal)) << label;
+    else
+      EXPECT_EQ(refusal, std::nullopt) << label;
+  }
+  // "5." and "0.5" are numbers to the price rule.
+  const TradeKit_TicketCommodity low{"0301", "白银", 0.1, 20.0, 0, 1.0};
+  for (const char* price : {"5.", "0.5"})
+    EXPECT_EQ(TradeKit_orderFormRefusal({"0301", price, "1", "", "1"}, &low, false, keys), std::nullopt) << price;
+  // A sell held to its available quantity (the quick window's sell).
+  EXPECT_EQ(TradeKit_orderFormRefusal({"0301", "12", "5", "3", "2"}, &low, true, keys), "stockNotEnough");
+}
+
+TEST(TurnDateOrderChecks, TradeRightByModeSideAndBreed) {
+  using K = TradeKit_OrderKind;
+  // {mode, direct, sell, open, close, turn}
+  const struct {
+    int mode;
+    bool direct;
+    bool sell;
+    bool open, close, turn;
+  } cases[] = {
+      {0, false, false, true, true, true},   {0, true, true, true, true, true},
+      {1, false, false, false, true, false}, {1, false, true, true, false, false},
+      {1, true, false, true, true, true},    {1, true, true, true, true, true},
+      {2, false, false, true, false, false}, {2, false, true, false, true, false},
+      {2, true, false, true, true, true},    {3, true, false, true, false, false},
+      {3, false, false, false, false, false}, {3, true, true, false, false, false},
+      {3, false, true, true, false, false},  {4, true, false, false, false, false},
+      {4, false, false, true, false, false}, {4, true, true, true, false, false},
+      {4, false, true, false, false, false}, {5, true, false, false, false, false},
+      {-1, false, true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    const std::string label = "mode " + std::to_string(c.mode) + (c.direct ? " direct" : " other") +
+                              (c.sell ? " sell" : " buy");
+    EXPECT_EQ(TradeKit_tradeRightAllows(c.mode, c.direct, c.sell, K::Open), c.open) << label;
+    EXPECT_EQ(TradeKit_tradeRightAllows(c.mode, c.direct, c.sell, K::Close), c.close) << label;
+    EXPECT_EQ(TradeKit_tradeRightAllows(c.mode, c.direct, c.sell, K::Turn), c.turn) << label;
+  }
+  EXPECT_EQ(TradeKit_tradeModeOf(std::nullopt), 0);
+  EXPECT_EQ(TradeKit_tradeModeOf(std::string()), 0);
+  EXPECT_EQ(TradeKit_tradeModeOf(std::string("x")), 0);
+  QV_TurnDateCommodityQueryRepRecVO empty;
+  EXPECT_EQ(QV_TurnDate_tradeRightRefusal(empty, false, false, "3"), std::nullopt) << "empty reads 0";
+  empty.tradeMode = "3";
+  EXPECT_EQ(QV_TurnDate_tradeRightRefusal(empty, false, false, "1"), "unAbleTrade");
+}
+
+TEST(TurnDateOrderTexts, PricesTimesOfDay) {
+  const std::pair<const char*, const char*> prices[] = {
+      {"1234567.89", "1234567.89"}, {"12.5", "12.50"}, {"12.345", "12.35"}, {"9.995", "10.00"},
+      {"0", "0.00"},                {"abc", "abc"},    {"-1.005", "-1.01"}};
+  for (const auto& [in, out] : prices) EXPECT_EQ(QV_TurnDate_priceText(in), out) << in;
+  EXPECT_EQ(QV_TurnDate_timeOfDay("2016-05-04 10:21:33"), "10:21:33");
+  EXPECT_EQ(QV_TurnDate_timeOfDay("10:21:33"), "");
+}
+
+class TurnDateOrderScreens : public TurnDateFixture {
+ protected:
+  void SetUp() override {
+    TurnDateFixture::SetUp();
+    live = loaded();
+    QV_TurnDate_registerScreens();
+    platform::UserDefaults::standard()->setBool(QV_TurnDateNSUserDefaultsTools::kFirstBuyOrSellOrderKey, true);
+  }
+  void TearDown() override {
+    platform::UserDefaults::standard()->remove(QV_TurnDateNSUserDefaultsTools::kFirstBuyOrSellOrderKey);
+    window.setRootViewController(nullptr);
+    ui::settle();
+    TurnDateFixture::TearDown();
+  }
+  template <class Screen>
+  std::shared_ptr<Screen> show() {
+    auto screen = std::make_shared<Screen>();
+    window.setRootViewController(std::make_shared<platform::ui::NavigationController>(screen));
+    ui::settle();
+    return screen;
+  }
+  static bool pumpUntil(const std::function<bool()>& condition) {
+    return testsupport::pumpUntil(condition, std::chrono::seconds(10));
+  }
+  std::shared_ptr<QV_TurnDate_MemoryData> live;
+};
+
+TEST_F(TurnDateOrderScreens, HoldingRowsSortSkipEmptyAndRatio) {
+  auto row = [](const char* id, const char* buy, const char* sell, const char* buyPrice, const char* profit) {
+    QV_TurnDateHoldingQueryRepRecVO r;
+    r.commodityID = id;
+    r.buyHolding = buy;
+    r.sellHolding = sell;
+    r.buyEvenPrice = buyPrice;
+    r.sellEvenPrice = "0";
+    r.floatProfit = profit;
+    r.margin = "-1234.5";
+    return r;
+  };
+  const auto rows = QV_TurnDate_holdingRows(
+      {row("9", "1", "0", "100", "10"), row("10", "2", "0", "0", "5"), row("0301", "0", "0", "1", "0"),
+       row("0302", "1", "0", "100", "10")},
+      *live);
+  ASSERT_EQ(rows.size(), 3u) << "nothing held: left out";
+  EXPECT_EQ(rows[0].commodityID, "0302");
+  EXPECT_EQ(rows[1].commodityID, "10") << "text order: 10 before 9";
+  EXPECT_EQ(rows[2].commodityName, "9") << "not listed: the ID";
+  EXPECT_EQ(rows[1].profitLossRatio, "--") << "a zero divisor";
+  EXPECT_EQ(rows[2].profitLossRatio, "--") << "unit 0 of an unlisted commodity";
+  EXPECT_EQ(rows[0].margin, "-1,234.50");
+}
+
+TEST_F(TurnDateOrderScreens, BuyUnderTheAskRestsThenCancelsOnTheCard) {
+  auto buy = show<QV_TurnDateBuyOrderVC>();
+  ASSERT_TRUE(buy->info());
+  ASSERT_TRUE(buy->quotePoll()) << "one poll while shown";
+  const std::string code = buy->info()->commodityID.value_or("");
+  std::atomic<int> orders{0};
+  const auto counting = count(QV_TurnDate_Module::kOrderNotification, orders);
+  // Buy open under the ask: it rests.
+  const TradeKit_TicketCommodity ticket = QV_TurnDate_ticketCommodity(*buy->info());
+  buy->priceTF()->setText(QString::number(ticket.lowerLimit, 'f', 2));
+  buy->quantityTF()->setText("1");
+  buy->orderSubmitClicked();
+  ASSERT_TRUE(buy->confirmationCard()) << ui::alertMessage(window).toStdString();
+  auto card = buy->confirmationCard();
+  EXPECT_EQ(card->rowValues().at(3)->text(), QString::number(ticket.lowerLimit, 'f', 2)) << "the price as typed";
+  card->okbuttonCilck();
+  card->okbuttonCilck();  // a double confirmation sends once
+  ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window) == "委托成功"; })) << ui::alertMessage(window).toStdString();
+  EXPECT_EQ(orders.load(), 1);
+  EXPECT_EQ(server.requestsNamed("order_submit").size(), 1u);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+
+  auto cancel = show<QV_TurnDateOrderCancelVC>();
+  ASSERT_TRUE(pumpUntil([&] { return cancel->dataArray().size() == 1; }));
+  EXPECT_EQ(cancel->dataArray()[0].commodityID, code);
+  EXPECT_EQ(cancel->dataArray()[0].bsFlag, "买入");
+  cancel->btnClickHandle(0);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(pumpUntil([&] { return cancel->dataArray().empty(); }));
+  EXPECT_TRUE(cancel->showsNoData());
+  const auto cancels = server.requestsNamed("order_cancel");
+  ASSERT_EQ(cancels.size(), 1u);
+}
+
+TEST_F(TurnDateOrderScreens, ADeclarationIsWithdrawnOnItsCardAndStaysListedInTheQuery) {
+  auto declare = live->newRequest<QV_TurnDateDelayOrderRequsetVO>();
+  declare->bsFlag = "1";
+  declare->commodityID = "0301";
+  declare->quantity = "1";
+  declare->orderType = "1";
+  declare->price = "5800";
+  ASSERT_TRUE(live->send<QV_TurnDateDelayOrderResponseVO>(declare).accepted());
+
+  auto withdrawal = show<QV_TurnDateDelayCancelVC>();
+  ASSERT_TRUE(pumpUntil([&] { return withdrawal->dataArray().size() == 1; }));
+  EXPECT_EQ(withdrawal->dataArray()[0].bsFlag, "买入");
+  EXPECT_EQ(withdrawal->dataArray()[0].quantity, "1");
+  std::atomic<int> declarations{0};
+  const auto counting = count(QV_TurnDate_Module::kDelayOrderNotification, declarations);
+  withdrawal->cancelBtnClicked(0);
+  ASSERT_TRUE(ui::tapAlertAction(window, "取消"));
+  EXPECT_TRUE(server.requestsNamed("delayorder_wd").empty()) << "the alert's cancel sends nothing";
+  withdrawal->cancelBtnClicked(0);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
+  EXPECT_EQ(declarations.load(), 1);
+  EXPECT_EQ(withdrawal->dataArray().size(), 1u) << "the row stays until the alert is closed";
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(pumpUntil([&] { return withdrawal->dataArray().empty(); }));
+  EXPECT_TRUE(withdrawal->showsNoData());
+
+  auto query = show<QV_TurnDateDelayQueryVC>();
+  ASSERT_TRUE(pumpUntil([&] { return query->dataArray().size() == 1; }));
+  EXPECT_EQ(query->dataArray()[0].orderStatus, "已撤单") << "every declaration, withdrawn too";
+}
+
+}  // namespace
