@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QV_TradeKit/Screens/TradeKit_OrderBookMainVC.h"
+#include "QV_TradeKit/Screens/TradeKit_QuickOrderScreen.h"
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
 #include "QV_TradeKit/TradeKit_Entry.h"
 #include "QV_TradeKit/TradeKit_EntryStandInVC.h"
@@ -158,6 +159,9 @@ class TradeKit_OrderTradeEntry : public Protocol,
     if (auto* standIn = dynamic_cast<TradeKit_EntryStandInVC*>(screen.get())) {
       standIn->setOrder(order);
       standIn->setCommunicateURL(url);
+    } else if (auto* quick = dynamic_cast<TradeKit_QuickOrderScreen*>(screen.get())) {
+      quick->setOneOrderVO(order);
+      quick->setCommodityURL(url.value_or(""));
     }
     return screen;
   }

@@ -4,7 +4,9 @@
 #include <atomic>
 
 #include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayListVC.h"
+#include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
+#include "QV_TurnDate/Controller/interface/QV_TurnDateBuyAndSellInterfaceForQuotationVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderCancelVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
 #include "TurnDateTestSupport.h"
@@ -234,6 +236,156 @@ TEST_F(TurnDateOrderScreens, ADeclarationIsWithdrawnOnItsCardAndStaysListedInThe
   auto query = show<QV_TurnDateDelayQueryVC>();
   ASSERT_TRUE(pumpUntil([&] { return query->dataArray().size() == 1; }));
   EXPECT_EQ(query->dataArray()[0].orderStatus, "已撤单") << "every declaration, withdrawn too";
+}
+
+TEST_F(TurnDateOrderScreens, ADroppedOrderSaysUnknownKeepsTheFieldsAndIsListed) {
+  auto cancel = std::make_shared<QV_TurnDateOrderCancelVC>();
+  cancel->loadViewIfNeeded();  // it hears of orders while another tab shows
+  auto sell = show<QV_TurnDateSellOrderVC>();
+  ASSERT_TRUE(sell->info());
+  const TradeKit_TicketCommodity ticket = QV_TurnDate_ticketCommodity(*sell->info());
+  sell->priceTF()->setText(QString::number(ticket.upperLimit, 'f', 2));  // above the bid: it rests
+  sell->quantityTF()->setText("1");
+  orderBook->dropNextChange();
+  sell->orderSubmitClicked();
+  ASSERT_TRUE(sell->confirmationCard()) << ui::alertMessage(window).toStdString();
+  sell->confirmationCard()->okbuttonCilck();
+  ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window).contains("结果未知"); }))
+      << ui::alertMessage(window).toStdString();
+  EXPECT_EQ(sell->quantityTF()->text(), "1") << "the fields stay";
+  ASSERT_TRUE(pumpUntil([&] { return cancel->dataArray().size() == 1; })) << "the order stands and is listed";
+  EXPECT_EQ(cancel->dataArray()[0].bsFlag, "卖出");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+}
+
+TEST(TurnDateDelayChecks, BothPricesAreNumbersAndQuantitiesWhole) {
+  EXPECT_EQ(QV_TurnDate_delayRefusal("1.2.3", "1"), "tfPriceIsError");
+  EXPECT_EQ(QV_TurnDate_delayRefusal("ab", "1"), "tfPriceIsError");
+  EXPECT_EQ(QV_TurnDate_delayRefusal("", "1"), "tfPriceIsError");
+  EXPECT_EQ(QV_TurnDate_delayRefusal("12.5", "0"), "tfQuantityIsNil");
+  EXPECT_EQ(QV_TurnDate_delayRefusal("12.5", "01"), "tfQuantityIsNil");
+  EXPECT_EQ(QV_TurnDate_delayRefusal("12.5", "12"), std::nullopt);
+}
+
+TEST_F(TurnDateOrderScreens, DeclaringOpensThePanelTheStatusChoosesAndSendsOnce) {
+  auto delay = show<QV_TurnDateDelayVC>();
+  ASSERT_TRUE(pumpUntil([&] { return !delay->dataArray().empty(); }));
+  EXPECT_TRUE(delay->poll()) << "polled while shown";
+  const auto& rows = delay->dataArray();
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
+                             [](const auto& a, const auto& b) { return a.commodityID < b.commodityID; }));
+  ASSERT_EQ(rows[0].commodityID, "0301");  // declared at once: STA "0"
+  delay->delayBtnClicked(0);
+  ASSERT_TRUE(pumpUntil([&] { return delay->openPanel() == "1"; }));
+  EXPECT_EQ(delay->buySellType(), "1") << "the delivery panel opens on buy";
+  EXPECT_FALSE(delay->submitButton()->isEnabled()) << "no price, no quantity";
+  // Pasted letters and two digits at once are refused; "0" first too.
+  ASSERT_TRUE(ui::fill(delay->quantityField(), "0"));
+  EXPECT_EQ(delay->quantityField()->text(), "");
+  ASSERT_TRUE(ui::fill(delay->quantityField(), "1"));
+  ASSERT_TRUE(ui::fill(delay->priceField(), "5800.5"));
+  EXPECT_TRUE(delay->submitButton()->isEnabled());
+  std::atomic<int> declarations{0};
+  const auto counting = count(QV_TurnDate_Module::kDelayOrderNotification, declarations);
+  delay->submitOrderClicked();
+  ASSERT_TRUE(delay->confirmationCard());
+  auto card = delay->confirmationCard();
+  card->okbuttonCilck();
+  delay->submitOrderClicked();  // while it is in flight: nothing
+  ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window) == "申报成功"; })) << ui::alertMessage(window).toStdString();
+  EXPECT_EQ(declarations.load(), 1);
+  const auto sent = server.requestsNamed("delayorder");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].element("B_S"), "1");
+  EXPECT_EQ(sent[0].element("S_B"), "1");
+  EXPECT_EQ(sent[0].element("D_P"), "5800.5") << "as typed";
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  EXPECT_EQ(delay->openPanel(), "") << "closed";
+
+  // A commodity not declared at once: the neutral panel.
+  const auto other = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.commodityID == "0304"; });
+  ASSERT_NE(other, rows.end());
+  delay->delayBtnClicked(static_cast<int>(other - rows.begin()));
+  ASSERT_TRUE(pumpUntil([&] { return delay->openPanel() == "2"; }));
+}
+
+TEST(TurnDateQuickOrder, ASellIsHeldToItsAvailableQuantityByType) {
+  QV_TurnDateCommodityQueryRepRecVO c;
+  c.commodityID = "0301";
+  c.downLim = "10";
+  c.upLim = "20";
+  c.spreadPrice = "0.05";
+  c.tradeMode = "0";
+  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, true, "1", "12.35", "5", "3"), "moneyNotEnough");
+  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, true, "2", "12.35", "5", "3"), "stockNotEnough");
+  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, true, "3", "12.35", "5", ""), "stockNotEnough");
+  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, false, "1", "12.35", "5", "3"), std::nullopt) << "a buy is not";
+  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, false, "1", "12.33", "5", "3"), "tfPriceIsErrorWithSpread");
+  c.tradeMode = "1";
+  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, true, "1", "12.35", "1", "3"), std::nullopt);
+  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, false, "1", "12.35", "1", "3"), "unAbleTrade");
+}
+
+class TurnDateQuickWindow : public TurnDateOrderScreens {
+ protected:
+  std::shared_ptr<QV_TurnDateBuyAndSellInterfaceForQuotationVC> open(std::uint64_t side) {
+    OneOrderVO order;
+    static_cast<TraderVO&>(order) = trader();
+    order.commodityID = "0301";
+    order.buyOrSell = side;
+    auto screen = std::dynamic_pointer_cast<QV_TurnDateBuyAndSellInterfaceForQuotationVC>(
+        QV_TurnDate_TradeInterface::entry()->getQuickTradeViewByTraderVO(order, url()));
+    EXPECT_NE(screen, nullptr);
+    if (!screen) return screen;
+    window.setRootViewController(screen);
+    ui::settle();
+    EXPECT_TRUE(pumpUntil([&] { return screen->isLoaded(); }));
+    return screen;
+  }
+};
+
+TEST_F(TurnDateQuickWindow, OpensAtTheAskTakesTappedPricesAndCloses) {
+  auto quick = open(0);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(quick->rec());
+  EXPECT_FALSE(quick->priceTF()->text().isEmpty()) << "the best ask";
+  platform::NotificationCenter::defaultCenter().post("quotationSenderPrice", nullptr,
+                                                     {{"price", std::string("5791")}});
+  ui::settle();
+  EXPECT_EQ(quick->priceTF()->text(), "5791.00");
+  platform::NotificationCenter::defaultCenter().post("quotationSenderPrice", nullptr, {{"price", std::string("0")}});
+  ui::settle();
+  EXPECT_EQ(quick->priceTF()->text(), "5791.00");
+  quick->quantityTF()->setText("1");
+  // A lost reply: unknown, the window stays with its fields, the lists hear of it.
+  std::atomic<int> orders{0};
+  const auto counting = count(QV_TurnDate_Module::kOrderNotification, orders);
+  orderBook->dropNextChange();
+  quick->submitBtnClicked();
+  ASSERT_TRUE(quick->confirmationCard());
+  quick->confirmationCard()->okbuttonCilck();
+  ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window).contains("结果未知"); }))
+      << ui::alertMessage(window).toStdString();
+  EXPECT_FALSE(quick->isClosed());
+  EXPECT_EQ(quick->quantityTF()->text(), "1");
+  EXPECT_EQ(orders.load(), 1);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+}
+
+TEST_F(TurnDateQuickWindow, ALostLogonClosesItAndEndsThatTradersSession) {
+  auto quick = open(1);
+  ASSERT_TRUE(quick);
+  quick->selectOrderType("3");
+  ASSERT_TRUE(pumpUntil([&] { return quick->canTradeLabel()->text() == "2"; })) << "the earlier buy holdings";
+  server.servlet(kServlet).script("order_submit",
+                                  {sim::Envelope("order_submit").retcode(-103).message("会话已失效").reply()});
+  quick->quantityTF()->setText("2");
+  quick->submitBtnClicked();
+  ASSERT_TRUE(quick->confirmationCard()) << ui::alertMessage(window).toStdString();
+  quick->confirmationCard()->okbuttonCilck();
+  ASSERT_TRUE(pumpUntil([&] { return quick->isClosed(); }));
+  EXPECT_EQ(QV_TurnDate_MemoryData::current(), nullptr) << "the window's trader's session ended";
+  EXPECT_EQ(bridge->messages(), std::vector<std::string>{"会话已失效"});
 }
 
 }  // namespace

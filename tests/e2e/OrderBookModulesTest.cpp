@@ -34,8 +34,7 @@ struct OrderBookModuleCase {
   const char* queryVC;
   const char* buyChild;    // the buy tab's and the withdrawal tab's screens
   const char* cancelChild;
-  // Else the buy screen shows its order form under a first-visit guide, and
-  // the withdrawal screen its list.
+  // Else the buy screen shows its order form and the withdrawal screen its list.
   bool buyIsStandIn;
 };
 
@@ -62,7 +61,10 @@ class OrderBookModuleTest : public e2e::E2eFixture, public testing::WithParamInt
 TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledEveryThirtySeconds) {
   const OrderBookModuleCase& module = GetParam();
   startOperator();
-  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("IsFirstGotoBuyOrSellOrder", true);  // the order screens' guide seen
+  });
   const auto polled = artifact("polled.flag");
   const auto done = artifact("done.flag");
   const std::string tradeShot = artifact("trade-container.png").string();
@@ -70,8 +72,7 @@ TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledE
   json steps = e2e::toTradingHome();
   const json buyShown = module.buyIsStandIn
                             ? json::array({e2e::waitForText("standInScreen", std::string(module.buyChild) + "$")})
-                            : json::array({e2e::waitForVisible("tradeGuideView"), {{"tap", "tradeGuideView"}},
-                                           {{"tap", "tradeGuideView"}}, e2e::waitForVisible("orderTicketForm")});
+                            : json::array({e2e::waitForVisible("orderTicketForm")});
   for (json step : json::array({{{"tap", std::string(module.panel) + "Button0"}},
                                 waitFor(module.tradeVC),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},

@@ -3,8 +3,10 @@
 #include "QV_TradeKit/Screens/TradeKit_OrderBookScreens.h"
 #include "QV_TurnDate/Controller/QV_TurnDateBaseVC.h"
 #include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayListVC.h"
+#include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDateLogonVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderCancelVC.h"
+#include "QV_TurnDate/Controller/interface/QV_TurnDateBuyAndSellInterfaceForQuotationVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateSearchVC.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_EntryStandInVC.h"
@@ -49,8 +51,11 @@ void QV_TurnDate_registerScreens() {
   registerOnce<QV_TurnDateBuyOrderVC>(board, QV_TurnDateMainTradeVC::kBuyIdentifier);
   registerOnce<QV_TurnDateSellOrderVC>(board, QV_TurnDateMainTradeVC::kSellIdentifier);
   registerOnce<QV_TurnDateOrderCancelVC>(board, "QV_TurnDateOrderCancelVC");
+  registerOnce<QV_TurnDateDelayVC>(board, "QV_TurnDateDelayVC");
   registerOnce<QV_TurnDateDelayCancelVC>(board, "QV_TurnDateDelayCancelVC");
   registerOnce<QV_TurnDateDelayQueryVC>(board, "QV_TurnDateDelayQueryVC");
+  registerOnce<QV_TurnDateBuyAndSellInterfaceForQuotationVC>(QV_TurnDate_TradeInterface::kQuickOrderIdentifier,
+                                                             QV_TurnDate_TradeInterface::kQuickOrderIdentifier);
   registerOnce<QV_TurnDateSearchVC>(QV_TurnDateSearchVC::kStoryboard, QV_TurnDateSearchVC::kStoryboard);
   TradeKit_registerOrderBookScreens<QV_TurnDate_TradeInterface, QV_TurnDateMainTradeVC, QV_TurnDateMainQueryVC,
                                     QV_TurnDate_EntryStandInVC>();

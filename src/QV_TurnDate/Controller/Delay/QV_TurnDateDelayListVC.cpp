@@ -208,7 +208,7 @@ platform::ui::TableViewCell* QV_TurnDateDelayListVC::cellForRowAtIndexPath(platf
                          {width - 66, 70, 54, 26}, [this](int at) { cancelBtnClicked(at); }, QColor(233, 48, 56));
   }
   const QV_TurnDateDelayOrderRow& row = dataArray_[static_cast<std::size_t>(path.section)];
-  TradeKit_setSideMarker(cell, row.buy, QString::fromStdString(row.bsFlag));
+  TradeKit_setSideMarker(cell, row.buy, QV_TurnDate_text(row.buy ? "sideMarkBuy" : "sideMarkSell"));
   TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
   TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
   TradeKit_setCellText(cell, "orderTypeLabel", QString::fromStdString(row.orderType));

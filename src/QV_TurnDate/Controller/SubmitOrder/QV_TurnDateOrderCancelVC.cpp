@@ -253,7 +253,7 @@ platform::ui::TableViewCell* QV_TurnDateOrderCancelVC::cellForRowAtIndexPath(pla
                        [this](int at) { btnClickHandle(at); }, QColor(233, 48, 56));
   }
   const QV_TurnDateOrderCancelRow& row = dataArray_[static_cast<std::size_t>(path.section)];
-  TradeKit_setSideMarker(cell, row.buy, QString::fromStdString(row.bsFlag));
+  TradeKit_setSideMarker(cell, row.buy, QV_TurnDate_text(row.buy ? "sideMarkBuy" : "sideMarkSell"));
   TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
   TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
   TradeKit_setCellText(cell, "priceLabel", QString::fromStdString(row.price));
