@@ -352,8 +352,15 @@ void TradeKit_OrderTicketVC::selectOrderType(const std::string& type) {
 
 void TradeKit_OrderTicketVC::paintOrderTypes() {
   const int chosen = platform::numtext::intValue(orderType_);
-  for (std::size_t i = 0; i < typeButtons_.size(); ++i)
-    typeButtons_[i]->setBackgroundColor(static_cast<int>(i) + 1 == chosen ? QColor(255, 128, 0) : QColor(166, 166, 166));
+  // The chosen type is lit and, like a chosen segment, takes no tap.
+  for (std::size_t i = 0; i < typeButtons_.size(); ++i) {
+    const bool lit = static_cast<int>(i) + 1 == chosen;
+    const QColor colour = lit ? QColor(255, 128, 0) : QColor(166, 166, 166);
+    typeButtons_[i]->setBackgroundColor(colour);
+    typeButtons_[i]->setBackgroundColor(colour, platform::ui::ControlState::Disabled);
+    typeButtons_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
+    typeButtons_[i]->setEnabled(!lit);
+  }
   const auto captions = availableCaptionKeys();
   if (chosen >= 1 && chosen <= static_cast<int>(captions.size()) && availableCaption_)
     availableCaption_->setText(text(captions[static_cast<std::size_t>(chosen - 1)]));
@@ -504,6 +511,10 @@ void TradeKit_OrderTicketVC::subtractsButtonClick() {
 }
 
 void TradeKit_OrderTicketVC::addButtonClick() {
+  if (!plusStopsAtAvailable()) {
+    quantityTF_->setText(QString::number(platform::numtext::intValue(quantityTF_->text().toStdString()) + 1));
+    return;
+  }
   quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), true, bsQuantityLabel_->text()));
 }
 

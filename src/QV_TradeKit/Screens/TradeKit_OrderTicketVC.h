@@ -208,6 +208,8 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   virtual std::optional<std::string> tradeRightRefusal(const TradeKit_OrderFormFields& /*fields*/) const {
     return std::nullopt;
   }
+  // Whether plus stops at the available quantity (else it counts on).
+  virtual bool plusStopsAtAvailable() const { return true; }
   // Whether a sell is refused above the available quantity.
   virtual bool availableChecked() const { return true; }
   // The confirmation card's keys.

@@ -135,6 +135,7 @@ void QV_TurnDateDelayListVC::rebuild() {
   if (const auto state = state_.lock())
     if (const auto orders = state->delayOrderArray())
       dataArray_ = QV_TurnDate_delayOrderRows({orders->begin(), orders->end()}, *state, withdrawable_);
+  table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
   if (auto* empty = headerView()) {
     empty->setVisible(dataArray_.empty());
     empty->raise();

@@ -90,6 +90,10 @@ void QV_TurnDateDelayVC::loadView() {
   submitView_ = new View(list.root);
   submitView_->setObjectName(QStringLiteral("submitView"));
   submitView_->setBackgroundColor(QColor(0, 0, 0, 110));
+  // A tap beside the panel closes it.
+  backdrop_ = new Button(QString(), submitView_, Button::Type::Custom);
+  backdrop_->setObjectName(QStringLiteral("submitViewBackdrop"));
+  backdrop_->addAction([this](Button&) { closeSubmitViewClicked(); });
   auto* panel = new View(submitView_);
   panel->setObjectName(QStringLiteral("delaySubmitPanel"));
   panel->setBackgroundColor(QColor(255, 255, 255));
@@ -184,6 +188,7 @@ void QV_TurnDateDelayVC::viewDidLayoutSubviews() {
   QV_TurnDateBaseVC::viewDidLayoutSubviews();
   if (table_) table_->setGeometry(view()->rect());
   if (submitView_) submitView_->setGeometry(view()->rect());
+  if (backdrop_) backdrop_->setGeometry(view()->rect());
 }
 
 bool QV_TurnDateDelayVC::showsNoData() const { return headerView() && headerView()->isVisible(); }
@@ -227,6 +232,7 @@ void QV_TurnDateDelayVC::rebuild() {
   if (const auto state = state_.lock())
     if (const auto quotes = state->delayHQArray())
       dataArray_ = QV_TurnDate_delayHqRows({quotes->begin(), quotes->end()}, *state);
+  table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
   if (auto* empty = headerView()) {
     empty->setVisible(dataArray_.empty());
     empty->raise();
@@ -278,8 +284,10 @@ void QV_TurnDateDelayVC::openPanel(const std::string& type) {
   }
   changeSubmitBtn();
   submitView_->setGeometry(view()->rect());
+  backdrop_->setGeometry(view()->rect());
   submitView_->show();
   submitView_->raise();
+  table_->setEnabled(false);  // the list waits under the panel
 }
 
 void QV_TurnDateDelayVC::buyClicked() {
@@ -381,6 +389,7 @@ void QV_TurnDateDelayVC::submitDelayOrder() {
   actions.state = state;
   actions.accepted = [this, alive](const TradeKit_ChangeResult&) {
     submitView_->hide();
+    table_->setEnabled(true);
     QV_TurnDate_tellDone("delaySuccess", alive, [this] {
       queryOrderData();
       closeSubmitViewClicked();
@@ -406,6 +415,7 @@ void QV_TurnDateDelayVC::closeSubmitViewClicked() {
   buySellType_ = "1";
   orderType_.clear();
   submitView_->hide();
+  table_->setEnabled(true);
   recoverViewFrame();
 }
 

@@ -125,6 +125,7 @@ class QV_TurnDateDelayVC : public QV_TurnDateBaseVC,
   std::shared_ptr<UtilTradeOrderAlertViewController> card_;
   platform::ui::TableView* table_ = nullptr;
   platform::ui::View* submitView_ = nullptr;
+  platform::ui::Button* backdrop_ = nullptr;
   platform::ui::Label* panelTitle_ = nullptr;
   platform::ui::Label* commodityLabel_ = nullptr;
   platform::ui::Button* buyBtn_ = nullptr;

@@ -171,6 +171,7 @@ void QV_TurnDateOrderCancelVC::rebuild() {
   if (state)
     if (const auto orders = state->orderArray())
       dataArray_ = QV_TurnDate_orderCancelRows({orders->begin(), orders->end()}, *state);
+  table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
   if (auto* empty = headerView()) {
     empty->setVisible(dataArray_.empty());
     empty->raise();

@@ -90,6 +90,7 @@ class QV_TurnDateOrderVC : public TradeKit_OrderTicketVC {
   std::vector<const char*> availableCaptionKeys() const override;
   bool availableNeedsPrice() const override { return orderType() == "1"; }
   bool availableChecked() const override { return false; }
+  bool plusStopsAtAvailable() const override { return false; }
   std::optional<std::string> tradeRightRefusal(const TradeKit_OrderFormFields& fields) const override;
   TradeKit_OrderCardKeys cardKeys() const override;
   void orderAcknowledged() override;

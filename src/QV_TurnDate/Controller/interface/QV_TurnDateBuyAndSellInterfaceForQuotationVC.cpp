@@ -72,6 +72,7 @@ void QV_TurnDateBuyAndSellInterfaceForQuotationVC::loadView() {
     return l;
   };
   tradeIDLabel_ = label("tradeIDLabel", {10, 4, width / 2 - 10, 20}, 12, QColor(120, 120, 120));
+  tradeIDLabel_->setAdjustsFontSizeToFitWidth(true);
   tradeIDLabel_->setText(QStringLiteral("%1  %2").arg(QString::fromStdString(oneOrderVO_.marketName.value_or("")),
                                                       QString::fromStdString(oneOrderVO_.traderID.value_or(""))));
   commodityNameLabel_ = label("commdityNameLabel", {width / 2, 4, width / 2 - 10, 20}, 13);
@@ -164,6 +165,7 @@ void QV_TurnDateBuyAndSellInterfaceForQuotationVC::viewDidLoad() {
       });
   changeBtnColor();
   changeSubmitBtn();
+  showCommodity();
   addToolbarToKeyboard();
   initData();
 }
@@ -242,6 +244,9 @@ void QV_TurnDateBuyAndSellInterfaceForQuotationVC::initData() {
 }
 
 void QV_TurnDateBuyAndSellInterfaceForQuotationVC::showCommodity() {
+  // Without the commodity's limits the limit buttons have nothing to give.
+  lowestBtn_->setEnabled(rec_.has_value());
+  highestBtn_->setEnabled(rec_.has_value());
   if (!rec_) return;
   lowestBtn_->setTitle(QString::fromStdString(quickMoney(quickNumberOf(rec_->downLim))));
   highestBtn_->setTitle(QString::fromStdString(quickMoney(quickNumberOf(rec_->upLim))));
@@ -305,8 +310,14 @@ void QV_TurnDateBuyAndSellInterfaceForQuotationVC::selectOrderType(const std::st
 
 void QV_TurnDateBuyAndSellInterfaceForQuotationVC::changeBtnColor() {
   const QColor side = isSell() ? kQuickSell : kQuickBuy;
-  for (std::size_t i = 0; i < typeButtons_.size(); ++i)
-    typeButtons_[i]->setBackgroundColor(std::to_string(i + 1) == delegateType_ ? side : kQuickGrey);
+  // The chosen type is lit and, like a chosen segment, takes no tap.
+  for (std::size_t i = 0; i < typeButtons_.size(); ++i) {
+    const bool lit = std::to_string(i + 1) == delegateType_;
+    typeButtons_[i]->setBackgroundColor(lit ? side : kQuickGrey);
+    typeButtons_[i]->setBackgroundColor(lit ? side : kQuickGrey, platform::ui::ControlState::Disabled);
+    typeButtons_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
+    typeButtons_[i]->setEnabled(!lit);
+  }
   const char* const captions[3] = {"ableSettleBasis1", "ableSettleBasis2", "ableSettleBasis3"};
   const int index = std::clamp(platform::numtext::intValue(delegateType_), 1, 3) - 1;
   canTradeNameLabel_->setText(QV_TurnDate_text(captions[index]));
