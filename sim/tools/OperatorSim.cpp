@@ -20,7 +20,8 @@
 // <url>/issue/dropOrderReply applies the next issue order or cancel and loses
 // its reply; POST <url>/bank/drop-next-change applies the bank server's next
 // transfer or funds password change and closes its connection without a
-// reply. The feed's prices move
+// reply; POST <url>/quote/holdQuotes and <url>/quote/moveQuotes hold the
+// quote servers' quotes still and let them move again. The feed's prices move
 // every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
@@ -589,6 +590,13 @@ int main(int argc, char** argv) {
       issue->dropNextOrderReply();
       response.set_content("ok\n", "text/plain");
     });
+    // The quote servers' quotes held still, and moving again.
+    for (const bool held : {true, false})
+      control.Post("/" + token + (held ? "/quote/holdQuotes" : "/quote/moveQuotes"),
+                   [quote, held](const httplib::Request&, httplib::Response& response) {
+                     quote->holdQuotes(held);
+                     response.set_content("ok\n", "text/plain");
+                   });
     // The bank server's next transfer or password change likewise.
     control.Post("/" + token + "/bank/drop-next-change", [bank](const httplib::Request&, httplib::Response& response) {
       bank->dropNextChange();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QV_TradeKit/Screens/TradeKit_OrderBookMainVC.h"
-#include "QV_TradeKit/Screens/TradeKit_QuickOrderScreen.h"
+#include "QV_TradeKit/Screens/TradeKit_QuickOrderPresets.h"
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
 #include "QV_TradeKit/TradeKit_Entry.h"
 #include "QV_TradeKit/TradeKit_EntryStandInVC.h"
@@ -159,7 +159,8 @@ class TradeKit_OrderTradeEntry : public Protocol,
     if (auto* standIn = dynamic_cast<TradeKit_EntryStandInVC*>(screen.get())) {
       standIn->setOrder(order);
       standIn->setCommunicateURL(url);
-    } else if (auto* quick = dynamic_cast<TradeKit_QuickOrderScreen*>(screen.get())) {
+    }
+    if (auto* quick = dynamic_cast<TradeKit_QuickOrderPresets*>(screen.get())) {
       quick->setOneOrderVO(order);
       quick->setCommodityURL(url.value_or(""));
     }

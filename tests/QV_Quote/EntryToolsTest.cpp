@@ -5,7 +5,7 @@
 
 #include "QV_Quote/Entry/QuoteFund.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
-#include "QV_Quote/Entry/Quote_EntryStandInVC.h"
+#include "QV_Quote/Controller/Quote_MainViewController.h"
 #include "QV_Quote/Tools/Quote_CalHoldingFloatPAndLTool.h"
 #include "QV_Quote/Tools/Quote_NSUserDefaultsTools.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
@@ -43,9 +43,9 @@ class QuoteEntry : public QuoteFixture {
 };
 
 TEST_F(QuoteEntry, AnAcceptedSetUpLoadsTheSessionAndOpensTheScreen) {
-  auto screen = std::dynamic_pointer_cast<Quote_EntryStandInVC>(open(trader(), url()));
+  auto screen = std::dynamic_pointer_cast<Quote_MainViewController>(open(trader(), url()));
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->selectedTabTitle(), "指价建仓");
+  EXPECT_EQ(screen->selectVC(), 1) << "指价建仓";
   const auto state = Quote_MemoryData::current();
   ASSERT_NE(state, nullptr);
   EXPECT_TRUE(state->isLoaded());

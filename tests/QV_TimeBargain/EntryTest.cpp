@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "TimebargainTestSupport.h"
@@ -75,10 +76,10 @@ TEST_F(TimebargainEntry, AnOrderFromAQuotationOpensItsSideAndHandsItsCommodityTo
   auto screen = entry()->gotoTradeViewByTraderVO(order, url(), bridge);
   EXPECT_EQ(tabOf(screen), "卖出");
   auto container = std::dynamic_pointer_cast<QV_TimeBargainMainTradeVC>(screen);
-  auto sell = std::dynamic_pointer_cast<Timebargain_EntryStandInVC>(container->VCArray()[1]);
+  auto sell = std::dynamic_pointer_cast<QV_TimebargainSellOrderVC>(container->VCArray()[1]);
   ASSERT_NE(sell, nullptr);
-  EXPECT_EQ(sell->info().order.commodityID, "0302");
-  EXPECT_FALSE(std::dynamic_pointer_cast<Timebargain_EntryStandInVC>(container->VCArray()[0])->info().order.commodityID);
+  EXPECT_EQ(sell->handedCommodityID(), "0302");
+  EXPECT_FALSE(std::dynamic_pointer_cast<QV_TimebargainBuyOrderVC>(container->VCArray()[0])->handedCommodityID());
   EXPECT_EQ(Timebargain_MemoryData::current()->commodityID(), "0302");
 
   order.buyOrSell = 2;
@@ -87,7 +88,7 @@ TEST_F(TimebargainEntry, AnOrderFromAQuotationOpensItsSideAndHandsItsCommodityTo
   EXPECT_EQ(tabOf(screen), "买入");
   container = std::dynamic_pointer_cast<QV_TimeBargainMainTradeVC>(screen);
   container->gotoBuyOrSellVC(1);
-  EXPECT_FALSE(std::dynamic_pointer_cast<Timebargain_EntryStandInVC>(container->VCArray()[1])->info().order.commodityID)
+  EXPECT_FALSE(std::dynamic_pointer_cast<QV_TimebargainSellOrderVC>(container->VCArray()[1])->handedCommodityID())
       << "side 2 hands nothing over";
   EXPECT_EQ(Timebargain_MemoryData::current()->commodityID(), "0301");
 }

@@ -2,6 +2,7 @@
 // its setting, the form's checks, a refusal, and the two containers it opens.
 #include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainLogonVC.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookDefaults.h"
 #include "TimebargainTestSupport.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -20,6 +21,7 @@ class TimebargainLogon : public TimebargainFixture {
     TimebargainFixture::SetUp();
     trading->install(server.servlet(kServlet), kMarket, "4");
     const auto defaults = platform::UserDefaults::standard();
+    defaults->setBool(TradeKit_OrderBookDefaults::kFirstBuyOrSellOrderKey, true);  // no guide over the window
     defaults->setString(QV_TimebargainLogonVC::kServletKey, server.url(kServlet));
     defaults->setString(QV_TimebargainLogonVC::kMarketKey, kMarket);
     defaults->setString(QV_TimebargainLogonVC::kLogonKeyKey, std::string("DEMOENC-") + kMarket + "-" + kTrader);

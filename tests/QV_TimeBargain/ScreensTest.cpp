@@ -3,6 +3,8 @@
 // underline after the container was covered.
 #include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainBaseVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainDelayVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "TimebargainTestSupport.h"
@@ -34,6 +36,7 @@ class TimebargainScreens : public TimebargainFixture {
  protected:
   void SetUp() override {
     TimebargainFixture::SetUp();
+    platform::UserDefaults::standard()->setBool(TradeKit_OrderBookDefaults::kFirstBuyOrSellOrderKey, true);
     live = loaded();
     Timebargain_registerScreens();
   }
@@ -50,9 +53,6 @@ class TimebargainScreens : public TimebargainFixture {
     window.setRootViewController(navigation);
     ui::settle();
     return container;
-  }
-  static std::shared_ptr<Timebargain_EntryStandInVC> child(const QV_TimeBargainMainTradeVC& container, std::size_t tab) {
-    return std::dynamic_pointer_cast<Timebargain_EntryStandInVC>(container.VCArray()[tab]);
   }
   int visibleUnderlines() const {
     int count = 0;
@@ -100,10 +100,11 @@ TEST_F(TimebargainScreens, TheHoldingQueryOpensBuyOrSellAndHandsTheHoldingToThat
                {TradeKit_OrderBookMainVC::kFromHoldingCanBuyKey, std::string("2")}});
   ui::settle();
   EXPECT_EQ(container->selectVC(), 1) << "a sell record: the sell tab";
-  EXPECT_EQ(child(*container, 1)->info().order.commodityID, "0301");
-  EXPECT_EQ(child(*container, 1)->handedQuantity(), "2");
-  EXPECT_FALSE(child(*container, 0)->info().order.commodityID);
-  EXPECT_TRUE(ui::visibleTexts(window).contains("商品：0301"));
+  auto sell = std::dynamic_pointer_cast<QV_TimebargainSellOrderVC>(container->VCArray()[1]);
+  ASSERT_NE(sell, nullptr);
+  EXPECT_EQ(sell->info()->code, "0301");
+  EXPECT_EQ(sell->quantityTF()->text(), "2");
+  EXPECT_EQ(sell->delegateType(), "2") << "a holding to close";
   testsupport::saveScreenshot(window.widget(), "timebargain-trade-sell");
 }
 
@@ -130,8 +131,8 @@ TEST_F(TimebargainScreens, OneUnderlineUnderTheSelectedTabAfterTheContainerWasCo
   window.setRootViewController(std::make_shared<platform::ui::NavigationController>(delivery));
   ui::settle();
   EXPECT_EQ(delivery->selectVC(), 1) << "key 6: \"撤销申报\"";
-  EXPECT_TRUE(ui::visibleTexts(window).contains("Timebargain_mainVC / QV_TimebargainDelayCancelVC"))
-      << ui::visibleTexts(window).join("|").toStdString();
+  EXPECT_NE(std::dynamic_pointer_cast<QV_TimebargainDelayCancelVC>(delivery->VCArray()[1]), nullptr);
+  EXPECT_EQ(delivery->childViewController(), delivery->VCArray()[1]);
   testsupport::saveScreenshot(window.widget(), "timebargain-delivery");
 }
 

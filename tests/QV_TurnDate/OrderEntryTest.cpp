@@ -74,39 +74,36 @@ TEST(TurnDateOrderChecks, FirstFailingCheckNamesItsText) {
 }
 
 TEST(TurnDateOrderChecks, TradeRightByModeSideAndBreed) {
-  using K = TradeKit_OrderKind;
   // {mode, direct, sell, open, close, turn}
   const struct {
-    int mode;
+    const char* mode;
     bool direct;
     bool sell;
     bool open, close, turn;
   } cases[] = {
-      {0, false, false, true, true, true},   {0, true, true, true, true, true},
-      {1, false, false, false, true, false}, {1, false, true, true, false, false},
-      {1, true, false, true, true, true},    {1, true, true, true, true, true},
-      {2, false, false, true, false, false}, {2, false, true, false, true, false},
-      {2, true, false, true, true, true},    {3, true, false, true, false, false},
-      {3, false, false, false, false, false}, {3, true, true, false, false, false},
-      {3, false, true, true, false, false},  {4, true, false, false, false, false},
-      {4, false, false, true, false, false}, {4, true, true, true, false, false},
-      {4, false, true, false, false, false}, {5, true, false, false, false, false},
-      {-1, false, true, false, false, false},
+      {"0", false, false, true, true, true},    {"0", true, true, true, true, true},
+      {"1", false, false, false, true, false},  {"1", false, true, true, false, false},
+      {"1", true, false, true, true, true},     {"1", true, true, true, true, true},
+      {"2", false, false, true, false, false},  {"2", false, true, false, true, false},
+      {"2", true, false, true, true, true},     {"3", true, false, true, false, false},
+      {"3", false, false, false, false, false}, {"3", true, true, false, false, false},
+      {"3", false, true, true, false, false},   {"4", true, false, false, false, false},
+      {"4", false, false, true, false, false},  {"4", true, true, true, false, false},
+      {"4", false, true, false, false, false},  {"5", true, false, false, false, false},
+      {"-1", false, true, false, false, false}, {"", false, true, true, true, true},  // empty reads 0
   };
   for (const auto& c : cases) {
-    const std::string label = "mode " + std::to_string(c.mode) + (c.direct ? " direct" : " other") +
+    QV_TurnDateCommodityQueryRepRecVO commodity;
+    commodity.tradeMode = c.mode;
+    const std::string label = std::string("mode ") + c.mode + (c.direct ? " direct" : " other") +
                               (c.sell ? " sell" : " buy");
-    EXPECT_EQ(TradeKit_tradeRightAllows(c.mode, c.direct, c.sell, K::Open), c.open) << label;
-    EXPECT_EQ(TradeKit_tradeRightAllows(c.mode, c.direct, c.sell, K::Close), c.close) << label;
-    EXPECT_EQ(TradeKit_tradeRightAllows(c.mode, c.direct, c.sell, K::Turn), c.turn) << label;
+    auto allows = [&](const char* type) {
+      return !QV_TurnDate_tradeRightRefusal(commodity, c.direct, c.sell, type).has_value();
+    };
+    EXPECT_EQ(allows("1"), c.open) << label;
+    EXPECT_EQ(allows("2"), c.close) << label;
+    EXPECT_EQ(allows("3"), c.turn) << label;
   }
-  EXPECT_EQ(TradeKit_tradeModeOf(std::nullopt), 0);
-  EXPECT_EQ(TradeKit_tradeModeOf(std::string()), 0);
-  EXPECT_EQ(TradeKit_tradeModeOf(std::string("x")), 0);
-  QV_TurnDateCommodityQueryRepRecVO empty;
-  EXPECT_EQ(QV_TurnDate_tradeRightRefusal(empty, false, false, "3"), std::nullopt) << "empty reads 0";
-  empty.tradeMode = "3";
-  EXPECT_EQ(QV_TurnDate_tradeRightRefusal(empty, false, false, "1"), "unAbleTrade");
 }
 
 TEST(TurnDateOrderTexts, PricesTimesOfDay) {

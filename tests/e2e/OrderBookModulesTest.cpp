@@ -34,8 +34,12 @@ struct OrderBookModuleCase {
   const char* queryVC;
   const char* buyChild;    // the buy tab's and the withdrawal tab's screens
   const char* cancelChild;
-  // Else the buy screen shows its order form and the withdrawal screen its list.
-  bool buyIsStandIn;
+  bool built;              // the tabs are the module's screens (else their stand-ins)
+  // A built buy tab's field and the text it shows once loaded; a built
+  // withdrawal tab's list.
+  const char* buyReadyName;
+  const char* buyReadyPattern;
+  const char* cancelReadyName;
 };
 
 void PrintTo(const OrderBookModuleCase& module, std::ostream* out) { *out << module.name; }
@@ -70,24 +74,22 @@ TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledE
   const std::string tradeShot = artifact("trade-container.png").string();
   const std::string deliveryShot = artifact("delivery-container.png").string();
   json steps = e2e::toTradingHome();
-  const json buyShown = module.buyIsStandIn
-                            ? json::array({e2e::waitForText("standInScreen", std::string(module.buyChild) + "$")})
-                            : json::array({e2e::waitForVisible("orderTicketForm")});
   for (json step : json::array({{{"tap", std::string(module.panel) + "Button0"}},
                                 waitFor(module.tradeVC),
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
-                                {{"waitForText", "logoMarketName"}, {"pattern", "华东"}}}))
-    steps.push_back(step);
-  for (const json& step : buyShown) steps.push_back(step);
-  for (json step : json::array({{{"screenshot", tradeShot}},
+                                {{"waitForText", "logoMarketName"}, {"pattern", "华东"}},
+                                module.built
+                                    ? e2e::waitForText(module.buyReadyName, module.buyReadyPattern)
+                                    : e2e::waitForText("standInScreen", std::string(module.buyChild) + "$"),
+                                {{"screenshot", tradeShot}},
                                 {{"waitForFile", polled.string()}, {"timeoutMs", 90000}},
                                 {{"tap", "backButton"}},
                                 waitFor(module.tradeVC, true),
                                 {{"tap", std::string(module.panel) + "DeliveryButton6"}},
                                 waitFor(module.queryVC),
-                                module.buyIsStandIn
-                                    ? e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$")
-                                    : e2e::waitForVisible("delayTableView"),
+                                module.built
+                                    ? e2e::waitForVisible(module.cancelReadyName)
+                                    : e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$"),
                                 {{"screenshot", deliveryShot}},
                                 {{"tap", "backButton"}},
                                 waitFor(module.queryVC, true),
@@ -140,10 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
     Modules, OrderBookModuleTest,
     testing::Values(OrderBookModuleCase{"TimeBargain", "/trade/1001/4", "timeBargain", "QV_TimeBargainMainTradeVC",
                                         "QV_TimeBargainMainQueryVC", "QV_TimebargainBuyOrderVC",
-                                        "QV_TimebargainDelayCancelVC", true},
+                                        "QV_TimebargainDelayCancelVC", true, "commodityTF", "^0301\\(",
+                                        "orderBookDelayCancel"},
                     OrderBookModuleCase{"TurnDate", "/trade/1001/9", "turnDate", "QV_TurnDateMainTradeVC",
-                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC",
-                                        false}),
+                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC", true,
+                                        "commodityIDTF", "^0301$", "dataNullHeaderView"}),
     [](const testing::TestParamInfo<OrderBookModuleCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

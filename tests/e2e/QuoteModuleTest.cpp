@@ -1,7 +1,7 @@
 // The quote module end to end against operator-sim: the demo user logs
 // trader 100100001 on at market 1001 and taps the market-price key of the
 // trading home page's quote panel. The module's main screen opens for that
-// trader (a stand-in until the quote screens exist) once the session has
+// trader once the session has
 // loaded: the commodities once, the system time (type 17) at once and every
 // 5 s, the quotations (type 16) every second, and none of them after the
 // trader goes back to the home page. The home page's funds ask the quote
@@ -23,6 +23,7 @@
 namespace {
 
 using e2e::waitFor;
+using e2e::waitForVisible;
 using nlohmann::json;
 
 class QuoteModuleTest : public e2e::E2eFixture {
@@ -49,12 +50,12 @@ TEST_F(QuoteModuleTest, QuotePanelOpensTheMainScreenWhosePollsEndWithTheSession)
   json steps = e2e::toTradingHome();
   for (json step : json::array({{{"screenshot", homeShot}},
                                 {{"tap", "quoteButton0"}},
-                                waitFor("Quote_EntryStandInVC"),
-                                {{"waitForText", "standInTrader"}, {"pattern", "100100001"}, {"timeoutMs", 30000}},
+                                waitFor("Quote_MainViewController"),
+                                {{"waitForText", "logoTraderID"}, {"pattern", "100100001"}, {"timeoutMs", 30000}},
                                 {{"screenshot", mainShot}},
                                 {{"waitForFile", polled.string()}, {"timeoutMs", 60000}},
                                 {{"tap", "backButton"}},
-                                waitFor("Quote_EntryStandInVC", true),
+                                waitFor("Quote_MainViewController", true),
                                 {{"reportScreen", true}},
                                 {{"waitForFile", done.string()}, {"timeoutMs", 60000}},
                                 {{"quit", 0}}}))
@@ -108,10 +109,156 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   const auto report = reportLines(client);
   EXPECT_TRUE(e2e::noStepFailed(report));
   const std::string screens = e2e::lineAfter(report, "screen ");
-  EXPECT_EQ(screens.find("Quote_EntryStandInVC"), std::string::npos) << screens;
+  EXPECT_EQ(screens.find("Quote_MainViewController"), std::string::npos) << screens;
   EXPECT_NE(screens.find("TradeManager_TradeMainPageVC"), std::string::npos) << screens;
   EXPECT_EQ(quoteRequests("binary 16"), 0u);
   e2e::expectPicture(alertShot);
 }
+
+
+// The demo trader through every trading screen, a picture of each: on key 0
+// two lots of 0201 bought at market (confirmed once) and its holding shown; a
+// limit buy on 指价建仓, withdrawn on 撤单; on 指定平仓 a take-profit set and
+// one lot of 0201 closed with one opened the other way; the sell holding of
+// 0202 closed at once. Quotes are held still.
+TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
+  startOperator();
+  ASSERT_TRUE(simControl("quote/holdQuotes"));
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) {
+    e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
+    d.setBool("issueSJJCTappedInCommodityInfo", true);  // the market tab's guide seen
+  });
+  const auto shot = [&](const char* name) { return artifact(name).string(); };
+  const auto alertSays = [](const char* text) {
+    return json{{"waitForText", "alertMessage"}, {"pattern", text}, {"timeoutMs", 30000}};
+  };
+  const json confirmCard = {{"tap", "orderAlertConfirm"}};
+  const json closeAlert = {{"tap", "alertAction0"}};
+  json steps = e2e::toTradingHome();
+  for (json step : json::array({
+           {{"tap", "quoteButton0"}},
+           waitFor("Quote_MainViewController"),
+           {{"waitForText", "labBuyPrice"}, {"pattern", "^[0-9]+\\.[0-9]$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "commodityName"}, {"pattern", "大豆"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-market-tab.png")}},
+           // Two lots at market.
+           {{"fill", "txHands"}, {"text", "2"}},
+           {{"tap", "btnBuy"}},
+           waitForVisible("orderAlertCard"),
+           {{"screenshot", shot("quote-market-card.png")}},
+           confirmCard,
+           alertSays("委托成功"),
+           closeAlert,
+           {{"waitForText", "quantity"}, {"pattern", "^4$"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-market-holding.png")}},
+           // A limit buy, then withdrawn.
+           {{"tapSegment", "mainSegment"}, {"index", 1}},
+           {{"fill", "tf_price"}, {"text", "500.0"}},
+           {{"fill", "tf_quantity"}, {"text", "1"}},
+           {{"screenshot", shot("quote-limit-form.png")}},
+           {{"tap", "btn_submitOrder"}},
+           confirmCard,
+           alertSays("委托成功"),
+           closeAlert,
+           {{"waitForText", "price"}, {"pattern", "^500\\.00$"}, {"timeoutMs", 30000}},
+           {{"tapSegment", "mainSegment"}, {"index", 3}},
+           {{"waitForText", "price"}, {"pattern", "^500\\.00$"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-cancel-tab.png")}},
+           {{"tap", "withdrawOrder"}, {"inRow", "500.00"}},
+           alertSays("确定撤销委托"),
+           closeAlert,
+           alertSays("撤单成功"),
+           closeAlert,
+           // Stops, then a close with a reverse opening.
+           {{"tapSegment", "mainSegment"}, {"index", 2}},
+           {{"waitForText", "commodityID"}, {"pattern", "^0201$"}, {"timeoutMs", 30000}},
+           {{"tap", "stopLossbtn"}, {"inRow", "0201"}},
+           waitForVisible("Quote_ZDPC_OrderView"),
+           {{"tap", "btn_stopprofit"}},
+           {{"fill", "tf_stopprofit"}, {"text", "600.0"}},
+           {{"screenshot", shot("quote-stops-panel.png")}},
+           {{"tap", "btn_yiSubmitOrder"}},
+           confirmCard,
+           alertSays("止损止盈设置成功"),
+           closeAlert,
+           {{"tap", "Marketposition"}, {"inRow", "0201"}},
+           waitForVisible("Quote_SJPC_OrderView"),
+           {{"fill", "txHands"}, {"text", "1"}},
+           {{"tap", "btnDirect"}},
+           {{"screenshot", shot("quote-close-panel.png")}},
+           {{"tap", "btnPingCang"}},
+           confirmCard,
+           alertSays("反手建仓成功"),
+           closeAlert,
+           // The sell holding closed at once.
+           {{"tapSegment", "mainSegment"}, {"index", 0}},
+           {{"tap", "quickPingCang"}, {"inRow", "大豆"}},
+           waitForVisible("orderAlertCard"),
+           {{"screenshot", shot("quote-quick-close-card.png")}},
+           confirmCard,
+           alertSays("平仓委托成功"),
+           closeAlert,
+           {{"quit", 0}},
+       }))
+    steps.push_back(std::move(step));
+  auto& client = startClient({{"deadlineMs", 300000}, {"steps", steps}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(5)), 0) << "see " << client.log;
+  EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
+  EXPECT_EQ(quoteRequests("order_s"), 4u) << "buy, close, reverse, quick close: each once";
+  EXPECT_EQ(quoteRequests("order_x"), 1u);
+  EXPECT_EQ(quoteRequests("order_wd"), 1u);
+  EXPECT_EQ(quoteRequests("set_loss_profit"), 1u);
+  stopOperator();
+  for (const char* name : {"quote-market-tab.png", "quote-market-card.png", "quote-market-holding.png",
+                           "quote-limit-form.png", "quote-cancel-tab.png", "quote-stops-panel.png",
+                           "quote-close-panel.png", "quote-quick-close-card.png"})
+    e2e::expectPicture(shot(name));
+}
+
+
+// The quote module's screens in the layout tour at the three phone sizes (one
+// client run per size): its entries' screens (the trading screen, the quick
+// order) and each screen of its storyboards, with the demo trader; at
+// 375 x 667 the interaction check uses each of them too (its clicks open the
+// panels and cards). Nothing is found.
+class QuoteScreensTour : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(QuoteScreensTour, EveryQuoteScreenPassesTheChecks) {
+  const std::string size = GetParam();
+  const bool interact = size == "375x667";
+  startOperator();
+  ASSERT_TRUE(simControl("quote/holdQuotes"));
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("issueSJJCTappedInCommodityInfo", true);
+  });
+  const std::string gallery = artifact("gallery").string();
+  json steps = json::array({waitFor("Framework_MainTabBarVC")});
+  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  steps.push_back({{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact}, {"stops", "Quote"}});
+  steps.push_back({{"quit", 0}});
+  auto& client = startClient({{"deadlineMs", 600000}, {"steps", steps}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
+  stopOperator();
+  const auto report = reportLines(client);
+  std::vector<std::string> findings;
+  std::size_t visits = 0;
+  for (const auto& line : report) {
+    if (line.rfind("tour ", 0) == 0) ++visits;
+    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
+        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
+      findings.push_back(line);
+  }
+  std::string listed;
+  for (const auto& line : findings) listed += line + "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
+  EXPECT_GE(visits, 7u) << "the two entries' screens and the storyboards' screens";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, QuoteScreensTour, testing::Values("320x480", "375x667", "414x736"),
+                         [](const testing::TestParamInfo<const char*>& sizeParam) {
+                           return std::string("size") + std::string(sizeParam.param).replace(3, 1, "_");
+                         });
 
 }  // namespace

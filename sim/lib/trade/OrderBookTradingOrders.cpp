@@ -110,40 +110,9 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     Account& account = self->accountLocked(market, *who.traderID);
-    const double held = close ? feeOf(*c, price, quantity) : marginOf(*c, buy, price, quantity) + feeOf(*c, price, quantity);
-    if (close && self->closableLocked(account, c->commodityID, !buy, today) < quantity)
-      return obRefuse(kName, orderbook_codes::kShortHolding, "可平仓数量不足");
-    if (self->moneyLocked(market, account).usable < held) return obRefuse(kName, orderbook_codes::kShortFunds, "可用资金不足");
-    Order order;
-    order.orderNO = market.nextNumber++;
-    order.time = obNow("%Y-%m-%d %H:%M:%S");
-    order.buy = buy;
-    order.close = close;
-    order.turn = turn;
-    order.commodityID = c->commodityID;
-    order.price = price;
-    order.quantity = quantity;
-    order.balance = quantity;
-    order.closePrice = closePrice;
-    order.today = today;
-    order.updateTime = market.nextUpdate++;
-    const Book& book = market.books[c->commodityID];
-    const double bestAsk = book.last + c->spread;
-    const double bestBid = book.last;
-    if (buy ? price >= bestAsk - 1e-9 : price <= bestBid + 1e-9) {
-      const double at = buy ? bestAsk : bestBid;
-      if (turn)
-        self->turnLocked(market, account, *c, buy, quantity, at, order.orderNO);
-      else if (close)
-        self->closeLocked(market, account, *c, buy, quantity, at, today, order.orderNO);
-      else
-        self->openLocked(market, account, *c, buy, quantity, at, order.orderNO);
-      order.state = 3;
-      order.balance = 0;
-    } else {
-      order.held = held;
-    }
-    account.orders[order.orderNO] = order;
+    if (const auto refused =
+            self->placeLocked(market, account, *c, buy, close, price, quantity, today, closePrice, turn))
+      return obRefuse(kName, refused->first, refused->second);
     return deliver(Envelope::ok(kName, "委托成功").reply());
   });
 
@@ -200,7 +169,7 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
   });
 
   installWithdrawal<ConditionOrder>(servlet, marketID, "conditionorder_cancle", "ORDER_NO",
-                                    &Account::conditionOrders, 0, 2, "条件单", "撤销成功",
+                                    &Account::conditionOrders, 1, 2, "条件单", "撤销成功",
                                     [](Market&, ConditionOrder&) {});
 
   servlet.on("delayorder", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
@@ -221,6 +190,8 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     Market& market = self->marketLocked(marketID);
     Account& account = self->accountLocked(market, *who.traderID);
     const bool buy = side == "1";
+    if (type != (c->declaredAtOnce ? "1" : "2"))
+      return obRefuse(kName, orderbook_codes::kBadField, "申报类型与交收状态不符");
     if (self->closableLocked(account, c->commodityID, buy, std::nullopt) < quantity)
       return obRefuse(kName, orderbook_codes::kShortHolding, "可申报数量不足");
     Declaration declaration;
@@ -240,6 +211,75 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
                                  "撤销申报成功", [](Market& market, Declaration& declaration) {
                                    market.delayQuotes[declaration.commodityID].updateTime = market.nextUpdate++;
                                  });
+}
+
+std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::placeLocked(
+    Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy, bool close, double price,
+    std::int64_t quantity, std::optional<bool> today, const std::string& closePrice, bool turn) {
+  const double held = close ? feeOf(c, price, quantity) : marginOf(c, buy, price, quantity) + feeOf(c, price, quantity);
+  if (close && closableLocked(account, c.commodityID, !buy, today) < quantity)
+    return std::pair<std::int64_t, std::string>{orderbook_codes::kShortHolding, "可平仓数量不足"};
+  if (moneyLocked(market, account).usable < held)
+    return std::pair<std::int64_t, std::string>{orderbook_codes::kShortFunds, "可用资金不足"};
+  Order order;
+  order.orderNO = market.nextNumber++;
+  order.time = obNow("%Y-%m-%d %H:%M:%S");
+  order.buy = buy;
+  order.close = close;
+  order.turn = turn;
+  order.commodityID = c.commodityID;
+  order.price = price;
+  order.quantity = quantity;
+  order.balance = quantity;
+  order.closePrice = closePrice;
+  order.today = today;
+  order.updateTime = market.nextUpdate++;
+  const Book& book = market.books[c.commodityID];
+  const double bestAsk = book.last + c.spread;
+  const double bestBid = book.last;
+  if (buy ? price >= bestAsk - 1e-9 : price <= bestBid + 1e-9) {
+    const double at = buy ? bestAsk : bestBid;
+    if (turn)
+      turnLocked(market, account, c, buy, quantity, at, order.orderNO);
+    else if (close)
+      closeLocked(market, account, c, buy, quantity, at, today, order.orderNO);
+    else
+      openLocked(market, account, c, buy, quantity, at, order.orderNO);
+    order.state = 3;
+    order.balance = 0;
+  } else {
+    order.held = held;
+  }
+  account.orders[order.orderNO] = order;
+  return std::nullopt;
+}
+
+void OrderBookTradingServers::sweepConditionsLocked(Market& market, const OrderBookDemoCommodity& c) {
+  const Book& book = market.books[c.commodityID];
+  const std::string today = obNow("%Y-%m-%d");
+  for (auto& [traderID, account] : market.accounts)
+    for (auto& [number, condition] : account.conditionOrders) {
+      if (condition.state != 1 || condition.commodityID != c.commodityID) continue;
+      if (condition.expire < today) {
+        condition.state = 3;
+        condition.updateTime = market.nextUpdate++;
+        continue;
+      }
+      const double watched = condition.conditionType == "3" ? book.last + c.spread : book.last;
+      const double target = platform::numtext::doubleValue(condition.conditionPrice);
+      const int comparison = platform::numtext::intValue(condition.conditionOperator);
+      const bool met = comparison == -2   ? watched <= target + 1e-9
+                       : comparison == -1 ? watched < target - 1e-9
+                       : comparison == 0  ? std::fabs(watched - target) < 1e-9
+                       : comparison == 1  ? watched > target + 1e-9
+                                          : watched >= target - 1e-9;
+      if (!met) continue;
+      const auto refused = placeLocked(market, account, c, condition.buy, condition.close,
+                                       platform::numtext::doubleValue(condition.price),
+                                       platform::numtext::longLongValue(condition.quantity), std::nullopt, "");
+      condition.state = refused ? 4 : 0;
+      condition.updateTime = market.nextUpdate++;
+    }
 }
 
 template <class Item>

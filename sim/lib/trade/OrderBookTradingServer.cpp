@@ -326,6 +326,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                            c->prevClear * 1.1 - 5 * c->spread);
     book.high = std::max(book.high, book.last);
     book.low = std::min(book.low, book.last);
+    self->sweepConditionsLocked(self->marketLocked(marketID), *c);
     std::vector<Node> levels;
     for (int k = 1; k <= 5; ++k)
       levels.push_back(Node::of("BS", {Node::leaf("BQ", obInteger(10 * k + book.moves % 7)),

@@ -42,13 +42,18 @@
 //   (state 1) until "order_cancel" withdraws it (state 5). A traded,
 //   withdrawn or unknown order cannot be withdrawn.
 // - "conditionorder" is checked like an order (no fill) plus CONTYPE 1-3,
-//   CONOPERATOR -2..2, CONPRICE a number and CONEXPIRE yyyy-MM-dd; it rests
-//   in state 0 until "conditionorder_cancle" (state 2).
+//   CONOPERATOR -2..2, CONPRICE a number and CONEXPIRE yyyy-MM-dd; it waits
+//   in state 1 until "conditionorder_cancle" (state 2), its expiry passed
+//   (state 3), or a quotation of its commodity meets the condition (the
+//   last price, the best bid or the best ask against CONPRICE): then it is
+//   placed as an order by the rules of "order_submit" (state 0, or 4 when
+//   that order is refused).
 // - "delayorder": S_B "1" or "2", Q at most the holding of the side declared
 //   (a buy declaration needs a buy holding); it rests in state 1 and counts
 //   in the commodity's delivery quotation until "delayorder_wd" (state 5).
 //   "delay_tradestatus_query" answers STA "0" for commodities whose
-//   declarations are matched at once, "1" for the others.
+//   declarations are matched at once, "1" for the others; a declaration's
+//   S_B must be the type its commodity's STA gives ("1" for "0", else "2").
 // - Lists asked with UT answer the rows changed after UT and the newest UT.
 // - Turn-date (mode "9") also takes S_B "3", a turn: C_M "2", T_F "2", where
 //   the trading restriction allows every type (B_T_M 0, or 1 and 2 for a
@@ -202,7 +207,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
   struct ConditionOrder {
     std::int64_t orderNO = 0;
     std::string time;
-    int state = 0;  // 0 waiting, 2 withdrawn
+    int state = 1;  // 1 waiting, 0 placed, 2 withdrawn, 3 expired, 4 refused when placed
     bool buy = true;
     bool close = false;
     std::string commodityID;
@@ -282,6 +287,16 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
   // roll to the trade day, charging the swap fee (the fee of the quantity at `price`).
   void turnLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy, std::int64_t quantity,
                   double price, std::int64_t orderNO);
+  // Places an order (the checks of "order_submit" on funds and holdings,
+  // the fill at the book); the refusal's code and text, or nothing.
+  std::optional<std::pair<std::int64_t, std::string>> placeLocked(Market& market, Account& account,
+                                                                  const OrderBookDemoCommodity& c, bool buy,
+                                                                  bool close, double price, std::int64_t quantity,
+                                                                  std::optional<bool> today,
+                                                                  const std::string& closePrice, bool turn = false);
+  // The waiting condition orders of `c` after its book moved: expired ones
+  // end, met ones are placed.
+  void sweepConditionsLocked(Market& market, const OrderBookDemoCommodity& c);
   void installQueries(Servlet& servlet, const std::string& marketID);
   void installChanges(Servlet& servlet, const std::string& marketID);
   using Row = std::vector<std::pair<std::string, std::string>>;

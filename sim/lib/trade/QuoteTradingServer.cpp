@@ -278,6 +278,11 @@ void QuoteTradingServers::addBroadcast(const std::string& marketID) {
   ++marketLocked(marketID).broadcasts;
 }
 
+void QuoteTradingServers::holdQuotes(bool held) {
+  std::lock_guard lock(mutex_);
+  quotesHeld_ = held;
+}
+
 void QuoteTradingServers::dropNextChangeReply() {
   std::lock_guard lock(mutex_);
   dropNextChange_ = true;
@@ -339,7 +344,7 @@ void QuoteTradingServers::installBinary(Servlet& servlet, const std::string& mar
       return binaryReply(kQuotationType, quote_codes::kLostSession, std::string(kQuoteSimLostSessionText));
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
-    self->moveQuotesLocked(market);
+    if (!self->quotesHeld_) self->moveQuotesLocked(market);
     NSDataOutputStream sink;
     DataOutputStream out(sink);
     out.writeLong(market.nextUpdate - 1);

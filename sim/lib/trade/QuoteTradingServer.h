@@ -50,8 +50,9 @@
 //   there is nothing to list.
 //
 // Switches for tests and the demo: the next trade day, the system status, a
-// broadcast, and dropNextChangeReply() (the next change is applied, then its
-// connection closed without a reply). The demo trader "100100001" of market
+// broadcast, dropNextChangeReply() (the next change of any of the five is
+// applied, then its connection closed without a reply) and holdQuotes()
+// (quotes held still). The demo trader "100100001" of market
 // "1001" starts with funds, two positions, two trades and a resting order.
 //
 //   auto trading = std::make_shared<sim::TradingServers>();
@@ -145,6 +146,9 @@ class QuoteTradingServers : public std::enable_shared_from_this<QuoteTradingServ
   // The next change ("order_s", "order_x", "order_wd", "set_loss_profit",
   // "withdraw_loss_profit") is applied, then its connection closed without a reply.
   void dropNextChangeReply();
+  // Quotes held still: type 16 answers without moving them (a resting order
+  // or a stop is then crossed by nothing), until switched back.
+  void holdQuotes(bool held);
 
   // ---- reading back ----
   // The trader's trades of the day.
@@ -273,6 +277,7 @@ class QuoteTradingServers : public std::enable_shared_from_this<QuoteTradingServ
   const QuoteTradingDemo demo_;
   mutable std::mutex mutex_;
   bool dropNextChange_ = false;
+  bool quotesHeld_ = false;
   std::map<std::string, std::unique_ptr<Market>> markets_;
 };
 

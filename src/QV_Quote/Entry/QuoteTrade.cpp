@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "QV_Quote/Entry/QuoteFund.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_OneOrderViewController.h"
+#include "QV_Quote/Controller/Quote_MainViewController.h"
 #include "QV_Quote/Entry/Quote_EntryStandInVC.h"
+#include "platform/ui/Storyboard.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
 #include "QV_Quote/Tools/Quote_SelectItemsTool.h"
@@ -13,15 +16,16 @@
 
 namespace {
 
-const std::vector<std::string> kTabs = {"市价建仓", "指价建仓", "指定平仓", "撤单", "查询"};
-
-std::shared_ptr<platform::ui::ViewController> screen(const char* storyboard, const char* identifier,
-                                                     const std::vector<std::string>& tabs,
-                                                     std::optional<std::uint64_t> functionKey, OneOrderVO order,
-                                                     const SharedText& communicateURL) {
-  const std::size_t selectedTab = functionKey ? QuoteTrade::tabIndexForFunctionKey(*functionKey) : 0;
-  return Quote_EntryStandInVC::make(
-      {storyboard, identifier, tabs, selectedTab, functionKey, std::move(order), communicateURL});
+// The trading screen on the function key's tab, with the commodity named.
+std::shared_ptr<platform::ui::ViewController> mainScreen(std::uint64_t functionKey, const SharedText& commodityID) {
+  Quote_registerScreens();
+  auto screen =
+      platform::ui::Storyboard(QuoteTrade::kStoryboard).instantiate<Quote_MainViewController>(QuoteTrade::kMainIdentifier);
+  if (!screen) return nullptr;
+  TradeKit_EntryStandInVC::moveToMainThread(*screen);
+  screen->setSelectWithE_IssueFunctionKey(functionKey);
+  if (commodityID) screen->setQuoteCommodityID(*commodityID);
+  return screen;
 }
 
 }  // namespace
@@ -52,19 +56,25 @@ std::shared_ptr<platform::ui::ViewController> QuoteTrade::gotoMainTradeViewByTra
     const TraderVO& trader, E_QuoteFunctionKey functionKey, const SharedText& communicateURL,
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   if (!isAllowLogin(trader, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  return screen(kStoryboard, kMainIdentifier, kTabs, functionKey, TradeKit_orderOf(trader), communicateURL);
+  return mainScreen(functionKey, std::nullopt);
 }
 
 std::shared_ptr<platform::ui::ViewController> QuoteTrade::gotoTradeViewByTradeVO(
     const OneOrderVO& order, E_QuoteFunctionKey functionKey, const SharedText& communicateURL,
     std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) {
   if (!isAllowLogin(order, communicateURL, std::move(tradeManageCommunicate))) return nullptr;
-  return screen(kStoryboard, kMainIdentifier, kTabs, functionKey, order, communicateURL);
+  return mainScreen(functionKey, order.commodityID);
 }
 
 std::shared_ptr<platform::ui::ViewController> QuoteTrade::getQuickTradeViewByTradeVO(
     const OneOrderVO& order, const SharedText& communicateURL) {
-  return screen(kOneOrderIdentifier, kOneOrderIdentifier, {}, std::nullopt, order, communicateURL);
+  Quote_registerScreens();
+  auto screen = platform::ui::Storyboard(kOneOrderIdentifier).instantiate<Quote_OneOrderViewController>(kOneOrderIdentifier);
+  if (!screen) return nullptr;
+  TradeKit_EntryStandInVC::moveToMainThread(*screen);
+  screen->setOneOrder(order);
+  screen->setCommunicateURL(communicateURL.value_or(""));
+  return screen;
 }
 
 std::optional<FundVO> QuoteTrade::getFundByTrader(const TraderVO& trader, const SharedText& commodityURL) {

@@ -16,8 +16,10 @@
 // record and the address are checked, the module state (Quote_MemoryData)
 // takes the trader and loads the session (initData, blocking). Any failure
 // shows the set-up alert and returns no screen; the module's earlier
-// session stays as it was. Until the module's screens exist its screen
-// entries return stand-in screens (Quote_EntryStandInVC). Main thread.
+// session stays as it was. The screens: the trading screen
+// (Quote_MainViewController) and the quick order
+// (Quote_OneOrderViewController); the query tab is a stand-in
+// (Quote_EntryStandInVC) until it exists. Main thread.
 class QuoteTrade : public ProtocolQuoteTrade, public TradeKit_EntryRegistry<QuoteTrade, ProtocolQuoteTrade> {
  public:
   static constexpr const char* kBundleName = "QV_QuoteBundle.bundle";

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "QV_TimeBargain/Records/Timebargain_AccountRecords.h"
 #include "QV_TimeBargain/Records/Timebargain_Records.h"
 
 class TradeKit_ErrorTool;
@@ -65,6 +66,34 @@ struct Timebargain_Module {
   using CommodityDataQueryReply = QV_TimebargainCommodityDataQueryResponseVO;
   using DelayHqQueryRequest = QV_TimebargainDelayHqQueryRequsetVO;
   using DelayHqQueryReply = QV_TimebargainDelayHqQueryResponseVO;
+  using QuantityRequest = QV_TimebargainQueryBuyOrSellQuantityRequsetVO;
+  using QuantityReply = QV_TimebargainQueryBuyOrSellQuantityResponseVO;
+  using OrderSubmitRequest = QV_TimebargainOrderSubmitRequsetVO;
+  using OrderSubmitReply = QV_TimebargainOrderSubmitResponseVO;
+  using HoldingQueryRequest = QV_TimebargainHoldingQueryRequsetVO;
+  using HoldingQueryReply = QV_TimebargainHoldingQueryResponseVO;
+  using HoldingRow = Timebargain_HoldingQueryRepRecVO;
+  using OrderQueryRequest = QV_TimebargainOrderQueryRequsetVO;
+  using OrderQueryReply = QV_TimebargainOrderQueryResponseVO;
+  using OrderCancelRequest = QV_TimebargainOrderCancelRequsetVO;
+  using OrderCancelReply = QV_TimebargainOrderCancelResppnseVO;
+  using ConditionOrderRequest = QV_TimebargainConditionOrderRequsetVO;
+  using ConditionOrderReply = QV_TimebargainConditionOrderResponseVO;
+  using ConditionOrderQueryRequest = QV_TimebargainConditionOrderQueryRequsetVO;
+  using ConditionOrderQueryReply = QV_TimebargainConditionOrderQueryResponseVO;
+  using ConditionOrderCancelRequest = QV_TimebargainConditionOrderCancelRequsetVO;
+  using ConditionOrderCancelReply = QV_TimebargainConditionOrderCancelResponseVO;
+  using DelayTradeStatusRequest = QV_TimebargainDelayTradeStatusQueryRequsetVO;
+  using DelayTradeStatusReply = QV_TimebargainDelayTradeStatusQueryResponseVO;
+  using DelayOrderRequest = QV_TimebargainDelayOrderRequsetVO;
+  using DelayOrderReply = QV_TimebargainDelayOrderResponseVO;
+  using DelayOrderQueryRequest = QV_TimebargainDelayOrderQueryRequsetVO;
+  using DelayOrderQueryReply = QV_TimebargainDelayOrderQueryResponseVO;
+  using DelayOrderCancelRequest = QV_TimebargainDelayOrderCancelRequsetVO;
+  using DelayOrderCancelReply = QV_TimebargainDelayOrderCancelResponseVO;
+
+  // The layout of the module's commodity search.
+  static constexpr const char* kSearchLayout = "QV_TimebargainSearchVC";
 
   // The state's system-time poll, not started.
   static std::shared_ptr<TradeKit_TickThread> makeSysTimePoll(const std::shared_ptr<Timebargain_MemoryData>& state);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Controls.h"
@@ -70,9 +71,21 @@ void TradeKit_MainViewController::viewWillAppear(bool animated) {
   initReadView();
 }
 
+void TradeKit_MainViewController::setMainView(QWidget* header, int height) {
+  if (mainView_ && mainView_ != header) delete mainView_.data();
+  mainView_ = header;
+  mainViewHeight_ = std::max(0, height);
+  if (!header) return;
+  header->setParent(view());
+  header->setGeometry(0, 0, view()->width(), mainViewHeight_);
+  header->show();
+  header->raise();
+  viewDidLayoutSubviews();
+}
+
 QRect TradeKit_MainViewController::childFrame() const {
   const QRect area = viewIfLoaded() ? viewIfLoaded()->rect() : QRect();
-  const int top = int(TradeKit_SegmentGeometry::kBarHeight);
+  const int top = mainViewHeight() + int(TradeKit_SegmentGeometry::kBarHeight);
   return {0, top, area.width(), std::max(0, area.height() - top)};
 }
 
@@ -115,14 +128,16 @@ void TradeKit_MainViewController::initReadView() {
   }
   const std::size_t selected = std::size_t(std::max<std::int64_t>(0, selectVC_));
   const double titleWidth = selected < opeateArray_.size() ? tradeKitTitleWidth(opeateArray_[selected]) : 0;
-  readView_->setGeometry(geometry.underline(int(selectVC_), titleWidth).toRect());
+  readView_->setGeometry(geometry.underline(int(selectVC_), titleWidth).toRect().translated(0, mainViewHeight()));
   readView_->show();
   readView_->raise();
 }
 
 void TradeKit_MainViewController::viewDidLayoutSubviews() {
   TradeKit_BaseViewController::viewDidLayoutSubviews();
-  if (mainSegment_) mainSegment_->setGeometry(0, 0, view()->width(), int(TradeKit_SegmentGeometry::kBarHeight));
+  if (mainView_) mainView_->setGeometry(0, 0, view()->width(), mainViewHeight());
+  if (mainSegment_)
+    mainSegment_->setGeometry(0, mainViewHeight(), view()->width(), int(TradeKit_SegmentGeometry::kBarHeight));
   if (childViewController_ && childViewController_->viewIfLoaded())
     childViewController_->viewIfLoaded()->setGeometry(childFrame());
   if (readView_) initReadView();
@@ -158,4 +173,5 @@ void TradeKit_MainViewController::getChildVC(std::int64_t index) {
   addChildView(child, nullptr, childFrame());
   if (mainSegment_) mainSegment_->raise();
   if (readView_) readView_->raise();
+  if (mainView_) mainView_->raise();
 }

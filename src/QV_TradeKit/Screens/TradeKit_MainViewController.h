@@ -1,7 +1,7 @@
 #pragma once
 
 // A trading module's segmented container: a bar of segment titles across the
-// top, a red underline under the selected one, and one child screen below it
+// top (below the module's header, when it has one), a red underline under the selected one, and one child screen below it
 // per segment. Every child is made from the module's storyboard at once (its
 // view loaded with the container's); only the selected one is shown. A
 // commodity handed to the container goes once to the next buy or sell child
@@ -91,6 +91,13 @@ class TradeKit_MainViewController : public TradeKit_BaseViewController {
   platform::ui::SegmentedControl* mainSegment() const { return mainSegment_; }
   QWidget* readView() const { return readView_; }
 
+  // A module's header above the bar (a commodity picker, prices...): laid
+  // across the top, `height` points high; the bar, the underline and the
+  // children move down by it. The container owns it.
+  void setMainView(QWidget* header, int height);
+  QWidget* mainView() const { return mainView_; }
+  int mainViewHeight() const { return mainView_ ? mainViewHeight_ : 0; }
+
  protected:
   // Fills VCArray from the storyboard by childVCArray, in order; runs before
   // the view loads. A hub may add its own.
@@ -117,4 +124,6 @@ class TradeKit_MainViewController : public TradeKit_BaseViewController {
   QPointer<platform::ui::SegmentedControl> mainSegment_;
   QPointer<QWidget> readView_;
   std::vector<QPointer<QWidget>> lines_;
+  QPointer<QWidget> mainView_;
+  int mainViewHeight_ = 0;
 };

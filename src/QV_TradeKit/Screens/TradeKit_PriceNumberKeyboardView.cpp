@@ -57,6 +57,16 @@ void TradeKit_LongButton::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
 }
 
+bool TradeKit_LongButton::event(QEvent* e) {
+  if (e->type() == QEvent::TouchCancel || e->type() == QEvent::UngrabMouse) touchCancelled();
+  return QWidget::event(e);
+}
+
+void TradeKit_LongButton::hideEvent(QHideEvent* e) {
+  touchCancelled();
+  QWidget::hideEvent(e);
+}
+
 TradeKit_PriceNumberKeyboardView::TradeKit_PriceNumberKeyboardView(const TradeKit_KeypadLook& look,
                                                                    platform::ui::TextField* field,
                                                                    std::int64_t storehouseNumber, EndBlock block)

@@ -42,10 +42,15 @@ class TradeKit_LongButton : public QWidget {
   // A touch on the key begins and ends (mouse press and release call these).
   void touchBegan();
   void touchEnded();
+  // The touch was taken away (the keypad hidden, the press grabbed
+  // elsewhere, a touch cancelled): the hold ends as on a release.
+  void touchCancelled() { touchEnded(); }
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  bool event(QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   bool deleteOne();

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"  // header only: the bridge type
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -171,4 +173,18 @@ void TradeKit_SideFilter::choose(int row) {
   selected_ = items[static_cast<std::size_t>(row)];
   if (button_) button_->setTitle(buttonTitle());
   if (changed_) changed_();
+}
+
+void TradeKit_openQuotation(platform::ui::ViewController& screen, const TradeKit_ModuleState& state,
+                            const char* tradeModeID, const std::string& commodityID) {
+  const auto bridge = state.tradeManagerCommunicate();
+  if (!bridge) return;
+  TradeVO trade;
+  trade.tradeModeID = tradeModeID;
+  trade.marketID = state.session().marketID;
+  trade.commodityID = commodityID;
+  auto quotation = bridge->gotoQuotation(trade);
+  if (!quotation) return;
+  quotation->setHidesBottomBarWhenPushed(true);
+  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
 }

@@ -116,6 +116,12 @@ TradeKit_ListView TradeKit_makeListView(Screen& screen, const char* rootName, co
   return TradeKit_makeListView(&screen, &screen, rootName, tableName, background);
 }
 
+// Opens the quotation chart of `commodityID` of the session's market in trade
+// mode `tradeModeID` through the trade account manager's bridge, pushed on
+// `screen`'s navigation stack without the tab bar. Nothing without a bridge.
+void TradeKit_openQuotation(platform::ui::ViewController& screen, const TradeKit_ModuleState& state,
+                            const char* tradeModeID, const std::string& commodityID);
+
 // Colour of a profit or loss by its sign.
 QColor TradeKit_signColor(double value, const QColor& below, const QColor& above, const QColor& zero);
 

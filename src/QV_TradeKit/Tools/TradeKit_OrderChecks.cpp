@@ -49,25 +49,3 @@ bool TradeKit_priceTakesInsertion(const QString& current, const QString& replace
   const QStringList parts = current.split(QLatin1Char('.'));
   return !(parts.size() == 2 && parts[1].size() >= 2);
 }
-
-bool TradeKit_tradeRightAllows(int tradeMode, bool direct, bool isSell, TradeKit_OrderKind kind) {
-  enum Allows { None, OpenOnly, CloseOnly, All };
-  // Rows: modes 0 to 4; columns: buy direct, buy other, sell direct, sell other.
-  static constexpr Allows kTable[5][4] = {{All, All, All, All},
-                                          {All, CloseOnly, All, OpenOnly},
-                                          {All, OpenOnly, All, CloseOnly},
-                                          {OpenOnly, None, None, OpenOnly},
-                                          {None, OpenOnly, OpenOnly, None}};
-  if (tradeMode < 0 || tradeMode > 4) return false;
-  switch (kTable[tradeMode][(isSell ? 2 : 0) + (direct ? 0 : 1)]) {
-    case All: return true;
-    case OpenOnly: return kind == TradeKit_OrderKind::Open;
-    case CloseOnly: return kind == TradeKit_OrderKind::Close;
-    case None: return false;
-  }
-  return false;
-}
-
-int TradeKit_tradeModeOf(const std::optional<std::string>& text) {
-  return text ? platform::numtext::intValue(*text) : 0;
-}

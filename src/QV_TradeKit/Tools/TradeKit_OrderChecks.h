@@ -42,22 +42,6 @@ struct TradeKit_OrderCheckKeys {
   bool wholeQuantity = false;
 };
 
-// The order types of the order-book modules' forms.
-enum class TradeKit_OrderKind { Open = 1, Close = 2, Turn = 3 };
-
-// Whether the trading restriction `tradeMode` (B_T_M read as an integer, empty
-// or not a number: 0) lets `side` (sell or buy) place `kind` for a commodity
-// whose breed the trader's firm trades directly (`direct`) or not:
-//   mode  buy, direct  buy, other  sell, direct  sell, other
-//   0     all          all         all           all
-//   1     all          close       all           open
-//   2     all          open        all           close
-//   3     open         none        none          open
-//   4     none         open        open          none
-// any other mode allows nothing.
-bool TradeKit_tradeRightAllows(int tradeMode, bool direct, bool isSell, TradeKit_OrderKind kind);
-// B_T_M as the table reads it: its leading integer, 0 when empty or none.
-int TradeKit_tradeModeOf(const std::optional<std::string>& text);
 
 // Whether `price` is off the step: price / step written with six decimals
 // has a non-zero digit after the point. A step of 0 passes.

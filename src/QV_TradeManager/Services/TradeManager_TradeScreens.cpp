@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "QV_Issue/Controller/Issue_MainViewController.h"
+#include "QV_Quote/Controller/Quote_MainViewController.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingOrLogonTraderVC.h"
 #include "QV_TradeManager/Controller/MyFund/TradeManager_MyFundVC.h"
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_ChangeTraderVC.h"
@@ -18,6 +19,7 @@
 void TradeManager_registerTradeScreens() {
   using platform::ui::Storyboard;
   Issue_registerScreens();
+  Quote_registerScreens();
   Storyboard::registerScreen(TradeManager_TradeScreens::kMainPageStoryboard, TradeManager_TradeMainPageVC::kIdentifier,
                              [] { return std::make_shared<TradeManager_TradeMainPageVC>(); });
   Storyboard::registerScreen(TradeManager_TradeScreens::kMainPageStoryboard, TradeManager_ChangeTraderVC::kIdentifier,

@@ -5,6 +5,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "QV_TradeKit/Tools/TradeKit_FormatColItemInfoTool.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "QV_TurnDate/Controller/QV_TurnDateBaseVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDate_ScreenSupport.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateSearchVC.h"
@@ -89,11 +90,12 @@ std::vector<QV_TurnDateHoldingRow> QV_TurnDate_holdingRows(const std::vector<QV_
 
 std::optional<std::string> QV_TurnDate_tradeRightRefusal(const QV_TurnDateCommodityQueryRepRecVO& commodity,
                                                          bool direct, bool isSell, const std::string& type) {
-  const int kind = platform::numtext::intValue(type);
-  if (kind < 1 || kind > 3) return std::string("unAbleTrade");
-  if (TradeKit_tradeRightAllows(TradeKit_tradeModeOf(commodity.tradeMode), direct, isSell,
-                                static_cast<TradeKit_OrderKind>(kind)))
-    return std::nullopt;
+  const int mode = TradeKit_int32Of(commodity.tradeMode);  // empty or no number: 0
+  const bool allowed = type == "3"   ? TradeKit_orderBookMayTurn(mode, direct, !isSell)
+                       : type == "1" ? TradeKit_orderBookMayTrade(mode, direct, !isSell, false)
+                       : type == "2" ? TradeKit_orderBookMayTrade(mode, direct, !isSell, true)
+                                     : false;
+  if (allowed) return std::nullopt;
   return std::string("unAbleTrade");
 }
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "QV_TradeKit/Screens/TradeKit_PriceNumberKeyboardView.h"
-#include "QV_TradeKit/Screens/TradeKit_QuickOrderScreen.h"
+#include "QV_TradeKit/Screens/TradeKit_QuickOrderPresets.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
 #include "QV_TurnDate/Controller/QV_TurnDateBaseVC.h"
 #include "QV_TurnDate/Records/QV_TurnDate_Records.h"
@@ -49,7 +49,7 @@ std::optional<std::string> QV_TurnDate_quickOrderRefusal(const QV_TurnDateCommod
                                                          const std::string& available);
 
 class QV_TurnDateBuyAndSellInterfaceForQuotationVC : public QV_TurnDateBaseVC,
-                                                    public TradeKit_QuickOrderScreen,
+                                                    public TradeKit_QuickOrderPresets,
                                                     public platform::ui::TextFieldDelegate,
                                                     public TradeKit_PriceNumberKeyboardViewDelegate {
  public:

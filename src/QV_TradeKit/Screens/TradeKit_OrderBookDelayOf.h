@@ -1,0 +1,703 @@
+#pragma once
+
+// The delivery tabs of an order-book module on its state `State`, traits
+// `Module` and option lists `Lists`.
+//
+// TradeKit_OrderBookDelayOf, the declaration tab: the delivery quotation of
+// each commodity ("delay_hq" on appearing, then the module's delivery
+// quotation poll while the tab shows; every push rebuilds the rows, sorted
+// by commodity ID as text). A row's declare button asks the commodity's
+// delivery trade status: STA "0" opens the panel of a type-1 declaration
+// (buy or sell), any other the type-2 panel (the side last chosen, buy when
+// none). The panel is docked at the top of the tab, above the keyboard. Its
+// submit checks the quantity (a whole number from 1 without a leading zero,
+// at most 9 digits), shows the card and sends "delayorder" through the kit's
+// exchanger; an accepted declaration posts Module::kDelayOrderNotification.
+//
+// TradeKit_OrderBookDelayListOf, the withdrawal (`Withdraw`) and query
+// tabs: the declarations of the state's cache ("delayorder_query" with the
+// update time), the withdrawal tab only those in state "1" or "2", each
+// with its withdraw button ("orderCancelSure", then "delayorder_wd" of the
+// number tapped). Both query on appearing, and again on appearing after 21 s
+// out of sight or after a declaration or a new trade day meanwhile. Main
+// thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QV_TradeKit/Screens/TradeKit_ListHelpers.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookCancelOf.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
+#include "platform/ui/TextInput.h"
+#include "util/Views/UtilTradeOrderAlertViewController.h"
+
+// One commodity's delivery quotation, its texts made.
+struct TradeKit_DelayQuoteRow {
+  std::string commodityID;
+  std::string commodityName;
+  std::string buyQuantity;   // whole: a fraction is dropped
+  std::string sellQuantity;  // as a plain number
+  std::string todayQuantity;
+  std::string tradeQuantity;
+  std::string todayPrice;  // two decimals, rounded from the text
+  std::string neutralFlag;
+  std::string neutralQuantity;
+};
+
+inline std::string TradeKit_plainNumber(const velk::Text& text) {
+  return platform::numtext::formatC("%.15g", TradeKit_doubleOf(text));
+}
+
+// The rows of the delivery quotations, sorted by commodity ID as text.
+template <class Rows, class NameOf>
+std::vector<TradeKit_DelayQuoteRow> TradeKit_delayQuoteRows(const Rows& quotes, const TradeKit_OrderBookOptionLists& lists,
+                                                            NameOf nameOf) {
+  std::vector<TradeKit_DelayQuoteRow> out;
+  for (const auto& quote : quotes) {
+    TradeKit_DelayQuoteRow row;
+    row.commodityID = quote.commodityID.value_or("");
+    row.commodityName = nameOf(row.commodityID);
+    row.buyQuantity = platform::numtext::integerText(static_cast<std::int64_t>(TradeKit_doubleOf(quote.buyQuantity)));
+    row.sellQuantity = TradeKit_plainNumber(quote.sellQuantity);
+    row.todayQuantity = TradeKit_plainNumber(quote.todayQuantity);
+    row.tradeQuantity = TradeKit_plainNumber(quote.tradeQuantity);
+    row.todayPrice = TradeKit_twoDecimals(quote.todayPrice.value_or(""));
+    row.neutralFlag = TradeKit_OrderBookOptionLists::getSelectItemsValue(lists.getDelayneutralFlagSelectItems(),
+                                                                         TradeKit_int64Of(quote.neutralFlag));
+    row.neutralQuantity = TradeKit_plainNumber(quote.neutralQuantity);
+    out.push_back(std::move(row));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const TradeKit_DelayQuoteRow& a, const TradeKit_DelayQuoteRow& b) {
+    return a.commodityID < b.commodityID;
+  });
+  return out;
+}
+
+// One declaration, its texts made.
+struct TradeKit_DelayOrderRow {
+  std::string commodityName;
+  std::string commodityID;
+  std::string bsFlag;
+  std::optional<bool> buy;
+  std::string quantity;
+  std::string noQuantity;
+  std::string orderStatus;
+  std::string orderTime;
+  std::string orderType;
+  std::string traderID;
+  std::string orderNumber;
+};
+
+// The cached declarations; `withdrawable`: only those in state "1" or "2".
+template <class Rows, class NameOf>
+std::vector<TradeKit_DelayOrderRow> TradeKit_delayOrderRows(const Rows& orders, const TradeKit_OrderBookOptionLists& lists,
+                                                            NameOf nameOf, bool withdrawable) {
+  std::vector<TradeKit_DelayOrderRow> out;
+  for (const auto& order : orders) {
+    const std::string status = order.orderStatus.value_or("");
+    if (withdrawable && status != "1" && status != "2") continue;
+    TradeKit_DelayOrderRow row;
+    row.commodityID = order.commodityID.value_or("");
+    row.commodityName = nameOf(row.commodityID);
+    const std::int64_t side = TradeKit_int64Of(order.bsFlag);
+    row.bsFlag = TradeKit_OrderBookOptionLists::getSelectItemsValue(lists.getBSFlagSelectItems(), side);
+    if (side == 1 || side == 2) row.buy = side == 1;
+    row.quantity = platform::numtext::integerText(TradeKit_int64Of(order.quantity));
+    row.noQuantity = platform::numtext::integerText(TradeKit_int64Of(order.noQuantity));
+    row.orderStatus = TradeKit_OrderBookOptionLists::getSelectItemsValue(lists.getOrderStateSelectItems(),
+                                                                         TradeKit_int64Of(order.orderStatus));
+    row.orderTime = order.orderTime.value_or("");
+    row.orderType = TradeKit_OrderBookOptionLists::getSelectItemsValue(lists.getDelayOrderTypeSelectItems(),
+                                                                       TradeKit_int64Of(order.orderType));
+    row.traderID = order.traderID.value_or("");
+    row.orderNumber = order.orderNumber.value_or("");
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+template <class State, class Module, class Lists>
+class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
+                                  public platform::ui::TableViewDataSource,
+                                  public platform::ui::TableViewDelegate,
+                                  public platform::ui::TextFieldDelegate {
+ public:
+  using Polls = TradeKit_OrderBookPolls<State, Module>;
+  static constexpr double kRowHeight = 84;
+  static constexpr int kPanelHeight = 150;
+  static constexpr const char* kDeclareKey = "delayorder";
+
+  explicit TradeKit_OrderBookDelayOf(TradeKit_ScreenModule module)
+      : TradeKit_BaseViewController(std::move(module)), state_(State::current()),
+        exchanger_(std::weak_ptr<TradeKit_ModuleState>(state_.lock())) {}
+  ~TradeKit_OrderBookDelayOf() override {
+    *alive_ = false;
+    if (poll_) poll_->pleaseStop();
+    if (table_) {
+      table_->setDataSource(nullptr);
+      table_->setDelegate(nullptr);
+    }
+  }
+
+  const std::vector<TradeKit_DelayQuoteRow>& dataArray() const { return dataArray_; }
+  platform::ui::TableView* tableView() const { return table_; }
+  bool isPolling() const { return poll_ != nullptr; }
+  // "1" or "2" while a panel is open; "" when none is.
+  const std::string& orderType() const { return orderType_; }
+  const std::string& buySellType() const { return buySellType_; }
+  platform::ui::TextField* quantityTF() const { return quantityTF_; }
+  platform::ui::View* submitView() const { return panel_; }
+
+  void queryOrderData() {
+    const auto state = state_.lock();
+    if (!state) return;
+    auto request = state->template newRequest<typename Module::DelayHqQueryRequest>();
+    request->updateTime = TradeKit_decimal(state->delayHQLastUpdateTime());
+    std::weak_ptr<bool> alive = alive_;
+    TradeKit_ChangeExchanger::fetch(
+        std::weak_ptr<TradeKit_ModuleState>(state),
+        TradeKit_ChangeExchanger::onSession<typename Module::DelayHqQueryReply>(state, request),
+        [this, alive](const TradeKit_ChangeResult& result) {
+          if (const auto live = alive.lock(); !live || !*live) return;
+          hideActivityIndicatorView();
+          if (auto* header = table_->refreshHeader()) header->endRefreshing();
+          const auto live = state_.lock();
+          if (!live) return;
+          if (result.outcome != TradeKit_ChangeOutcome::Accepted) {
+            if (module().errors) TradeKit_showFailure(*module().errors, live, result);
+            return;
+          }
+          take(dynamic_cast<const typename Module::DelayHqQueryReply*>(result.reply.get()));
+          // The pushes begin after the first reply, while the tab shows.
+          if (!poll_ && shown_ && !live->isDisposed()) {
+            poll_ = Polls::makeDelayHqPoll(live);
+            poll_->start();
+          }
+        });
+  }
+  // The declare button of row `row`: the commodity's delivery trade status.
+  void delayBtnClicked(int row) {
+    const auto state = state_.lock();
+    if (!state || row < 0 || row >= static_cast<int>(dataArray_.size())) return;
+    selected_ = dataArray_[static_cast<std::size_t>(row)].commodityID;
+    auto request = state->template newRequest<typename Module::DelayTradeStatusRequest>();
+    request->commodityID = selected_;
+    std::weak_ptr<bool> alive = alive_;
+    showActivityIndicatorView();
+    TradeKit_ChangeExchanger::fetch(
+        std::weak_ptr<TradeKit_ModuleState>(state),
+        TradeKit_ChangeExchanger::onSession<typename Module::DelayTradeStatusReply>(state, request),
+        [this, alive](const TradeKit_ChangeResult& result) {
+          if (const auto live = alive.lock(); !live || !*live) return;
+          hideActivityIndicatorView();
+          // A refusal is shown once, by the error tool.
+          if (result.outcome != TradeKit_ChangeOutcome::Accepted) {
+            if (module().errors) TradeKit_showFailure(*module().errors, state_.lock(), result);
+            return;
+          }
+          const auto* reply = dynamic_cast<const typename Module::DelayTradeStatusReply*>(result.reply.get());
+          const bool atOnce = reply && reply->result && reply->result->status.value_or("") == "0";
+          if (atOnce) buySellType_ = "1";
+          openPanel(atOnce ? "1" : "2");
+        });
+  }
+  void sideClicked(bool buy) {
+    buySellType_ = buy ? "1" : "2";
+    showPanelState();
+  }
+  void submitClicked() {
+    if (orderType_.empty() || card_ || exchanger_.isInFlight(kDeclareKey)) return;
+    platform::ui::endEditingIn(root_);
+    const std::string quantity = quantityTF_->text().toStdString();
+    if (quantity.empty() || platform::numtext::longLongValue(quantity) == 0 || !TradeKit_isOrderQuantity(quantity)) {
+      if (module().errors)
+        module().errors->processMessage(
+            text(quantity.size() >= 10 ? "tfQuantityIsLong"
+                 : quantity.empty() || platform::numtext::longLongValue(quantity) == 0 ? "tfQuantityIsNil"
+                                                                                       : "tfQuantityIsError")
+                .toStdString());
+      return;
+    }
+    const bool typeOne = orderType_ == "1";
+    const bool buy = buySellType_ != "2";
+    std::vector<UtilAlertDemo> rows;
+    rows.push_back(UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(selected_)));
+    if (typeOne) rows.push_back(UtilAlertDemo::initWithKey(QString(), QString()));
+    rows.push_back(UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(quantity)));
+    if (typeOne) rows.push_back(UtilAlertDemo::initWithKey(text("buyOrSell"), text(buy ? "buyFlag" : "sellFlag")));
+    const QColor colour = typeOne && !buy ? QColor(70, 145, 241) : QColor(231, 47, 46);
+    std::weak_ptr<bool> alive = alive_;
+    card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
+        text(typeOne ? (buy ? "delayBuyTitle" : "delaySellTitle") : "deleyOrderconfirm"), rows,
+        text("cancelButtonTitile"),
+        [this, alive] {
+          if (const auto live = alive.lock(); live && *live) card_.reset();
+        },
+        text(typeOne ? (buy ? "delayBuyOKAction" : "delaySellOKAction") : "confirmButtonTitile"), colour,
+        [this, alive] {
+          if (const auto live = alive.lock(); live && *live) submitDelayOrder();
+        });
+    platform::ui::Window::presentOnKeyWindow(card_, false);
+  }
+  void closePanel() {
+    quantityTF_->setText(QString());
+    buySellType_ = "1";
+    orderType_.clear();
+    panel_->hide();
+    platform::ui::endEditingIn(root_);
+    table_->setGeometry(view()->rect());
+  }
+
+  // ---- table ----
+  int numberOfSectionsInTableView(platform::ui::TableView&) override { return static_cast<int>(dataArray_.size()); }
+  int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
+  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
+  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                     platform::ui::IndexPath path) override {
+    using namespace platform::ui;
+    static const QString kIdentifier = QStringLiteral("DelayCell");
+    auto* cell = table.dequeueReusableCell(kIdentifier);
+    const int width = Screen::width();
+    const int column = (width - 90) / 2;
+    if (!cell) {
+      cell = new TableViewCell(kIdentifier);
+      cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+      const QColor grey(120, 120, 120);
+      TradeKit_cellLabel(cell, "commodityNameLabel", {8, 4, column - 8, 20}, 15)->setAdjustsFontSizeToFitWidth(true);
+      TradeKit_cellLabel(cell, "commodityIDLabel", {8 + column, 4, column - 8, 20}, 13, grey);
+      const char* names[6] = {"buyQuantityLabel", "sellQuantityLabel", "todayQuantityLabel",
+                              "tradeQuantityLabel", "todayPriceLabel", "neutralQuantityLabel"};
+      for (int i = 0; i < 6; ++i)
+        TradeKit_cellLabel(cell, names[i], {8 + (i % 2) * column, 26 + (i / 2) * 18, column - 8, 18}, 12, grey)
+            ->setAdjustsFontSizeToFitWidth(true);
+      TradeKit_cellLabel(cell, "neutralFlagLabel", {width - 82, 6, 76, 18}, 12, grey);
+      auto* button = new Button(text("delayDeclare"), cell->contentView(), Button::Type::Custom);
+      button->setObjectName(QStringLiteral("delayBtn"));
+      button->setBackgroundColor(QColor(231, 47, 46));
+      button->setTitleColor(QColor(255, 255, 255));
+      button->setCornerRadius(4);
+      button->setGeometry(width - 78, 36, 70, 28);
+      button->addAction([this](Button& b) { delayBtnClicked(b.tag()); });
+    }
+    const TradeKit_DelayQuoteRow& row = dataArray_[static_cast<std::size_t>(path.section)];
+    const auto with = [this](const char* key, const std::string& value) {
+      return text(key) + QLatin1Char(' ') + QString::fromStdString(value);
+    };
+    TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
+    TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
+    TradeKit_setCellText(cell, "buyQuantityLabel", with("delayBuyQuantity", row.buyQuantity));
+    TradeKit_setCellText(cell, "sellQuantityLabel", with("delaySellQuantity", row.sellQuantity));
+    TradeKit_setCellText(cell, "todayQuantityLabel", with("delayTodayQuantity", row.todayQuantity));
+    TradeKit_setCellText(cell, "tradeQuantityLabel", with("delayTradeQuantity", row.tradeQuantity));
+    TradeKit_setCellText(cell, "todayPriceLabel", with("delayTodayPrice", row.todayPrice));
+    TradeKit_setCellText(cell, "neutralQuantityLabel", with("delayNeutralQuantity", row.neutralQuantity));
+    TradeKit_setCellText(cell, "neutralFlagLabel", QString::fromStdString(row.neutralFlag));
+    for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
+    cell->setObjectName(QStringLiteral("delayRow%1").arg(path.section));
+    return cell;
+  }
+  void scrollViewDidScroll(platform::ui::ScrollView&) override {
+    if (!table_->refreshHeader()) table_->setRefreshHeader([this] { queryOrderData(); });
+  }
+  bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange,
+                                       const QString& replacement) override {
+    if (&field != quantityTF_) return true;
+    // The buttons follow the text as it will read after the edit.
+    std::weak_ptr<bool> alive = alive_;
+    platform::dispatch::mainQueue().async([this, alive] {
+      if (const auto live = alive.lock(); live && *live) showPanelState();
+    });
+    return replacement.isEmpty() || (replacement.size() == 1 && replacement[0].isDigit());
+  }
+
+ protected:
+  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
+
+  void loadView() override {
+    using namespace platform::ui;
+    const auto list = TradeKit_makeListView(*this, "orderBookDelay", "delayTable", QColor(240, 240, 240));
+    root_ = list.root;
+    table_ = list.table;
+    table_->setRowHeight(kRowHeight);
+    table_->setTableFooterView(new QWidget());
+    buildPanel();
+    setView(root_);
+  }
+  void viewDidLoad() override {
+    TradeKit_BaseViewController::viewDidLoad();
+    table_->setGeometry(view()->rect());
+    std::weak_ptr<bool> alive = alive_;
+    tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        Module::kDelayHqNotification, [this, alive](const platform::Notification& note) {
+          VLOG_INFO("%s状态变化通知", note.name.c_str());
+          const auto* reply = note.value<std::shared_ptr<const typename Module::DelayHqQueryReply>>(Polls::kReplyKey);
+          if (!reply || !*reply) return;
+          auto held = *reply;
+          platform::dispatch::mainQueue().async([this, alive, held] {
+            if (const auto live = alive.lock(); live && *live && shown_) take(held.get());
+          });
+        }));
+    rebuild();
+  }
+  void viewDidLayoutSubviews() override {
+    TradeKit_BaseViewController::viewDidLayoutSubviews();
+    if (table_ && panel_->isHidden()) table_->setGeometry(view()->rect());
+    panel_->setGeometry(0, 0, view()->width(), kPanelHeight);
+  }
+  void viewWillAppear(bool animated) override {
+    TradeKit_BaseViewController::viewWillAppear(animated);
+    shown_ = true;
+    queryOrderData();
+  }
+  void viewDidAppear(bool animated) override {
+    TradeKit_BaseViewController::viewDidAppear(animated);
+    addToolbarToKeyboard();
+  }
+  void viewDidDisappear(bool animated) override {
+    TradeKit_BaseViewController::viewDidDisappear(animated);
+    shown_ = false;
+    if (poll_) poll_->pleaseStop();
+    poll_.reset();
+  }
+
+ private:
+  void take(const typename Module::DelayHqQueryReply* reply) {
+    const auto state = state_.lock();
+    if (!state) return;
+    if (reply && reply->resultList && reply->resultList->recs && !reply->resultList->recs->empty()) {
+      state->cacheDelayHQArray(*reply->resultList->recs);
+      if (reply->result) state->setDelayHQLastUpdateTime(TradeKit_int64Of(reply->result->UT));
+    }
+    rebuild();
+  }
+  void rebuild() {
+    const auto state = state_.lock();
+    dataArray_ = state ? TradeKit_delayQuoteRows(
+                             *state->delayHQArray(), Lists::lists(),
+                             [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
+                       : std::vector<TradeKit_DelayQuoteRow>{};
+    table_->reloadData();
+    if (headerView()) headerView()->setVisible(dataArray_.empty());
+  }
+  void buildPanel() {
+    using namespace platform::ui;
+    panel_ = new View(root_);
+    panel_->setObjectName(QStringLiteral("submitView"));
+    panel_->setBackgroundColor(QColor(255, 255, 255));
+    panel_->setBorderWidth(1);
+    panel_->setBorderColor(QColor(166, 166, 166));
+    const int width = Screen::width();
+    commodityLabel_ = new Label(panel_);
+    commodityLabel_->setObjectName(QStringLiteral("pSubmitView_commodityIDLabel"));
+    commodityLabel_->setGeometry(12, 8, width - 24, 24);
+    auto* caption = new Label(text("commodityQuantity"), panel_);
+    caption->setGeometry(12, 40, 60, 30);
+    quantityTF_ = new TextField(panel_);
+    quantityTF_->setObjectName(QStringLiteral("pSubmitView_quantityTF"));
+    quantityTF_->setKeyboardType(KeyboardType::NumberPad);
+    quantityTF_->setBorder(1, QColor(166, 166, 166));
+    quantityTF_->setDelegate(this);
+    quantityTF_->setGeometry(76, 40, width - 88, 30);
+    const int third = (width - 32) / 3;
+    buyBtn_ = panelButton("buyBtn", text("buyFlag"), {12, 78, third, 28}, [this] { sideClicked(true); });
+    sellBtn_ = panelButton("sellBtn", text("sellFlag"), {16 + third, 78, third, 28}, [this] { sideClicked(false); });
+    submitBtn_ = panelButton("pSubmitBtn", text("delaySubmit"), {20 + 2 * third, 78, third, 28}, [this] { submitClicked(); });
+    cancelBtn_ = panelButton("cancelBtn", text("cancelButtonTitile"), {12, 112, width - 24, 28}, [this] { closePanel(); });
+    cancelBtn_->setBackgroundColor(QColor(255, 255, 255));
+    cancelBtn_->setTitleColor(QColor(0, 0, 0));
+    cancelBtn_->setBorderWidth(1);
+    cancelBtn_->setBorderColor(QColor(166, 166, 166));
+    panel_->hide();
+  }
+  platform::ui::Button* panelButton(const char* name, const QString& title, QRect frame, std::function<void()> tapped) {
+    auto* b = new platform::ui::Button(title, panel_, platform::ui::Button::Type::Custom);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setTitleColor(QColor(255, 255, 255));
+    b->setCornerRadius(4);
+    b->setGeometry(frame);
+    b->addAction([tapped = std::move(tapped)](platform::ui::Button&) { tapped(); });
+    return b;
+  }
+  void openPanel(const std::string& type) {
+    orderType_ = type;
+    if (buySellType_.empty()) buySellType_ = "1";
+    quantityTF_->setText(QString());
+    commodityLabel_->setText(text("commodityID") + QLatin1Char(' ') + QString::fromStdString(selected_) +
+                             QLatin1String("  ") + text(type == "1" ? "delayOrderType1" : "delayOrderType2"));
+    buyBtn_->setVisible(type == "1");
+    sellBtn_->setVisible(type == "1");
+    panel_->setGeometry(0, 0, view()->width(), kPanelHeight);
+    panel_->show();
+    panel_->raise();
+    table_->setGeometry(0, kPanelHeight, view()->width(), view()->height() - kPanelHeight);
+    showPanelState();
+  }
+  void showPanelState() {
+    const bool buy = buySellType_ != "2";
+    buyBtn_->setBackgroundColor(buy ? QColor(255, 128, 0) : QColor(166, 166, 166));
+    sellBtn_->setBackgroundColor(buy ? QColor(166, 166, 166) : QColor(255, 128, 0));
+    const bool typed = !quantityTF_->text().isEmpty();
+    if (orderType_ == "1") submitBtn_->setTitle(text(buy ? "buyFlag" : "sellFlag"));
+    else submitBtn_->setTitle(text("delaySubmit"));
+    submitBtn_->setBackgroundColor(!typed ? QColor(166, 166, 166)
+                                   : orderType_ == "1" && !buy ? QColor(70, 145, 241)
+                                                               : QColor(231, 47, 46));
+    submitBtn_->setEnabled(typed);
+  }
+  void submitDelayOrder() {
+    card_.reset();
+    const auto state = state_.lock();
+    if (!state) return;
+    auto request = state->template newRequest<typename Module::DelayOrderRequest>();
+    request->bsFlag = buySellType_.empty() ? "1" : buySellType_;
+    request->commodityID = selected_;
+    request->quantity = quantityTF_->text().toStdString();
+    request->orderType = orderType_;
+    TradeKit_ChangeActions actions;
+    actions.screen = "TradeKit_OrderBookDelayOf";
+    actions.errors = module().errors;
+    actions.state = state;
+    actions.accepted = [this](const TradeKit_ChangeResult&) {
+      panel_->hide();
+      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("delaySuccess"));
+      std::weak_ptr<bool> alive = alive_;
+      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
+        if (const auto live = alive.lock(); !live || !*live) return;
+        queryOrderData();
+        closePanel();
+      });
+      platform::ui::Window::presentOnKeyWindow(alert, true);
+    };
+    actions.unknown = [this](const TradeKit_ChangeResult&) {
+      closePanel();
+      if (module().errors) module().errors->processMessage(text("delayOutcomeUnknown").toStdString());
+    };
+    actions.failed = [this, state](const TradeKit_ChangeResult& result) {
+      if (module().errors) TradeKit_showFailure(*module().errors, state, result);
+      closePanel();
+    };
+    TradeKit_sendChange<typename Module::DelayOrderReply>(*this, alive_, exchanger_, kDeclareKey, std::move(request),
+                                                          Module::kDelayOrderNotification, std::move(actions));
+  }
+
+  std::weak_ptr<State> state_;
+  TradeKit_ChangeExchanger exchanger_;
+  std::vector<TradeKit_DelayQuoteRow> dataArray_;
+  std::string selected_;
+  std::string orderType_;
+  std::string buySellType_;
+  bool shown_ = false;
+  std::shared_ptr<TradeKit_TickThread> poll_;
+  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<platform::ObserverToken> tokens_;
+  platform::ui::View* root_ = nullptr;
+  platform::ui::TableView* table_ = nullptr;
+  platform::ui::View* panel_ = nullptr;
+  platform::ui::Label* commodityLabel_ = nullptr;
+  platform::ui::TextField* quantityTF_ = nullptr;
+  platform::ui::Button* buyBtn_ = nullptr;
+  platform::ui::Button* sellBtn_ = nullptr;
+  platform::ui::Button* submitBtn_ = nullptr;
+  platform::ui::Button* cancelBtn_ = nullptr;
+};
+
+template <class State, class Module, class Lists, bool Withdraw>
+class TradeKit_OrderBookDelayListOf : public TradeKit_BaseViewController,
+                                      public platform::ui::TableViewDataSource,
+                                      public platform::ui::TableViewDelegate {
+ public:
+  static constexpr double kRowHeight = 96;
+  static constexpr const char* kWithdrawKey = "delayorder_wd";
+
+  explicit TradeKit_OrderBookDelayListOf(TradeKit_ScreenModule module, std::shared_ptr<platform::Clock> clock = nullptr)
+      : TradeKit_BaseViewController(std::move(module)), state_(State::current()),
+        exchanger_(std::weak_ptr<TradeKit_ModuleState>(state_.lock())), refreshRule_(std::move(clock)) {}
+  ~TradeKit_OrderBookDelayListOf() override {
+    *alive_ = false;
+    if (table_) {
+      table_->setDataSource(nullptr);
+      table_->setDelegate(nullptr);
+    }
+  }
+
+  const std::vector<TradeKit_DelayOrderRow>& dataArray() const { return dataArray_; }
+  platform::ui::TableView* tableView() const { return table_; }
+
+  void queryDelayOrderData() {
+    const auto state = state_.lock();
+    if (!state) return;
+    auto request = state->template newRequest<typename Module::DelayOrderQueryRequest>();
+    request->updateTime = TradeKit_decimal(state->delayOrderLastUpdateTime());
+    std::weak_ptr<bool> alive = alive_;
+    TradeKit_ChangeExchanger::fetch(
+        std::weak_ptr<TradeKit_ModuleState>(state),
+        TradeKit_ChangeExchanger::onSession<typename Module::DelayOrderQueryReply>(state, request),
+        [this, alive](const TradeKit_ChangeResult& result) {
+          if (const auto live = alive.lock(); !live || !*live) return;
+          if (auto* header = table_->refreshHeader()) header->endRefreshing();
+          const auto live = state_.lock();
+          if (!live) return;
+          if (result.outcome != TradeKit_ChangeOutcome::Accepted) {
+            if (module().errors) TradeKit_showFailure(*module().errors, live, result);
+            return;
+          }
+          const auto* reply = dynamic_cast<const typename Module::DelayOrderQueryReply*>(result.reply.get());
+          if (reply && reply->resultList && reply->resultList->recs && !reply->resultList->recs->empty()) {
+            live->cacheDelayOrderArray(*reply->resultList->recs);
+            if (reply->result) live->setDelayOrderLastUpdateTime(TradeKit_int64Of(reply->result->UT));
+          }
+          rebuild();
+        });
+  }
+  // The withdraw button of card `section`: the number is taken now.
+  void cancelBtnClicked(int section) {
+    if (section < 0 || section >= static_cast<int>(dataArray_.size())) return;
+    const std::string number = dataArray_[static_cast<std::size_t>(section)].orderNumber;
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderCancelSure"));
+    std::weak_ptr<bool> alive = alive_;
+    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive, number] {
+      if (const auto live = alive.lock(); live && *live) submitOrderCancel(number);
+    });
+    alert->addAction(text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [] {});
+    platform::ui::Window::presentOnKeyWindow(alert, true);
+  }
+
+  int numberOfSectionsInTableView(platform::ui::TableView&) override { return static_cast<int>(dataArray_.size()); }
+  int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
+  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
+  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                     platform::ui::IndexPath path) override {
+    using namespace platform::ui;
+    const QString identifier = Withdraw ? QStringLiteral("DelayCancelCell") : QStringLiteral("DelayQueryCell");
+    auto* cell = table.dequeueReusableCell(identifier);
+    const int width = Screen::width();
+    const int column = (width - (Withdraw ? 90 : 16)) / 2;
+    if (!cell) {
+      cell = new TableViewCell(identifier);
+      cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+      const QColor grey(120, 120, 120);
+      TradeKit_cellLabel(cell, "commodityNameLabel", {28, 6, column - 20, 22}, 15)->setAdjustsFontSizeToFitWidth(true);
+      TradeKit_cellLabel(cell, "commodityIDLabel", {8 + column, 6, column - 8, 22}, 13, grey);
+      const char* names[7] = {"quantityLabel", "noQuantityLabel", "orderTypeLabel", "orderStatusLabel",
+                              "orderNumberLabel", "traderIDLabel", "orderTimeLabel"};
+      for (int i = 0; i < 7; ++i)
+        TradeKit_cellLabel(cell, names[i], {8 + (i % 2) * column, 30 + (i / 2) * 16, i == 6 ? 2 * column - 8 : column - 8, 16},
+                           12, grey)
+            ->setAdjustsFontSizeToFitWidth(true);
+      if (Withdraw) {
+        auto* button = new Button(text("delayWithdraw"), cell->contentView(), Button::Type::Custom);
+        button->setObjectName(QStringLiteral("cancelBtn"));
+        button->setBackgroundColor(QColor(231, 47, 46));
+        button->setTitleColor(QColor(255, 255, 255));
+        button->setCornerRadius(4);
+        button->setGeometry(width - 78, 34, 70, 28);
+        button->addAction([this](Button& b) { cancelBtnClicked(b.tag()); });
+      }
+    }
+    const TradeKit_DelayOrderRow& row = dataArray_[static_cast<std::size_t>(path.section)];
+    if (row.buy) TradeKit_setSideMarker(cell, *row.buy, QString::fromStdString(row.bsFlag));
+    const auto with = [this](const char* key, const std::string& value) {
+      return text(key) + QLatin1Char(' ') + QString::fromStdString(value);
+    };
+    TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
+    TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
+    TradeKit_setCellText(cell, "quantityLabel", with("orderQuantity", row.quantity));
+    TradeKit_setCellText(cell, "noQuantityLabel", with("delayNoQuantity", row.noQuantity));
+    TradeKit_setCellText(cell, "orderTypeLabel", QString::fromStdString(row.orderType));
+    TradeKit_setCellText(cell, "orderStatusLabel", QString::fromStdString(row.orderStatus));
+    TradeKit_setCellText(cell, "orderNumberLabel", with("orderNumber", row.orderNumber));
+    TradeKit_setCellText(cell, "traderIDLabel", QString::fromStdString(row.traderID));
+    TradeKit_setCellText(cell, "orderTimeLabel", QString::fromStdString(row.orderTime));
+    for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
+    cell->setObjectName(QStringLiteral("delayOrderRow%1").arg(path.section));
+    return cell;
+  }
+  void scrollViewDidScroll(platform::ui::ScrollView&) override {
+    if (!table_->refreshHeader()) table_->setRefreshHeader([this] { queryDelayOrderData(); });
+  }
+
+ protected:
+  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
+  void loadView() override {
+    const auto list = TradeKit_makeListView(*this, Withdraw ? "orderBookDelayCancel" : "orderBookDelayQuery",
+                                            "delayOrderTable", QColor(240, 240, 240));
+    table_ = list.table;
+    table_->setRowHeight(kRowHeight);
+    table_->setTableFooterView(new QWidget());
+    setView(list.root);
+  }
+  void viewDidLoad() override {
+    TradeKit_BaseViewController::viewDidLoad();
+    table_->setGeometry(view()->rect());
+    tokens_ = TradeKit_observeForRefresh({Module::kDelayOrderNotification, Module::kChangeTradeDayNotification},
+                                         refreshRule_, alive_, [] {});
+    rebuild();
+  }
+  void viewDidLayoutSubviews() override {
+    TradeKit_BaseViewController::viewDidLayoutSubviews();
+    if (table_) table_->setGeometry(view()->rect());
+  }
+  void viewWillAppear(bool animated) override {
+    TradeKit_BaseViewController::viewWillAppear(animated);
+    queryDelayOrderData();
+  }
+  void viewDidAppear(bool animated) override {
+    TradeKit_BaseViewController::viewDidAppear(animated);
+    // Out of sight 21 s or more, or a declaration or a new day meanwhile.
+    if (refreshRule_.shouldReloadOnAppear()) queryDelayOrderData();
+  }
+  void viewDidDisappear(bool animated) override {
+    TradeKit_BaseViewController::viewDidDisappear(animated);
+    refreshRule_.didDisappear();
+  }
+
+ private:
+  void rebuild() {
+    const auto state = state_.lock();
+    dataArray_ = state ? TradeKit_delayOrderRows(
+                             *state->delayOrderArray(), Lists::lists(),
+                             [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); },
+                             Withdraw)
+                       : std::vector<TradeKit_DelayOrderRow>{};
+    table_->reloadData();
+    if (headerView()) headerView()->setVisible(dataArray_.empty());
+  }
+  void submitOrderCancel(const std::string& number) {
+    const auto state = state_.lock();
+    if (!state) return;
+    auto request = state->template newRequest<typename Module::DelayOrderCancelRequest>();
+    request->orderNumber = number;
+    TradeKit_ChangeActions actions;
+    actions.screen = "TradeKit_OrderBookDelayListOf";
+    actions.errors = module().errors;
+    actions.state = state;
+    actions.accepted = [this](const TradeKit_ChangeResult&) {
+      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("cancelOrderSuccess"));
+      std::weak_ptr<bool> alive = alive_;
+      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
+        if (const auto live = alive.lock(); live && *live) queryDelayOrderData();
+      });
+      platform::ui::Window::presentOnKeyWindow(alert, true);
+    };
+    actions.unknown = [this](const TradeKit_ChangeResult&) {
+      if (module().errors) module().errors->processMessage(text("cancelOutcomeUnknown").toStdString());
+      queryDelayOrderData();
+    };
+    TradeKit_sendChange<typename Module::DelayOrderCancelReply>(*this, alive_, exchanger_, kWithdrawKey,
+                                                                std::move(request), Module::kDelayOrderNotification,
+                                                                std::move(actions));
+  }
+
+  std::weak_ptr<State> state_;
+  TradeKit_ChangeExchanger exchanger_;
+  TradeKit_RefreshRule refreshRule_;
+  std::vector<TradeKit_DelayOrderRow> dataArray_;
+  platform::ui::TableView* table_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<platform::ObserverToken> tokens_;
+};

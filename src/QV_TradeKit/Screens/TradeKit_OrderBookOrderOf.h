@@ -1,0 +1,268 @@
+#pragma once
+
+// An order-book module's buy or sell screen (TradeKit_OrderBookOrderVC) on
+// its state `State` and its traits `Module`: the commodities with their
+// direct breeds, the form's own quotation poll, "query_buy_or_sell_quantity",
+// "order_submit" through the kit's exchanger, "holding_query", the search
+// over the module's commodities and the quotation of a holding. Besides what
+// TradeKit_OrderBookPolls and the state read, `Module` names
+// QuantityRequest/Reply, OrderSubmitRequest/Reply, HoldingQueryRequest/Reply,
+// kOrderNotification, kDelayOrderNotification, kCommodityChangeNotification
+// and kSearchLayout. Main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HttpTrade/Shared/SharedRecords.h"
+#include "QV_TradeKit/Records/TradeKit_Values.h"
+#include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookOrderVC.h"
+#include "QV_TradeKit/Screens/TradeKit_SearchViewController.h"
+#include "QV_TradeKit/Thread/TradeKit_OrderBookPolls.h"
+#include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookDefaults.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/NavigationController.h"
+
+// The commodity of a module's row as the forms know it.
+template <class State, class Row>
+TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const State& state, const Row& row) {
+  TradeKit_OrderBookCommodity c;
+  c.code = row.commodityID.value_or("");
+  c.name = row.commodityName.value_or("");
+  c.lowerLimit = TradeKit_doubleOf(row.downLim);
+  c.upperLimit = TradeKit_doubleOf(row.upLim);
+  c.step = TradeKit_doubleOf(row.spreadPrice);
+  c.quantityStep = TradeKit_doubleOf(row.spreadQuantity);
+  c.tradeMode = TradeKit_int32Of(row.tradeMode);
+  c.direct = state.isDirectBreed(row.breedID);
+  c.reference = TradeKit_doubleOf(row.lastPrice);
+  return c;
+}
+
+template <class State>
+std::vector<TradeKit_OrderBookCommodity> TradeKit_orderBookCommodities(const State& state) {
+  std::vector<TradeKit_OrderBookCommodity> out;
+  for (const auto& row : state.commodities()->list) out.push_back(TradeKit_orderBookCommodityOf(state, row));
+  return out;
+}
+
+// A quotation reply's first row as a form shows it.
+template <class Reply>
+std::optional<TradeKit_DepthQuote> TradeKit_depthQuoteOf(const Reply& reply) {
+  if (!reply.resultList || !reply.resultList->recs || reply.resultList->recs->empty()) return std::nullopt;
+  const auto& row = reply.resultList->recs->front();
+  TradeKit_DepthQuote quote{row.commodityID.value_or(""), row.high.value_or(""), row.low.value_or(""),
+                            row.last.value_or(""), row.change.value_or(""), {}};
+  if (row.bsl && row.bsl->BSs)
+    for (const auto& level : *row.bsl->BSs)
+      quote.levels.push_back({level.buyPrice.value_or(""), level.buyQuantity.value_or(""),
+                              level.sellPrice.value_or(""), level.sellQuantity.value_or("")});
+  return quote;
+}
+
+// The module's commodities and recent choices for the kit's search: a
+// choice moves to the front (at most 32767 kept), and the state keeps them.
+template <class State>
+TradeKit_CommodityShelf<typename State::CommodityRow> TradeKit_orderBookShelf() {
+  using Row = typename State::CommodityRow;
+  using Rows = std::vector<Row>;
+  TradeKit_CommodityShelf<Row> shelf;
+  shelf.commodities = []() -> std::shared_ptr<const Rows> {
+    const auto state = State::current();
+    if (!state) return std::make_shared<const Rows>();
+    auto commodities = state->commodities();
+    return std::shared_ptr<const Rows>(commodities, &commodities->list);
+  };
+  shelf.updateHistory = [](const std::optional<Row>& chosen) {
+    const auto state = State::current();
+    if (!state) return Rows{};
+    Rows history = state->commodityHistoryArray();
+    if (chosen) {
+      const auto same = std::find_if(history.begin(), history.end(),
+                                     [&](const Row& row) { return row.commodityID == chosen->commodityID; });
+      if (same != history.end()) history.erase(same);
+      history.insert(history.begin(), *chosen);
+      if (history.size() >= 32768) history.pop_back();
+      state->setCommodityHistoryArray(history);
+      state->saveCommodityHistoryArray();
+    }
+    return history;
+  };
+  shelf.setHistory = [](Rows rows) {
+    if (const auto state = State::current()) {
+      state->setCommodityHistoryArray(std::move(rows));
+      state->saveCommodityHistoryArray();
+    }
+  };
+  return shelf;
+}
+
+// Opens the quotation of `commodityID` of the module's market on `screen`'s
+// navigation controller through the trade account manager.
+template <class State>
+void TradeKit_orderBookOpenQuotation(platform::ui::ViewController& screen, const State& state,
+                                     const char* tradeModeID, const std::string& commodityID) {
+  const auto bridge = state.tradeManagerCommunicate();
+  if (!bridge) return;
+  TradeVO trade;
+  trade.tradeModeID = tradeModeID;
+  trade.marketID = state.session().marketID;
+  trade.commodityID = commodityID;
+  auto quotation = bridge->gotoQuotation(trade);
+  if (!quotation) return;
+  quotation->setHidesBottomBarWhenPushed(true);
+  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
+}
+
+template <class State, class Module>
+class TradeKit_OrderBookOrderOf : public TradeKit_OrderBookOrderVC {
+ public:
+  using Polls = TradeKit_OrderBookPolls<State, Module>;
+
+  TradeKit_OrderBookOrderOf(TradeKit_ScreenModule module, Side side)
+      : TradeKit_OrderBookOrderVC(std::move(module), side), state_(State::current()) {
+    setExchanger(std::make_shared<TradeKit_ChangeExchanger>(std::weak_ptr<TradeKit_ModuleState>(state_.lock())));
+  }
+  ~TradeKit_OrderBookOrderOf() override {
+    *alive_ = false;
+    if (poll_) poll_->pleaseStop();
+  }
+  bool isPolling() const { return poll_ != nullptr; }
+
+ protected:
+  void viewDidLoad() override {
+    TradeKit_OrderBookOrderVC::viewDidLoad();
+    std::weak_ptr<bool> alive = alive_;
+    auto& centre = platform::NotificationCenter::defaultCenter();
+    // Posted on the polls' threads: the quotation moves to the main queue.
+    tokens_.push_back(centre.addObserver(Module::kCommodityHqNotification, [this, alive](const platform::Notification& note) {
+      const auto* reply =
+          note.value<std::shared_ptr<const typename Module::CommodityDataQueryReply>>(Polls::kReplyKey);
+      if (!reply || !*reply) return;
+      const auto quote = TradeKit_depthQuoteOf(**reply);
+      if (!quote) return;
+      platform::dispatch::mainQueue().async([this, alive, quote] {
+        if (const auto live = alive.lock(); live && *live) takeQuote(*quote);
+      });
+    }));
+    tokens_.push_back(centre.addObserver(Module::kChangeTradeDayNotification, [this, alive](const platform::Notification&) {
+      platform::dispatch::mainQueue().async([this, alive] {
+        if (const auto live = alive.lock(); live && *live) reloadCommodities();
+      });
+    }));
+  }
+
+  std::vector<TradeKit_OrderBookCommodity> commodities() const override {
+    const auto state = state_.lock();
+    return state ? TradeKit_orderBookCommodities(*state) : std::vector<TradeKit_OrderBookCommodity>{};
+  }
+  void startQuotes(const std::string& code) override {
+    if (poll_) {
+      poll_->setSubject(code);
+      return;
+    }
+    const auto state = state_.lock();
+    if (!state || state->isDisposed()) return;
+    poll_ = Polls::makeCommodityPoll(state, code);
+    poll_->start();
+  }
+  void stopQuotes() override {
+    if (poll_) poll_->pleaseStop();
+    poll_.reset();
+  }
+  void askAvailable(const std::string& commodityID, const std::string& orderType, const std::string& price,
+                    std::function<void(std::optional<std::string>)> got) override {
+    const auto state = state_.lock();
+    if (!state) return;
+    auto request = state->template newRequest<typename Module::QuantityRequest>();
+    request->commodityID = commodityID;
+    request->bsFlag = isSell() ? "2" : "1";
+    request->orderType = orderType;
+    request->price = price;
+    const TradeKit_ErrorTool* errors = module().errors;
+    std::weak_ptr<TradeKit_ModuleState> weak = state;
+    TradeKit_ChangeExchanger::fetch(
+        weak, TradeKit_ChangeExchanger::onSession<typename Module::QuantityReply>(state, request),
+        [weak, errors, got = std::move(got)](const TradeKit_ChangeResult& result) {
+          if (result.outcome == TradeKit_ChangeOutcome::Accepted) {
+            const auto* reply = dynamic_cast<const typename Module::QuantityReply*>(result.reply.get());
+            got(reply && reply->result ? reply->result->QUANTITY : std::nullopt);
+            return;
+          }
+          if (result.outcome == TradeKit_ChangeOutcome::Dropped) return;
+          // A refusal says nothing but a lost session; a failure is shown.
+          if (errors && (result.outcome != TradeKit_ChangeOutcome::Refused || errors->endsSession(result.code)))
+            TradeKit_showFailure(*errors, weak.lock(), result);
+          got(std::nullopt);
+        });
+  }
+  bool sendOrder(const TradeKit_OrderSubmitWire& wire, TradeKit_ChangeExchanger::Done done) override {
+    const auto state = state_.lock();
+    if (!state) return false;
+    auto request = state->template newRequest<typename Module::OrderSubmitRequest>();
+    TradeKit_fillOrderSubmit(*request, wire);
+    return exchanger()->template exchange<typename Module::OrderSubmitReply>(
+        kSubmitKey, std::move(request), Module::kOrderNotification, std::move(done));
+  }
+  void loadHoldings(std::function<void(std::optional<std::vector<TradeKit_OrderBookHolding>>)> got) override {
+    const auto state = state_.lock();
+    if (!state) return;
+    auto request = state->template newRequest<typename Module::HoldingQueryRequest>();
+    request->commodityID = "";
+    const TradeKit_ErrorTool* errors = module().errors;
+    std::weak_ptr<State> weak = state;
+    TradeKit_ChangeExchanger::fetch(
+        std::weak_ptr<TradeKit_ModuleState>(state),
+        TradeKit_ChangeExchanger::onSession<typename Module::HoldingQueryReply>(state, request),
+        [weak, errors, got = std::move(got)](const TradeKit_ChangeResult& result) {
+          const auto live = weak.lock();
+          if (result.outcome != TradeKit_ChangeOutcome::Accepted || !live) {
+            if (errors && live) TradeKit_showFailure(*errors, live, result);
+            got(std::nullopt);
+            return;
+          }
+          const auto* reply = dynamic_cast<const typename Module::HoldingQueryReply*>(result.reply.get());
+          std::vector<typename Module::HoldingRow> rows;
+          if (reply && reply->resultList && reply->resultList->recs) rows = *reply->resultList->recs;
+          got(TradeKit_orderBookHoldings(
+              std::move(rows), [live](const std::string& id) { return live->getCommodityNameWithCommodityID(id); },
+              [live](const std::string& id) {
+                const auto* c = live->commodities()->find(id);
+                return c ? static_cast<double>(TradeKit_int32Of(c->tradeUnit)) : 0.0;
+              }));
+        });
+  }
+  void openQuotation(const std::string& code) override {
+    if (const auto state = state_.lock()) TradeKit_orderBookOpenQuotation(*this, *state, Module::kTradeModeID, code);
+  }
+  void presentSearch(std::function<void(std::optional<std::string>)> chosen) override {
+    using Search = TradeKit_RecordSearchViewController<typename State::CommodityRow>;
+    auto search = std::make_shared<Search>(module(), QString::fromLatin1(Module::kSearchLayout),
+                                           TradeKit_orderBookShelf<State>());
+    search->setSearchFinishBlock([chosen = std::move(chosen)](const std::optional<typename State::CommodityRow>& pick) {
+      chosen(pick ? pick->commodityID : std::nullopt);
+    });
+    search->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
+    presentViewController(std::move(search), true);
+  }
+  std::vector<const char*> holdingNotifications() const override {
+    return {Module::kTradeNotification, Module::kDelayOrderNotification, Module::kOrderNotification};
+  }
+  const char* commodityChangeNotification() const override { return Module::kCommodityChangeNotification; }
+  const char* orderNotification() const override { return Module::kOrderNotification; }
+  std::string guideFlagKey() const override { return TradeKit_OrderBookDefaults::kFirstBuyOrSellOrderKey; }
+  const TradeKit_KeypadLook& keypadLook() const override {
+    static const TradeKit_KeypadLook look{Module::kBundleName, "keyboardDelete", Module::kFilePrefix};
+    return look;
+  }
+
+ private:
+  std::weak_ptr<State> state_;
+  std::shared_ptr<TradeKit_TickThread> poll_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<platform::ObserverToken> tokens_;
+};

@@ -1,0 +1,472 @@
+#pragma once
+
+// The quick order window of an order-book module (`Module`, state `State`)
+// that the quotation detail screen lays over its bottom: one side (buy or
+// sell, fixed by the record handed in) of one commodity, open or close, the
+// price (the limit buttons, the prices the detail screen's book posts as
+// "quotationSenderPrice", or the best price of the other side at start) and
+// the quantity with its keypad. It works without the module's session, on a
+// channel of its own to the address handed in, for the record's trader and
+// session: "query_commodity", "commodity_data_query",
+// "query_buy_or_sell_quantity" and "directfirmbreed_query" run off the main
+// thread at start; the order goes once per confirmation through the kit's
+// exchanger on that channel. An accepted order posts
+// Module::kOrderNotification and the alert's button closes the window; a
+// refusal shows its message and keeps the fields; a lost reply says the
+// outcome is unknown, keeps the fields and posts the notification so the
+// lists look again. A code that ends the session shows its message and
+// closes the window, and ends the module's state only when that state is
+// the same trader's. Main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HttpTrade/Communicate/HttpTrade.h"
+#include "HttpTrade/Shared/SharedRecords.h"
+#include "QV_TradeKit/Records/TradeKit_Exchange.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
+#include "QV_TradeKit/Screens/TradeKit_QuickOrderPresets.h"
+#include "QV_TradeKit/TradeKit_EntryStandInVC.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/TextInput.h"
+#include "util/Views/UtilTradeOrderAlertViewController.h"
+
+template <class State, class Module>
+class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
+                                  public TradeKit_QuickOrderPresets,
+                                  public TradeKit_PriceNumberKeyboardViewDelegate,
+                                  public platform::ui::TextFieldDelegate {
+ public:
+  static constexpr int kHeight = 230;
+  static constexpr const char* kSubmitKey = "order_submit";
+
+  explicit TradeKit_OrderBookQuickOf(TradeKit_ScreenModule module) : TradeKit_BaseViewController(std::move(module)) {}
+  ~TradeKit_OrderBookQuickOf() override { *alive_ = false; }
+
+  void setOneOrderVO(const OneOrderVO& order) override { oneOrderVO_ = order; }
+  void setCommodityURL(const std::string& url) override { commodityURL_ = url; }
+  bool isSell() const { return oneOrderVO_.buyOrSell != 0; }
+  const std::string& delegateType() const { return delegateType_; }
+  const std::optional<TradeKit_OrderBookCommodity>& rec() const { return rec_; }
+  platform::ui::TextField* priceTF() const { return priceTF_; }
+  platform::ui::TextField* quantityTF() const { return quantityTF_; }
+  platform::ui::Label* canTradeLabel() const { return canTradeLabel_; }
+  platform::ui::Button* submitBtn() const { return submitBtn_; }
+  bool isClosed() const { return closed_; }
+
+  // ---- actions ----
+  void rbBtnClicked() { changeType("1"); }
+  void rotBtnClicked() { changeType("2"); }
+  void reduseBtnClicked() {
+    const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
+    quantityTF_->setText(QString::number(n >= 2 ? n - 1 : n));
+    changeSubmitBtn();
+  }
+  void addBtnClicked() {
+    const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
+    quantityTF_->setText(QString::number(n + 1));
+    changeSubmitBtn();
+  }
+  void lowestBtnClicked() { limitClicked(lowestBtn_); }
+  void highestBtnClicked() { limitClicked(highestBtn_); }
+  // A price posted by the quotation screen, as text: a positive one fills the field.
+  void changPrice(const std::string& price) {
+    if (platform::numtext::doubleValue(price) <= 0) return;
+    priceTF_->setText(QString::fromStdString(TradeKit_twoDecimals(price)));
+    changeSubmitBtn();
+    searchBSQuanrity();
+  }
+  void searchBSQuanrity() {
+    if (!channel_) return;
+    auto request = newRequest<typename Module::QuantityRequest>();
+    request->commodityID = oneOrderVO_.commodityID.value_or("");
+    request->bsFlag = side();
+    request->orderType = delegateType_;
+    request->price = priceTF_->text().toStdString();
+    const std::uint64_t asked = ++quantityAsked_;
+    std::weak_ptr<bool> alive = alive_;
+    fetch<typename Module::QuantityReply>(request, [this, alive, asked](const TradeKit_ChangeResult& result) {
+      if (const auto live = alive.lock(); !live || !*live || asked != quantityAsked_) return;
+      const auto* reply = dynamic_cast<const typename Module::QuantityReply*>(result.reply.get());
+      if (result.outcome == TradeKit_ChangeOutcome::Accepted && reply && reply->result) {
+        const std::string quantity = reply->result->QUANTITY.value_or("");
+        canTradeLabel_->setText(QString::fromStdString(quantity));
+        keypad_->setStorehouseNumber(platform::numtext::longLongValue(quantity));
+        return;
+      }
+      canTradeLabel_->setText(QString());
+      if (result.outcome != TradeKit_ChangeOutcome::Refused) showFailure(result);
+    });
+  }
+  void submitBtnClicked() {
+    if (card_ || (exchanger_ && exchanger_->isInFlight(kSubmitKey))) return;
+    platform::ui::endEditingIn(root_);
+    TradeKit_OrderBookEntry entry;
+    entry.commodityID = oneOrderVO_.commodityID.value_or("");
+    entry.price = priceTF_->text().toStdString();
+    entry.quantity = quantityTF_->text().toStdString();
+    entry.buy = !isSell();
+    entry.close = delegateType_ == "2";
+    entry.closeMode = entry.close ? "1" : "";
+    entry.available = canTradeLabel_->text().toStdString();
+    TradeKit_OrderBookCommodity none;
+    none.code = entry.commodityID;
+    if (const auto refusal = TradeKit_orderBookRefusal(entry, rec_ ? &*rec_ : &none)) {
+      TradeKit_presentAlert("Main.bundle", text(refusal->c_str()).toStdString());
+      return;
+    }
+    const bool close = entry.close;
+    const bool buy = entry.buy;
+    const std::vector<UtilAlertDemo> rows = {
+        UtilAlertDemo::initWithKey(text("commodityName"), QString::fromStdString(rec_ ? rec_->name : std::string())),
+        UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(entry.commodityID)),
+        UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(entry.quantity)),
+        UtilAlertDemo::initWithKey(text("commodityPrice"), QString::fromStdString(TradeKit_twoDecimals(entry.price))),
+    };
+    std::weak_ptr<bool> alive = alive_;
+    card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
+        text(buy ? (close ? "robBuyTitle" : "rbBuyTitle") : (close ? "robSellTitle" : "rbSellTitle")), rows,
+        text("cancelButtonTitile"),
+        [this, alive] {
+          if (const auto live = alive.lock(); live && *live) card_.reset();
+        },
+        text(buy ? (close ? "robBuyOKAction" : "rbBuyOKAction") : (close ? "robSellOKAction" : "rbSellOKAction")),
+        sideColour(),
+        [this, alive] {
+          if (const auto live = alive.lock(); live && *live) submitOrder();
+        });
+    platform::ui::Window::presentOnKeyWindow(card_, false);
+  }
+  void closeView() {
+    if (closed_) return;
+    closed_ = true;
+    platform::ui::endEditingIn(root_);
+    removeFromParentViewController();
+  }
+
+  void numberDidChange(void*, platform::ui::TextField&) override { changeSubmitBtn(); }
+  bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange,
+                                       const QString& replacement) override {
+    std::weak_ptr<bool> alive = alive_;
+    platform::dispatch::mainQueue().async([this, alive] {
+      if (const auto live = alive.lock(); live && *live) changeSubmitBtn();
+    });
+    if (&field != quantityTF_ || replacement.isEmpty()) return true;
+    return replacement.size() == 1 && replacement[0].isDigit();
+  }
+
+ protected:
+  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
+
+  void loadView() override {
+    using namespace platform::ui;
+    root_ = new View;
+    root_->setObjectName(QStringLiteral("orderBookQuickOrder"));
+    root_->setBackgroundColor(QColor(255, 255, 255));
+    const int width = Screen::width();
+    root_->resize(width, kHeight);
+    const QColor side = sideColour();
+    auto label = [&](const char* name, QRect frame, int size) {
+      auto* l = new Label(root_);
+      l->setObjectName(QString::fromLatin1(name));
+      l->setFont(QFont(l->font().family(), size));
+      l->setGeometry(frame);
+      return l;
+    };
+    auto button = [&](const char* name, const QString& title, QRect frame, std::function<void()> tapped) {
+      auto* b = new Button(title, root_, Button::Type::Custom);
+      b->setObjectName(QString::fromLatin1(name));
+      b->setTitleColor(QColor(255, 255, 255));
+      b->setCornerRadius(3);
+      b->setGeometry(frame);
+      b->addAction([tapped = std::move(tapped)](Button&) { tapped(); });
+      return b;
+    };
+    auto field = [&](const char* name, QRect frame) {
+      auto* f = new TextField(root_);
+      f->setObjectName(QString::fromLatin1(name));
+      f->setBorder(1, side);
+      f->setTextAlignment(Qt::AlignHCenter);
+      f->setDelegate(this);
+      f->setGeometry(frame);
+      return f;
+    };
+    commodityNameLabel_ = label("commdityNameLabel", {8, 6, width / 2 - 8, 22}, 15);
+    tradeIDLabel_ = label("tradeIDLabel", {width / 2, 6, width / 2 - 8, 22}, 12);
+    tradeIDLabel_->setTextAlignment(Qt::AlignRight);
+    tradeIDLabel_->setAdjustsFontSizeToFitWidth(true);
+    const int half = (width - 24) / 2;
+    rbBtn_ = button("rbBtn", text(isSell() ? "rbSell" : "rbBuy"), {8, 34, half, 28}, [this] { rbBtnClicked(); });
+    rotBtn_ = button("rotBtn", text(isSell() ? "rotSell" : "rotBuy"), {16 + half, 34, half, 28}, [this] { rotBtnClicked(); });
+    lowestBtn_ = button("lowestBtn", QString(), {8, 70, 64, 30}, [this] { lowestBtnClicked(); });
+    highestBtn_ = button("highestBtn", QString(), {width - 72, 70, 64, 30}, [this] { highestBtnClicked(); });
+    for (Button* limit : {lowestBtn_, highestBtn_}) {
+      limit->setBackgroundColor(QColor(255, 255, 255));
+      limit->setTitleColor(side);
+      limit->setTitleFont(QFont(limit->font().family(), 11));
+      limit->setAdjustsFontSizeToFitWidth(true);
+    }
+    priceTF_ = field("priceTF", {76, 70, width - 152, 30});
+    priceTF_->setKeyboardType(KeyboardType::DecimalPad);
+    priceTF_->setPlaceholder(text(isSell() ? "sellPrice" : "buyPrice"));
+    priceTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) { searchBSQuanrity(); });
+    reduceBtn_ = button("reduceBtn", QStringLiteral("-"), {8, 106, 64, 30}, [this] { reduseBtnClicked(); });
+    addBtn_ = button("addBtn", QStringLiteral("+"), {width - 72, 106, 64, 30}, [this] { addBtnClicked(); });
+    reduceBtn_->setBackgroundColor(side);
+    addBtn_->setBackgroundColor(side);
+    quantityTF_ = field("quantityTF", {76, 106, width - 152, 30});
+    quantityTF_->setPlaceholder(text(isSell() ? "sellQuantity" : "buyQuantity"));
+    keypad_ = new TradeKit_PriceNumberKeyboardView(keypadLook(), quantityTF_, 0, {});
+    quantityTF_->setDelegate(this);
+    keypad_->setDelegate(this);
+    canTradeNameLabel_ = label("canTradeNameLabel", {8, 142, 70, 20}, 12);
+    canTradeLabel_ = label("canTradeLabel", {80, 142, width - 88, 20}, 12);
+    canTradeLabel_->setTextColor(side);
+    submitBtn_ = button("quickSubmitBtn", text(isSell() ? "submitSell" : "submitBuy"), {8, 172, half, 36},
+                        [this] { submitBtnClicked(); });
+    submitBtn_->setBackgroundColor(QColor(166, 166, 166), ControlState::Disabled);
+    cancelBtn_ = button("cancelBtn", text("cancelButtonTitile"), {16 + half, 172, half, 36}, [this] { closeView(); });
+    cancelBtn_->setBackgroundColor(QColor(255, 255, 255));
+    cancelBtn_->setTitleColor(QColor(0, 0, 0));
+    cancelBtn_->setBorderWidth(1);
+    cancelBtn_->setBorderColor(QColor(166, 166, 166));
+    setView(root_);
+  }
+  void viewDidLoad() override {
+    TradeKit_BaseViewController::viewDidLoad();
+    std::weak_ptr<bool> alive = alive_;
+    token_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kTradeKit_QuotationSenderPrice, [this, alive](const platform::Notification& note) {
+          const auto* price = note.value<std::string>(kTradeKit_QuotationSenderPriceKey);
+          if (!price) return;
+          const std::string posted = *price;
+          platform::dispatch::mainQueue().async([this, alive, posted] {
+            if (const auto live = alive.lock(); live && *live) changPrice(posted);
+          });
+        });
+    tradeIDLabel_->setText(QString::fromStdString(oneOrderVO_.marketName.value_or("")) + QLatin1String("  ") +
+                           QString::fromStdString(oneOrderVO_.traderID.value_or("")));
+    commodityNameLabel_->setText(QString::fromStdString(oneOrderVO_.commodityID.value_or("")));
+    if (!commodityURL_.empty()) {
+      channel_ = std::make_shared<HttpTrade>(std::optional<std::string>(commodityURL_));
+      exchanger_ = std::make_shared<TradeKit_ChangeExchanger>(channel_, oneOrderVO_.traderID.value_or(""),
+                                                              oneOrderVO_.sessionID.value_or(""));
+    }
+    changeType("1");
+    queryCommodity();
+    queryDefaultPrice();
+    searchBSQuanrity();
+    queryDirectFirm();
+  }
+  void viewDidAppear(bool animated) override {
+    TradeKit_BaseViewController::viewDidAppear(animated);
+    addToolbarToKeyboard();
+  }
+
+ private:
+  const TradeKit_KeypadLook& keypadLook() const {
+    static const TradeKit_KeypadLook look{Module::kBundleName, "keyboardDelete", Module::kFilePrefix};
+    return look;
+  }
+  QColor sideColour() const { return isSell() ? QColor(70, 145, 241) : QColor(231, 47, 46); }
+  std::string side() const { return isSell() ? "2" : "1"; }
+  template <class Request>
+  std::shared_ptr<Request> newRequest() const {
+    auto request = std::make_shared<Request>();
+    request->userID = oneOrderVO_.traderID.value_or("");
+    request->sessionID = oneOrderVO_.sessionID.value_or("");
+    return request;
+  }
+  // One exchange on the window's channel off the main thread; `done` on the main queue.
+  template <class Reply>
+  void fetch(std::shared_ptr<const RequestVO> request, std::function<void(const TradeKit_ChangeResult&)> done) {
+    if (!channel_) return;
+    platform::dispatch::globalQueue().async([channel = channel_, request = std::move(request), done = std::move(done)] {
+      const TradeKit_ChangeResult result =
+          TradeKit_changeResultOf(TradeKit_typedAnswer<Reply>(TradeKit_sendAndSort(*channel, request)));
+      platform::dispatch::mainQueue().async([result, done] { done(result); });
+    });
+  }
+  void showFailure(const TradeKit_ChangeResult& result) {
+    if (!module().errors || result.outcome == TradeKit_ChangeOutcome::Dropped) return;
+    if (result.outcome == TradeKit_ChangeOutcome::Refused && module().errors->endsSession(result.code)) {
+      endsSession(result);
+      return;
+    }
+    if (result.outcome == TradeKit_ChangeOutcome::Refused) {
+      module().errors->processMessage(result.message);
+      return;
+    }
+    VLOG_ERROR("TradeKit_OrderBookQuickOf occur error=%s", result.message.c_str());
+    module().errors->processNSError(result.message);
+  }
+  // The session is gone: said, the window closed, and the module's state
+  // ended only when it is this trader's.
+  void endsSession(const TradeKit_ChangeResult& result) {
+    const auto state = State::current();
+    if (state && state->session().traderID == oneOrderVO_.traderID.value_or(""))
+      module().errors->processErrorResponse(state, result.code, result.message);
+    module().errors->processMessage(result.message);
+    closeView();
+  }
+  void changeType(const std::string& type) {
+    delegateType_ = type;
+    rbBtn_->setBackgroundColor(type == "1" ? sideColour() : QColor(166, 166, 166));
+    rotBtn_->setBackgroundColor(type == "2" ? sideColour() : QColor(166, 166, 166));
+    canTradeNameLabel_->setText(text(type == "1" ? "ableSettleBasis1" : "ableSettleBasis2"));
+    if (type == "2" || TradeKit_ValidatorRulesTool::isDoubleValue(priceTF_->text().toStdString()))
+      searchBSQuanrity();
+    else
+      canTradeLabel_->setText(QString());
+    changeSubmitBtn();
+  }
+  void limitClicked(platform::ui::Button* limit) {
+    if (limit->currentTitle().isEmpty()) return;
+    priceTF_->setText(limit->currentTitle());
+    changeSubmitBtn();
+    searchBSQuanrity();
+  }
+  void changeSubmitBtn() {
+    const bool ready = !priceTF_->text().isEmpty() && !quantityTF_->text().isEmpty();
+    submitBtn_->setBackgroundColor(ready ? sideColour() : QColor(166, 166, 166));
+    submitBtn_->setEnabled(ready);
+  }
+  void queryCommodity() {
+    auto request = newRequest<typename Module::CommodityQueryRequest>();
+    request->commodityID = oneOrderVO_.commodityID.value_or("");
+    std::weak_ptr<bool> alive = alive_;
+    fetch<typename Module::CommodityQueryReply>(request, [this, alive](const TradeKit_ChangeResult& result) {
+      if (const auto live = alive.lock(); !live || !*live) return;
+      const auto* reply = dynamic_cast<const typename Module::CommodityQueryReply*>(result.reply.get());
+      if (result.outcome != TradeKit_ChangeOutcome::Accepted || !reply) {
+        showFailure(result);
+        return;
+      }
+      if (!reply->resultList || !reply->resultList->recs) return;
+      for (const auto& row : *reply->resultList->recs) {
+        if (row.commodityID != oneOrderVO_.commodityID) continue;
+        commodityRow_ = row;
+        showCommodity();
+        return;
+      }
+    });
+  }
+  void queryDirectFirm() {
+    auto request = newRequest<typename Module::BreedQueryRequest>();
+    std::weak_ptr<bool> alive = alive_;
+    fetch<typename Module::BreedQueryReply>(request, [this, alive](const TradeKit_ChangeResult& result) {
+      if (const auto live = alive.lock(); !live || !*live) return;
+      const auto* reply = dynamic_cast<const typename Module::BreedQueryReply*>(result.reply.get());
+      if (result.outcome != TradeKit_ChangeOutcome::Accepted || !reply || !reply->resultList ||
+          !reply->resultList->recs)
+        return;
+      breeds_.clear();
+      for (const auto& row : *reply->resultList->recs) breeds_.push_back(row.breedID.value_or(""));
+      showCommodity();
+    });
+  }
+  void showCommodity() {
+    if (!commodityRow_) return;
+    TradeKit_OrderBookCommodity c;
+    const auto& row = *commodityRow_;
+    c.code = row.commodityID.value_or("");
+    c.name = row.commodityName.value_or("");
+    c.lowerLimit = TradeKit_doubleOf(row.downLim);
+    c.upperLimit = TradeKit_doubleOf(row.upLim);
+    c.step = TradeKit_doubleOf(row.spreadPrice);
+    c.quantityStep = TradeKit_doubleOf(row.spreadQuantity);
+    c.tradeMode = TradeKit_int32Of(row.tradeMode);
+    c.direct = row.breedID && std::find(breeds_.begin(), breeds_.end(), *row.breedID) != breeds_.end();
+    c.reference = TradeKit_doubleOf(row.lastPrice);
+    rec_ = c;
+    commodityNameLabel_->setText(QString::fromStdString(c.name) + QLatin1Char('(') + QString::fromStdString(c.code) +
+                                 QLatin1Char(')'));
+    lowestBtn_->setTitle(QString::fromStdString(platform::numtext::formatC("%.2f", c.lowerLimit)));
+    highestBtn_->setTitle(QString::fromStdString(platform::numtext::formatC("%.2f", c.upperLimit)));
+  }
+  void queryDefaultPrice() {
+    auto request = newRequest<typename Module::CommodityDataQueryRequest>();
+    request->commodityID = oneOrderVO_.commodityID.value_or("");
+    std::weak_ptr<bool> alive = alive_;
+    fetch<typename Module::CommodityDataQueryReply>(request, [this, alive](const TradeKit_ChangeResult& result) {
+      if (const auto live = alive.lock(); !live || !*live) return;
+      const auto* reply = dynamic_cast<const typename Module::CommodityDataQueryReply*>(result.reply.get());
+      if (result.outcome != TradeKit_ChangeOutcome::Accepted || !reply) return;  // only logged
+      const auto quote = TradeKit_depthQuoteOf(*reply);
+      if (!quote || quote->levels.empty()) return;
+      const auto& level = quote->levels.front();
+      std::string price = isSell() ? level.buyPrice : level.sellPrice;
+      if (platform::numtext::doubleValue(price) == 0) price = quote->last;
+      if (platform::numtext::doubleValue(price) == 0) {
+        priceTF_->setText(QString());
+        return;
+      }
+      priceTF_->setText(QString::fromStdString(TradeKit_twoDecimals(price)));
+      changeSubmitBtn();
+      searchBSQuanrity();
+    });
+  }
+  void submitOrder() {
+    card_.reset();
+    if (!exchanger_) return;
+    auto request = newRequest<typename Module::OrderSubmitRequest>();
+    TradeKit_OrderBookEntry entry;
+    entry.commodityID = oneOrderVO_.commodityID.value_or("");
+    entry.price = priceTF_->text().toStdString();
+    entry.quantity = quantityTF_->text().toStdString();
+    entry.buy = !isSell();
+    entry.close = delegateType_ == "2";
+    entry.closeMode = entry.close ? "1" : "";
+    TradeKit_fillOrderSubmit(*request, TradeKit_orderSubmitWire(entry, 1));
+    TradeKit_ChangeActions actions;
+    actions.screen = "TradeKit_OrderBookQuickOf";
+    actions.errors = module().errors;
+    actions.accepted = [this](const TradeKit_ChangeResult&) {
+      canTradeLabel_->setText(QString());
+      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
+      std::weak_ptr<bool> alive = alive_;
+      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
+        if (const auto live = alive.lock(); live && *live) closeView();
+      });
+      platform::ui::Window::presentOnKeyWindow(alert, true);
+    };
+    actions.unknown = [this](const TradeKit_ChangeResult&) {
+      if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
+    };
+    actions.failed = [this](const TradeKit_ChangeResult& result) { showFailure(result); };
+    TradeKit_sendChange<typename Module::OrderSubmitReply>(*this, alive_, *exchanger_, kSubmitKey, std::move(request),
+                                                           Module::kOrderNotification, std::move(actions));
+  }
+
+  OneOrderVO oneOrderVO_;
+  std::string commodityURL_;
+  std::string delegateType_ = "1";
+  std::shared_ptr<HttpTrade> channel_;
+  std::shared_ptr<TradeKit_ChangeExchanger> exchanger_;
+  std::optional<typename Module::CommodityRow> commodityRow_;
+  std::vector<std::string> breeds_;
+  std::optional<TradeKit_OrderBookCommodity> rec_;
+  std::uint64_t quantityAsked_ = 0;
+  bool closed_ = false;
+  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::ObserverToken token_;
+  platform::ui::View* root_ = nullptr;
+  platform::ui::Label* commodityNameLabel_ = nullptr;
+  platform::ui::Label* tradeIDLabel_ = nullptr;
+  platform::ui::Button* rbBtn_ = nullptr;
+  platform::ui::Button* rotBtn_ = nullptr;
+  platform::ui::Button* lowestBtn_ = nullptr;
+  platform::ui::Button* highestBtn_ = nullptr;
+  platform::ui::TextField* priceTF_ = nullptr;
+  platform::ui::Button* reduceBtn_ = nullptr;
+  platform::ui::Button* addBtn_ = nullptr;
+  platform::ui::TextField* quantityTF_ = nullptr;
+  platform::ui::Label* canTradeNameLabel_ = nullptr;
+  platform::ui::Label* canTradeLabel_ = nullptr;
+  platform::ui::Button* submitBtn_ = nullptr;
+  platform::ui::Button* cancelBtn_ = nullptr;
+  TradeKit_PriceNumberKeyboardView* keypad_ = nullptr;
+};

@@ -1,0 +1,149 @@
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
+#include "QV_TradeKit/Tools/TradeKit_ValidatorRulesTool.h"
+#include "platform/foundation/NumberText.h"
+
+bool TradeKit_orderBookMayTrade(int tradeMode, bool direct, bool buy, bool close) {
+  enum Allows { All, Open, Close, None };
+  static constexpr Allows kBuy[5][2] = {{All, All}, {All, Close}, {All, Open}, {Open, None}, {None, Open}};
+  static constexpr Allows kSell[5][2] = {{All, All}, {All, Open}, {All, Close}, {None, Open}, {Open, None}};
+  if (tradeMode < 0 || tradeMode > 4) return false;
+  const Allows allows = (buy ? kBuy : kSell)[tradeMode][direct ? 0 : 1];
+  return allows == All || (allows == Open && !close) || (allows == Close && close);
+}
+
+bool TradeKit_orderBookMayTurn(int tradeMode, bool direct, bool buy) {
+  return TradeKit_orderBookMayTrade(tradeMode, direct, buy, false) &&
+         TradeKit_orderBookMayTrade(tradeMode, direct, buy, true);
+}
+
+bool TradeKit_isOrderQuantity(std::string_view text) {
+  if (text.empty() || text.size() > 9 || text.front() == '0') return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<std::string> TradeKit_orderBookRefusal(const TradeKit_OrderBookEntry& entry,
+                                                     const TradeKit_OrderBookCommodity* commodity) {
+  using platform::numtext::doubleValue;
+  if (entry.commodityID.empty()) return "tfCommodityIDIsNil";
+  if (entry.conditionPrice && !TradeKit_ValidatorRulesTool::isDoubleValue(std::string_view(*entry.conditionPrice)))
+    return "tfConditionPriceIsError";
+  if (!TradeKit_ValidatorRulesTool::isDoubleValue(std::string_view(entry.price))) return "tfPriceIsError";
+  const TradeKit_OrderBookCommodity none;
+  const TradeKit_OrderBookCommodity& c = commodity ? *commodity : none;
+  const double price = doubleValue(entry.price);
+  if (price < c.lowerLimit || price > c.upperLimit) return "tfPriceIsError";
+  if (TradeKit_isOffStep(price, c.step)) return "tfPriceIsErrorWithSpread";
+  if (entry.checkQuantityStep && TradeKit_isOffStep(doubleValue(entry.quantity), c.quantityStep))
+    return "tfQuantityIsErrorWithSpread";
+  if (entry.close && entry.closeMode == "3" &&
+      !TradeKit_ValidatorRulesTool::isDoubleValue(std::string_view(entry.closePrice)))
+    return "tfAssignPriceIsError";
+  if (entry.quantity.empty() || platform::numtext::longLongValue(entry.quantity) == 0) return "tfQuantityIsNil";
+  if (entry.quantity.size() >= 10) return "tfQuantityIsLong";
+  if (!TradeKit_isOrderQuantity(entry.quantity)) return "tfQuantityIsError";
+  if (entry.available && !entry.buy &&
+      platform::numtext::longLongValue(entry.quantity) > platform::numtext::longLongValue(*entry.available))
+    return entry.close ? "stockNotEnough" : "moneyNotEnough";
+  if (!TradeKit_orderBookMayTrade(c.tradeMode, c.direct, entry.buy, entry.close)) return "unAbleTrade";
+  return std::nullopt;
+}
+
+std::string TradeKit_twoDecimals(std::string_view text) {
+  // Digits of the text, rounded half up at the third decimal, without
+  // passing through a binary fraction.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  std::string whole;
+  std::string fraction;
+  bool point = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      (point ? fraction : whole).push_back(c);
+    } else {
+      break;
+    }
+  }
+  if (whole.empty() && fraction.empty()) return "0.00";
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E'))  // exponents: the plain way
+    return platform::numtext::formatC("%.2f", platform::numtext::doubleValue(text));
+  if (whole.empty()) whole = "0";
+  const bool up = fraction.size() > 2 && fraction[2] >= '5';
+  fraction.resize(2, '0');
+  std::string digits = whole + fraction;
+  if (up) {
+    std::size_t i = digits.size();
+    while (i > 0) {
+      --i;
+      if (digits[i] == '9') {
+        digits[i] = '0';
+        if (i == 0) digits.insert(digits.begin(), '1');
+      } else {
+        ++digits[i];
+        break;
+      }
+    }
+  }
+  std::string intPart = digits.substr(0, digits.size() - 2);
+  const std::size_t first = intPart.find_first_not_of('0');
+  intPart = first == std::string::npos ? "0" : intPart.substr(first);
+  const std::string out = intPart + "." + digits.substr(digits.size() - 2);
+  return negative && out != "0.00" ? "-" + out : out;
+}
+
+std::string TradeKit_moneyText(double value) {
+  if (value == 0) return "0.00";
+  const std::string plain = platform::numtext::formatC("%.2f", std::fabs(value));
+  const std::size_t point = plain.find('.');
+  const std::string whole = plain.substr(0, point);
+  std::string grouped;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(whole[i]);
+  }
+  const std::string out = grouped + plain.substr(point);
+  return value < 0 && out != "0.00" ? "-" + out : out;
+}
+
+std::string TradeKit_profitRatioText(double floatProfit, double tradeUnit, double buyEvenPrice,
+                                     std::int64_t buyHolding, double sellEvenPrice, std::int64_t sellHolding) {
+  const double cost = tradeUnit * sellEvenPrice * static_cast<double>(sellHolding) +
+                      tradeUnit * buyEvenPrice * static_cast<double>(buyHolding);
+  if (cost == 0 || !std::isfinite(cost)) return "--";
+  return platform::numtext::formatC("%.2f%%", floatProfit / cost * 100);
+}
+
+int TradeKit_depthLevelsShown(std::size_t levels) { return static_cast<int>(std::min<std::size_t>(levels, 5)); }
+
+double TradeKit_depthRowHeight(int levelsShown) {
+  if (levelsShown <= 2) return 30;
+  if (levelsShown <= 4) return 20;
+  return 17;
+}
+
+double TradeKit_depthPanelHeight(int levelsShown) {
+  return 2 * levelsShown * TradeKit_depthRowHeight(levelsShown) + 1 + 81 + 3;
+}
+
+TradeKit_OrderSubmitWire TradeKit_orderSubmitWire(const TradeKit_OrderBookEntry& entry, int assignType) {
+  TradeKit_OrderSubmitWire wire;
+  wire.bsFlag = entry.buy ? "1" : "2";
+  wire.commodityID = entry.commodityID;
+  wire.price = entry.price;
+  wire.quantity = entry.quantity;
+  wire.orderType = entry.close ? "2" : "1";
+  if (!entry.close) return wire;
+  wire.transferMethod = entry.closeMode.empty() ? "1" : entry.closeMode;
+  if (wire.transferMethod == "2") wire.timeFlag = assignType == 1 ? "1" : "2";
+  if (wire.transferMethod == "3") wire.transferPrice = entry.closePrice;
+  return wire;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// The rules the order forms of the order-book modules (time-bargain,
+// turn-date) apply before anything is sent: the trading restriction of a
+// commodity (B_T_M) by side and order type, the form's checks in their
+// order, and the texts the forms and lists show (prices rounded from their
+// text, money with thousands separators). Pure functions; any thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What an order-book form knows of its commodity.
+struct TradeKit_OrderBookCommodity {
+  std::string code;
+  std::string name;
+  double lowerLimit = 0;  // SP_D, inclusive
+  double upperLimit = 0;  // SP_U, inclusive
+  double step = 0;        // SPREAD; 0: any price
+  double quantityStep = 0;  // MQ; 0: any quantity
+  int tradeMode = 0;      // B_T_M
+  bool direct = false;    // the firm trades its breed directly
+  double reference = 0;   // PR_C, the colours' reference
+};
+
+// Whether the trading restriction `tradeMode` lets a buy (or a sell) open
+// (or close) a commodity of a direct breed of the firm (or of another):
+//   B_T_M  buy direct / other   sell direct / other
+//   0      all / all            all / all
+//   1      all / close          all / open
+//   2      all / open           all / close
+//   3      open / none          none / open
+//   4      none / open          open / none
+//   other  none                 none
+bool TradeKit_orderBookMayTrade(int tradeMode, bool direct, bool buy, bool close);
+// Whether it lets the side turn a holding (turn-date's order type "3"): where
+// it lets the side both open and close (B_T_M 0, or 1 and 2 for a direct breed).
+bool TradeKit_orderBookMayTurn(int tradeMode, bool direct, bool buy);
+
+// Whether `text` is a quantity as sent: digits only, no sign, no leading
+// zero, 1 to 9 digits.
+bool TradeKit_isOrderQuantity(std::string_view text);
+
+// The texts of an order-book form as the user left them.
+struct TradeKit_OrderBookEntry {
+  std::string commodityID;
+  std::string price;
+  std::string quantity;
+  bool buy = true;
+  bool close = false;
+  std::string closeMode;   // "1" normal, "2" by time, "3" by price (a close)
+  std::string closePrice;  // L_P of close mode "3"
+  // A condition order's condition price (checked first) and quantity step.
+  std::optional<std::string> conditionPrice;
+  bool checkQuantityStep = false;
+  // A sell quick order checks the quantity against the available one.
+  std::optional<std::string> available;
+};
+
+// The bundle key of the first check `entry` fails, or nothing: no
+// commodity; the condition price (condition orders); a price that is no
+// number, outside the limits or off the step; the quantity off MQ
+// (condition orders); the close price of close mode "3"; no or a zero
+// quantity; 10 characters or more; not a whole number from 1 without sign
+// or leading zero; above the available quantity (sell quick order: open
+// "moneyNotEnough", close "stockNotEnough"); the trading restriction.
+// Without `commodity` (not listed) every limit is 0.
+std::optional<std::string> TradeKit_orderBookRefusal(const TradeKit_OrderBookEntry& entry,
+                                                     const TradeKit_OrderBookCommodity* commodity);
+
+// A price text with two decimals, rounded from its decimal text (no binary
+// float between): "12.3" "12.30", "1234567.885" "1234567.89"; text that is
+// no number: "0.00".
+std::string TradeKit_twoDecimals(std::string_view text);
+
+// Money with thousands separators and two decimals: 1234.5 "1,234.50",
+// -1234567.891 "-1,234,567.89", 0 "0.00".
+std::string TradeKit_moneyText(double value);
+
+// A holding's profit ratio "%.2f%%" of floating profit over what the
+// holdings cost; "--" when they cost nothing.
+std::string TradeKit_profitRatioText(double floatProfit, double tradeUnit, double buyEvenPrice,
+                                     std::int64_t buyHolding, double sellEvenPrice, std::int64_t sellHolding);
+
+// The depth table of an order-book form: at most five levels a side shown;
+// rows of 30 points up to 2 levels, 20 up to 4, 17 from 5; the panel is
+// 2 x levels x row height + 85.
+int TradeKit_depthLevelsShown(std::size_t levels);
+double TradeKit_depthRowHeight(int levelsShown);
+double TradeKit_depthPanelHeight(int levelsShown);
+
+// The wire values of an "order_submit" made from a form: `S_B` "1" open,
+// "2" close; an open leaves `C_M`, `T_F` and `L_P` empty; a close sends its
+// mode as `C_M`, with mode "2" `T_F` "1" (today's holdings, `assignType` 1)
+// or "2" (earlier ones), with mode "3" `L_P` the close price as typed. The
+// price and quantity go as typed (the checks passed them).
+struct TradeKit_OrderSubmitWire {
+  std::string bsFlag;
+  std::string commodityID;
+  std::string price;
+  std::string quantity;
+  std::string orderType;
+  std::string transferMethod;
+  std::string timeFlag;
+  std::string transferPrice;
+};
+TradeKit_OrderSubmitWire TradeKit_orderSubmitWire(const TradeKit_OrderBookEntry& entry, int assignType);
+
+// Fills an order-book "order_submit" record from `wire`; `SO` is "0".
+template <class Request>
+void TradeKit_fillOrderSubmit(Request& request, const TradeKit_OrderSubmitWire& wire) {
+  request.bsFlag = wire.bsFlag;
+  request.commodityID = wire.commodityID;
+  request.orderPrice = wire.price;
+  request.orderQuantitiy = wire.quantity;
+  request.orderType = wire.orderType;
+  request.transferMethod = wire.transferMethod;
+  request.timeFlag = wire.timeFlag;
+  request.transferPrice = wire.transferPrice;
+  request.specialOrder = "0";
+}

@@ -1,0 +1,503 @@
+// The time-bargain buy, sell and cancellation tabs against the loopback
+// order-book server: the form's depth and quotations, the order's road
+// (checks, one send per confirmation, refusals, lost replies), the holding
+// hand-over, the holdings and the cancellation of the order tapped.
+#include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainDelayVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
+#include "TimebargainTestSupport.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextInput.h"
+#include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
+#include "platform/ui/Screen.h"
+#include "support/Pump.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+using namespace tbtest;
+namespace ui = testsupport::ui;
+
+class TimebargainOrderScreens : public TimebargainFixture {
+ protected:
+  void SetUp() override {
+    TimebargainFixture::SetUp();
+    platform::UserDefaults::standard()->setBool(TradeKit_OrderBookDefaults::kFirstBuyOrSellOrderKey, true);
+    live = loaded();
+    Timebargain_registerScreens();
+  }
+  void TearDown() override {
+    ui::answerLeftAlerts(window);
+    platform::ui::Keyboard::instance().hide();
+    window.setRootViewController(nullptr);
+    ui::settle();
+    platform::UserDefaults::standard()->remove(TradeKit_OrderBookDefaults::kFirstBuyOrSellOrderKey);
+    platform::UserDefaults::standard()->remove(TradeKit_OrderBookDefaults::kLastOrderKey);
+    TimebargainFixture::TearDown();
+  }
+  template <class Screen>
+  std::shared_ptr<Screen> show() {
+    auto screen = std::make_shared<Screen>();
+    window.setRootViewController(std::make_shared<platform::ui::NavigationController>(screen));
+    ui::settle();
+    return screen;
+  }
+  bool settleUntil(const std::function<bool()>& condition) {
+    return testsupport::pumpUntil([&] {
+      ui::settle();
+      return condition();
+    });
+  }
+  // Fills price and quantity, presses the order button and confirms the card.
+  void order(QV_TimebargainOrderVC& form, const QString& price, const QString& quantity, const QString& confirm) {
+    form.priceTF()->setText(price);
+    form.quantityTF()->setText(quantity);
+    form.submitOrderClicked();
+    ui::settle();
+    ASSERT_TRUE(ui::tap(window, confirm)) << ui::visibleTexts(window).join("|").toStdString();
+  }
+
+  std::shared_ptr<Timebargain_MemoryData> live;
+};
+
+TradeKit_DepthQuote quoteOf(const std::string& code, int levels) {
+  TradeKit_DepthQuote quote{code, "5900", "5700", "5850", "50", {}};
+  for (int i = 0; i < levels; ++i)
+    quote.levels.push_back({std::to_string(5840 - i), "3", std::to_string(5860 + i), std::to_string(4 + i)});
+  return quote;
+}
+
+TEST_F(TimebargainOrderScreens, TheDepthStartsWithThreeEmptyRowsAndFollowsTheShownCommodity) {
+  auto form = std::make_shared<QV_TimebargainBuyOrderVC>();
+  form->loadViewIfNeeded();
+  const auto empty = form->depthRows(true);
+  ASSERT_EQ(empty.size(), 3U);
+  EXPECT_EQ(empty[0][0], "卖三");
+  EXPECT_EQ(empty[2][0], "卖一");
+  for (const auto& row : empty) EXPECT_EQ(row[1], "--");
+  window.setRootViewController(std::make_shared<platform::ui::NavigationController>(form));
+  ui::settle();
+  ASSERT_TRUE(form->info());
+  EXPECT_EQ(form->info()->code, "0301");
+  EXPECT_TRUE(form->isPolling());
+
+  form->takeQuote(quoteOf("0301", 3));
+  form->takeQuote(quoteOf("0302", 5));  // another form's poll
+  EXPECT_EQ(form->depthRows(true).size(), 3U);
+  EXPECT_EQ(form->lastPriceLabel()->text(), "5850");
+
+  form->takeQuote(quoteOf("0301", 2));
+  EXPECT_EQ(form->depthPanelHeight(), 205);
+  EXPECT_EQ(form->depthRows(true).back()[1], "5860");  // sell1 at the bottom
+  EXPECT_EQ(form->depthRows(false).front()[1], "5840");
+  EXPECT_EQ(form->lastPriceLabel()->text(), "5850");
+  form->takeQuote(quoteOf("0301", 7));
+  EXPECT_EQ(form->depthPanelHeight(), 255);
+  EXPECT_EQ(form->depthRows(true).size(), 5U);
+  EXPECT_EQ(form->depthRows(true).front()[0], "卖五");
+  const double before = form->cellHeight();
+  form->takeQuote(quoteOf("0301", 3));
+  EXPECT_EQ(form->depthRows(true).front()[0], "卖三");
+  EXPECT_LT(form->cellHeight(), before + 1);
+
+  // Only while the screen shows: leaving stops the poll.
+  window.setRootViewController(std::make_shared<platform::ui::ViewController>());
+  ui::settle();
+  EXPECT_FALSE(form->isPolling());
+}
+
+TEST_F(TimebargainOrderScreens, AnOrderIsSentOncePerConfirmationAndARefusalKeepsTheFields) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  std::atomic<int> orders{0};
+  const auto token = count(Timebargain_Module::kOrderNotification, orders);
+
+  // A check fails first: nothing is sent.
+  form->priceTF()->setText("5300");
+  form->quantityTF()->setText("007");
+  form->submitOrderClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "数量必须为不以0开头的整数");
+  ui::answerLeftAlerts(window);
+
+  order(*form, "5300", "1", "确认买入");
+  form->submitOrderClicked();  // a second tap while it is under way
+  ui::settle();
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  EXPECT_EQ(server.requestsNamed("order_submit").size(), 1U);
+  const auto sent = server.requestsNamed("order_submit")[0];
+  EXPECT_EQ(sent.element("S_B"), "1");
+  EXPECT_EQ(sent.element("C_M"), "");
+  EXPECT_EQ(sent.element("T_F"), "");
+  EXPECT_EQ(sent.element("L_P"), "");
+  EXPECT_EQ(sent.element("SO"), "0");
+  EXPECT_EQ(orders.load(), 1);
+  EXPECT_TRUE(form->priceTF()->text().isEmpty());
+  ui::answerLeftAlerts(window);
+
+  // Closing without a holding: the server refuses, the fields stay.
+  form->rotClicked();
+  order(*form, "5300", "50", "确认转让");
+  ASSERT_TRUE(settleUntil([&] { return !ui::alertMessage(window).isEmpty(); }));
+  EXPECT_NE(ui::alertMessage(window), "委托成功");
+  EXPECT_EQ(form->priceTF()->text(), "5300");
+  EXPECT_EQ(form->quantityTF()->text(), "50");
+  EXPECT_EQ(orders.load(), 1);
+}
+
+TEST_F(TimebargainOrderScreens, ALostReplySaysUnknownKeepsTheFieldsAndTheListsFindTheOrder) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  std::atomic<int> orders{0};
+  const auto token = count(Timebargain_Module::kOrderNotification, orders);
+  orderBook->dropNextChange();
+  order(*form, "5300", "2", "确认买入");
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托结果未知，请在委托查询中确认"; }));
+  EXPECT_EQ(orders.load(), 1);
+  EXPECT_EQ(form->priceTF()->text(), "5300");
+  ui::answerLeftAlerts(window);
+
+  auto cancel = show<QV_TimebargainOrderCancelVC>();
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 1; }));
+  EXPECT_EQ(cancel->dataArray()[0].price, "5300.00");
+  EXPECT_EQ(cancel->dataArray()[0].quantity, "2");
+  EXPECT_EQ(cancel->dataArray()[0].bsFlag, "买入");
+}
+
+TEST_F(TimebargainOrderScreens, ACancelWithdrawsTheOrderTappedEvenAfterARefresh) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  order(*form, "5300", "1", "确认买入");
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  ui::answerLeftAlerts(window);
+  order(*form, "5301", "1", "确认买入");
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  ui::answerLeftAlerts(window);
+
+  auto cancel = show<QV_TimebargainOrderCancelVC>();
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 2; }));
+  const std::string tapped = cancel->dataArray()[1].orderNumber;
+  cancel->btnClickHandle(1);
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "确定要撤销吗？");
+  // A refresh between tap and confirmation.
+  cancel->queryOrderData();
+  ASSERT_TRUE(settleUntil([&] { return server.requestsNamed("my_order_query").size() >= 2; }));
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
+  ASSERT_EQ(server.requestsNamed("order_cancel").size(), 1U);
+  EXPECT_EQ(server.requestsNamed("order_cancel")[0].element("O_N"), tapped);
+  ui::answerLeftAlerts(window);
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 1; }));
+  EXPECT_NE(cancel->dataArray()[0].orderNumber, tapped);
+}
+
+TEST_F(TimebargainOrderScreens, AHandedHoldingShowsTheCloseTypeWithItsQuantityAndTheHoldingsAreSorted) {
+  auto form = show<QV_TimebargainSellOrderVC>();
+  form->setCommondityID("0301");
+  form->setSellVHolding(std::string("2"));
+  ui::settle();
+  EXPECT_EQ(form->delegateType(), "2");
+  EXPECT_EQ(form->cmType(), "1");
+  EXPECT_EQ(form->quantityTF()->text(), "2");
+  EXPECT_EQ(form->info()->code, "0301");
+  ASSERT_TRUE(settleUntil([&] { return form->holdings().size() == 2; }));
+  EXPECT_EQ(form->holdings()[0].commodityID, "0301");
+
+  // By the commodity ID's text: "10" before "9"; nothing held, no row.
+  std::vector<Timebargain_HoldingQueryRepRecVO> rows(3);
+  rows[0].commodityID = "9", rows[0].buyHolding = "1", rows[0].sellHolding = "0";
+  rows[1].commodityID = "10", rows[1].buyHolding = "0", rows[1].sellHolding = "3";
+  rows[2].commodityID = "11", rows[2].buyHolding = "0", rows[2].sellHolding = "0";
+  const auto holdings = TradeKit_orderBookHoldings(
+      rows, [](const std::string& id) { return id; }, [](const std::string&) { return 0.0; });
+  ASSERT_EQ(holdings.size(), 2U);
+  EXPECT_EQ(holdings[0].commodityID, "10");
+  EXPECT_EQ(holdings[1].commodityID, "9");
+  EXPECT_EQ(holdings[0].ratio, "--");
+}
+
+TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileWaitingAndIsCancelled) {
+  auto screen = show<QV_TimebargainConditionOrderVC>();
+  ASSERT_TRUE(screen->info());
+  EXPECT_TRUE(screen->isPolling());
+  EXPECT_EQ(screen->conType(), "1");
+  EXPECT_EQ(screen->conOperator(), "-1");
+  std::atomic<int> orders{0};
+  const auto token = count(Timebargain_Module::kOrderNotification, orders);
+
+  screen->priceTF()->setText("5300");
+  screen->quantityTF()->setText("1");
+  screen->submitBtnClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "条件价格格式错误") << "the condition price first";
+  ui::answerLeftAlerts(window);
+
+  screen->conditionPriceTF()->setText("1000");  // the last price stays above it
+  screen->submitBtnClicked();
+  ui::settle();
+  ASSERT_TRUE(ui::tap(window, "确认买入"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  ASSERT_EQ(server.requestsNamed("conditionorder").size(), 1U);
+  const auto sent = server.requestsNamed("conditionorder")[0];
+  EXPECT_EQ(sent.element("CONCOMMODITYID"), sent.element("C_I"));
+  EXPECT_EQ(sent.element("CONTYPE"), "1");
+  EXPECT_EQ(sent.element("CONOPERATOR"), "-1");
+  EXPECT_EQ(sent.element("CONEXPIRE")->size(), 10U);
+  EXPECT_EQ(orders.load(), 1);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return screen->dataArray().size() == 1; }));
+  EXPECT_EQ(screen->dataArray()[0].conditionPriceInfo, "现价<1000.00");
+  EXPECT_EQ(screen->dataArray()[0].price, "5300.00");
+
+  const std::string number = screen->dataArray()[0].orderNumber;
+  screen->cancelBtnClicked(0);
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "确定要撤销吗？");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
+  EXPECT_EQ(server.requestsNamed("conditionorder_cancle")[0].element("ORDER_NO"), number);
+  EXPECT_EQ(orders.load(), 2);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return screen->dataArray().empty(); }));
+
+  // A row's condition: type 2, operator -2, price 12.5.
+  std::vector<Timebargain_ConditionOrderQueryRepRecVO> rows(2);
+  rows[0].orderStatus = "1", rows[0].conditionType = "2", rows[0].conditionOperator = "-2";
+  rows[0].conditionPrice = "12.5", rows[0].price = "12";
+  rows[1].orderStatus = "2";
+  const auto listed = TradeKit_conditionOrderRows(rows, [](const std::string& id) { return id; });
+  ASSERT_EQ(listed.size(), 1U);
+  EXPECT_EQ(listed[0].conditionPriceInfo, "买一<=12.50");
+  EXPECT_EQ(listed[0].price, "12.00");
+}
+
+TEST_F(TimebargainOrderScreens, ADeclarationIsTypedByTheTradeStatusAndWithdrawnByTheNumberTapped) {
+  auto screen = show<QV_TimebargainDelayVC>();
+  ASSERT_TRUE(settleUntil([&] { return !screen->dataArray().empty(); }));
+  EXPECT_TRUE(screen->isPolling());
+  const auto rows = screen->dataArray();
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return a.commodityID < b.commodityID;
+  }));
+  const auto rowOf = [&](const std::string& code) {
+    for (std::size_t i = 0; i < screen->dataArray().size(); ++i)
+      if (screen->dataArray()[i].commodityID == code) return static_cast<int>(i);
+    return -1;
+  };
+  std::atomic<int> declared{0};
+  const auto token = count(Timebargain_Module::kDelayOrderNotification, declared);
+
+  // "0302" is not matched at once: the type-2 panel; its side is buy when
+  // none was chosen, and this trader holds only a sell of it: refused.
+  ASSERT_GE(rowOf("0302"), 0);
+  screen->delayBtnClicked(rowOf("0302"));
+  ASSERT_TRUE(settleUntil([&] { return screen->orderType() == "2"; }));
+  screen->quantityTF()->setText("007");
+  screen->submitClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "数量必须为不以0开头的整数");
+  ui::answerLeftAlerts(window);
+  screen->quantityTF()->setText("1");
+  screen->submitClicked();
+  ui::settle();
+  ASSERT_TRUE(ui::tap(window, "确定")) << ui::visibleTexts(window).join("|").toStdString();
+  ASSERT_TRUE(settleUntil([&] { return !ui::alertMessage(window).isEmpty(); }));
+  EXPECT_EQ(server.requestsNamed("delayorder").back().element("B_S"), "1");
+  EXPECT_EQ(server.requestsNamed("delayorder").back().element("S_B"), "2");
+  EXPECT_TRUE(screen->orderType().empty()) << "a refusal closes the panel";
+  ui::answerLeftAlerts(window);
+
+  // "0301" is: the type-1 panel, buy, with the buy holding of 2.
+  screen->delayBtnClicked(rowOf("0301"));
+  ASSERT_TRUE(settleUntil([&] { return screen->orderType() == "1"; }));
+  EXPECT_EQ(screen->buySellType(), "1");
+  screen->quantityTF()->setText("1");
+  screen->submitClicked();
+  ui::settle();
+  ASSERT_TRUE(ui::tap(window, "确认申报"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "申报成功"; }));
+  EXPECT_EQ(server.requestsNamed("delayorder").back().element("S_B"), "1");
+  EXPECT_EQ(declared.load(), 1);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ui::settle();
+
+  auto cancel = show<QV_TimebargainDelayCancelVC>();
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 1; }));
+  EXPECT_FALSE(screen->isPolling()) << "pushes only while the declaration tab shows";
+  const std::string number = cancel->dataArray()[0].orderNumber;
+  cancel->cancelBtnClicked(0);
+  ui::settle();
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
+  EXPECT_EQ(server.requestsNamed("delayorder_wd")[0].element("O_N"), number);
+  EXPECT_EQ(declared.load(), 2);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().empty(); }));
+
+  auto query = show<QV_TimebargainDelayQueryVC>();
+  ASSERT_TRUE(settleUntil([&] { return query->dataArray().size() == 1; })) << "the query lists withdrawn ones too";
+}
+
+TEST_F(TimebargainOrderScreens, TheDeclarationListQueriesAgainAfterTwentyOneSecondsAway) {
+  auto query = std::make_shared<QV_TimebargainDelayQueryVC>(clock);
+  auto navigation = std::make_shared<platform::ui::NavigationController>(query);
+  window.setRootViewController(navigation);
+  const auto queries = [&] { return server.requestsNamed("delayorder_query").size(); };
+  ASSERT_TRUE(settleUntil([&] { return queries() == 1; }));
+  const auto away = [&](std::chrono::seconds span) {
+    navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    ui::settle();
+    clock->advance(span);
+    const std::size_t before = queries();
+    navigation->popViewController(false);
+    ui::settle();
+    testsupport::pumpFor(std::chrono::milliseconds(200));
+    ui::settle();
+    return queries() - before;
+  };
+  EXPECT_EQ(away(std::chrono::seconds(20)), 1U);
+  EXPECT_EQ(away(std::chrono::seconds(21)), 2U);
+  navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+  ui::settle();
+  platform::NotificationCenter::defaultCenter().post(Timebargain_Module::kDelayOrderNotification);
+  const std::size_t before = queries();
+  navigation->popViewController(false);
+  testsupport::pumpFor(std::chrono::milliseconds(200));
+  ui::settle();
+  EXPECT_EQ(queries() - before, 2U) << "a declaration meanwhile";
+}
+
+TEST_F(TimebargainOrderScreens, TheSearchFindsByInitialsAndItsChoiceShowsOnBothFormsFirstInTheHistory) {
+  using Search = TradeKit_RecordSearchViewController<Timebargain_CommodityQueryRepRecVO>;
+  auto sell = std::make_shared<QV_TimebargainSellOrderVC>();
+  sell->loadViewIfNeeded();
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  form->searchCommodity();
+  ui::settle();
+  auto* search = ui::topScreenAs<Search>(window);
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return search->isIndexReady(); }));
+  search->searchBar()->setText("T");
+  search->searchWithText("T");
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return search->rowsShown() == std::vector<std::pair<QString, QString>>{{"铜", "0302"}};
+  })) << "the initials in either case";
+  search->historyTableView()->tapRow({0, 0});
+  ASSERT_TRUE(settleUntil([&] { return form->info() && form->info()->code == "0302"; }));
+  EXPECT_EQ(sell->info() ? sell->info()->code : "", "0302") << "the other form follows";
+  EXPECT_EQ(TradeKit_OrderBookDefaults::lastOrderCommodity(kTrader), "0302");
+  ASSERT_FALSE(live->commodityHistoryArray().empty());
+  EXPECT_EQ(live->commodityHistoryArray().front().commodityID, "0302");
+
+  // Closed without a choice: nothing changes.
+  form->searchCommodity();
+  ui::settle();
+  search = ui::topScreenAs<Search>(window);
+  ASSERT_NE(search, nullptr);
+  search->closeSearch();
+  ui::settle();
+  EXPECT_EQ(form->info()->code, "0302");
+}
+
+TEST_F(TimebargainOrderScreens, TheKeypadSplitsTheAvailableQuantityAndItsDeleteHoldEndsOnACancelledTouch) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  auto* keypad = form->priceNumberView();
+  keypad->setStorehouseNumber(7);
+  QStringList texts;
+  for (int tag = TradeKit_PriceNumberKeyboardView::kWholeTag; tag <= TradeKit_PriceNumberKeyboardView::kQuarterTag; ++tag) {
+    keypad->clickButton(tag);
+    texts << form->quantityTF()->text();
+  }
+  EXPECT_EQ(texts, QStringList({"7", "3", "2", "1"}));
+
+  TradeKit_LongButton::kHoldDelay = std::chrono::milliseconds(30);
+  TradeKit_LongButton::kRepeatInterval = std::chrono::milliseconds(5);
+  form->quantityTF()->setText("123456789");
+  auto* overlay = keypad->deleteOverlay();
+  ASSERT_NE(overlay, nullptr);
+  overlay->touchBegan();
+  EXPECT_EQ(form->quantityTF()->text(), "12345678");
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return form->quantityTF()->text().size() <= 5; })) << "held: it repeats";
+  QEvent cancelled(QEvent::UngrabMouse);
+  QCoreApplication::sendEvent(overlay, &cancelled);
+  EXPECT_FALSE(overlay->isLonging());
+  const QString left = form->quantityTF()->text();
+  testsupport::pumpFor(std::chrono::milliseconds(60));
+  EXPECT_EQ(form->quantityTF()->text(), left) << "a cancelled touch ends the hold";
+  TradeKit_LongButton::kHoldDelay = std::chrono::milliseconds(500);
+  TradeKit_LongButton::kRepeatInterval = std::chrono::milliseconds(50);
+}
+
+class TimebargainQuickOrder : public TimebargainOrderScreens {
+ protected:
+  std::shared_ptr<QV_TimebargainBuyAndSellInterfaceForQuotationVC> open(bool sell, const std::string& traderID,
+                                                                         std::int64_t sessionID) {
+    host = std::make_shared<platform::ui::ViewController>();
+    window.setRootViewController(host);
+    OneOrderVO order;
+    order.marketID = kMarket;
+    order.marketName = "华东订单市场";
+    order.traderID = traderID;
+    order.sessionID = std::to_string(sessionID);
+    order.commodityID = "0301";
+    order.buyOrSell = sell ? 1 : 0;
+    auto quick = std::dynamic_pointer_cast<QV_TimebargainBuyAndSellInterfaceForQuotationVC>(
+        Timebargain_TradeInterface::entry()->getQuickTradeViewByTraderVO(order, url()));
+    EXPECT_TRUE(quick) << "the entry makes the window, not a stand-in";
+    if (!quick) return nullptr;
+    const int width = platform::ui::Screen::width();
+    host->addChildView(quick, host->view(), QRect(0, platform::ui::Screen::height() - 230 - 53, width, 230));
+    ui::settle();
+    return quick;
+  }
+  std::shared_ptr<platform::ui::ViewController> host;
+};
+
+TEST_F(TimebargainQuickOrder, TakesTheBestPriceAndPostedPricesAndClosesAfterAnAcceptedOrder) {
+  auto quick = open(false, kTrader, session);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(settleUntil([&] { return quick->rec() && !quick->priceTF()->text().isEmpty(); }));
+  EXPECT_EQ(server.requestsNamed("directfirmbreed_query").size(), 2U) << "the state's and the window's own";
+  platform::NotificationCenter::defaultCenter().post("quotationSenderPrice", nullptr, {{"price", std::string("5300")}});
+  ASSERT_TRUE(settleUntil([&] { return quick->priceTF()->text() == "5300.00"; }));
+  quick->quantityTF()->setText("1");
+  std::atomic<int> orders{0};
+  const auto token = count(Timebargain_Module::kOrderNotification, orders);
+  quick->submitBtnClicked();
+  ui::settle();
+  ASSERT_TRUE(ui::tap(window, "确认买入"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  const auto sent = server.requestsNamed("order_submit").back();
+  EXPECT_EQ(sent.element("P"), "5300.00");
+  EXPECT_EQ(sent.element("C_M"), "");
+  EXPECT_EQ(orders.load(), 1);
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ui::settle();
+  EXPECT_TRUE(quick->isClosed());
+}
+
+TEST_F(TimebargainQuickOrder, ASellAboveTheAvailableQuantityIsRefusedAndALostSessionClosesOnlyItsOwnTrader) {
+  auto quick = open(true, kTrader, session);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(settleUntil([&] { return quick->rec() && !quick->priceTF()->text().isEmpty(); }));
+  quick->rotBtnClicked();
+  ASSERT_TRUE(settleUntil([&] { return !quick->canTradeLabel()->text().isEmpty(); }));
+  const long long available = quick->canTradeLabel()->text().toLongLong();
+  quick->quantityTF()->setText(QString::number(available + 1));
+  quick->submitBtnClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "可转让数量不足");
+  ui::answerLeftAlerts(window);
+
+  // Another trader's lost session: the window says so and closes; the
+  // module's state of this trader goes on.
+  auto other = open(false, "100100002", 999);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(settleUntil([&] { return other->isClosed(); }));
+  EXPECT_FALSE(ui::alertMessage(window).isEmpty());
+  EXPECT_EQ(Timebargain_MemoryData::current(), live);
+  EXPECT_FALSE(live->isDisposed());
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Time-bargain orders and deliveries end to end against operator-sim, as the
+// demo user with trader 100100001 of market 1001: a buy under the best ask
+// is withdrawn on "撤单"; a buy at the ask fills; the sell tab closes one of
+// the holding from its row; a condition order is placed and cancelled; a
+// delivery of 0301 is declared and withdrawn. Every screen on the way is
+// photographed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "E2eFixture.h"
+#include "E2eSteps.h"
+#include "central/UserMarketDefaults.h"
+
+namespace {
+
+using e2e::waitFor;
+using e2e::waitForText;
+using e2e::waitForVisible;
+using nlohmann::json;
+
+class TimeBargainOrdersTest : public e2e::E2eFixture {
+ protected:
+  std::size_t requests(const std::string& name) const {
+    const auto log = requestLog();
+    return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+      std::istringstream words(line);
+      std::string path, request;
+      words >> path >> request;
+      return path == "/trade/1001/4" && request == name;
+    }));
+  }
+};
+
+// The card confirmed and the success alert closed.
+json confirmed(const std::string& success) {
+  return json::array({{{"tap", "orderAlertConfirm"}}, waitForText("alertMessage", success), {{"tap", "alertAction0"}}});
+}
+
+TEST_F(TimeBargainOrdersTest, OrdersCancelsAConditionOrderAndADeclarationAsTheDemoUser) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("IsFirstGotoBuyOrSellOrder", true);  // the order screens' guide seen
+  });
+  std::vector<std::string> shots;
+  const auto shot = [&](const char* name) {
+    shots.push_back(artifact(std::string(name) + ".png").string());
+    return json{{"screenshot", shots.back()}};
+  };
+  json steps = e2e::toTradingHome();
+  const auto add = [&](const json& more) {
+    for (const json& step : more) steps.push_back(step);
+  };
+  add(json::array({{{"tap", "timeBargainButton0"}},
+                   waitFor("QV_TimeBargainMainTradeVC"),
+                   waitForText("commodityTF", "^0301\\("),
+                   waitForText("sellLevel1", ".*"),
+                   // A buy under the best ask rests, and is withdrawn.
+                   {{"fill", "priceTF"}, {"text", "5300"}},
+                   {{"fill", "quantityTF"}, {"text", "1"}},
+                   shot("buy-form"),
+                   {{"tap", "submitBtn"}},
+                   waitForVisible("orderAlertConfirm"),
+                   shot("buy-card")}));
+  add(confirmed("委托成功"));
+  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 2}},
+                   waitForVisible("cancelBtn"),
+                   shot("cancel-list"),
+                   {{"tap", "cancelBtn"}},
+                   waitForText("alertMessage", "确定要撤销吗"),
+                   {{"tap", "alertAction0"}},
+                   waitForText("alertMessage", "撤单成功"),
+                   {{"tap", "alertAction0"}},
+                   // A buy at the best ask fills.
+                   {{"tapSegment", "mainSegment"}, {"index", 0}},
+                   waitForVisible("sellLevel1"),
+                   {{"tap", "sellLevel1"}},
+                   {{"fill", "quantityTF"}, {"text", "1"}},
+                   {{"tap", "submitBtn"}}}));
+  add(confirmed("委托成功"));
+  // The sell tab closes one from the holding's row at the best bid.
+  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 1}},
+                   {{"tapRow", "白银"}, {"timeoutMs", 60000}},
+                   waitForText("commodityTF", "^0301\\("),
+                   {{"tap", "rotBtn"}},
+                   waitForVisible("buyLevel1"),
+                   {{"tap", "buyLevel1"}},
+                   {{"fill", "quantityTF"}, {"text", "1"}},
+                   shot("sell-close-form"),
+                   {{"tap", "submitBtn"}}}));
+  add(confirmed("委托成功"));
+  // A condition order placed and cancelled.
+  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 3}},
+                   waitForVisible("conditionSubmitBtn"),
+                   {{"fill", "priceTF"}, {"text", "5300"}},
+                   {{"fill", "quantityTF"}, {"text", "1"}},
+                   {{"fill", "conditionPriceTF"}, {"text", "1000"}},
+                   {{"tap", "conditionSubmitBtn"}},
+                   {{"tap", "orderAlertConfirm"}},
+                   waitForText("alertMessage", "委托成功"),
+                   {{"tap", "alertAction0"}},
+                   waitForVisible("cancelBtn"),
+                   shot("condition-orders"),
+                   {{"tap", "cancelBtn"}},
+                   waitForText("alertMessage", "确定要撤销吗"),
+                   {{"tap", "alertAction0"}},
+                   waitForText("alertMessage", "撤单成功"),
+                   {{"tap", "alertAction0"}},
+                   waitForVisible("cancelBtn", true),
+                   {{"tap", "backButton"}},
+                   waitFor("QV_TimeBargainMainTradeVC", true),
+                   // A delivery declared and withdrawn.
+                   {{"tap", "timeBargainDeliveryButton5"}},
+                   waitFor("QV_TimeBargainMainQueryVC"),
+                   waitForVisible("delayBtn"),
+                   shot("delivery-quotations"),
+                   {{"tap", "delayBtn"}, {"inRow", "0301"}},
+                   waitForVisible("pSubmitView_quantityTF"),
+                   {{"fill", "pSubmitView_quantityTF"}, {"text", "1"}},
+                   shot("declaration-panel"),
+                   {{"tap", "pSubmitBtn"}}}));
+  add(confirmed("申报成功"));
+  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 1}},
+                   waitForVisible("cancelBtn"),
+                   shot("declaration-withdrawal"),
+                   {{"tap", "cancelBtn"}},
+                   waitForText("alertMessage", "确定要撤销吗"),
+                   {{"tap", "alertAction0"}},
+                   waitForText("alertMessage", "撤单成功"),
+                   {{"tap", "alertAction0"}},
+                   {{"tapSegment", "mainSegment"}, {"index", 2}},
+                   waitForVisible("delayOrderRow0"),
+                   shot("declaration-query"),
+                   {{"quit", 0}}}));
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  stopOperator();
+  EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
+  EXPECT_EQ(requests("order_submit"), 3u);
+  EXPECT_EQ(requests("order_cancel"), 1u);
+  EXPECT_EQ(requests("conditionorder"), 1u);
+  EXPECT_EQ(requests("conditionorder_cancle"), 1u);
+  EXPECT_EQ(requests("delayorder"), 1u);
+  EXPECT_EQ(requests("delayorder_wd"), 1u);
+  for (const auto& picture : shots) e2e::expectPicture(picture);
+}
+
+}  // namespace
