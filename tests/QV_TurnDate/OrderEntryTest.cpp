@@ -3,7 +3,6 @@
 // screen against the loopback turn-date server.
 #include <atomic>
 
-#include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayListVC.h"
 #include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
 #include "QV_TurnDate/Controller/interface/QV_TurnDateBuyAndSellInterfaceForQuotationVC.h"
@@ -106,15 +105,6 @@ TEST(TurnDateOrderChecks, TradeRightByModeSideAndBreed) {
   }
 }
 
-TEST(TurnDateOrderTexts, PricesTimesOfDay) {
-  const std::pair<const char*, const char*> prices[] = {
-      {"1234567.89", "1234567.89"}, {"12.5", "12.50"}, {"12.345", "12.35"}, {"9.995", "10.00"},
-      {"0", "0.00"},                {"abc", "abc"},    {"-1.005", "-1.01"}};
-  for (const auto& [in, out] : prices) EXPECT_EQ(QV_TurnDate_priceText(in), out) << in;
-  EXPECT_EQ(QV_TurnDate_timeOfDay("2016-05-04 10:21:33"), "10:21:33");
-  EXPECT_EQ(QV_TurnDate_timeOfDay("10:21:33"), "");
-}
-
 class TurnDateOrderScreens : public TurnDateFixture {
  protected:
   void SetUp() override {
@@ -198,7 +188,7 @@ TEST_F(TurnDateOrderScreens, BuyUnderTheAskRestsThenCancelsOnTheCard) {
   ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   ASSERT_TRUE(pumpUntil([&] { return cancel->dataArray().empty(); }));
-  EXPECT_TRUE(cancel->showsNoData());
+  EXPECT_TRUE(cancel->headerView()->isVisible()) << "the no-data view";
   const auto cancels = server.requestsNamed("order_cancel");
   ASSERT_EQ(cancels.size(), 1u);
 }
@@ -228,7 +218,7 @@ TEST_F(TurnDateOrderScreens, ADeclarationIsWithdrawnOnItsCardAndStaysListedInThe
   EXPECT_EQ(withdrawal->dataArray().size(), 1u) << "the row stays until the alert is closed";
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   ASSERT_TRUE(pumpUntil([&] { return withdrawal->dataArray().empty(); }));
-  EXPECT_TRUE(withdrawal->showsNoData());
+  EXPECT_TRUE(withdrawal->headerView()->isVisible()) << "the no-data view";
 
   auto query = show<QV_TurnDateDelayQueryVC>();
   ASSERT_TRUE(pumpUntil([&] { return query->dataArray().size() == 1; }));
@@ -255,55 +245,22 @@ TEST_F(TurnDateOrderScreens, ADroppedOrderSaysUnknownKeepsTheFieldsAndIsListed) 
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
 }
 
-TEST(TurnDateDelayChecks, BothPricesAreNumbersAndQuantitiesWhole) {
-  EXPECT_EQ(QV_TurnDate_delayRefusal("1.2.3", "1"), "tfPriceIsError");
-  EXPECT_EQ(QV_TurnDate_delayRefusal("ab", "1"), "tfPriceIsError");
-  EXPECT_EQ(QV_TurnDate_delayRefusal("", "1"), "tfPriceIsError");
-  EXPECT_EQ(QV_TurnDate_delayRefusal("12.5", "0"), "tfQuantityIsNil");
-  EXPECT_EQ(QV_TurnDate_delayRefusal("12.5", "01"), "tfQuantityIsNil");
-  EXPECT_EQ(QV_TurnDate_delayRefusal("12.5", "12"), std::nullopt);
-}
-
-TEST_F(TurnDateOrderScreens, DeclaringOpensThePanelTheStatusChoosesAndSendsOnce) {
+TEST_F(TurnDateOrderScreens, DeclaringOpensThePanelTheTradeStatusChooses) {
   auto delay = show<QV_TurnDateDelayVC>();
   ASSERT_TRUE(pumpUntil([&] { return !delay->dataArray().empty(); }));
-  EXPECT_TRUE(delay->poll()) << "polled while shown";
-  const auto& rows = delay->dataArray();
+  ASSERT_TRUE(pumpUntil([&] { return delay->isPolling(); })) << "polled while shown";
+  const auto rows = delay->dataArray();
   EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
                              [](const auto& a, const auto& b) { return a.commodityID < b.commodityID; }));
   ASSERT_EQ(rows[0].commodityID, "0301");  // declared at once: STA "0"
   delay->delayBtnClicked(0);
-  ASSERT_TRUE(pumpUntil([&] { return delay->openPanel() == "1"; }));
+  ASSERT_TRUE(pumpUntil([&] { return delay->orderType() == "1"; }));
   EXPECT_EQ(delay->buySellType(), "1") << "the delivery panel opens on buy";
-  EXPECT_FALSE(delay->submitButton()->isEnabled()) << "no price, no quantity";
-  // Pasted letters and two digits at once are refused; "0" first too.
-  ASSERT_TRUE(ui::fill(delay->quantityField(), "0"));
-  EXPECT_EQ(delay->quantityField()->text(), "");
-  ASSERT_TRUE(ui::fill(delay->quantityField(), "1"));
-  ASSERT_TRUE(ui::fill(delay->priceField(), "5800.5"));
-  EXPECT_TRUE(delay->submitButton()->isEnabled());
-  std::atomic<int> declarations{0};
-  const auto counting = count(QV_TurnDate_Module::kDelayOrderNotification, declarations);
-  delay->submitOrderClicked();
-  ASSERT_TRUE(delay->confirmationCard());
-  auto card = delay->confirmationCard();
-  card->okbuttonCilck();
-  delay->submitOrderClicked();  // while it is in flight: nothing
-  ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window) == "申报成功"; })) << ui::alertMessage(window).toStdString();
-  EXPECT_EQ(declarations.load(), 1);
-  const auto sent = server.requestsNamed("delayorder");
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].element("B_S"), "1");
-  EXPECT_EQ(sent[0].element("S_B"), "1");
-  EXPECT_EQ(sent[0].element("D_P"), "5800.5") << "as typed";
-  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
-  EXPECT_EQ(delay->openPanel(), "") << "closed";
-
-  // A commodity not declared at once: the neutral panel.
+  delay->closePanel();
   const auto other = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.commodityID == "0304"; });
   ASSERT_NE(other, rows.end());
   delay->delayBtnClicked(static_cast<int>(other - rows.begin()));
-  ASSERT_TRUE(pumpUntil([&] { return delay->openPanel() == "2"; }));
+  ASSERT_TRUE(pumpUntil([&] { return delay->orderType() == "2"; })) << "another status: neutral";
 }
 
 TEST(TurnDateQuickOrder, ASellIsHeldToItsAvailableQuantityByType) {

@@ -2,7 +2,7 @@
 // holding's hand-over, the hand-over reaching its side only, and the
 // delivery container on a function key.
 #include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
-#include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayListVC.h"
+#include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
 #include "support/Pump.h"
 #include "TurnDateTestSupport.h"
@@ -84,7 +84,7 @@ TEST_F(TurnDateScreens, TheDeliveryContainerOpensOnItsKeysTabAndIgnoresHoldings)
   EXPECT_EQ(delivery->selectVC(), 1) << "key 6: \"撤销申报\"";
   const auto withdrawal = std::dynamic_pointer_cast<QV_TurnDateDelayCancelVC>(delivery->childViewController());
   ASSERT_NE(withdrawal, nullptr);
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return withdrawal->showsNoData(); })) << "no declaration yet";
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return withdrawal->headerView()->isVisible(); })) << "no declaration yet";
   postFromHolding({{TradeKit_OrderBookMainVC::kFromHoldingSideKey, std::int64_t{0}}});
   EXPECT_EQ(delivery->selectVC(), 1);
   testsupport::saveScreenshot(window.widget(), "turndate-delivery");

@@ -275,6 +275,7 @@ class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
                              [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
                        : std::vector<TradeKit_OrderBookCancelRow>{};
     if (table_) table_->reloadData();
+    if (table_) table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
     if (headerView()) headerView()->setVisible(dataArray_.empty());
   }
 

@@ -380,6 +380,7 @@ class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
                              [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
                        : std::vector<TradeKit_DelayQuoteRow>{};
     table_->reloadData();
+    if (table_) table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
     if (headerView()) headerView()->setVisible(dataArray_.empty());
   }
   void buildPanel() {
@@ -665,6 +666,7 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_BaseViewController,
                              Withdraw)
                        : std::vector<TradeKit_DelayOrderRow>{};
     table_->reloadData();
+    if (table_) table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
     if (headerView()) headerView()->setVisible(dataArray_.empty());
   }
   void submitOrderCancel(const std::string& number) {

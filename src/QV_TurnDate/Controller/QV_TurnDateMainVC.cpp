@@ -2,7 +2,6 @@
 
 #include "QV_TradeKit/Screens/TradeKit_OrderBookScreens.h"
 #include "QV_TurnDate/Controller/QV_TurnDateBaseVC.h"
-#include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayListVC.h"
 #include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDateLogonVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderCancelVC.h"
@@ -51,6 +50,7 @@ void QV_TurnDate_registerScreens() {
   registerOnce<QV_TurnDateBuyOrderVC>(board, QV_TurnDateMainTradeVC::kBuyIdentifier);
   registerOnce<QV_TurnDateSellOrderVC>(board, QV_TurnDateMainTradeVC::kSellIdentifier);
   registerOnce<QV_TurnDateOrderCancelVC>(board, "QV_TurnDateOrderCancelVC");
+  registerOnce<QV_TurnDateConditionOrderVC>(board, "QV_TurnDateConditionOrderVC");
   registerOnce<QV_TurnDateDelayVC>(board, "QV_TurnDateDelayVC");
   registerOnce<QV_TurnDateDelayCancelVC>(board, "QV_TurnDateDelayCancelVC");
   registerOnce<QV_TurnDateDelayQueryVC>(board, "QV_TurnDateDelayQueryVC");

@@ -40,10 +40,6 @@ struct TurnDateHoldingColumns {
   }
 };
 
-std::string turnDateMoney(double value) {
-  if (value == 0) return "0.00";
-  return TradeKit_FormatColItemInfoTool::stringFormatWithNumber(value, "");
-}
 
 double numberOf(const velk::Text& text) { return text ? platform::numtext::doubleValue(*text) : 0; }
 std::int64_t integerOf(const velk::Text& text) { return text ? platform::numtext::longLongValue(*text) : 0; }
@@ -67,20 +63,17 @@ std::vector<QV_TurnDateHoldingRow> QV_TurnDate_holdingRows(const std::vector<QV_
     row.commodityID = record->commodityID.value_or("");
     row.commodityName = state.getCommodityNameWithCommodityID(row.commodityID);
     const auto* commodity = commodities->find(row.commodityID);
+    // An unlisted commodity has unit 0: no ratio ("--").
     const double unit = commodity ? static_cast<double>(integerOf(commodity->tradeUnit)) : 0;
-    const double divisor =
-        unit * numberOf(record->sellEvenPrice) * static_cast<double>(sell) +
-        unit * numberOf(record->buyEvenPrice) * static_cast<double>(buy);
-    // Without a divisor (an unlisted commodity, prices of 0) no ratio exists.
-    row.profitLossRatio = divisor == 0 ? std::string("--")
-                                       : platform::numtext::formatC("%.2f%%", numberOf(record->floatProfit) / divisor * 100);
+    row.profitLossRatio = TradeKit_profitRatioText(numberOf(record->floatProfit), unit, numberOf(record->buyEvenPrice),
+                                                   buy, numberOf(record->sellEvenPrice), sell);
     row.buyHolding = buy;
     row.sellHolding = sell;
     row.canBuyGoods = integerOf(record->canBuyGoods);
     row.canSellGoods = integerOf(record->canSellGoods);
-    row.buyEvenPrice = turnDateMoney(numberOf(record->buyEvenPrice));
-    row.sellEvenPrice = turnDateMoney(numberOf(record->sellEvenPrice));
-    row.margin = turnDateMoney(numberOf(record->margin));
+    row.buyEvenPrice = TradeKit_moneyText(numberOf(record->buyEvenPrice));
+    row.sellEvenPrice = TradeKit_moneyText(numberOf(record->sellEvenPrice));
+    row.margin = TradeKit_moneyText(numberOf(record->margin));
     row.orderProfit = record->floatProfit.value_or("");
     row.historyOrToday = record->historyOrToday.value_or("");
     rows.push_back(std::move(row));
@@ -353,7 +346,8 @@ std::string QV_TurnDateOrderVC::holdingCode(int row) const {
 }
 
 void QV_TurnDateOrderVC::openQuotation(const std::string& code) {
-  if (const auto state = QV_TurnDate_MemoryData::current()) QV_TurnDate_openQuotation(*this, *state, code);
+  if (const auto state = QV_TurnDate_MemoryData::current())
+    TradeKit_openQuotation(*this, *state, QV_TurnDate_Module::kTradeModeID, code);
 }
 
 std::vector<const char*> QV_TurnDateOrderVC::holdingNotifications() const {

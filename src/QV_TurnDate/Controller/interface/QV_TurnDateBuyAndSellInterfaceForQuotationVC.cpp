@@ -8,6 +8,7 @@
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "QV_TradeKit/TradeKit_Entry.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TurnDate/Controller/QV_TurnDate_ScreenSupport.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
@@ -258,7 +259,7 @@ void QV_TurnDateBuyAndSellInterfaceForQuotationVC::changPrice(const std::string&
   // Decimal text: rounding it through a float would change its last digit.
   if (!TradeKit_ValidatorRulesTool::isDoubleValue(std::string_view(priceText))) return;
   if (platform::numtext::doubleValue(priceText) <= 0) return;
-  priceTF_->setText(QString::fromStdString(QV_TurnDate_priceText(priceText)));
+  priceTF_->setText(QString::fromStdString(TradeKit_twoDecimals(priceText)));
   changeSubmitBtn();
   searchBSQuanrity();
 }
