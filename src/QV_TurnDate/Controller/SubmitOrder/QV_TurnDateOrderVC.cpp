@@ -285,15 +285,15 @@ std::optional<std::string> QV_TurnDateOrderVC::tradeRightRefusal(const TradeKit_
   return QV_TurnDate_tradeRightRefusal(*info_, state->isDirectBreed(info_->breedID), isSell(), fields.orderType);
 }
 
-TradeKit_OrderCardKeys QV_TurnDateOrderVC::cardKeys() const {
+TradeKit_OrderCardKeys QV_TurnDate_orderCardKeys(bool sell, const std::string& type) {
   static const char* const kBuy[3][2] = {
       {"rbBuyTitle", "rbBuyOKAction"}, {"robBuyTitle", "robBuyOKAction"}, {"turnBuyTitle", "turnBuyOKAction"}};
   static const char* const kSell[3][2] = {
       {"rbSellTitle", "rbSellOKAction"}, {"robSellTitle", "robSellOKAction"}, {"turnSellTitle", "turnSellOKAction"}};
-  const int type = std::clamp(platform::numtext::intValue(orderType()), 1, 3) - 1;
+  const int index = std::clamp(platform::numtext::intValue(type), 1, 3) - 1;
   TradeKit_OrderCardKeys keys;
-  keys.title = (isSell() ? kSell : kBuy)[type][0];
-  keys.confirm = (isSell() ? kSell : kBuy)[type][1];
+  keys.title = (sell ? kSell : kBuy)[index][0];
+  keys.confirm = (sell ? kSell : kBuy)[index][1];
   keys.name = "commodityName";
   keys.code = "commodityID";
   keys.quantity = "commodityQuantity";
@@ -301,6 +301,8 @@ TradeKit_OrderCardKeys QV_TurnDateOrderVC::cardKeys() const {
   keys.priceAsTyped = true;  // what is sent
   return keys;
 }
+
+TradeKit_OrderCardKeys QV_TurnDateOrderVC::cardKeys() const { return QV_TurnDate_orderCardKeys(isSell(), orderType()); }
 
 void QV_TurnDateOrderVC::orderAcknowledged() {
   // A close or turn changed what may be closed: ask again, and reload the holdings.

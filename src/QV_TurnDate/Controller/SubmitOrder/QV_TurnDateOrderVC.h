@@ -50,6 +50,10 @@ std::vector<QV_TurnDateHoldingRow> QV_TurnDate_holdingRows(const std::vector<QV_
 std::optional<std::string> QV_TurnDate_tradeRightRefusal(const QV_TurnDateCommodityQueryRepRecVO& commodity,
                                                          bool direct, bool isSell, const std::string& type);
 
+// The confirmation card's texts of a turn-date order of `type` ("1".."3")
+// on a side; the price shown as typed (what is sent).
+TradeKit_OrderCardKeys QV_TurnDate_orderCardKeys(bool sell, const std::string& type);
+
 // The ticket of a turn-date commodity.
 TradeKit_TicketCommodity QV_TurnDate_ticketCommodity(const QV_TurnDateCommodityQueryRepRecVO& commodity);
 

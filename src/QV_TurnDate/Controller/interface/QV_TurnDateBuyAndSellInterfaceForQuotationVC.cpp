@@ -387,19 +387,7 @@ void QV_TurnDateBuyAndSellInterfaceForQuotationVC::submitBtnClicked() {
     QV_TurnDateTools::tool().processMessage(QV_TurnDate_text(refusal->c_str()).toStdString());
     return;
   }
-  static const char* const kBuy[3][2] = {
-      {"rbBuyTitle", "rbBuyOKAction"}, {"robBuyTitle", "robBuyOKAction"}, {"turnBuyTitle", "turnBuyOKAction"}};
-  static const char* const kSell[3][2] = {
-      {"rbSellTitle", "rbSellOKAction"}, {"robSellTitle", "robSellOKAction"}, {"turnSellTitle", "turnSellOKAction"}};
-  const int type = std::clamp(platform::numtext::intValue(delegateType_), 1, 3) - 1;
-  TradeKit_OrderCardKeys keys;
-  keys.title = (isSell() ? kSell : kBuy)[type][0];
-  keys.confirm = (isSell() ? kSell : kBuy)[type][1];
-  keys.name = "commodityName";
-  keys.code = "commodityID";
-  keys.quantity = "commodityQuantity";
-  keys.price = "commodityPrice";
-  keys.priceAsTyped = true;
+  const TradeKit_OrderCardKeys keys = QV_TurnDate_orderCardKeys(isSell(), delegateType_);
   std::weak_ptr<bool> alive = alive_;
   card_ = TradeKit_orderCard(
       QV_TurnDate_Module::kBundleName, !isSell(), rec_->commodityName.value_or(""),
