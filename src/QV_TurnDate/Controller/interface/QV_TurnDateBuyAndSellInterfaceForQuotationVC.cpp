@@ -424,7 +424,7 @@ void QV_TurnDateBuyAndSellInterfaceForQuotationVC::submitOrder() {
     canTradeLabel_->setText(QString());
     QV_TurnDate_tellDone("orderSuccess", alive, [this] { close(); });
   };
-  actions.unknown = [this](const TradeKit_ChangeResult&) {
+  actions.unknown = [](const TradeKit_ChangeResult&) {
     // It may stand: the window stays open with its fields for a look at the lists.
     QV_TurnDateTools::tool().processMessage(QV_TurnDate_text("orderOutcomeUnknown").toStdString());
   };
