@@ -7,11 +7,20 @@
 //   order and one per key,
 //   and a two-way merge of (key, row) entries with the cached ones into a new
 //   list (target: the cache's merge within 1.5 times it), and
-// - a bare copy of the reply rows (for scale).
+// - a bare copy of the reply rows (target: the cache's merge of 10,000 rows
+//   within 3 times it).
 // Both merges take the reply as the cache does, by a copy that is timed.
 // And a page of 20 newer trades (as a refresh of the trade query brings) into
 // the turn-date trade cache of 1,000, 10,000 and 100,000 trades, beside a bare
-// copy of the page: the page's cost should not grow with the cache.
+// copy of the page (target: within 3 times it). Per row, the merges of
+// 100,000 rows and the page into 100,000 should stay within 1.5 times their
+// figures at 1,000.
+//
+// Each side is timed by the clock around its work alone (manual time): the
+// set-up before and the freeing after (of the copy, of the old list, of the
+// cache) are left out on every side alike, and no pause of the benchmark's
+// timer falls into a figure. The cache's merge still frees the list version
+// it replaces, as it does in use.
 //
 // The allocator keeps the memory it is given back (no trimming, no mmap for
 // large blocks): on hosts where a page fault costs tens of microseconds the
@@ -23,8 +32,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +50,8 @@ namespace {
   mallopt(M_TRIM_THRESHOLD, -1);
   benchmark::AddCustomContext("compares", "merge<Rows>: the cache's merge of a copied reply vs bareKeyedMerge<Rows>: "
                                           "a copied reply merged by key into (key, row) entries (target 1.5x); "
-                                          "copy<Rows>: the copy alone");
+                                          "copy<Rows>: the copy alone (target 3x at 10000); mergeTradePage: "
+                                          "20 newer trades into the cache vs copyTradePage: their copy (target 3x)");
   return true;
 }();
 
@@ -127,6 +137,15 @@ QV_TurnDateQueryTradeResponseRecVO benchTurnDateTrade(std::int64_t number) {
   return row;
 }
 
+// Runs `work` and makes its clock time the iteration's.
+template <class Work>
+void timed(benchmark::State& state, Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const auto stop = std::chrono::steady_clock::now();
+  state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+}
+
 // Rows numbered from `first` down, as the server lists them (newest first).
 template <class Row>
 std::vector<Row> benchRows(Row (*make)(std::int64_t), std::int64_t first, std::int64_t count) {
@@ -150,18 +169,14 @@ void benchMerge(benchmark::State& state, Row (*make)(std::int64_t), velk::Text R
   const std::int64_t n = state.range(0);
   const BenchMergeRows<Row> data(make, n);
   const auto& [cached, reply] = data;
-  std::optional<TradeKit_KeyedCache<Row>> cache;
   for (auto _ : state) {
-    state.PauseTiming();
-    cache.emplace(key);
-    cache->replace(cached);
-    state.ResumeTiming();
-    auto rows = reply;
-    cache->merge(std::move(rows));
-    benchmark::DoNotOptimize(cache->snapshot());
-    state.PauseTiming();
-    cache.reset();  // freeing the old rows is not the merge's
-    state.ResumeTiming();
+    TradeKit_KeyedCache<Row> cache(key);
+    cache.replace(cached);
+    timed(state, [&] {
+      auto rows = reply;
+      cache.merge(std::move(rows));
+    });
+    benchmark::DoNotOptimize(cache.snapshot());
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -206,72 +221,74 @@ void benchBareKeyedMerge(benchmark::State& state, Row (*make)(std::int64_t), vel
   };
   std::vector<Entry> entries;
   for (auto _ : state) {
-    state.PauseTiming();
     BareKeyedList<Row> list = bareListOf(cached, key);
-    state.ResumeTiming();
-    // Each row copied and its key read while the row is at hand.
-    auto copied = std::make_shared<std::vector<Row>>();
-    copied->reserve(reply.size());
-    entries.clear();
-    for (const Row& row : reply) {
-      copied->push_back(row);
-      entries.push_back({bareKeyOf(copied->back(), key), static_cast<std::uint32_t>(copied->size() - 1)});
-    }
-    const std::shared_ptr<const std::vector<Row>> block = std::move(copied);
-    // Highest key first; of equal keys the one given last first, and only it kept.
-    const auto before = [](const Entry& a, const Entry& b) {
-      return a.key != b.key ? a.key > b.key : a.index > b.index;
-    };
-    if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](const Entry& a, const Entry& b) { return a.key == b.key; }),
-                  entries.end());
     BareKeyedList<Row> merged;
-    merged.keys.reserve(list.keys.size() + entries.size());
-    merged.rows.reserve(list.keys.size() + entries.size());
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < list.keys.size() || j < entries.size()) {
-      if (j == entries.size() || (i < list.keys.size() && list.keys[i] > entries[j].key)) {
-        merged.keys.push_back(list.keys[i]);
-        merged.rows.push_back(list.rows[i++]);
-        continue;
+    timed(state, [&] {
+      // Each row copied and its key read while the row is at hand.
+      auto copied = std::make_shared<std::vector<Row>>();
+      copied->reserve(reply.size());
+      entries.clear();
+      for (const Row& row : reply) {
+        copied->push_back(row);
+        entries.push_back({bareKeyOf(copied->back(), key), static_cast<std::uint32_t>(copied->size() - 1)});
       }
-      if (i < list.keys.size() && list.keys[i] == entries[j].key) ++i;
-      merged.keys.push_back(entries[j].key);
-      merged.rows.push_back(&(*block)[entries[j++].index]);
-    }
-    merged.blocks = list.blocks;
-    merged.blocks.push_back(block);
+      const std::shared_ptr<const std::vector<Row>> block = std::move(copied);
+      // Highest key first; of equal keys the one given last first, and only it kept.
+      const auto before = [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key > b.key : a.index > b.index;
+      };
+      if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
+      entries.erase(std::unique(entries.begin(), entries.end(),
+                                [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                    entries.end());
+      merged.keys.reserve(list.keys.size() + entries.size());
+      merged.rows.reserve(list.keys.size() + entries.size());
+      std::size_t i = 0;
+      std::size_t j = 0;
+      while (i < list.keys.size() || j < entries.size()) {
+        if (j == entries.size() || (i < list.keys.size() && list.keys[i] > entries[j].key)) {
+          merged.keys.push_back(list.keys[i]);
+          merged.rows.push_back(list.rows[i++]);
+          continue;
+        }
+        if (i < list.keys.size() && list.keys[i] == entries[j].key) ++i;
+        merged.keys.push_back(entries[j].key);
+        merged.rows.push_back(&(*block)[entries[j++].index]);
+      }
+      merged.blocks = list.blocks;
+      merged.blocks.push_back(block);
+    });
     benchmark::DoNotOptimize(merged.rows.data());
-    state.PauseTiming();
-    list = {};  // freeing the old list is not the merge's
-    merged = {};
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
 
 constexpr std::int64_t kBenchPageRows = 20;
 
-// A cache of n trades (numbers 1..n) and a page of the 20 trades above them.
+// A cache of n trades (numbers 1..n), and in each iteration a page of the 20
+// trades above the cached ones. Once the cache has grown by half (n / 40
+// pages, and in that time the list has moved to new slots once, when the
+// free ones above it ran out), it goes back to the n trades, untimed: the
+// figure is a page's cost averaged over pages and the moves they cause.
 void mergeTradePage(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   const auto cached = benchRows(benchTurnDateTrade, n, n);
-  const auto page = benchRows(benchTurnDateTrade, n + kBenchPageRows, kBenchPageRows);
-  std::optional<TradeKit_KeyedCache<QV_TurnDateQueryTradeResponseRecVO>> cache;
+  TradeKit_KeyedCache<QV_TurnDateQueryTradeResponseRecVO> cache(&QV_TurnDateQueryTradeResponseRecVO::tradeNumber);
+  cache.replace(cached);
+  std::int64_t top = n;
   for (auto _ : state) {
-    state.PauseTiming();
-    cache.emplace(&QV_TurnDateQueryTradeResponseRecVO::tradeNumber);
-    cache->replace(cached);
-    state.ResumeTiming();
-    auto rows = page;
-    cache->merge(std::move(rows));
-    benchmark::DoNotOptimize(cache->snapshot());
-    state.PauseTiming();
-    cache.reset();
-    state.ResumeTiming();
+    if (top - n >= n / 2) {
+      cache.replace(cached);
+      top = n;
+    }
+    const auto page = benchRows(benchTurnDateTrade, top + kBenchPageRows, kBenchPageRows);
+    top += kBenchPageRows;
+    timed(state, [&] {
+      auto rows = page;
+      cache.merge(std::move(rows));
+    });
   }
+  benchmark::DoNotOptimize(cache.snapshot());
   state.SetItemsProcessed(state.iterations() * kBenchPageRows);
 }
 
@@ -280,9 +297,12 @@ void copyTradePage(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   const auto page = benchRows(benchTurnDateTrade, n + kBenchPageRows, kBenchPageRows);
   for (auto _ : state) {
-    auto copy = page;
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
+    std::vector<QV_TurnDateQueryTradeResponseRecVO> copy;
+    timed(state, [&] {
+      copy = page;
+      benchmark::DoNotOptimize(copy.data());
+      benchmark::ClobberMemory();
+    });
   }
   state.SetItemsProcessed(state.iterations() * kBenchPageRows);
 }
@@ -293,9 +313,12 @@ void benchCopy(benchmark::State& state, Row (*make)(std::int64_t)) {
   const std::int64_t n = state.range(0);
   const auto reply = benchRows(make, n + n / 2, n);
   for (auto _ : state) {
-    auto copy = reply;
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
+    std::vector<Row> copy;
+    timed(state, [&] {
+      copy = reply;
+      benchmark::DoNotOptimize(copy.data());
+      benchmark::ClobberMemory();
+    });
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -327,17 +350,17 @@ void mergeTrades(benchmark::State& state) { benchMerge(state, benchTrade, &Issue
 
 }  // namespace
 
-BENCHMARK(copyOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareKeyedMergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(mergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(copyConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareKeyedMergeConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(mergeConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(copyTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareKeyedMergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(mergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(copyTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareKeyedMergeTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(mergeTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(copyTradePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(mergeTradePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeConditionOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyTrades)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeTrades)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareKeyedMergeTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeTurnDateOrders)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyTradePage)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeTradePage)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -18,7 +18,8 @@
 // port), "silent/on" and "silent/off", "cut" (half a frame, then the
 // connection closes) and "close" (every connection); POST
 // <url>/issue/dropOrderReply applies the next issue order or cancel and loses
-// its reply; POST <url>/bank/drop-next-change applies the bank server's next
+// its reply; POST <url>/timebargain/dropOrderReply does the same with the
+// time-bargain server's next change; POST <url>/bank/drop-next-change applies the bank server's next
 // transfer or funds password change and closes its connection without a
 // reply; POST <url>/quote/holdQuotes and <url>/quote/moveQuotes hold the
 // quote servers' quotes still and let them move again. The feed's prices move
@@ -597,6 +598,12 @@ int main(int argc, char** argv) {
                      quote->holdQuotes(held);
                      response.set_content("ok\n", "text/plain");
                    });
+    // The time-bargain server's next order, cancellation or declaration likewise.
+    control.Post("/" + token + "/timebargain/dropOrderReply",
+                 [timeBargain](const httplib::Request&, httplib::Response& response) {
+                   timeBargain->dropNextChange();
+                   response.set_content("ok\n", "text/plain");
+                 });
     // The bank server's next transfer or password change likewise.
     control.Post("/" + token + "/bank/drop-next-change", [bank](const httplib::Request&, httplib::Response& response) {
       bank->dropNextChange();

@@ -483,6 +483,21 @@ class Runner : public QObject {
         if (!segments || index >= segments->numberOfSegments()) return retry(step, name + " segment");
         segments->tapSegment(index);
         done("tap segment " + name + " " + std::to_string(index));
+      } else if (step.contains("pullUp")) {
+        // The visible list of that object name scrolled to its end and
+        // pulled past it: its load-more footer runs.
+        const std::string name = step.at("pullUp").get<std::string>();
+        QWidget* root = window_.widget();
+        platform::ui::ScrollView* list = nullptr;
+        for (auto* view : root ? root->findChildren<platform::ui::ScrollView*>(QString::fromStdString(name))
+                               : QList<platform::ui::ScrollView*>())
+          if (view->isVisible()) list = view;
+        if (!list) return retry(step, name + " list");
+        list->setContentOffset(list->maximumContentOffset());
+        auto* footer = list->loadMoreFooter();
+        if (!footer) return retry(step, name + " load-more footer");
+        footer->beginRefreshing();
+        done("pull up " + name);
       } else if (step.contains("runJavaScript")) {
         // Runs the script in the visible web view; with "pattern", again
         // until its result (as text) matches.

@@ -24,6 +24,7 @@
 //       {"tapRow": "华东商品现货市场"},
 //       {"dragRow": "铜", "to": "白银"},
 //       {"tapSegment": "tradeModeSegmentedControl", "index": 1},
+//       {"pullUp": "tradeQueryTable"},
 //       {"waitForText": "currentCapital", "pattern": "[0-9]"},
 //       {"waitForTextChange": "curPriceLabel"},
 //       {"waitForVisible": "quotationFeedNotice", "absent": false},
@@ -65,7 +66,9 @@
 // picker (a field's input view) and chooses it. "dragRow" drags the row showing that
 // text by its reorder handle to the place of the row showing "to" (a table in
 // editing mode). "tapSegment" taps segment "index" of the visible segmented
-// control of that object name. "waitForText" waits until a visible
+// control of that object name. "pullUp" scrolls the visible list of that
+// object name to its end and pulls it past it (its load-more footer runs).
+// "waitForText" waits until a visible
 // widget of that object name (label, field that is no password, button)
 // shows a text matching the regular expression "pattern"; the text is
 // written to the report ("absent": until no visible one does).

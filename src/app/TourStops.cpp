@@ -136,6 +136,18 @@ std::vector<Stop> moduleEntryStops() {
         return bank()->gotoFundsSafePasswordViewTraderVO(b.trader, b.url, bridge());
       }),
   };
+  // Each other tab of the time-bargain containers: sell, cancel, condition
+  // orders (keys 1 to 3); withdrawal and query of declarations (6, 7).
+  for (const int key : {1, 2, 3, 6, 7}) {
+    const bool trade = key < 5;
+    Stop tab = stop(trade ? "Timebargain/gotoMainTradeViewByTraderVO" : "Timebargain/gotoMainDelayTradeViewByTraderVO",
+                    "4", [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+                      return trade ? timeBargain()->gotoMainTradeViewByTraderVO(t, url, key, bridge())
+                                   : timeBargain()->gotoMainDelayTradeViewByTraderVO(t, url, key);
+                    });
+    tab.name += QStringLiteral("/%1").arg(key);
+    stops.push_back(std::move(tab));
+  }
   for (std::int64_t key = 0; key < 4; ++key)
     stops.push_back(bankStop("Bank/gotoMainViewByTraderVO/" + std::to_string(key), [=](const TourBankTrader& b) {
       return bank()->gotoMainViewByTraderVO(b.trader, b.url, key, bridge());

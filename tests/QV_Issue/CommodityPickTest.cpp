@@ -222,6 +222,14 @@ TEST_F(IssueCommodityPicker, BuyPickerListsHistoryOrEverythingAndRecordsTheChoic
   picker->closeButtonClick();
   EXPECT_FALSE(picker->isVisible());
   EXPECT_EQ(screen->commodityIDTF()->text(), "0107") << "closing keeps the commodity shown";
+
+  // Esc puts it away too (a docked keypad goes first), and the ticket stays.
+  ASSERT_TRUE(ui::click(window, screen->commodityIDTF()));
+  ASSERT_TRUE(picker->isVisible());
+  for (int press = 0; press < 2 && picker->isVisible(); ++press) ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(window.rootViewController().get(), screen.get());
+  EXPECT_EQ(screen->commodityIDTF()->text(), "0107");
 }
 
 TEST_F(IssueCommodityPicker, SellPickerListsHoldingsAndRecordsNothing) {

@@ -87,9 +87,16 @@ class FrameTestPage final : public Quotation_PageMain, public Quotation_GestureP
   unsigned code_;
 };
 
+// The chart refresh threads alive in this process, found by their system name
+// (cut to 15 bytes). Other threads of the process may start or end meanwhile.
 int frameTestThreadCount() {
+  const std::string name = std::string(Quotation_AskDataThread::kThreadName).substr(0, 15);
   int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
   return count;
 }
 

@@ -10,6 +10,7 @@
 #include "QV_Quotation/Page/Quotation_DrawQuote.h"
 #include "QV_Quotation/Page/Quotation_DrawQuoteIndex.h"
 #include "QV_Quotation/Page/Quotation_DrawQuoteQuoteSys.h"
+#include "QV_Quotation/Page/Quotation_RHColor.h"
 #include "StoreFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
@@ -183,6 +184,31 @@ TEST_F(QuotePanelTest, ThreeLevelsLeaveTheOuterRowsBlank) {
   EXPECT_TRUE(has("104.00", colors->clIncrease()));
   EXPECT_TRUE(has("98.00", colors->clDecrease()));
   EXPECT_TRUE(has("21", colors->clVolume()));
+}
+
+// While the feed is interrupted the values are the last ones heard: they are
+// drawn in grey, captions as before, and in their colours again once it flows.
+TEST_F(QuotePanelTest, AStalledFeedGreysTheValues) {
+  deliverProperty(kPanelIssue);
+  deliverQuote(kPanelIssue, {{100, 10, 102, 11}});
+  Quotation_DrawQuote painter(kPanelIssue, store);
+  const auto colourOf = [&](const Painted& p, const QString& text) {
+    for (const auto& op : p.texts())
+      if (op.text == text) return op.color;
+    return QColor();
+  };
+  const QString sell = panel_text::localized("Sell") + "①";
+  store->setFeedStalled(true);
+  const Painted stale = paint(painter);
+  EXPECT_EQ(colourOf(stale, "102.00"), Quotation_RHColor::staleGrey());
+  EXPECT_EQ(colourOf(stale, "100.00"), Quotation_RHColor::staleGrey());
+  EXPECT_EQ(colourOf(stale, "11"), Quotation_RHColor::staleGrey());
+  EXPECT_EQ(colourOf(stale, sell), colors->clItem());
+  store->setFeedStalled(false);
+  const Painted fresh = paint(painter);
+  EXPECT_EQ(colourOf(fresh, "102.00"), colors->clIncrease());
+  EXPECT_EQ(colourOf(fresh, "100.00"), colors->clEqual());
+  EXPECT_EQ(colourOf(fresh, "11"), colors->clVolume());
 }
 
 TEST_F(QuotePanelTest, ThePaintingViewKeepsReplacesAndDropsRowButtons) {

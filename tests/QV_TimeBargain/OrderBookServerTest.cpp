@@ -123,4 +123,43 @@ TEST_F(OrderBookServer, DeclarationsMoveTheDeliveryQuotationByUpdateTime) {
   EXPECT_EQ(ask<QV_TimebargainConditionOrderResponseVO>(condition).code, sim::orderbook_codes::kBadField);
 }
 
+TEST_F(OrderBookServer, ConditionOrdersWaitUntilTheBookMeetsThemOrTheyExpireAndDeclarationsFollowTheStatus) {
+  auto condition = live->newRequest<QV_TimebargainConditionOrderRequsetVO>();
+  // Met at once (the last price is at least 1), then placed as a resting buy.
+  Timebargain_fillConditionOrder(*condition, {true, "0301", "5300", "1", false, 1, 2, "1", "2099-01-01"});
+  ASSERT_TRUE(ask<QV_TimebargainConditionOrderResponseVO>(condition).accepted());
+  // Never met (the last price stays above 1).
+  Timebargain_fillConditionOrder(*condition, {true, "0301", "5300", "1", false, 1, -1, "1", "2099-01-01"});
+  ASSERT_TRUE(ask<QV_TimebargainConditionOrderResponseVO>(condition).accepted());
+  // Expired.
+  Timebargain_fillConditionOrder(*condition, {true, "0301", "5300", "1", false, 1, -1, "1", "2000-01-01"});
+  ASSERT_TRUE(ask<QV_TimebargainConditionOrderResponseVO>(condition).accepted());
+  const auto states = [&] {
+    auto query = live->newRequest<QV_TimebargainConditionOrderQueryRequsetVO>();
+    query->updateTime = "0";
+    const auto answer = ask<QV_TimebargainConditionOrderQueryResponseVO>(query);
+    std::vector<std::string> out;
+    if (answer.accepted() && answer.reply->resultList && answer.reply->resultList->recs)
+      for (const auto& row : *answer.reply->resultList->recs) out.push_back(row.orderStatus.value_or(""));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(states(), (std::vector<std::string>{"1", "1", "1"})) << "all wait until a quotation";
+  EXPECT_TRUE(ordersAfter(0).empty());
+  auto quote = live->newRequest<QV_TimebargainCommodityDataQueryRequsetVO>();
+  quote->commodityID = "0301";
+  ASSERT_TRUE(ask<QV_TimebargainCommodityDataQueryResponseVO>(quote).accepted());
+  EXPECT_EQ(states(), (std::vector<std::string>{"0", "1", "3"})) << "placed, waiting, expired";
+  const auto orders = ordersAfter(0);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders.front().price, "5300.00");
+
+  // "0302" is not declared at once: only a type-2 declaration.
+  auto declaration = live->newRequest<QV_TimebargainDelayOrderRequsetVO>();
+  Timebargain_fillDelayOrder(*declaration, false, "0302", std::string("0"), "1");
+  EXPECT_EQ(ask<QV_TimebargainDelayOrderResponseVO>(declaration).code, sim::orderbook_codes::kBadField);
+  Timebargain_fillDelayOrder(*declaration, false, "0302", std::string("1"), "1");
+  EXPECT_TRUE(ask<QV_TimebargainDelayOrderResponseVO>(declaration).accepted());
+}
+
 }  // namespace

@@ -107,6 +107,9 @@ TEST_F(TimebargainOrderScreens, TheDepthStartsWithThreeEmptyRowsAndFollowsTheSho
   window.setRootViewController(std::make_shared<platform::ui::ViewController>());
   ui::settle();
   EXPECT_FALSE(form->isPolling());
+  platform::NotificationCenter::defaultCenter().post(Timebargain_Module::kChangeTradeDayNotification);
+  ui::settle();
+  EXPECT_FALSE(form->isPolling()) << "a new trade day refreshes a hidden form without polling";
 }
 
 TEST_F(TimebargainOrderScreens, AnOrderIsSentOncePerConfirmationAndARefusalKeepsTheFields) {
@@ -398,6 +401,21 @@ TEST_F(TimebargainOrderScreens, TheSearchFindsByInitialsAndItsChoiceShowsOnBothF
   search->closeSearch();
   ui::settle();
   EXPECT_EQ(form->info()->code, "0302");
+}
+
+TEST_F(TimebargainOrderScreens, TheQuantityFieldStaysAboveItsKeypad) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  form->rotClicked();
+  form->closeModeClicked(3);  // the close-price row pushes the quantity lower
+  ui::settle();
+  ASSERT_TRUE(form->quantityTF()->becomeFirstResponder());
+  ui::settle();
+  QWidget* root = window.widget();
+  const int fieldBottom = form->quantityTF()->mapTo(root, QPoint(0, form->quantityTF()->height())).y();
+  EXPECT_LE(fieldBottom, platform::ui::Keyboard::instance().frame().top());
+  ASSERT_TRUE(form->quantityTF()->resignFirstResponder());
+  ui::settle();
+  EXPECT_EQ(window.rootViewController()->view()->y(), 0) << "put back when the editing ends";
 }
 
 TEST_F(TimebargainOrderScreens, TheKeypadSplitsTheAvailableQuantityAndItsDeleteHoldEndsOnACancelledTouch) {

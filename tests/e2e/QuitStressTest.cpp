@@ -9,9 +9,12 @@
 // objects are destroyed (VELK_EXIT_LINGER_MS), so that a thread its end left
 // running meets them freed while AddressSanitizer watches.
 //
-// With --gtest_repeat=N every moment runs N times, each repetition at
-// another delay. The ThreadSanitizer build runs two of the moments (see
-// tests/CMakeLists.txt).
+// Every moment runs three times, each run quitting at another point of the
+// busy step: the base delay, then a third and two thirds of the way through
+// the slow reply (or of the slow poll, for a quit timed on a request). With
+// --gtest_repeat=N each repetition shifts the delays not timed on a request
+// once more. The ThreadSanitizer build runs the first run of two of the
+// moments (see tests/CMakeLists.txt).
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,7 @@ enum class Flow { Launch, OrderExchange, FillReported, QuoteList, ChartPage, New
 enum class Quit { Script, CloseWindow, Sigterm, Sigint };
 
 struct QuitMoment {
-  const char* name;
+  std::string name;
   Flow flow;
   Quit quit;
   int delayMs;  // after the flow's busy step, or after `onRequest`
@@ -53,6 +56,9 @@ struct QuitMoment {
   // name after the busy step (its exchange is then in flight).
   const char* onRequest = nullptr;
 };
+
+// Runs of each moment in one pass, each at another delay.
+constexpr int kRunsPerMoment = 3;
 
 // What ends a client that was told to quit, under a sanitizer on a busy machine.
 constexpr std::chrono::seconds kEndLimit{8};
@@ -186,7 +192,7 @@ class QuitStressTest : public e2e::E2eFixture, public testing::WithParamInterfac
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("still running at the end"), std::string::npos) << log;
     EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
-    std::printf("quit stress: %s, %s %d ms after the busy step, ended %lld ms after\n", moment.name,
+    std::printf("quit stress: %s, %s %d ms after the busy step, ended %lld ms after\n", moment.name.c_str(),
                 quitName(moment.quit), delayMs, static_cast<long long>(took.count()));
   }
 };
@@ -202,23 +208,40 @@ TEST_P(QuitStressTest, EndsAtOnceAndCleanly) {
   // a request quits while its reply is still due.
   static std::map<std::string, int> repetitions;
   const int shift = 170 * repetitions[moment.name]++;
+  // One timed on a request quits while the reply is still due.
   quitOnce(moment, moment.onRequest ? moment.delayMs : (moment.delayMs + shift) % 1700);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, QuitStressTest,
-    testing::Values(QuitMoment{"LaunchSigterm", Flow::Launch, Quit::Sigterm, 0},
-                    QuitMoment{"OrderInFlightQuit", Flow::OrderExchange, Quit::Script, 0},
-                    QuitMoment{"OrderInFlightSigterm", Flow::OrderExchange, Quit::Sigterm, 700},
-                    QuitMoment{"FillReportedSigterm", Flow::FillReported, Quit::Sigterm, 0, "sys_time_query"},
-                    QuitMoment{"QuoteListQuit", Flow::QuoteList, Quit::Script, 0},
-                    QuitMoment{"QuoteListSigint", Flow::QuoteList, Quit::Sigint, 400},
-                    QuitMoment{"ChartPageWindowClosed", Flow::ChartPage, Quit::CloseWindow, 0},
-                    QuitMoment{"ChartPageSigterm", Flow::ChartPage, Quit::Sigterm, 300},
-                    QuitMoment{"NewsListQuit", Flow::NewsList, Quit::Script, 0},
-                    QuitMoment{"NewsListSigterm", Flow::NewsList, Quit::Sigterm, 500},
-                    QuitMoment{"TraderLogOffQuit", Flow::TraderLogOff, Quit::Script, 0},
-                    QuitMoment{"TraderLogOffWindowClosed", Flow::TraderLogOff, Quit::CloseWindow, 800}),
-    [](const testing::TestParamInfo<QuitMoment>& moment) { return std::string(moment.param.name); });
+// Each moment at its base delay, then later into the busy step: the slow
+// reply (or, timed on a request, the slow poll) is split in thirds.
+std::vector<QuitMoment> quitMoments() {
+  const std::vector<QuitMoment> moments = {
+      {"LaunchSigterm", Flow::Launch, Quit::Sigterm, 0},
+      {"OrderInFlightQuit", Flow::OrderExchange, Quit::Script, 0},
+      {"OrderInFlightSigterm", Flow::OrderExchange, Quit::Sigterm, 700},
+      {"FillReportedSigterm", Flow::FillReported, Quit::Sigterm, 0, "sys_time_query"},
+      {"QuoteListQuit", Flow::QuoteList, Quit::Script, 0},
+      {"QuoteListSigint", Flow::QuoteList, Quit::Sigint, 400},
+      {"ChartPageWindowClosed", Flow::ChartPage, Quit::CloseWindow, 0},
+      {"ChartPageSigterm", Flow::ChartPage, Quit::Sigterm, 300},
+      {"NewsListQuit", Flow::NewsList, Quit::Script, 0},
+      {"NewsListSigterm", Flow::NewsList, Quit::Sigterm, 500},
+      {"TraderLogOffQuit", Flow::TraderLogOff, Quit::Script, 0},
+      {"TraderLogOffWindowClosed", Flow::TraderLogOff, Quit::CloseWindow, 800},
+  };
+  std::vector<QuitMoment> runs;
+  for (int run = 0; run < kRunsPerMoment; ++run)
+    for (QuitMoment moment : moments) {
+      const int step = (moment.onRequest ? kSlowPollMs : kSlowReplyMs) / kRunsPerMoment;
+      const int window = moment.onRequest ? kSlowPollMs : kSlowReplyMs;
+      moment.delayMs = (moment.delayMs + run * step) % window;
+      if (run > 0) moment.name += "Run" + std::to_string(run + 1);
+      runs.push_back(moment);
+    }
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, QuitStressTest, testing::ValuesIn(quitMoments()),
+                         [](const testing::TestParamInfo<QuitMoment>& moment) { return moment.param.name; });
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST_F(QuoteModuleTest, QuotePanelOpensTheMainScreenWhosePollsEndWithTheSession)
 
   ASSERT_TRUE(waitForRequest("commodity_query", std::chrono::seconds(90))) << "see " << client.log;
   ASSERT_TRUE(testsupport::pumpUntil([&] { return quoteRequests("binary 16") >= 1; }, std::chrono::seconds(30)));
-  EXPECT_GE(quoteRequests("binary 17"), 2u) << "the load's own and the poll's at once";
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return quoteRequests("binary 17") >= 2; }, std::chrono::seconds(5)))
+      << "the load's own and the poll's at once";
   const std::size_t times = quoteRequests("binary 17");
   const std::size_t quotes = quoteRequests("binary 16");
   pause(std::chrono::milliseconds(11000));

@@ -149,4 +149,47 @@ TEST_F(TimeBargainOrdersTest, OrdersCancelsAConditionOrderAndADeclarationAsTheDe
   for (const auto& picture : shots) e2e::expectPicture(picture);
 }
 
+// The module's screens (the entries' containers, each tab, the quick order
+// window and the registered screens), with the demo trader logged on, pass
+// the layout check at the three phone sizes, and at 375 x 667 the
+// interaction check too.
+class TimeBargainTourTest : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TimeBargainTourTest, TheModulesScreensPassTheLayoutAndInteractionChecks) {
+  const std::string size = GetParam();
+  const bool interact = size == "375x667";
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("IsFirstGotoBuyOrSellOrder", true);
+  });
+  const std::string gallery = artifact("gallery").string();
+  json steps = json::array({waitFor("Framework_MainTabBarVC")});
+  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  steps.push_back({{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact},
+                   {"stops", "Timebargain"}});
+  steps.push_back({{"quit", 0}});
+  auto& client = startClient({{"deadlineMs", 900000}, {"steps", steps}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(15)), 0) << "see " << client.log;
+  stopOperator();
+  const auto report = reportLines(client);
+  std::vector<std::string> findings;
+  std::size_t visits = 0;
+  for (const auto& line : report) {
+    if (line.rfind("tour ", 0) == 0) ++visits;
+    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
+        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
+      findings.push_back(line);
+  }
+  std::string listed;
+  for (const auto& line : findings) listed += line + "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
+  EXPECT_GE(visits, 3u) << "the trade and delivery containers and the quick order window";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, TimeBargainTourTest, testing::Values("320x480", "375x667", "414x736"),
+                         [](const testing::TestParamInfo<const char*>& sizeParam) {
+                           return std::string("size") + std::string(sizeParam.param).replace(3, 1, "_");
+                         });
+
 }  // namespace

@@ -79,6 +79,49 @@ OrderBookTradingServers::Account& OrderBookTradingServers::accountLocked(Market&
     // 300; margins 2 x 2000 + 1 x 6000 leave 50000 usable.
     account.money = 60300;
     account.lots = {{"0301", true, false, 2, 5900, "2024-01-02"}, {"0302", false, false, 1, 60900, "2024-01-02"}};
+    if (!turnDate()) {
+      // The same money in two lots of "0301" (5880 and 5920 average 5900).
+      account.lots = {{"0301", true, false, 1, 5880, "2023-12-28"},
+                      {"0301", true, false, 1, 5920, "2024-01-02"},
+                      {"0302", false, false, 1, 60900, "2024-01-02"}};
+      account.lots[0].remainDay = "12";
+      account.lots[1].remainDay.clear();
+      account.lots[2].remainDay = "15";
+      for (int k = 1; k <= 45; ++k) {
+        Trade trade;
+        trade.tradeNO = 1000000 + k;
+        trade.orderNO = 900000 + k;
+        trade.time = platform::numtext::formatC("2023-12-%02d 10:%02d:00", 1 + (k - 1) / 2, k);
+        trade.buy = k % 2 == 1;
+        trade.close = k % 3 == 0;
+        trade.commodityID = k % 4 == 0 ? "0302" : "0301";
+        trade.price = trade.commodityID == "0301" ? 5800 + k : 60800 + 10 * k;
+        trade.quantity = 1 + k % 3;
+        trade.fee = obCents(trade.price * static_cast<double>(trade.quantity) * 0.0003);
+        trade.closeProfit = trade.close ? (k % 2 == 0 ? 12.5 * k : -7.25 * k) : 0;
+        account.earlierTrades.push_back(trade);
+      }
+      const auto condition = [&](std::int64_t number, int state, bool buy, const char* commodity, const char* price,
+                                 const char* type, const char* op, const char* conditionPrice) {
+        ConditionOrder order;
+        order.orderNO = number;
+        order.time = "2024-01-02 09:0" + std::to_string(state) + ":00";
+        order.state = state;
+        order.buy = buy;
+        order.commodityID = commodity;
+        order.price = price;
+        order.quantity = "1";
+        order.expire = "2024-01-31";
+        order.conditionType = type;
+        order.conditionOperator = op;
+        order.conditionPrice = conditionPrice;
+        order.updateTime = market.nextUpdate++;
+        account.conditionOrders[number] = order;
+      };
+      condition(800001, 0, true, "0301", "5790.00", "2", "-2", "5780.00");
+      condition(800002, 3, false, "0302", "61200.00", "1", "2", "61100.00");
+      condition(800003, 2, true, "0301", "5700.00", "3", "-1", "5705.00");
+    }
     for (Lot& lot : account.lots) lot.holdingNO = market.nextHolding++;
   }
   return account;
@@ -454,8 +497,11 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                              {"GO_Q", "0"},
                              {"MAR", obMoney(marginOf(*c, lot.buy, lot.price, lot.quantity))},
                              {turnDate ? "D_L" : "DEADLINE", c->settleDate},
-                             {turnDate ? "O_D" : "REMAINDAY", turnDate ? "" : "--"},
+                             {turnDate ? "O_D" : "REMAINDAY", turnDate ? "" : lot.remainDay},
                              {turnDate ? "H_D" : "HOLDDATE", lot.date}});
+      // A holding without its remaining days leaves the element out.
+      if (!turnDate && lot.remainDay.empty())
+        std::erase_if(row, [](const auto& field) { return field.first == "REMAINDAY"; });
       if (turnDate) row.push_back({"T_F", lot.today ? "1" : "2"});
       reply.row(row);
     }
@@ -517,8 +563,9 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     // below it (every trade when it is empty). Newest first either way.
     std::vector<const Trade*> page;
     const bool newer = wanted > 0 && !from.empty();
-    for (auto t = account.trades.rbegin(); t != account.trades.rend(); ++t)
-      if (from.empty() || (newer ? t->tradeNO > last : t->tradeNO < last)) page.push_back(&*t);
+    for (const auto* list : {&account.trades, &account.earlierTrades})
+      for (auto t = list->rbegin(); t != list->rend(); ++t)
+        if (from.empty() || (newer ? t->tradeNO > last : t->tradeNO < last)) page.push_back(&*t);
     // A page keeps the trades next to LAST_TRADE_ID: the oldest of the newer
     // ones, the newest of the older ones.
     const auto limit = static_cast<std::ptrdiff_t>(wanted > 0 ? wanted : -wanted);
@@ -529,7 +576,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
         page.erase(page.begin() + limit, page.end());
     }
     Envelope reply = Envelope::ok(kName);
-    reply.field("TTLREC", obInteger(static_cast<std::int64_t>(page.size()))).field("REW", newer ? "1" : "0");
+    reply.field("TTLREC", obInteger(static_cast<std::int64_t>(page.size()))).field("REW", newer ? "1" : "-1");
     for (const Trade* t : page) {
       Fields row{{"TR_N", obInteger(t->tradeNO)},
                        {"OR_N", obInteger(t->orderNO)},

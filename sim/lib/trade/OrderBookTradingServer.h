@@ -27,7 +27,17 @@
 //   margins - the margins and fees held by open orders. The demo account
 //   every trader starts with (bought 2 of "0301" at 5900, sold 1 of "0302" at
 //   60900, both on an earlier day) gives exactly kDemoTimebargainFunds
-//   (TradingFundsDefaults.h) until a quotation moves the prices.
+//   (TradingFundsDefaults.h) until a quotation moves the prices. The
+//   seventeen "firm_info" figures agree: EQT = IF + CF + RF + PL - FEE + IOF
+//   + OC, UF = EQT - RM - OR_F - OT_F, HPF the floating profit.
+// - Time-bargain's demo trader (mode "4") also holds "0301" as two lots
+//   bought at 5880 and 5920 (the second without REMAINDAY), has 45 trades of
+//   earlier days (numbers 1000001 to 1000045, not counted by
+//   "sys_time_query") and three condition orders of earlier days: placed (0),
+//   withdrawn (2) and expired (3).
+// - "query_trade" answers pages of at most |RECCNT| trades, newest first:
+//   without LAST_TRADE_ID the newest; RECCNT above 0 the trades above
+//   LAST_TRADE_ID nearest to it, REW "1"; below 0 those under it, REW "-1".
 // - "order_submit" is checked before anything changes, in this order: a
 //   listed commodity in force (STA 0), B_S and S_B "1" or "2", the trading
 //   restriction of B_T_M and the firm's direct breeds (the order form's
@@ -173,6 +183,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     double price = 0;
     std::string date;
     std::int64_t holdingNO = 0;  // H_N of turn-date's single holdings
+    std::string remainDay = "--";  // REMAINDAY; empty: left out
   };
   struct Trade {
     std::int64_t tradeNO = 0;
@@ -235,7 +246,8 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     double swapFee = 0;
     double closeProfit = 0;
     std::vector<Lot> lots;
-    std::vector<Trade> trades;
+    std::vector<Trade> trades;         // today's, counted by "sys_time_query"
+    std::vector<Trade> earlierTrades;  // of earlier days, listed by "query_trade" only
     std::map<std::int64_t, Order> orders;
     std::map<std::int64_t, ConditionOrder> conditionOrders;
     std::map<std::int64_t, Declaration> declarations;

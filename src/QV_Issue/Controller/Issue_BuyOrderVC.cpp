@@ -72,6 +72,12 @@ void Issue_BuyOrderVC::loadView() {
     other->addAction(TextFieldEvent::EditingDidBegin, [this](TextField&) { commodityInputView_->hide(); });
 }
 
+bool Issue_BuyOrderVC::handleBackKey() {
+  if (!commodityInputView_ || commodityInputView_->isHidden()) return false;
+  commodityInputView_->closeButtonClick();
+  return true;
+}
+
 std::vector<Issue_CommodityQueryInfo> Issue_BuyOrderVC::pickerList() const {
   const auto state = Issue_MemoryData::current();
   if (!state) return {};

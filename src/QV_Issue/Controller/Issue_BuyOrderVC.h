@@ -47,6 +47,8 @@ class Issue_BuyOrderVC : public TradeKit_OrderTicketVC, public Issue_Buycommodit
 
   // ---- the commodity picker ----
   void didSelectRowWithInfo(const std::optional<Issue_CommodityQueryInfo>& info) override;
+  // Esc puts the picker away as its close button does.
+  bool handleBackKey() override;
 
  protected:
   void showCode(const std::string& code) override;

@@ -79,7 +79,12 @@ inline constexpr const char* kMyCommodityPageShouldReload = "Quotation_MyCommodi
 inline constexpr const char* kEditMyCommodityPageShouldReload = "Quotation_EditMyCommodityPageShouldReload";
 inline constexpr const char* kMarketSortShouldReload = "Quotation_MarketSortShouldReload";
 // The confirmed connection closed: quotes stop until the next "Quotation_SocketConnect".
+// Also posted when the feed stalls on an open connection: requests go
+// unanswered for longer than the feed's stall limit.
 inline constexpr const char* kSocketDisconnect = "Quotation_SocketDisconnect";
+// A stalled feed answers again on the same connection: quotes are current
+// again without a reconnection.
+inline constexpr const char* kFeedResumed = "Quotation_FeedResumed";
 // The user information of "Quotation_PageShouldReload": the sort answer it
 // announces (shared_ptr<const Quotation_SortResponseVO>), so that every
 // answer reaches the list once, in order.

@@ -180,6 +180,7 @@ void Quotation_Connection::shutdownAndForget() {
     closing = std::move(socket_);
     socket_.reset();
     confirmed_ = false;
+    awaitingSinceTicks_.store(kNoTime);
     if (closing) observer = closeObserver_;
   }
   // The descriptor itself is closed by the last holder of the socket.
@@ -223,6 +224,20 @@ std::uint64_t Quotation_Connection::generation() const {
 
 void Quotation_Connection::noteFrameArrived(platform::Clock::TimePoint at) {
   lastReceiveTicks_.store(at.time_since_epoch().count());
+  awaitingSinceTicks_.store(kNoTime);
+}
+
+void Quotation_Connection::noteRequestWritten(platform::Clock::TimePoint at) {
+  // Noted before the write: an answer can then never come before its own
+  // wait starts. An earlier wait still open is kept.
+  std::int64_t none = kNoTime;
+  awaitingSinceTicks_.compare_exchange_strong(none, at.time_since_epoch().count());
+}
+
+bool Quotation_Connection::isStalled() const {
+  const std::int64_t since = awaitingSinceTicks_.load();
+  if (since == kNoTime || !isConnectSuccessful()) return false;
+  return clock_->now() - platform::Clock::TimePoint(platform::Clock::Duration(since)) > settings_.stallLimit;
 }
 
 std::optional<platform::Clock::TimePoint> Quotation_Connection::lastReceiveTime() const {

@@ -103,8 +103,16 @@ class Quotation_Connection {
 
   // When the type byte of the last frame arrived, on any connection; none
   // before the first. Written by the receive thread, read by the heartbeat.
+  // Also ends a wait for an answer (noteRequestWritten).
   void noteFrameArrived(platform::Clock::TimePoint at);
   std::optional<platform::Clock::TimePoint> lastReceiveTime() const;
+  // A request is about to be written (send thread). The first one written
+  // after the last frame starts a wait for an answer, which the next frame or
+  // a close ends.
+  void noteRequestWritten(platform::Clock::TimePoint at);
+  // The open connection is confirmed and a request written on it has waited
+  // for any frame longer than stallLimit.
+  bool isStalled() const;
 
   // Called each time an open socket is closed, with its generation, on the
   // thread that closed it, after the socket lock is released but with the
@@ -140,4 +148,5 @@ class Quotation_Connection {
   int wakeFd_ = -1;  // eventfd: written once by dispose() to abandon a connect
   static constexpr std::int64_t kNoTime = std::numeric_limits<std::int64_t>::min();
   std::atomic<std::int64_t> lastReceiveTicks_{kNoTime};
+  std::atomic<std::int64_t> awaitingSinceTicks_{kNoTime};
 };

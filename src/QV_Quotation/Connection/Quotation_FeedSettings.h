@@ -22,6 +22,10 @@ struct Quotation_FeedSettings {
   platform::Clock::Duration streamSettle = std::chrono::milliseconds(100);
   platform::Clock::Duration heartbeatInterval = std::chrono::seconds(10);
   platform::Clock::Duration silenceLimit = std::chrono::seconds(20);
+  // A request written and nothing heard since for longer than this: the
+  // screens mark their quotes as not current, long before the receive
+  // time-out or the silence limit closes the connection.
+  platform::Clock::Duration stallLimit = std::chrono::seconds(4);
   platform::Clock::Duration codeTableTick = std::chrono::seconds(1);
   int codeTableTicks = 60;  // ticks between two date and code-table requests
 

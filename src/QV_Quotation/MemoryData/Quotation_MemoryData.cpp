@@ -56,6 +56,7 @@ void releaseOffThread(std::shared_ptr<Quotation_Feed> feed, std::shared_ptr<Quot
 struct Quotation_MemoryData::Private {
   std::shared_ptr<FeedSink> sink;
   platform::ObserverToken reachability;
+  platform::dispatch::RepeatingTimer stallCheck;
 };
 
 Quotation_MemoryData::Quotation_MemoryData()
@@ -161,6 +162,18 @@ bool Quotation_MemoryData::startThread() {
   }
   if (!f || isDisposed() || !f->startThread()) return false;
   if (history) history->start();
+  std::shared_ptr<Private> priv;
+  {
+    std::lock_guard lock(mutex_);
+    priv = private_;
+  }
+  if (priv) {
+    const auto tick = std::chrono::duration_cast<std::chrono::milliseconds>(f->connection().settings().stallLimit / 4);
+    priv->stallCheck.start(std::clamp(tick, std::chrono::milliseconds(20), std::chrono::milliseconds(1000)),
+                           [weak = weak_from_this()] {
+                             if (const auto store = weak.lock()) store->checkFeedStall();
+                           });
+  }
   return true;
 }
 
@@ -184,7 +197,10 @@ void Quotation_MemoryData::dispose() {
   if (oldFeed) oldFeed->dispose();
   if (oldHttpThread) oldHttpThread->pleaseStop();
   releaseOffThread(std::move(oldFeed), std::move(oldHttpThread));
-  if (priv) priv->reachability.reset();
+  if (priv) {
+    priv->reachability.reset();
+    priv->stallCheck.stop();
+  }
   if (color) color->dispose();
   std::lock_guard lock(instanceMutex());
   if (instanceSlot().get() == this) instanceSlot().reset();
@@ -373,8 +389,22 @@ void Quotation_MemoryData::setConnectSuccessful(bool up) {
     const auto f = feed();
     connectedGeneration_.store(f ? f->connection().generation() : 0);
     feedInterrupted_.store(false);
+    feedStalled_.store(false);
   }
   isConnectSuccessful_.store(up);
+}
+
+void Quotation_MemoryData::checkFeedStall() {
+  const auto f = feed();
+  if (!f || isDisposed()) return;
+  setFeedStalled(isConnectSuccessful() && f->connection().isStalled());
+}
+
+void Quotation_MemoryData::setFeedStalled(bool stalled) {
+  if (feedStalled_.exchange(stalled) == stalled || feedInterrupted_.load()) return;
+  if (stalled) VLOG_WARN("quotation server answers nothing; quotes marked as not current");
+  platform::NotificationCenter::defaultCenter().post(
+      stalled ? quotation_notifications::kSocketDisconnect : quotation_notifications::kFeedResumed, nullptr, {});
 }
 
 void Quotation_MemoryData::connectionClosed(std::uint64_t generation) {

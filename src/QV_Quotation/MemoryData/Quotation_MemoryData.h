@@ -156,8 +156,17 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   bool isConnectSuccessful() const;
   void setConnectSuccessful(bool up);
   // The confirmed connection closed and no market list has confirmed a new
-  // one yet; the screens then show that quotes are interrupted.
-  bool isFeedInterrupted() const { return feedInterrupted_.load(); }
+  // one yet, or the feed stalls on it; the screens then show that quotes are
+  // interrupted and mark the quotes they show as not current.
+  bool isFeedInterrupted() const { return feedInterrupted_.load() || feedStalled_.load(); }
+  // Main thread, every fraction of the stall limit while the feed runs: marks
+  // the feed stalled while the connection's wait for an answer is over the
+  // limit (setFeedStalled).
+  void checkFeedStall();
+  // A change posts "Quotation_SocketDisconnect" (stalled) or
+  // "Quotation_FeedResumed" (flowing again), unless the connection is down
+  // anyway. Main thread.
+  void setFeedStalled(bool stalled);
   // The feed's connection closed the socket of `generation` (any thread).
   void connectionClosed(std::uint64_t generation);
 
@@ -266,4 +275,5 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   std::atomic<bool> hasDetailScreen_{false};
   std::atomic<std::uint64_t> connectedGeneration_{0};
   std::atomic<bool> feedInterrupted_{false};
+  std::atomic<bool> feedStalled_{false};
 };

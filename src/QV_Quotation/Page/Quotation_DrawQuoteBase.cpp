@@ -92,7 +92,9 @@ void Quotation_DrawQuoteBase::paintWithContextRef(Quotation_PaintContext& contex
   if (!commodityProperty_) return;
   platform::Clock& clock = *platform::Clock::defaultClock();
   const auto started = clock.now();
-  const auto colors = chart_text::colorsOf(store);
+  auto colors = chart_text::colorsOf(store);
+  // Values in grey while the feed is interrupted: they are the last ones heard.
+  if (store && store->isFeedInterrupted()) colors = colors->greyed();
   auto data = store ? store->getCommodityDataWithCommodityInfo(commodityInfo_) : nullptr;
   const auto market = store ? store->caches().marketData(commodityInfo_.marketID.value_or("")) : nullptr;
   Paint paint{context,

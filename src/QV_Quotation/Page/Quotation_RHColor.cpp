@@ -92,6 +92,16 @@ Quotation_RHColor::Quotation_RHColor(std::int64_t style)
   }
 }
 
+std::shared_ptr<const Quotation_RHColor> Quotation_RHColor::greyed() const {
+  auto made = std::make_shared<Quotation_RHColor>(curStyle_);
+  made->c_ = c_;
+  const QColor grey = staleGrey();
+  for (QColor* value : {&made->c_.increase, &made->c_.decrease, &made->c_.equal, &made->c_.volume,
+                        &made->c_.reserve, &made->c_.number})
+    *value = grey;
+  return made;
+}
+
 QColor Quotation_RHColor::getColorFromRed(int red, int green, int blue, int alpha) {
   const auto component = [](int v) { return std::clamp(v, 0, 255); };
   return QColor(component(red), component(green), component(blue), component(alpha));

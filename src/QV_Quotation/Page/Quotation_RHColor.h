@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class Quotation_RHColor {
  public:
@@ -57,6 +58,11 @@ class Quotation_RHColor {
   const QColor& clKLineButtonBG() const { return c_.kLineButtonBG; }
   const QColor& clKLineButtonText() const { return c_.kLineButtonText; }
   const QColor& clCommodityCode() const { return c_.commodityCode; }
+  // The same scheme with the colours of values (rises, falls, level, volumes,
+  // numbers) in one grey: quotes shown while they are not current.
+  std::shared_ptr<const Quotation_RHColor> greyed() const;
+  static QColor staleGrey() { return getColorFromRed(0x8c, 0x8c, 0x8c); }
+
   // The first of the six indicator line colours (entry i colours line i).
   const QColor* clIndicator() const { return c_.indicator.data(); }
   const std::array<QColor, kIndicatorColors>& indicatorColors() const { return c_.indicator; }

@@ -52,6 +52,7 @@ bool Quotation_SendThread::writeFirst() {
   const std::shared_ptr<Quotation_Socket> socket = connection_.confirmedSocket();
   if (!socket) return false;
   SocketOutputStream out(socket->fd());
+  connection_.noteRequestWritten(clock().now());
   // A failed write is dropped: the receive side notices a lost connection.
   // A request that cannot be written at all must not block the queue.
   if (!first.request->sendRequest(out))

@@ -117,9 +117,27 @@ void Quotation_IndicatorBase::takeColumns(std::initializer_list<float Quotation_
       from = std::min(from, c.valid);
     }
     if (staleCount == 0) return;
-    for (std::size_t k = from; k < b.size(); ++k)
-      for (std::size_t i = 0; i < staleCount; ++i) stale[i]->values[k] = b[k].*(stale[i]->price);
-    for (std::size_t i = 0; i < staleCount; ++i) stale[i]->valid = b.size();
+    // Destinations and fields in locals, and the column count fixed per loop:
+    // the copy then only loads and stores, as a loop over named fields would.
+    std::array<float*, 4> to{};
+    std::array<float Quotation_KLineData::*, 4> field{};
+    for (std::size_t i = 0; i < staleCount; ++i) {
+      to[i] = stale[i]->values.data();
+      field[i] = stale[i]->price;
+    }
+    const Quotation_KLineData* bar = b.data();
+    const std::size_t end = b.size();
+    const auto copy = [&]<std::size_t kCount>() {
+      for (std::size_t k = from; k < end; ++k)
+        for (std::size_t i = 0; i < kCount; ++i) to[i][k] = bar[k].*field[i];
+    };
+    switch (staleCount) {
+      case 1: copy.template operator()<1>(); break;
+      case 2: copy.template operator()<2>(); break;
+      case 3: copy.template operator()<3>(); break;
+      default: copy.template operator()<4>(); break;
+    }
+    for (std::size_t i = 0; i < staleCount; ++i) stale[i]->valid = end;
   }
 }
 

@@ -227,8 +227,6 @@ void Quote_MainViewController::applyCommodity(int row) {
   const auto commodities = state_ ? state_->commodities() : nullptr;
   if (commodities && row >= 0 && std::size_t(row) < commodities->list.size()) {
     state_->setCommodityInfo(commodities->list[std::size_t(row)]);
-    // A commodity chosen here is the one every later appearance shows.
-    commodityID_ = commodities->list[std::size_t(row)].commodityID;
     updataQuotation();
     if (auto* follower = dynamic_cast<Quote_CommodityFollower*>(childViewController().get()))
       follower->commodityDidChange();

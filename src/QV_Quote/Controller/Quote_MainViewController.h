@@ -41,7 +41,8 @@ class Quote_MainViewController : public TradeKit_MainViewController,
 
   void setSelectWithE_IssueFunctionKey(std::uint64_t functionKey) { setSelectWithFunctionKey(functionKey); }
   std::int64_t segmentForFunctionKey(std::uint64_t functionKey) const override;
-  // The commodity the caller named (kept: every appearance returns to it).
+  // The commodity the caller named (kept: every appearance returns to it,
+  // whatever was picked meanwhile).
   void setQuoteCommodityID(std::optional<std::string> commodityID) { commodityID_ = std::move(commodityID); }
 
   // Chooses the commodity: the named one, else the remembered one, else the

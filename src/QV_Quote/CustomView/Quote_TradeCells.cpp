@@ -242,8 +242,15 @@ void Quote_SJJC_HoldingCell::matchData(const Quote_HoldingInfo& holding, bool ex
 
 void Quote_SJJC_HoldingCell::changePriceView() {
   // A buy holding closes at the sell price, a sell holding at the buy price.
+  showClosePrice(quote_rows::quotePrice(tab_.state().get(), quotedCommodity(), !holding_.isBuySell()).value_or(0));
+}
+
+void Quote_SJJC_HoldingCell::takeQuote(const BinaryCommodtityQuotaion& quote) {
+  showClosePrice(holding_.isBuySell() ? quote.sellPrice : quote.buyPrice);
+}
+
+void Quote_SJJC_HoldingCell::showClosePrice(double close) {
   const bool buy = holding_.isBuySell();
-  const double close = quote_rows::quotePrice(tab_.state().get(), quotedCommodity(), !buy).value_or(0);
   showText(pingCangjia, formatted(close, 8), std::nullopt);
   const Quote_FloatingText floating =
       Quote_holdingFloating(buy, holding_.averagePrice(), holding_.quantity(), ctrtSize_, close);
@@ -581,8 +588,15 @@ void Quote_ZDPC_HoldingCell::matchaData(const Quote_HoldingDetailsInfo& position
 }
 
 void Quote_ZDPC_HoldingCell::changePriceView() {
+  showClosePrice(quote_rows::quotePrice(tab_.state().get(), quotedCommodity(), !position_.isBuySell()).value_or(0));
+}
+
+void Quote_ZDPC_HoldingCell::takeQuote(const BinaryCommodtityQuotaion& quote) {
+  showClosePrice(position_.isBuySell() ? quote.sellPrice : quote.buyPrice);
+}
+
+void Quote_ZDPC_HoldingCell::showClosePrice(double close) {
   const bool buy = position_.isBuySell();
-  const double close = quote_rows::quotePrice(tab_.state().get(), quotedCommodity(), !buy).value_or(0);
   const double u = ctrtSize_;
   const double n = double(position_.holdingQuantity());
   const double settled = (buy ? position_.holdingPrice() - position_.price() : position_.price() - position_.holdingPrice()) * u * n;

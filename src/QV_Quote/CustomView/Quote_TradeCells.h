@@ -68,6 +68,7 @@ class Quote_SJJC_HoldingCell : public platform::ui::TableViewCell, public Quote_
   void matchData(const Quote_HoldingInfo& holding, bool expanded);
   std::string quotedCommodity() const override { return holding_.commodityID.value_or(""); }
   void changePriceView() override;
+  void takeQuote(const BinaryCommodtityQuotaion& quote) override;
   // The quick close: the whole holding at the quote of the tap, confirmed.
   void quickPingCang();
   const Quote_HoldingInfo& holding() const { return holding_; }
@@ -79,6 +80,7 @@ class Quote_SJJC_HoldingCell : public platform::ui::TableViewCell, public Quote_
   platform::ui::Label* pingCangjia = nullptr;
 
  private:
+  void showClosePrice(double close);
   Quote_ListTab& tab_;
   Quote_HoldingInfo holding_;
   double ctrtSize_ = 0;
@@ -174,6 +176,7 @@ class Quote_ZDPC_HoldingCell : public platform::ui::TableViewCell, public Quote_
   void matchaData(const Quote_HoldingDetailsInfo& position, Panel panel);
   std::string quotedCommodity() const override { return position_.commodityID.value_or(""); }
   void changePriceView() override;
+  void takeQuote(const BinaryCommodtityQuotaion& quote) override;
   // Withdraws the stop-loss (or take-profit) of the position shown at the
   // tap, named in the question.
   void withdrawStop(bool stopLoss);
@@ -184,6 +187,7 @@ class Quote_ZDPC_HoldingCell : public platform::ui::TableViewCell, public Quote_
   std::function<void()> onQuotation;
 
  private:
+  void showClosePrice(double close);
   Quote_ListTab& tab_;
   Quote_HoldingDetailsInfo position_;
   double ctrtSize_ = 0;

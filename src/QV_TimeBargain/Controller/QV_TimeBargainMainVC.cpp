@@ -6,6 +6,7 @@
 #include "QV_TimeBargain/Controller/QV_TimebargainDelayVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainLogonVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
+#include "QV_TimeBargain/Controller/Query/QV_TimebargainQuerySupport.h"
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookScreens.h"
@@ -33,6 +34,7 @@ QV_TimeBargainMainQueryVC::QV_TimeBargainMainQueryVC()
                                Timebargain_TradeInterface::kFirstDelayKey) {}
 
 void Timebargain_registerScreens() {
+  Timebargain_registerQueryScreens();  // before the stand-ins
   using platform::ui::Storyboard;
   const std::string board = Timebargain_TradeInterface::kStoryboard;
   const auto registered = Storyboard::registeredScreens();

@@ -1,5 +1,7 @@
 #include "QV_TimeBargain/Records/Timebargain_Records.h"
 
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
+
 namespace {
 
 const char* timebargainSide(bool buy) { return buy ? "1" : "2"; }
@@ -8,17 +10,15 @@ const char* timebargainOpenOrClose(bool close) { return close ? "2" : "1"; }
 }  // namespace
 
 void Timebargain_fillOrderSubmit(QV_TimebargainOrderSubmitRequsetVO& request, const Timebargain_OrderTicket& ticket) {
-  request.bsFlag = timebargainSide(ticket.buy);
-  request.commodityID = ticket.commodityID;
-  request.orderPrice = ticket.price;
-  request.orderQuantitiy = ticket.quantity;
-  request.orderType = timebargainOpenOrClose(ticket.close);
-  if (ticket.close) {
-    request.transferMethod = TradeKit_decimal(ticket.closeMode);
-    if (ticket.closeMode == 2) request.timeFlag = ticket.todaysHoldings ? "1" : "2";
-    if (ticket.closeMode == 3) request.transferPrice = ticket.closePrice;
-  }
-  request.specialOrder = "0";
+  TradeKit_OrderBookEntry entry;
+  entry.buy = ticket.buy;
+  entry.commodityID = ticket.commodityID;
+  entry.price = ticket.price;
+  entry.quantity = ticket.quantity;
+  entry.close = ticket.close;
+  entry.closeMode = TradeKit_decimal(ticket.closeMode);
+  entry.closePrice = ticket.closePrice;
+  TradeKit_fillOrderSubmit(request, TradeKit_orderSubmitWire(entry, ticket.todaysHoldings ? 1 : 2));
 }
 
 void Timebargain_fillConditionOrder(QV_TimebargainConditionOrderRequsetVO& request,

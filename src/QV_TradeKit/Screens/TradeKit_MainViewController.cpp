@@ -64,6 +64,18 @@ void TradeKit_MainViewController::viewDidLoad() {
   for (const auto& child : VCArray_)
     if (child) child->loadViewIfNeeded();
   getChildVC(selectVC_);
+  keepChildViewsHidden();
+}
+
+void TradeKit_MainViewController::keepChildViewsHidden() {
+  // A child not shown keeps its view under the container's, hidden, so that
+  // the window's teardown frees it with the rest whenever the child itself goes.
+  for (const auto& child : VCArray_) {
+    QWidget* childView = child ? child->viewIfLoaded() : nullptr;
+    if (!childView || childView->parentWidget() || child == childViewController_) continue;
+    childView->setParent(view());
+    childView->hide();
+  }
 }
 
 void TradeKit_MainViewController::viewWillAppear(bool animated) {
@@ -155,8 +167,14 @@ void TradeKit_MainViewController::getChildVC(std::int64_t index) {
     childViewController_->removeFromParentViewController();
     childViewController_.reset();
   }
-  if (index < 0 || std::size_t(index) >= VCArray_.size() || !VCArray_[std::size_t(index)]) return;
+  if (index < 0 || std::size_t(index) >= VCArray_.size() || !VCArray_[std::size_t(index)]) {
+    keepChildViewsHidden();
+    return;
+  }
   auto child = VCArray_[std::size_t(index)];
+  // Shown through the containment below, from no parent.
+  if (QWidget* childView = child->viewIfLoaded(); childView && childView->parentWidget() == view())
+    childView->setParent(nullptr);
   if (auto* order = dynamic_cast<TradeKit_OrderHandOver*>(child.get());
       order && commodityID_ && (!handOverSide_ || order->handOverSide() == *handOverSide_)) {
     order->setCommondityID(*commodityID_);
@@ -174,4 +192,5 @@ void TradeKit_MainViewController::getChildVC(std::int64_t index) {
   if (mainSegment_) mainSegment_->raise();
   if (readView_) readView_->raise();
   if (mainView_) mainView_->raise();
+  keepChildViewsHidden();
 }

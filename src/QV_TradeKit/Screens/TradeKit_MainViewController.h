@@ -109,6 +109,7 @@ class TradeKit_MainViewController : public TradeKit_BaseViewController {
  private:
   void initSegmentController();
   void initReadView();
+  void keepChildViewsHidden();
   QRect childFrame() const;
 
   std::string storyboard_;

@@ -19,6 +19,7 @@
 
 #include "QV_TradeKit/Records/TradeKit_Values.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookLists.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderBookOptionLists.h"
@@ -109,42 +110,19 @@ class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
   void queryOrderData() {
     const auto state = state_.lock();
     if (!state) return;
-    auto request = state->template newRequest<typename Module::OrderQueryRequest>();
-    request->updateTime = TradeKit_decimal(state->orderLastUpdateTime());
-    std::weak_ptr<bool> alive = alive_;
-    TradeKit_ChangeExchanger::fetch(
-        std::weak_ptr<TradeKit_ModuleState>(state),
-        TradeKit_ChangeExchanger::onSession<typename Module::OrderQueryReply>(state, request),
-        [this, alive](const TradeKit_ChangeResult& result) {
-          if (const auto live = alive.lock(); !live || !*live) return;
-          if (auto* header = table_ ? table_->refreshHeader() : nullptr) header->endRefreshing();
-          const auto live = state_.lock();
-          if (!live) return;
-          if (result.outcome != TradeKit_ChangeOutcome::Accepted) {
-            if (module().errors) TradeKit_showFailure(*module().errors, live, result);
-            return;
-          }
-          const auto* reply = dynamic_cast<const typename Module::OrderQueryReply*>(result.reply.get());
-          if (reply && reply->resultList && reply->resultList->recs && !reply->resultList->recs->empty()) {
-            live->cacheOrderArray(*reply->resultList->recs);
-            if (reply->result) live->setOrderLastUpdateTime(TradeKit_int64Of(reply->result->UT));
-          }
-          rebuild();
-        });
+    TradeKit_queryChangedList<typename Module::OrderQueryRequest, typename Module::OrderQueryReply>(
+        state, state->orderLastUpdateTime(), &State::cacheOrderArray,
+        &State::setOrderLastUpdateTime, alive_, module().errors,
+        [this] { return table_; }, [this] { rebuild(); });
   }
+
 
   // The cancel button of card `section`: the order number is taken now.
   void btnClickHandle(int section) {
     if (section < 0 || section >= static_cast<int>(dataArray_.size())) return;
     const std::string number = dataArray_[static_cast<std::size_t>(section)].orderNumber;
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"),
-                                                                         text("trade_is_cancle_order"));
-    std::weak_ptr<bool> alive = alive_;
-    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive, number] {
-      if (const auto live = alive.lock(); live && *live) submitOrderCancel(number);
-    });
-    alert->addAction(text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [] {});
-    platform::ui::Window::presentOnKeyWindow(alert, true);
+    TradeKit_askToWithdraw(module().bundleName, text("trade_is_cancle_order"), alive_,
+                           [this, number] { submitOrderCancel(number); });
   }
 
   void submitOrderCancel(const std::string& orderNumber) {
@@ -152,23 +130,10 @@ class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
     if (!state) return;
     auto request = state->template newRequest<typename Module::OrderCancelRequest>();
     request->orderNumber = orderNumber;
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookCancelOf";
-    actions.errors = module().errors;
-    actions.state = state;
-    actions.accepted = [this](const TradeKit_ChangeResult&) {
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("cancelOrderSuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-        if (const auto live = alive.lock(); live && *live) queryOrderData();
-      });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
-    };
-    actions.unknown = [this](const TradeKit_ChangeResult&) {
-      if (module().errors) module().errors->processMessage(text("cancelOutcomeUnknown").toStdString());
-    };
-    TradeKit_sendChange<typename Module::OrderCancelReply>(*this, alive_, exchanger_, kCancelKey, std::move(request),
-                                                           Module::kOrderNotification, std::move(actions));
+    TradeKit_sendChange<typename Module::OrderCancelReply>(
+        *this, alive_, exchanger_, kCancelKey, std::move(request), Module::kOrderNotification,
+        TradeKit_withdrawalActions("TradeKit_OrderBookCancelOf", module().bundleName, module().errors, state, alive_,
+                                   [this] { queryOrderData(); }));
   }
 
   void goQuotation(int section) {
@@ -274,8 +239,10 @@ class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
                              *state->orderArray(), Lists::lists(),
                              [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
                        : std::vector<TradeKit_OrderBookCancelRow>{};
-    if (table_) table_->reloadData();
-    if (table_) table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
+    if (table_) {
+      table_->reloadData();
+      table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
+    }
     if (headerView()) headerView()->setVisible(dataArray_.empty());
   }
 

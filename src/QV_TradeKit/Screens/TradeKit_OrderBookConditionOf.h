@@ -229,41 +229,18 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
   void queryOrderData() {
     const auto state = state_.lock();
     if (!state) return;
-    auto request = state->template newRequest<typename Module::ConditionOrderQueryRequest>();
-    request->updateTime = TradeKit_decimal(state->conditionOrderLastUpdateTime());
-    std::weak_ptr<bool> alive = alive_;
-    TradeKit_ChangeExchanger::fetch(
-        std::weak_ptr<TradeKit_ModuleState>(state),
-        TradeKit_ChangeExchanger::onSession<typename Module::ConditionOrderQueryReply>(state, request),
-        [this, alive](const TradeKit_ChangeResult& result) {
-          if (const auto live = alive.lock(); !live || !*live) return;
-          hideActivityIndicatorView();
-          if (auto* header = table_ ? table_->refreshHeader() : nullptr) header->endRefreshing();
-          const auto live = state_.lock();
-          if (!live) return;
-          if (result.outcome != TradeKit_ChangeOutcome::Accepted) {
-            if (module().errors) TradeKit_showFailure(*module().errors, live, result);
-            return;
-          }
-          const auto* reply = dynamic_cast<const typename Module::ConditionOrderQueryReply*>(result.reply.get());
-          if (reply && reply->resultList && reply->resultList->recs && !reply->resultList->recs->empty()) {
-            live->cacheConditionOrderArray(*reply->resultList->recs);
-            if (reply->result) live->setConditionOrderLastUpdateTime(TradeKit_int64Of(reply->result->UT));
-          }
-          rebuild();
-        });
+    TradeKit_queryChangedList<typename Module::ConditionOrderQueryRequest, typename Module::ConditionOrderQueryReply>(
+        state, state->conditionOrderLastUpdateTime(), &State::cacheConditionOrderArray,
+        &State::setConditionOrderLastUpdateTime, alive_, module().errors,
+        [this] { return table_; }, [this] { rebuild(); });
   }
+
   // The cancel button of row `row`: the order number is taken now.
   void cancelBtnClicked(int row) {
     if (row < 0 || row >= static_cast<int>(dataArray_.size())) return;
     const std::string number = dataArray_[static_cast<std::size_t>(row)].orderNumber;
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderCancelSure"));
-    std::weak_ptr<bool> alive = alive_;
-    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive, number] {
-      if (const auto live = alive.lock(); live && *live) submitOrderCancel(number);
-    });
-    alert->addAction(text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [] {});
-    platform::ui::Window::presentOnKeyWindow(alert, true);
+    TradeKit_askToWithdraw(module().bundleName, text("orderCancelSure"), alive_,
+                           [this, number] { submitOrderCancel(number); });
   }
 
   // ---- table ----
@@ -678,25 +655,10 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
     if (!state) return;
     auto request = state->template newRequest<typename Module::ConditionOrderCancelRequest>();
     request->orderNumber = number;
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookConditionOf";
-    actions.errors = module().errors;
-    actions.state = state;
-    actions.accepted = [this](const TradeKit_ChangeResult&) {
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("cancelOrderSuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-        if (const auto live = alive.lock(); live && *live) queryOrderData();
-      });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
-    };
-    actions.unknown = [this](const TradeKit_ChangeResult&) {
-      if (module().errors) module().errors->processMessage(text("cancelOutcomeUnknown").toStdString());
-      queryOrderData();
-    };
-    TradeKit_sendChange<typename Module::ConditionOrderCancelReply>(*this, alive_, exchanger_, kCancelKey,
-                                                                    std::move(request), Module::kOrderNotification,
-                                                                    std::move(actions));
+    TradeKit_sendChange<typename Module::ConditionOrderCancelReply>(
+        *this, alive_, exchanger_, kCancelKey, std::move(request), Module::kOrderNotification,
+        TradeKit_withdrawalActions("TradeKit_OrderBookConditionOf", module().bundleName, module().errors, state,
+                                   alive_, [this] { queryOrderData(); }));
   }
   void rebuild() {
     const auto state = state_.lock();

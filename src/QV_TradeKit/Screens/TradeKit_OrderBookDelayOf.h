@@ -29,6 +29,7 @@
 
 #include "QV_TradeKit/Screens/TradeKit_ListHelpers.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookCancelOf.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookLists.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
 #include "platform/ui/TextInput.h"
 #include "util/Views/UtilTradeOrderAlertViewController.h"
@@ -155,23 +156,13 @@ class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
     if (!state) return;
     auto request = state->template newRequest<typename Module::DelayHqQueryRequest>();
     request->updateTime = TradeKit_decimal(state->delayHQLastUpdateTime());
-    std::weak_ptr<bool> alive = alive_;
-    TradeKit_ChangeExchanger::fetch(
-        std::weak_ptr<TradeKit_ModuleState>(state),
-        TradeKit_ChangeExchanger::onSession<typename Module::DelayHqQueryReply>(state, request),
-        [this, alive](const TradeKit_ChangeResult& result) {
-          if (const auto live = alive.lock(); !live || !*live) return;
-          hideActivityIndicatorView();
-          if (auto* header = table_->refreshHeader()) header->endRefreshing();
-          const auto live = state_.lock();
-          if (!live) return;
-          if (result.outcome != TradeKit_ChangeOutcome::Accepted) {
-            if (module().errors) TradeKit_showFailure(*module().errors, live, result);
-            return;
-          }
-          take(dynamic_cast<const typename Module::DelayHqQueryReply*>(result.reply.get()));
+    TradeKit_queryList<typename Module::DelayHqQueryReply>(
+        state, std::move(request), alive_, module().errors, [this] { return table_; },
+        [this](const typename Module::DelayHqQueryReply& reply) {
+          take(&reply);
           // The pushes begin after the first reply, while the tab shows.
-          if (!poll_ && shown_ && !live->isDisposed()) {
+          const auto live = state_.lock();
+          if (!poll_ && shown_ && live && !live->isDisposed()) {
             poll_ = Polls::makeDelayHqPoll(live);
             poll_->start();
           }
@@ -380,7 +371,7 @@ class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
                              [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
                        : std::vector<TradeKit_DelayQuoteRow>{};
     table_->reloadData();
-    if (table_) table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
+    table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
     if (headerView()) headerView()->setVisible(dataArray_.empty());
   }
   void buildPanel() {
@@ -531,40 +522,18 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_BaseViewController,
   void queryDelayOrderData() {
     const auto state = state_.lock();
     if (!state) return;
-    auto request = state->template newRequest<typename Module::DelayOrderQueryRequest>();
-    request->updateTime = TradeKit_decimal(state->delayOrderLastUpdateTime());
-    std::weak_ptr<bool> alive = alive_;
-    TradeKit_ChangeExchanger::fetch(
-        std::weak_ptr<TradeKit_ModuleState>(state),
-        TradeKit_ChangeExchanger::onSession<typename Module::DelayOrderQueryReply>(state, request),
-        [this, alive](const TradeKit_ChangeResult& result) {
-          if (const auto live = alive.lock(); !live || !*live) return;
-          if (auto* header = table_->refreshHeader()) header->endRefreshing();
-          const auto live = state_.lock();
-          if (!live) return;
-          if (result.outcome != TradeKit_ChangeOutcome::Accepted) {
-            if (module().errors) TradeKit_showFailure(*module().errors, live, result);
-            return;
-          }
-          const auto* reply = dynamic_cast<const typename Module::DelayOrderQueryReply*>(result.reply.get());
-          if (reply && reply->resultList && reply->resultList->recs && !reply->resultList->recs->empty()) {
-            live->cacheDelayOrderArray(*reply->resultList->recs);
-            if (reply->result) live->setDelayOrderLastUpdateTime(TradeKit_int64Of(reply->result->UT));
-          }
-          rebuild();
-        });
+    TradeKit_queryChangedList<typename Module::DelayOrderQueryRequest, typename Module::DelayOrderQueryReply>(
+        state, state->delayOrderLastUpdateTime(), &State::cacheDelayOrderArray,
+        &State::setDelayOrderLastUpdateTime, alive_, module().errors,
+        [this] { return table_; }, [this] { rebuild(); });
   }
+
   // The withdraw button of card `section`: the number is taken now.
   void cancelBtnClicked(int section) {
     if (section < 0 || section >= static_cast<int>(dataArray_.size())) return;
     const std::string number = dataArray_[static_cast<std::size_t>(section)].orderNumber;
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderCancelSure"));
-    std::weak_ptr<bool> alive = alive_;
-    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive, number] {
-      if (const auto live = alive.lock(); live && *live) submitOrderCancel(number);
-    });
-    alert->addAction(text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [] {});
-    platform::ui::Window::presentOnKeyWindow(alert, true);
+    TradeKit_askToWithdraw(module().bundleName, text("orderCancelSure"), alive_,
+                           [this, number] { submitOrderCancel(number); });
   }
 
   int numberOfSectionsInTableView(platform::ui::TableView&) override { return static_cast<int>(dataArray_.size()); }
@@ -666,7 +635,7 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_BaseViewController,
                              Withdraw)
                        : std::vector<TradeKit_DelayOrderRow>{};
     table_->reloadData();
-    if (table_) table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
+    table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
     if (headerView()) headerView()->setVisible(dataArray_.empty());
   }
   void submitOrderCancel(const std::string& number) {
@@ -674,25 +643,10 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_BaseViewController,
     if (!state) return;
     auto request = state->template newRequest<typename Module::DelayOrderCancelRequest>();
     request->orderNumber = number;
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookDelayListOf";
-    actions.errors = module().errors;
-    actions.state = state;
-    actions.accepted = [this](const TradeKit_ChangeResult&) {
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("cancelOrderSuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-        if (const auto live = alive.lock(); live && *live) queryDelayOrderData();
-      });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
-    };
-    actions.unknown = [this](const TradeKit_ChangeResult&) {
-      if (module().errors) module().errors->processMessage(text("cancelOutcomeUnknown").toStdString());
-      queryDelayOrderData();
-    };
-    TradeKit_sendChange<typename Module::DelayOrderCancelReply>(*this, alive_, exchanger_, kWithdrawKey,
-                                                                std::move(request), Module::kDelayOrderNotification,
-                                                                std::move(actions));
+    TradeKit_sendChange<typename Module::DelayOrderCancelReply>(
+        *this, alive_, exchanger_, kWithdrawKey, std::move(request), Module::kDelayOrderNotification,
+        TradeKit_withdrawalActions("TradeKit_OrderBookDelayListOf", module().bundleName, module().errors, state,
+                                   alive_, [this] { queryDelayOrderData(); }));
   }
 
   std::weak_ptr<State> state_;

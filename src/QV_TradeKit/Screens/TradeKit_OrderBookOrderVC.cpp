@@ -146,7 +146,7 @@ void TradeKit_OrderBookOrderVC::buildForm() {
   }
   priceTF_ = field("priceTF", form_);
   priceTF_->setKeyboardType(KeyboardType::DecimalPad);
-  priceTF_->setPlaceholder(text(isSell() ? "sellPrice" : "buyPrice"));
+  priceTF_->setPlaceholder(text("orderPrice"));  // short: the field is narrow on small phones
   priceTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) { searchBSQuanrity(); });
 
   minusBtn_ = button("reduceQuantity", QStringLiteral("-"), form_, [this] { reduceQuantity(); });
@@ -155,7 +155,7 @@ void TradeKit_OrderBookOrderVC::buildForm() {
   plusBtn_->setBackgroundColor(side);
   quantityTF_ = field("quantityTF", form_);
   quantityTF_->setKeyboardType(KeyboardType::NumberPad);
-  quantityTF_->setPlaceholder(text(isSell() ? "sellQuantity" : "buyQuantity"));
+  quantityTF_->setPlaceholder(text("orderQuantity"));
   keypad_ = new TradeKit_PriceNumberKeyboardView(keypadLook(), quantityTF_, 0, {});
   quantityTF_->setDelegate(this);  // the form filters the quantity typed
 
@@ -205,6 +205,11 @@ void TradeKit_OrderBookOrderVC::buildForm() {
       }
       (sellSide ? sellRows_ : buyRows_).push_back(labels);
     }
+  // The fields low in the form stay above the keypad (the kit's keyboard lift).
+  for (TextField* low : {quantityTF_, assignPriceTF_, assignTypeTF_}) {
+    low->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& f) { adaptKeyboardHeightByTextField(&f); });
+    low->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) { recoverViewFrame(); });
+  }
   changeTrade();
   reloadDepth();
 }
@@ -238,7 +243,7 @@ void TradeKit_OrderBookOrderVC::layoutForm() {
     (byTime ? assignTypeTF_ : assignPriceTF_)->setGeometry(0, 0, left - 8, kObRowHeight);
     y += kObRowHeight + kObGap;
   }
-  const int limitWidth = 52;
+  const int limitWidth = std::min(52, (left - 8) / 4);
   lowestBtn_->setGeometry(8, y, limitWidth, kObRowHeight);
   priceTF_->setGeometry(8 + limitWidth + 2, y, left - 8 - 2 * limitWidth - 4, kObRowHeight);
   highestBtn_->setGeometry(left - limitWidth, y, limitWidth, kObRowHeight);
@@ -261,8 +266,8 @@ void TradeKit_OrderBookOrderVC::layoutForm() {
     const int line = label->property("line").isValid() ? label->property("line").toInt() : -1;
     if (line >= 0) label->setGeometry(4, 2 + line * 20, innerWidth / 2 - 4, 20);
   }
-  const platform::ui::Label* values[4] = {lastLabel_, changeLabel_, highLabel_, lowLabel_};
-  for (int i = 0; i < 4; ++i) const_cast<platform::ui::Label*>(values[i])->setGeometry(innerWidth / 2, 2 + i * 20, innerWidth / 2 - 4, 20);
+  platform::ui::Label* const values[4] = {lastLabel_, changeLabel_, highLabel_, lowLabel_};
+  for (int i = 0; i < 4; ++i) values[i]->setGeometry(innerWidth / 2, 2 + i * 20, innerWidth / 2 - 4, 20);
   const int depthTop = 81 + 2;
   for (std::size_t i = 0; i < depthButtons_.size(); ++i) {
     const bool sellSide = i < 5;
@@ -324,6 +329,7 @@ void TradeKit_OrderBookOrderVC::viewDidLayoutSubviews() {
 
 void TradeKit_OrderBookOrderVC::viewWillAppear(bool animated) {
   TradeKit_BaseViewController::viewWillAppear(animated);
+  shown_ = true;
   commodities_ = commodities();
   QStringList titles;
   std::vector<QString> rows;
@@ -376,6 +382,7 @@ void TradeKit_OrderBookOrderVC::viewDidAppear(bool animated) {
 
 void TradeKit_OrderBookOrderVC::viewWillDisappear(bool animated) {
   TradeKit_BaseViewController::viewWillDisappear(animated);
+  shown_ = false;
   stopQuotes();
   rememberCommodity();
 }
@@ -447,7 +454,7 @@ void TradeKit_OrderBookOrderVC::showCommodity(const std::optional<TradeKit_Order
   const auto at = std::find_if(commodities_.begin(), commodities_.end(),
                                [&](const TradeKit_OrderBookCommodity& c) { return c.code == info_->code; });
   if (at != commodities_.end()) commodityPicker_->selectRow(static_cast<int>(at - commodities_.begin()));
-  startQuotes(info_->code);
+  if (shown_) startQuotes(info_->code);
   if (delegateType_ == "2") searchBSQuanrity();
 }
 
@@ -809,7 +816,8 @@ QWidget* TradeKit_OrderBookOrderVC::viewForHeaderInSection(platform::ui::TableVi
         caption->setFont(QFont(caption->font().family(), 12));
         caption->setTextColor(QColor(102, 102, 102));
         caption->setTextAlignment(Qt::AlignHCenter);
-        caption->setGeometry(i * column, 0, column, static_cast<int>(kTitleRowHeight));
+        caption->setAdjustsFontSizeToFitWidth(true);
+        caption->setGeometry(i * column + 2, 0, column - 4, static_cast<int>(kTitleRowHeight));
       }
       row->resize(width, static_cast<int>(kTitleRowHeight));
       row->hide();

@@ -238,6 +238,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   std::string cmType_;
   int assignType_ = 1;
   bool isClear_ = false;
+  bool shown_ = false;  // between appearing and disappearing: only then the quotations are polled
   std::vector<TradeKit_DepthLevel> levels_ = std::vector<TradeKit_DepthLevel>(3);
   double cellHeight_ = 0;
   std::optional<std::string> handedCode_;

@@ -207,6 +207,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
       limit->setTitleColor(side);
       limit->setTitleFont(QFont(limit->font().family(), 11));
       limit->setAdjustsFontSizeToFitWidth(true);
+      limit->setEnabled(false);  // no limits before the commodity's record
     }
     priceTF_ = field("priceTF", {76, 70, width - 152, 30});
     priceTF_->setKeyboardType(KeyboardType::DecimalPad);
@@ -385,6 +386,8 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
                                  QLatin1Char(')'));
     lowestBtn_->setTitle(QString::fromStdString(platform::numtext::formatC("%.2f", c.lowerLimit)));
     highestBtn_->setTitle(QString::fromStdString(platform::numtext::formatC("%.2f", c.upperLimit)));
+    lowestBtn_->setEnabled(true);
+    highestBtn_->setEnabled(true);
   }
   void queryDefaultPrice() {
     auto request = newRequest<typename Module::CommodityDataQueryRequest>();

@@ -565,6 +565,7 @@ void TradeKit_OrderTicketVC::queryHoldingCommodityData() {
   std::weak_ptr<bool> alive = alive_;
   loadHoldings([this, alive] {
     if (const auto live = alive.lock(); !live || !*live) return;
+    if (!viewIfLoaded()) return;  // the view went with its container: nothing to show on
     table_->reloadData();
     holdingsReloaded();
     hideActivityIndicatorView();

@@ -117,18 +117,36 @@ std::vector<platform::ObserverToken> TradeKit_observeForRefresh(std::initializer
 }
 
 TradeKit_SideFilter::TradeKit_SideFilter(TradeKit_OptionLists& lists)
-    : lists_(&lists), selected_(options().front()) {}
+    : TradeKit_SideFilter(
+          [lists = &lists] {
+            // The "all" entry is made again should the module have dropped its lists.
+            lists->initialize();
+            return lists->addAllItemWithSelctItems(lists->getBSFlagSelectItems());
+          },
+          [lists = &lists](const TradeKit_SelectKey& key) { return lists->isAllItemKey(key); }) {}
 
-TradeKit_SelectItems TradeKit_SideFilter::options() const {
-  // The "all" entry is made again should the module have dropped its lists.
-  lists_->initialize();
-  return lists_->addAllItemWithSelctItems(lists_->getBSFlagSelectItems());
+TradeKit_SideFilter::TradeKit_SideFilter(std::function<TradeKit_SelectItems()> options,
+                                         std::function<bool(const TradeKit_SelectKey&)> isAll)
+    : options_(std::move(options)), isAll_(std::move(isAll)) {
+  const TradeKit_SelectItems items = this->options();
+  if (!items.empty()) selected_ = items.front();
 }
+
+TradeKit_SelectItems TradeKit_SideFilter::options() const { return options_ ? options_() : TradeKit_SelectItems{}; }
 
 QString TradeKit_SideFilter::buttonTitle() const { return QString::fromStdString(selected_.displayText).remove(' '); }
 
+std::optional<TradeKit_SelectKey> TradeKit_SideFilter::requiredKey() const {
+  if (isAll_(selected_.key)) return std::nullopt;
+  return selected_.key;
+}
+
+bool TradeKit_SideFilter::passesKey(const TradeKit_SelectKey& side) const {
+  return isAll_(selected_.key) || selected_.key == side;
+}
+
 bool TradeKit_SideFilter::passes(bool isBuy) const {
-  if (lists_->isAllItemKey(selected_.key)) return true;
+  if (isAll_(selected_.key)) return true;
   const bool* side = std::get_if<bool>(&selected_.key);
   return side && *side == isBuy;
 }

@@ -75,11 +75,19 @@ class TradeKit_SideFilter {
   static constexpr const char* kButtonName = "sideFilterButton";
 
   explicit TradeKit_SideFilter(TradeKit_OptionLists& lists);
+  // Over any option list: `options` gives "all" first, then the sides;
+  // `isAll` tells the "all" key.
+  TradeKit_SideFilter(std::function<TradeKit_SelectItems()> options,
+                      std::function<bool(const TradeKit_SelectKey&)> isAll);
   // Puts the button into `screen`'s navigation bar and the hidden drop-down
   // into `root`; `changed` runs after every choice.
   void install(platform::ui::ViewController& screen, QWidget* root, std::function<void()> changed);
   // Whether a row of that side passes the chosen option.
   bool passes(bool isBuy) const;
+  // Whether a row whose side has the option key `side` passes.
+  bool passesKey(const TradeKit_SelectKey& side) const;
+  // The side key a row needs to pass; none under "all" (read once per list).
+  std::optional<TradeKit_SelectKey> requiredKey() const;
   const TradeKit_SelectItemVO& selected() const { return selected_; }
   QString buttonTitle() const;
   // The drop-down's row `row` was chosen.
@@ -91,7 +99,8 @@ class TradeKit_SideFilter {
  private:
   TradeKit_SelectItems options() const;
 
-  TradeKit_OptionLists* lists_;
+  std::function<TradeKit_SelectItems()> options_;
+  std::function<bool(const TradeKit_SelectKey&)> isAll_;
   TradeKit_SelectItemVO selected_;
   TradeKit_DropDownView* setView_ = nullptr;
   platform::ui::Button* button_ = nullptr;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,7 +33,7 @@ class TradeKit_Rows {
     using reference = const Row&;
 
     const_iterator() = default;
-    explicit const_iterator(typename std::vector<Item>::const_iterator at) : at_(at) {}
+    explicit const_iterator(const Item* at) : at_(at) {}
     reference operator*() const { return **at_; }
     pointer operator->() const { return at_->get(); }
     reference operator[](difference_type n) const { return *at_[n]; }
@@ -49,34 +50,47 @@ class TradeKit_Rows {
     friend auto operator<=>(const const_iterator&, const const_iterator&) = default;
 
    private:
-    typename std::vector<Item>::const_iterator at_;
+    const Item* at_ = nullptr;
   };
 
   TradeKit_Rows() = default;
-  explicit TradeKit_Rows(std::vector<Item> items) : items_(std::move(items)) {}
+  // The `size` items from `first`, which `owner` keeps.
+  TradeKit_Rows(std::shared_ptr<const void> owner, const Item* first, std::size_t size)
+      : owner_(std::move(owner)), first_(first), size_(size) {}
 
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  const Row& operator[](std::size_t i) const { return *items_[i]; }
-  const Row& front() const { return *items_.front(); }
-  const Row& back() const { return *items_.back(); }
-  const_iterator begin() const { return const_iterator(items_.begin()); }
-  const_iterator end() const { return const_iterator(items_.end()); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Row& operator[](std::size_t i) const { return *first_[i]; }
+  const Row& front() const { return *first_[0]; }
+  const Row& back() const { return *first_[size_ - 1]; }
+  const_iterator begin() const { return const_iterator(first_); }
+  const_iterator end() const { return const_iterator(first_ + size_); }
   // The rows as values.
   std::vector<Row> copy() const { return std::vector<Row>(begin(), end()); }
-  const std::vector<Item>& items() const { return items_; }
 
  private:
-  std::vector<Item> items_;
+  std::shared_ptr<const void> owner_;
+  const Item* first_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 // Rows kept by a number text (an order or trade number): one row per key,
 // highest number first, the number read as a 64-bit integer (equal numbers
 // ordered by their text). A merge puts each given row in place of the cached
 // row of its key or adds it; the row given last wins for a key. Changes run
-// one at a time under one lock and build a new list beside the old, sharing
-// its unchanged rows; readers take snapshots, which never change, and are not
-// held up by a merge in progress. Thread-safe.
+// one at a time under one lock; readers take snapshots, which never change,
+// and are not held up by a merge in progress. Thread-safe.
+//
+// A merge whose rows all go above the first cached row or below the last (a
+// page of newer or older trades) costs what the page costs, whatever the
+// cache's size: the list lies in a run of slots with free slots on both
+// sides, and the new rows fill the free slots next to the run, which no
+// snapshot sees, so the earlier snapshots stay as they were. Any other merge
+// (a row between cached ones or on a cached key, or more rows than the free
+// slots on their side hold) builds a new run beside the old, sharing its
+// unchanged rows, with a quarter of its rows' number free on each side: pages
+// move the list once per quarter it grows by, a cost per page that does not
+// grow with the cache.
 //
 //   TradeKit_KeyedCache<Issue_OrderInfo> orders(&Issue_OrderInfo::orderNO);
 //   orders.merge(std::move(replyRows));       // any thread
@@ -101,63 +115,33 @@ class TradeKit_KeyedCache {
   // returns how many were replaced.
   std::size_t merge(std::vector<Row> rows, const std::function<void(const Row&)>& onRepeat = {}) {
     if (rows.empty()) return 0;
-    std::size_t repeats = 0;
     const Entries incoming = sortedUnique(rows);
     const auto block = std::make_shared<const std::vector<Row>>(std::move(rows));
     std::lock_guard change(changeMutex_);
-    const Snapshot base = snapshot();
-    const std::vector<typename Rows::Item>& old = base->items();
-    std::vector<typename Rows::Item> merged;
-    merged.reserve(old.size() + incoming.size());
-    Keys keys;
-    keys.reserve(old.size() + incoming.size());
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < old.size() || j < incoming.size()) {
-      int order = 0;  // > 0: the cached row goes first; < 0: the given one; 0: the given one replaces it
-      if (j == incoming.size()) {
-        order = 1;
-      } else if (i == old.size()) {
-        order = -1;
-      } else {
-        order = compare(keys_[i], *old[i], incoming[j].key(), (*block)[incoming[j].index]);
-      }
-      if (order > 0) {
-        merged.push_back(old[i]);
-        keys.push(keys_[i++]);
-        continue;
-      }
-      merged.emplace_back(block, &(*block)[incoming[j].index]);
-      keys.push(incoming[j++].key());
-      if (order == 0) {
-        ++repeats;
-        if (onRepeat) onRepeat(*old[i]);
-        ++i;
-      }
-    }
-    publish(std::move(merged), std::move(keys));
-    return repeats;
+    if (addAtEnds(incoming, block)) return 0;
+    return mergeAll(incoming, block, onRepeat);
   }
 
   // The cache becomes `rows` (one per key, sorted), as read back from a file.
   void replace(std::vector<Row> rows) {
     const Entries entries = sortedUnique(rows);
     const auto block = std::make_shared<const std::vector<Row>>(std::move(rows));
-    std::vector<typename Rows::Item> sorted;
-    sorted.reserve(entries.size());
-    Keys keys;
-    keys.reserve(entries.size());
-    for (const Entry& entry : entries) {
-      sorted.emplace_back(block, &(*block)[entry.index]);
-      keys.push(entry.key());
+    std::shared_ptr<Slots> next;
+    if (!entries.empty()) {
+      next = Slots::around(entries.size());
+      for (const Entry& entry : entries) next->push_back(Item(block, &(*block)[entry.index]), entry.key());
     }
     std::lock_guard change(changeMutex_);
-    publish(std::move(sorted), std::move(keys));
+    slots_ = std::move(next);
+    publish();
   }
 
   void clear() { replace({}); }
 
  private:
+  using Item = typename Rows::Item;
+  using Block = std::shared_ptr<const std::vector<Row>>;
+
   // A key's number, and whether its text is that number's plain decimal
   // form: two plain keys of one number are the same key without reading
   // their texts, which keeps a merge from going back to every row it
@@ -165,20 +149,6 @@ class TradeKit_KeyedCache {
   struct KeyNumber {
     std::int64_t number;
     bool plain;
-  };
-  // A key per cached row, compact: a merge streams through them all.
-  struct Keys {
-    std::vector<std::int64_t> numbers;
-    std::vector<bool> plain;
-    void reserve(std::size_t n) {
-      numbers.reserve(n);
-      plain.reserve(n);
-    }
-    void push(KeyNumber key) {
-      numbers.push_back(key.number);
-      plain.push_back(key.plain);
-    }
-    KeyNumber operator[](std::size_t i) const { return {numbers[i], plain[i]}; }
   };
   // A given row's key and place in the reply.
   struct Entry {
@@ -189,12 +159,128 @@ class TradeKit_KeyedCache {
   };
   using Entries = std::vector<Entry>;
 
-  // Under changeMutex_.
-  void publish(std::vector<typename Rows::Item> rows, Keys keys) {
-    keys_ = std::move(keys);
-    auto next = std::make_shared<const Rows>(std::move(rows));
+  // Slots for rows and their keys, of which [lo, hi) are filled: the cache's
+  // list. Snapshots see parts of that run; a slot once filled is never
+  // written again, and the run only grows (lo down, hi up) while it is the
+  // cache's. The keys (compact, as a merge streams through them all) are
+  // read under the cache's change lock only.
+  class Slots {
+   public:
+    explicit Slots(std::size_t capacity)
+        : numbers_(new std::int64_t[capacity]),
+          plain_(new bool[capacity]),
+          capacity_(capacity),
+          items_(std::allocator<Item>().allocate(capacity)) {}
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+    ~Slots() {
+      std::destroy(items_ + lo_, items_ + hi_);
+      std::allocator<Item>().deallocate(items_, capacity_);
+    }
+
+    // Room for `count` rows with a quarter of them (at least 16) free on
+    // each side, the run empty in the middle.
+    static std::shared_ptr<Slots> around(std::size_t count) {
+      const std::size_t spare = std::max<std::size_t>(16, count / 4);
+      auto space = std::make_shared<Slots>(count + 2 * spare);
+      space->lo_ = space->hi_ = spare;
+      return space;
+    }
+
+    std::size_t size() const { return hi_ - lo_; }
+    std::size_t freeBefore() const { return lo_; }
+    std::size_t freeAfter() const { return capacity_ - hi_; }
+    const Item* run() const { return items_ + lo_; }
+    const Row& row(std::size_t i) const { return *items_[lo_ + i]; }
+    KeyNumber key(std::size_t i) const { return {numbers_[lo_ + i], plain_[lo_ + i]}; }
+    const Item& item(std::size_t i) const { return items_[lo_ + i]; }
+
+    void push_front(Item item, KeyNumber key) { fill(--lo_, std::move(item), key); }
+    void push_back(Item item, KeyNumber key) { fill(hi_++, std::move(item), key); }
+
+   private:
+    void fill(std::size_t at, Item item, KeyNumber key) {
+      ::new (static_cast<void*>(items_ + at)) Item(std::move(item));
+      numbers_[at] = key.number;
+      plain_[at] = key.plain;
+    }
+
+    const std::unique_ptr<std::int64_t[]> numbers_;
+    const std::unique_ptr<bool[]> plain_;
+    const std::size_t capacity_;
+    Item* const items_;  // raw: only [lo_, hi_) hold items
+    std::size_t lo_ = 0;
+    std::size_t hi_ = 0;
+  };
+
+  // Under changeMutex_: when every given row goes above the first cached
+  // row or below the last and the free slots on those sides hold them, puts
+  // them there and says so.
+  bool addAtEnds(const Entries& incoming, const Block& block) {
+    Slots* const space = slots_.get();
+    if (!space || space->size() == 0) return false;
+    const auto given = [&](std::size_t k) -> const Row& { return (*block)[incoming[k].index]; };
+    const std::size_t last = space->size() - 1;
+    std::size_t above = 0;  // the highest given rows, above the first cached one
+    while (above < incoming.size() &&
+           compare(incoming[above].key(), given(above), space->key(0), space->row(0)) > 0)
+      ++above;
+    std::size_t below = 0;  // the lowest given rows, below the last cached one
+    while (above + below < incoming.size() &&
+           compare(incoming[incoming.size() - 1 - below].key(), given(incoming.size() - 1 - below),
+                   space->key(last), space->row(last)) < 0)
+      ++below;
+    if (above + below != incoming.size() || space->freeBefore() < above || space->freeAfter() < below)
+      return false;
+    for (std::size_t k = above; k-- > 0;) space->push_front(Item(block, &given(k)), incoming[k].key());
+    for (std::size_t k = above; k < incoming.size(); ++k) space->push_back(Item(block, &given(k)), incoming[k].key());
+    publish();
+    return true;
+  }
+
+  // Under changeMutex_: a two-way merge of the cached rows and the given
+  // ones into new slots.
+  std::size_t mergeAll(const Entries& incoming, const Block& block, const std::function<void(const Row&)>& onRepeat) {
+    const std::shared_ptr<Slots> old = slots_;
+    const std::size_t cached = old ? old->size() : 0;
+    const auto next = Slots::around(cached + incoming.size());
+    std::size_t repeats = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < cached || j < incoming.size()) {
+      int order = 0;  // > 0: the cached row goes first; < 0: the given one; 0: the given one replaces it
+      if (j == incoming.size()) {
+        order = 1;
+      } else if (i == cached) {
+        order = -1;
+      } else {
+        order = compare(old->key(i), old->row(i), incoming[j].key(), (*block)[incoming[j].index]);
+      }
+      if (order > 0) {
+        next->push_back(old->item(i), old->key(i));
+        ++i;
+        continue;
+      }
+      next->push_back(Item(block, &(*block)[incoming[j].index]), incoming[j].key());
+      ++j;
+      if (order == 0) {
+        ++repeats;
+        if (onRepeat) onRepeat(old->row(i));
+        ++i;
+      }
+    }
+    slots_ = next;
+    publish();
+    return repeats;
+  }
+
+  // Under changeMutex_: the cache's run becomes the current snapshot. The
+  // one it replaces (and the rows only it held) goes after the lock.
+  void publish() {
+    auto next = slots_ ? std::make_shared<const Rows>(slots_, slots_->run(), slots_->size())
+                       : std::make_shared<const Rows>();
     std::lock_guard lock(mutex_);
-    rows_ = std::move(next);
+    rows_.swap(next);
   }
   std::string_view textOf(const Row& row) const {
     const velk::Text& text = row.*key_;
@@ -252,8 +338,8 @@ class TradeKit_KeyedCache {
   }
 
   const Key key_;
-  std::mutex changeMutex_;    // one change at a time; guards keys_
-  mutable std::mutex mutex_;  // guards rows_
+  std::mutex changeMutex_;           // one change at a time; guards slots_
+  std::shared_ptr<Slots> slots_;     // the run *rows_ shows; none while empty
+  mutable std::mutex mutex_;         // guards rows_
   Snapshot rows_ = std::make_shared<const Rows>();
-  Keys keys_;  // the keys of *rows_, in order
 };

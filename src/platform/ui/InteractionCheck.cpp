@@ -75,6 +75,13 @@ constexpr QuietControl kQuietControls[] = {
     {"holerButtonCommodity", "puts the held commodity on the ticket, which may show it already", "Issue_BuyOrderVC"},
     {"addbtn", "adds one to the quantity up to what may be ordered; nothing may be as the tour opens the quick order",
      "Issue_OneOrderViewController"},
+    {"rbBtn", "chooses the open type the form shows already, emptying a form that is empty as the tour shows it",
+     "QV_TimebargainBuyOrderVC"},
+    {"rbBtn", "chooses the open type the form shows already, emptying a form that is empty as the tour shows it",
+     "QV_TimebargainSellOrderVC"},
+    {"rbBtn", "chooses the open type the window shows already", "QV_TimebargainBuyAndSellInterfaceForQuotationVC"},
+    {"rbBuyBtn", "chooses buying to open, which the form shows already; without a price it asks nothing",
+     "QV_TimebargainConditionOrderVC"},
     {"resetBtn", "empties the form, and the form is empty as the tour shows it", "QV_BankInMoneyVC"},
     {"resetBtn", "empties the form, and the form is empty as the tour shows it", "QV_BankOutMoneyVC"},
     // Bank screens the tour also opens from their storyboards, with no bank

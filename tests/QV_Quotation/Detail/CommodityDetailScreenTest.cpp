@@ -270,6 +270,18 @@ TEST_F(CommodityDetailScreenTest, TheReconnectionNoticeTakesABandOfItsOwnAboveTh
   EXPECT_EQ(inWindow(screen.allDetailScrowView()), pages);
 }
 
+// A feed that stalls on its connection and answers again: the same band
+// comes and goes with no reconnection in between.
+TEST_F(CommodityDetailScreenTest, AStalledFeedShowsTheNoticeUntilItAnswersAgain) {
+  auto& screen = open();
+  store->setFeedStalled(true);
+  testsupport::ui::settle();
+  EXPECT_TRUE(screen.isFeedNoticeShown());
+  store->setFeedStalled(false);
+  testsupport::ui::settle();
+  EXPECT_FALSE(screen.isFeedNoticeShown());
+}
+
 TEST_F(CommodityDetailScreenTest, GuideHasTwoStepsOnlyWithoutASingleMarket) {
   for (const char* signal : {"-1", "12"}) {
     SCOPED_TRACE(signal);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "QuoteListFixture.h"
+#include "QV_Quotation/Thread/Quotation_Feed.h"
 #include "quotation/QuotationServer.h"
 #include "quotation/QuotationWriters.h"
 
@@ -26,6 +27,7 @@ class QuoteListLoopbackTest : public QuoteListScreenTest {
     settings.streamSettle = 1ms;
     settings.heartbeatInterval = 100ms;
     settings.silenceLimit = 400ms;
+    tune(settings);
     store->setFeedSettings(settings);
     Quotation_MarketLists lists;
     lists.hqMarketIDSet = {"01"};
@@ -41,6 +43,7 @@ class QuoteListLoopbackTest : public QuoteListScreenTest {
     ASSERT_TRUE(store->startThread());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return store->isConnectSuccessful(); }, 10s));
   }
+  virtual void tune(Quotation_FeedSettings&) {}
   void TearDown() override {
     if (store) store->dispose();
     QuoteListScreenTest::TearDown();
@@ -122,6 +125,42 @@ TEST_F(QuoteListLoopbackTest, EveryBreakShowsTheNoticeThenAReaskThenMovingRows) 
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !list().isFeedNoticeShown(); }, 10s));
     EXPECT_TRUE(pricesMove());
   }
+}
+
+// A server that keeps the connection but stops answering: the connection is
+// given up only after long time-outs, but the notice shows once a request has
+// waited for the stall limit, and goes as soon as answers come again, on the
+// same connection.
+class QuoteListStallTest : public QuoteListLoopbackTest {
+ protected:
+  void tune(Quotation_FeedSettings& settings) override {
+    settings.receiveTimeout = 60s;
+    settings.silenceLimit = 60s;
+    settings.stallLimit = 300ms;
+  }
+};
+
+TEST_F(QuoteListStallTest, AnUnansweringServerShowsTheNoticeUntilAnswersReturn) {
+  store->setAskforDataTimeSpace(-1);
+  show();
+  ASSERT_TRUE(rowsShown());
+  ASSERT_TRUE(pricesMove());
+  const std::uint64_t generation = store->feed()->connection().generation();
+  ASSERT_FALSE(list().isFeedNoticeShown());
+
+  server.setSilent(true);
+  const auto silentFrom = std::chrono::steady_clock::now();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return list().isFeedNoticeShown(); }, 10s));
+  // The stall limit, one heartbeat to wait on and one check of the stall.
+  EXPECT_LT(std::chrono::steady_clock::now() - silentFrom, 2s);
+  EXPECT_TRUE(store->isFeedInterrupted());
+  EXPECT_NE(firstPrice(), "--") << "the rows keep their last values";
+
+  server.setSilent(false);
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return !list().isFeedNoticeShown(); }, 10s));
+  EXPECT_FALSE(store->isFeedInterrupted());
+  EXPECT_EQ(store->feed()->connection().generation(), generation) << "no reconnection";
+  EXPECT_TRUE(pricesMove());
 }
 
 TEST_F(QuoteListLoopbackTest, BackToBackPushesAreAllMerged) {

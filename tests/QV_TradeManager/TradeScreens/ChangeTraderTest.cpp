@@ -73,6 +73,14 @@ TEST_F(TradeScreensChangeTrader, APickSwitchesAtOnceOrHandsTheRecordBack) {
   settle();
   EXPECT_NE(window.topPresentedViewController(), panel.get());
   EXPECT_TRUE(results.empty());
+
+  // Esc closes it the same way, and only it.
+  panel = present();
+  ASSERT_EQ(window.topPresentedViewController(), panel.get());
+  testsupport::ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_NE(window.topPresentedViewController(), panel.get());
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(store->currentTraderInfo().getKey(), "2001+300002");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // busy indicator that blocks touches, one keyboard accessory bar for every
 // text input, lifting the window content above the keyboard for the field
 // being edited, and the one notice the module shows while its quotation
-// connection is down ("quotes interrupted, reconnecting"). Main thread.
+// connection is down or its feed stalls ("quotes interrupted, reconnecting").
+// Main thread.
 
 #include <QPointer>
 #include <QRect>

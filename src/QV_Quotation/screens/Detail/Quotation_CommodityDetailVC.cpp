@@ -292,6 +292,9 @@ void Quotation_CommodityDetailVC::viewWillAppear(bool animated) {
   observers_.push_back(center.addObserver(notes::kSocketDisconnect, [this](const platform::Notification&) {
     showReconnectionNotice(true);
   }));
+  observers_.push_back(center.addObserver(notes::kFeedResumed, [this](const platform::Notification&) {
+    showReconnectionNotice(false);
+  }));
   if (store->isFeedInterrupted()) showReconnectionNotice(true);
   auto& keyboard = platform::ui::Keyboard::instance();
   for (auto& connection : keyboardConnections_) QObject::disconnect(connection);
@@ -523,6 +526,9 @@ void Quotation_CommodityDetailVC::showReconnectionNotice(bool shown) {
   else
     hideFeedNotice();
   if (root_) root_->relayout();
+  // The quote panel greys its values while the notice shows.
+  if (const auto store = detailStore())
+    store->repaintDetailChart(Quotation_PageCode::kMinLine | Quotation_PageCode::kKLine | Quotation_PageCode::kBill);
 }
 
 void Quotation_CommodityDetailVC::refreshButtonClickHandle() {

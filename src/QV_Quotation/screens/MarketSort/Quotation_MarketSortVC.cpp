@@ -198,6 +198,9 @@ void Quotation_MarketSortVC::viewWillAppear(bool animated) {
   observers_.push_back(center.addObserver(notes::kSocketDisconnect, [this](const platform::Notification&) {
     showFeedNotice();
   }));
+  observers_.push_back(center.addObserver(notes::kFeedResumed, [this](const platform::Notification&) {
+    hideFeedNotice();
+  }));
   const auto store = Quotation_MemoryData::current();
   if (store && store->isFeedInterrupted()) showFeedNotice();
   askForDataOnce();

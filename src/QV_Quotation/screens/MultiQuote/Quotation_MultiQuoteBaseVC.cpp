@@ -233,6 +233,12 @@ void Quotation_MultiQuoteBaseVC::feedInterrupted() {
   root_->relayout();
 }
 
+void Quotation_MultiQuoteBaseVC::feedRestored() {
+  if (!isFeedNoticeShown()) return;
+  hideFeedNotice();
+  root_->relayout();
+}
+
 // ---- requests -------------------------------------------------------------------
 
 std::optional<Quotation_QuoteListModel::VisibleRows> Quotation_MultiQuoteBaseVC::visibleRows() const {
@@ -256,10 +262,7 @@ void Quotation_MultiQuoteBaseVC::reloadTableView(const Quotation_SortResponseVO&
   const Quotation_QuoteListModel::Merge& merge = model_.reloadTableView(answer, isVerticalMoving_);
   if (!merge.accepted) return;
   hideActivityIndicatorView();
-  if (isFeedNoticeShown()) {
-    hideFeedNotice();
-    root_->relayout();
-  }
+  feedRestored();
   // Only the rows on screen whose values changed are filled again.
   for (const std::int64_t row : merge.changedRows)
     if (auto* cell = dynamic_cast<Quotation_QuoteRowCell*>(table_->cellForRowAtIndexPath(IndexPath{0, static_cast<int>(row)})))

@@ -66,8 +66,9 @@ class Quotation_MultiQuoteBaseVC : public Quotation_BaseVC,
   void setPreAskDataDate(std::int32_t date) { model_.setPreAskDataDate(date); }
   void setPreAskDataTime(std::int32_t time) { model_.setPreAskDataTime(time); }
   // The quotation connection is down: the notice shows over the rows, which
-  // keep their last values, until the next accepted answer.
+  // keep their last values, until the next accepted answer or feedRestored().
   void feedInterrupted();
+  void feedRestored();
 
   void threadStart();
   void threadClose();

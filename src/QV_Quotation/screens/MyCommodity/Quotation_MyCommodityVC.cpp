@@ -109,6 +109,9 @@ void Quotation_MyCommodityVC::viewWillAppear(bool animated) {
   observers_.push_back(center.addObserver(notes::kSocketDisconnect, [this](const platform::Notification&) {
     if (pageVC_) pageVC_->feedInterrupted();
   }));
+  observers_.push_back(center.addObserver(notes::kFeedResumed, [this](const platform::Notification&) {
+    if (pageVC_) pageVC_->feedRestored();
+  }));
   const auto store = Quotation_MemoryData::current();
   if (store && store->isFeedInterrupted() && pageVC_) pageVC_->feedInterrupted();
   if (interval() < 0) setCurrentPage(Quotation_SetPageRequestVO::kMyCommodity);

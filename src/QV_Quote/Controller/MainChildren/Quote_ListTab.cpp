@@ -73,8 +73,11 @@ void Quote_ListTab::followQuotes(Quote_QuotedRow* row, QWidget* widget) {
 void Quote_ListTab::quotesChanged(const Quote_QuotationBatch* batch) {
   for (const Follower& follower : followers_) {
     if (!follower.widget || follower.widget->isHidden()) continue;
-    if (batch && !batch->find(follower.row->quotedCommodity())) continue;
-    follower.row->changePriceView();
+    if (!batch) {
+      follower.row->changePriceView();
+    } else if (const auto* quote = batch->find(follower.row->quotedCommodity())) {
+      follower.row->takeQuote(*quote);
+    }
   }
 }
 

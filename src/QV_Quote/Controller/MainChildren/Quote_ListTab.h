@@ -26,6 +26,8 @@ class Quote_QuotedRow {
   virtual ~Quote_QuotedRow() = default;
   virtual std::string quotedCommodity() const = 0;
   virtual void changePriceView() = 0;
+  // A reply's quotation of the row's commodity: the row refreshes from it.
+  virtual void takeQuote(const BinaryCommodtityQuotaion& /*quote*/) { changePriceView(); }
 };
 
 class Quote_ListTab : public Quote_BaseVC,

@@ -1,0 +1,239 @@
+#pragma once
+
+// The seven query screens of the time-bargain query tab, each made from the
+// storyboard of its own name. Lists keep themselves current on the module's
+// notifications, on a pull and when shown again after 21 s (the kit's query
+// list); their records come from the session state's caches or the reply.
+// Main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QV_TimeBargain/Controller/Query/QV_TimebargainQuerySupport.h"
+#include "QV_TradeKit/Screens/TradeKit_QueryListVC.h"
+
+// "query_trade" pages into the module's trade cache: newer trades (RECCNT
+// "20" from the newest cached trade) on loading, notifications and a pull,
+// older ones ("-20" from the oldest) on a pull at the end. Side filter.
+class QV_TimebargainTradeQueryVC : public Timebargain_QueryListVC {
+ public:
+  static constexpr const char* kIdentifier = "QV_TimebargainTradeQueryVC";
+  static constexpr double kShortHeight = 122;
+  static constexpr double kLongHeight = 199;
+
+  explicit QV_TimebargainTradeQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
+  void query() override { send(false); }
+  void queryOlder() override { send(true); }
+  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
+  const std::vector<Timebargain_TradeRow>& dataArray() const { return dataArray_; }
+  Timebargain_SideFilter& sideFilter() { return filter_; }
+
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                     platform::ui::IndexPath path) override;
+  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
+    return expandedRows().isLong(path.section) ? kLongHeight : kShortHeight;
+  }
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+ private:
+  void send(bool older);
+  void filterdata();
+
+  Timebargain_SideFilter filter_;
+  std::vector<Timebargain_TradeRow> dataArray_;
+};
+
+// "my_order_query" since the order cache's update time, merged into it by
+// order number; every cached order, greatest number first. Side filter.
+class QV_TimebargainOrderQueryVC : public Timebargain_QueryListVC {
+ public:
+  static constexpr const char* kIdentifier = "QV_TimebargainOrderQueryVC";
+  static constexpr double kShortHeight = 122;
+  static constexpr double kLongHeight = 163;
+
+  explicit QV_TimebargainOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
+  void query() override;
+  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
+  const std::vector<Timebargain_OrderRow>& dataArray() const { return dataArray_; }
+  Timebargain_SideFilter& sideFilter() { return filter_; }
+  // The rows of `orders` (cache order) that pass `filter`.
+  static std::vector<Timebargain_OrderRow> rowsOf(const TradeKit_Rows<Timebargain_OrderQueryRepRecVO>& orders,
+                                                  const Timebargain_SideFilter& filter,
+                                                  const Timebargain_RowTexts& texts);
+
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                     platform::ui::IndexPath path) override;
+  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
+    return expandedRows().isLong(path.section) ? kLongHeight : kShortHeight;
+  }
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+ private:
+  void filterdata();
+
+  Timebargain_SideFilter filter_;
+  // What the rows view: the cached orders and the texts they were built with.
+  TradeKit_KeyedCache<Timebargain_OrderQueryRepRecVO>::Snapshot stationArray_;
+  Timebargain_RowTexts texts_;
+  std::vector<Timebargain_OrderRow> dataArray_;
+};
+
+// "conditionorder_query" since the condition-order cache's update time,
+// merged into it; every cached condition order. Side filter.
+class QV_TimebargainConditionOrderQueryVC : public Timebargain_QueryListVC {
+ public:
+  static constexpr const char* kIdentifier = "QV_TimebargainConditionOrderQueryVC";
+  static constexpr double kRowHeight = 150;
+
+  explicit QV_TimebargainConditionOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
+  void query() override;
+  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
+  const std::vector<Timebargain_ConditionRow>& dataArray() const { return dataArray_; }
+  Timebargain_SideFilter& sideFilter() { return filter_; }
+
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                     platform::ui::IndexPath path) override;
+  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override { return kRowHeight; }
+  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+ private:
+  void filterdata();
+
+  Timebargain_SideFilter filter_;
+  std::vector<Timebargain_ConditionRow> dataArray_;
+};
+
+// "holding_query" for every commodity: one row per commodity held, which
+// unfolds to the average prices and the quotation and closing buttons. A
+// closing button leaves the query tab for the buy (tab 0) or sell (tab 1)
+// order screen with the commodity and the quantity that may be closed.
+class QV_TimebargainHoldingCollectQueryVC : public Timebargain_QueryListVC {
+ public:
+  static constexpr const char* kIdentifier = "QV_TimebargainHoldingCollectQueryVC";
+  static constexpr const char* kGuideFlagKey = "isFirstGotoHolding";
+  static constexpr double kShortHeight = 122;
+  static constexpr double kLongHeight = 204;
+
+  explicit QV_TimebargainHoldingCollectQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
+  void query() override;
+  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
+  const std::vector<Timebargain_HoldingRow>& dataArray() const { return dataArray_; }
+  // A row's closing buy (`buy`) or sell: pops this screen and hands the
+  // holding to the trade container.
+  void goRotate(int section, bool buy);
+
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                     platform::ui::IndexPath path) override;
+  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
+    return expandedRows().isLong(path.section) ? kLongHeight : kShortHeight;
+  }
+
+ protected:
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+
+ private:
+  std::vector<Timebargain_HoldingRow> dataArray_;
+};
+
+// "holdpositionbyprice": one row per holding, of every commodity or of the
+// one chosen with the search button while the screen stays shown.
+class QV_TimebargainHoldingDetailVC : public Timebargain_QueryListVC {
+ public:
+  static constexpr const char* kIdentifier = "QV_TimebargainHoldingDetailVC";
+  static constexpr double kRowHeight = 160;
+
+  explicit QV_TimebargainHoldingDetailVC(std::shared_ptr<platform::Clock> clock = nullptr);
+  void query() override;
+  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
+  const std::vector<Timebargain_HoldingDetailRow>& dataArray() const { return dataArray_; }
+  const std::optional<std::string>& currentCommodityID() const { return currentCommodityID_; }
+  void searchCommodityInfo();
+
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                     platform::ui::IndexPath path) override;
+  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override { return kRowHeight; }
+  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
+
+ private:
+  std::optional<std::string> currentCommodityID_;
+  std::vector<Timebargain_HoldingDetailRow> dataArray_;
+};
+
+// "firm_info": the firm's seventeen funds figures in caption / value rows,
+// with a refresh button; again on orders, trades, declarations and when
+// shown again after 21 s.
+class QV_TimebargainFirmInfoQueryVC : public QV_TimebargainBaseVC {
+ public:
+  static constexpr const char* kIdentifier = "QV_TimebargainFirmInfoQueryVC";
+
+  explicit QV_TimebargainFirmInfoQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
+  ~QV_TimebargainFirmInfoQueryVC() override;
+  void queryFirmInfo();
+  // The value shown under `name` ("firmInfoLabel", "rightLabel", ...).
+  QString value(const std::string& name) const { return table_ ? table_->value(name) : QString(); }
+
+ protected:
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+ private:
+  void reloadFirmInfoWith(const Timebargain_FirmInfoResponseResultVO& funds);
+
+  std::shared_ptr<Timebargain_MemoryData> state_;
+  TradeKit_RefreshRule refreshRule_;
+  std::unique_ptr<TradeKit_CaptionValueTable> table_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<platform::ObserverToken> tokens_;
+};
+
+// "query_commodity" of one commodity: its 27 trading terms in caption /
+// value rows. The commodity is the trader's remembered one (while listed in
+// force), else the first listed; the search button chooses another, which
+// is remembered when the screen goes.
+class QV_TimebargainCommodityInfoQueryVC : public QV_TimebargainBaseVC {
+ public:
+  static constexpr const char* kIdentifier = "QV_TimebargainCommodityInfoQueryVC";
+  static constexpr const char* kGuideFlagKey = "isFirstGotoCommodityInfoQuery";
+  // The value labels' names, in the order of the 27 terms.
+  static const std::vector<std::string>& valueNames();
+  // The 27 texts of a commodity's terms.
+  static std::vector<QString> termsOf(const Timebargain_CommodityQueryRepRecVO& commodity);
+
+  QV_TimebargainCommodityInfoQueryVC();
+  ~QV_TimebargainCommodityInfoQueryVC() override;
+  const std::string& currentCommodityID() const { return currentCommodityID_; }
+  void sendRequest();
+  void searchCommodityInfo();
+  QString value(const std::string& name) const { return table_ ? table_->value(name) : QString(); }
+
+ protected:
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+ private:
+  std::shared_ptr<Timebargain_MemoryData> state_;
+  std::string currentCommodityID_;
+  std::unique_ptr<TradeKit_CaptionValueTable> table_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

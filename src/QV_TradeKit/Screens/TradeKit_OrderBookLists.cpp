@@ -1,0 +1,55 @@
+#include "QV_TradeKit/Screens/TradeKit_OrderBookLists.h"
+
+#include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Window.h"
+
+void TradeKit_takeListAnswer(const TradeKit_ChangeResult& result, const std::shared_ptr<TradeKit_ModuleState>& state,
+                             const TradeKit_ErrorTool* errors, platform::ui::TableView* table,
+                             const std::function<void(const ResponseVO&)>& take) {
+  if (auto* header = table ? table->refreshHeader() : nullptr) header->endRefreshing();
+  if (!state) return;
+  if (result.outcome != TradeKit_ChangeOutcome::Accepted || !result.reply) {
+    if (errors) TradeKit_showFailure(*errors, state, result);
+    return;
+  }
+  take(*result.reply);
+}
+
+void TradeKit_askToWithdraw(const std::string& bundleName, const QString& message, std::weak_ptr<bool> alive,
+                            std::function<void()> confirmed) {
+  const auto bundle = platform::ui::Bundle::named(bundleName);
+  auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"), message);
+  alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
+                   [alive = std::move(alive), confirmed = std::move(confirmed)] {
+                     if (const auto live = alive.lock(); live && *live) confirmed();
+                   });
+  alert->addAction(bundle.text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [] {});
+  platform::ui::Window::presentOnKeyWindow(alert, true);
+}
+
+TradeKit_ChangeActions TradeKit_withdrawalActions(const char* screen, const std::string& bundleName,
+                                                  const TradeKit_ErrorTool* errors,
+                                                  std::shared_ptr<TradeKit_ModuleState> state,
+                                                  std::weak_ptr<bool> alive, std::function<void()> requery,
+                                                  const char* unknownKey) {
+  TradeKit_ChangeActions actions;
+  actions.screen = screen;
+  actions.errors = errors;
+  actions.state = std::move(state);
+  actions.accepted = [bundleName, alive, requery](const TradeKit_ChangeResult&) {
+    const auto bundle = platform::ui::Bundle::named(bundleName);
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"),
+                                                                         bundle.text("cancelOrderSuccess"));
+    alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [alive, requery] {
+      if (const auto live = alive.lock(); live && *live) requery();
+    });
+    platform::ui::Window::presentOnKeyWindow(alert, true);
+  };
+  actions.unknown = [bundleName, errors, requery, unknownKey](const TradeKit_ChangeResult&) {
+    if (errors) errors->processMessage(platform::ui::Bundle::named(bundleName).text(unknownKey).toStdString());
+    requery();
+  };
+  return actions;
+}
