@@ -173,6 +173,7 @@ void markPresentedStops(std::vector<Stop>& stops) {
       {"Framework_UserCenterStoryboard/Framework_HQRefreshTimeVC", ModalPresentationStyle::OverCurrentContext,
        ModalBackground::Clear},
       {"Quotation_SearchVC/Quotation_SearchVC", ModalPresentationStyle::FullScreen, ModalBackground::Clear},
+      {"QV_TurnDateSearchVC/QV_TurnDateSearchVC", ModalPresentationStyle::FullScreen, ModalBackground::Clear},
       {"TradeManager_BindingStoryboard/TradeManager_BindingPWKeyboardVC", ModalPresentationStyle::OverCurrentContext,
        ModalBackground::Clear},
       {"TradeManager_LogonStoryboard/TradeManager_SelectedMarketVC", ModalPresentationStyle::FullScreen,

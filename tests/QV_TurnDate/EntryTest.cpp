@@ -2,7 +2,7 @@
 // "9": the set-up and what a failure keeps, the containers and tabs it hands
 // out, the hand-over of an order's side, the funds summary and the error tool.
 #include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
-#include "QV_TurnDate/Entry/QV_TurnDate_EntryStandInVC.h"
+#include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
 #include "TurnDateTestSupport.h"
 #include "platform/ui/Bundle.h"
@@ -17,10 +17,10 @@ class TurnDateEntry : public TurnDateFixture {
   static std::shared_ptr<QV_TurnDate_TradeInterface> entry() {
     return std::dynamic_pointer_cast<QV_TurnDate_TradeInterface>(QV_TurnDate_TradeInterface::entry());
   }
-  static std::shared_ptr<QV_TurnDate_EntryStandInVC> child(const std::shared_ptr<platform::ui::ViewController>& screen,
-                                                           std::size_t tab) {
+  static std::shared_ptr<QV_TurnDateOrderVC> child(const std::shared_ptr<platform::ui::ViewController>& screen,
+                                                   std::size_t tab) {
     auto container = std::dynamic_pointer_cast<TradeKit_OrderBookMainVC>(screen);
-    return std::dynamic_pointer_cast<QV_TurnDate_EntryStandInVC>(container->VCArray()[tab]);
+    return std::dynamic_pointer_cast<QV_TurnDateOrderVC>(container->VCArray()[tab]);
   }
 };
 
@@ -83,18 +83,19 @@ TEST_F(TurnDateEntry, AnOrdersSideIsHandedToThatSideOnly) {
   order.buyOrSell = 1;
   auto screen = entry()->gotoTradeViewByTraderVO(order, url(), bridge);
   EXPECT_EQ(tabOf(screen), "卖出");
-  EXPECT_EQ(child(screen, 1)->info().order.commodityID, "0302");
-  EXPECT_FALSE(child(screen, 0)->info().order.commodityID) << "the buy screen takes nothing of a sell";
+  ASSERT_TRUE(child(screen, 1)->info());
+  EXPECT_EQ(child(screen, 1)->info()->commodityID, "0302");
+  EXPECT_FALSE(child(screen, 0)->hasHandedCode()) << "the buy screen takes nothing of a sell";
   std::dynamic_pointer_cast<QV_TurnDateMainTradeVC>(screen)->gotoBuyOrSellVC(0);
-  EXPECT_FALSE(child(screen, 0)->info().order.commodityID) << "not when shown later either";
+  EXPECT_FALSE(child(screen, 0)->hasHandedCode()) << "not when shown later either";
   EXPECT_EQ(QV_TurnDate_MemoryData::current()->commodityID(), "0302");
 
   order.buyOrSell = 2;
   screen = entry()->gotoTradeViewByTraderVO(order, url(), bridge);
   EXPECT_EQ(tabOf(screen), "买入") << "side 2 chooses no tab";
   std::dynamic_pointer_cast<QV_TurnDateMainTradeVC>(screen)->gotoBuyOrSellVC(1);
-  EXPECT_FALSE(child(screen, 0)->info().order.commodityID);
-  EXPECT_FALSE(child(screen, 1)->info().order.commodityID) << "and hands nothing over";
+  EXPECT_FALSE(child(screen, 0)->hasHandedCode());
+  EXPECT_FALSE(child(screen, 1)->hasHandedCode()) << "and hands nothing over";
 }
 
 TEST_F(TurnDateEntry, AFailedLoadShowsTheServersMessageAndKeepsTheEarlierSession) {

@@ -3,7 +3,7 @@
 // session never logged.
 #include "QV_TurnDate/Controller/QV_TurnDateLogonVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
-#include "QV_TurnDate/Entry/QV_TurnDate_EntryStandInVC.h"
+#include "QV_TurnDate/Controller/interface/QV_TurnDateBuyAndSellInterfaceForQuotationVC.h"
 #include "TurnDateTestSupport.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -25,11 +25,14 @@ class TurnDateLogon : public TurnDateFixture {
     defaults->setString(QV_TurnDateLogonVC::kServletKey, server.url(kServlet));
     defaults->setString(QV_TurnDateLogonVC::kMarketKey, kMarket);
     defaults->setString(QV_TurnDateLogonVC::kLogonKeyKey, std::string("DEMOENC-") + kMarket + "-" + kTrader);
+    // The order screens' first-visit guide would lie over the logon screen.
+    defaults->setBool(QV_TurnDateNSUserDefaultsTools::kFirstBuyOrSellOrderKey, true);
   }
   void TearDown() override {
     const auto defaults = platform::UserDefaults::standard();
     for (const char* key : {QV_TurnDateLogonVC::kEnabledKey, QV_TurnDateLogonVC::kServletKey,
-                            QV_TurnDateLogonVC::kMarketKey, QV_TurnDateLogonVC::kLogonKeyKey})
+                            QV_TurnDateLogonVC::kMarketKey, QV_TurnDateLogonVC::kLogonKeyKey,
+                            QV_TurnDateNSUserDefaultsTools::kFirstBuyOrSellOrderKey})
       defaults->remove(key);
     window.setRootViewController(nullptr);
     ui::settle();
@@ -82,12 +85,12 @@ TEST_F(TurnDateLogon, EachButtonLogsOnAndOpensItsScreenWithoutLoggingSecrets) {
   ASSERT_NE(delivery, nullptr);
   EXPECT_EQ(delivery->opeateArray()[std::size_t(delivery->selectVC())], "交收申报");
 
-  auto quick = std::dynamic_pointer_cast<QV_TurnDate_EntryStandInVC>(logOnWith(Logon::kQuickOrderButtonName));
+  auto quick = std::dynamic_pointer_cast<QV_TurnDateBuyAndSellInterfaceForQuotationVC>(
+      logOnWith(Logon::kQuickOrderButtonName));
   ASSERT_NE(quick, nullptr);
-  EXPECT_EQ(quick->info().identifier, QV_TurnDate_TradeInterface::kQuickOrderIdentifier);
-  EXPECT_EQ(quick->info().order.commodityID, "CPE-135A");
-  EXPECT_EQ(quick->info().order.marketName, "调期模拟");
-  EXPECT_EQ(quick->info().order.buyOrSell, 0u);
+  EXPECT_EQ(quick->oneOrderVO().commodityID, "CPE-135A");
+  EXPECT_EQ(quick->oneOrderVO().marketName, "调期模拟");
+  EXPECT_EQ(quick->oneOrderVO().buyOrSell, 0u);
 
   EXPECT_EQ(mark.count("111111"), 0u) << "the password";
   EXPECT_EQ(mark.count(session), 0u) << "the session";

@@ -61,6 +61,48 @@ TEST_F(TurnDateServer, HoldingsOfTodayAndOfEarlierDaysStandApart) {
   EXPECT_EQ(trades[0].turnDateFee, "0.00");
 }
 
+TEST_F(TurnDateServer, ATurnRollsAnEarlierHoldingChargingItsSwapFeeAndACloseTakesTodays) {
+  orderBook->addTrade(kMarket, kTrader, "0301", 1, 5800, true);  // today's; 2 more from an earlier day
+  auto available = [&](const char* side, const char* type) {
+    auto request = live->newRequest<QV_TurnDateQueryBuyOrSellQuantityRequsetVO>();
+    request->commodityID = "0301";
+    request->bsFlag = side;
+    request->orderType = type;
+    request->price = "";  // a close or a turn is asked before a price is typed
+    const auto answer = ask<QV_TurnDateQueryBuyOrSellQuantityResponseVO>(request);
+    EXPECT_TRUE(answer.accepted()) << answer.message;
+    return answer.accepted() ? answer.reply->result->quantity() : -1;
+  };
+  EXPECT_EQ(available("2", "2"), 1) << "a close: today's buy holding";
+  EXPECT_EQ(available("2", "3"), 2) << "a turn: the earlier ones";
+
+  auto order = [&](QV_TurnDateOrderType type, const char* quantity, const char* price) {
+    auto request = live->newRequest<QV_TurnDateOrderSubmitRequsetVO>();
+    QV_TurnDate_fillOrderSubmit(*request, {false, "0301", price, quantity, type});
+    return ask<QV_TurnDateOrderSubmitResponseVO>(request);
+  };
+  EXPECT_EQ(order(QV_TurnDateOrderType::Turn, "3", "5300").code, -31) << "more than the earlier holdings";
+  const auto turned = order(QV_TurnDateOrderType::Turn, "2", "5300");  // at or below the bid: fills
+  ASSERT_TRUE(turned.accepted()) << turned.message;
+  EXPECT_EQ(available("2", "3"), 2) << "still earlier holdings, rolled";
+  const auto firm = ask<QV_TurnDateFirmInfoResponseVO>(live->newRequest<QV_TurnDateFirmInfoRequsetVO>());
+  ASSERT_TRUE(firm.accepted());
+  EXPECT_NE(firm.reply->result->turndateFee, "0.00") << "the swap fee charged";
+  auto page = live->newRequest<QV_TurnDateQueryTradeRequsetVO>();
+  page->recordCount = "-20";
+  const auto trades = rowsOf<QV_TurnDateQueryTradeResponseVO>(page);
+  ASSERT_FALSE(trades.empty());
+  EXPECT_EQ(trades.front().turnDateFee, firm.reply->result->turndateFee);
+
+  ASSERT_TRUE(order(QV_TurnDateOrderType::Close, "1", "5300").accepted());
+  EXPECT_EQ(available("2", "2"), 0) << "today's closed";
+  EXPECT_EQ(available("2", "3"), 2) << "the earlier ones untouched";
+  // A turn on a commodity whose restriction forbids it.
+  auto other = live->newRequest<QV_TurnDateOrderSubmitRequsetVO>();
+  QV_TurnDate_fillOrderSubmit(*other, {true, "0304", "22000", "1", QV_TurnDateOrderType::Turn});
+  EXPECT_EQ(ask<QV_TurnDateOrderSubmitResponseVO>(other).code, -23);
+}
+
 TEST_F(TurnDateServer, OnlyHandedOutSessionsAndWellFormedFieldsAreServed) {
   const auto foreign = state(kTrader, 424242);
   auto request = foreign->newRequest<QV_TurnDateOrderQueryRequsetVO>();

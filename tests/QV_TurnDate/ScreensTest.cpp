@@ -2,7 +2,9 @@
 // holding's hand-over, the hand-over reaching its side only, and the
 // delivery container on a function key.
 #include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
-#include "QV_TurnDate/Entry/QV_TurnDate_EntryStandInVC.h"
+#include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
+#include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
+#include "support/Pump.h"
 #include "TurnDateTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -19,8 +21,11 @@ class TurnDateScreens : public TurnDateFixture {
     TurnDateFixture::SetUp();
     live = loaded();
     QV_TurnDate_registerScreens();
+    // The order screens' first-visit guide would lie over the tabs.
+    platform::UserDefaults::standard()->setBool(QV_TurnDateNSUserDefaultsTools::kFirstBuyOrSellOrderKey, true);
   }
   void TearDown() override {
+    platform::UserDefaults::standard()->remove(QV_TurnDateNSUserDefaultsTools::kFirstBuyOrSellOrderKey);
     window.setRootViewController(nullptr);
     ui::settle();
     TurnDateFixture::TearDown();
@@ -31,8 +36,8 @@ class TurnDateScreens : public TurnDateFixture {
     ui::settle();
     return container;
   }
-  static std::shared_ptr<QV_TurnDate_EntryStandInVC> child(const QV_TurnDateMainTradeVC& container, std::size_t tab) {
-    return std::dynamic_pointer_cast<QV_TurnDate_EntryStandInVC>(container.VCArray()[tab]);
+  static std::shared_ptr<QV_TurnDateOrderVC> child(const QV_TurnDateMainTradeVC& container, std::size_t tab) {
+    return std::dynamic_pointer_cast<QV_TurnDateOrderVC>(container.VCArray()[tab]);
   }
   static void postFromHolding(platform::Notification::UserInfo info = {}) {
     platform::NotificationCenter::defaultCenter().post(QV_TurnDate_Module::kChangeChildNotification, nullptr,
@@ -57,17 +62,18 @@ TEST_F(TurnDateScreens, AHoldingsHandOverOpensItsTabAndReachesThatTabOnly) {
                    {TradeKit_OrderBookMainVC::kFromHoldingCanBuyKey, std::string("2")}});
   ui::settle();
   EXPECT_EQ(container->selectVC(), 1);
-  EXPECT_EQ(child(*container, 1)->info().order.commodityID, "0301");
-  EXPECT_EQ(child(*container, 1)->handedQuantity(), "2");
-  EXPECT_EQ(child(*container, 1)->handedHoldingAge(), "2");
-  EXPECT_TRUE(ui::visibleTexts(window).contains("商品：0301"));
+  const auto sell = child(*container, 1);
+  ASSERT_TRUE(sell->info());
+  EXPECT_EQ(sell->info()->commodityID, "0301");
+  EXPECT_EQ(sell->quantityTF()->text(), "2") << "the holding's closable quantity";
+  EXPECT_EQ(sell->orderType(), "3") << "an earlier holding: a turn";
   testsupport::saveScreenshot(window.widget(), "turndate-trade-sell");
   ASSERT_TRUE(ui::clickAt(window, container->mainSegment()->mapTo(
                                       window.widget(), container->mainSegment()->segmentRect(0).center().toPoint())));
   ui::settle();
   EXPECT_EQ(container->selectVC(), 0);
-  EXPECT_FALSE(child(*container, 0)->info().order.commodityID) << "the sell's hand-over is not the buy's";
-  EXPECT_FALSE(child(*container, 0)->handedHoldingAge());
+  EXPECT_FALSE(child(*container, 0)->hasHandedCode()) << "the sell's hand-over is not the buy's";
+  EXPECT_EQ(child(*container, 0)->orderType(), "1");
 }
 
 TEST_F(TurnDateScreens, TheDeliveryContainerOpensOnItsKeysTabAndIgnoresHoldings) {
@@ -76,8 +82,9 @@ TEST_F(TurnDateScreens, TheDeliveryContainerOpensOnItsKeysTabAndIgnoresHoldings)
   window.setRootViewController(std::make_shared<platform::ui::NavigationController>(delivery));
   ui::settle();
   EXPECT_EQ(delivery->selectVC(), 1) << "key 6: \"撤销申报\"";
-  EXPECT_TRUE(ui::visibleTexts(window).contains("QV_TurnDatemainVC / QV_TurnDateDelayCancelVC"))
-      << ui::visibleTexts(window).join("|").toStdString();
+  const auto withdrawal = std::dynamic_pointer_cast<QV_TurnDateDelayCancelVC>(delivery->childViewController());
+  ASSERT_NE(withdrawal, nullptr);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return withdrawal->headerView()->isVisible(); })) << "no declaration yet";
   postFromHolding({{TradeKit_OrderBookMainVC::kFromHoldingSideKey, std::int64_t{0}}});
   EXPECT_EQ(delivery->selectVC(), 1);
   testsupport::saveScreenshot(window.widget(), "turndate-delivery");

@@ -35,6 +35,11 @@ struct OrderBookModuleCase {
   const char* buyChild;    // the buy tab's and the withdrawal tab's screens
   const char* cancelChild;
   bool built;              // the tabs are the module's screens (else their stand-ins)
+  // A built buy tab's field and the text it shows once loaded; a built
+  // withdrawal tab's list.
+  const char* buyReadyName;
+  const char* buyReadyPattern;
+  const char* cancelReadyName;
 };
 
 void PrintTo(const OrderBookModuleCase& module, std::ostream* out) { *out << module.name; }
@@ -60,7 +65,10 @@ class OrderBookModuleTest : public e2e::E2eFixture, public testing::WithParamInt
 TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledEveryThirtySeconds) {
   const OrderBookModuleCase& module = GetParam();
   startOperator();
-  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("IsFirstGotoBuyOrSellOrder", true);  // the order screens' guide seen
+  });
   const auto polled = artifact("polled.flag");
   const auto done = artifact("done.flag");
   const std::string tradeShot = artifact("trade-container.png").string();
@@ -71,7 +79,7 @@ TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledE
                                 {{"waitForText", "logoTraderID"}, {"pattern", "^100100001$"}, {"timeoutMs", 30000}},
                                 {{"waitForText", "logoMarketName"}, {"pattern", "华东"}},
                                 module.built
-                                    ? e2e::waitForText("commodityTF", "^0301\\(")
+                                    ? e2e::waitForText(module.buyReadyName, module.buyReadyPattern)
                                     : e2e::waitForText("standInScreen", std::string(module.buyChild) + "$"),
                                 {{"screenshot", tradeShot}},
                                 {{"waitForFile", polled.string()}, {"timeoutMs", 90000}},
@@ -80,7 +88,7 @@ TEST_P(OrderBookModuleTest, BuyAndDeliveryKeysOpenTheContainersOnASessionPolledE
                                 {{"tap", std::string(module.panel) + "DeliveryButton6"}},
                                 waitFor(module.queryVC),
                                 module.built
-                                    ? e2e::waitForVisible("orderBookDelayCancel")
+                                    ? e2e::waitForVisible(module.cancelReadyName)
                                     : e2e::waitForText("standInScreen", std::string(module.cancelChild) + "$"),
                                 {{"screenshot", deliveryShot}},
                                 {{"tap", "backButton"}},
@@ -134,9 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
     Modules, OrderBookModuleTest,
     testing::Values(OrderBookModuleCase{"TimeBargain", "/trade/1001/4", "timeBargain", "QV_TimeBargainMainTradeVC",
                                         "QV_TimeBargainMainQueryVC", "QV_TimebargainBuyOrderVC",
-                                        "QV_TimebargainDelayCancelVC", true},
+                                        "QV_TimebargainDelayCancelVC", true, "commodityTF", "^0301\\(",
+                                        "orderBookDelayCancel"},
                     OrderBookModuleCase{"TurnDate", "/trade/1001/9", "turnDate", "QV_TurnDateMainTradeVC",
-                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC", false}),
+                                        "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC", true,
+                                        "commodityIDTF", "^0301$", "dataNullHeaderView"}),
     [](const testing::TestParamInfo<OrderBookModuleCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -75,11 +75,14 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     const std::string side = request.element("B_S").value_or("");
     const std::string type = request.element("S_B").value_or("");
     if (side != "1" && side != "2") return obRefuse(kName, orderbook_codes::kBadField, "B_S格式错误");
-    if (type != "1" && type != "2") return obRefuse(kName, orderbook_codes::kBadField, "S_B格式错误");
+    const bool turn = type == "3" && self->turnDate();
+    if (type != "1" && type != "2" && !turn) return obRefuse(kName, orderbook_codes::kBadField, "S_B格式错误");
     const bool buy = side == "1";
-    const bool close = type == "2";
-    if (!orderBookAllowed(c->tradeMode, self->isDirect(*c), buy, close))
-      return obRefuse(kName, orderbook_codes::kNotAllowed, "该商品不允许此交易");
+    const bool close = type == "2" || turn;
+    // A turn takes what every type may: mode 0, or 1 and 2 for a direct breed.
+    const bool allowed = turn ? (c->tradeMode == 0 || (self->isDirect(*c) && (c->tradeMode == 1 || c->tradeMode == 2)))
+                              : orderBookAllowed(c->tradeMode, self->isDirect(*c), buy, close);
+    if (!allowed) return obRefuse(kName, orderbook_codes::kNotAllowed, "该商品不允许此交易");
     const std::string priceText = request.element("P").value_or("");
     const std::string quantityText = request.element("Q").value_or("");
     if (auto refused = orderBookPriceAndQuantity(kName, *c, priceText, quantityText)) return *refused;
@@ -93,6 +96,8 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
         if (flag != "1" && flag != "2") return obRefuse(kName, orderbook_codes::kBadField, "T_F格式错误");
         today = flag == "1";
       }
+      if (turn && (method != "2" || today != std::optional<bool>(false)))
+        return obRefuse(kName, orderbook_codes::kBadField, "调期须按历史持仓(C_M 2, T_F 2)");
       if (method == "3") {
         closePrice = request.element("L_P").value_or("");
         if (!obDecimal(closePrice)) return obRefuse(kName, orderbook_codes::kBadField, "L_P格式错误");
@@ -105,7 +110,8 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     Account& account = self->accountLocked(market, *who.traderID);
-    if (const auto refused = self->placeLocked(market, account, *c, buy, close, price, quantity, today, closePrice))
+    if (const auto refused =
+            self->placeLocked(market, account, *c, buy, close, price, quantity, today, closePrice, turn))
       return obRefuse(kName, refused->first, refused->second);
     return deliver(Envelope::ok(kName, "委托成功").reply());
   });
@@ -209,7 +215,7 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
 
 std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::placeLocked(
     Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy, bool close, double price,
-    std::int64_t quantity, std::optional<bool> today, const std::string& closePrice) {
+    std::int64_t quantity, std::optional<bool> today, const std::string& closePrice, bool turn) {
   const double held = close ? feeOf(c, price, quantity) : marginOf(c, buy, price, quantity) + feeOf(c, price, quantity);
   if (close && closableLocked(account, c.commodityID, !buy, today) < quantity)
     return std::pair<std::int64_t, std::string>{orderbook_codes::kShortHolding, "可平仓数量不足"};
@@ -220,6 +226,7 @@ std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::pla
   order.time = obNow("%Y-%m-%d %H:%M:%S");
   order.buy = buy;
   order.close = close;
+  order.turn = turn;
   order.commodityID = c.commodityID;
   order.price = price;
   order.quantity = quantity;
@@ -232,7 +239,9 @@ std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::pla
   const double bestBid = book.last;
   if (buy ? price >= bestAsk - 1e-9 : price <= bestBid + 1e-9) {
     const double at = buy ? bestAsk : bestBid;
-    if (close)
+    if (turn)
+      turnLocked(market, account, c, buy, quantity, at, order.orderNO);
+    else if (close)
       closeLocked(market, account, c, buy, quantity, at, today, order.orderNO);
     else
       openLocked(market, account, c, buy, quantity, at, order.orderNO);

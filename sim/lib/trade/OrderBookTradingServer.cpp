@@ -224,6 +224,40 @@ void OrderBookTradingServers::closeLocked(Market& market, Account& account, cons
   account.trades.push_back(trade);
 }
 
+void OrderBookTradingServers::turnLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
+                                         std::int64_t quantity, double price, std::int64_t orderNO) {
+  Trade trade;
+  trade.orderNO = orderNO;
+  trade.tradeNO = market.nextNumber++;
+  trade.time = obNow("%Y-%m-%d %H:%M:%S");
+  trade.buy = buy;
+  trade.close = true;
+  trade.commodityID = c.commodityID;
+  trade.price = price;
+  trade.quantity = quantity;
+  trade.swapFee = feeOf(c, price, quantity);
+  // The earlier lots of the other side keep their price; the quantity turned starts today.
+  std::int64_t left = quantity;
+  std::vector<Lot> rolled;
+  for (Lot& lot : account.lots) {
+    if (left == 0) break;
+    if (lot.commodityID != c.commodityID || lot.buy == buy || lot.today) continue;
+    const std::int64_t taken = std::min(left, lot.quantity);
+    Lot moved = lot;
+    moved.quantity = taken;
+    moved.date = tradeDay();
+    moved.holdingNO = market.nextHolding++;
+    rolled.push_back(moved);
+    lot.quantity -= taken;
+    left -= taken;
+  }
+  std::erase_if(account.lots, [](const Lot& lot) { return lot.quantity <= 0; });
+  for (Lot& lot : rolled) account.lots.push_back(std::move(lot));
+  account.money -= trade.swapFee;
+  account.swapFee += trade.swapFee;
+  account.trades.push_back(trade);
+}
+
 void OrderBookTradingServers::addTrade(const std::string& marketID, const std::string& traderID,
                                        const std::string& commodityID, std::int64_t quantity, double price, bool buy) {
   std::lock_guard lock(mutex_);
@@ -377,7 +411,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                  {"PGF", "0.00"}};
     // Turn-date's turn fees and its safety ratio (equity over margins, in per cent).
     if (self->turnDate()) {
-      funds.push_back({"SWAPFEE", "0.00"});
+      funds.push_back({"SWAPFEE", obMoney(account.swapFee)});
       funds.push_back({"QZS", obMoney(m.margin > 0 ? m.equity / m.margin * 100 : 0)});
     }
     funds.push_back({"RF", obMoney(m.floating + 300)});
@@ -487,15 +521,21 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     const OrderBookDemoCommodity* c = self->commodityOf(id);
     if (!c) return obRefuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在");
     if (side != "1" && side != "2") return obRefuse(kName, orderbook_codes::kBadField, "B_S格式错误");
-    if (type != "1" && type != "2") return obRefuse(kName, orderbook_codes::kBadField, "S_B格式错误");
-    if (!obDecimal(priceText)) return obRefuse(kName, orderbook_codes::kBadField, "PRICE格式错误");
+    const bool turn = type == "3" && self->turnDate();
+    if (type != "1" && type != "2" && !turn) return obRefuse(kName, orderbook_codes::kBadField, "S_B格式错误");
+    // A close or turn is asked before a price is typed: no price is fine there.
+    const bool closing = type != "1";
+    if (!obDecimal(priceText) && !(closing && priceText.empty()))
+      return obRefuse(kName, orderbook_codes::kBadField, "PRICE格式错误");
     const double price = platform::numtext::doubleValue(priceText);
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     const Account& account = self->accountLocked(market, *who.traderID);
     std::int64_t quantity = 0;
-    if (type == "2") {
-      quantity = self->closableLocked(account, id, side != "1", std::nullopt);
+    if (closing) {
+      // Turn-date: a close takes today's holdings, a turn earlier ones.
+      const std::optional<bool> today = self->turnDate() ? std::optional<bool>(!turn) : std::nullopt;
+      quantity = self->closableLocked(account, id, side != "1", today);
     } else if (price > 0) {
       const double perStep = marginOf(*c, side == "1", price, c->spreadQuantity) + feeOf(*c, price, c->spreadQuantity);
       const double usable = self->moneyLocked(market, account).usable;
@@ -554,7 +594,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                        {"A_TR_N", "0"},
                        {"TR_T", "1"}};
       // Turn-date's trades end with the swap fee.
-      if (self->turnDate()) row.push_back({"SWAPFEE", "0.00"});
+      if (self->turnDate()) row.push_back({"SWAPFEE", obMoney(t->swapFee)});
       reply.row(row);
     }
     if (page.empty()) reply.list();

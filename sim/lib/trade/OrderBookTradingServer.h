@@ -65,6 +65,13 @@
 //   declarations are matched at once, "1" for the others; a declaration's
 //   S_B must be the type its commodity's STA gives ("1" for "0", else "2").
 // - Lists asked with UT answer the rows changed after UT and the newest UT.
+// - Turn-date (mode "9") also takes S_B "3", a turn: C_M "2", T_F "2", where
+//   the trading restriction allows every type (B_T_M 0, or 1 and 2 for a
+//   direct breed); it needs earlier holdings of the other side not already
+//   offered, fills like an order and then rolls that quantity of them to the
+//   trade day, charging SWAPFEE (the fee of the quantity at the fill price),
+//   which "query_trade" and "firm_info" report. A close with T_F "1" takes
+//   today's holdings.
 // - Turn-date (mode "9") answers "holding_query" with a row per commodity and
 //   age (H_T "1" today's holdings, "2" earlier ones, each with what of it
 //   may be closed), "holdpositionbyprice" with one row per holding number
@@ -189,6 +196,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     std::int64_t quantity = 0;
     double fee = 0;
     double closeProfit = 0;
+    double swapFee = 0;  // a turn's
   };
   struct Order {
     std::int64_t orderNO = 0;
@@ -196,6 +204,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     int state = 1;  // 1 open, 3 traded, 5 withdrawn
     bool buy = true;
     bool close = false;
+    bool turn = false;  // turn-date's S_B "3"
     std::string commodityID;
     double price = 0;
     std::int64_t quantity = 0;
@@ -234,6 +243,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
   struct Account {
     double money = 0;
     double fee = 0;
+    double swapFee = 0;
     double closeProfit = 0;
     std::vector<Lot> lots;
     std::vector<Trade> trades;         // today's, counted by "sys_time_query"
@@ -285,13 +295,17 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
                   double price, std::int64_t orderNO);
   void closeLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
                    std::int64_t quantity, double price, std::optional<bool> today, std::int64_t orderNO);
+  // Turn-date's turn: `quantity` of the earlier holdings of the other side
+  // roll to the trade day, charging the swap fee (the fee of the quantity at `price`).
+  void turnLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy, std::int64_t quantity,
+                  double price, std::int64_t orderNO);
   // Places an order (the checks of "order_submit" on funds and holdings,
   // the fill at the book); the refusal's code and text, or nothing.
   std::optional<std::pair<std::int64_t, std::string>> placeLocked(Market& market, Account& account,
                                                                   const OrderBookDemoCommodity& c, bool buy,
                                                                   bool close, double price, std::int64_t quantity,
                                                                   std::optional<bool> today,
-                                                                  const std::string& closePrice);
+                                                                  const std::string& closePrice, bool turn = false);
   // The waiting condition orders of `c` after its book moved: expired ones
   // end, met ones are placed.
   void sweepConditionsLocked(Market& market, const OrderBookDemoCommodity& c);

@@ -554,9 +554,15 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
     submitBtn_->setBackgroundColor(side);
     ableTitleLabel_->setText(text(delegateType_ == "1" ? "ableSettleBasis1" : "ableSettleBasis2"));
     const int chosen = (curBuySell_ == "1" ? 0 : 2) + (delegateType_ == "2" ? 1 : 0);
-    for (int i = 0; i < 4; ++i)
-      kindButtons_[static_cast<std::size_t>(i)]->setBackgroundColor(i == chosen ? QColor(255, 128, 0)
-                                                                                 : QColor(166, 166, 166));
+    // The chosen kind is lit and, like a chosen segment, takes no tap.
+    for (int i = 0; i < 4; ++i) {
+      auto* button = kindButtons_[static_cast<std::size_t>(i)];
+      const QColor colour = i == chosen ? QColor(255, 128, 0) : QColor(166, 166, 166);
+      button->setBackgroundColor(colour);
+      button->setBackgroundColor(colour, platform::ui::ControlState::Disabled);
+      button->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
+      button->setEnabled(i != chosen);
+    }
   }
   void setAvailable(const std::string& quantity) { ableLabel_->setText(QString::fromStdString(quantity)); }
   void clear() {

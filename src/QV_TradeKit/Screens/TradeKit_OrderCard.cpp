@@ -10,17 +10,22 @@ std::shared_ptr<UtilTradeOrderAlertViewController> TradeKit_orderCard(const std:
                                                                       const std::string& commodityName,
                                                                       const TradeKit_OrderFormFields& form,
                                                                       std::function<void()> cancelled,
-                                                                      std::function<void()> confirmed) {
+                                                                      std::function<void()> confirmed,
+                                                                      const TradeKit_OrderCardKeys& keys) {
   const auto bundle = platform::ui::Bundle::named(bundleName);
-  const auto price = platform::numtext::formatC("%.2f", platform::numtext::doubleValue(form.price));
+  const auto price = keys.priceAsTyped
+                         ? form.price
+                         : platform::numtext::formatC("%.2f", platform::numtext::doubleValue(form.price));
+  auto text = [&](const std::string& key) { return bundle.text(key.c_str()); };
   std::vector<UtilAlertDemo> rows = {
-      UtilAlertDemo::initWithKey(bundle.text("oneOrder_name"), QString::fromStdString(commodityName)),
-      UtilAlertDemo::initWithKey(bundle.text("oneOrder_code"), QString::fromStdString(form.commodityID)),
-      UtilAlertDemo::initWithKey(bundle.text("oneOrder_quantity"), QString::fromStdString(form.quantity)),
-      UtilAlertDemo::initWithKey(bundle.text("oneOrder_price"), QString::fromStdString(price)),
+      UtilAlertDemo::initWithKey(text(keys.name), QString::fromStdString(commodityName)),
+      UtilAlertDemo::initWithKey(text(keys.code), QString::fromStdString(form.commodityID)),
+      UtilAlertDemo::initWithKey(text(keys.quantity), QString::fromStdString(form.quantity)),
+      UtilAlertDemo::initWithKey(text(keys.price), QString::fromStdString(price)),
   };
+  const std::string title = keys.title.empty() ? (buy ? "tradeBuyTrue" : "tradeSellTrue") : keys.title;
+  const std::string confirm = keys.confirm.empty() ? (buy ? "tradeBuy" : "tradeSell") : keys.confirm;
   return UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
-      bundle.text(buy ? "tradeBuyTrue" : "tradeSellTrue"), rows, bundle.text("cancelButtonTitile"),
-      std::move(cancelled), bundle.text(buy ? "tradeBuy" : "tradeSell"), buy ? kTradeKit_BuyColour : kTradeKit_SellColour,
-      std::move(confirmed));
+      text(title), rows, bundle.text("cancelButtonTitile"), std::move(cancelled), text(confirm),
+      buy ? kTradeKit_BuyColour : kTradeKit_SellColour, std::move(confirmed));
 }

@@ -17,6 +17,18 @@
 
 class UtilTradeOrderAlertViewController;
 
+// Text keys of a card, when a module's differ from the ones above (empty:
+// the default); `priceAsTyped` shows the price as the form holds it.
+struct TradeKit_OrderCardKeys {
+  std::string title;
+  std::string confirm;
+  std::string name = "oneOrder_name";
+  std::string code = "oneOrder_code";
+  std::string quantity = "oneOrder_quantity";
+  std::string price = "oneOrder_price";
+  bool priceAsTyped = false;
+};
+
 inline const QColor kTradeKit_BuyColour(233, 48, 56);
 inline const QColor kTradeKit_SellColour(70, 145, 241);
 
@@ -24,4 +36,5 @@ std::shared_ptr<UtilTradeOrderAlertViewController> TradeKit_orderCard(const std:
                                                                       const std::string& commodityName,
                                                                       const TradeKit_OrderFormFields& form,
                                                                       std::function<void()> cancelled,
-                                                                      std::function<void()> confirmed);
+                                                                      std::function<void()> confirmed,
+                                                                      const TradeKit_OrderCardKeys& keys = {});

@@ -16,6 +16,11 @@ bool TradeKit_orderBookMayTrade(int tradeMode, bool direct, bool buy, bool close
   return allows == All || (allows == Open && !close) || (allows == Close && close);
 }
 
+bool TradeKit_orderBookMayTurn(int tradeMode, bool direct, bool buy) {
+  return TradeKit_orderBookMayTrade(tradeMode, direct, buy, false) &&
+         TradeKit_orderBookMayTrade(tradeMode, direct, buy, true);
+}
+
 bool TradeKit_isOrderQuantity(std::string_view text) {
   if (text.empty() || text.size() > 9 || text.front() == '0') return false;
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -34,6 +34,9 @@ struct TradeKit_OrderBookCommodity {
 //   4      none / open          open / none
 //   other  none                 none
 bool TradeKit_orderBookMayTrade(int tradeMode, bool direct, bool buy, bool close);
+// Whether it lets the side turn a holding (turn-date's order type "3"): where
+// it lets the side both open and close (B_T_M 0, or 1 and 2 for a direct breed).
+bool TradeKit_orderBookMayTurn(int tradeMode, bool direct, bool buy);
 
 // Whether `text` is a quantity as sent: digits only, no sign, no leading
 // zero, 1 to 9 digits.

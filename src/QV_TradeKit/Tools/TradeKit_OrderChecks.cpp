@@ -28,6 +28,9 @@ std::optional<std::string> TradeKit_orderFormRefusal(const TradeKit_OrderFormFie
   if (price < commodity->lowerLimit || price > commodity->upperLimit) return keys.priceWrong;
   if (TradeKit_isOffStep(price, commodity->step)) return keys.offStep;
   if (fields.quantity.empty() || platform::numtext::intValue(fields.quantity) < 1) return keys.noQuantity;
+  if (keys.wholeQuantity && (fields.quantity.front() == '0' ||
+                             fields.quantity.find_first_not_of("0123456789") != std::string::npos))
+    return keys.noQuantity;
   if (fields.quantity.size() >= 10) return keys.quantityTooLong;
   if (isSell && platform::numtext::longLongValue(fields.quantity) > platform::numtext::longLongValue(fields.available))
     return keys.notEnough;

@@ -15,6 +15,7 @@ struct TradeKit_OrderFormFields {
   std::string price;
   std::string quantity;
   std::string available;  // the available-quantity label
+  std::string orderType;  // an order-book form's order type ("1" open, "2" close, "3" turn); else empty
 };
 
 // What an order form knows of its commodity: limits inclusive, the price
@@ -36,7 +37,11 @@ struct TradeKit_OrderCheckKeys {
   const char* noQuantity = "tfQuantityIsNil";
   const char* quantityTooLong = "tfQuantityIsDaYu9";
   const char* notEnough = "stockNotEnough";
+  // A quantity must be a whole number from 1 written without a leading zero
+  // ("007" is refused with noQuantity): what the form checked is what is sent.
+  bool wholeQuantity = false;
 };
+
 
 // Whether `price` is off the step: price / step written with six decimals
 // has a non-zero digit after the point. A step of 0 passes.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "QV_TurnDate/Records/QV_TurnDate_AccountRecords.h"
 #include "QV_TurnDate/Records/QV_TurnDate_Records.h"
 
 class TradeKit_ErrorTool;
@@ -67,6 +68,34 @@ struct QV_TurnDate_Module {
   using CommodityDataQueryReply = QV_TurnDateCommodityDataQueryResponseVO;
   using DelayHqQueryRequest = QV_TurnDateDelayHqQueryRequsetVO;
   using DelayHqQueryReply = QV_TurnDateDelayHqQueryResponseVO;
+  using QuantityRequest = QV_TurnDateQueryBuyOrSellQuantityRequsetVO;
+  using QuantityReply = QV_TurnDateQueryBuyOrSellQuantityResponseVO;
+  using OrderSubmitRequest = QV_TurnDateOrderSubmitRequsetVO;
+  using OrderSubmitReply = QV_TurnDateOrderSubmitResponseVO;
+  using HoldingQueryRequest = QV_TurnDateHoldingQueryRequsetVO;
+  using HoldingQueryReply = QV_TurnDateHoldingQueryResponseVO;
+  using HoldingRow = QV_TurnDateHoldingQueryRepRecVO;
+  using OrderQueryRequest = QV_TurnDateOrderQueryRequsetVO;
+  using OrderQueryReply = QV_TurnDateOrderQueryResponseVO;
+  using OrderCancelRequest = QV_TurnDateOrderCancelRequsetVO;
+  using OrderCancelReply = QV_TurnDateOrderCancelResppnseVO;
+  using ConditionOrderRequest = QV_TurnDateConditionOrderRequsetVO;
+  using ConditionOrderReply = QV_TurnDateConditionOrderResponseVO;
+  using ConditionOrderQueryRequest = QV_TurnDateConditionOrderQueryRequsetVO;
+  using ConditionOrderQueryReply = QV_TurnDateConditionOrderQueryResponseVO;
+  using ConditionOrderCancelRequest = QV_TurnDateConditionOrderCancelRequsetVO;
+  using ConditionOrderCancelReply = QV_TurnDateConditionOrderCancelResponseVO;
+  using DelayTradeStatusRequest = QV_TurnDateDelayTradeStatusQueryRequsetVO;
+  using DelayTradeStatusReply = QV_TurnDateDelayTradeStatusQueryResponseVO;
+  using DelayOrderRequest = QV_TurnDateDelayOrderRequsetVO;
+  using DelayOrderReply = QV_TurnDateDelayOrderResponseVO;
+  using DelayOrderQueryRequest = QV_TurnDateDelayOrderQueryRequsetVO;
+  using DelayOrderQueryReply = QV_TurnDateDelayOrderQueryResponseVO;
+  using DelayOrderCancelRequest = QV_TurnDateDelayOrderCancelRequsetVO;
+  using DelayOrderCancelReply = QV_TurnDateDelayOrderCancelResponseVO;
+
+  // The layout of the module's commodity search.
+  static constexpr const char* kSearchLayout = "QV_TurnDateSearchVC";
 
   // The state's system-time poll, not started.
   static std::shared_ptr<TradeKit_TickThread> makeSysTimePoll(const std::shared_ptr<QV_TurnDate_MemoryData>& state);

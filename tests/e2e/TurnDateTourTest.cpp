@@ -1,0 +1,70 @@
+// The turn-date module's screens on the screen tour, with the demo user and
+// trader 100100001 of market 1001 logged on, at the three phone sizes: the
+// module entries' screens (the trade and delivery containers, the quick
+// order window) and every screen of the module's storyboards pass the layout
+// check, and at 375 x 667 the interaction check uses each of them too.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+#include "E2eSteps.h"
+#include "central/UserMarketDefaults.h"
+
+namespace {
+
+using e2e::waitFor;
+using nlohmann::json;
+
+class TurnDateTourTest : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TurnDateTourTest, EveryTurnDateScreenPassesTheChecks) {
+  const std::string size = GetParam();
+  const bool interact = size == "375x667";
+  startOperator();
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
+  const std::string gallery = artifact("gallery").string();
+  json steps = json::array({waitFor("Framework_MainTabBarVC")});
+  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  for (const char* stops : {"TurnDate/", "QV_TurnDate"})
+    steps.push_back(
+        {{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact}, {"stops", stops}});
+  steps.push_back({{"quit", 0}});
+  auto& client = startClient({{"deadlineMs", 900000}, {"steps", steps}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(15)), 0) << "see " << client.log;
+  stopOperator();
+
+  const auto report = reportLines(client);
+  std::vector<std::string> findings;
+  std::vector<std::string> visits;
+  for (const auto& line : report) {
+    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
+        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
+      findings.push_back(line);
+    if (line.rfind("tour ", 0) == 0) visits.push_back(line);
+  }
+  std::string listed;
+  for (const auto& line : findings) listed += line + "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
+  std::string seen;
+  for (const auto& line : visits) seen += line + "\n";
+  // The entries' three stops and the module's storyboard screens: buy, sell,
+  // cancel, condition orders, the three delivery tabs, search and the quick
+  // order window.
+  for (const char* screen : {"QV_TurnDateBuyOrderVC", "QV_TurnDateSellOrderVC", "QV_TurnDateOrderCancelVC",
+                             "QV_TurnDateConditionOrderVC",
+                             "QV_TurnDateDelayVC", "QV_TurnDateDelayCancelVC", "QV_TurnDateDelayQueryVC",
+                             "QV_TurnDateSearchVC", "QV_TurnDateBuyAndSellInterfaceForQuotationVC"})
+    EXPECT_NE(seen.find(screen), std::string::npos) << screen << " not visited:\n" << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, TurnDateTourTest, testing::Values("320x480", "375x667", "414x736"),
+                         [](const testing::TestParamInfo<const char*>& sizeParam) {
+                           return std::string("size") + std::string(sizeParam.param).replace(3, 1, "_");
+                         });
+
+}  // namespace
