@@ -96,6 +96,8 @@ QWidget* Quote_MainViewController::makeHeader() {
   chart->setCornerRadius(3);
   chart->setGeometry(width - 52, 6, 44, 32);
   chart->addAction([this](Button&) { buttonGoQuotation(); });
+  chart->setEnabled(state_ && state_->commodityInfo());
+  chartButton_ = chart;
   // Bid and ask on coloured grounds with their marks; high and low plain.
   const int cell = (width - 16) / 4;
   const char* captions[] = {"quoteBid", "quoteAsk", "quoteHigh", "quoteLow"};
@@ -161,6 +163,7 @@ void Quote_MainViewController::initCommondity() {
 void Quote_MainViewController::updataQuotation() {
   if (!state_) return;
   const auto chosen = state_->commodityInfo();
+  if (chartButton_) chartButton_->setEnabled(chosen.has_value());
   if (!chosen) return;
   if (txfQuoteInfoName_ && !txfQuoteInfoName_->isEditing()) txfQuoteInfoName_->setText(quoteCommodityTitle(*chosen));
   const std::string code = chosen->commodityID.value_or("");

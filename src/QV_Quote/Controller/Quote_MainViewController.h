@@ -85,6 +85,7 @@ class Quote_MainViewController : public TradeKit_MainViewController,
   std::vector<platform::ObserverToken> tokens_;
   QPointer<platform::ui::TextField> txfQuoteInfoName_;
   QPointer<platform::ui::Picker> mainPickerView_;
+  QPointer<platform::ui::Button> chartButton_;  // enabled once a commodity is chosen
   std::vector<QPointer<platform::ui::Label>> prices_;  // bid, ask, high, low
   QPointer<platform::ui::View> buyView_;
   QPointer<platform::ui::View> sellView_;

@@ -91,10 +91,10 @@ Quote_SJJC_OrderCell::Quote_SJJC_OrderCell(Quote_ListTab& tab)
   QWidget* c = contentView();
   const int w = rowWidth();
   label(c, "handsCaption", {10, 10, 44, 30}, Quote_text("handsCaption"));
-  button(c, "btnsub", QStringLiteral("-"), {56, 10, 32, 30}, kQuote_Red, [this] { btnSubClick(); });
+  commodityControls_.push_back(button(c, "btnsub", QStringLiteral("-"), {56, 10, 32, 30}, kQuote_Red, [this] { btnSubClick(); }));
   txHands = field(c, "txHands", {90, 10, w - 250, 30}, kQuote_Red);
   txHands->setDelegate(this);
-  button(c, "btnAdd", QStringLiteral("+"), {w - 158, 10, 32, 30}, kQuote_Red, [this] { btnAddClick(); });
+  commodityControls_.push_back(button(c, "btnAdd", QStringLiteral("+"), {w - 158, 10, 32, 30}, kQuote_Red, [this] { btnAddClick(); }));
   labelHandsRange = label(c, "labelHandsRange", {w - 122, 10, 112, 30}, {}, 12, kCaption);
   btnAllowMassageBox = check(c, "btnAllowMassage", Quote_text("slippageCaption"), {10, 48, 96, 30}, [this] { btnAllowMassage(); });
   txMaxDiffer = field(c, "txMaxDiffer", {108, 48, 60, 30}, kQuote_Red);
@@ -102,8 +102,10 @@ Quote_SJJC_OrderCell::Quote_SJJC_OrderCell(Quote_ListTab& tab)
   labelDifferRange = label(c, "labelDifferRange", {172, 48, std::max(30, w - 290), 30}, {}, 12, kCaption);
   btnDirect = check(c, "btnDirect", Quote_text("oneClickOrder"), {w - 112, 48, 104, 30}, [this] { btnOneOderClick(); });
   const int half = (w - 30) / 2;
-  button(c, "btnBuy", Quote_text("buyFlagJianCang"), {10, 86, half, 32}, kQuote_Red, [this] { placeOrder(true); });
-  button(c, "btnSell", Quote_text("sellFlagJianCang"), {20 + half, 86, half, 32}, kQuote_Blue, [this] { placeOrder(false); });
+  commodityControls_.push_back(
+      button(c, "btnBuy", Quote_text("buyFlagJianCang"), {10, 86, half, 32}, kQuote_Red, [this] { placeOrder(true); }));
+  commodityControls_.push_back(
+      button(c, "btnSell", Quote_text("sellFlagJianCang"), {20 + half, 86, half, 32}, kQuote_Blue, [this] { placeOrder(false); }));
   setChecked(btnAllowMassageBox, true);
   setChecked(btnDirect, false);
   showCommodity();
@@ -112,6 +114,8 @@ Quote_SJJC_OrderCell::Quote_SJJC_OrderCell(Quote_ListTab& tab)
 void Quote_SJJC_OrderCell::showCommodity() {
   const auto chosen = tab_.state() ? tab_.state()->commodityInfo() : std::nullopt;
   const Quote_FormCommodity c = chosen ? Quote_formCommodityOf(*chosen) : Quote_FormCommodity{};
+  // Steps and orders act on the chosen commodity: none chosen, none offered.
+  for (Button* control : commodityControls_) control->setEnabled(chosen.has_value());
   labelHandsRange->setText(QString::asprintf("(%lld-%lld)", (long long)c.pMinOrder, (long long)c.pMaxOrder));
   labelDifferRange->setText(QString::asprintf("(%.0f-%.0f)", c.dotDiffMin, c.dotDiffMax));
   // A new commodity starts an empty form; the same one keeps what was typed
@@ -314,7 +318,7 @@ Quote_ZJJC_OrderCell::Quote_ZJJC_OrderCell(Quote_ListTab& tab)
   addBtn = button(c, "addBtn", QStringLiteral("+"), {w - 130, 76, 30, 30}, kQuote_Red, [this] {
     if (commodity_) tf_quantity->setText(Quote_stepOpenQuantity(tf_quantity->text(), true, commodity_->pMinOrder(), commodity_->pMaxOrder()));
   });
-  outlined(c, "btn_zuidazhi", Quote_text("maxQuantity"), {w - 94, 76, 84, 30}, kQuote_Red, [this] {
+  btn_max = outlined(c, "btn_zuidazhi", Quote_text("maxQuantity"), {w - 94, 76, 84, 30}, kQuote_Red, [this] {
     if (commodity_) tf_quantity->setText(QString::number(commodity_->pMaxOrder()));
   });
   btn_stopLoss = check(c, "btn_stopLoss", Quote_text("stopLossCaption"), {10, 112, 76, 30}, [this] { toggleStop(true); });
@@ -351,6 +355,8 @@ void Quote_ZJJC_OrderCell::initData() {
   const std::string before = quotedCommodity();
   if (const auto chosen = tab_.state() ? tab_.state()->commodityInfo() : std::nullopt) commodity_ = chosen;
   const Quote_FormCommodity c = commodity_ ? Quote_formCommodityOf(*commodity_) : Quote_FormCommodity{};
+  // Steps and orders act on the commodity: none known, none offered.
+  for (Button* control : {subBtn, addBtn, btn_max, btn_submit}) control->setEnabled(commodity_.has_value());
   tf_quantity->setPlaceholder(QString::asprintf("%lld-%lld", (long long)c.pMinOrder, (long long)c.pMaxOrder));
   changePriceView();
   // Another commodity empties the form; a reload of the same keeps it.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "QV_Quote/Controller/MainChildren/Quote_ListTab.h"
 #include "QV_Quote/Records/Quote_CommodityRecords.h"
@@ -55,6 +56,7 @@ class Quote_SJJC_OrderCell : public platform::ui::TableViewCell, public platform
   void submitOrder(bool buy, const Quote_CommodityQueryInfo& commodity, double price);
   Quote_ListTab& tab_;
   std::string shownCommodity_ = "\n";  // none yet
+  std::vector<platform::ui::Button*> commodityControls_;  // steps, buy and sell
 };
 
 // ---- a summed holding of the market tab, with its quick close ----
@@ -141,6 +143,7 @@ class Quote_ZJJC_OrderCell : public platform::ui::TableViewCell,
   platform::ui::Button* btn_submit = nullptr;
   platform::ui::Button* subBtn = nullptr;
   platform::ui::Button* addBtn = nullptr;
+  platform::ui::Button* btn_max = nullptr;
   platform::ui::Label* lossSign_ = nullptr;
   platform::ui::Label* profitSign_ = nullptr;
 };
