@@ -5,6 +5,7 @@
 // tab lists it) and removes it, comments open the board, the more menu's
 // share says the client is not installed, a search pick switches the
 // commodity, and a stopped quotation server shows the notice until it is back.
+// Flash buy reaches the trading module of the commodity's own trade mode.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,59 @@ TEST_F(CommodityDetailTest, FromATabOneRowThroughEverySideService) {
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   stopOperator();
   for (const auto& shot : {pages, quick, share, picked, notice}) e2e::expectPicture(shot);
+}
+
+// Flash buy on a commodity picked from its trade mode's list in the quotation
+// tab embeds the quick order of the module of the commodity's trade mode, for
+// that commodity, at the trader of the market its quotation market maps to.
+TEST_F(CommodityDetailTest, FlashBuyOpensTheQuickOrderOfTheCommoditysTradeMode) {
+  struct Case {
+    int segment;  // the quotation tab's trade-mode segment
+    const char* name;
+    const char* commodityID;
+    const char* quickOrder;      // the module's quick order screen
+    const char* commodityLabel;  // its label that shows the commodity ID
+    const char* traderLabel;     // its label that shows the trader
+    const char* search;          // the trader logged on: market search, market, trader
+    const char* market;
+    const char* trader;
+  };
+  const Case cases[] = {
+      {2, "白糖", "0301", "QV_TimebargainBuyAndSellInterfaceForQuotationVC", "commdityNameLabel", "tradeIDLabel",
+       "华东", "华东商品现货市场", "100100001"},
+      // Quote, at the last market whose quotation markets include "02".
+      {1, "大豆", "0202", "Quote_OneOrderViewController", "labCommodityinfo", "UserCommondID", "南方",
+       "南方农产品交易中心", "100200001"},
+  };
+  startOperator();
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string quick = artifact(std::string("flash-buy-") + c.commodityID + ".png").string();
+    json steps = json::array({waitFor("Framework_MainTabBarVC")});
+    for (json& step : e2e::logTraderOn(c.search, c.market, c.trader)) steps.push_back(std::move(step));
+    for (json step : json::array({
+        {{"tapTab", 1}},
+        waitFor("Quotation_MultiQuoteVC"),
+        waitForText("commodityNameLabel", "^白银$"),
+        {{"tapSegment", "tradeModeSegmentedControl"}, {"index", c.segment}},
+        {{"tapRow", c.name}, {"timeoutMs", 60000}},
+        waitFor("Quotation_CommodityDetailVC"),
+        {{"tap", "flashBuyButton"}},
+        waitForVisible("oneprderView"),
+        waitFor(c.quickOrder),
+        waitForText(c.commodityLabel, c.commodityID + std::string("$")),
+        waitForText(c.traderLabel, c.trader + std::string("$")),
+        {{"screenshot", quick}},
+        {{"quit", 0}},
+    }))
+      steps.push_back(std::move(step));
+    auto& client = startClient({{"steps", steps}});
+    ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+    e2e::expectPicture(quick);
+  }
+  stopOperator();
 }
 
 }  // namespace

@@ -270,12 +270,15 @@ std::vector<Orvane_MarketResponseRecVO> demoMarkets() {
   const Row rows[] = {
       // hqi: the quotation markets of the loopback feed by trade mode
       // ("01" issue, "02" quote, "03" time bargain; the quote trading of
-      // "1002" also quotes "03", so a quote list can span two markets).
-      {"1001", "华东商品现货市场", "1", "1|01;3|02;4|03", "1;3;4;9"},
+      // "1001" also quotes "03", so a quote list can span two markets).
+      // A quotation market's commodity trades at the last market whose hqi
+      // names it, under the first trade mode that market's hqi gives it: "03"
+      // stays time bargain at "1001" as long as no later market names it.
+      {"1001", "华东商品现货市场", "1", "1|01;3|02;4|03;3|03", "1;3;4;9"},
       // Trade mode "6": the market keeps its traders' funds at the bank, so
       // its trading home page shows the bank panel. Trade mode "8": issue
       // trading whose bill management is the market's web page.
-      {"1002", "南方农产品交易中心", "2", "3|02;3|03", "3;9;6;8"},
+      {"1002", "南方农产品交易中心", "2", "3|02", "3;9;6;8"},
   };
   std::vector<Orvane_MarketResponseRecVO> markets;
   for (const Row& row : rows) {
