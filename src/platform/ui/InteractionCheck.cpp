@@ -71,6 +71,7 @@ constexpr QuietControl kQuietControls[] = {
     {"allOrderButton", "copies the most the trader may subscribe, not known before an issue is chosen",
      "Issue_IssueOrderVC"},
     {"clearButton", "empties the form, and the form is empty as the tour shows it", "Issue_BuyOrderVC"},
+    {"btn_clear", "empties the form, and the form is empty as the tour shows it", "Quote_ZJJC_ViewController"},
     {"orderTicketTable", "a tap on a row only ends editing (its buttons act), and nothing is being edited"},
     {"holerButtonCommodity", "puts the held commodity on the ticket, which may show it already", "Issue_BuyOrderVC"},
     {"addbtn", "adds one to the quantity up to what may be ordered; nothing may be as the tour opens the quick order",
