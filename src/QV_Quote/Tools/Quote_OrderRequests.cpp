@@ -24,10 +24,10 @@ std::shared_ptr<Quote_OrderSSubmitRequestVO> Quote_marketOrderRequest(const Quot
   r->userID = who.traderID;
   r->buySell = order.buy ? "1" : "2";
   r->commodityID = order.commodityID;
-  r->price = order.price.toStdString();
-  r->quantity = order.quantity.toStdString();
+  r->price = order.price;
+  r->quantity = order.quantity;
   r->settleBasis = order.close ? "2" : "1";
-  r->dotDiff = order.dotDiff.toStdString();
+  r->dotDiff = order.dotDiff;
   r->closeMode = order.holdingID.empty() ? "1" : "2";
   if (!order.holdingID.empty()) r->holdingID = order.holdingID;
   r->otherID = who.otherID;

@@ -30,10 +30,11 @@ struct Quote_OrderIdentity {
 struct Quote_MarketOrder {
   bool buy = true;               // BUY_SELL "1", else "2"
   std::string commodityID;
-  QString price;                 // as sent
-  QString quantity;              // as typed
+  // Plain strings: the record is handed to the thread that sends it.
+  std::string price;             // as sent
+  std::string quantity;          // as typed
   bool close = false;            // SETTLE_BASIS "2", else "1"
-  QString dotDiff = QStringLiteral("0");
+  std::string dotDiff = "0";
   std::string holdingID;         // set: CLOSEMODE "2" with HOLDING_ID; empty: CLOSEMODE "1"
 };
 std::shared_ptr<Quote_OrderSSubmitRequestVO> Quote_marketOrderRequest(const Quote_OrderIdentity& who,

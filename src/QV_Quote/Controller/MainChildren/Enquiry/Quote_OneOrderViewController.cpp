@@ -312,10 +312,10 @@ void Quote_OneOrderViewController::submitOrder(double price) {
   Quote_MarketOrder order;
   order.buy = !isSell();
   order.commodityID = info_->commodityID.value_or("");
-  order.price = Quote_orderPriceText(price);
-  order.quantity = txHands_->text();
+  order.price = Quote_orderPriceText(price).toStdString();
+  order.quantity = txHands_->text().toStdString();
   order.close = closing_;
-  order.dotDiff = Quote_dotDiffOf(btnAllowMassage_->isSelected(), txMaxDiffer_->text());
+  order.dotDiff = Quote_dotDiffOf(btnAllowMassage_->isSelected(), txMaxDiffer_->text()).toStdString();
   Quote_OrderIdentity who{oneOrder_.traderID.value_or(""), oneOrder_.sessionID.value_or(""), otherID_.value_or("")};
   auto channel = httpTrade_;
   const auto otherKnown = otherID_.has_value();
