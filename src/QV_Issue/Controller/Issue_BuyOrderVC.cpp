@@ -16,21 +16,8 @@ const QColor kIssueTicketGrey(120, 120, 120);
 
 // The four value columns of a holding row and its header, then the
 // quotation button, across `width`.
-struct IssueTicketColumns {
-  int x[4];
-  int w[4];
-  int buttonX;
-  explicit IssueTicketColumns(int width) {
-    const int area = width - 8 - 58;
-    const int share[4] = {30, 20, 25, 25};
-    int at = 8;
-    for (int i = 0; i < 4; ++i) {
-      x[i] = at;
-      w[i] = area * share[i] / 100;
-      at += w[i];
-    }
-    buttonX = width - 54;
-  }
+struct IssueTicketColumns : TradeKit_HoldingColumns {
+  explicit IssueTicketColumns(int width) : TradeKit_HoldingColumns(width, {30, 20, 25, 25}) {}
 };
 
 }  // namespace
@@ -253,26 +240,12 @@ std::string Issue_BuyOrderVC::rememberedCodeKey() const {
 }
 
 QWidget* Issue_BuyOrderVC::makeHoldingHeader(int width) {
-  auto* header = new platform::ui::View;
-  header->setObjectName(QStringLiteral("HoldingSectionCell"));
-  header->setBackgroundColor(QColor(240, 240, 240));
-  header->resize(width, static_cast<int>(kHoldingHeaderHeight));
-  const IssueTicketColumns columns(width);
-  const char* const keys[4][2] = {{"ticketHoldingName", "ticketHoldingCode"},
-                                  {"ticketHoldingQuantity", "ticketHoldingSellable"},
-                                  {"ticketHoldingValue", "ticketHoldingProfit"},
-                                  {"ticketHoldingBail", "ticketHoldingRatio"}};
-  for (int c = 0; c < 4; ++c)
-    for (int line = 0; line < 2; ++line) {
-      auto* caption = new platform::ui::Label(text(keys[c][line]), header);
-      caption->setObjectName(QString::fromLatin1(keys[c][line]));
-      QFont small = caption->font();
-      small.setPixelSize(11);
-      caption->setFont(small);
-      caption->setTextColor(kIssueTicketGrey);
-      caption->setGeometry(columns.x[c], 1 + line * 16, columns.w[c] - 2, 16);
-    }
-  return header;
+  return makeHoldingCaptions("HoldingSectionCell", IssueTicketColumns(width),
+                             {{{"ticketHoldingName", "ticketHoldingCode"},
+                               {"ticketHoldingQuantity", "ticketHoldingSellable"},
+                               {"ticketHoldingValue", "ticketHoldingProfit"},
+                               {"ticketHoldingBail", "ticketHoldingRatio"}}},
+                             kIssueTicketGrey);
 }
 
 platform::ui::TableViewCell* Issue_BuyOrderVC::holdingCell(platform::ui::TableView& table, int row) {

@@ -52,6 +52,37 @@ TradeKit_OrderTicketVC::~TradeKit_OrderTicketVC() {
   }
 }
 
+TradeKit_HoldingColumns::TradeKit_HoldingColumns(int width, const std::array<int, 4>& sharePercent) {
+  const int area = width - 8 - 58;
+  int at = 8;
+  for (std::size_t i = 0; i < 4; ++i) {
+    x[i] = at;
+    w[i] = area * sharePercent[i] / 100;
+    at += w[i];
+  }
+  buttonX = width - 54;
+}
+
+QWidget* TradeKit_OrderTicketVC::makeHoldingCaptions(const char* objectName, const TradeKit_HoldingColumns& columns,
+                                                     const std::array<std::array<const char*, 2>, 4>& keys,
+                                                     const QColor& colour) const {
+  auto* header = new platform::ui::View;
+  header->setObjectName(QString::fromLatin1(objectName));
+  header->setBackgroundColor(QColor(240, 240, 240));
+  header->resize(columns.buttonX + 54, static_cast<int>(kHoldingHeaderHeight));
+  for (std::size_t c = 0; c < 4; ++c)
+    for (std::size_t line = 0; line < 2; ++line) {
+      auto* caption = new platform::ui::Label(text(keys[c][line]), header);
+      caption->setObjectName(QString::fromLatin1(keys[c][line]));
+      QFont small = caption->font();
+      small.setPixelSize(11);
+      caption->setFont(small);
+      caption->setTextColor(colour);
+      caption->setGeometry(columns.x[c], 1 + static_cast<int>(line) * 16, columns.w[c] - 2, 16);
+    }
+  return header;
+}
+
 QString TradeKit_OrderTicketVC::text(const char* key) const {
   return platform::ui::Bundle::named(module().bundleName).text(key);
 }

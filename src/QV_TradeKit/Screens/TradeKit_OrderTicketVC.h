@@ -57,6 +57,15 @@ struct TradeKit_AvailableAnswer {
   std::optional<std::string> failure;   // the transport failed: the channel's text
 };
 
+// The holdings section's four two-line columns, sized by each column's share
+// (in percent) of the row between its margin and the row's button.
+struct TradeKit_HoldingColumns {
+  std::array<int, 4> x{};
+  std::array<int, 4> w{};
+  int buttonX = 0;
+  TradeKit_HoldingColumns(int width, const std::array<int, 4>& sharePercent);
+};
+
 class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
                                public TradeKit_OrderHandOver,
                                public platform::ui::TableViewDataSource,
@@ -226,6 +235,10 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   QString text(const char* key) const;
+  // The holdings section's header: the captions of `keys` (the module's texts),
+  // two lines per column, in `colour`.
+  QWidget* makeHoldingCaptions(const char* objectName, const TradeKit_HoldingColumns& columns,
+                               const std::array<std::array<const char*, 2>, 4>& keys, const QColor& colour) const;
   TradeKit_OrderFormFields fields() const;
   platform::ui::View* rootView() const { return root_; }
   // Empties price, quantity and the available quantity.

@@ -23,21 +23,8 @@ const QColor kTurnDateGrey(120, 120, 120);
 constexpr const char* kCommodityChangeKey = "buy_commodityID";
 
 // Columns of a holding row and its header, then the quotation button.
-struct TurnDateHoldingColumns {
-  int x[4];
-  int w[4];
-  int buttonX;
-  explicit TurnDateHoldingColumns(int width) {
-    const int area = width - 8 - 58;
-    const int share[4] = {28, 24, 24, 24};
-    int at = 8;
-    for (int i = 0; i < 4; ++i) {
-      x[i] = at;
-      w[i] = area * share[i] / 100;
-      at += w[i];
-    }
-    buttonX = width - 54;
-  }
+struct TurnDateHoldingColumns : TradeKit_HoldingColumns {
+  explicit TurnDateHoldingColumns(int width) : TradeKit_HoldingColumns(width, {28, 24, 24, 24}) {}
 };
 
 
@@ -365,26 +352,13 @@ std::vector<QString> QV_TurnDateOrderVC::guidePages() const {
 }
 
 QWidget* QV_TurnDateOrderVC::makeHoldingHeader(int width) {
-  auto* header = new platform::ui::View;
-  header->setObjectName(QString::fromLatin1(isSell() ? "SellCommodityTitleCell" : "BuyCommodityTitleCell"));
-  header->setBackgroundColor(QColor(240, 240, 240));
-  header->resize(width, static_cast<int>(kHoldingHeaderHeight));
-  const TurnDateHoldingColumns columns(width);
-  const char* const keys[4][2] = {{"holdingName", "holdingAge"},
-                                  {"holdingBuy", "holdingSell"},
-                                  {"holdingBuyPrice", "holdingSellPrice"},
-                                  {"holdingProfit", "holdingRatio"}};
-  for (int c = 0; c < 4; ++c)
-    for (int line = 0; line < 2; ++line) {
-      auto* caption = new platform::ui::Label(text(keys[c][line]), header);
-      caption->setObjectName(QString::fromLatin1(keys[c][line]));
-      QFont small = caption->font();
-      small.setPixelSize(11);
-      caption->setFont(small);
-      caption->setTextColor(kTurnDateGrey);
-      caption->setGeometry(columns.x[c], 1 + line * 16, columns.w[c] - 2, 16);
-    }
-  return header;
+  return makeHoldingCaptions(isSell() ? "SellCommodityTitleCell" : "BuyCommodityTitleCell",
+                             TurnDateHoldingColumns(width),
+                             {{{"holdingName", "holdingAge"},
+                               {"holdingBuy", "holdingSell"},
+                               {"holdingBuyPrice", "holdingSellPrice"},
+                               {"holdingProfit", "holdingRatio"}}},
+                             kTurnDateGrey);
 }
 
 platform::ui::TableViewCell* QV_TurnDateOrderVC::holdingCell(platform::ui::TableView& table, int row) {
