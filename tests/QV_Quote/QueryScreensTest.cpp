@@ -7,12 +7,14 @@
 
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Controller/Quote_MainViewController.h"
+#include "QV_Quote/CustomView/Quote_QueryCells.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_Quote/Tools/Quote_QueryRows.h"
 #include "QV_Quote/Tools/Quote_SelectItemsTool.h"
 #include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
 #include "QuoteTestSupport.h"
 #include "SimReplies.h"
+#include "support/Artifacts.h"
 #include "platform/ui/Storyboard.h"
 
 namespace {
@@ -192,6 +194,10 @@ TEST_F(QuoteQueryScreens, OrdersComeSinceTheLastUpdateAndMergeByNumber) {
   EXPECT_EQ(orders.dataArray()[1].orderState(), 3);
   EXPECT_EQ(live->orderLastUpdateTime(), since + 5);
 
+  orders.toggleRow(1);
+  ui::settle();
+  testsupport::saveScreenshot(window.widget(), "orders-long-row");
+
   // Sells only: nothing is sent.
   const auto asked = sent("my_order_query").size();
   orders.filter().choose(2);
@@ -247,6 +253,9 @@ TEST_F(QuoteQueryScreens, TradesPageNewerAndOlderIntoTheCache) {
   idle();
   EXPECT_EQ(field(sent("tradequery").back(), "LAST_TRADE_ID"), "11");
   EXPECT_EQ(numbers(), (std::vector<std::string>{"13", "12", "11", "9"}));
+  trades.toggleRow(0);
+  ui::settle();
+  testsupport::saveScreenshot(window.widget(), "trades-long-row");
   // Pulled down: newer than the first; -202 keeps the list.
   script("tradequery", sim::Envelope("tradequery").retcode(-202).message("没有成交记录"));
   trades.queryTradeData();
@@ -287,6 +296,8 @@ TEST_F(QuoteQueryScreens, TheClosePanelStaysWithItsHolding) {
   EXPECT_EQ(*list.openPanel(), (Quote_HoldingKey{"0202", false}));
   EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableView(), {0, 0}), Quote_HoldingQueryVC::kHeight);
   EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableView(), {1, 0}), Quote_HoldingQueryVC::expandedHeight());
+  ui::settle();
+  testsupport::saveScreenshot(window.widget(), "holdings-close-panel");
 
   // A trade: asked again; the sold 0202 moves down a row and its panel with it.
   script("holding_query", holdings({{"0201", "2", "1"}, {"0201", "1", "2"}, {"0202", "2", "3"}}));
@@ -296,6 +307,17 @@ TEST_F(QuoteQueryScreens, TheClosePanelStaysWithItsHolding) {
   EXPECT_EQ(*list.openPanel(), (Quote_HoldingKey{"0202", false}));
   EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableView(), {2, 0}), Quote_HoldingQueryVC::expandedHeight());
   EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableView(), {1, 0}), Quote_HoldingQueryVC::kHeight);
+
+  // A position's long row: no stop loss, no withdraw button; the stops panel below.
+  {
+    Quote_HoldingDetailsQueryLongCell cell(list);
+    cell.matchData(queryPosition("1", "550", "550"), Quote_HoldingDetailsQueryLongCell::Panel::Stops);
+    EXPECT_EQ(cell.cheXiaoZhiSunBtn()->width(), 0);
+    EXPECT_FALSE(cell.cheXiaoZhiSunBtn()->isVisibleTo(&cell));
+    EXPECT_EQ(cell.cheXiaoZhiYingBtn()->width(), 50);
+    ASSERT_NE(cell.orderView(), nullptr);
+    EXPECT_EQ(cell.orderView()->y(), Quote_HoldingDetailsQueryLongCell::kHeight);
+  }
 
   // Buys only: the sold holding leaves the list and its panel closes, for good.
   list.filter().choose(1);
@@ -313,6 +335,7 @@ TEST_F(QuoteQueryScreens, EveryOptionOfTheDropDownIsReachable) {
   EXPECT_EQ(dropDown->tableViewFrame().height(), 110);
   auto* table = dropDown->tableView();
   ASSERT_LT(table->height(), 3 * TradeKit_DropDownView::kRowHeight) << "the last row is cut";
+  testsupport::saveScreenshot(window.widget(), "drop-down");
   // Dragged up, the last row comes fully into view and takes a tap.
   const QPoint middle = table->mapTo(window.widget(), table->rect().center());
   ASSERT_TRUE(ui::dragAt(window, middle, {middle - QPoint(0, 20), middle - QPoint(0, 40)}));

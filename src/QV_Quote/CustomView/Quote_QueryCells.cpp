@@ -98,6 +98,131 @@ void Quote_HoldingTableviewCell::showLive(const Quote_HoldingTexts& texts) {
   queryShowText(price_, texts.price, QColor(51, 51, 51));
 }
 
+// ---- Quote_HoldingDetailsQueryShortCell / LongCell ------------------------------------
+
+Quote_HoldingDetailsQueryShortCell::Quote_HoldingDetailsQueryShortCell(Quote_ListTab& tab, const char* identifier)
+    : TableViewCell(QString::fromLatin1(identifier)), tab_(tab) {
+  setObjectName(QString::fromLatin1(identifier));
+  setSelectionStyle(SelectionStyle::None);
+  QWidget* c = contentView();
+  const int w = platform::ui::Screen::width();
+  const int half = (w - 20) / 2;
+  side_ = sideMark(c, {10, 10, 18, 18});
+  label(c, "commodityName", {32, 6, half - 26, 26}, {}, 15)->setAdjustsFontSizeToFitWidth(true);
+  label(c, "commodityID", {10 + half, 6, half - 60, 26}, {}, 13, kQueryCellCaption);
+  const bool isLong = identifier == std::string("Quote_HoldingDetailsQueryLongCell");
+  outlined(c, isLong ? "changeShortBtn" : "changeLongBtn", isLong ? QStringLiteral("▲") : QStringLiteral("▼"),
+           {w - 44, 6, 34, 24}, kQueryCellCaption, [this] {
+             if (onChangeForm) onChangeForm();
+           });
+  queryCaptioned(c, "floatProfit", "floatProfitCaption", 10, 34, half);
+  queryCaptioned(c, "pingcangPrice", "closePriceCaption", 10 + half, 34, half);
+  queryCaptioned(c, "holdingQuantity", "quantityCaption", 10, 56, half);
+  queryCaptioned(c, "holdingProfit", "holdingProfitCaption", 10 + half, 56, half);
+  queryCaptioned(c, "allProfit", "allProfitCaption", 10, 78, half);
+  queryCaptioned(c, "jiancangNO", "openQuantityCaption", 10 + half, 78, half);
+  queryCaptioned(c, "jiancangPrice", "openPriceCaption", 10, 100, half);
+  queryCaptioned(c, "holdingPrice", "holdingPriceCaption", 10 + half, 100, half);
+  tab_.followQuotes(this, this);
+}
+
+void Quote_HoldingDetailsQueryShortCell::matchData(const Quote_HoldingDetailsInfo& position) {
+  position_ = position;
+  setSide(side_, position.isBuySell());
+  handleData();
+}
+
+void Quote_HoldingDetailsQueryShortCell::handleData() {
+  const auto& state = tab_.state();
+  const auto commodities = state ? state->commodities() : nullptr;
+  const auto quote = state ? state->quotationInfoDic().find(quotedCommodity()) : std::nullopt;
+  show(Quote_detailsTexts(position_, commodities ? commodities->find(quotedCommodity()) : nullptr, quote));
+}
+
+void Quote_HoldingDetailsQueryShortCell::takeQuote(const BinaryCommodtityQuotaion& quote) {
+  const auto& state = tab_.state();
+  const auto commodities = state ? state->commodities() : nullptr;
+  show(Quote_detailsTexts(position_, commodities ? commodities->find(quotedCommodity()) : nullptr, quote));
+}
+
+void Quote_HoldingDetailsQueryShortCell::show(const Quote_DetailsTexts& t) {
+  // Labels of the short form that the long form has too; the long form's others are set where found.
+  const auto set = [this](const char* name, const QString& text, std::optional<QColor> colour = std::nullopt) {
+    TradeKit_setCellText(this, name, text, colour);
+  };
+  set("commodityName", t.commodityName);
+  set("commodityID", QString::fromStdString(position_.commodityID.value_or("")));
+  set("floatProfit", t.floatProfit.text, t.floatProfit.colour);
+  set("pingcangPrice", t.pingcangPrice);
+  set("holdingQuantity", t.holdingQuantity);
+  set("holdingProfit", t.holdingProfit.text, t.holdingProfit.colour);
+  set("allProfit", t.allProfit.text, t.allProfit.colour);
+  set("jiancangNO", t.jiancangNO);
+  set("jiancangPrice", t.jiancangPrice);
+  set("holdingPrice", t.holdingPrice);
+  set("bail", t.bail);
+  set("stopLoss", t.stopLoss);
+  set("stopProfit", t.stopProfit);
+  set("holdingID", t.holdingID);
+  set("orderTime", t.orderTime);
+}
+
+int Quote_HoldingDetailsQueryLongCell::heightWith(Panel panel) {
+  switch (panel) {
+    case Panel::Stops: return kHeight + Quote_ZDPC_OrderView::kHeight + 6;
+    case Panel::Close: return kHeight + Quote_ClosePanel::kHeight + 6;
+    case Panel::None: break;
+  }
+  return kHeight;
+}
+
+Quote_HoldingDetailsQueryLongCell::Quote_HoldingDetailsQueryLongCell(Quote_ListTab& tab)
+    : Quote_HoldingDetailsQueryShortCell(tab, "Quote_HoldingDetailsQueryLongCell") {
+  QWidget* c = contentView();
+  const int w = platform::ui::Screen::width();
+  const int half = (w - 20) / 2;
+  queryCaptioned(c, "bail", "bailCaption", 10, 122, half);
+  queryCaptioned(c, "holdingID", "holdingIDCaption", 10 + half, 122, half);
+  queryCaptioned(c, "stopLoss", "stopLossCaption", 10, 144, half - 52);
+  cheXiaoZhiSun_ = outlined(c, "cheXiaoZhiSunBtn", Quote_text("withdrawStop"), {half - 42, 144, 50, 22}, kQuote_Blue, [this] {
+    if (onWithdraw) onWithdraw(true);
+  });
+  queryCaptioned(c, "stopProfit", "stopProfitCaption", 10 + half, 144, half - 52);
+  cheXiaoZhiYing_ = outlined(c, "cheXiaoZhiYingBtn", Quote_text("withdrawStop"), {w - 60, 144, 50, 22}, kQuote_Blue, [this] {
+    if (onWithdraw) onWithdraw(false);
+  });
+  queryCaptioned(c, "orderTime", "orderTimeCaption", 10, 166, w - 20);
+  const int third = (w - 40) / 3;
+  outlined(c, "zhiSunZhiYingBtn", Quote_text("setStopsButton"), {10, 192, third, 28}, kQuote_Red, [this] {
+    if (onPanel) onPanel(Panel::Stops);
+  });
+  outlined(c, "shiJiaPingCangBtn", Quote_text("shiJiaPingCang"), {20 + third, 192, third, 28}, kQuote_Red, [this] {
+    if (onPanel) onPanel(Panel::Close);
+  });
+  outlined(c, "hangQingBtn", Quote_text("quoteChart"), {30 + 2 * third, 192, third, 28}, kQuote_Red, [this] {
+    if (onQuotation) onQuotation();
+  });
+}
+
+void Quote_HoldingDetailsQueryLongCell::matchData(const Quote_HoldingDetailsInfo& position, Panel panel) {
+  Quote_HoldingDetailsQueryShortCell::matchData(position);
+  // A withdraw button is 0 wide and hidden while its stop is none.
+  const Quote_DetailsTexts t = Quote_detailsTexts(position, nullptr, std::nullopt);
+  cheXiaoZhiSun_->resize(t.stopLossButtonWidth, cheXiaoZhiSun_->height());
+  cheXiaoZhiSun_->setVisible(t.stopLossButtonWidth > 0);
+  cheXiaoZhiYing_->resize(t.stopProfitButtonWidth, cheXiaoZhiYing_->height());
+  cheXiaoZhiYing_->setVisible(t.stopProfitButtonWidth > 0);
+  if (orderView_) delete orderView_.data();
+  QWidget* made = nullptr;
+  if (panel == Panel::Stops) made = new Quote_ZDPC_OrderView(tab_, position, contentView());
+  if (panel == Panel::Close) made = new Quote_SJPC_OrderView(tab_, position, contentView());
+  if (made) {
+    made->setGeometry(0, kHeight, platform::ui::Screen::width(), heightWith(panel) - kHeight - 6);
+    made->show();
+    orderView_ = made;
+  }
+}
+
 // ---- order and trade rows ---------------------------------------------------------
 
 platform::ui::TableViewCell* Quote_fillOrderCell(platform::ui::TableView& table, const Quote_OrderTexts& t, bool isLong,

@@ -225,11 +225,17 @@ bool Quote_HoldingQueryVC::isOpen(int section) const {
 
 void Quote_HoldingQueryVC::shiJiaPingCangBtnClick(int section) {
   if (section < 0 || std::size_t(section) >= dataArray_.size()) return;
-  if (isOpen(section))
+  if (isOpen(section)) {
     openPanel_.reset();
-  else
-    openPanel_ = Quote_HoldingKey::of(dataArray_[std::size_t(section)]);
-  table_->reloadData();
+    table_->reloadData();
+  } else {
+    openPanelOf(Quote_HoldingKey::of(dataArray_[std::size_t(section)]));
+  }
+}
+
+void Quote_HoldingQueryVC::openPanelOf(const Quote_HoldingKey& key) {
+  openPanel_ = key;
+  if (table_) table_->reloadData();
 }
 
 void Quote_HoldingQueryVC::goQuotation(int section) {

@@ -152,6 +152,9 @@ class Quote_HoldingQueryVC : public Quote_QueryListVC {
   void filterdata() override;
   // The row's market-close button: its panel opens (any other closes) or closes.
   void shiJiaPingCangBtnClick(int section);
+  // The close panel of that holding opens (any other closes); it shows
+  // while the holding is listed.
+  void openPanelOf(const Quote_HoldingKey& key);
   void goQuotation(int section);
   const std::vector<Quote_HoldingInfo>& dataArray() const { return dataArray_; }
   const std::vector<Quote_HoldingInfo>& stationArray() const { return stationArray_; }
