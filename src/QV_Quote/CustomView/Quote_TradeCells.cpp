@@ -743,8 +743,10 @@ Quote_ClosePanel::Quote_ClosePanel(Quote_ListTab& tab, std::string commodityID, 
   btnDirect = check(this, "btnDirect", Quote_text("reverseCaption"), {10, 80, 96, 30}, [this] { btnOneOderClick(); });
   txFanHand = field(this, "txFanHand", {108, 80, 60, 30}, colour);
   txFanHand->setText(QString::number(c.pMinOrder));
-  label(this, "labelFanDifferRange", {172, 80, 70, 30},
-        QString::asprintf("(%lld-%lld)", (long long)c.pMinOrder, (long long)c.pMaxOrder), 12, kCaption);
+  // Up to the close button, which a narrow phone brings closer.
+  label(this, "labelFanDifferRange", {172, 80, std::min(70, w - 98 - 172 - 2), 30},
+        QString::asprintf("(%lld-%lld)", (long long)c.pMinOrder, (long long)c.pMaxOrder), 12, kCaption)
+      ->setAdjustsFontSizeToFitWidth(true);
   btnPingCang = button(this, "btnPingCang", Quote_text(buyHolding ? "sellFlagPingCang" : "buyFlagPingCang"),
                        {w - 98, 80, 88, 30}, colour, [this] { orderClick(); });
   for (TextField* f : {txHands, txFanHand})
