@@ -97,14 +97,7 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   startOperator({"--refuse", "commodity_query=报价系统维护中"});
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string alertShot = artifact("refused-alert.png").string();
-  json steps = e2e::toTradingHome();
-  for (json step : json::array({{{"tap", "quoteButton0"}},
-                                {{"waitForText", "alertMessage"}, {"pattern", "报价系统维护中"}, {"timeoutMs", 30000}},
-                                {{"screenshot", alertShot}},
-                                {{"tap", "alertAction1"}},
-                                {{"reportScreen", true}},
-                                {{"quit", 0}}}))
-    steps.push_back(step);
+  const json steps = e2e::refusedSetUpSteps("quoteButton0", "报价系统维护中", alertShot);
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   const auto report = reportLines(client);
@@ -116,6 +109,25 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   e2e::expectPicture(alertShot);
 }
 
+// Quitting while the trading screen shows, its tabs but the first never
+// shown: the client ends cleanly, every tab's view freed with the screen
+// (under a sanitizer a leak fails the run).
+TEST_F(QuoteModuleTest, QuitWithTheTradingScreenOpenEndsCleanly) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("issueSJJCTappedInCommodityInfo", true);
+  });
+  json steps = e2e::toTradingHome();
+  for (json step : json::array({{{"tap", "quoteButton0"}},
+                                waitFor("Quote_MainViewController"),
+                                {{"waitForText", "labBuyPrice"}, {"pattern", "^[0-9]+\\.[0-9]$"}, {"timeoutMs", 30000}},
+                                {{"quit", 0}}}))
+    steps.push_back(step);
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
+}
 
 // The demo trader through every trading screen, a picture of each: on key 0
 // two lots of 0201 bought at market (confirmed once) and its holding shown; a
@@ -246,18 +258,9 @@ TEST_P(QuoteScreensTour, EveryQuoteScreenPassesTheChecks) {
   ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
   stopOperator();
   const auto report = reportLines(client);
-  std::vector<std::string> findings;
-  std::size_t visits = 0;
-  for (const auto& line : report) {
-    if (line.rfind("tour ", 0) == 0) ++visits;
-    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
-        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
-      findings.push_back(line);
-  }
-  std::string listed;
-  for (const auto& line : findings) listed += line + "\n";
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
-  EXPECT_GE(visits, 7u) << "the two entries' screens and the storyboards' screens";
+  const auto findings = e2e::tourFindings(report);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << e2e::listed(findings);
+  EXPECT_GE(e2e::tourVisits(report).size(), 7u) << "the two entries' screens and the storyboards' screens";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, QuoteScreensTour, testing::Values("320x480", "375x667", "414x736"),
