@@ -522,8 +522,14 @@ void TradeKit_OrderBookOrderVC::assignTypeChosen(int row) {
 }
 
 void TradeKit_OrderBookOrderVC::changeTrade() {
-  for (std::size_t i = 0; i < typeBtns_.size(); ++i)
-    typeBtns_[i]->setBackgroundColor(delegateType_ == (*types_)[i].type ? kObChosen : kObGrey);
+  // The chosen type is lit and, like a chosen segment, takes no tap.
+  for (std::size_t i = 0; i < typeBtns_.size(); ++i) {
+    const bool lit = delegateType_ == (*types_)[i].type;
+    typeBtns_[i]->setBackgroundColor(lit ? kObChosen : kObGrey);
+    typeBtns_[i]->setBackgroundColor(kObChosen, platform::ui::ControlState::Disabled);
+    typeBtns_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
+    typeBtns_[i]->setEnabled(!lit);
+  }
   ableCaption_->setText(text(type().ableKey));
   for (int i = 0; i < 3; ++i)
     modeBtns_[static_cast<std::size_t>(i)]->setBackgroundColor(cmType_ == std::to_string(i + 1) ? kObChosen : kObGrey);

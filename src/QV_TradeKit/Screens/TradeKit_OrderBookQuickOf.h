@@ -335,8 +335,14 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   }
   void changeType(const std::string& type) {
     delegateType_ = type;
-    for (std::size_t i = 0; i < typeBtns_.size(); ++i)
-      typeBtns_[i]->setBackgroundColor(type == (*types_)[i].type ? sideColour() : QColor(166, 166, 166));
+    // The chosen type is lit and, like a chosen segment, takes no tap.
+    for (std::size_t i = 0; i < typeBtns_.size(); ++i) {
+      const bool lit = type == (*types_)[i].type;
+      typeBtns_[i]->setBackgroundColor(lit ? sideColour() : QColor(166, 166, 166));
+      typeBtns_[i]->setBackgroundColor(sideColour(), platform::ui::ControlState::Disabled);
+      typeBtns_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
+      typeBtns_[i]->setEnabled(!lit);
+    }
     canTradeNameLabel_->setText(text(TradeKit_orderBookType(*types_, type).ableKey));
     if (type != "1" || TradeKit_ValidatorRulesTool::isDoubleValue(priceTF_->text().toStdString()))
       searchBSQuanrity();
