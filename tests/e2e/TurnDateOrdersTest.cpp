@@ -40,34 +40,34 @@ TEST_F(TurnDateOrdersTest, BuyUnderTheAskCancelBuyAtTheAskCloseOnTheSellTabDecla
   using e2e::addSteps;
   addSteps(steps, json::array({{{"tap", "turnDateButton0"}},
                                waitFor("QV_TurnDateMainTradeVC"),
-                               e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
+                               e2e::waitForText("commodityTF", "^[0-9]+\\("),
                                // Under the ask: the order rests.
-                               {{"tap", "lowPriceLable"}},
+                               {{"tap", "lowestPrice"}},
                                {{"fill", "quantityTF"}, {"text", "1"}},
                                {{"screenshot", formShot}},
-                               {{"tap", "orderSubmitButton"}}}));
+                               {{"tap", "submitBtn"}}}));
   addSteps(steps, e2e::confirmOrder("委托成功"));
   addSteps(steps, json::array({{{"tapSegment", "mainSegment"}, {"index", 2}}}));
   addSteps(steps, e2e::cancelOrder("cancelBtn", "撤销", {{"screenshot", cancelShot}}));
   addSteps(steps, json::array({e2e::waitForVisible("cancelBtn", true),
                                // At the ask (the upper limit buys at the best ask): it fills.
                                {{"tapSegment", "mainSegment"}, {"index", 0}},
-                               e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
-                               {{"tap", "hightPriceLable"}},
+                               e2e::waitForText("commodityTF", "^[0-9]+\\("),
+                               {{"tap", "highestPrice"}},
                                {{"fill", "quantityTF"}, {"text", "1"}},
-                               {{"tap", "orderSubmitButton"}}}));
+                               {{"tap", "submitBtn"}}}));
   addSteps(steps, e2e::confirmOrder("委托成功"));
   addSteps(steps, json::array({// Close today's holding: a sell at the bid (the lower limit).
                                {{"tapSegment", "mainSegment"}, {"index", 1}},
-                               e2e::waitForText("buyLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
-                               {{"tap", "orderType2"}},
-                               e2e::waitForText("bsQuantityLabel", "^1$"),
-                               {{"tap", "lowPriceLable"}},
+                               e2e::waitForText("commodityTF", "^[0-9]+\\("),
+                               {{"tap", "rotBtn"}},
+                               e2e::waitForText("ableLabel", "^1$"),
+                               {{"tap", "lowestPrice"}},
                                {{"fill", "quantityTF"}, {"text", "1"}},
                                {{"screenshot", sellShot}},
-                               {{"tap", "orderSubmitButton"}}}));
+                               {{"tap", "submitBtn"}}}));
   addSteps(steps, e2e::confirmOrder("委托成功"));
-  addSteps(steps, json::array({e2e::waitForText("bsQuantityLabel", "^0$"),
+  addSteps(steps, json::array({e2e::waitForText("ableLabel", "^0$"),
                                // A delivery declared and withdrawn.
                                {{"tap", "backButton"}},
                                waitFor("QV_TurnDateMainTradeVC", true),

@@ -22,6 +22,42 @@ bool TradeKit_orderBookMayTurn(int tradeMode, bool direct, bool buy) {
          TradeKit_orderBookMayTrade(tradeMode, direct, buy, true);
 }
 
+const TradeKit_OrderBookOrderTypes& TradeKit_orderBookOpenClose() {
+  static const TradeKit_OrderBookOrderTypes types = {
+      {"1", "ableSettleBasisOpen", "ableSettleBasisOpen", "ableSettleBasis1", "rbBuyTitle", "rbBuyOKAction",
+       "rbSellTitle", "rbSellOKAction"},
+      {"2", "ableSettleBasisClose", "ableSettleBasisClose", "ableSettleBasis2", "robBuyTitle", "robBuyOKAction",
+       "robSellTitle", "robSellOKAction"},
+  };
+  return types;
+}
+
+const TradeKit_OrderBookOrderTypes& TradeKit_orderBookOpenCloseTurn() {
+  static const TradeKit_OrderBookOrderTypes types = {
+      {"1", "rbBuy", "rbSell", "ableSettleBasis1", "rbBuyTitle", "rbBuyOKAction", "rbSellTitle", "rbSellOKAction"},
+      {"2", "rotBuy", "rotSell", "ableSettleBasis2", "robBuyTitle", "robBuyOKAction", "robSellTitle",
+       "robSellOKAction", "2", "1"},
+      {"3", "turnBuy", "turnSell", "ableSettleBasis3", "turnBuyTitle", "turnBuyOKAction", "turnSellTitle",
+       "turnSellOKAction", "2", "2"},
+  };
+  return types;
+}
+
+const TradeKit_OrderBookOrderType& TradeKit_orderBookType(const TradeKit_OrderBookOrderTypes& types,
+                                                          const std::string& type) {
+  const auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return type == t.type; });
+  return it == types.end() ? types.front() : *it;
+}
+
+void TradeKit_OrderBookEntry::setOrderType(const TradeKit_OrderBookOrderTypes& types, const std::string& type) {
+  const TradeKit_OrderBookOrderType& chosen = TradeKit_orderBookType(types, type);
+  const std::string sb = chosen.type;
+  close = sb != "1";
+  turn = sb == "3";
+  if (close && *chosen.closeMode) closeMode = chosen.closeMode;
+  if (close && *chosen.timeFlag) timeFlag = chosen.timeFlag;
+}
+
 bool TradeKit_isOrderQuantity(std::string_view text) {
   if (text.empty() || text.size() > 9 || text.front() == '0') return false;
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -50,7 +86,9 @@ std::optional<std::string> TradeKit_orderBookRefusal(const TradeKit_OrderBookEnt
   if (entry.available && !entry.buy &&
       platform::numtext::longLongValue(entry.quantity) > platform::numtext::longLongValue(*entry.available))
     return entry.close ? "stockNotEnough" : "moneyNotEnough";
-  if (!TradeKit_orderBookMayTrade(c.tradeMode, c.direct, entry.buy, entry.close)) return "unAbleTrade";
+  const bool allowed = entry.turn ? TradeKit_orderBookMayTurn(c.tradeMode, c.direct, entry.buy)
+                                  : TradeKit_orderBookMayTrade(c.tradeMode, c.direct, entry.buy, entry.close);
+  if (!allowed) return "unAbleTrade";
   return std::nullopt;
 }
 
@@ -135,10 +173,15 @@ TradeKit_OrderSubmitWire TradeKit_orderSubmitWire(const TradeKit_OrderBookEntry&
   wire.commodityID = entry.commodityID;
   wire.price = entry.price;
   wire.quantity = entry.quantity;
-  wire.orderType = entry.close ? "2" : "1";
+  wire.orderType = entry.turn ? "3" : entry.close ? "2" : "1";
   if (!entry.close) return wire;
+  if (entry.turn) {
+    wire.transferMethod = "2";
+    wire.timeFlag = "2";
+    return wire;
+  }
   wire.transferMethod = entry.closeMode.empty() ? "1" : entry.closeMode;
-  if (wire.transferMethod == "2") wire.timeFlag = assignType == 1 ? "1" : "2";
+  if (wire.transferMethod == "2") wire.timeFlag = !entry.timeFlag.empty() ? entry.timeFlag : assignType == 1 ? "1" : "2";
   if (wire.transferMethod == "3") wire.transferPrice = entry.closePrice;
   return wire;
 }
