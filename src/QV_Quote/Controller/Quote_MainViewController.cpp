@@ -2,6 +2,7 @@
 
 #include "QV_Quote/Controller/MainChildren/Quote_ListTabs.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_OneOrderViewController.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Query_EnquiryViewController.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_Quote/Entry/Quote_EntryStandInVC.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
@@ -254,6 +255,7 @@ void Quote_registerScreens() {
   Storyboard::registerScreen(QuoteTrade::kStoryboard, QuoteTrade::kMainIdentifier,
                              [] { return std::make_shared<Quote_MainViewController>(); });
   Quote_registerTabs();
+  Quote_registerQueryScreens();
   Storyboard::registerScreen(QuoteTrade::kOneOrderIdentifier, QuoteTrade::kOneOrderIdentifier,
                              [] { return std::make_shared<Quote_OneOrderViewController>(); });
   TradeKit_registerStandIns<Quote_EntryStandInVC>(QuoteTrade::kStoryboard, Quote_MainViewController::tabIdentifiers(), "", "", [] {
