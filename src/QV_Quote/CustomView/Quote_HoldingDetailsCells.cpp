@@ -55,9 +55,8 @@ platform::ui::Label* Quote_HoldingDetailsRowCell::label(const char* name) const 
 }
 
 platform::ui::Label* Quote_HoldingDetailsRowCell::captioned(const char* name, const char* captionKey, int x, int y,
-                                                            int width) {
+                                                            int width, int captionWidth) {
   QWidget* c = contentView();
-  const int captionWidth = 62;
   quote_parts::label(c, (std::string(name) + "Caption").c_str(), {x, y, captionWidth, 22}, Quote_text(captionKey), 13,
                      kDetailsCaption);
   auto* value = quote_parts::label(c, name, {x + captionWidth, y, width - captionWidth - 4, 22}, {}, 13);
@@ -145,10 +144,10 @@ Quote_HoldingDetailsQueryLongCell::Quote_HoldingDetailsQueryLongCell(Quote_ListT
                             fire(onChangeShort));
   captioned("bail", "detailsBail", 10, 130, half);
   captioned("holdingID", "detailsHoldingID", 10 + half, 130, half);
-  captioned("stopLoss", "detailsStopLoss", 10, 154, half - 52);
+  captioned("stopLoss", "detailsStopLoss", 10, 154, half - 52, 44);
   cheXiaoZhiSunBtn = outlined(c, "cheXiaoZhiSunBtn", Quote_text("withdrawStop"), {10 + half - 52, 155, 48, 20},
                               kQuote_Blue, fire(onCheXiaoZhiSun));
-  captioned("stopProfit", "detailsStopProfit", 10 + half, 154, half - 52);
+  captioned("stopProfit", "detailsStopProfit", 10 + half, 154, half - 52, 44);
   cheXiaoZhiYingBtn = outlined(c, "cheXiaoZhiYingBtn", Quote_text("withdrawStop"), {w - 10 - 52, 155, 48, 20},
                                kQuote_Blue, fire(onCheXiaoZhiYing));
   captioned("orderTime", "detailsOrderTime", 10, 178, w - 20);

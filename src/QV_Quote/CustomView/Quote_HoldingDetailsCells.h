@@ -51,8 +51,10 @@ class Quote_HoldingDetailsRowCell : public platform::ui::TableViewCell, public Q
 
  protected:
   Quote_HoldingDetailsRowCell(const char* identifier, Quote_ListTab& tab);
-  // A caption and its value label `name` at (x, y), `width` wide in all.
-  platform::ui::Label* captioned(const char* name, const char* captionKey, int x, int y, int width);
+  // A caption `captionWidth` wide and its value label `name` at (x, y),
+  // `width` wide in all.
+  platform::ui::Label* captioned(const char* name, const char* captionKey, int x, int y, int width,
+                                 int captionWidth = 62);
   // The top line and the four lines both forms show.
   void buildCommon();
 

@@ -54,8 +54,15 @@ void Quote_HoldingDetailsQueryVC::viewDidLoad() {
   commodityInfoPickerView_->setDataSource(this);
   commodityInfoPickerView_->setDelegate(this);
   commodityTF_->setInputView(commodityInfoPickerView_);
-  commodityTF_->addAction(platform::ui::TextFieldEvent::EditingDidBegin,
-                          [this](platform::ui::TextField& field) { adaptKeyboardHeightByTextField(&field); });
+  commodityTF_->addAction(platform::ui::TextFieldEvent::EditingDidBegin, [this](platform::ui::TextField& field) {
+    adaptKeyboardHeightByTextField(&field);
+    // The picker opens on the commodity listed (the placeholder for all).
+    int row = 0;
+    for (std::size_t i = 1; i < commodityArray_.size(); ++i)
+      if (currentCommodityID_ && !currentCommodityID_->empty() && commodityArray_[i].commodityID == currentCommodityID_)
+        row = int(i);
+    commodityInfoPickerView_->selectRow(row);
+  });
   commodityTF_->addAction(platform::ui::TextFieldEvent::EditingDidEnd, [this](platform::ui::TextField&) {
     recoverViewFrame();
     takePickerRow(commodityInfoPickerView_->selectedRow());
