@@ -258,8 +258,14 @@ void Quote_registerScreens() {
   Quote_registerQueryScreens();
   Storyboard::registerScreen(QuoteTrade::kOneOrderIdentifier, QuoteTrade::kOneOrderIdentifier,
                              [] { return std::make_shared<Quote_OneOrderViewController>(); });
-  TradeKit_registerStandIns<Quote_EntryStandInVC>(QuoteTrade::kStoryboard, Quote_MainViewController::tabIdentifiers(), "", "", [] {
+  const auto trader = [] {
     const auto state = Quote_MemoryData::current();
     return state ? std::optional<std::string>(state->session().traderID) : std::nullopt;
-  });
+  };
+  TradeKit_registerStandIns<Quote_EntryStandInVC>(QuoteTrade::kStoryboard, Quote_MainViewController::tabIdentifiers(), "",
+                                                  "", trader);
+  // The query menu's screens not built yet stand in under their storyboards.
+  for (const auto& section : Query_EnquiryViewController::entries())
+    for (const auto& entry : section)
+      TradeKit_registerStandIns<Quote_EntryStandInVC>(entry.storyboard, {entry.identifier}, "", "", trader);
 }
