@@ -404,6 +404,7 @@ TEST_F(QuoteQueryScreens, AWithdrawnStopPostsOnceAndAsksOnceALostReplyAsksToo) {
   ASSERT_NE(longRow, nullptr);
   ASSERT_NE(longRow->orderView(), nullptr);
   EXPECT_LE(longRow->orderView()->geometry().bottom(), 420) << "the panel fits its row";
+  EXPECT_EQ(longRow->label("stopProfit")->text(), "--");
   EXPECT_EQ(longRow->chexiaozhiyingWidth(), 0) << "no take-profit: no withdraw button";
   EXPECT_GT(longRow->chexiaozhisunWidth(), 0);
   testsupport::saveScreenshot(window.widget(), "quote_holding_details_panel");
