@@ -8,11 +8,13 @@
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_HoldingDetailsQueryVC.h"
 #include "QV_Quote/Controller/Quote_SearchViewController.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
+#include "platform/ui/Storyboard.h"
 
 namespace app {
 
@@ -167,6 +169,30 @@ std::vector<Stop> moduleEntryStops() {
   Stop search{QStringLiteral("Quote_SearchViewController"), [] { return std::make_shared<Quote_SearchViewController>(); }};
   search.presented = platform::ui::ModalPresentationStyle::FullScreen;
   stops.push_back(std::move(search));
+  // The quote queries as a tap leaves them (the module's state is the one
+  // its entry above set up): the drop-down open, a record unfolded, the
+  // demo trader's bought 0201 with its close panel.
+  const auto query = [](const char* name, const char* board, const char* identifier,
+                        std::function<void(platform::ui::ViewController&)> arrange) {
+    return Stop{QString::fromLatin1(name), [=] {
+                  auto screen = platform::ui::Storyboard(board).instantiate<platform::ui::ViewController>(identifier);
+                  if (screen) {
+                    screen->loadViewIfNeeded();
+                    arrange(*screen);
+                  }
+                  return screen;
+                }};
+  };
+  using namespace quote_queries;
+  stops.push_back(query("QuoteQueries/tradeDropDown", kTradeStoryboard, kTradeIdentifier,
+                        [](auto& s) { dynamic_cast<Quote_TradeQueryVC&>(s).filter().toggle(); }));
+  stops.push_back(query("QuoteQueries/tradeLongRow", kTradeStoryboard, kTradeIdentifier,
+                        [](auto& s) { dynamic_cast<Quote_TradeQueryVC&>(s).toggleRow(0); }));
+  stops.push_back(query("QuoteQueries/orderLongRow", kOrderStoryboard, kOrderIdentifier,
+                        [](auto& s) { dynamic_cast<Quote_OrderQueryVC&>(s).toggleRow(0); }));
+  stops.push_back(query("QuoteQueries/holdingClosePanel", kHoldingStoryboard, kHoldingIdentifier, [](auto& s) {
+    dynamic_cast<Quote_HoldingQueryVC&>(s).openPanelOf({"0201", true});
+  }));
   for (std::int64_t key = 0; key < 4; ++key)
     stops.push_back(bankStop("Bank/gotoMainViewByTraderVO/" + std::to_string(key), [=](const TourBankTrader& b) {
       return bank()->gotoMainViewByTraderVO(b.trader, b.url, key, bridge());

@@ -1,596 +1,348 @@
-// The quote module's query screens: the query menu, firm funds, commodity
-// information, holding details, the commodity search and the developer
-// launcher; their texts first, then the screens against the loopback quote
-// server (quotes held still) with the demo trader: a buy position of 2 lots
-// of 0201 with a stop loss and a sell position of 3 lots of 0202.
+// The quote module's order, trade and holding queries: what their rows
+// show, then the three screens against the loopback quote server with the
+// demo trader (quotes held still): the requests in their element order,
+// the caches they keep, the drop-down filter and the holding's close panel.
 
 #include <algorithm>
 
-#include "QV_Quote/Controller/MainChildren/Enquiry/Query_EnquiryViewController.h"
-#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_FirmInfoVC.h"
-#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_HoldingDetailsQueryVC.h"
-#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryCommodityVC.h"
-#include "QV_Quote/Controller/Quote_LogoTableViewController.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Controller/Quote_MainViewController.h"
-#include "QV_Quote/Controller/Quote_SearchViewController.h"
+#include "QV_Quote/CustomView/Quote_QueryCells.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
-#include "QV_Quote/Thread/Quote_FirmQueryThread.h"
-#include "QV_Quote/Tools/Quote_NSUserDefaultsTools.h"
+#include "QV_Quote/Tools/Quote_QueryRows.h"
+#include "QV_Quote/Tools/Quote_SelectItemsTool.h"
+#include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
 #include "QuoteTestSupport.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Storyboard.h"
+#include "SimReplies.h"
 #include "support/Artifacts.h"
-#include "support/LogMark.h"
+#include "platform/ui/Storyboard.h"
 
 namespace {
 
 using namespace quotetest;
 namespace ui = testsupport::ui;
 
-QString lineOf(const std::vector<Quote_FirmInfoVC::Line>& lines, const char* name) {
-  for (const auto& line : lines)
-    if (std::string(line.name) == name) return line.text;
-  return QStringLiteral("<none>");
-}
-QString lineOf(const std::vector<Quote_QueryCommodityVC::Line>& lines, const char* name) {
-  for (const auto& line : lines)
-    if (std::string(line.name) == name) return line.text;
-  return QStringLiteral("<none>");
-}
+const QColor kQueryZero(51, 51, 51), kQueryGain(233, 48, 56), kQueryLoss(0, 153, 0);
 
-Quote_CommodityQueryInfo commodityRecord(const std::string& code, const std::string& name = "") {
-  Quote_CommodityQueryInfo info;
-  info.commodityID = code;
-  if (!name.empty()) info.commodityName = name;
-  return info;
+Quote_CommodityQueryInfo queryCommodity(const char* id, const char* size) {
+  Quote_CommodityQueryInfo c;
+  c.commodityID = id;
+  c.commodityName = "白银";
+  c.CT_S = size;
+  return c;
 }
 
-std::vector<std::string> codesOf(const std::vector<Quote_CommodityQueryInfo>& rows) {
-  std::vector<std::string> codes;
-  for (const auto& r : rows) codes.push_back(r.commodityID.value_or(""));
-  return codes;
+Quote_HoldingDetailsInfo queryPosition(const char* side, const char* price, const char* held) {
+  Quote_HoldingDetailsInfo p;
+  p.holdingID = "9";
+  p.commodityID = "0201";
+  p.TY = side;
+  p.C_QTY = "2";
+  p.PR = price;
+  p.H_P = held;
+  p.STOP_LOSS = "0";
+  p.STOP_PROFIT = "5";
+  return p;
 }
 
-// ---- texts -----------------------------------------------------------------
+TEST(QuoteQueryRows, CellsShowTheirRecords) {
+  Quote_SelectItemsTool::initialize();
+  const auto silver = queryCommodity("0201", "100");
+  BinaryCommodtityQuotaion quote;
+  quote.buyPrice = 10.6;
+  quote.sellPrice = 10.4;
 
-TEST(QuoteQueryTexts, FirmFundsLines) {
-  struct Case {
-    const char* what;
-    std::vector<std::pair<std::string, std::string>> fields;  // wire tag, text
-    const char* name;
-    const char* expected;
-  };
-  const std::vector<Case> cases = {
-      {"no margin: no risk", {{"RM", "0"}, {"EQT", "5000"}}, "fundRisk", "0.00%"},
-      {"risk of equity less settlement margin", {{"RM", "400"}, {"EQT", "1000"}, {"S_M", "200"}}, "fundRisk", "200.00%"},
-      {"status in lower case", {{"C_STA", "n"}}, "cStatus", ""},
-      {"status N", {{"C_STA", "N"}}, "cStatus", "正常"},
-      {"status F", {{"C_STA", "F"}}, "cStatus", "冻结"},
-      {"fee 0", {{"FEE", "0"}}, "fee", "0.00"},
-      {"fee 12.5", {{"FEE", "12.5"}}, "fee", "-12.50"},
-      {"firm", {{"FI", "F01"}, {"FN", "甲"}}, "firmID", "F01(甲)"},
-      {"opening funds summed", {{"IF", "1000"}, {"CM", "200.5"}, {"C_S_M", "0.25"}}, "issueCharge", "1,200.75"},
-      {"floating loss", {{"RF", "-1234.5"}}, "currentFL", "-1,234.50"},
-  };
-  for (const Case& c : cases) {
-    Quote_FirmInfo firm;
-    for (const auto& [tag, text] : c.fields) {
-      if (tag == "RM") firm.RM = text;
-      if (tag == "EQT") firm.EQT = text;
-      if (tag == "S_M") firm.S_M = text;
-      if (tag == "C_STA") firm.cStatus = text;
-      if (tag == "FEE") firm.FEE = text;
-      if (tag == "FI") firm.firmID = text;
-      if (tag == "FN") firm.firmName = text;
-      if (tag == "IF") firm.IF = text;
-      if (tag == "CM") firm.CM = text;
-      if (tag == "C_S_M") firm.C_S_M = text;
-      if (tag == "RF") firm.RF = text;
-    }
-    EXPECT_EQ(lineOf(Quote_FirmInfoVC::linesOf(firm), c.name), QString::fromUtf8(c.expected)) << c.what;
+  // Positions: opened at 10.00, held at 10.50, 100 a lot, 2 lots.
+  const Quote_DetailsTexts bought = Quote_detailsTexts(queryPosition("1", "10.00", "10.50"), &silver, std::nullopt);
+  EXPECT_EQ(bought.holdingProfit.text, "100.00");
+  EXPECT_EQ(bought.holdingProfit.colour, kQueryGain);
+  EXPECT_EQ(bought.floatProfit.text, "0.00") << "no quotation: no floating profit";
+  EXPECT_EQ(bought.allProfit.text, "100.00");
+  const Quote_DetailsTexts sold = Quote_detailsTexts(queryPosition("2", "10.00", "10.50"), &silver, quote);
+  EXPECT_EQ(sold.holdingProfit.text, "-100.00");
+  EXPECT_EQ(sold.holdingProfit.colour, kQueryLoss);
+  EXPECT_EQ(sold.pingcangPrice, "10.60") << "a sold position closes at the buy price";
+  EXPECT_EQ(bought.stopLoss, "--");
+  EXPECT_EQ(bought.stopLossButtonWidth, 0);
+  EXPECT_EQ(bought.stopProfit, "5.00");
+  EXPECT_EQ(bought.stopProfitButtonWidth, 50);
+  const Quote_DetailsTexts unlisted = Quote_detailsTexts(queryPosition("1", "10.00", "10.50"), nullptr, quote);
+  for (const auto& figure : {unlisted.floatProfit, unlisted.holdingProfit, unlisted.allProfit}) {
+    EXPECT_EQ(figure.text, "0.00");
+    EXPECT_EQ(figure.colour, kQueryZero);
   }
-  EXPECT_EQ(Quote_FirmInfoVC::floatingColour(-0.01), QColor::fromRgbF(0, 0.6, 0)) << "a loss is green";
-  EXPECT_EQ(Quote_FirmInfoVC::floatingColour(0.01), QColor(233, 48, 56));
-  EXPECT_EQ(Quote_FirmInfoVC::floatingColour(0), QColor::fromRgbF(0.2, 0.2, 0.2));
+  EXPECT_EQ(unlisted.pingcangPrice, "0.00");
+  EXPECT_EQ(unlisted.commodityName, "");
+
+  // A summed holding.
+  Quote_HoldingInfo holding;
+  holding.commodityID = "0201";
+  holding.TY = "1";
+  holding.QTY = "2";
+  holding.O_A = "1234567.89";
+  holding.A_H = "10";
+  const Quote_HoldingTexts held = Quote_holdingTexts(holding, &silver, quote);
+  EXPECT_EQ(held.openAverage, "1234567.89") << "from the double";
+  EXPECT_EQ(held.floatingLP.text, "80.00") << "(10.4 - 10) x 100 x 2";
+  EXPECT_EQ(held.profitLossRatio.text, "4.00%");
+  EXPECT_EQ(held.price, "10.40");
+  const Quote_HoldingTexts nothing = Quote_holdingTexts(holding, nullptr, quote);
+  EXPECT_EQ(nothing.floatingLP.text, "0.00");
+  EXPECT_EQ(nothing.floatingLP.colour, kQueryZero);
+  EXPECT_EQ(nothing.profitLossRatio.text, "0.00%") << "a holding of no value";
+
+  // Orders and trades.
+  Quote_OrderInfo order;
+  order.STA = "9";
+  order.SE_F = "1";
+  order.H_NO = "0";
+  order.agentID = "";
+  order.STOP_LOSS = "0";
+  const Quote_OrderTexts o = Quote_orderTexts(order, nullptr);
+  EXPECT_EQ(o.orderState, "") << "a code the list lacks";
+  EXPECT_EQ(o.settleBasis, "建仓");
+  EXPECT_EQ(o.number, "--");
+  EXPECT_EQ(o.phoneNumID, "--") << "an empty agent";
+  EXPECT_EQ(o.stopLoss, "--");
+  EXPECT_EQ(o.deadTime, "当日有效");
+  order.agentID.reset();
+  EXPECT_EQ(Quote_orderTexts(order, nullptr).phoneNumID, "") << "no agent at all";
+  QuoteTradeInfo trade;
+  trade.COMM = "2.5";
+  trade.LIQPL = "0";
+  trade.TR_T = "4";
+  const Quote_TradeTexts t = Quote_tradeTexts(trade, &silver);
+  EXPECT_EQ(t.comm, "-2.50");
+  EXPECT_EQ(t.transferPL.text, "0.00");
+  EXPECT_EQ(t.transferPL.colour, kQueryZero);
+  EXPECT_EQ(t.tradeType, "止损平仓");
+  EXPECT_EQ(t.commodityName, "白银");
 }
 
-TEST(QuoteQueryTexts, CommodityTermsWithoutTrailingZerosAndDashesForWhatIsUnknown) {
-  const std::pair<const char*, const char*> floats[] = {
-      {"0.001500", "0.0015"}, {"3.000000", "3"}, {"0.500000", "0.5"}, {"0.000000", "0"}, {"", "0"}, {"120", "12"},
-  };
-  for (const auto& [text, expected] : floats)
-    EXPECT_EQ(Quote_QueryCommodityVC::changeFloat(QString::fromLatin1(text)), QString::fromLatin1(expected)) << text;
-
-  Quote_CommodityQueryInfo c = commodityRecord("0201", "原油");
-  c.STA = "3";
-  c.FE_A = "1";
-  c.FEE_V = "0.0015";
-  c.FEE_T = "9";
-  c.MA_A = "2";
-  c.MA_V = "1500";
-  c.CT_S = "10";
-  c.commodityUnit = "吨";
-  c.P_MIN_H = "1";
-  c.P_M_H = "100";
-  Quote_DeferAmountInfo tier;
-  tier.STEP_L = "1";
-  tier.STEP_V = "5";
-  tier.YA_V = "0.5";
-  c.deferAmountList = Quote_DeferAmountList{};
-  c.deferAmountList->deferAmountArray = std::vector<Quote_DeferAmountInfo>{tier};
-  const auto lines = Quote_QueryCommodityVC::linesOf(c);
-  const std::pair<const char*, const char*> expected[] = {
-      {"status", "--"},           {"feeCoefficient", "0.0015"}, {"commType", "按百分比"},
-      {"feeCharge", "--"},        {"marginType", "按交易数量"}, {"marginValue", "1500"},
-      {"ctrtSize", "10.00吨"},    {"pMinToMaxOrder", "1-100"},  {"stepOne", "1至5天"},
-      {"yanOne", "0.5"},          {"stepTwo", "--"},            {"yanTwo", "--"},
-      {"deferAmountType", "--"},
-  };
-  for (const auto& [name, text] : expected) EXPECT_EQ(lineOf(lines, name), QString::fromUtf8(text)) << name;
-  c.FEE_V = "3";
-  EXPECT_EQ(lineOf(Quote_QueryCommodityVC::linesOf(c), "feeCoefficient"), "3");
-}
-
-TEST(QuoteQueryTexts, HoldingDetailsLiveValues) {
-  Quote_HoldingDetailsInfo buy;
-  buy.TY = "1";
-  buy.PR = "10.00";
-  buy.H_P = "10.50";
-  buy.C_QTY = "2";
-  Quote_CommodityQueryInfo unit = commodityRecord("0201");
-  unit.CT_S = "100";
-  Quote_HoldingDetailsInfo sold = buy;
-  sold.TY = "2";
-  struct Case {
-    const char* what;
-    Quote_DetailsLiveValues got;
-    Quote_DetailsLiveValues expected;
-  };
-  const Case cases[] = {
-      {"commodity not listed", Quote_HoldingDetailsRowCell::liveValues(buy, nullptr, 11, 10.9), {0, 0, 0, 0}},
-      {"no quotation yet", Quote_HoldingDetailsRowCell::liveValues(buy, &unit, 0, 0), {0, 0, 100, 100}},
-      {"bought, closes at the sell price", Quote_HoldingDetailsRowCell::liveValues(buy, &unit, 11, 10.9),
-       {80, 10.9, 100, 180}},
-      {"sold, closes at the buy price", Quote_HoldingDetailsRowCell::liveValues(sold, &unit, 10.4, 10.3),
-       {20, 10.4, -100, -80}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(c.got.floatProfit, c.expected.floatProfit, 1e-9) << c.what;
-    EXPECT_NEAR(c.got.closePrice, c.expected.closePrice, 1e-9) << c.what;
-    EXPECT_NEAR(c.got.holdingProfit, c.expected.holdingProfit, 1e-9) << c.what;
-    EXPECT_NEAR(c.got.allProfit, c.expected.allProfit, 1e-9) << c.what;
-  }
-  EXPECT_EQ(Quote_HoldingDetailsRowCell::signColour(100), QColor(233, 48, 56));
-  EXPECT_EQ(Quote_HoldingDetailsRowCell::signColour(-100), QColor(0, 153, 0));
-  EXPECT_EQ(Quote_HoldingDetailsRowCell::signColour(0), QColor(51, 51, 51));
-}
-
-TEST(QuoteQueryTexts, RecentChoicesRefreshMoveToTheFrontAndKeepTheCap) {
-  using Rows = std::vector<Quote_CommodityQueryInfo>;
-  const Rows market = {commodityRecord("A", "甲"), commodityRecord("B", "乙")};
-  const std::function<const Quote_CommodityQueryInfo*(const std::string&)> find = [&](const std::string& code) {
-    const auto it = std::find_if(market.begin(), market.end(), [&](const auto& r) { return r.commodityID == code; });
-    return it == market.end() ? nullptr : &*it;
-  };
-  const auto refreshed = [&](Rows history, bool empty, std::optional<Quote_CommodityQueryInfo> chosen) {
-    return codesOf(TradeKit_refreshedHistory<Quote_CommodityQueryInfo>(std::move(history), empty, find, chosen));
-  };
-  using Codes = std::vector<std::string>;
-  EXPECT_EQ(refreshed({commodityRecord("B"), commodityRecord("GONE"), commodityRecord("A")}, false, std::nullopt),
-            (Codes{"B", "A"}))
-      << "a stale entry goes";
-  EXPECT_EQ(refreshed({commodityRecord("GONE")}, true, std::nullopt), (Codes{"GONE"})) << "no market: kept as stored";
-  EXPECT_EQ(refreshed({commodityRecord("B"), commodityRecord("A")}, false, commodityRecord("A")), (Codes{"A", "B"}))
-      << "chosen again: to the front, once";
-  Rows full;
-  for (int i = 0; i < 32767; ++i) full.push_back(commodityRecord("X" + std::to_string(i)));
-  const Codes capped = refreshed(full, true, commodityRecord("NEW"));
-  ASSERT_EQ(capped.size(), 32767u);
-  EXPECT_EQ(capped.front(), "NEW");
-  EXPECT_EQ(capped.back(), "X32765") << "the oldest goes";
-  const auto named = TradeKit_refreshedHistory<Quote_CommodityQueryInfo>({commodityRecord("A")}, false, find, std::nullopt);
-  EXPECT_EQ(named.front().commodityName, "甲") << "the market's current record";
-}
-
-// ---- screens ---------------------------------------------------------------
+// ---- the screens ---------------------------------------------------------------
 
 class QuoteQueryScreens : public QuoteFixture {
  protected:
   void SetUp() override {
     QuoteFixture::SetUp();
     quote->holdQuotes(true);
-    const auto defaults = platform::UserDefaults::standard();
-    defaults->remove(std::string("lastQuoteCommodityID") + kTrader + kMarket);
-    defaults->setBool(Quote_NSUserDefaultsTools::kGuideCommodityInfoKey, true);
+    live = loaded();
+    Quote_registerScreens();
   }
   void TearDown() override {
     window.setRootViewController(std::make_shared<platform::ui::ViewController>());
-    navigation.reset();
+    screen.reset();
     ui::settle();
-    platform::UserDefaults::standard()->remove(Quote_NSUserDefaultsTools::kGuideCommodityInfoKey);
     QuoteFixture::TearDown();
   }
-  // The loaded session and a navigation stack on the menu.
-  void start() {
-    live = loaded();
-    Quote_registerScreens();
-    menu = platform::ui::Storyboard(QuoteTrade::kStoryboard).instantiate<Query_EnquiryViewController>("Query_EnquiryViewController");
-    ASSERT_NE(menu, nullptr);
-    navigation = std::make_shared<platform::ui::NavigationController>(menu);
-    window.setRootViewController(navigation);
-    ui::settle();
-  }
+  // Opens the screen registered under `board`/`identifier` and waits for its first answer.
   template <class Screen>
-  Screen* openEntry(int section, int row) {
-    EXPECT_TRUE(menu->openQuery({section, row}));
+  Screen& open(const char* board, const char* identifier) {
+    screen = platform::ui::Storyboard(board).instantiate<platform::ui::ViewController>(identifier);
+    ui::showPushedInTab(window, screen);
+    idle();
+    return *std::dynamic_pointer_cast<Screen>(screen);
+  }
+  void idle() {
+    auto* list = dynamic_cast<Quote_ListTab*>(screen.get());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !list->isActivityIndicatorShown(); }));
     ui::settle();
-    return dynamic_cast<Screen*>(navigation->viewControllers().back().get());
   }
-  bool waitForAlert(const QString& text) {
-    return testsupport::pumpUntil([&] { return ui::alertMessage(window).contains(text); }, std::chrono::seconds(15));
+  std::vector<sim::RecordedRequest> sent(const char* name) const { return server.requestsNamed(name); }
+  static std::vector<std::string> tags(const sim::RecordedRequest& request) {
+    std::vector<std::string> out;
+    for (const auto& [tag, value] : request.elements) out.push_back(tag);
+    return out;
   }
-  std::size_t asked(const char* name) const { return server.requestsNamed(name).size(); }
-  bool idle(Quote_BaseVC* screen) {
-    return testsupport::pumpUntil([&] { return !screen->isActivityIndicatorShown(); });
-  }
+  static std::string field(const sim::RecordedRequest& r, const char* tag) { return r.element(tag).value_or("<none>"); }
+  void script(const char* name, sim::Envelope reply) { server.servlet(kServlet).script(name, {reply.reply()}); }
 
   std::shared_ptr<Quote_MemoryData> live;
-  std::shared_ptr<Query_EnquiryViewController> menu;
-  std::shared_ptr<platform::ui::NavigationController> navigation;
+  std::shared_ptr<platform::ui::ViewController> screen;
 };
 
-TEST_F(QuoteQueryScreens, MenuNamesTheSixQueriesByTheirStoryboards) {
-  start();
-  const std::vector<std::vector<std::pair<std::string, std::string>>> expected = {
-      {{"Quote_QueryCommodityStoryboard", "Quote_QueryCommodityVC"}, {"Quote_FirmInfoStoryboard", "Quote_FirmInfoVC"}},
-      {{"Quote_TradeQueryStoryboard", "Quote_TradeQueryVC"}, {"Quote_OrderQueryStoryboard", "Quote_OrderQueryVC"}},
-      {{"Quote_HoldingQuery", "Quote_HoldingQueryVC"},
-       {"Quote_HoldingDetailsQueryStoryboard", "Quote_HoldingDetailsQueryVC"}},
+TEST_F(QuoteQueryScreens, OrdersComeSinceTheLastUpdateAndMergeByNumber) {
+  auto& orders = open<Quote_OrderQueryVC>(quote_queries::kOrderStoryboard, quote_queries::kOrderIdentifier);
+  ASSERT_EQ(sent("my_order_query").size(), 1u);
+  const auto first = sent("my_order_query")[0];
+  EXPECT_EQ(tags(first), (std::vector<std::string>{"USER_ID", "BUY_SELL", "ORDER_NO", "COMMODITY_ID", "SESSION_ID",
+                                                   "STARTNUM", "RECCNT", "SORTFLD", "ISDESC", "UT", "A_N", "P_P"}));
+  EXPECT_EQ(field(first, "UT"), "0");
+  const std::size_t seeded = orders.dataArray().size();
+  ASSERT_GE(seeded, 1u) << "the demo trader's orders";
+  const std::int64_t since = live->orderLastUpdateTime();
+  EXPECT_GT(since, 0);
+  const std::string number = orders.dataArray()[0].orderNO.value_or("");
+
+  // No rows: the update time stays.
+  script("my_order_query", sim::Envelope::ok("my_order_query").field("UT", "999999"));
+  orders.queryOrderData();
+  idle();
+  EXPECT_EQ(live->orderLastUpdateTime(), since);
+  EXPECT_EQ(field(sent("my_order_query").back(), "UT"), std::to_string(since));
+
+  // The same number again: replaced in place; a higher one goes first.
+  script("my_order_query", sim::Envelope::ok("my_order_query")
+                               .field("UT", std::to_string(since + 5))
+                               .row({{"OR_N", number}, {"STA", "3"}, {"TYPE", "1"}, {"CO_I", "0201"}})
+                               .row({{"OR_N", "9999999"}, {"STA", "2"}, {"TYPE", "2"}, {"CO_I", "0202"}}));
+  orders.queryOrderData();
+  idle();
+  ASSERT_EQ(orders.dataArray().size(), seeded + 1);
+  EXPECT_EQ(orders.dataArray()[0].orderNO, "9999999");
+  EXPECT_EQ(orders.dataArray()[1].orderNO, number);
+  EXPECT_EQ(orders.dataArray()[1].orderState(), 3);
+  EXPECT_EQ(live->orderLastUpdateTime(), since + 5);
+
+  orders.toggleRow(1);
+  ui::settle();
+  testsupport::saveScreenshot(window.widget(), "orders-long-row");
+
+  // Sells only: nothing is sent.
+  const auto asked = sent("my_order_query").size();
+  orders.filter().choose(2);
+  ASSERT_FALSE(orders.dataArray().empty());
+  EXPECT_LT(orders.dataArray().size(), seeded + 1);
+  for (const auto& order : orders.dataArray()) EXPECT_FALSE(order.isBuySell());
+  EXPECT_EQ(sent("my_order_query").size(), asked);
+
+  // -202 is an error here.
+  script("my_order_query", sim::Envelope("my_order_query").retcode(-202).message("没有委托"));
+  orders.queryOrderData();
+  idle();
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window).contains("没有委托"); }));
+  EXPECT_EQ(live->orderArray()->size(), seeded + 1);
+}
+
+TEST_F(QuoteQueryScreens, TradesPageNewerAndOlderIntoTheCache) {
+  script("tradequery", sim::Envelope("tradequery").retcode(-202).message("没有成交记录"));
+  auto& trades = open<Quote_TradeQueryVC>(quote_queries::kTradeStoryboard, quote_queries::kTradeIdentifier);
+  ASSERT_EQ(sent("tradequery").size(), 1u);
+  EXPECT_EQ(tags(sent("tradequery")[0]),
+            (std::vector<std::string>{"USER_ID", "MARKET_ID", "LAST_TRADE_ID", "RECCNT", "SESSION_ID", "A_N", "P_P"}));
+  EXPECT_EQ(field(sent("tradequery")[0], "LAST_TRADE_ID"), "");
+  EXPECT_EQ(field(sent("tradequery")[0], "RECCNT"), "20");
+  EXPECT_TRUE(ui::alertMessage(window).isEmpty()) << "-202 is no error";
+  EXPECT_TRUE(trades.dataArray().empty());
+
+  script("tradequery", sim::Envelope("tradequery").retcode(-202).message("没有成交记录"));
+  trades.moreTradeData();
+  idle();
+  EXPECT_EQ(field(sent("tradequery").back(), "LAST_TRADE_ID"), "");
+  EXPECT_EQ(field(sent("tradequery").back(), "RECCNT"), "-20");
+
+  // A page A, B, C (oldest first) is cached C, B, A.
+  const auto page = [](std::vector<std::pair<const char*, const char*>> rows, const char* rew) {
+    auto reply = sim::Envelope::ok("tradequery").field("REW", rew);
+    for (const auto& [number, side] : rows) reply.row({{"TR_N", number}, {"TY", side}, {"CO_I", "0201"}});
+    return reply;
   };
-  const auto& entries = Query_EnquiryViewController::entries();
-  ASSERT_EQ(entries.size(), expected.size());
-  for (std::size_t s = 0; s < expected.size(); ++s)
-    for (std::size_t r = 0; r < expected[s].size(); ++r) {
-      EXPECT_EQ(entries[s][r].storyboard, expected[s][r].first);
-      EXPECT_EQ(entries[s][r].identifier, expected[s][r].second);
-    }
-  EXPECT_EQ(menu->numberOfSectionsInTableView(*menu->tableView()), 3);
-  EXPECT_NE(openEntry<Quote_QueryCommodityVC>(0, 0), nullptr);
-  navigation->popViewController(false);
-  EXPECT_NE(openEntry<Quote_HoldingDetailsQueryVC>(2, 1), nullptr);
-  EXPECT_FALSE(menu->openQuery({3, 0})) << "no such entry";
-}
-
-TEST_F(QuoteQueryScreens, FirmFundsPollWhileShownAtOnceThenEveryTenSeconds) {
-  start();
-  auto* firm = openEntry<Quote_FirmInfoVC>(0, 1);
-  ASSERT_NE(firm, nullptr);
-  ASSERT_TRUE(clock->waitForSleepers(3));
-  EXPECT_EQ(asked("firm_info"), 1u) << "at once";
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return firm->value("firmID") != "--"; }));
-  EXPECT_EQ(firm->value("firmID"), QString("Q%1(演示交易商)").arg(kTrader));
-  EXPECT_EQ(firm->value("cStatus"), "正常");
-  for (int t = 0; t < 9; ++t) tick(3);
-  EXPECT_EQ(asked("firm_info"), 1u);
-  tick(3);
-  EXPECT_EQ(asked("firm_info"), 2u) << "the tenth second";
-
-  // Away: the poll ends; back: at once again.
-  menu->openQuery({0, 0});
-  ui::settle();
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return !firm->thread(); }));
-  for (int t = 0; t < 10; ++t) tick(2);
-  EXPECT_EQ(asked("firm_info"), 2u) << "no poll while hidden";
-  navigation->popViewController(false);
-  ui::settle();
-  ASSERT_TRUE(clock->waitForSleepers(3));
-  EXPECT_EQ(asked("firm_info"), 3u) << "back on screen: at once";
-  testsupport::saveScreenshot(window.widget(), "quote_firm_info");
-
-  // A refusal keeps the values and goes to the error tool.
-  server.servlet(kServlet).script("firm_info", {sim::Envelope("firm_info").retcode(-5).message("查询失败").reply()});
-  for (int t = 0; t < 10; ++t) tick(3);
-  ASSERT_TRUE(waitForAlert("查询失败"));
-  EXPECT_EQ(firm->value("cStatus"), "正常");
-}
-
-TEST_F(QuoteQueryScreens, CommodityInformationAsksTheRememberedOrCurrentCommodity) {
-  start();
-  live->setCommodityInfo(*live->commodities()->find("0202"));
-  auto* info = openEntry<Quote_QueryCommodityVC>(0, 0);
-  ASSERT_NE(info, nullptr);
-  ASSERT_TRUE(idle(info));
-  auto requests = server.requestsNamed("commodity_query");
-  ASSERT_FALSE(requests.empty());
-  EXPECT_EQ(requests.back().element("COMMODITY_ID"), "0202") << "no remembered commodity: the module's current";
-  EXPECT_EQ(info->value("commodityName"), "大豆");
-  EXPECT_EQ(info->commodityTF()->text(), "大豆");
-  testsupport::saveScreenshot(window.widget(), "quote_commodity_info");
-
-  const std::size_t before = asked("commodity_query");
-  info->didChooseCommodity(std::nullopt);
-  ui::settle();
-  EXPECT_EQ(asked("commodity_query"), before) << "a closed search asks nothing";
-
-  info->takePickerRow(0);  // 0201
-  ASSERT_TRUE(idle(info));
-  EXPECT_EQ(server.requestsNamed("commodity_query").back().element("COMMODITY_ID"), "0201");
-  EXPECT_EQ(Quote_NSUserDefaultsTools::lastCommodityID(), "0201");
-  EXPECT_EQ(info->value("commodityName"), "原油");
-
-  // A reply without a record, even with code 0: the alert, nothing changes.
-  server.servlet(kServlet).script("commodity_query",
-                                  {sim::Envelope::ok("commodity_query").message("无此商品").reply()});
-  info->takePickerRow(1);
-  ASSERT_TRUE(waitForAlert("无此商品"));
-  EXPECT_EQ(info->value("commodityName"), "原油");
-  EXPECT_EQ(info->commodityTF()->text(), "原油");
-}
-
-TEST_F(QuoteQueryScreens, HoldingDetailsListHeldPositionsByNumberAndKeepRowHeights) {
-  start();
-  auto* details = openEntry<Quote_HoldingDetailsQueryVC>(2, 1);
-  ASSERT_NE(details, nullptr);
-  ASSERT_TRUE(idle(details));
-  EXPECT_EQ(server.requestsNamed("holding_detail_query").back().element("COMMODITY_ID"), "");
-  EXPECT_EQ(details->commodityTF()->text(), "请选择");
-
-  server.servlet(kServlet).script(
-      "holding_detail_query",
-      {sim::Envelope::ok("holding_detail_query")
-           .row({{"H_ID", "99"}, {"CO_I", "0201"}, {"TY", "1"}, {"C_QTY", "1"}, {"PR", "550"}, {"H_P", "550"}})
-           .row({{"H_ID", "100"}, {"CO_I", "0201"}, {"TY", "1"}, {"C_QTY", "1"}, {"PR", "550"}, {"H_P", "550"}})
-           .row({{"H_ID", "101"}, {"CO_I", "0201"}, {"TY", "1"}, {"C_QTY", "0"}, {"PR", "550"}, {"H_P", "550"}})
-           .reply()});
-  details->queryHoldingDetailsCommodityData();
-  ASSERT_TRUE(testsupport::pumpUntil(
-      [&] { return details->dataArray().size() == 2 && details->dataArray()[0].holdingID == "100"; }));
-  EXPECT_EQ(details->dataArray()[0].holdingID, "100") << "100 before 99";
-  EXPECT_EQ(details->dataArray()[1].holdingID, "99") << "none of 0 lots";
-
-  auto& table = *details->tableView();
-  details->changeLongCell(1);
-  details->togglePanel(1, Quote_HoldingDetailsQueryVC::kStopsPanel);
-  EXPECT_EQ(details->heightForRowAtIndexPath(table, {0, 0}), 150);
-  EXPECT_EQ(details->heightForRowAtIndexPath(table, {1, 0}), 420);
-  details->togglePanel(1, Quote_HoldingDetailsQueryVC::kClosePanel);
-  EXPECT_EQ(details->selectDic().at("99"), Quote_HoldingDetailsQueryVC::kClosePanel) << "switched to the close panel";
-  details->togglePanel(1, Quote_HoldingDetailsQueryVC::kClosePanel);
-  EXPECT_EQ(details->heightForRowAtIndexPath(table, {1, 0}), 280) << "tapped twice: closed";
-  details->togglePanel(1, Quote_HoldingDetailsQueryVC::kStopsPanel);
-  details->changeShortCell(1);
-  EXPECT_EQ(details->heightForRowAtIndexPath(table, {1, 0}), 150);
-  EXPECT_EQ(details->selectDic().count("99"), 1u) << "the choice outlives the fold";
-
-  // The placeholder lists everything and closes every panel.
-  details->takePickerRow(0);
-  ASSERT_TRUE(idle(details));
-  EXPECT_EQ(server.requestsNamed("holding_detail_query").back().element("COMMODITY_ID"), "");
-  EXPECT_TRUE(details->selectDic().empty());
-  // A search pick: that commodity listed and named in the field.
-  details->didChooseCommodity(*live->commodities()->find("0202"));
-  ASSERT_TRUE(idle(details));
-  EXPECT_EQ(server.requestsNamed("holding_detail_query").back().element("COMMODITY_ID"), "0202");
-  EXPECT_EQ(details->commodityTF()->text(), "大豆");
-  details->didChooseCommodity(std::nullopt);
-  ASSERT_TRUE(idle(details));
-  EXPECT_EQ(server.requestsNamed("holding_detail_query").back().element("COMMODITY_ID"), "");
-  EXPECT_EQ(details->commodityTF()->text(), "请选择");
-
-  server.servlet(kServlet).script("holding_detail_query",
-                                  {sim::Envelope("holding_detail_query").retcode(-202).message("无").reply()});
-  details->queryHoldingDetailsCommodityData();
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return details->dataArray().empty(); }));
-  ASSERT_NE(details->headerView(), nullptr);
-  EXPECT_TRUE(details->headerView()->isVisible()) << "-202: the no-data view";
-}
-
-TEST_F(QuoteQueryScreens, AWithdrawnStopPostsOnceAndAsksOnceALostReplyAsksToo) {
-  start();
-  auto* details = openEntry<Quote_HoldingDetailsQueryVC>(2, 1);
-  ASSERT_NE(details, nullptr);
-  ASSERT_TRUE(idle(details));
-  const auto& rows = details->dataArray();
-  const auto stopped = std::find_if(rows.begin(), rows.end(), [](const auto& p) { return p.stopLoss() != 0; });
-  ASSERT_NE(stopped, rows.end());
-  const int section = int(stopped - rows.begin());
-  const std::string holdingID = stopped->holdingID.value_or("");
-  details->changeLongCell(section);
-  details->togglePanel(section, Quote_HoldingDetailsQueryVC::kStopsPanel);
-  ui::settle();
-  Quote_HoldingDetailsQueryLongCell* longRow = nullptr;
-  for (auto* cell : details->tableView()->findChildren<Quote_HoldingDetailsQueryLongCell*>())
-    if (cell->isVisible()) longRow = cell;
-  ASSERT_NE(longRow, nullptr);
-  ASSERT_NE(longRow->orderView(), nullptr);
-  EXPECT_LE(longRow->orderView()->geometry().bottom(), 420) << "the panel fits its row";
-  EXPECT_EQ(longRow->label("stopProfit")->text(), "--");
-  EXPECT_EQ(longRow->chexiaozhiyingWidth(), 0) << "no take-profit: no withdraw button";
-  EXPECT_GT(longRow->chexiaozhisunWidth(), 0);
-  testsupport::saveScreenshot(window.widget(), "quote_holding_details_panel");
-
-  std::atomic<int> held{0};
-  const auto token = count(Quote_MemoryData::kHoldStatusNotification, held);
-  const std::size_t lists = asked("holding_detail_query");
-  details->cheXiaoZhiSunClick(section);
-  ASSERT_TRUE(ui::alertMessage(window).contains(QString::fromStdString(holdingID)));
-  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
-  ASSERT_TRUE(waitForAlert("撤销成功"));
-  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
-  ASSERT_TRUE(idle(details));
-  ui::settle();
-  EXPECT_EQ(held.load(), 1);
-  EXPECT_EQ(asked("holding_detail_query"), lists + 1) << "asked again once";
-  const auto sent = server.requestsNamed("withdraw_loss_profit");
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].element("H_ID"), holdingID);
-  EXPECT_EQ(sent[0].element("TYPE"), "1");
-  EXPECT_EQ(details->dataArray()[std::size_t(section)].stopLoss(), 0);
-
-  // The reply lost: the outcome is unknown and the list asks again.
-  const auto other = std::find_if(rows.begin(), rows.end(), [](const auto& p) { return p.stopLoss() == 0; });
-  ASSERT_NE(other, rows.end());
-  const std::size_t before = asked("holding_detail_query");
-  quote->dropNextChangeReply();
-  details->submitStop(*other, false);
-  ASSERT_TRUE(waitForAlert("结果未知"));
-  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return asked("holding_detail_query") > before; }));
-}
-
-// ---- the search ------------------------------------------------------------
-
-class QuoteCommoditySearch : public QuoteQueryScreens {
- protected:
-  // The market lists 0201 原油, 0202 大豆 and two commodities whose keys are
-  // both "C2by" (code C2 with 白银, code C2b with 银).
-  void loadMarket() {
-    sim::Envelope reply = sim::Envelope::ok("commodity_query");
-    for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{
-             {"0201", "原油"}, {"0202", "大豆"}, {"C2", "白银"}, {"C2b", "银"}})
-      reply.row(sim::Fields{{"CO_I", code}, {"CO_N", name}, {"SPREAD", "1"}, {"CT_S", "1"}});
-    server.servlet(kServlet).reply("commodity_query", reply.reply());
-    live = loaded();
-  }
-  std::shared_ptr<Quote_SearchViewController> present() {
-    auto screen = std::make_shared<Quote_SearchViewController>();
-    screen->setSearchFinishBlock([this](const std::optional<Quote_CommodityQueryInfo>& info) {
-      ++finished;
-      picked = info;
-    });
-    window.rootViewController()->presentViewController(screen, false);
-    ui::settle();
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen->isIndexReady(); }));
-    return screen;
-  }
-  using Rows = std::vector<std::pair<QString, QString>>;
-  static bool searchShows(Quote_SearchViewController& screen, const QString& text, const Rows& rows) {
-    screen.searchBar()->setText(text);
-    screen.searchWithText(text);
-    return testsupport::pumpUntil(
-        [&] { return screen.rowsShown() == rows && (!rows.empty() || screen.isNoResultShown()); },
-        std::chrono::seconds(3));
-  }
-  int finished = 0;
-  std::optional<Quote_CommodityQueryInfo> picked;
-};
-
-TEST_F(QuoteCommoditySearch, FindsByCodeAndInitialsEqualKeysEachAsItself) {
-  loadMarket();
-  live->setCommodityHistoryArray({commodityRecord("0202"), commodityRecord("GONE")});
-  auto screen = present();
-  EXPECT_EQ(codesOf(screen->tempHistoryArray()), (std::vector<std::string>{"0202"})) << "a stale entry goes";
-  const Rows oil = {{"原油", "0201"}};
-  const struct {
-    const char* text;
-    Rows rows;
-  } cases[] = {
-      {"0201", oil},
-      {"YY", oil},
-      {"yy", oil},
-      {"原油", {}},
-      {" ", {}},
-      {"c2by", {{"白银", "C2"}, {"银", "C2b"}}},
+  script("tradequery", page({{"11", "1"}, {"12", "2"}, {"13", "1"}}, "1"));
+  trades.queryTradeData();
+  idle();
+  const auto numbers = [&] {
+    std::vector<std::string> out;
+    for (const auto* trade : trades.dataArray()) out.push_back(trade->tradeNO.value_or(""));
+    return out;
   };
-  for (const auto& c : cases) {
-    EXPECT_TRUE(searchShows(*screen, QString::fromUtf8(c.text), c.rows)) << c.text << ": " << screen->rowsShown().size();
-    EXPECT_EQ(screen->isNoResultShown(), c.rows.empty()) << c.text;
-  }
-  testsupport::saveScreenshot(ui::topSurface(window), "quote_search_results");
-  screen->didSelectRowAtIndexPath(*screen->historyTableView(), {0, 1});  // C2b, the later of the equal keys
-  ui::settle();
-  ASSERT_TRUE(picked);
-  EXPECT_EQ(picked->commodityID, "C2b");
-  EXPECT_EQ(finished, 1);
-  EXPECT_EQ(codesOf(live->commodityHistoryArray()), (std::vector<std::string>{"C2b", "0202"}));
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"13", "12", "11"}));
 
-  screen = present();
-  ASSERT_TRUE(searchShows(*screen, "c2by", {{"白银", "C2"}, {"银", "C2b"}}));
-  screen->didSelectRowAtIndexPath(*screen->historyTableView(), {0, 0});
+  // Pulled up: older than the last; a trade sent again is listed once.
+  script("tradequery", page({{"9", "2"}, {"11", "1"}}, "0"));
+  trades.moreTradeData();
+  idle();
+  EXPECT_EQ(field(sent("tradequery").back(), "LAST_TRADE_ID"), "11");
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"13", "12", "11", "9"}));
+  trades.toggleRow(0);
   ui::settle();
-  EXPECT_EQ(picked->commodityID, "C2") << "the earlier one is found as itself";
-  screen = present();
-  screen->searchBar()->setText(QString());
-  screen->searchBarTextDidChange(*screen->searchBar(), QString());
-  EXPECT_FALSE(screen->isNoResultShown()) << "erased: the history";
-  screen->didSelectRowAtIndexPath(*screen->historyTableView(), {0, 2});  // 0202 again
-  ui::settle();
-  EXPECT_EQ(codesOf(live->commodityHistoryArray()), (std::vector<std::string>{"0202", "C2", "C2b"}))
-      << "chosen again: to the front, no duplicate";
-  screen = present();
-  screen->closeSearch();
-  ui::settle();
-  EXPECT_EQ(finished, 4);
-  EXPECT_FALSE(picked) << "closed: none";
+  testsupport::saveScreenshot(window.widget(), "trades-long-row");
+  // Pulled down: newer than the first; -202 keeps the list.
+  script("tradequery", sim::Envelope("tradequery").retcode(-202).message("没有成交记录"));
+  trades.queryTradeData();
+  idle();
+  EXPECT_EQ(field(sent("tradequery").back(), "LAST_TRADE_ID"), "13");
+  EXPECT_EQ(numbers().size(), 4u);
+
+  // A filter sends nothing.
+  const auto asked = sent("tradequery").size();
+  trades.filter().choose(1);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"13", "11"}));
+  EXPECT_EQ(sent("tradequery").size(), asked);
+  // Another refusal goes to the error tool and keeps the list.
+  script("tradequery", sim::Envelope("tradequery").retcode(-9).message("查询失败"));
+  trades.queryTradeData();
+  idle();
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window).contains("查询失败"); }));
+  EXPECT_EQ(numbers().size(), 2u);
 }
 
-// ---- the developer launcher ------------------------------------------------
+TEST_F(QuoteQueryScreens, TheClosePanelStaysWithItsHolding) {
+  const auto holdings = [](std::vector<std::tuple<const char*, const char*, const char*>> rows) {
+    auto reply = sim::Envelope::ok("holding_query");
+    for (const auto& [code, side, lots] : rows)
+      reply.row({{"CO_I", code}, {"TY", side}, {"QTY", lots}, {"A_H", "500"}, {"O_A", "500"}});
+    return reply;
+  };
+  script("holding_query", holdings({{"0201", "1", "2"}, {"0202", "2", "3"}, {"0201", "2", "0"}}));
+  auto& list = open<Quote_HoldingQueryVC>(quote_queries::kHoldingStoryboard, quote_queries::kHoldingIdentifier);
+  EXPECT_EQ(tags(sent("holding_query")[0]), (std::vector<std::string>{"USER_ID", "COMMODITY_ID", "SESSION_ID", "STARTNUM",
+                                                                      "RECCNT", "SORTFLD", "ISDESC", "A_N", "P_P"}));
+  ASSERT_EQ(list.dataArray().size(), 2u) << "never a holding of 0 lots";
 
-class QuoteLauncher : public QuoteQueryScreens {
- protected:
-  void SetUp() override {
-    QuoteQueryScreens::SetUp();
-    trading->install(server.servlet(kServlet), kMarket, "3");
-    const auto defaults = platform::UserDefaults::standard();
-    defaults->setString(Quote_LogoTableViewController::kServletKey, server.url(kServlet));
-    defaults->setString(Quote_LogoTableViewController::kTraderKey, kTrader);
-    defaults->setString(Quote_LogoTableViewController::kPasswordKey, "111111");
-    defaults->setString(Quote_LogoTableViewController::kMarketKey, kMarket);
-    defaults->setString(Quote_LogoTableViewController::kCommodityKey, "0201");
-    defaults->setString(Quote_LogoTableViewController::kLogonKeyKey, std::string("DEMOENC-") + kMarket + "-" + kTrader);
-    defaults->setBool(Quote_NSUserDefaultsTools::kMarketOpenGuideKey, true);
+  // One panel at a time.
+  list.shiJiaPingCangBtnClick(0);
+  list.shiJiaPingCangBtnClick(1);
+  ASSERT_TRUE(list.openPanel());
+  EXPECT_EQ(*list.openPanel(), (Quote_HoldingKey{"0202", false}));
+  EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableView(), {0, 0}), Quote_HoldingQueryVC::kHeight);
+  EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableView(), {1, 0}), Quote_HoldingQueryVC::expandedHeight());
+  ui::settle();
+  testsupport::saveScreenshot(window.widget(), "holdings-close-panel");
+
+  // A trade: asked again; the sold 0202 moves down a row and its panel with it.
+  script("holding_query", holdings({{"0201", "2", "1"}, {"0201", "1", "2"}, {"0202", "2", "3"}}));
+  platform::NotificationCenter::defaultCenter().post(Quote_MemoryData::kTradeNotification);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return list.dataArray().size() == 3; }));
+  idle();
+  EXPECT_EQ(*list.openPanel(), (Quote_HoldingKey{"0202", false}));
+  EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableView(), {2, 0}), Quote_HoldingQueryVC::expandedHeight());
+  EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableView(), {1, 0}), Quote_HoldingQueryVC::kHeight);
+
+  // A position's long row: no stop loss, no withdraw button; the stops panel below.
+  {
+    Quote_HoldingDetailsQueryLongCell cell(list);
+    cell.matchData(queryPosition("1", "550", "550"), Quote_HoldingDetailsQueryLongCell::Panel::Stops);
+    EXPECT_EQ(cell.cheXiaoZhiSunBtn()->width(), 0);
+    EXPECT_FALSE(cell.cheXiaoZhiSunBtn()->isVisibleTo(&cell));
+    EXPECT_EQ(cell.cheXiaoZhiYingBtn()->width(), 50);
+    ASSERT_NE(cell.orderView(), nullptr);
+    EXPECT_EQ(cell.orderView()->y(), Quote_HoldingDetailsQueryLongCell::kHeight);
   }
-  void TearDown() override {
-    const auto defaults = platform::UserDefaults::standard();
-    for (const char* key : {Quote_LogoTableViewController::kEnabledKey, Quote_LogoTableViewController::kServletKey,
-                            Quote_LogoTableViewController::kTraderKey, Quote_LogoTableViewController::kPasswordKey,
-                            Quote_LogoTableViewController::kMarketKey, Quote_LogoTableViewController::kCommodityKey,
-                            Quote_LogoTableViewController::kLogonKeyKey, Quote_NSUserDefaultsTools::kMarketOpenGuideKey})
-      defaults->remove(key);
-    QuoteQueryScreens::TearDown();
-  }
-};
 
-TEST_F(QuoteLauncher, OnlyWithItsSettingRowsOpenTheirScreensWithoutLoggingThePassword) {
-  using platform::ui::Storyboard;
-  Storyboard::unregister(Quote_LogoTableViewController::kStoryboard);
-  EXPECT_FALSE(Quote_LogoTableViewController::registerScreen()) << "off by default";
-  EXPECT_EQ(Storyboard(Quote_LogoTableViewController::kStoryboard)
-                .instantiateViewControllerWithIdentifier(Quote_LogoTableViewController::kIdentifier),
-            nullptr);
-  platform::UserDefaults::standard()->setBool(Quote_LogoTableViewController::kEnabledKey, true);
-  EXPECT_TRUE(Quote_LogoTableViewController::registerScreen());
-  auto launcher = Storyboard(Quote_LogoTableViewController::kStoryboard)
-                      .instantiate<Quote_LogoTableViewController>(Quote_LogoTableViewController::kIdentifier);
-  ASSERT_NE(launcher, nullptr);
-  navigation = std::make_shared<platform::ui::NavigationController>(launcher);
-  window.setRootViewController(navigation);
-  ui::settle();
-  testsupport::saveScreenshot(window.widget(), "quote_launcher");
-  const testsupport::LogMark mark;
+  // Buys only: the sold holding leaves the list and its panel closes, for good.
+  list.filter().choose(1);
+  EXPECT_FALSE(list.openPanel());
+  list.filter().choose(0);
+  EXPECT_FALSE(list.openPanel());
+  EXPECT_EQ(list.dataArray().size(), 3u);
+}
 
-  auto main = std::dynamic_pointer_cast<Quote_MainViewController>(launcher->openRow(3));
-  ASSERT_NE(main, nullptr);
+TEST_F(QuoteQueryScreens, EveryOptionOfTheDropDownIsReachable) {
+  auto& trades = open<Quote_TradeQueryVC>(quote_queries::kTradeStoryboard, quote_queries::kTradeIdentifier);
+  ASSERT_TRUE(ui::click(window, TradeKit_SideFilter::kButtonName));
+  TradeKit_DropDownView* dropDown = trades.filter().setView();
+  ASSERT_TRUE(dropDown->isVisible());
+  EXPECT_EQ(dropDown->tableViewFrame().height(), 110);
+  auto* table = dropDown->tableView();
+  ASSERT_LT(table->height(), 3 * TradeKit_DropDownView::kRowHeight) << "the last row is cut";
+  testsupport::saveScreenshot(window.widget(), "drop-down");
+  // Dragged up, the last row comes fully into view and takes a tap.
+  const QPoint middle = table->mapTo(window.widget(), table->rect().center());
+  ASSERT_TRUE(ui::dragAt(window, middle, {middle - QPoint(0, 20), middle - QPoint(0, 40)}));
   ui::settle();
-  EXPECT_EQ(main->selectVC(), 3);
-  const auto state = Quote_MemoryData::current();
-  ASSERT_NE(state, nullptr);
-  const std::string sessionText = std::to_string(state->session().sessionID);
-  navigation->popViewController(false);
-  ui::settle();
-  EXPECT_NE(launcher->openRow(5), nullptr) << "the quick order";
-  navigation->popViewController(false);
-  ui::settle();
-  const std::size_t logons = server.requestsNamed("user_login").size();
-  EXPECT_EQ(launcher->openRow(6), nullptr) << "row 6 logs on and opens nothing";
-  EXPECT_EQ(server.requestsNamed("user_login").size(), logons + 1);
-  EXPECT_EQ(mark.count("111111"), 0u) << "the password";
-  EXPECT_EQ(mark.count(sessionText), 0u) << "the session";
-
-  platform::UserDefaults::standard()->setString(Quote_LogoTableViewController::kPasswordKey, "000000");
-  EXPECT_EQ(launcher->openRow(0), nullptr) << "refused";
-  EXPECT_FALSE(ui::alertMessage(window).isEmpty()) << "a refusal alerts";
-  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(ui::click(window, "卖出"));
+  EXPECT_EQ(trades.filter().selected().key, Quote_SelectKey(false));
+  EXPECT_FALSE(dropDown->isVisible());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "QV_Quote/Controller/MainChildren/Quote_ListTabs.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_OneOrderViewController.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Query_EnquiryViewController.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_Quote/Entry/Quote_EntryStandInVC.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
@@ -256,6 +257,7 @@ void Quote_registerScreens() {
                              [] { return std::make_shared<Quote_MainViewController>(); });
   Quote_registerTabs();
   Quote_registerQueryScreens();
+  Quote_registerEnquiryScreens();
   Storyboard::registerScreen(QuoteTrade::kOneOrderIdentifier, QuoteTrade::kOneOrderIdentifier,
                              [] { return std::make_shared<Quote_OneOrderViewController>(); });
   const auto trader = [] {

@@ -81,7 +81,7 @@ bool Query_EnquiryViewController::openQuery(platform::ui::IndexPath path) {
   return true;
 }
 
-void Quote_registerQueryScreens() {
+void Quote_registerEnquiryScreens() {
   using platform::ui::Storyboard;
   Storyboard::registerScreen(QuoteTrade::kStoryboard, "Query_EnquiryViewController",
                              [] { return std::make_shared<Query_EnquiryViewController>(); });

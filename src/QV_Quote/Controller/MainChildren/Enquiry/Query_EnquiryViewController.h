@@ -48,4 +48,4 @@ class Query_EnquiryViewController : public Quote_BaseVC,
 // Registers the query tab in the trading screen's storyboard and the
 // screens of commodity information, firm funds and holding details under
 // their storyboards; the developer launcher only with its setting on.
-void Quote_registerQueryScreens();
+void Quote_registerEnquiryScreens();

@@ -166,10 +166,16 @@ const Quote_HoldingDetailsInfo* Quote_HoldingDetailsQueryVC::positionAt(int sect
   return section >= 0 && std::size_t(section) < dataArray_.size() ? &dataArray_[std::size_t(section)] : nullptr;
 }
 
+Quote_HoldingDetailsQueryVC::Panel Quote_HoldingDetailsQueryVC::panelOf(const Quote_HoldingDetailsInfo& position) const {
+  const auto found = selectDic_.find(position.holdingID.value_or(""));
+  if (found == selectDic_.end()) return Panel::None;
+  return found->second == kStopsPanel ? Panel::Stops : Panel::Close;
+}
+
 double Quote_HoldingDetailsQueryVC::heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) {
   const auto* position = positionAt(path.section);
-  if (!position || path.section != select_index_section_) return kShortHeight;
-  return selectDic_.count(position->holdingID.value_or("")) ? kPanelRowHeight : kLongHeight;
+  if (!position || path.section != select_index_section_) return Quote_HoldingDetailsQueryShortCell::kHeight;
+  return Quote_HoldingDetailsQueryLongCell::heightWith(panelOf(*position));
 }
 
 platform::ui::TableViewCell* Quote_HoldingDetailsQueryVC::cellForRowAtIndexPath(platform::ui::TableView& table,
@@ -180,27 +186,22 @@ platform::ui::TableViewCell* Quote_HoldingDetailsQueryVC::cellForRowAtIndexPath(
     auto* cell = dynamic_cast<Quote_HoldingDetailsQueryLongCell*>(
         table.dequeueReusableCell(QStringLiteral("Quote_HoldingDetailsQueryLongCell")));
     if (!cell) cell = new Quote_HoldingDetailsQueryLongCell(*this);
-    cell->matchData(position);
-    cell->removeOrderView();
-    const auto chosen = selectDic_.find(position.holdingID.value_or(""));
-    if (chosen != selectDic_.end()) {
-      if (chosen->second == kStopsPanel) cell->initZhiYingZhiSunView();
-      if (chosen->second == kClosePanel) cell->initShiJiaPingCangView();
-      addToolbarToKeyboard();
-    }
-    cell->onChangeShort = [this, section] { changeShortCell(section); };
-    cell->onZhiSunZhiYing = [this, section] { togglePanel(section, kStopsPanel); };
-    cell->onShiJiaPingCang = [this, section] { togglePanel(section, kClosePanel); };
-    cell->onCheXiaoZhiSun = [this, section] { cheXiaoZhiSunClick(section); };
-    cell->onCheXiaoZhiYing = [this, section] { cheXiaoZhiYingClick(section); };
-    cell->onHangQing = [this, section] { hangQingClick(section); };
+    const Panel panel = panelOf(position);
+    cell->matchData(position, panel);
+    if (panel != Panel::None) addToolbarToKeyboard();  // the panel's fields get the keyboard bar
+    cell->onChangeForm = [this, section] { changeShortCell(section); };
+    cell->onPanel = [this, section](Panel chosen) {
+      togglePanel(section, chosen == Panel::Stops ? kStopsPanel : kClosePanel);
+    };
+    cell->onWithdraw = [this, section](bool stopLoss) { askWithdrawal(section, stopLoss); };
+    cell->onQuotation = [this, section] { hangQingClick(section); };
     return cell;
   }
   auto* cell = dynamic_cast<Quote_HoldingDetailsQueryShortCell*>(
       table.dequeueReusableCell(QStringLiteral("Quote_HoldingDetailsQueryShortCell")));
   if (!cell) cell = new Quote_HoldingDetailsQueryShortCell(*this);
   cell->matchData(position);
-  cell->onChangeLong = [this, section] { changeLongCell(section); };
+  cell->onChangeForm = [this, section] { changeLongCell(section); };
   return cell;
 }
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "QV_Quote/Controller/MainChildren/Quote_ListTab.h"
-#include "QV_Quote/CustomView/Quote_HoldingDetailsCells.h"
+#include "QV_Quote/CustomView/Quote_QueryCells.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/TextInput.h"
 
@@ -26,10 +26,7 @@ class Quote_HoldingDetailsQueryVC : public Quote_ListTab,
                                     public platform::ui::PickerDataSource,
                                     public platform::ui::PickerDelegate {
  public:
-  static constexpr double kShortHeight = Quote_HoldingDetailsQueryShortCell::kHeight;
-  static constexpr double kLongHeight = Quote_HoldingDetailsQueryLongCell::kHeight;
-  static constexpr double kPanelRowHeight =
-      Quote_HoldingDetailsQueryLongCell::kHeight + Quote_HoldingDetailsQueryLongCell::kPanelHeight;
+  using Panel = Quote_HoldingDetailsQueryLongCell::Panel;
   static constexpr std::int64_t kCollapsed = -1000;
   // The panels of `_selectDic`.
   static constexpr int kStopsPanel = 1;
@@ -87,6 +84,7 @@ class Quote_HoldingDetailsQueryVC : public Quote_ListTab,
   void askWithdrawal(int section, bool stopLoss);
   void showPickedName();
   const Quote_HoldingDetailsInfo* positionAt(int section) const;
+  Panel panelOf(const Quote_HoldingDetailsInfo& position) const;
 
   std::vector<Quote_HoldingDetailsInfo> dataArray_;
   std::int64_t select_index_section_ = -1;
