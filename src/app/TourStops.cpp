@@ -7,6 +7,8 @@
 
 #include "QV_Bank/Entry/QV_BankFundInterface.h"
 #include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_HoldingDetailsQueryVC.h"
+#include "QV_Quote/Controller/Quote_SearchViewController.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
@@ -152,6 +154,23 @@ std::vector<Stop> moduleEntryStops() {
     tab.name += QStringLiteral("/%1").arg(key);
     stops.push_back(std::move(tab));
   }
+  // The quote module's holding details with its first row long and each
+  // panel open in it, and its commodity search (the quote session of the
+  // entries' stops above).
+  for (const int panel : {Quote_HoldingDetailsQueryVC::kStopsPanel, Quote_HoldingDetailsQueryVC::kClosePanel})
+    stops.push_back(Stop{QStringLiteral("Quote_HoldingDetailsQueryStoryboard/Quote_HoldingDetailsQueryVC/panel%1").arg(panel),
+                         [panel]() -> Screen {
+                           auto screen = std::make_shared<Quote_HoldingDetailsQueryVC>();
+                           screen->afterNextList([panel](Quote_HoldingDetailsQueryVC& shown) {
+                             if (shown.dataArray().empty()) return;
+                             shown.changeLongCell(0);
+                             shown.togglePanel(0, panel);
+                           });
+                           return screen;
+                         }});
+  Stop search{QStringLiteral("Quote_SearchViewController"), [] { return std::make_shared<Quote_SearchViewController>(); }};
+  search.presented = platform::ui::ModalPresentationStyle::FullScreen;
+  stops.push_back(std::move(search));
   // The quote queries as a tap leaves them (the module's state is the one
   // its entry above set up): the drop-down open, a record unfolded, the
   // demo trader's bought 0201 with its close panel.
@@ -193,7 +212,8 @@ std::vector<Stop> moduleEntryStops() {
 }
 
 bool isTradingModuleScreen(const QString& stopName) {
-  return stopName.startsWith(QLatin1String("Issue_")) || stopName.startsWith(QLatin1String("QV_Issue/"));
+  return stopName.startsWith(QLatin1String("Issue_")) || stopName.startsWith(QLatin1String("QV_Issue/")) ||
+         stopName.startsWith(QLatin1String("Quote_"));
 }
 
 void markPresentedStops(std::vector<Stop>& stops) {

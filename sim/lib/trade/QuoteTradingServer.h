@@ -50,10 +50,15 @@
 //   -202.
 //   "holding_query", "holding_detail_query" and "tradequery" answer -202 when
 //   there is nothing to list.
+// - "firm_info" answers the trader's funds as they stand: every fill moves
+//   the fees (FEE), the margin (RM), the closed profit (PL), the floating
+//   profit (RF, at the current quotes), the equity (EQT) and the usable
+//   funds (UF); resting orders their frozen margin and fee (OR_F_M, OR_F_F).
 //
 // Switches for tests and the demo: the next trade day, the system status, a
-// broadcast, dropNextChangeReply() (the next change of any of the five is
-// applied, then its connection closed without a reply) and holdQuotes()
+// broadcast, dropNextChangeReply() (the next change of any of the five,
+// "withdraw_loss_profit" among them, is applied, then its connection closed
+// without a reply) and holdQuotes()
 // (quotes held still). The demo trader "100100001" of market
 // "1001" starts with funds, two positions, two trades and a resting order.
 //
