@@ -258,7 +258,15 @@ platform::ui::TableViewCell* Quote_HoldingQueryVC::cellForRowAtIndexPath(platfor
   cell->matchaData(dataArray_[std::size_t(section)], isOpen(section));
   cell->onMarketPosition = [this, section] { shiJiaPingCangBtnClick(section); };
   cell->onQuotation = [this, section] { goQuotation(section); };
-  if (isOpen(section)) addToolbarToKeyboard();  // the panel's fields get the keyboard bar
+  if (isOpen(section) && cell->orderView()) {
+    // The panel's fields get the keyboard bar and stay clear of the keyboard.
+    for (auto* field : cell->orderView()->findChildren<platform::ui::TextField*>()) {
+      field->addAction(platform::ui::TextFieldEvent::EditingDidBegin,
+                       [this](platform::ui::TextField& edited) { adaptKeyboardHeightByTextField(&edited); });
+      field->addAction(platform::ui::TextFieldEvent::EditingDidEnd, [this](platform::ui::TextField&) { recoverViewFrame(); });
+    }
+    addToolbarToKeyboard();
+  }
   return cell;
 }
 
