@@ -139,7 +139,7 @@ class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
   void goQuotation(int section) {
     const auto state = state_.lock();
     if (!state || section < 0 || section >= static_cast<int>(dataArray_.size())) return;
-    TradeKit_orderBookOpenQuotation(*this, *state, Module::kTradeModeID,
+    TradeKit_openQuotation(*this, *state, Module::kTradeModeID,
                                     dataArray_[static_cast<std::size_t>(section)].commodityID);
   }
 

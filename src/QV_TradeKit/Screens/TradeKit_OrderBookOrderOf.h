@@ -20,6 +20,7 @@
 #include "QV_TradeKit/Records/TradeKit_Values.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderVC.h"
+#include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "QV_TradeKit/Screens/TradeKit_SearchViewController.h"
 #include "QV_TradeKit/Thread/TradeKit_OrderBookPolls.h"
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
@@ -99,23 +100,6 @@ TradeKit_CommodityShelf<typename State::CommodityRow> TradeKit_orderBookShelf() 
     }
   };
   return shelf;
-}
-
-// Opens the quotation of `commodityID` of the module's market on `screen`'s
-// navigation controller through the trade account manager.
-template <class State>
-void TradeKit_orderBookOpenQuotation(platform::ui::ViewController& screen, const State& state,
-                                     const char* tradeModeID, const std::string& commodityID) {
-  const auto bridge = state.tradeManagerCommunicate();
-  if (!bridge) return;
-  TradeVO trade;
-  trade.tradeModeID = tradeModeID;
-  trade.marketID = state.session().marketID;
-  trade.commodityID = commodityID;
-  auto quotation = bridge->gotoQuotation(trade);
-  if (!quotation) return;
-  quotation->setHidesBottomBarWhenPushed(true);
-  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
 }
 
 template <class State, class Module>
@@ -238,7 +222,7 @@ class TradeKit_OrderBookOrderOf : public TradeKit_OrderBookOrderVC {
         });
   }
   void openQuotation(const std::string& code) override {
-    if (const auto state = state_.lock()) TradeKit_orderBookOpenQuotation(*this, *state, Module::kTradeModeID, code);
+    if (const auto state = state_.lock()) TradeKit_openQuotation(*this, *state, Module::kTradeModeID, code);
   }
   void presentSearch(std::function<void(std::optional<std::string>)> chosen) override {
     using Search = TradeKit_RecordSearchViewController<typename State::CommodityRow>;
