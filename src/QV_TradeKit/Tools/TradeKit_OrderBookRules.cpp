@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QV_TradeKit/Tools/TradeKit_FormatColItemInfoTool.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TradeKit/Tools/TradeKit_ValidatorRulesTool.h"
 #include "platform/foundation/NumberText.h"
@@ -91,11 +92,9 @@ std::optional<std::string> TradeKit_orderBookRefusal(const TradeKit_OrderBookEnt
   return std::nullopt;
 }
 
-std::string TradeKit_twoDecimals(std::string_view text) {
-  // Digits of the text, rounded half up at the third decimal, without
-  // passing through a binary fraction.
+std::string TradeKit_twoDecimals(std::string_view text, TradeKit_MinusZero minusZero) {
   std::size_t at = 0;
-  while (at < text.size() && text[at] == ' ') ++at;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
   std::string whole;
@@ -111,45 +110,41 @@ std::string TradeKit_twoDecimals(std::string_view text) {
       break;
     }
   }
-  if (whole.empty() && fraction.empty()) return "0.00";
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E'))  // exponents: the plain way
-    return platform::numtext::formatC("%.2f", platform::numtext::doubleValue(text));
+  const bool digits = !whole.empty() || !fraction.empty();
+  if (at < text.size() || !digits) {
+    // Not a plain decimal.
+    const bool exponent = at < text.size() && (text[at] == 'e' || text[at] == 'E');
+    if (minusZero == TradeKit_MinusZero::Kept || (digits && exponent))
+      return platform::numtext::formatC("%.2f", platform::numtext::doubleValue(text));
+    if (!digits) return "0.00";
+  }
   if (whole.empty()) whole = "0";
   const bool up = fraction.size() > 2 && fraction[2] >= '5';
   fraction.resize(2, '0');
-  std::string digits = whole + fraction;
+  std::string rounded = whole + fraction;
   if (up) {
-    std::size_t i = digits.size();
+    std::size_t i = rounded.size();
     while (i > 0) {
       --i;
-      if (digits[i] == '9') {
-        digits[i] = '0';
-        if (i == 0) digits.insert(digits.begin(), '1');
+      if (rounded[i] == '9') {
+        rounded[i] = '0';
+        if (i == 0) rounded.insert(rounded.begin(), '1');
       } else {
-        ++digits[i];
+        ++rounded[i];
         break;
       }
     }
   }
-  std::string intPart = digits.substr(0, digits.size() - 2);
+  std::string intPart = rounded.substr(0, rounded.size() - 2);
   const std::size_t first = intPart.find_first_not_of('0');
   intPart = first == std::string::npos ? "0" : intPart.substr(first);
-  const std::string out = intPart + "." + digits.substr(digits.size() - 2);
-  return negative && out != "0.00" ? "-" + out : out;
+  const std::string out = intPart + "." + rounded.substr(rounded.size() - 2);
+  return negative && (minusZero == TradeKit_MinusZero::Kept || out != "0.00") ? "-" + out : out;
 }
 
-std::string TradeKit_moneyText(double value) {
-  if (value == 0) return "0.00";
-  const std::string plain = platform::numtext::formatC("%.2f", std::fabs(value));
-  const std::size_t point = plain.find('.');
-  const std::string whole = plain.substr(0, point);
-  std::string grouped;
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped.push_back(',');
-    grouped.push_back(whole[i]);
-  }
-  const std::string out = grouped + plain.substr(point);
-  return value < 0 && out != "0.00" ? "-" + out : out;
+std::string TradeKit_moneyText(double value, TradeKit_MinusZero minusZero) {
+  const std::string text = TradeKit_FormatColItemInfoTool::stringFormatWithNumber(value, "");
+  return minusZero == TradeKit_MinusZero::Dropped && text == "-0.00" ? "0.00" : text;
 }
 
 std::string TradeKit_profitRatioText(double floatProfit, double tradeUnit, double buyEvenPrice,

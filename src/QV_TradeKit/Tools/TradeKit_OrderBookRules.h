@@ -102,14 +102,21 @@ struct TradeKit_OrderBookEntry {
 std::optional<std::string> TradeKit_orderBookRefusal(const TradeKit_OrderBookEntry& entry,
                                                      const TradeKit_OrderBookCommodity* commodity);
 
-// A price text with two decimals, rounded from its decimal text (no binary
-// float between): "12.3" "12.30", "1234567.885" "1234567.89"; text that is
-// no number: "0.00".
-std::string TradeKit_twoDecimals(std::string_view text);
+// How a value below zero that rounds to nothing shows: "0.00" (the order
+// screens), or "-0.00" as printf shows it (the query screens).
+enum class TradeKit_MinusZero { Dropped, Kept };
+
+// A price text with two decimals, rounded half away from zero on its own
+// decimal digits (no binary float between): "12.3" "12.30", "1234567.885"
+// "1234567.89", "0.125" "0.13"; blanks before it are passed over. A text
+// that is not a plain decimal: with the minus zero dropped, the number its
+// leading digits make ("12a" "12.00", no digits "0.00"; an exponent through
+// the number); kept, "%.2f" of the number it starts with.
+std::string TradeKit_twoDecimals(std::string_view text, TradeKit_MinusZero minusZero = TradeKit_MinusZero::Dropped);
 
 // Money with thousands separators and two decimals: 1234.5 "1,234.50",
-// -1234567.891 "-1,234,567.89", 0 "0.00".
-std::string TradeKit_moneyText(double value);
+// -1234567.891 "-1,234,567.89", 0 and -0 "0.00", 999.999 "1,000.00".
+std::string TradeKit_moneyText(double value, TradeKit_MinusZero minusZero = TradeKit_MinusZero::Dropped);
 
 // A holding's profit ratio "%.2f%%" of floating profit over what the
 // holdings cost; "--" when they cost nothing.

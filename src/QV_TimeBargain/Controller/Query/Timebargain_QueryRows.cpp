@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "QV_TimeBargain/Tools/QV_TimebargainTools.h"
+#include "QV_TradeKit/Records/TradeKit_Values.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "QV_TradeKit/Tools/TradeKit_QueryTexts.h"
 #include "platform/foundation/NumberText.h"
 
@@ -55,7 +57,7 @@ Timebargain_OrderRow Timebargain_orderRowOf(const Timebargain_OrderQueryRepRecVO
   row.bsFlag = tbView(order.bsFlag);
   row.commodityID = tbView(order.commodityID);
   row.commodityName = texts.commodityName ? texts.commodityName(row.commodityID) : row.commodityID;
-  row.price = TradeKit_signedTwoDecimals(order.price);
+  row.price = TradeKit_twoDecimals(order.price.value_or(""), TradeKit_MinusZero::Kept);
   row.quantity = tbShortest(order.quantity);
   row.orderType = tbOption(texts.orderTypes, order.orderType);
   row.balance = tbShortest(order.balance);
@@ -74,12 +76,12 @@ Timebargain_TradeRow Timebargain_tradeRowOf(const Timebargain_QueryTradeResponse
   row.bsFlag = trade.bsFlag.value_or("");
   row.commodityID = trade.commodityID.value_or("");
   row.commodityName = texts.nameOf(row.commodityID);
-  row.price = TradeKit_signedTwoDecimals(trade.price);
+  row.price = TradeKit_twoDecimals(trade.price.value_or(""), TradeKit_MinusZero::Kept);
   row.quantity = tbShortest(trade.quantity);
   row.orderType = tbOption(texts.orderTypes, trade.orderType);
-  row.transferProfit = TradeKit_signedTwoDecimals(trade.transferProfit);
-  row.transferPrice = TradeKit_signedTwoDecimals(trade.transferPrice);
-  row.tradeFee = TradeKit_signedTwoDecimals(trade.tradeFee);
+  row.transferProfit = TradeKit_twoDecimals(trade.transferProfit.value_or(""), TradeKit_MinusZero::Kept);
+  row.transferPrice = TradeKit_twoDecimals(trade.transferPrice.value_or(""), TradeKit_MinusZero::Kept);
+  row.tradeFee = TradeKit_twoDecimals(trade.tradeFee.value_or(""), TradeKit_MinusZero::Kept);
   row.tradeTime = TradeKit_timeOfDayOf(trade.tradeTime, false);
   row.traderID = trade.traderID.value_or("");
   row.orderNumber = trade.orderNumber.value_or("");
@@ -122,15 +124,15 @@ std::vector<Timebargain_HoldingRow> Timebargain_holdingRowsOf(
         divisor == 0 ? "--"
                      : platform::numtext::formatC("%.2f%%", TradeKit_doubleOf(record.floatProfit) / divisor * 100);
     row.totalHolding = bought + sold;
-    row.orderProfit = TradeKit_signedTwoDecimals(record.floatProfit);
+    row.orderProfit = TradeKit_twoDecimals(record.floatProfit.value_or(""), TradeKit_MinusZero::Kept);
     row.canBuyGoods = TradeKit_int64Of(record.canBuyGoods);
     row.canSellGoods = TradeKit_int64Of(record.canSellGoods);
     row.netOrders = bought - sold;
-    row.margin = TradeKit_signedMoneyText(record.margin);
+    row.margin = TradeKit_moneyText(TradeKit_doubleOf(record.margin), TradeKit_MinusZero::Kept);
     row.buyHolding = bought;
-    row.buyEvenPrice = TradeKit_signedMoneyText(record.buyEvenPrice);
+    row.buyEvenPrice = TradeKit_moneyText(TradeKit_doubleOf(record.buyEvenPrice), TradeKit_MinusZero::Kept);
     row.sellHolding = sold;
-    row.sellEvenPrice = TradeKit_signedMoneyText(record.sellEvenPrice);
+    row.sellEvenPrice = TradeKit_moneyText(TradeKit_doubleOf(record.sellEvenPrice), TradeKit_MinusZero::Kept);
     row.overTopQuantity = TradeKit_int64Of(record.overTopQuantity);
     rows.push_back(std::move(row));
   }
@@ -148,10 +150,10 @@ std::vector<Timebargain_HoldingDetailRow> Timebargain_holdingDetailRowsOf(
     Timebargain_HoldingDetailRow row;
     row.commodityID = record.commodityID.value_or("");
     row.commodityName = texts.nameOf(row.commodityID);
-    row.price = TradeKit_signedTwoDecimals(record.price);
+    row.price = TradeKit_twoDecimals(record.price.value_or(""), TradeKit_MinusZero::Kept);
     row.quantity = tbShortest(record.quantity);
     row.side = TradeKit_int64Of(record.bsFlag);
-    row.margin = TradeKit_signedMoneyText(record.margin);
+    row.margin = TradeKit_moneyText(TradeKit_doubleOf(record.margin), TradeKit_MinusZero::Kept);
     row.holdDate = record.holdDate.value_or("");
     row.overTopQuantity = tbShortest(record.overTopQuantity);
     row.remainDay = TradeKit_orDashes(record.remainDay);
@@ -171,7 +173,7 @@ Timebargain_ConditionRow Timebargain_conditionRowOf(const Timebargain_ConditionO
   row.orderStatus = tbOption(texts.conditionStates, order.orderStatus);
   row.bsFlag = tbOption(texts.sides, order.bsFlag);
   row.orderType = tbOption(texts.orderTypes, order.orderType);
-  row.price = TradeKit_signedTwoDecimals(order.price);
+  row.price = TradeKit_twoDecimals(order.price.value_or(""), TradeKit_MinusZero::Kept);
   row.quantity = order.quantity.value_or("");
   row.conditionID = order.conditionID.value_or("");
   row.emDate = order.emDate.value_or("");
