@@ -28,9 +28,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 
-// The commodity of a module's row as the forms know it.
-template <class State, class Row>
-TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const State& state, const Row& row) {
+// The commodity of a module's row as the forms know it; `direct`: the firm
+// trades its breed directly.
+template <class Row>
+TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const Row& row, bool direct) {
   TradeKit_OrderBookCommodity c;
   c.code = row.commodityID.value_or("");
   c.name = row.commodityName.value_or("");
@@ -39,7 +40,7 @@ TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const State& state, co
   c.step = TradeKit_doubleOf(row.spreadPrice);
   c.quantityStep = TradeKit_doubleOf(row.spreadQuantity);
   c.tradeMode = TradeKit_int32Of(row.tradeMode);
-  c.direct = state.isDirectBreed(row.breedID);
+  c.direct = direct;
   c.reference = TradeKit_doubleOf(row.lastPrice);
   return c;
 }
@@ -47,7 +48,8 @@ TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const State& state, co
 template <class State>
 std::vector<TradeKit_OrderBookCommodity> TradeKit_orderBookCommodities(const State& state) {
   std::vector<TradeKit_OrderBookCommodity> out;
-  for (const auto& row : state.commodities()->list) out.push_back(TradeKit_orderBookCommodityOf(state, row));
+  for (const auto& row : state.commodities()->list)
+    out.push_back(TradeKit_orderBookCommodityOf(row, state.isDirectBreed(row.breedID)));
   return out;
 }
 
