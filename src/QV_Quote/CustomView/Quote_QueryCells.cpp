@@ -74,8 +74,6 @@ void Quote_HoldingTableviewCell::matchaData(const Quote_HoldingInfo& holding, bo
   }
 }
 
-Quote_SJPC_HoldingOrderView* Quote_HoldingTableviewCell::orderView() const { return orderView_; }
-
 void Quote_HoldingTableviewCell::handleData() {
   const auto& state = tab_.state();
   const auto commodities = state ? state->commodities() : nullptr;
