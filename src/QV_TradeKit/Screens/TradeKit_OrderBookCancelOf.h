@@ -92,8 +92,6 @@ class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookListScreen {
 
   explicit TradeKit_OrderBookCancelOf(TradeKit_ScreenModule module)
       : TradeKit_OrderBookListScreen(std::move(module), State::current()), state_(State::current()) {}
-  ~TradeKit_OrderBookCancelOf() override {
-  }
 
   const std::vector<TradeKit_OrderBookCancelRow>& dataArray() const { return dataArray_; }
   const TradeKit_ChangeExchanger& exchanger() const { return exchanger_; }

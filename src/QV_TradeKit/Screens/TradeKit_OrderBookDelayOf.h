@@ -492,9 +492,9 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookListScreen {
   static constexpr const char* kWithdrawKey = "delayorder_wd";
 
   explicit TradeKit_OrderBookDelayListOf(TradeKit_ScreenModule module, std::shared_ptr<platform::Clock> clock = nullptr)
-      : TradeKit_OrderBookListScreen(std::move(module), State::current()), state_(State::current()), refreshRule_(std::move(clock)) {}
-  ~TradeKit_OrderBookDelayListOf() override {
-  }
+      : TradeKit_OrderBookListScreen(std::move(module), State::current()),
+        state_(State::current()),
+        refreshRule_(std::move(clock)) {}
 
   const std::vector<TradeKit_DelayOrderRow>& dataArray() const { return dataArray_; }
 
