@@ -148,6 +148,13 @@ std::vector<Stop> moduleEntryStops() {
     tab.name += QStringLiteral("/%1").arg(key);
     stops.push_back(std::move(tab));
   }
+  // The turn-date trade container on its query tab (key 3).
+  Stop turnDateQueries = stop("TurnDate/gotoMainTradeViewByTraderVO", "9",
+                              [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+                                return turnDate()->gotoMainTradeViewByTraderVO(t, url, 3, bridge());
+                              });
+  turnDateQueries.name += QStringLiteral("/3");
+  stops.push_back(std::move(turnDateQueries));
   for (std::int64_t key = 0; key < 4; ++key)
     stops.push_back(bankStop("Bank/gotoMainViewByTraderVO/" + std::to_string(key), [=](const TourBankTrader& b) {
       return bank()->gotoMainViewByTraderVO(b.trader, b.url, key, bridge());

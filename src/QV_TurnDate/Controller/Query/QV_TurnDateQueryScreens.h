@@ -168,7 +168,8 @@ class QV_TurnDateHoldingCollectQueryVC : public QV_TurnDate_QueryListVC {
 class QV_TurnDateHoldingDetailVC : public QV_TurnDate_QueryListVC, public platform::ui::TextFieldDelegate {
  public:
   static constexpr const char* kIdentifier = "QV_TurnDateHoldingDetailVC";
-  static constexpr double kRowHeight = 122;
+  // A line more than the bare 122 for the row's two buttons.
+  static constexpr double kRowHeight = 136;
   static constexpr double kPanelHeight = 128;
 
   explicit QV_TurnDateHoldingDetailVC(std::shared_ptr<platform::Clock> clock = nullptr);
