@@ -586,7 +586,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                        {"OR_N", obInteger(t->orderNO)},
                        {"TI", t->time},
                        {"TY", t->buy ? "1" : "2"},
-                       {"SE_F", t->close ? "2" : "1"},
+                       {"SE_F", t->swapFee > 0 ? "3" : t->close ? "2" : "1"},  // turn-date's turn: "3"
                        {"TR_I", *who.traderID},
                        {"CO_I", t->commodityID},
                        {"PR", obMoney(t->price)},
@@ -611,7 +611,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                                       {"TIME", order.time},
                                       {"STA", obInteger(order.state)},
                                       {"TYPE", order.buy ? "1" : "2"},
-                                      {"SE_F", order.close ? "2" : "1"},
+                                      {"SE_F", order.turn ? "3" : order.close ? "2" : "1"},
                                       {"TR_I", trader},
                                       {"CO_I", order.commodityID},
                                       {"PRI", obMoney(order.price)},

@@ -70,8 +70,8 @@
 //   direct breed); it needs earlier holdings of the other side not already
 //   offered, fills like an order and then rolls that quantity of them to the
 //   trade day, charging SWAPFEE (the fee of the quantity at the fill price),
-//   which "query_trade" and "firm_info" report. A close with T_F "1" takes
-//   today's holdings.
+//   which "query_trade" and "firm_info" report; its order and trade list with
+//   SE_F "3". A close with T_F "1" takes today's holdings.
 // - Turn-date (mode "9") answers "holding_query" with a row per commodity and
 //   age (H_T "1" today's holdings, "2" earlier ones, each with what of it
 //   may be closed), "holdpositionbyprice" with one row per holding number
