@@ -103,6 +103,9 @@ platform::ui::TableViewCell* QV_TurnDateHoldingCollectQueryVC::cellForRowAtIndex
     QFont font = age->font();
     font.setPixelSize(10);
     age->setFont(font);
+    // The code ends where the age begins.
+    if (auto* code = made.cell()->contentView()->findChild<QWidget*>(QStringLiteral("commodityIDLabel")))
+      code->resize(std::max(0, age->x() - code->x() - 4), code->height());
     made.pair(0, "queryOrderProfit", "orderProfitLabel", "queryProfitLossRatio", "profitLossRatioLabel");
     made.pair(1, "queryTotalHolding", "totalHoldingLabel", "queryNetOrders", "netOrdersLabel");
     made.pair(2, "queryMargin", "marginLabel", "queryBuyHolding", "buyHoldingLabel");

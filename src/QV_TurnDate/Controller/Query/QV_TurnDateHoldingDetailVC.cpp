@@ -286,6 +286,11 @@ platform::ui::TableViewCell* QV_TurnDateHoldingDetailVC::cellForRowAtIndexPath(p
                           QV_TurnDate_openQuotation(*this, dataArray_[static_cast<std::size_t>(s)].commodityID.value_or(""));
                       },
                       QColor(120, 120, 120));
+    // The deadline's value ends where the buttons begin.
+    auto* content = made.cell()->contentView();
+    auto* deadLine = content->findChild<QWidget*>(QStringLiteral("deadLineLabel"));
+    auto* quotation = content->findChild<QWidget*>(QStringLiteral("goQuotationBtn"));
+    if (deadLine && quotation) deadLine->resize(std::max(0, quotation->x() - deadLine->x() - 4), deadLine->height());
     if (!withPanel) return;
     // The order panel under the row: reference prices, price, quantity and its range, the order button.
     const int width = platform::ui::Screen::width();
