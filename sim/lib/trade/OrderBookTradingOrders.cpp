@@ -144,8 +144,9 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
       std::lock_guard lock(self->mutex_);
       Market& market = self->marketLocked(marketID);
       Account& account = self->accountLocked(market, *who.traderID);
+      const std::string& commodityID = c->commodityID;
       const auto lot = std::find_if(account.lots.begin(), account.lots.end(), [&](const Lot& held) {
-        return held.holdingNO == holdingNO && held.commodityID == c->commodityID;
+        return held.holdingNO == holdingNO && held.commodityID == commodityID;
       });
       if (lot == account.lots.end())
         return obRefuse(kName, orderbook_codes::kShortHolding, "持仓" + numberText + "不存在");
