@@ -336,7 +336,12 @@ TEST_F(TurnDateQueries, ThePanelBelongsToItsHoldingNumber) {
   auto* quantity = cell->findChild<platform::ui::TextField*>("quotationTextField");
   ASSERT_NE(quantity, nullptr);
   EXPECT_EQ(cell->findChild<platform::ui::Button*>("orderButton")->title(), QV_TurnDate_text("rotSell"));
-  quantity->setText("");
+  auto* price = cell->findChild<platform::ui::TextField*>("priceTextField");
+  price->typeText("12.345");
+  EXPECT_EQ(price->text(), "12.34") << "no third decimal";
+  quantity->deleteBackward();
+  quantity->typeText("0");
+  EXPECT_EQ(quantity->text(), "") << "no leading zero";
   quantity->typeText("2");
   EXPECT_EQ(screen->quantityText(), "2");
   testsupport::saveScreenshot(screen->view(), "turndate_holding_detail");
