@@ -1,6 +1,7 @@
-// A turn-date quotation reply reaching the shown buy screen: the reply's
-// five levels and figures taken into the order form (the book rebuilt, the
-// market panel set) and the form painted off-screen into an image, beside a
+// A turn-date quotation reply reaching the shown buy screen (the kit's
+// order-book form with turn-date's order types): the reply read, its five
+// levels and figures taken into the order form (the depth rebuilt, the
+// quotation panel set) and the form painted off-screen into an image, beside a
 // bare replay of the form's recorded paint (a QPicture of the same form)
 // into an image of the same size, in the same run. The form should cost
 // little more than its replay: reading the reply, rebuilding the rows and
@@ -21,17 +22,13 @@
 
 namespace {
 
-QV_TurnDateCommodityQueryRepRecVO benchCommodity() {
-  QV_TurnDateCommodityQueryRepRecVO c;
-  c.commodityID = "0301";
-  c.commodityName = "白银";
-  c.downLim = "5220.00";
-  c.upLim = "6380.00";
-  c.spreadPrice = "1";
-  c.lastPrice = "5800.00";
-  c.tradeMode = "0";
-  return c;
-}
+// The buy screen over one commodity, without a module session.
+class BenchBuyOrderVC : public QV_TurnDateBuyOrderVC {
+ protected:
+  std::vector<TradeKit_OrderBookCommodity> commodities() const override {
+    return {TradeKit_OrderBookCommodity{"0301", "白银", 5220, 6380, 1, 0, 0, false, 5800}};
+  }
+};
 
 // A reply of five levels a side around `last`.
 std::shared_ptr<QV_TurnDateCommodityDataQueryResponseVO> benchReply(double last) {
@@ -61,11 +58,14 @@ std::shared_ptr<QV_TurnDateCommodityDataQueryResponseVO> benchReply(double last)
 }
 
 struct BenchScreen {
-  std::shared_ptr<QV_TurnDateBuyOrderVC> screen = std::make_shared<QV_TurnDateBuyOrderVC>();
+  std::shared_ptr<BenchBuyOrderVC> screen = std::make_shared<BenchBuyOrderVC>();
   BenchScreen() {
     screen->loadViewIfNeeded();
-    screen->showCommodity(benchCommodity());
-    screen->updataCommodityData(*benchReply(5803));
+    screen->chooseCommodity("0301");
+    take(*benchReply(5803));
+  }
+  void take(const QV_TurnDateCommodityDataQueryResponseVO& reply) {
+    if (const auto quote = TradeKit_depthQuoteOf(reply)) screen->takeQuote(*quote);
   }
 };
 
@@ -81,7 +81,7 @@ void BM_TurnDateQuoteToBuyForm(benchmark::State& state) {
   const auto replies = std::array{benchReply(5803), benchReply(5804)};
   std::size_t n = 0;
   for (auto _ : state) {
-    held.screen->updataCommodityData(*replies[n++ % replies.size()]);
+    held.take(*replies[n++ % replies.size()]);
     image.fill(Qt::white);
     form->render(&image);
     benchmark::DoNotOptimize(image.bits());
@@ -92,7 +92,7 @@ BENCHMARK(BM_TurnDateQuoteToBuyForm)->Unit(benchmark::kMicrosecond);
 void BM_TurnDateBuyFormReplay(benchmark::State& state) {
   auto& held = benchScreen();
   QWidget* form = held.screen->formView();
-  held.screen->updataCommodityData(*benchReply(5803));
+  held.take(*benchReply(5803));
   QPicture picture;
   {
     QPainter recorder(&picture);

@@ -22,8 +22,9 @@
 // time-bargain server's next change; POST <url>/bank/drop-next-change applies the bank server's next
 // transfer or funds password change and closes its connection without a
 // reply; POST <url>/quote/holdQuotes and <url>/quote/moveQuotes hold the
-// quote servers' quotes still and let them move again. The feed's prices move
-// every second. With --request-log it appends one line per request received, in
+// quote servers' quotes still and let them move again; POST
+// <url>/quote/addTrades gives the demo trader of market 1001 25 trades more.
+// The feed's prices move every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
 // other (the start-up documents, pages, the probe). Nothing else of a request
@@ -598,6 +599,12 @@ int main(int argc, char** argv) {
                      quote->holdQuotes(held);
                      response.set_content("ok\n", "text/plain");
                    });
+    // 25 trades more for the demo trader of market 1001 (sells of 0202), so
+    // that his trade list has older and newer pages.
+    control.Post("/" + token + "/quote/addTrades", [quote](const httplib::Request&, httplib::Response& response) {
+      for (int n = 0; n < 25; ++n) quote->addTrade("1001", "100100001", "0202", 1, false);
+      response.set_content("ok\n", "text/plain");
+    });
     // The time-bargain server's next order, cancellation or declaration likewise.
     control.Post("/" + token + "/timebargain/dropOrderReply",
                  [timeBargain](const httplib::Request&, httplib::Response& response) {

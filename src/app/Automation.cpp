@@ -38,7 +38,9 @@
 #include "platform/ui/ScreenTour.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Pickers.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
@@ -483,6 +485,35 @@ class Runner : public QObject {
         if (!segments || index >= segments->numberOfSegments()) return retry(step, name + " segment");
         segments->tapSegment(index);
         done("tap segment " + name + " " + std::to_string(index));
+      } else if (step.contains("pullDown")) {
+        // The visible list of that object name pulled down: its refresh header runs.
+        const std::string name = step.at("pullDown").get<std::string>();
+        QWidget* root = window_.widget();
+        platform::ui::ScrollView* list = nullptr;
+        for (auto* view : root ? root->findChildren<platform::ui::ScrollView*>(QString::fromStdString(name))
+                               : QList<platform::ui::ScrollView*>())
+          if (view->isVisible()) list = view;
+        if (!list) return retry(step, name + " list");
+        list->setContentOffset({0, 0});
+        auto* header = list->refreshHeader();
+        if (!header) return retry(step, name + " refresh header");
+        header->beginRefreshing();
+        done("pull down " + name);
+      } else if (step.contains("pushScreen")) {
+        // A registered screen ("storyboard/identifier") pushed onto the
+        // navigation stack of the screen on top, as a menu row would.
+        const std::string path = step.at("pushScreen").get<std::string>();
+        const auto slash = path.find('/');
+        if (slash == std::string::npos) return fail("pushScreen takes storyboard/identifier");
+        platform::ui::NavigationController* navigation = nullptr;
+        for (ViewController* screen : screens())
+          if (auto* found = screen->navigationController()) navigation = found;
+        if (!navigation) return retry(step, "a navigation controller");
+        auto screen = platform::ui::Storyboard(path.substr(0, slash))
+                          .instantiate<platform::ui::ViewController>(path.substr(slash + 1));
+        if (!screen) return fail("no screen " + path);
+        navigation->pushViewController(screen, true);
+        done("push " + path);
       } else if (step.contains("pullUp")) {
         // The visible list of that object name scrolled to its end and
         // pulled past it: its load-more footer runs.

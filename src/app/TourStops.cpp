@@ -6,11 +6,15 @@
 
 #include "QV_Bank/Entry/QV_BankFundInterface.h"
 #include "QV_Issue/Entry/IssueTrade.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_HoldingDetailsQueryVC.h"
+#include "QV_Quote/Controller/Quote_SearchViewController.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
+#include "platform/ui/Storyboard.h"
 
 namespace app {
 
@@ -155,6 +159,47 @@ std::vector<Stop> moduleEntryStops() {
                               });
   turnDateQueries.name += QStringLiteral("/3");
   stops.push_back(std::move(turnDateQueries));
+  // The quote module's holding details with its first row long and each
+  // panel open in it, and its commodity search (the quote session of the
+  // entries' stops above).
+  for (const int panel : {Quote_HoldingDetailsQueryVC::kStopsPanel, Quote_HoldingDetailsQueryVC::kClosePanel})
+    stops.push_back(Stop{QStringLiteral("Quote_HoldingDetailsQueryStoryboard/Quote_HoldingDetailsQueryVC/panel%1").arg(panel),
+                         [panel]() -> Screen {
+                           auto screen = std::make_shared<Quote_HoldingDetailsQueryVC>();
+                           screen->afterNextList([panel](Quote_HoldingDetailsQueryVC& shown) {
+                             if (shown.dataArray().empty()) return;
+                             shown.changeLongCell(0);
+                             shown.togglePanel(0, panel);
+                           });
+                           return screen;
+                         }});
+  Stop search{QStringLiteral("Quote_SearchViewController"), [] { return std::make_shared<Quote_SearchViewController>(); }};
+  search.presented = platform::ui::ModalPresentationStyle::FullScreen;
+  stops.push_back(std::move(search));
+  // The quote queries as a tap leaves them (the module's state is the one
+  // its entry above set up): the drop-down open, a record unfolded, the
+  // demo trader's bought 0201 with its close panel.
+  const auto query = [](const char* name, const char* board, const char* identifier,
+                        std::function<void(platform::ui::ViewController&)> arrange) {
+    return Stop{QString::fromLatin1(name), [=] {
+                  auto screen = platform::ui::Storyboard(board).instantiate<platform::ui::ViewController>(identifier);
+                  if (screen) {
+                    screen->loadViewIfNeeded();
+                    arrange(*screen);
+                  }
+                  return screen;
+                }};
+  };
+  using namespace quote_queries;
+  stops.push_back(query("QuoteQueries/tradeDropDown", kTradeStoryboard, kTradeIdentifier,
+                        [](auto& s) { dynamic_cast<Quote_TradeQueryVC&>(s).filter().toggle(); }));
+  stops.push_back(query("QuoteQueries/tradeLongRow", kTradeStoryboard, kTradeIdentifier,
+                        [](auto& s) { dynamic_cast<Quote_TradeQueryVC&>(s).toggleRow(0); }));
+  stops.push_back(query("QuoteQueries/orderLongRow", kOrderStoryboard, kOrderIdentifier,
+                        [](auto& s) { dynamic_cast<Quote_OrderQueryVC&>(s).toggleRow(0); }));
+  stops.push_back(query("QuoteQueries/holdingClosePanel", kHoldingStoryboard, kHoldingIdentifier, [](auto& s) {
+    dynamic_cast<Quote_HoldingQueryVC&>(s).openPanelOf({"0201", true});
+  }));
   for (std::int64_t key = 0; key < 4; ++key)
     stops.push_back(bankStop("Bank/gotoMainViewByTraderVO/" + std::to_string(key), [=](const TourBankTrader& b) {
       return bank()->gotoMainViewByTraderVO(b.trader, b.url, key, bridge());
@@ -163,7 +208,8 @@ std::vector<Stop> moduleEntryStops() {
 }
 
 bool isTradingModuleScreen(const QString& stopName) {
-  return stopName.startsWith(QLatin1String("Issue_")) || stopName.startsWith(QLatin1String("QV_Issue/"));
+  return stopName.startsWith(QLatin1String("Issue_")) || stopName.startsWith(QLatin1String("QV_Issue/")) ||
+         stopName.startsWith(QLatin1String("Quote_"));
 }
 
 void markPresentedStops(std::vector<Stop>& stops) {

@@ -113,6 +113,13 @@ TEST(OrderBookRules, TextsOfPricesMoneyRatiosAndDepth) {
   EXPECT_EQ(TradeKit_twoDecimals("99.995"), "100.00");
   EXPECT_EQ(TradeKit_twoDecimals("-1.234"), "-1.23");
   EXPECT_EQ(TradeKit_twoDecimals(""), "0.00");
+  // The order screens drop the minus of a loss that rounds to nothing (the
+  // query screens keep it) and read the digits a text starts with.
+  EXPECT_EQ(TradeKit_twoDecimals("-0.001"), "0.00");
+  EXPECT_EQ(TradeKit_twoDecimals("12a"), "12.00");
+  EXPECT_EQ(TradeKit_twoDecimals("12a", TradeKit_MinusZero::Kept), "12.00");
+  EXPECT_EQ(TradeKit_twoDecimals("98765432109876543.215"), "98765432109876543.22") << "no float between";
+  EXPECT_EQ(TradeKit_moneyText(-0.001), "0.00");
   EXPECT_EQ(TradeKit_moneyText(0), "0.00");
   EXPECT_EQ(TradeKit_moneyText(1234.5), "1,234.50");
   EXPECT_EQ(TradeKit_moneyText(-1234567.891), "-1,234,567.89");

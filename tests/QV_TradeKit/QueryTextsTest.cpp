@@ -5,6 +5,7 @@
 
 #include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderBookDefaults.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "QV_TradeKit/Tools/TradeKit_QueryTexts.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -18,8 +19,7 @@ TEST(QueryTexts, MoneyGroupsAfterRoundingAndKeepsTheSignOfTinyLosses) {
   for (const Case& c : {Case{0, "0.00"}, Case{-0.0, "0.00"}, Case{123, "123.00"}, Case{1234.5, "1,234.50"},
                         Case{1234567.891, "1,234,567.89"}, Case{-1234.5, "-1,234.50"}, Case{-0.001, "-0.00"},
                         Case{999.999, "1,000.00"}})
-    EXPECT_EQ(TradeKit_signedMoneyText(c.value), c.text) << c.value;
-  EXPECT_EQ(TradeKit_signedMoneyText(velk::Text{}), "0.00");  // an absent field
+    EXPECT_EQ(TradeKit_moneyText(c.value, TradeKit_MinusZero::Kept), c.text) << c.value;
 }
 
 TEST(QueryTexts, TermsFollowTheirAlgorithm) {
@@ -54,7 +54,7 @@ TEST(QueryTexts, TwoDecimalsRoundAndShortestFormsKeepTheTextsOwnDigits) {
   for (const Case& c : {Case{"0.125", "0.13"}, Case{"3500.005", "3500.01"}, Case{"-0.001", "-0.00"}, Case{"99.995", "100.00"},
                         Case{"5", "5.00"}, Case{"007.1", "7.10"}, Case{".5", "0.50"}, Case{"1e3", "1.00"},
                         Case{std::nullopt, "0.00"}})
-    EXPECT_EQ(TradeKit_signedTwoDecimals(c.value), c.text) << c.value.value_or("-");
+    EXPECT_EQ(TradeKit_twoDecimals(c.value.value_or(""), TradeKit_MinusZero::Kept), c.text) << c.value.value_or("-");
   for (const Case& c : {Case{"5.00", "5"}, Case{"2.50", "2.5"}, Case{"100000", "100000"}, Case{"007", "7"},
                         Case{".25", "0.25"}, Case{"-0", "-0"}, Case{"0.0", "0"}, Case{"-1.10", "-1.1"},
                         Case{"3x", "3"}, Case{std::nullopt, "0"}})

@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 
 #include <QDate>
+#include <QPointer>
 #include <memory>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "support/Artifacts.h"
@@ -137,6 +139,58 @@ TEST(KitContainerGeometry, UnderlineAndSeparators) {
   EXPECT_EQ(lines[4], QRectF(0, 39, 375, 1)) << "the bottom line";
   const TradeKit_SegmentGeometry none{375, 0};
   EXPECT_EQ(none.separators().size(), 1u);
+}
+
+// Three tabs, the last never shown: every child's view lies in the
+// container's, only the shown one visible, also after the user moved on; so
+// when the widgets go before the controllers (at the end of the process the
+// controllers may be released after the application object, when they can
+// no longer delete widgets), every tab's view goes with them and none is
+// left behind. A child held elsewhere keeps its view when the container goes.
+TEST(KitContainer, EveryChildsViewGoesWithTheContainersWidgets) {
+  const char* board = "KitContainerTest";
+  for (const char* identifier : {"tab0", "tab1", "tab2"})
+    platform::ui::Storyboard::registerScreen(board, identifier,
+                                             [] { return std::make_shared<platform::ui::ViewController>(); });
+  const auto make = [&] {
+    return std::make_shared<TradeKit_MainViewController>(kitScreensModule(), board,
+                                                         std::vector<std::string>{"一", "二", "三"},
+                                                         std::vector<std::string>{"tab0", "tab1", "tab2"});
+  };
+  platform::ui::Window window;
+  auto main = make();
+  window.setRootViewController(main);
+  window.makeKeyAndVisible();
+  ui::settle();
+  QPointer<QWidget> first = main->VCArray()[0]->viewIfLoaded();
+  QPointer<QWidget> never = main->VCArray()[2]->viewIfLoaded();
+  ASSERT_TRUE(first && never);
+  EXPECT_TRUE(main->view()->isAncestorOf(never));
+  EXPECT_FALSE(never->isVisible());
+  main->segmentDidChange(1);
+  ui::settle();
+  EXPECT_TRUE(main->view()->isAncestorOf(first)) << "the tab left";
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_TRUE(main->VCArray()[1]->viewIfLoaded()->isVisible());
+
+  // The widgets first, the controllers after.
+  window.setRootViewController(std::make_shared<platform::ui::ViewController>());
+  ui::settle();
+  delete main->viewIfLoaded();
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(never) << "a tab never shown goes with the container's widgets";
+  main.reset();
+
+  main = make();
+  main->loadViewIfNeeded();
+  const auto held = main->VCArray()[2];
+  never = held->viewIfLoaded();
+  main.reset();
+  ui::settle();
+  ASSERT_TRUE(never) << "its controller lives on";
+  EXPECT_EQ(never->parentWidget(), nullptr);
+  EXPECT_EQ(held->viewIfLoaded(), never.data());
+  platform::ui::Storyboard::unregister(board);
 }
 
 TEST(KitDropDown, HeightRowsAndTaps) {

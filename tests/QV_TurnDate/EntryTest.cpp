@@ -84,7 +84,7 @@ TEST_F(TurnDateEntry, AnOrdersSideIsHandedToThatSideOnly) {
   auto screen = entry()->gotoTradeViewByTraderVO(order, url(), bridge);
   EXPECT_EQ(tabOf(screen), "卖出");
   ASSERT_TRUE(child(screen, 1)->info());
-  EXPECT_EQ(child(screen, 1)->info()->commodityID, "0302");
+  EXPECT_EQ(child(screen, 1)->info()->code, "0302");
   EXPECT_FALSE(child(screen, 0)->hasHandedCode()) << "the buy screen takes nothing of a sell";
   std::dynamic_pointer_cast<QV_TurnDateMainTradeVC>(screen)->gotoBuyOrSellVC(0);
   EXPECT_FALSE(child(screen, 0)->hasHandedCode()) << "not when shown later either";

@@ -3,6 +3,8 @@
 // screen against the loopback turn-date server.
 #include <atomic>
 
+#include "QV_TradeKit/Screens/TradeKit_SearchViewController.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
 #include "QV_TurnDate/Controller/interface/QV_TurnDateBuyAndSellInterfaceForQuotationVC.h"
@@ -92,12 +94,20 @@ TEST(TurnDateOrderChecks, TradeRightByModeSideAndBreed) {
       {"-1", false, true, false, false, false}, {"", false, true, true, true, true},  // empty reads 0
   };
   for (const auto& c : cases) {
-    QV_TurnDateCommodityQueryRepRecVO commodity;
-    commodity.tradeMode = c.mode;
+    QV_TurnDateCommodityQueryRepRecVO record;
+    record.tradeMode = c.mode;
+    TradeKit_OrderBookCommodity commodity{"0301", "白银", 10, 20, 0, 0, TradeKit_int32Of(record.tradeMode), c.direct, 15};
     const std::string label = std::string("mode ") + c.mode + (c.direct ? " direct" : " other") +
                               (c.sell ? " sell" : " buy");
+    // The whole form check of the order screens with turn-date's order types.
     auto allows = [&](const char* type) {
-      return !QV_TurnDate_tradeRightRefusal(commodity, c.direct, c.sell, type).has_value();
+      TradeKit_OrderBookEntry entry;
+      entry.commodityID = "0301";
+      entry.price = "12";
+      entry.quantity = "1";
+      entry.buy = !c.sell;
+      entry.setOrderType(TradeKit_orderBookOpenCloseTurn(), type);
+      return !TradeKit_orderBookRefusal(entry, &commodity).has_value();
     };
     EXPECT_EQ(allows("1"), c.open) << label;
     EXPECT_EQ(allows("2"), c.close) << label;
@@ -144,31 +154,35 @@ TEST_F(TurnDateOrderScreens, HoldingRowsSortSkipEmptyAndRatio) {
     r.margin = "-1234.5";
     return r;
   };
-  const auto rows = QV_TurnDate_holdingRows(
-      {row("9", "1", "0", "100", "10"), row("10", "2", "0", "0", "5"), row("0301", "0", "0", "1", "0"),
-       row("0302", "1", "0", "100", "10")},
-      *live);
+  const auto rows = TradeKit_orderBookHoldings(
+      std::vector<QV_TurnDateHoldingQueryRepRecVO>{row("9", "1", "0", "100", "10"), row("10", "2", "0", "0", "5"),
+                                                   row("0301", "0", "0", "1", "0"), row("0302", "1", "0", "100", "10")},
+      [&](const std::string& id) { return live->getCommodityNameWithCommodityID(id); },
+      [&](const std::string& id) {
+        const auto* c = live->commodities()->find(id);
+        return c ? static_cast<double>(TradeKit_int32Of(c->tradeUnit)) : 0.0;
+      });
   ASSERT_EQ(rows.size(), 3u) << "nothing held: left out";
   EXPECT_EQ(rows[0].commodityID, "0302");
   EXPECT_EQ(rows[1].commodityID, "10") << "text order: 10 before 9";
   EXPECT_EQ(rows[2].commodityName, "9") << "not listed: the ID";
-  EXPECT_EQ(rows[1].profitLossRatio, "--") << "a zero divisor";
-  EXPECT_EQ(rows[2].profitLossRatio, "--") << "unit 0 of an unlisted commodity";
+  EXPECT_EQ(rows[1].ratio, "--") << "a zero divisor";
+  EXPECT_EQ(rows[2].ratio, "--") << "unit 0 of an unlisted commodity";
   EXPECT_EQ(rows[0].margin, "-1,234.50");
 }
 
 TEST_F(TurnDateOrderScreens, BuyUnderTheAskRestsThenCancelsOnTheCard) {
   auto buy = show<QV_TurnDateBuyOrderVC>();
   ASSERT_TRUE(buy->info());
-  ASSERT_TRUE(buy->quotePoll()) << "one poll while shown";
-  const std::string code = buy->info()->commodityID.value_or("");
+  ASSERT_TRUE(buy->isPolling()) << "one poll while shown";
+  const std::string code = buy->info()->code;
   std::atomic<int> orders{0};
   const auto counting = count(QV_TurnDate_Module::kOrderNotification, orders);
   // Buy open under the ask: it rests.
-  const TradeKit_TicketCommodity ticket = QV_TurnDate_ticketCommodity(*buy->info());
+  const TradeKit_OrderBookCommodity ticket = *buy->info();
   buy->priceTF()->setText(QString::number(ticket.lowerLimit, 'f', 2));
   buy->quantityTF()->setText("1");
-  buy->orderSubmitClicked();
+  buy->submitOrderClicked();
   ASSERT_TRUE(buy->confirmationCard()) << ui::alertMessage(window).toStdString();
   auto card = buy->confirmationCard();
   EXPECT_EQ(card->rowValues().at(3)->text(), QString::number(ticket.lowerLimit, 'f', 2)) << "the price as typed";
@@ -191,6 +205,24 @@ TEST_F(TurnDateOrderScreens, BuyUnderTheAskRestsThenCancelsOnTheCard) {
   EXPECT_TRUE(cancel->headerView()->isVisible()) << "the no-data view";
   const auto cancels = server.requestsNamed("order_cancel");
   ASSERT_EQ(cancels.size(), 1u);
+}
+
+TEST_F(TurnDateOrderScreens, TheFormsSearchControlOpensTheSearchAndItsPickShowsOnTheForm) {
+  auto buy = show<QV_TurnDateBuyOrderVC>();
+  ASSERT_TRUE(buy->info());
+  ASSERT_NE(buy->info()->code, "0302");
+  ASSERT_TRUE(ui::click(window, buy->searchButton()));
+  ui::settle();
+  auto* search = ui::topScreenAs<TradeKit_SearchViewController>(window);
+  ASSERT_NE(search, nullptr) << "the search control presents the commodity search";
+  ASSERT_TRUE(pumpUntil([&] { return search->isIndexReady(); }));
+  search->searchBar()->setText("0302");
+  search->searchWithText("0302");
+  ASSERT_TRUE(pumpUntil([&] { return !search->rowsShown().empty(); }));
+  EXPECT_EQ(search->rowsShown().front().second, "0302");
+  search->historyTableView()->tapRow({0, 0});
+  ASSERT_TRUE(pumpUntil([&] { return buy->info() && buy->info()->code == "0302"; })) << "the pick shows on the form";
+  EXPECT_TRUE(buy->commodityTF()->text().startsWith("0302(")) << buy->commodityTF()->text().toStdString();
 }
 
 TEST_F(TurnDateOrderScreens, ADeclarationIsWithdrawnOnItsCardAndStaysListedInTheQuery) {
@@ -230,11 +262,11 @@ TEST_F(TurnDateOrderScreens, ADroppedOrderSaysUnknownKeepsTheFieldsAndIsListed) 
   cancel->loadViewIfNeeded();  // it hears of orders while another tab shows
   auto sell = show<QV_TurnDateSellOrderVC>();
   ASSERT_TRUE(sell->info());
-  const TradeKit_TicketCommodity ticket = QV_TurnDate_ticketCommodity(*sell->info());
+  const TradeKit_OrderBookCommodity ticket = *sell->info();
   sell->priceTF()->setText(QString::number(ticket.upperLimit, 'f', 2));  // above the bid: it rests
   sell->quantityTF()->setText("1");
   orderBook->dropNextChange();
-  sell->orderSubmitClicked();
+  sell->submitOrderClicked();
   ASSERT_TRUE(sell->confirmationCard()) << ui::alertMessage(window).toStdString();
   sell->confirmationCard()->okbuttonCilck();
   ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window).contains("结果未知"); }))
@@ -264,20 +296,26 @@ TEST_F(TurnDateOrderScreens, DeclaringOpensThePanelTheTradeStatusChooses) {
 }
 
 TEST(TurnDateQuickOrder, ASellIsHeldToItsAvailableQuantityByType) {
-  QV_TurnDateCommodityQueryRepRecVO c;
-  c.commodityID = "0301";
-  c.downLim = "10";
-  c.upLim = "20";
-  c.spreadPrice = "0.05";
-  c.tradeMode = "0";
-  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, true, "1", "12.35", "5", "3"), "moneyNotEnough");
-  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, true, "2", "12.35", "5", "3"), "stockNotEnough");
-  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, true, "3", "12.35", "5", ""), "stockNotEnough");
-  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, false, "1", "12.35", "5", "3"), std::nullopt) << "a buy is not";
-  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, false, "1", "12.33", "5", "3"), "tfPriceIsErrorWithSpread");
-  c.tradeMode = "1";
-  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, true, "1", "12.35", "1", "3"), std::nullopt);
-  EXPECT_EQ(QV_TurnDate_quickOrderRefusal(c, false, false, "1", "12.35", "1", "3"), "unAbleTrade");
+  TradeKit_OrderBookCommodity c{"0301", "白银", 10, 20, 0.05, 0, 0, false, 15};
+  // The quick window's check: the form's, with the available quantity.
+  auto refusal = [&](bool sell, const char* type, const char* price, const char* quantity, const char* available) {
+    TradeKit_OrderBookEntry entry;
+    entry.commodityID = "0301";
+    entry.price = price;
+    entry.quantity = quantity;
+    entry.buy = !sell;
+    entry.available = available;
+    entry.setOrderType(TradeKit_orderBookOpenCloseTurn(), type);
+    return TradeKit_orderBookRefusal(entry, &c);
+  };
+  EXPECT_EQ(refusal(true, "1", "12.35", "5", "3"), "moneyNotEnough");
+  EXPECT_EQ(refusal(true, "2", "12.35", "5", "3"), "stockNotEnough");
+  EXPECT_EQ(refusal(true, "3", "12.35", "5", ""), "stockNotEnough");
+  EXPECT_EQ(refusal(false, "1", "12.35", "5", "3"), std::nullopt) << "a buy is not";
+  EXPECT_EQ(refusal(false, "1", "12.33", "5", "3"), "tfPriceIsErrorWithSpread");
+  c.tradeMode = 1;
+  EXPECT_EQ(refusal(true, "1", "12.35", "1", "3"), std::nullopt);
+  EXPECT_EQ(refusal(false, "1", "12.35", "1", "3"), "unAbleTrade");
 }
 
 class TurnDateQuickWindow : public TurnDateOrderScreens {

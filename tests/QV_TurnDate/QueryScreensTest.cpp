@@ -146,7 +146,7 @@ TEST_F(TurnDateQueries, AmountsTermsAndRiskTexts) {
                           Amount{"x", std::nullopt, "0.00"}, Amount{"0.15", "1", "0.15%"}, Amount{"1234", "2", "1,234"},
                           Amount{"-0.001", std::nullopt, "-0.00"}})
     EXPECT_EQ(TradeKit_algorithmText(c.value, c.algorithm), c.shown) << c.value.value_or("<none>");
-  EXPECT_EQ(TradeKit_signedMoneyText(velk::Text("-0.001")), "-0.00");
+  EXPECT_EQ(TradeKit_moneyText(-0.001, TradeKit_MinusZero::Kept), "-0.00");
 
   struct Risk {
     const char* margin;

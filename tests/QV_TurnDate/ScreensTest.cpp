@@ -64,7 +64,7 @@ TEST_F(TurnDateScreens, AHoldingsHandOverOpensItsTabAndReachesThatTabOnly) {
   EXPECT_EQ(container->selectVC(), 1);
   const auto sell = child(*container, 1);
   ASSERT_TRUE(sell->info());
-  EXPECT_EQ(sell->info()->commodityID, "0301");
+  EXPECT_EQ(sell->info()->code, "0301");
   EXPECT_EQ(sell->quantityTF()->text(), "2") << "the holding's closable quantity";
   EXPECT_EQ(sell->orderType(), "3") << "an earlier holding: a turn";
   testsupport::saveScreenshot(window.widget(), "turndate-trade-sell");

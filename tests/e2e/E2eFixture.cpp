@@ -312,6 +312,17 @@ std::vector<std::string> E2eFixture::reportLines(const Client& client) const { r
 
 std::vector<std::string> E2eFixture::requestLog() const { return readLines(requestLogFile_); }
 
+std::size_t E2eFixture::requestsTo(const std::string& path, const std::string& name) const {
+  std::size_t count = 0;
+  for (const auto& line : requestLog()) {
+    std::istringstream words(line);
+    std::string at, request;
+    words >> at >> request;
+    if (at == path && request == name) ++count;
+  }
+  return count;
+}
+
 std::vector<std::string> E2eFixture::requestNames() const {
   std::vector<std::string> names;
   for (const auto& line : requestLog()) {

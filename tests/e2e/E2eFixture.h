@@ -91,6 +91,8 @@ class E2eFixture : public ::testing::Test {
   std::vector<std::string> requestLog() const;
   // The request names of the servlet requests (lines "<path> <name>").
   std::vector<std::string> requestNames() const;
+  // How many requests named `name` the servlet at `path` ("/trade/1001/4") received.
+  std::size_t requestsTo(const std::string& path, const std::string& name) const;
   // Waits until the operator has received a servlet request named `name`.
   bool waitForRequest(const std::string& name, std::chrono::milliseconds timeout = kScreenTimeout);
   // Waits until the client's report has a line starting with `prefix` (or the

@@ -141,6 +141,57 @@ inline ::testing::AssertionResult noStepFailed(const std::vector<std::string>& r
   return ::testing::AssertionSuccess();
 }
 
+// The order card confirmed, then the outcome alert (showing `outcome`) closed.
+inline nlohmann::json confirmOrder(const std::string& outcome) {
+  return nlohmann::json::array(
+      {{{"tap", "orderAlertConfirm"}}, waitForText("alertMessage", outcome), {{"tap", "alertAction0"}}});
+}
+
+// An order withdrawn from a list: once its cancel button `button` shows (and
+// `picture`, a screenshot step, when given), the button tapped, the question
+// (showing `question`) answered yes and the outcome "撤单成功" closed.
+inline nlohmann::json cancelOrder(const std::string& button, const std::string& question,
+                                  const nlohmann::json& picture = nullptr) {
+  nlohmann::json steps = nlohmann::json::array({waitForVisible(button)});
+  if (!picture.is_null()) steps.push_back(picture);
+  for (nlohmann::json step : nlohmann::json::array({{{"tap", button}},
+                                                    waitForText("alertMessage", question),
+                                                    {{"tap", "alertAction0"}},
+                                                    waitForText("alertMessage", "撤单成功"),
+                                                    {{"tap", "alertAction0"}}}))
+    steps.push_back(std::move(step));
+  return steps;
+}
+
+// Appends the steps of `more` (an array) to `steps`.
+inline void addSteps(nlohmann::json& steps, const nlohmann::json& more) {
+  for (const nlohmann::json& step : more) steps.push_back(step);
+}
+
+// The lines of a layout tour's report that say something is wrong, and the
+// lines of its visits.
+inline std::vector<std::string> tourFindings(const std::vector<std::string>& report) {
+  std::vector<std::string> findings;
+  for (const auto& line : report)
+    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
+        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
+      findings.push_back(line);
+  return findings;
+}
+inline std::vector<std::string> tourVisits(const std::vector<std::string>& report) {
+  std::vector<std::string> visits;
+  for (const auto& line : report)
+    if (line.rfind("tour ", 0) == 0) visits.push_back(line);
+  return visits;
+}
+
+// Lines one below the other, for a failure's message.
+inline std::string listed(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
 // A written image that is not one flat colour.
 inline void expectPicture(const std::string& file) {
   QImage image(QString::fromStdString(file));

@@ -109,26 +109,18 @@ TEST_F(IssueModuleTest, BuyUnderTheAskCancelItThenBuyAtTheAsk) {
   const std::string holdingShot = artifact("holdings.png").string();
   const std::string fundsShot = artifact("firm-funds.png").string();
   json steps = e2e::toTradingHome();
-  for (json step : json::array({{{"tap", "issueTradeButton0"}},
-                                waitFor("Issue_TradeMainViewController"),
-                                {{"fill", "commodityIDTF"}, {"text", "0101"}},
-                                {{"fill", "priceTF"}, {"text", "5300"}},
-                                {{"fill", "quantityTF"}, {"text", "2"}},
-                                e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
-                                {{"screenshot", formShot}},
-                                {{"tap", "orderSubmitButton"}},
-                                {{"tap", "orderAlertConfirm"}},
-                                e2e::waitForText("alertMessage", "委托成功"),
-                                {{"tap", "alertAction0"}},
-                                {{"tapSegment", "mainSegment"}, {"index", 2}},
-                                e2e::waitForVisible("cancelButton"),
-                                {{"screenshot", cancelShot}},
-                                {{"tap", "cancelButton"}},
-                                e2e::waitForText("alertMessage", "撤销委托单"),
-                                {{"tap", "alertAction0"}},
-                                e2e::waitForText("alertMessage", "撤单成功"),
-                                {{"tap", "alertAction0"}},
-                                {{"tapSegment", "mainSegment"}, {"index", 0}},
+  e2e::addSteps(steps, json::array({{{"tap", "issueTradeButton0"}},
+                                    waitFor("Issue_TradeMainViewController"),
+                                    {{"fill", "commodityIDTF"}, {"text", "0101"}},
+                                    {{"fill", "priceTF"}, {"text", "5300"}},
+                                    {{"fill", "quantityTF"}, {"text", "2"}},
+                                    e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
+                                    {{"screenshot", formShot}},
+                                    {{"tap", "orderSubmitButton"}}}));
+  e2e::addSteps(steps, e2e::confirmOrder("委托成功"));
+  e2e::addSteps(steps, json::array({{{"tapSegment", "mainSegment"}, {"index", 2}}}));
+  e2e::addSteps(steps, e2e::cancelOrder("cancelButton", "撤销委托单", {{"screenshot", cancelShot}}));
+  for (json step : json::array({{{"tapSegment", "mainSegment"}, {"index", 0}},
                                 e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
                                 {{"tap", "sellLevel1"}},
                                 {{"fill", "quantityTF"}, {"text", "1"}},

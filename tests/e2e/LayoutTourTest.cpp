@@ -22,24 +22,10 @@
 
 namespace {
 
+using e2e::listed;
+using e2e::tourFindings;
 using e2e::waitFor;
 using nlohmann::json;
-
-// The lines of a tour's report that say something is wrong.
-std::vector<std::string> tourFindings(const std::vector<std::string>& report) {
-  std::vector<std::string> findings;
-  for (const auto& line : report)
-    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
-        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
-      findings.push_back(line);
-  return findings;
-}
-
-std::string listed(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
 
 // The numbers of the report's "interaction counts" line: clicked, scrolls, turns.
 std::vector<int> interactionCounts(const std::vector<std::string>& report) {

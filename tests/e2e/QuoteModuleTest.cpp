@@ -97,14 +97,7 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   startOperator({"--refuse", "commodity_query=报价系统维护中"});
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::string alertShot = artifact("refused-alert.png").string();
-  json steps = e2e::toTradingHome();
-  for (json step : json::array({{{"tap", "quoteButton0"}},
-                                {{"waitForText", "alertMessage"}, {"pattern", "报价系统维护中"}, {"timeoutMs", 30000}},
-                                {{"screenshot", alertShot}},
-                                {{"tap", "alertAction1"}},
-                                {{"reportScreen", true}},
-                                {{"quit", 0}}}))
-    steps.push_back(step);
+  const json steps = e2e::refusedSetUpSteps("quoteButton0", "报价系统维护中", alertShot);
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   const auto report = reportLines(client);
@@ -116,6 +109,25 @@ TEST_F(QuoteModuleTest, RefusedLoadShowsTheServersMessageAndOpensNothing) {
   e2e::expectPicture(alertShot);
 }
 
+// Quitting while the trading screen shows, its tabs but the first never
+// shown: the client ends cleanly, every tab's view freed with the screen
+// (under a sanitizer a leak fails the run).
+TEST_F(QuoteModuleTest, QuitWithTheTradingScreenOpenEndsCleanly) {
+  startOperator();
+  seedClientDefaults([](platform::UserDefaults& d) {
+    e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
+    d.setBool("issueSJJCTappedInCommodityInfo", true);
+  });
+  json steps = e2e::toTradingHome();
+  for (json step : json::array({{{"tap", "quoteButton0"}},
+                                waitFor("Quote_MainViewController"),
+                                {{"waitForText", "labBuyPrice"}, {"pattern", "^[0-9]+\\.[0-9]$"}, {"timeoutMs", 30000}},
+                                {{"quit", 0}}}))
+    steps.push_back(step);
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
+}
 
 // The demo trader through every trading screen, a picture of each: on key 0
 // two lots of 0201 bought at market (confirmed once) and its holding shown; a
@@ -220,6 +232,93 @@ TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
     e2e::expectPicture(shot(name));
 }
 
+// The query tab with the demo trader after a market buy of one lot of 0201:
+// the firm funds; the commodity information of 0202 found by the search; the
+// holding details with the seeded 0201 position (2 lots, a stop loss) long,
+// its stop panel open, and its stop loss withdrawn. A picture of each.
+TEST_F(QuoteModuleTest, TheQueryTabShowsFundsACommodityFoundBySearchAndHoldingDetails) {
+  startOperator();
+  ASSERT_TRUE(simControl("quote/holdQuotes"));
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) {
+    e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
+    d.setBool("issueSJJCTappedInCommodityInfo", true);       // the market tab's guide seen
+    d.setBool("issueGuidePageTappedInCommodityInfo", true);  // the commodity information's guide seen
+  });
+  const auto shot = [&](const char* name) { return artifact(name).string(); };
+  const auto alertSays = [](const char* text) {
+    return json{{"waitForText", "alertMessage"}, {"pattern", text}, {"timeoutMs", 30000}};
+  };
+  const json closeAlert = {{"tap", "alertAction0"}};
+  json steps = e2e::toTradingHome();
+  for (json step : json::array({
+           {{"tap", "quoteButton0"}},
+           waitFor("Quote_MainViewController"),
+           {{"waitForText", "labBuyPrice"}, {"pattern", "^[0-9]+\\.[0-9]$"}, {"timeoutMs", 30000}},
+           {{"fill", "txHands"}, {"text", "1"}},
+           {{"tap", "btnBuy"}},
+           waitForVisible("orderAlertCard"),
+           {{"tap", "orderAlertConfirm"}},
+           alertSays("委托成功"),
+           closeAlert,
+           // The query tab.
+           {{"tapSegment", "mainSegment"}, {"index", 4}},
+           waitForVisible("enquiryTable"),
+           {{"screenshot", shot("quote-query-tab.png")}},
+           // Firm funds after the buy.
+           {{"tapRow", "资金信息"}, {"timeoutMs", 30000}},
+           waitFor("Quote_FirmInfoVC"),
+           {{"waitForText", "firmID"}, {"pattern", "100100001"}, {"timeoutMs", 30000}},
+           {{"waitForText", "currentBail"}, {"pattern", "^[1-9][0-9,]*\\.[0-9]{2}$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "fee"}, {"pattern", "^-[0-9,]+\\.[0-9]{2}$"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-firm-info.png")}},
+           {{"tap", "backButton"}},
+           waitFor("Quote_FirmInfoVC", true),
+           // A commodity found by the search.
+           {{"tapRow", "商品信息"}, {"timeoutMs", 30000}},
+           waitFor("Quote_QueryCommodityVC"),
+           {{"waitForText", "commodityID"}, {"pattern", "^0201$"}, {"timeoutMs", 30000}},
+           {{"tap", "rightBarButton0"}},
+           waitForVisible("searchField"),
+           {{"fill", "searchField"}, {"text", "dd"}},
+           {{"tapRow", "大豆"}, {"timeoutMs", 30000}},
+           {{"waitForText", "commodityID"}, {"pattern", "^0202$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "commodityName"}, {"pattern", "^大豆$"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-commodity-found.png")}},
+           {{"tap", "backButton"}},
+           waitFor("Quote_QueryCommodityVC", true),
+           // Holding details: the seeded position long, its stop panel, its stop loss withdrawn.
+           {{"tapRow", "持仓明细"}, {"timeoutMs", 30000}},
+           waitFor("Quote_HoldingDetailsQueryVC"),
+           {{"tap", "changeLongBtn"}, {"inRow", "2"}, {"timeoutMs", 30000}},
+           waitForVisible("changeShortBtn"),
+           {{"screenshot", shot("quote-details-long.png")}},
+           {{"tap", "zhiSunZhiYingBtn"}},
+           waitForVisible("Quote_ZDPC_OrderView"),
+           {{"screenshot", shot("quote-details-stops.png")}},
+           {{"tap", "cheXiaoZhiSunBtn"}},
+           alertSays("确定撤销持仓"),
+           closeAlert,
+           alertSays("撤销成功"),
+           closeAlert,
+           {{"waitForText", "stopLoss"}, {"pattern", "^--$"}, {"timeoutMs", 30000}},
+           {{"screenshot", shot("quote-details-withdrawn.png")}},
+           {{"tap", "backButton"}},
+           waitFor("Quote_HoldingDetailsQueryVC", true),
+           {{"quit", 0}},
+       }))
+    steps.push_back(std::move(step));
+  auto& client = startClient({{"deadlineMs", 300000}, {"steps", steps}});
+  ASSERT_EQ(waitForClient(client, std::chrono::minutes(5)), 0) << "see " << client.log;
+  EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));
+  EXPECT_EQ(quoteRequests("withdraw_loss_profit"), 1u);
+  EXPECT_GE(quoteRequests("firm_info"), 2u) << "the home page's funds and the screen's poll";
+  stopOperator();
+  for (const char* name : {"quote-query-tab.png", "quote-firm-info.png", "quote-commodity-found.png",
+                           "quote-details-long.png", "quote-details-stops.png", "quote-details-withdrawn.png"})
+    e2e::expectPicture(shot(name));
+}
+
 
 // The quote module's screens in the layout tour at the three phone sizes (one
 // client run per size): its entries' screens (the trading screen, the quick
@@ -246,18 +345,19 @@ TEST_P(QuoteScreensTour, EveryQuoteScreenPassesTheChecks) {
   ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
   stopOperator();
   const auto report = reportLines(client);
-  std::vector<std::string> findings;
-  std::size_t visits = 0;
-  for (const auto& line : report) {
-    if (line.rfind("tour ", 0) == 0) ++visits;
-    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
-        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
-      findings.push_back(line);
-  }
-  std::string listed;
-  for (const auto& line : findings) listed += line + "\n";
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
-  EXPECT_GE(visits, 7u) << "the two entries' screens and the storyboards' screens";
+  const auto findings = e2e::tourFindings(report);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << e2e::listed(findings);
+  const auto visits = e2e::tourVisits(report);
+  EXPECT_GE(visits.size(), 7u) << "the two entries' screens and the storyboards' screens";
+  for (const char* screen : {"Query_EnquiryViewController", "Quote_FirmInfoVC", "Quote_QueryCommodityVC",
+                             "Quote_HoldingDetailsQueryVC/panel1", "Quote_HoldingDetailsQueryVC/panel2",
+                             "Quote_SearchViewController"})
+    EXPECT_TRUE(std::any_of(visits.begin(), visits.end(),
+                            [&](const std::string& l) { return l.find(screen) != std::string::npos; }))
+        << screen << " toured";
+  EXPECT_FALSE(std::any_of(report.begin(), report.end(), [](const std::string& l) {
+    return l.find("Quote_LogoTableViewController") != std::string::npos;
+  })) << "no developer launcher by default";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, QuoteScreensTour, testing::Values("320x480", "375x667", "414x736"),

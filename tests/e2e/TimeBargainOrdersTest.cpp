@@ -24,21 +24,8 @@ using nlohmann::json;
 
 class TimeBargainOrdersTest : public e2e::E2eFixture {
  protected:
-  std::size_t requests(const std::string& name) const {
-    const auto log = requestLog();
-    return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-      std::istringstream words(line);
-      std::string path, request;
-      words >> path >> request;
-      return path == "/trade/1001/4" && request == name;
-    }));
-  }
+  std::size_t requests(const std::string& name) const { return requestsTo("/trade/1001/4", name); }
 };
-
-// The card confirmed and the success alert closed.
-json confirmed(const std::string& success) {
-  return json::array({{{"tap", "orderAlertConfirm"}}, waitForText("alertMessage", success), {{"tap", "alertAction0"}}});
-}
 
 TEST_F(TimeBargainOrdersTest, OrdersCancelsAConditionOrderAndADeclarationAsTheDemoUser) {
   startOperator();
@@ -66,22 +53,16 @@ TEST_F(TimeBargainOrdersTest, OrdersCancelsAConditionOrderAndADeclarationAsTheDe
                    {{"tap", "submitBtn"}},
                    waitForVisible("orderAlertConfirm"),
                    shot("buy-card")}));
-  add(confirmed("委托成功"));
-  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 2}},
-                   waitForVisible("cancelBtn"),
-                   shot("cancel-list"),
-                   {{"tap", "cancelBtn"}},
-                   waitForText("alertMessage", "确定要撤销吗"),
-                   {{"tap", "alertAction0"}},
-                   waitForText("alertMessage", "撤单成功"),
-                   {{"tap", "alertAction0"}},
-                   // A buy at the best ask fills.
+  add(e2e::confirmOrder("委托成功"));
+  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 2}}}));
+  add(e2e::cancelOrder("cancelBtn", "确定要撤销吗", shot("cancel-list")));
+  add(json::array({// A buy at the best ask fills.
                    {{"tapSegment", "mainSegment"}, {"index", 0}},
                    waitForVisible("sellLevel1"),
                    {{"tap", "sellLevel1"}},
                    {{"fill", "quantityTF"}, {"text", "1"}},
                    {{"tap", "submitBtn"}}}));
-  add(confirmed("委托成功"));
+  add(e2e::confirmOrder("委托成功"));
   // The sell tab closes one from the holding's row at the best bid.
   add(json::array({{{"tapSegment", "mainSegment"}, {"index", 1}},
                    {{"tapRow", "白银"}, {"timeoutMs", 60000}},
@@ -92,25 +73,17 @@ TEST_F(TimeBargainOrdersTest, OrdersCancelsAConditionOrderAndADeclarationAsTheDe
                    {{"fill", "quantityTF"}, {"text", "1"}},
                    shot("sell-close-form"),
                    {{"tap", "submitBtn"}}}));
-  add(confirmed("委托成功"));
+  add(e2e::confirmOrder("委托成功"));
   // A condition order placed and cancelled.
   add(json::array({{{"tapSegment", "mainSegment"}, {"index", 3}},
                    waitForVisible("conditionSubmitBtn"),
                    {{"fill", "priceTF"}, {"text", "5300"}},
                    {{"fill", "quantityTF"}, {"text", "1"}},
                    {{"fill", "conditionPriceTF"}, {"text", "1000"}},
-                   {{"tap", "conditionSubmitBtn"}},
-                   {{"tap", "orderAlertConfirm"}},
-                   waitForText("alertMessage", "委托成功"),
-                   {{"tap", "alertAction0"}},
-                   waitForVisible("cancelBtn"),
-                   shot("condition-orders"),
-                   {{"tap", "cancelBtn"}},
-                   waitForText("alertMessage", "确定要撤销吗"),
-                   {{"tap", "alertAction0"}},
-                   waitForText("alertMessage", "撤单成功"),
-                   {{"tap", "alertAction0"}},
-                   waitForVisible("cancelBtn", true),
+                   {{"tap", "conditionSubmitBtn"}}}));
+  add(e2e::confirmOrder("委托成功"));
+  add(e2e::cancelOrder("cancelBtn", "确定要撤销吗", shot("condition-orders")));
+  add(json::array({waitForVisible("cancelBtn", true),
                    {{"tap", "backButton"}},
                    waitFor("QV_TimeBargainMainTradeVC", true),
                    // A delivery declared and withdrawn.
@@ -123,16 +96,10 @@ TEST_F(TimeBargainOrdersTest, OrdersCancelsAConditionOrderAndADeclarationAsTheDe
                    {{"fill", "pSubmitView_quantityTF"}, {"text", "1"}},
                    shot("declaration-panel"),
                    {{"tap", "pSubmitBtn"}}}));
-  add(confirmed("申报成功"));
-  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 1}},
-                   waitForVisible("cancelBtn"),
-                   shot("declaration-withdrawal"),
-                   {{"tap", "cancelBtn"}},
-                   waitForText("alertMessage", "确定要撤销吗"),
-                   {{"tap", "alertAction0"}},
-                   waitForText("alertMessage", "撤单成功"),
-                   {{"tap", "alertAction0"}},
-                   {{"tapSegment", "mainSegment"}, {"index", 2}},
+  add(e2e::confirmOrder("申报成功"));
+  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 1}}}));
+  add(e2e::cancelOrder("cancelBtn", "确定要撤销吗", shot("declaration-withdrawal")));
+  add(json::array({{{"tapSegment", "mainSegment"}, {"index", 2}},
                    waitForVisible("delayOrderRow0"),
                    shot("declaration-query"),
                    {{"quit", 0}}}));
@@ -173,18 +140,9 @@ TEST_P(TimeBargainTourTest, TheModulesScreensPassTheLayoutAndInteractionChecks) 
   ASSERT_EQ(waitForClient(client, std::chrono::minutes(15)), 0) << "see " << client.log;
   stopOperator();
   const auto report = reportLines(client);
-  std::vector<std::string> findings;
-  std::size_t visits = 0;
-  for (const auto& line : report) {
-    if (line.rfind("tour ", 0) == 0) ++visits;
-    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
-        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
-      findings.push_back(line);
-  }
-  std::string listed;
-  for (const auto& line : findings) listed += line + "\n";
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
-  EXPECT_GE(visits, 3u) << "the trade and delivery containers and the quick order window";
+  const auto findings = e2e::tourFindings(report);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << e2e::listed(findings);
+  EXPECT_GE(e2e::tourVisits(report).size(), 3u) << "the trade and delivery containers and the quick order window";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, TimeBargainTourTest, testing::Values("320x480", "375x667", "414x736"),

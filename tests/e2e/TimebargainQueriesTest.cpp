@@ -188,16 +188,6 @@ TEST_F(TimebargainQueriesTest, AnOrderWhoseReplyWasDroppedShowsInTheQueriesAfter
   e2e::expectPicture(funds);
 }
 
-// The lines of a tour's report that say something is wrong.
-std::vector<std::string> tbTourFindings(const std::vector<std::string>& report) {
-  std::vector<std::string> findings;
-  for (const auto& line : report)
-    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
-        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
-      findings.push_back(line);
-  return findings;
-}
-
 class TimebargainQueryTourTest : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TimebargainQueryTourTest, TheMenuAndTheSevenScreensPassTheLayoutAndInteractionChecks) {
@@ -225,13 +215,9 @@ TEST_P(TimebargainQueryTourTest, TheMenuAndTheSevenScreensPassTheLayoutAndIntera
   ASSERT_EQ(waitForClient(client, std::chrono::minutes(10)), 0) << "see " << client.log;
   stopOperator();
   const auto report = reportLines(client);
-  const auto findings = tbTourFindings(report);
-  std::string listed;
-  for (const auto& line : findings) listed += line + "\n";
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
-  std::vector<std::string> visited;
-  for (const auto& line : report)
-    if (line.rfind("tour ", 0) == 0) visited.push_back(line);
+  const auto findings = e2e::tourFindings(report);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << e2e::listed(findings);
+  const std::vector<std::string> visited = e2e::tourVisits(report);
   for (const char* screen : {"QV_TimebargainMainListsVC", "QV_TimebargainCommodityInfoQueryVC",
                              "QV_TimebargainFirmInfoQueryVC", "QV_TimebargainTradeQueryVC", "QV_TimebargainOrderQueryVC",
                              "QV_TimebargainHoldingCollectQueryVC", "QV_TimebargainHoldingDetailVC",

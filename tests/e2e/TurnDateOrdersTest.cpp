@@ -22,15 +22,7 @@ using nlohmann::json;
 
 class TurnDateOrdersTest : public e2e::E2eFixture {
  protected:
-  std::size_t requests(const std::string& name) const {
-    const auto log = requestLog();
-    return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-      std::istringstream words(line);
-      std::string path, request;
-      words >> path >> request;
-      return path == "/trade/1001/9" && request == name;
-    }));
-  }
+  std::size_t requests(const std::string& name) const { return requestsTo("/trade/1001/9", name); }
 };
 
 TEST_F(TurnDateOrdersTest, BuyUnderTheAskCancelBuyAtTheAskCloseOnTheSellTabDeclareAndWithdraw) {
@@ -45,75 +37,56 @@ TEST_F(TurnDateOrdersTest, BuyUnderTheAskCancelBuyAtTheAskCloseOnTheSellTabDecla
   const std::string declareShot = artifact("declaration-panel.png").string();
   const std::string queryShot = artifact("declaration-query.png").string();
   json steps = e2e::toTradingHome();
-  for (json step : json::array({{{"tap", "turnDateButton0"}},
-                                waitFor("QV_TurnDateMainTradeVC"),
-                                e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
-                                // Under the ask: the order rests.
-                                {{"tap", "lowPriceLable"}},
-                                {{"fill", "quantityTF"}, {"text", "1"}},
-                                {{"screenshot", formShot}},
-                                {{"tap", "orderSubmitButton"}},
-                                {{"tap", "orderAlertConfirm"}},
-                                e2e::waitForText("alertMessage", "委托成功"),
-                                {{"tap", "alertAction0"}},
-                                {{"tapSegment", "mainSegment"}, {"index", 2}},
-                                e2e::waitForVisible("cancelBtn"),
-                                {{"screenshot", cancelShot}},
-                                {{"tap", "cancelBtn"}},
-                                e2e::waitForText("alertMessage", "撤销"),
-                                {{"tap", "alertAction0"}},
-                                e2e::waitForText("alertMessage", "撤单成功"),
-                                {{"tap", "alertAction0"}},
-                                e2e::waitForVisible("cancelBtn", true),
-                                // At the ask (the upper limit buys at the best ask): it fills.
-                                {{"tapSegment", "mainSegment"}, {"index", 0}},
-                                e2e::waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
-                                {{"tap", "hightPriceLable"}},
-                                {{"fill", "quantityTF"}, {"text", "1"}},
-                                {{"tap", "orderSubmitButton"}},
-                                {{"tap", "orderAlertConfirm"}},
-                                e2e::waitForText("alertMessage", "委托成功"),
-                                {{"tap", "alertAction0"}},
-                                // Close today's holding: a sell at the bid (the lower limit).
-                                {{"tapSegment", "mainSegment"}, {"index", 1}},
-                                e2e::waitForText("buyLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
-                                {{"tap", "orderType2"}},
-                                e2e::waitForText("bsQuantityLabel", "^1$"),
-                                {{"tap", "lowPriceLable"}},
-                                {{"fill", "quantityTF"}, {"text", "1"}},
-                                {{"screenshot", sellShot}},
-                                {{"tap", "orderSubmitButton"}},
-                                {{"tap", "orderAlertConfirm"}},
-                                e2e::waitForText("alertMessage", "委托成功"),
-                                {{"tap", "alertAction0"}},
-                                e2e::waitForText("bsQuantityLabel", "^0$"),
-                                // A delivery declared and withdrawn.
-                                {{"tap", "backButton"}},
-                                waitFor("QV_TurnDateMainTradeVC", true),
-                                {{"tap", "turnDateDeliveryButton5"}},
-                                waitFor("QV_TurnDateMainQueryVC"),
-                                e2e::waitForVisible("delayBtn"),
-                                {{"tap", "delayBtn"}, {"inRow", "0301"}},
-                                e2e::waitForVisible("pSubmitView_quantityTF"),
-                                {{"fill", "pSubmitView_quantityTF"}, {"text", "1"}},
-                                {{"screenshot", declareShot}},
-                                {{"tap", "pSubmitBtn"}},
-                                {{"tap", "orderAlertConfirm"}},
-                                e2e::waitForText("alertMessage", "申报成功"),
-                                {{"tap", "alertAction0"}},
-                                {{"tapSegment", "mainSegment"}, {"index", 1}},
-                                e2e::waitForVisible("cancelBtn"),
-                                {{"tap", "cancelBtn"}},
-                                e2e::waitForText("alertMessage", "撤销"),
-                                {{"tap", "alertAction0"}},
-                                e2e::waitForText("alertMessage", "撤单成功"),
-                                {{"tap", "alertAction0"}},
-                                {{"tapSegment", "mainSegment"}, {"index", 2}},
-                                e2e::waitForVisible("delayOrderRow0"),
-                                {{"screenshot", queryShot}},
-                                {{"reportScreen", true}},
-                                {{"quit", 0}}}))
-    steps.push_back(step);
+  using e2e::addSteps;
+  addSteps(steps, json::array({{{"tap", "turnDateButton0"}},
+                               waitFor("QV_TurnDateMainTradeVC"),
+                               e2e::waitForText("commodityTF", "^[0-9]+\\("),
+                               // Under the ask: the order rests.
+                               {{"tap", "lowestPrice"}},
+                               {{"fill", "quantityTF"}, {"text", "1"}},
+                               {{"screenshot", formShot}},
+                               {{"tap", "submitBtn"}}}));
+  addSteps(steps, e2e::confirmOrder("委托成功"));
+  addSteps(steps, json::array({{{"tapSegment", "mainSegment"}, {"index", 2}}}));
+  addSteps(steps, e2e::cancelOrder("cancelBtn", "撤销", {{"screenshot", cancelShot}}));
+  addSteps(steps, json::array({e2e::waitForVisible("cancelBtn", true),
+                               // At the ask (the upper limit buys at the best ask): it fills.
+                               {{"tapSegment", "mainSegment"}, {"index", 0}},
+                               e2e::waitForText("commodityTF", "^[0-9]+\\("),
+                               {{"tap", "highestPrice"}},
+                               {{"fill", "quantityTF"}, {"text", "1"}},
+                               {{"tap", "submitBtn"}}}));
+  addSteps(steps, e2e::confirmOrder("委托成功"));
+  addSteps(steps, json::array({// Close today's holding: a sell at the bid (the lower limit).
+                               {{"tapSegment", "mainSegment"}, {"index", 1}},
+                               e2e::waitForText("commodityTF", "^[0-9]+\\("),
+                               {{"tap", "rotBtn"}},
+                               e2e::waitForText("ableLabel", "^1$"),
+                               {{"tap", "lowestPrice"}},
+                               {{"fill", "quantityTF"}, {"text", "1"}},
+                               {{"screenshot", sellShot}},
+                               {{"tap", "submitBtn"}}}));
+  addSteps(steps, e2e::confirmOrder("委托成功"));
+  addSteps(steps, json::array({e2e::waitForText("ableLabel", "^0$"),
+                               // A delivery declared and withdrawn.
+                               {{"tap", "backButton"}},
+                               waitFor("QV_TurnDateMainTradeVC", true),
+                               {{"tap", "turnDateDeliveryButton5"}},
+                               waitFor("QV_TurnDateMainQueryVC"),
+                               e2e::waitForVisible("delayBtn"),
+                               {{"tap", "delayBtn"}, {"inRow", "0301"}},
+                               e2e::waitForVisible("pSubmitView_quantityTF"),
+                               {{"fill", "pSubmitView_quantityTF"}, {"text", "1"}},
+                               {{"screenshot", declareShot}},
+                               {{"tap", "pSubmitBtn"}}}));
+  addSteps(steps, e2e::confirmOrder("申报成功"));
+  addSteps(steps, json::array({{{"tapSegment", "mainSegment"}, {"index", 1}}}));
+  addSteps(steps, e2e::cancelOrder("cancelBtn", "撤销"));
+  addSteps(steps, json::array({{{"tapSegment", "mainSegment"}, {"index", 2}},
+                               e2e::waitForVisible("delayOrderRow0"),
+                               {{"screenshot", queryShot}},
+                               {{"reportScreen", true}},
+                               {{"quit", 0}}}));
   auto& client = startClient({{"steps", steps}});
   ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
   EXPECT_TRUE(e2e::noStepFailed(reportLines(client)));

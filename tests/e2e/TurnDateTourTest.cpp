@@ -39,19 +39,9 @@ TEST_P(TurnDateTourTest, EveryTurnDateScreenPassesTheChecks) {
   stopOperator();
 
   const auto report = reportLines(client);
-  std::vector<std::string> findings;
-  std::vector<std::string> visits;
-  for (const auto& line : report) {
-    if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
-        (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
-      findings.push_back(line);
-    if (line.rfind("tour ", 0) == 0) visits.push_back(line);
-  }
-  std::string listed;
-  for (const auto& line : findings) listed += line + "\n";
-  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed;
-  std::string seen;
-  for (const auto& line : visits) seen += line + "\n";
+  const auto findings = e2e::tourFindings(report);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << e2e::listed(findings);
+  const std::string seen = e2e::listed(e2e::tourVisits(report));
   // The entries' three stops and the module's storyboard screens: buy, sell,
   // cancel, condition orders, the three delivery tabs, search, the quick
   // order window, the query menu and its screens.

@@ -42,16 +42,23 @@
 //   quote that crosses a stop closes the whole position at the quote.
 // - Every fill moves funds and positions, adds a trade (raising type 17's
 //   count) and gives its order state 2.
-// - "my_order_query" answers the orders changed after UT and the newest UT;
-//   "tradequery" pages of 20: "20" the trades after LAST_TRADE_ID (the
-//   newest 20 when it is empty), "-20" those before it, oldest first, REW 1
-//   for a page that goes in front of the client's trades, 0 behind.
+// - "my_order_query" answers the orders in states 1 to 3 changed since UT
+//   (all of them for UT 0) and the newest UT;
+//   "tradequery" pages of 20, oldest first: an empty LAST_TRADE_ID the
+//   newest 20; "20" the trades after LAST_TRADE_ID with REW 1 (in front of
+//   the client's trades); "-20" those before it with REW 0 (behind); none
+//   -202.
 //   "holding_query", "holding_detail_query" and "tradequery" answer -202 when
 //   there is nothing to list.
+// - "firm_info" answers the trader's funds as they stand: every fill moves
+//   the fees (FEE), the margin (RM), the closed profit (PL), the floating
+//   profit (RF, at the current quotes), the equity (EQT) and the usable
+//   funds (UF); resting orders their frozen margin and fee (OR_F_M, OR_F_F).
 //
 // Switches for tests and the demo: the next trade day, the system status, a
-// broadcast, dropNextChangeReply() (the next change of any of the five is
-// applied, then its connection closed without a reply) and holdQuotes()
+// broadcast, dropNextChangeReply() (the next change of any of the five,
+// "withdraw_loss_profit" among them, is applied, then its connection closed
+// without a reply) and holdQuotes()
 // (quotes held still). The demo trader "100100001" of market
 // "1001" starts with funds, two positions, two trades and a resting order.
 //

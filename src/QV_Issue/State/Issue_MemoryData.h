@@ -49,7 +49,7 @@ struct Issue_Commodities {
 // Thread-safe: screens (main thread), the polls and the holdings fetch
 // (global queue) use it at once; every value is read as a copy or an
 // immutable snapshot.
-class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> {
+class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData>, public TradeKit_TradeDayState {
  public:
   static constexpr const char* kFilePrefix = "Issue";
   static constexpr const char* kTradeModelID = "1";
@@ -91,14 +91,7 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> {
   // "sessionID is null", a transport text or the server's MESSAGE.
   void initData();
 
-  // ---- trade day and counters (the system-time poll keeps them) ----
-  std::optional<std::string> curTradeDay() const { return curTradeDay_.get(); }
-  std::optional<std::string> nowDateStr() const { return nowDateStr_.get(); }
-  void setNowDateStr(std::optional<std::string> date) { nowDateStr_.set(std::move(date)); }
-  std::int64_t tradeCount() const { return tradeCount_.get(); }
-  void setTradeCount(std::int64_t count) { tradeCount_.set(count); }
-  std::optional<std::string> lastBroadcastID() const { return lastBroadcastID_.get(); }
-  void setLastBroadcastID(std::optional<std::string> id) { lastBroadcastID_.set(std::move(id)); }
+  // ---- trade day and counters: TradeKit_TradeDayState's ----
 
   // ---- commodities ----
   std::shared_ptr<const Issue_Commodities> commodities() const { return commodities_.get(); }
@@ -175,10 +168,6 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData> {
   static std::filesystem::path historyPathOf(const std::string& marketID, const std::string& traderID);
 
   using Rows = std::vector<Issue_CommodityQueryInfo>;
-  TradeKit_Locked<std::optional<std::string>> curTradeDay_;
-  TradeKit_Locked<std::optional<std::string>> nowDateStr_;
-  TradeKit_Locked<std::int64_t> tradeCount_;
-  TradeKit_Locked<std::optional<std::string>> lastBroadcastID_;
   TradeKit_Locked<std::int64_t> orderLastUpdateTime_;
   TradeKit_Locked<std::shared_ptr<const Issue_Commodities>> commodities_{std::make_shared<const Issue_Commodities>()};
   TradeKit_Locked<std::shared_ptr<const std::vector<Issue_HoldingInfo>>> holdings_{

@@ -2,6 +2,8 @@
 
 #include "QV_Quote/Controller/MainChildren/Quote_ListTabs.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_OneOrderViewController.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Query_EnquiryViewController.h"
+#include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_Quote/Entry/Quote_EntryStandInVC.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
@@ -254,10 +256,18 @@ void Quote_registerScreens() {
   Storyboard::registerScreen(QuoteTrade::kStoryboard, QuoteTrade::kMainIdentifier,
                              [] { return std::make_shared<Quote_MainViewController>(); });
   Quote_registerTabs();
+  Quote_registerQueryScreens();
+  Quote_registerEnquiryScreens();
   Storyboard::registerScreen(QuoteTrade::kOneOrderIdentifier, QuoteTrade::kOneOrderIdentifier,
                              [] { return std::make_shared<Quote_OneOrderViewController>(); });
-  TradeKit_registerStandIns<Quote_EntryStandInVC>(QuoteTrade::kStoryboard, Quote_MainViewController::tabIdentifiers(), "", "", [] {
+  const auto trader = [] {
     const auto state = Quote_MemoryData::current();
     return state ? std::optional<std::string>(state->session().traderID) : std::nullopt;
-  });
+  };
+  TradeKit_registerStandIns<Quote_EntryStandInVC>(QuoteTrade::kStoryboard, Quote_MainViewController::tabIdentifiers(), "",
+                                                  "", trader);
+  // The query menu's screens not built yet stand in under their storyboards.
+  for (const auto& section : Query_EnquiryViewController::entries())
+    for (const auto& entry : section)
+      TradeKit_registerStandIns<Quote_EntryStandInVC>(entry.storyboard, {entry.identifier}, "", "", trader);
 }

@@ -741,9 +741,10 @@ Quote_ClosePanel::Quote_ClosePanel(Quote_ListTab& tab, std::string commodityID, 
   txMaxDiffer->setText(QString::asprintf("%.0f", commodity_ ? commodity_->userQuoteDotDiffDefault() : 0.0));
   label(this, "labelDifferRange", {172, 42, w - 182, 30}, QString::asprintf("(%.0f-%.0f)", c.dotDiffMin, c.dotDiffMax), 12, kCaption);
   btnDirect = check(this, "btnDirect", Quote_text("reverseCaption"), {10, 80, 96, 30}, [this] { btnOneOderClick(); });
-  txFanHand = field(this, "txFanHand", {108, 80, 60, 30}, colour);
+  txFanHand = field(this, "txFanHand", {108, 80, 50, 30}, colour);
   txFanHand->setText(QString::number(c.pMinOrder));
-  label(this, "labelFanDifferRange", {172, 80, 70, 30},
+  // The range stops short of the close button on the narrowest screen.
+  label(this, "labelFanDifferRange", {162, 80, std::min(70, w - 98 - 4 - 162), 30},
         QString::asprintf("(%lld-%lld)", (long long)c.pMinOrder, (long long)c.pMaxOrder), 12, kCaption);
   btnPingCang = button(this, "btnPingCang", Quote_text(buyHolding ? "sellFlagPingCang" : "buyFlagPingCang"),
                        {w - 98, 80, 88, 30}, colour, [this] { orderClick(); });

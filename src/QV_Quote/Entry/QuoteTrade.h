@@ -18,8 +18,8 @@
 // shows the set-up alert and returns no screen; the module's earlier
 // session stays as it was. The screens: the trading screen
 // (Quote_MainViewController) and the quick order
-// (Quote_OneOrderViewController); the query tab is a stand-in
-// (Quote_EntryStandInVC) until it exists. Main thread.
+// (Quote_OneOrderViewController); the query tab is the query menu
+// (Query_EnquiryViewController). Main thread.
 class QuoteTrade : public ProtocolQuoteTrade, public TradeKit_EntryRegistry<QuoteTrade, ProtocolQuoteTrade> {
  public:
   static constexpr const char* kBundleName = "QV_QuoteBundle.bundle";

@@ -184,7 +184,7 @@ void Quote_MemoryData::initData() {
   commodities_.set(std::make_shared<const Quote_Commodities>(std::move(loaded.commodities)));
   curTradeDay_.set(loaded.day);
   nowDateStr_.set(loaded.nowDate);
-  tradeCount_.store(loaded.tradeCount);
+  tradeCount_.set(loaded.tradeCount);
   {
     auto [trades, numbers] = quoteUniqueTrades(std::move(loaded.trades));
     std::lock_guard lock(tradesMutex_);

@@ -55,7 +55,7 @@ using Quote_Trades = std::vector<QuoteTradeInfo>;
 //
 // Thread-safe: screens (main thread) and the polls use it at once; values
 // are read as copies or immutable snapshots.
-class Quote_MemoryData : public TradeKit_SingleState<Quote_MemoryData> {
+class Quote_MemoryData : public TradeKit_SingleState<Quote_MemoryData>, public TradeKit_TradeDayState {
  public:
   static constexpr const char* kFilePrefix = "Quote";
   static constexpr const char* kTradeModelID = "3";
@@ -121,16 +121,9 @@ class Quote_MemoryData : public TradeKit_SingleState<Quote_MemoryData> {
   std::int64_t hqLastUpdateTime() const { return hqLastUpdateTime_.load(); }
   void setHqLastUpdateTime(std::int64_t time) { hqLastUpdateTime_.store(time); }
 
-  // ---- server time, day, status, counts (the system-time poll keeps them) ----
-  std::optional<std::string> nowDateStr() const { return nowDateStr_.get(); }
-  void setNowDateStr(std::optional<std::string> date) { nowDateStr_.set(std::move(date)); }
-  std::optional<std::string> curTradeDay() const { return curTradeDay_.get(); }
+  // ---- server time, day, counts (TradeKit_TradeDayState's) and status ----
   std::uint8_t systemSatus() const { return systemSatus_.load(); }
   void setSystemSatus(std::uint8_t status) { systemSatus_.store(status); }
-  std::int64_t tradeCount() const { return tradeCount_.load(); }
-  void setTradeCount(std::int64_t count) { tradeCount_.store(count); }
-  std::optional<std::string> lastBroadcastID() const { return lastBroadcastID_.get(); }
-  void setLastBroadcastID(std::optional<std::string> id) { lastBroadcastID_.set(std::move(id)); }
 
   // ---- orders ----
   TradeKit_KeyedCache<Quote_OrderInfo>::Snapshot orderArray() const { return orders_.snapshot(); }
@@ -186,11 +179,7 @@ class Quote_MemoryData : public TradeKit_SingleState<Quote_MemoryData> {
   TradeKit_Locked<std::optional<Quote_CommodityQueryInfo>> commodityInfo_;
   Quote_QuotationMap quotations_;
   std::atomic<std::int64_t> hqLastUpdateTime_{0};
-  TradeKit_Locked<std::optional<std::string>> nowDateStr_;
-  TradeKit_Locked<std::optional<std::string>> curTradeDay_;
   std::atomic<std::uint8_t> systemSatus_{0};
-  std::atomic<std::int64_t> tradeCount_{0};
-  TradeKit_Locked<std::optional<std::string>> lastBroadcastID_;
   std::atomic<std::int64_t> orderLastUpdateTime_{0};
   TradeKit_KeyedCache<Quote_OrderInfo> orders_{&Quote_OrderInfo::orderNO};
   mutable std::mutex tradesMutex_;

@@ -9,6 +9,7 @@
 std::shared_ptr<TradeKit_TickThread> Quote_FirmQueryThread::make(const std::shared_ptr<Quote_MemoryData>& state,
                                                                  std::weak_ptr<ProtocolGetReponseVO> firmInfoVC) {
   auto ask = [firmInfoVC](Quote_MemoryData& held, TradeKit_TickThread&) {
+    if (firmInfoVC.expired()) return TradeKit_TickThread::Next::End;  // the screen has gone
     const TradeKit_TraderSession session = held.session();
     auto request = std::make_shared<Quote_FirmInfoRequestVO>();
     request->userID = session.traderID;

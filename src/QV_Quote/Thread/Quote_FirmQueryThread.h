@@ -11,7 +11,8 @@ class ProtocolGetReponseVO;
 // it asks "firm_info" on every tenth one-second tick, the first at once, and
 // hands each outcome to the screen on the main queue (didReceiveResponseVO
 // with the reply, refused or not; didFailWithError on a transport failure).
-// A screen gone meanwhile gets nothing. The screen makes one as it is about
+// A screen gone meanwhile gets nothing, and the poll ends at its next
+// request. The screen makes one as it is about
 // to appear and stops it (pleaseStop) when it has disappeared; it also ends
 // with its state.
 class Quote_FirmQueryThread {

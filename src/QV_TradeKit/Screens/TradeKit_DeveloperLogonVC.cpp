@@ -94,45 +94,54 @@ void TradeKit_DeveloperLogonVC::viewDidLayoutSubviews() {
   if (quickOrder_) quickOrder_->setGeometry(20, 252, width, 44);
 }
 
-void TradeKit_DeveloperLogonVC::logon(int model) {
-  if (!validateForm()) return;
-  const std::string url = tradeKitDeveloperSetting(settings_.servletKey);
-  const auto bundle = platform::ui::Bundle::named(module().bundleName);
+std::optional<TraderVO> TradeKit_developerLogon(const std::string& bundleName, const std::string& url,
+                                                const std::string& userID, const std::string& password,
+                                                const std::string& logonKey) {
   if (url.empty()) {
-    TradeKit_presentAlert(module().bundleName, bundle.text("developerNoServlet").toStdString());
-    return;
+    TradeKit_presentAlert(bundleName, platform::ui::Bundle::named(bundleName).text("developerNoServlet").toStdString());
+    return std::nullopt;
   }
   auto request = std::make_shared<LogonReqVO>();
-  request->userID = userName_->text().toStdString();
-  request->password = password_->text().toStdString();
-  request->encryptStr = tradeKitDeveloperSetting(settings_.logonKeyKey);
+  request->userID = userID;
+  request->password = password;
+  request->encryptStr = logonKey;
   std::shared_ptr<ResponseVO> response;
   try {
     response = HttpTrade(url).sendSynchronousRequestVO(request);
   } catch (const std::exception& e) {
     VLOG_INFO("logon failed: %s", e.what());
-    return;
+    return std::nullopt;
   }
   const auto* reply = dynamic_cast<const LogonRepVO*>(response.get());
   if (!reply || response->error() || !reply->result) {
     // A failed exchange is only logged.
     VLOG_INFO("logon failed: %s", response && response->error() ? "transport" : "no reply");
-    return;
+    return std::nullopt;
   }
   // An accepted logon's code is the session: it is not logged.
   if (!reply->result->isLogonSuccess()) {
     VLOG_INFO("logon refused: %lld", static_cast<long long>(reply->result->retCode()));
-    TradeKit_presentAlert(module().bundleName, reply->result->retMessage().value_or(""));
-    return;
+    TradeKit_presentAlert(bundleName, reply->result->retMessage().value_or(""));
+    return std::nullopt;
   }
   VLOG_INFO("logon accepted");
   TraderVO trader;
-  trader.traderID = *request->userID;
-  const std::string market = tradeKitDeveloperSetting(settings_.marketKey);
-  trader.marketID = market.empty() ? settings_.defaultMarket : market;
+  trader.traderID = userID;
   trader.sessionID = reply->result->tradingSessionID();
-  trader.tradeModelID = settings_.tradeModeID;
+  return trader;
+}
+
+void TradeKit_DeveloperLogonVC::logon(int model) {
+  if (!validateForm()) return;
+  const std::string url = tradeKitDeveloperSetting(settings_.servletKey);
+  auto trader = TradeKit_developerLogon(module().bundleName, url, userName_->text().toStdString(),
+                                        password_->text().toStdString(),
+                                        tradeKitDeveloperSetting(settings_.logonKeyKey));
+  if (!trader) return;
+  const std::string market = tradeKitDeveloperSetting(settings_.marketKey);
+  trader->marketID = market.empty() ? settings_.defaultMarket : market;
+  trader->tradeModelID = settings_.tradeModeID;
   const auto& open = model == 1 ? settings_.openTrade : model == 2 ? settings_.openDelivery : settings_.openQuickOrder;
-  const auto screen = open ? open(trader, url) : nullptr;
+  const auto screen = open ? open(*trader, url) : nullptr;
   if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }

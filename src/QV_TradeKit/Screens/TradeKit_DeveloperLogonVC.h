@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,16 @@ TradeKit_DeveloperLogonSettings TradeKit_orderBookLogonSettings(std::string serv
   };
   return settings;
 }
+
+// One developer logon ("user_login") of `userID` to the servlet `url` with
+// the logon key `logonKey`: the trader with the session the server handed
+// out, or nothing. No servlet set: "developerNoServlet" of the bundle in the
+// module's alert; a refusal (a code below 1): its MESSAGE in that alert; a
+// failed exchange is only logged. Neither the password nor the session is
+// logged. Main thread, blocking.
+std::optional<TraderVO> TradeKit_developerLogon(const std::string& bundleName, const std::string& url,
+                                                const std::string& userID, const std::string& password,
+                                                const std::string& logonKey);
 
 class TradeKit_DeveloperLogonVC : public TradeKit_BaseViewController {
  public:

@@ -4,7 +4,9 @@
 // screen holding a dark bubble and a table of option texts at the place the
 // screen gives (under the button that opened it). A tap on an option is
 // reported to the screen (the view stays; hiding it is the screen's
-// business); a tap outside the table hides the view. Main thread.
+// business); a tap outside the table hides the view. The table scrolls
+// (without bouncing) when its rows are taller than its area, as three
+// options are, so that every option can be reached. Main thread.
 
 #include <QRectF>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "QV_TradeKit/Screens/TradeKit_MainViewController.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <algorithm>
@@ -42,7 +43,18 @@ TradeKit_MainViewController::TradeKit_MainViewController(TradeKit_ScreenModule m
       opeateArray_(std::move(opeateArray)),
       childVCArray_(std::move(childVCArray)) {}
 
-TradeKit_MainViewController::~TradeKit_MainViewController() = default;
+TradeKit_MainViewController::~TradeKit_MainViewController() {
+  // A child that others still hold keeps its view: taken out of ours, as the
+  // shown child's is. The others' views go with their controllers next.
+  if (QCoreApplication::closingDown()) return;
+  QWidget* own = viewIfLoaded();
+  for (const auto& child : VCArray_) {
+    QWidget* childView = child ? child->viewIfLoaded() : nullptr;
+    if (!childView || !own || childView->parentWidget() != own || child.use_count() == 1) continue;
+    childView->hide();
+    childView->setParent(nullptr);
+  }
+}
 
 void TradeKit_MainViewController::setSelectWithFunctionKey(std::uint64_t functionKey) {
   selectVC_ = segmentForFunctionKey(functionKey);
@@ -60,10 +72,18 @@ void TradeKit_MainViewController::viewDidLoad() {
   TradeKit_BaseViewController::viewDidLoad();
   setLogoTitle();
   initSegmentController();
-  // Every child is loaded with the container.
+  // Every child is loaded with the container, its view kept in the
+  // container's (hidden while another shows).
   for (const auto& child : VCArray_)
-    if (child) child->loadViewIfNeeded();
+    if (child) keepChildView(*child);
   getChildVC(selectVC_);
+}
+
+void TradeKit_MainViewController::keepChildView(platform::ui::ViewController& child) {
+  QWidget* childView = child.view();
+  if (childView->parentWidget()) return;
+  childView->hide();
+  childView->setParent(view());
 }
 
 void TradeKit_MainViewController::viewWillAppear(bool animated) {
@@ -153,6 +173,7 @@ void TradeKit_MainViewController::segmentDidChange(int index) {
 void TradeKit_MainViewController::getChildVC(std::int64_t index) {
   if (childViewController_) {
     childViewController_->removeFromParentViewController();
+    keepChildView(*childViewController_);
     childViewController_.reset();
   }
   if (index < 0 || std::size_t(index) >= VCArray_.size() || !VCArray_[std::size_t(index)]) return;

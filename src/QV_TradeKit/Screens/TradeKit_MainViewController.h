@@ -3,7 +3,10 @@
 // A trading module's segmented container: a bar of segment titles across the
 // top (below the module's header, when it has one), a red underline under the selected one, and one child screen below it
 // per segment. Every child is made from the module's storyboard at once (its
-// view loaded with the container's); only the selected one is shown. A
+// view loaded with the container's); only the selected one is shown, the
+// others' views lie hidden in the container's, so that they go with the
+// container's widgets as the shown one's does (also when the controllers
+// outlive the widgets, at the end of the process). A
 // commodity handed to the container goes once to the next buy or sell child
 // shown. A module's hub derives from it (through its base screen) and names
 // its titles, its children and how a function key chooses the first segment.
@@ -107,6 +110,9 @@ class TradeKit_MainViewController : public TradeKit_BaseViewController {
   void viewWillAppear(bool animated) override;
 
  private:
+  // Loads the child's view and puts it, hidden, into the container's view
+  // when it lies in no other.
+  void keepChildView(platform::ui::ViewController& child);
   void initSegmentController();
   void initReadView();
   QRect childFrame() const;

@@ -123,8 +123,9 @@ class TradeKit_OrderBookOrderOf : public TradeKit_OrderBookOrderVC {
  public:
   using Polls = TradeKit_OrderBookPolls<State, Module>;
 
-  TradeKit_OrderBookOrderOf(TradeKit_ScreenModule module, Side side)
-      : TradeKit_OrderBookOrderVC(std::move(module), side), state_(State::current()) {
+  TradeKit_OrderBookOrderOf(TradeKit_ScreenModule module, Side side,
+                            const TradeKit_OrderBookOrderTypes& types = TradeKit_orderBookOpenClose())
+      : TradeKit_OrderBookOrderVC(std::move(module), side, types), state_(State::current()) {
     setExchanger(std::make_shared<TradeKit_ChangeExchanger>(std::weak_ptr<TradeKit_ModuleState>(state_.lock())));
   }
   ~TradeKit_OrderBookOrderOf() override {

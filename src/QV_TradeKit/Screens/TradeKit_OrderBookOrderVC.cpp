@@ -39,8 +39,9 @@ double obNumber(const std::string& text) { return platform::numtext::doubleValue
 
 }  // namespace
 
-TradeKit_OrderBookOrderVC::TradeKit_OrderBookOrderVC(TradeKit_ScreenModule module, Side side)
-    : TradeKit_BaseViewController(std::move(module)), side_(side) {}
+TradeKit_OrderBookOrderVC::TradeKit_OrderBookOrderVC(TradeKit_ScreenModule module, Side side,
+                                                     const TradeKit_OrderBookOrderTypes& types)
+    : TradeKit_BaseViewController(std::move(module)), side_(side), types_(&types) {}
 
 TradeKit_OrderBookOrderVC::~TradeKit_OrderBookOrderVC() {
   *alive_ = false;
@@ -113,8 +114,14 @@ void TradeKit_OrderBookOrderVC::buildForm() {
   searchBtn_->setBackgroundColor(side);
   searchBtn_->setCornerRadius(6);
 
-  rbBtn_ = button("rbBtn", text("ableSettleBasisOpen"), form_, [this] { rbClicked(); });
-  rotBtn_ = button("rotBtn", text("ableSettleBasisClose"), form_, [this] { rotClicked(); });
+  // The type buttons: "rbBtn" open, "rotBtn" close, "turnBtn" turn.
+  const char* const typeNames[3] = {"rbBtn", "rotBtn", "turnBtn"};
+  for (std::size_t i = 0; i < types_->size() && i < 3; ++i) {
+    const TradeKit_OrderBookOrderType& t = (*types_)[i];
+    const std::string code = t.type;
+    typeBtns_.push_back(button(typeNames[i], text(isSell() ? t.sellKey : t.buyKey), form_,
+                               [this, code] { selectOrderType(code); }));
+  }
   const char* modeKeys[3] = {"closeModeNormal", "closeModeTime", "closeModePrice"};
   for (int i = 0; i < 3; ++i)
     modeBtns_[static_cast<std::size_t>(i)] =
@@ -222,11 +229,11 @@ void TradeKit_OrderBookOrderVC::layoutForm() {
   commodityTF_->setGeometry(8, y, left - 8 - 50, kObRowHeight);
   searchBtn_->setGeometry(left - 46, y, 44, kObRowHeight);
   y += kObRowHeight + kObGap;
-  const int half = (left - 8 - 4) / 2;
-  rbBtn_->setGeometry(8, y, half, 28);
-  rotBtn_->setGeometry(12 + half, y, half, 28);
+  const int count = static_cast<int>(typeBtns_.size());
+  const int typeWidth = (left - 8 - 4 * (count - 1)) / count;
+  for (int i = 0; i < count; ++i) typeBtns_[static_cast<std::size_t>(i)]->setGeometry(8 + i * (typeWidth + 4), y, typeWidth, 28);
   y += 28 + kObGap;
-  const bool close = delegateType_ == "2";
+  const bool close = choosesCloseMode();
   for (auto* b : modeBtns_) b->setVisible(close);
   if (close) {
     const int third = (left - 8 - 8) / 3;
@@ -338,10 +345,13 @@ void TradeKit_OrderBookOrderVC::viewWillAppear(bool animated) {
   commodityPicker_->setTitles(rows);
   const std::optional<std::string> remembered = rememberedCommodity();
   if (handedQuantity_ && handedCode_) {
-    // A holding to close: close type, normal mode, its quantity.
+    // A holding to close: close type, normal mode (an earlier one turned
+    // where the module turns), its quantity.
     isClear_ = true;
     clear();
-    delegateType_ = "2";
+    const bool turns = std::any_of(types_->begin(), types_->end(),
+                                   [](const TradeKit_OrderBookOrderType& t) { return std::string(t.type) == "3"; });
+    delegateType_ = turns && handedAge_ == std::optional<std::string>("2") ? "3" : "2";
     cmType_ = "1";
     changeTrade();
     const auto* c = find(*handedCode_);
@@ -363,6 +373,7 @@ void TradeKit_OrderBookOrderVC::viewWillAppear(bool animated) {
   }
   handedCode_.reset();
   handedQuantity_.reset();
+  handedAge_.reset();
   table_->setContentOffset(QPointF(0, 0), false);
   std::weak_ptr<bool> alive = alive_;
   platform::dispatch::mainQueue().async([this, alive] {
@@ -392,7 +403,12 @@ void TradeKit_OrderBookOrderVC::viewWillDisappear(bool animated) {
 void TradeKit_OrderBookOrderVC::setCommondityID(const std::string& commodityID) {
   loadViewIfNeeded();
   handedCode_ = commodityID;
-  if (view()->isVisible()) viewWillAppear(false);
+  if (view()->isVisible()) {
+    viewWillAppear(false);
+    return;
+  }
+  // Shown at once; its quotations are polled once the screen appears.
+  if (const auto* c = find(commodityID)) showCommodity(*c);
 }
 
 void TradeKit_OrderBookOrderVC::setSellVHolding(const std::optional<std::string>& quantity) {
@@ -401,6 +417,8 @@ void TradeKit_OrderBookOrderVC::setSellVHolding(const std::optional<std::string>
   if (handedQuantity_ && !handedCode_ && info_) handedCode_ = info_->code;
   if (view()->isVisible() && handedQuantity_) viewWillAppear(false);
 }
+
+void TradeKit_OrderBookOrderVC::setHoldingAge(const std::optional<std::string>& age) { handedAge_ = age; }
 
 std::optional<std::string> TradeKit_OrderBookOrderVC::rememberedCommodity() const {
   const TradeKit_TraderSession session = module().session ? module().session() : TradeKit_TraderSession{};
@@ -455,7 +473,7 @@ void TradeKit_OrderBookOrderVC::showCommodity(const std::optional<TradeKit_Order
                                [&](const TradeKit_OrderBookCommodity& c) { return c.code == info_->code; });
   if (at != commodities_.end()) commodityPicker_->selectRow(static_cast<int>(at - commodities_.begin()));
   if (shown_) startQuotes(info_->code);
-  if (delegateType_ == "2") searchBSQuanrity();
+  if (delegateType_ != "1") searchBSQuanrity();
 }
 
 void TradeKit_OrderBookOrderVC::searchCommodity() {
@@ -480,15 +498,13 @@ void TradeKit_OrderBookOrderVC::announceCommodity(const std::string& code) {
 
 // ---- order type ----
 
-void TradeKit_OrderBookOrderVC::rbClicked() {
+void TradeKit_OrderBookOrderVC::selectOrderType(const std::string& code) {
   clear();
-  delegateType_ = "1";
-  changeTrade();
-}
-
-void TradeKit_OrderBookOrderVC::rotClicked() {
-  clear();
-  delegateType_ = "2";
+  delegateType_ = TradeKit_orderBookType(*types_, code).type;
+  if (delegateType_ == "1") {
+    changeTrade();
+    return;
+  }
   cmType_ = "1";
   searchBSQuanrity();
   changeTrade();
@@ -506,10 +522,15 @@ void TradeKit_OrderBookOrderVC::assignTypeChosen(int row) {
 }
 
 void TradeKit_OrderBookOrderVC::changeTrade() {
-  const bool close = delegateType_ == "2";
-  rbBtn_->setBackgroundColor(close ? kObGrey : kObChosen);
-  rotBtn_->setBackgroundColor(close ? kObChosen : kObGrey);
-  ableCaption_->setText(text(close ? "ableSettleBasis2" : "ableSettleBasis1"));
+  // The chosen type is lit and, like a chosen segment, takes no tap.
+  for (std::size_t i = 0; i < typeBtns_.size(); ++i) {
+    const bool lit = delegateType_ == (*types_)[i].type;
+    typeBtns_[i]->setBackgroundColor(lit ? kObChosen : kObGrey);
+    typeBtns_[i]->setBackgroundColor(kObChosen, platform::ui::ControlState::Disabled);
+    typeBtns_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
+    typeBtns_[i]->setEnabled(!lit);
+  }
+  ableCaption_->setText(text(type().ableKey));
   for (int i = 0; i < 3; ++i)
     modeBtns_[static_cast<std::size_t>(i)]->setBackgroundColor(cmType_ == std::to_string(i + 1) ? kObChosen : kObGrey);
   if (assignTypeTF_->text().isEmpty()) assignTypeTF_->setText(text(assignType_ == 1 ? "assignToday" : "assignHistory"));
@@ -679,8 +700,8 @@ TradeKit_OrderBookEntry TradeKit_OrderBookOrderVC::entry() const {
   e.price = priceTF_->text().toStdString();
   e.quantity = quantityTF_->text().toStdString();
   e.buy = !isSell();
-  e.close = delegateType_ == "2";
-  e.closeMode = e.close ? (cmType_.empty() ? "1" : cmType_) : std::string();
+  e.closeMode = delegateType_ == "2" ? (cmType_.empty() ? "1" : cmType_) : std::string();
+  e.setOrderType(*types_, delegateType_);
   e.closePrice = assignPriceTF_->text().toStdString();
   return e;
 }
@@ -694,10 +715,8 @@ void TradeKit_OrderBookOrderVC::submitOrderClicked() {
     if (module().errors) module().errors->processMessage(text(refusal->c_str()).toStdString());
     return;
   }
-  const bool close = form.close;
-  const char* titleKey = isSell() ? (close ? "robSellTitle" : "rbSellTitle") : (close ? "robBuyTitle" : "rbBuyTitle");
-  const char* okKey =
-      isSell() ? (close ? "robSellOKAction" : "rbSellOKAction") : (close ? "robBuyOKAction" : "rbBuyOKAction");
+  const char* titleKey = isSell() ? type().sellTitleKey : type().buyTitleKey;
+  const char* okKey = isSell() ? type().sellOKKey : type().buyOKKey;
   const std::vector<UtilAlertDemo> rows = {
       UtilAlertDemo::initWithKey(text("commodityName"), QString::fromStdString(info_->name)),
       UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(info_->code)),
@@ -743,17 +762,16 @@ void TradeKit_OrderBookOrderVC::handleOrderResult(const TradeKit_ChangeResult& r
   actions.state = module().state ? module().state() : nullptr;
   actions.accepted = [this](const TradeKit_ChangeResult&) {
     ableLabel_->setText(QString());
-    const bool close = delegateType_ == "2";
     auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
     std::weak_ptr<bool> alive = alive_;
     alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
       if (!alive.lock() || !*alive.lock()) return;
-      if (delegateType_ == "2") {
+      // A close or turn changed what may be closed.
+      if (delegateType_ != "1") {
         searchBSQuanrity();
         queryHoldings();
       }
     });
-    (void)close;
     platform::ui::Window::presentOnKeyWindow(alert, true);
     clear();
   };
@@ -869,7 +887,9 @@ platform::ui::TableViewCell* TradeKit_OrderBookOrderVC::cellForRowAtIndexPath(pl
                        {column * 4 + 6, 7, column - 12, 26}, [this](int row) { goQuotation(row); });
   }
   const TradeKit_OrderBookHolding& h = holdings_[static_cast<std::size_t>(path.row)];
-  TradeKit_setCellText(cell, "commodityName", QString::fromStdString(h.commodityName));
+  // A module keeping holdings by age names the age beside the commodity.
+  const QString age = h.age.empty() ? QString() : QLatin1Char(' ') + text(h.age == "2" ? "historyQuery" : "todayQuery");
+  TradeKit_setCellText(cell, "commodityName", QString::fromStdString(h.commodityName) + age);
   TradeKit_setCellText(cell, "margin", QString::fromStdString(h.margin));
   TradeKit_setCellText(cell, "buyLabel", QStringLiteral("%1/%2").arg(h.buyHolding).arg(h.canBuy));
   TradeKit_setCellText(cell, "sellLabel", QStringLiteral("%1/%2").arg(h.sellHolding).arg(h.canSell));

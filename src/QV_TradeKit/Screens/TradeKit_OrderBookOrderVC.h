@@ -5,7 +5,8 @@
 // holdings per commodity.
 //
 // The form: the commodity (a picker over the module's list, and the search
-// screen of the host), open or close with the close mode (normal, today's or
+// screen of the host), the module's order types (open, close, and turn-date's
+// turn) with, where a close fixes no mode, the close mode (normal, today's or
 // earlier holdings, holdings of a price), the price with the limit buttons,
 // the quantity with its keypad and plus and minus, the quantity available for
 // these inputs (the answer to the latest question only) and the order
@@ -16,7 +17,8 @@
 // sent; the confirmation card sends once; an accepted order empties price
 // and quantity, a refused one keeps them, a lost reply says the outcome is
 // unknown and keeps them. A holding row shows its commodity in the form;
-// a holding handed over by the container shows the close type in mode "1"
+// a holding handed over by the container shows the type that takes it (a
+// close in mode "1", or where the module turns, an earlier holding's turn)
 // with its quantity. The commodity shown last is kept per trader. Main
 // thread.
 
@@ -79,6 +81,7 @@ struct TradeKit_OrderBookHolding {
   std::string buyEvenPrice;
   std::string sellEvenPrice;
   double profitValue = 0;
+  std::string age;  // "1" today's, "2" earlier; empty where the module keeps no ages
 };
 
 // The holding rows of a reply's records: sorted by commodity ID as text
@@ -97,28 +100,36 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   static constexpr double kHoldingRowHeight = 40;
   static constexpr double kNoDataHeight = 102;
 
-  TradeKit_OrderBookOrderVC(TradeKit_ScreenModule module, Side side);
+  TradeKit_OrderBookOrderVC(TradeKit_ScreenModule module, Side side,
+                            const TradeKit_OrderBookOrderTypes& types = TradeKit_orderBookOpenClose());
   ~TradeKit_OrderBookOrderVC() override;
 
   // ---- hand-over from the container ----
   Side handOverSide() const override { return side_; }
   void setCommondityID(const std::string& commodityID) override;
   void setSellVHolding(const std::optional<std::string>& quantity) override;
+  void setHoldingAge(const std::optional<std::string>& age) override;
 
   bool isSell() const { return side_ == Side::Sell; }
   // The commodity and quantity handed over, until the screen next appears.
   const std::optional<std::string>& handedCommodityID() const { return handedCode_; }
+  bool hasHandedCode() const { return handedCode_.has_value(); }
   const std::optional<std::string>& handedQuantity() const { return handedQuantity_; }
   const std::optional<TradeKit_OrderBookCommodity>& info() const { return info_; }
-  // "1" open, "2" close; the close mode "1" to "3" (empty until a close was chosen).
+  // The order type's S_B ("1" open, "2" close, "3" turn); the close mode "1"
+  // to "3" (empty until a close was chosen).
   const std::string& delegateType() const { return delegateType_; }
+  const std::string& orderType() const { return delegateType_; }
+  const TradeKit_OrderBookOrderTypes& orderTypes() const { return *types_; }
   const std::string& cmType() const { return cmType_; }
   int assignType() const { return assignType_; }
 
   // ---- actions ----
   void chooseCommodity(const std::string& commodityID);
-  void rbClicked();   // open
-  void rotClicked();  // close
+  // Empties the form and takes the order type `type`.
+  void selectOrderType(const std::string& type);
+  void rbClicked() { selectOrderType("1"); }
+  void rotClicked() { selectOrderType("2"); }
   void closeModeClicked(int mode);  // 1 normal, 2 by time, 3 by price
   void assignTypeChosen(int row);   // 0 today's holdings, 1 earlier ones
   void lowestBtnClicked();
@@ -151,8 +162,14 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   platform::ui::Label* ableLabel() const { return ableLabel_; }
   platform::ui::Label* lastPriceLabel() const { return lastLabel_; }
   platform::ui::Button* submitButton() const { return submitBtn_; }
-  platform::ui::Button* closeButton() const { return rotBtn_; }
-  platform::ui::Button* openButton() const { return rbBtn_; }
+  platform::ui::Button* closeButton() const { return typeButton(1); }
+  platform::ui::Button* openButton() const { return typeButton(0); }
+  platform::ui::Button* typeButton(int index) const {
+    return index >= 0 && index < static_cast<int>(typeBtns_.size()) ? typeBtns_[static_cast<std::size_t>(index)]
+                                                                     : nullptr;
+  }
+  platform::ui::Button* searchButton() const { return searchBtn_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
   TradeKit_PriceNumberKeyboardView* priceNumberView() const { return keypad_; }
   const std::vector<TradeKit_OrderBookHolding>& holdings() const { return holdings_; }
   bool isSubmitting() const { return exchanger_ && exchanger_->isInFlight(kSubmitKey); }
@@ -231,7 +248,12 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   std::optional<std::string> rememberedCommodity() const;
   void announceCommodity(const std::string& code);
 
+  const TradeKit_OrderBookOrderType& type() const { return TradeKit_orderBookType(*types_, delegateType_); }
+  bool choosesCloseMode() const { return delegateType_ == "2" && !*type().closeMode; }
+
   Side side_;
+  const TradeKit_OrderBookOrderTypes* types_;
+  std::optional<std::string> handedAge_;
   std::vector<TradeKit_OrderBookCommodity> commodities_;
   std::optional<TradeKit_OrderBookCommodity> info_;
   std::string delegateType_ = "1";
@@ -256,8 +278,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   platform::ui::TextField* commodityTF_ = nullptr;
   platform::ui::Picker* commodityPicker_ = nullptr;
   platform::ui::Button* searchBtn_ = nullptr;
-  platform::ui::Button* rbBtn_ = nullptr;
-  platform::ui::Button* rotBtn_ = nullptr;
+  std::vector<platform::ui::Button*> typeBtns_;
   std::array<platform::ui::Button*, 3> modeBtns_{};
   platform::ui::View* assignTypeRow_ = nullptr;
   platform::ui::TextField* assignTypeTF_ = nullptr;
@@ -311,6 +332,7 @@ std::vector<TradeKit_OrderBookHolding> TradeKit_orderBookHoldings(std::vector<Ro
     h.sellEvenPrice = TradeKit_moneyText(sellEven);
     h.ratio = TradeKit_profitRatioText(h.profitValue, unitOf(h.commodityID), buyEven, h.buyHolding, sellEven,
                                        h.sellHolding);
+    if constexpr (requires { row.historyOrToday; }) h.age = row.historyOrToday.value_or("");
     out.push_back(std::move(h));
   }
   return out;

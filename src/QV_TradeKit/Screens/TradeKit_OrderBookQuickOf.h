@@ -2,7 +2,8 @@
 
 // The quick order window of an order-book module (`Module`, state `State`)
 // that the quotation detail screen lays over its bottom: one side (buy or
-// sell, fixed by the record handed in) of one commodity, open or close, the
+// sell, fixed by the record handed in) of one commodity, the module's order
+// types (open and close, and turn-date's turn), the
 // price (the limit buttons, the prices the detail screen's book posts as
 // "quotationSenderPrice", or the best price of the other side at start) and
 // the quantity with its keypad. It works without the module's session, on a
@@ -14,9 +15,9 @@
 // Module::kOrderNotification and the alert's button closes the window; a
 // refusal shows its message and keeps the fields; a lost reply says the
 // outcome is unknown, keeps the fields and posts the notification so the
-// lists look again. A code that ends the session shows its message and
-// closes the window, and ends the module's state only when that state is
-// the same trader's. Main thread.
+// lists look again. A code that ends the session closes the window and ends
+// the module's state with its message when that state is the same trader's,
+// else only shows the message. Main thread.
 
 #include <memory>
 #include <optional>
@@ -42,11 +43,14 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   static constexpr int kHeight = 230;
   static constexpr const char* kSubmitKey = "order_submit";
 
-  explicit TradeKit_OrderBookQuickOf(TradeKit_ScreenModule module) : TradeKit_BaseViewController(std::move(module)) {}
+  explicit TradeKit_OrderBookQuickOf(TradeKit_ScreenModule module,
+                                     const TradeKit_OrderBookOrderTypes& types = TradeKit_orderBookOpenClose())
+      : TradeKit_BaseViewController(std::move(module)), types_(&types) {}
   ~TradeKit_OrderBookQuickOf() override { *alive_ = false; }
 
   void setOneOrderVO(const OneOrderVO& order) override { oneOrderVO_ = order; }
   void setCommodityURL(const std::string& url) override { commodityURL_ = url; }
+  const OneOrderVO& oneOrderVO() const { return oneOrderVO_; }
   bool isSell() const { return oneOrderVO_.buyOrSell != 0; }
   const std::string& delegateType() const { return delegateType_; }
   const std::optional<TradeKit_OrderBookCommodity>& rec() const { return rec_; }
@@ -55,10 +59,15 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   platform::ui::Label* canTradeLabel() const { return canTradeLabel_; }
   platform::ui::Button* submitBtn() const { return submitBtn_; }
   bool isClosed() const { return closed_; }
+  // The commodity, its quotation and the direct breeds have answered.
+  bool isLoaded() const { return loadsAnswered_ >= 3; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
+  const std::string& orderType() const { return delegateType_; }
 
   // ---- actions ----
-  void rbBtnClicked() { changeType("1"); }
-  void rotBtnClicked() { changeType("2"); }
+  void selectOrderType(const std::string& type) { changeType(TradeKit_orderBookType(*types_, type).type); }
+  void rbBtnClicked() { selectOrderType("1"); }
+  void rotBtnClicked() { selectOrderType("2"); }
   void reduseBtnClicked() {
     const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
     quantityTF_->setText(QString::number(n >= 2 ? n - 1 : n));
@@ -103,13 +112,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   void submitBtnClicked() {
     if (card_ || (exchanger_ && exchanger_->isInFlight(kSubmitKey))) return;
     platform::ui::endEditingIn(root_);
-    TradeKit_OrderBookEntry entry;
-    entry.commodityID = oneOrderVO_.commodityID.value_or("");
-    entry.price = priceTF_->text().toStdString();
-    entry.quantity = quantityTF_->text().toStdString();
-    entry.buy = !isSell();
-    entry.close = delegateType_ == "2";
-    entry.closeMode = entry.close ? "1" : "";
+    TradeKit_OrderBookEntry entry = formEntry();
     entry.available = canTradeLabel_->text().toStdString();
     TradeKit_OrderBookCommodity none;
     none.code = entry.commodityID;
@@ -117,8 +120,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
       TradeKit_presentAlert("Main.bundle", text(refusal->c_str()).toStdString());
       return;
     }
-    const bool close = entry.close;
-    const bool buy = entry.buy;
+    const TradeKit_OrderBookOrderType& type = TradeKit_orderBookType(*types_, delegateType_);
     const std::vector<UtilAlertDemo> rows = {
         UtilAlertDemo::initWithKey(text("commodityName"), QString::fromStdString(rec_ ? rec_->name : std::string())),
         UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(entry.commodityID)),
@@ -127,12 +129,12 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     };
     std::weak_ptr<bool> alive = alive_;
     card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
-        text(buy ? (close ? "robBuyTitle" : "rbBuyTitle") : (close ? "robSellTitle" : "rbSellTitle")), rows,
+        text(isSell() ? type.sellTitleKey : type.buyTitleKey), rows,
         text("cancelButtonTitile"),
         [this, alive] {
           if (const auto live = alive.lock(); live && *live) card_.reset();
         },
-        text(buy ? (close ? "robBuyOKAction" : "rbBuyOKAction") : (close ? "robSellOKAction" : "rbSellOKAction")),
+        text(isSell() ? type.sellOKKey : type.buyOKKey),
         sideColour(),
         [this, alive] {
           if (const auto live = alive.lock(); live && *live) submitOrder();
@@ -198,8 +200,16 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     tradeIDLabel_->setTextAlignment(Qt::AlignRight);
     tradeIDLabel_->setAdjustsFontSizeToFitWidth(true);
     const int half = (width - 24) / 2;
-    rbBtn_ = button("rbBtn", text(isSell() ? "rbSell" : "rbBuy"), {8, 34, half, 28}, [this] { rbBtnClicked(); });
-    rotBtn_ = button("rotBtn", text(isSell() ? "rotSell" : "rotBuy"), {16 + half, 34, half, 28}, [this] { rotBtnClicked(); });
+    // The type buttons: "rbBtn" open, "rotBtn" close, "turnBtn" turn.
+    const char* const typeNames[3] = {"rbBtn", "rotBtn", "turnBtn"};
+    const int count = static_cast<int>(std::min<std::size_t>(types_->size(), 3));
+    const int typeWidth = (width - 16 - 8 * (count - 1)) / count;
+    for (int i = 0; i < count; ++i) {
+      const TradeKit_OrderBookOrderType& t = (*types_)[static_cast<std::size_t>(i)];
+      const std::string code = t.type;
+      typeBtns_.push_back(button(typeNames[i], text(isSell() ? t.sellKey : t.buyKey),
+                                 {8 + i * (typeWidth + 8), 34, typeWidth, 28}, [this, code] { selectOrderType(code); }));
+    }
     lowestBtn_ = button("lowestBtn", QString(), {8, 70, 64, 30}, [this] { lowestBtnClicked(); });
     highestBtn_ = button("highestBtn", QString(), {width - 72, 70, 64, 30}, [this] { highestBtnClicked(); });
     for (Button* limit : {lowestBtn_, highestBtn_}) {
@@ -303,21 +313,38 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     VLOG_ERROR("TradeKit_OrderBookQuickOf occur error=%s", result.message.c_str());
     module().errors->processNSError(result.message);
   }
-  // The session is gone: said, the window closed, and the module's state
-  // ended only when it is this trader's.
+  // The session is gone: the window closes, and the module's state ends
+  // with the message when it is this trader's; else the message is said.
   void endsSession(const TradeKit_ChangeResult& result) {
+    closeView();
     const auto state = State::current();
     if (state && state->session().traderID == oneOrderVO_.traderID.value_or(""))
       module().errors->processErrorResponse(state, result.code, result.message);
-    module().errors->processMessage(result.message);
-    closeView();
+    else
+      module().errors->processMessage(result.message);
+  }
+  TradeKit_OrderBookEntry formEntry() const {
+    TradeKit_OrderBookEntry entry;
+    entry.commodityID = oneOrderVO_.commodityID.value_or("");
+    entry.price = priceTF_->text().toStdString();
+    entry.quantity = quantityTF_->text().toStdString();
+    entry.buy = !isSell();
+    entry.closeMode = delegateType_ == "2" ? "1" : "";
+    entry.setOrderType(*types_, delegateType_);
+    return entry;
   }
   void changeType(const std::string& type) {
     delegateType_ = type;
-    rbBtn_->setBackgroundColor(type == "1" ? sideColour() : QColor(166, 166, 166));
-    rotBtn_->setBackgroundColor(type == "2" ? sideColour() : QColor(166, 166, 166));
-    canTradeNameLabel_->setText(text(type == "1" ? "ableSettleBasis1" : "ableSettleBasis2"));
-    if (type == "2" || TradeKit_ValidatorRulesTool::isDoubleValue(priceTF_->text().toStdString()))
+    // The chosen type is lit and, like a chosen segment, takes no tap.
+    for (std::size_t i = 0; i < typeBtns_.size(); ++i) {
+      const bool lit = type == (*types_)[i].type;
+      typeBtns_[i]->setBackgroundColor(lit ? sideColour() : QColor(166, 166, 166));
+      typeBtns_[i]->setBackgroundColor(sideColour(), platform::ui::ControlState::Disabled);
+      typeBtns_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
+      typeBtns_[i]->setEnabled(!lit);
+    }
+    canTradeNameLabel_->setText(text(TradeKit_orderBookType(*types_, type).ableKey));
+    if (type != "1" || TradeKit_ValidatorRulesTool::isDoubleValue(priceTF_->text().toStdString()))
       searchBSQuanrity();
     else
       canTradeLabel_->setText(QString());
@@ -340,6 +367,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     std::weak_ptr<bool> alive = alive_;
     fetch<typename Module::CommodityQueryReply>(request, [this, alive](const TradeKit_ChangeResult& result) {
       if (const auto live = alive.lock(); !live || !*live) return;
+      ++loadsAnswered_;
       const auto* reply = dynamic_cast<const typename Module::CommodityQueryReply*>(result.reply.get());
       if (result.outcome != TradeKit_ChangeOutcome::Accepted || !reply) {
         showFailure(result);
@@ -359,6 +387,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     std::weak_ptr<bool> alive = alive_;
     fetch<typename Module::BreedQueryReply>(request, [this, alive](const TradeKit_ChangeResult& result) {
       if (const auto live = alive.lock(); !live || !*live) return;
+      ++loadsAnswered_;
       const auto* reply = dynamic_cast<const typename Module::BreedQueryReply*>(result.reply.get());
       if (result.outcome != TradeKit_ChangeOutcome::Accepted || !reply || !reply->resultList ||
           !reply->resultList->recs)
@@ -395,6 +424,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     std::weak_ptr<bool> alive = alive_;
     fetch<typename Module::CommodityDataQueryReply>(request, [this, alive](const TradeKit_ChangeResult& result) {
       if (const auto live = alive.lock(); !live || !*live) return;
+      ++loadsAnswered_;
       const auto* reply = dynamic_cast<const typename Module::CommodityDataQueryReply*>(result.reply.get());
       if (result.outcome != TradeKit_ChangeOutcome::Accepted || !reply) return;  // only logged
       const auto quote = TradeKit_depthQuoteOf(*reply);
@@ -415,14 +445,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     card_.reset();
     if (!exchanger_) return;
     auto request = newRequest<typename Module::OrderSubmitRequest>();
-    TradeKit_OrderBookEntry entry;
-    entry.commodityID = oneOrderVO_.commodityID.value_or("");
-    entry.price = priceTF_->text().toStdString();
-    entry.quantity = quantityTF_->text().toStdString();
-    entry.buy = !isSell();
-    entry.close = delegateType_ == "2";
-    entry.closeMode = entry.close ? "1" : "";
-    TradeKit_fillOrderSubmit(*request, TradeKit_orderSubmitWire(entry, 1));
+    TradeKit_fillOrderSubmit(*request, TradeKit_orderSubmitWire(formEntry(), 1));
     TradeKit_ChangeActions actions;
     actions.screen = "TradeKit_OrderBookQuickOf";
     actions.errors = module().errors;
@@ -445,7 +468,9 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
 
   OneOrderVO oneOrderVO_;
   std::string commodityURL_;
+  const TradeKit_OrderBookOrderTypes* types_;
   std::string delegateType_ = "1";
+  int loadsAnswered_ = 0;
   std::shared_ptr<HttpTrade> channel_;
   std::shared_ptr<TradeKit_ChangeExchanger> exchanger_;
   std::optional<typename Module::CommodityRow> commodityRow_;
@@ -459,8 +484,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   platform::ui::View* root_ = nullptr;
   platform::ui::Label* commodityNameLabel_ = nullptr;
   platform::ui::Label* tradeIDLabel_ = nullptr;
-  platform::ui::Button* rbBtn_ = nullptr;
-  platform::ui::Button* rotBtn_ = nullptr;
+  std::vector<platform::ui::Button*> typeBtns_;
   platform::ui::Button* lowestBtn_ = nullptr;
   platform::ui::Button* highestBtn_ = nullptr;
   platform::ui::TextField* priceTF_ = nullptr;

@@ -176,22 +176,6 @@ void TradeKit_OrderTicketVC::buildForm() {
     b->addAction([tapped](Button&) { tapped(); });
     return b;
   };
-  // The order types, when the module has them: one button each, the chosen one lit.
-  const auto typeKeys = orderTypeTextKeys();
-  for (std::size_t i = 0; i < typeKeys.size(); ++i) {
-    auto* b = new Button(text(typeKeys[i]), form_, Button::Type::Custom);
-    b->setObjectName(QStringLiteral("orderType%1").arg(i + 1));
-    b->setTitleColor(QColor(255, 255, 255));
-    b->setTitleFont(QFont(b->font().family(), 13));
-    b->setCornerRadius(3);
-    const std::string type = std::to_string(i + 1);
-    b->addAction([this, type](Button&) { selectOrderType(type); });
-    typeButtons_.push_back(b);
-  }
-  if (!typeButtons_.empty()) {
-    orderType_ = "1";
-    typeShift_ = 30;
-  }
   lowPriceButton_ = limit("lowPriceLable", [this] { downstopclick(); });
   highPriceButton_ = limit("hightPriceLable", [this] { upstopclick(); });
 
@@ -229,7 +213,6 @@ void TradeKit_OrderTicketVC::buildForm() {
   clearButton_->setCornerRadius(4);
   clearButton_->addAction([this](Button&) { clearClicked(); });
 
-  paintOrderTypes();
   panel_ = new TradeKit_MarketPanel(module().bundleName, form_);
   book_ = new TradeKit_OrderBookView(module().bundleName, form_);
   book_->setOnPrice([this](double price) { setPrice(price); });
@@ -238,9 +221,7 @@ void TradeKit_OrderTicketVC::buildForm() {
 }
 
 int TradeKit_OrderTicketVC::formHeight() const {
-  // The order types' row pushes the buttons down: the form holds them.
-  const int buttonsBottom = typeShift_ > 0 ? kTradeKitButtonsTop + typeShift_ + 36 + 10 : 0;
-  return std::max(book_->bookHeight() + kFormExtraHeight, buttonsBottom);
+  return book_->bookHeight() + kFormExtraHeight;
 }
 
 void TradeKit_OrderTicketVC::layoutForm() {
@@ -253,27 +234,21 @@ void TradeKit_OrderTicketVC::layoutForm() {
   };
   const QString names[] = {QStringLiteral("codeCaption"), QStringLiteral("priceCaption"),
                            QStringLiteral("quantityCaption")};
-  const int tops[] = {kTradeKitCodeTop, kTradeKitPriceTop + typeShift_, kTradeKitQuantityTop + typeShift_};
+  const int tops[] = {kTradeKitCodeTop, kTradeKitPriceTop, kTradeKitQuantityTop};
   for (int i = 0; i < 3; ++i)
     place(form_->findChild<QWidget*>(names[i]), 8, tops[i], kTradeKitCaptionWidth, kTradeKitFieldHeight);
   place(commodityIDTF_, fieldX, kTradeKitCodeTop, fieldWidth, kTradeKitFieldHeight);
   place(nameLabel_, fieldX, kTradeKitNameTop - 1, fieldWidth, 20);
-  const int shift = typeShift_;
-  if (!typeButtons_.empty()) {
-    const int count = static_cast<int>(typeButtons_.size());
-    const int each = (left - 14 - 4 * (count - 1)) / count;
-    for (int i = 0; i < count; ++i) place(typeButtons_[static_cast<std::size_t>(i)], 8 + i * (each + 4), kTradeKitLimitTop, each, 24);
-  }
-  place(lowPriceButton_, 8, kTradeKitLimitTop + shift, (left - 14) / 2, 22);
-  place(highPriceButton_, 8 + (left - 14) / 2, kTradeKitLimitTop + shift, (left - 14) / 2, 22);
-  place(priceTF_, fieldX, kTradeKitPriceTop + shift, fieldWidth, kTradeKitFieldHeight);
-  place(minusButton_, fieldX, kTradeKitQuantityTop + shift, 26, kTradeKitFieldHeight);
-  place(quantityTF_, fieldX + 28, kTradeKitQuantityTop + shift, fieldWidth - 56, kTradeKitFieldHeight);
-  place(plusButton_, fieldX + fieldWidth - 26, kTradeKitQuantityTop + shift, 26, kTradeKitFieldHeight);
-  place(availableCaption_, 8, kTradeKitAvailableTop + shift, kTradeKitCaptionWidth, 20);
-  place(bsQuantityLabel_, fieldX, kTradeKitAvailableTop + shift, fieldWidth, 20);
-  place(orderButton_, 8, kTradeKitButtonsTop + shift, (left - 20) * 2 / 3, 36);
-  place(clearButton_, 14 + (left - 20) * 2 / 3, kTradeKitButtonsTop + shift, (left - 20) / 3, 36);
+  place(lowPriceButton_, 8, kTradeKitLimitTop, (left - 14) / 2, 22);
+  place(highPriceButton_, 8 + (left - 14) / 2, kTradeKitLimitTop, (left - 14) / 2, 22);
+  place(priceTF_, fieldX, kTradeKitPriceTop, fieldWidth, kTradeKitFieldHeight);
+  place(minusButton_, fieldX, kTradeKitQuantityTop, 26, kTradeKitFieldHeight);
+  place(quantityTF_, fieldX + 28, kTradeKitQuantityTop, fieldWidth - 56, kTradeKitFieldHeight);
+  place(plusButton_, fieldX + fieldWidth - 26, kTradeKitQuantityTop, 26, kTradeKitFieldHeight);
+  place(availableCaption_, 8, kTradeKitAvailableTop, kTradeKitCaptionWidth, 20);
+  place(bsQuantityLabel_, fieldX, kTradeKitAvailableTop, fieldWidth, 20);
+  place(orderButton_, 8, kTradeKitButtonsTop, (left - 20) * 2 / 3, 36);
+  place(clearButton_, 14 + (left - 20) * 2 / 3, kTradeKitButtonsTop, (left - 20) / 3, 36);
   const int columnWidth = width - left - 8;
   panel_->move(left, kTradeKitCodeTop);
   panel_->layoutIn(columnWidth);
@@ -357,46 +332,6 @@ void TradeKit_OrderTicketVC::setSellVHolding(const std::optional<std::string>& q
   if (quantity && !quantity->empty()) quantityTF_->setText(QString::fromStdString(*quantity));
 }
 
-void TradeKit_OrderTicketVC::setHoldingAge(const std::optional<std::string>& age) {
-  loadViewIfNeeded();
-  if (typeButtons_.size() < 3 || !age) return;
-  const std::string type = *age == "1" ? "2" : *age == "2" ? "3" : std::string();
-  if (type.empty()) return;
-  // The handed quantity stays: it is what the holding may close.
-  orderType_ = type;
-  priceTF_->setText(QString());
-  bsQuantityLabel_->setText(QString());
-  paintOrderTypes();
-  searchBSQuanrity();
-}
-
-void TradeKit_OrderTicketVC::selectOrderType(const std::string& type) {
-  loadViewIfNeeded();
-  const int index = platform::numtext::intValue(type);
-  if (index < 1 || index > static_cast<int>(typeButtons_.size())) return;
-  clearPriceAndQuantity();
-  if (priceNumberView_) priceNumberView_->setStorehouseNumber(0);
-  orderType_ = type;
-  paintOrderTypes();
-  searchBSQuanrity();
-}
-
-void TradeKit_OrderTicketVC::paintOrderTypes() {
-  const int chosen = platform::numtext::intValue(orderType_);
-  // The chosen type is lit and, like a chosen segment, takes no tap.
-  for (std::size_t i = 0; i < typeButtons_.size(); ++i) {
-    const bool lit = static_cast<int>(i) + 1 == chosen;
-    const QColor colour = lit ? QColor(255, 128, 0) : QColor(166, 166, 166);
-    typeButtons_[i]->setBackgroundColor(colour);
-    typeButtons_[i]->setBackgroundColor(colour, platform::ui::ControlState::Disabled);
-    typeButtons_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
-    typeButtons_[i]->setEnabled(!lit);
-  }
-  const auto captions = availableCaptionKeys();
-  if (chosen >= 1 && chosen <= static_cast<int>(captions.size()) && availableCaption_)
-    availableCaption_->setText(text(captions[static_cast<std::size_t>(chosen - 1)]));
-}
-
 void TradeKit_OrderTicketVC::showTicket(const std::optional<TradeKit_TicketCommodity>& commodity) {
   loadViewIfNeeded();
   const bool other = !commodity || !ticket_ || ticket_->code != commodity->code;
@@ -441,7 +376,7 @@ void TradeKit_OrderTicketVC::setPrice(double price) {
 
 TradeKit_OrderFormFields TradeKit_OrderTicketVC::fields() const {
   return {commodityIDTF_->text().trimmed().toStdString(), priceTF_->text().toStdString(),
-          quantityTF_->text().toStdString(), bsQuantityLabel_->text().toStdString(), orderType_};
+          quantityTF_->text().toStdString(), bsQuantityLabel_->text().toStdString(), ""};
 }
 
 bool TradeKit_OrderTicketVC::textFieldShouldChangeCharacters(platform::ui::TextField& field,
@@ -458,8 +393,7 @@ void TradeKit_OrderTicketVC::orderSubmitClicked() {
   const TradeKit_OrderFormFields form = fields();
   // The code typed must be the commodity shown.
   const TradeKit_TicketCommodity* commodity = ticket_ && ticket_->code == form.commodityID ? &*ticket_ : nullptr;
-  auto refusal = TradeKit_orderFormRefusal(form, commodity, isSell() && availableChecked(), checkKeys());
-  if (!refusal) refusal = tradeRightRefusal(form);
+  const auto refusal = TradeKit_orderFormRefusal(form, commodity, isSell(), TradeKit_OrderCheckKeys{});
   if (refusal) {
     if (module().errors) module().errors->processMessage(text(refusal->c_str()).toStdString());
     return;
@@ -476,7 +410,7 @@ void TradeKit_OrderTicketVC::orderSubmitClicked() {
       [this, alive] {
         if (alive.lock() && *alive.lock()) sendConfirmed();
       },
-      cardKeys());
+      TradeKit_OrderCardKeys{});
   platform::ui::Window::presentOnKeyWindow(card_, false);
 }
 
@@ -518,14 +452,13 @@ void TradeKit_OrderTicketVC::handleOrderResult(const TradeKit_ChangeResult& resu
       if (!alive.lock() || !*alive.lock()) return;
       clearPriceAndQuantity();
       if (isSell()) searchBSQuanrity();
-      orderAcknowledged();
     });
     platform::ui::Window::presentOnKeyWindow(alert, true);
   };
   actions.unknown = [this](const TradeKit_ChangeResult&) {
     // The order may stand: nothing is left to send it again with, and the
     // lists query again on the module's notification.
-    if (!keepsFieldsWhenUnknown()) clearPriceAndQuantity();
+    clearPriceAndQuantity();
     if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
   };
   TradeKit_handleChange(result, actions);
@@ -542,10 +475,6 @@ void TradeKit_OrderTicketVC::subtractsButtonClick() {
 }
 
 void TradeKit_OrderTicketVC::addButtonClick() {
-  if (!plusStopsAtAvailable()) {
-    quantityTF_->setText(QString::number(platform::numtext::intValue(quantityTF_->text().toStdString()) + 1));
-    return;
-  }
   quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), true, bsQuantityLabel_->text()));
 }
 
@@ -559,7 +488,7 @@ void TradeKit_OrderTicketVC::upstopclick() {
 
 void TradeKit_OrderTicketVC::searchBSQuanrity() {
   const TradeKit_OrderFormFields form = fields();
-  if (form.commodityID.empty() || (availableNeedsPrice() && form.price.empty())) return;
+  if (form.commodityID.empty() || (side_ == Side::Buy && form.price.empty())) return;
   const std::uint64_t asked = ++quantityAsked_;
   std::weak_ptr<bool> alive = alive_;
   askAvailable(form, [this, alive, asked](TradeKit_AvailableAnswer answer) {

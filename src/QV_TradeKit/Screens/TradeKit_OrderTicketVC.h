@@ -87,22 +87,6 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   Side handOverSide() const override { return side_; }
   void setCommondityID(const std::string& commodityID) override;
   void setSellVHolding(const std::optional<std::string>& quantity) override;
-  // A holding's age picks the order type that takes it: "1" (today's) the
-  // second type (close), "2" (earlier) the third (turn); only on a form with
-  // order types.
-  void setHoldingAge(const std::optional<std::string>& age) override;
-
-  // ---- order types (a form whose module names them) ----
-  // The order type chosen, "1" to the number of types; empty without types.
-  const std::string& orderType() const { return orderType_; }
-  // Empties price, quantity and the available quantity, takes `type` and
-  // asks for the available quantity when the type needs no price.
-  void selectOrderType(const std::string& type);
-  platform::ui::Button* orderTypeButton(int index) const {
-    return index >= 0 && index < static_cast<int>(typeButtons_.size()) ? typeButtons_[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
-  }
-
   // What the hub handed over for the coming visit.
   bool hasHandedCode() const { return handedCode_; }
   const std::optional<std::string>& handedQuantity() const { return handedQuantity_; }
@@ -187,7 +171,6 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   virtual bool submitOrder(const TradeKit_OrderFormFields& fields, TradeKit_ChangeExchanger::Done done) = 0;
   virtual bool isSubmitting() const = 0;
   virtual const TradeKit_KeypadLook& keypadLook() const = 0;
-  virtual TradeKit_OrderCheckKeys checkKeys() const { return {}; }
   // Holdings: loads them (`done` on the main queue once the module's list is
   // in), counts them, makes a row and its section's header, names a row's
   // commodity and opens a commodity's quotation.
@@ -207,26 +190,6 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   virtual std::string rememberedCodeKey() const { return {}; }
   // The holdings were reloaded (the sell screen refreshes its picker).
   virtual void holdingsReloaded() {}
-  // Order types: the text keys of the type buttons, type "1" first, and of
-  // the available quantity's caption for each; none: the form has no types.
-  virtual std::vector<const char*> orderTypeTextKeys() const { return {}; }
-  virtual std::vector<const char*> availableCaptionKeys() const { return {}; }
-  // Whether the available quantity waits for a price (by default a buy's).
-  virtual bool availableNeedsPrice() const { return side_ == Side::Buy; }
-  // A refusal after the form's checks (a trade right), as a text key.
-  virtual std::optional<std::string> tradeRightRefusal(const TradeKit_OrderFormFields& /*fields*/) const {
-    return std::nullopt;
-  }
-  // Whether plus stops at the available quantity (else it counts on).
-  virtual bool plusStopsAtAvailable() const { return true; }
-  // Whether a sell is refused above the available quantity.
-  virtual bool availableChecked() const { return true; }
-  // The confirmation card's keys.
-  virtual TradeKit_OrderCardKeys cardKeys() const { return {}; }
-  // The success alert was closed.
-  virtual void orderAcknowledged() {}
-  // Whether an order whose outcome is unknown keeps price and quantity.
-  virtual bool keepsFieldsWhenUnknown() const { return false; }
 
   void loadView() override;
   void viewDidLoad() override;
@@ -255,12 +218,8 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   int formHeight() const;
   double noDataHeight() const;
   void showRemembered();
-  void paintOrderTypes();
 
   Side side_;
-  std::string orderType_;
-  int typeShift_ = 0;  // the order types' row pushes the fields down
-  std::vector<platform::ui::Button*> typeButtons_;
   std::optional<TradeKit_TicketCommodity> ticket_;
   std::optional<std::string> handedQuantity_;
   bool handedCode_ = false;

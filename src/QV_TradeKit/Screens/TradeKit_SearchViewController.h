@@ -138,6 +138,35 @@ struct TradeKit_CommodityShelf {
   std::function<void()> cleanHistory;
 };
 
+// The recent choices after a visit of the search: with a non-empty market,
+// each entry becomes the market's current record of its code (entries the
+// market no longer lists go); `chosen` (when given) then moves to the front,
+// no code twice, and at most 32,767 are kept. `find` gives the market's
+// record of a code, or null; `marketEmpty` keeps the entries as stored.
+template <class Record>
+std::vector<Record> TradeKit_refreshedHistory(std::vector<Record> history, bool marketEmpty,
+                                              const std::function<const Record*(const std::string&)>& find,
+                                              const std::optional<Record>& chosen) {
+  constexpr std::size_t kCap = 32767;
+  if (!marketEmpty) {
+    std::vector<Record> kept;
+    kept.reserve(history.size());
+    for (const Record& entry : history)
+      if (const Record* current = find(entry.commodityID.value_or(""))) kept.push_back(*current);
+    history = std::move(kept);
+  }
+  if (chosen) {
+    for (auto it = history.begin(); it != history.end(); ++it)
+      if (it->commodityID == chosen->commodityID) {
+        history.erase(it);
+        break;
+      }
+    history.insert(history.begin(), *chosen);
+    if (history.size() > kCap) history.resize(kCap);
+  }
+  return history;
+}
+
 template <class Record>
 TradeKit_SearchEntry TradeKit_searchEntryOf(const Record& record) {
   return {record.commodityID.value_or(""), record.commodityName.value_or("")};

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "QV_TradeKit/Records/TradeKit_Exchange.h"
+#include "QV_TradeKit/State/TradeKit_Locked.h"
 
 class HttpTrade;
 class ProtocolTradeManagerCommunicate;
@@ -89,6 +91,29 @@ class TradeKit_ModuleState : public std::enable_shared_from_this<TradeKit_Module
   std::shared_ptr<HttpTrade> channel_;
   std::weak_ptr<ProtocolTradeManagerCommunicate> bridge_;
   std::atomic<bool> disposed_{false};
+};
+
+// What a module's system-time poll keeps of the server: the trade day, the
+// server's date, the trade count and the last broadcast read. A module's
+// state derives from it; its load sets them all at once. Thread-safe.
+class TradeKit_TradeDayState {
+ public:
+  std::optional<std::string> curTradeDay() const { return curTradeDay_.get(); }
+  std::optional<std::string> nowDateStr() const { return nowDateStr_.get(); }
+  void setNowDateStr(std::optional<std::string> date) { nowDateStr_.set(std::move(date)); }
+  std::int64_t tradeCount() const { return tradeCount_.get(); }
+  void setTradeCount(std::int64_t count) { tradeCount_.set(count); }
+  std::optional<std::string> lastBroadcastID() const { return lastBroadcastID_.get(); }
+  void setLastBroadcastID(std::optional<std::string> id) { lastBroadcastID_.set(std::move(id)); }
+
+ protected:
+  TradeKit_TradeDayState() = default;
+  ~TradeKit_TradeDayState() = default;
+
+  TradeKit_Locked<std::optional<std::string>> curTradeDay_;
+  TradeKit_Locked<std::optional<std::string>> nowDateStr_;
+  TradeKit_Locked<std::int64_t> tradeCount_;
+  TradeKit_Locked<std::optional<std::string>> lastBroadcastID_;
 };
 
 // The one live instance of a module's state `Derived`:

@@ -78,7 +78,7 @@ struct TradeKit_CommodityList {
 // threads use it at once; every value is read as a copy or an immutable
 // snapshot.
 template <class Derived, class Module>
-class TradeKit_OrderBookState : public TradeKit_SingleState<Derived> {
+class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public TradeKit_TradeDayState {
  public:
   using CommodityRow = typename Module::CommodityRow;
   using OrderRow = typename Module::OrderRow;
@@ -167,14 +167,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived> {
     commit(std::move(loaded));
   }
 
-  // ---- trade day and counters (the system-time poll keeps them) ----
-  std::optional<std::string> curTradeDay() const { return curTradeDay_.get(); }
-  std::optional<std::string> nowDateStr() const { return nowDateStr_.get(); }
-  void setNowDateStr(std::optional<std::string> date) { nowDateStr_.set(std::move(date)); }
-  std::int64_t tradeCount() const { return tradeCount_.get(); }
-  void setTradeCount(std::int64_t count) { tradeCount_.set(count); }
-  std::optional<std::string> lastBroadcastID() const { return lastBroadcastID_.get(); }
-  void setLastBroadcastID(std::optional<std::string> id) { lastBroadcastID_.set(std::move(id)); }
+  // ---- trade day and counters: TradeKit_TradeDayState's ----
 
   // ---- commodities and breeds ----
   std::shared_ptr<const Commodities> commodities() const { return commodities_.get(); }
@@ -459,10 +452,6 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived> {
       poll->start();
   }
 
-  TradeKit_Locked<std::optional<std::string>> curTradeDay_;
-  TradeKit_Locked<std::optional<std::string>> nowDateStr_;
-  TradeKit_Locked<std::int64_t> tradeCount_;
-  TradeKit_Locked<std::optional<std::string>> lastBroadcastID_;
   TradeKit_Locked<std::int64_t> orderLastUpdateTime_;
   TradeKit_Locked<std::int64_t> conditionOrderLastUpdateTime_;
   TradeKit_Locked<std::int64_t> delayOrderLastUpdateTime_;

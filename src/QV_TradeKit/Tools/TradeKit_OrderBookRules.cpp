@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QV_TradeKit/Tools/TradeKit_FormatColItemInfoTool.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TradeKit/Tools/TradeKit_ValidatorRulesTool.h"
 #include "platform/foundation/NumberText.h"
@@ -19,6 +20,42 @@ bool TradeKit_orderBookMayTrade(int tradeMode, bool direct, bool buy, bool close
 bool TradeKit_orderBookMayTurn(int tradeMode, bool direct, bool buy) {
   return TradeKit_orderBookMayTrade(tradeMode, direct, buy, false) &&
          TradeKit_orderBookMayTrade(tradeMode, direct, buy, true);
+}
+
+const TradeKit_OrderBookOrderTypes& TradeKit_orderBookOpenClose() {
+  static const TradeKit_OrderBookOrderTypes types = {
+      {"1", "ableSettleBasisOpen", "ableSettleBasisOpen", "ableSettleBasis1", "rbBuyTitle", "rbBuyOKAction",
+       "rbSellTitle", "rbSellOKAction"},
+      {"2", "ableSettleBasisClose", "ableSettleBasisClose", "ableSettleBasis2", "robBuyTitle", "robBuyOKAction",
+       "robSellTitle", "robSellOKAction"},
+  };
+  return types;
+}
+
+const TradeKit_OrderBookOrderTypes& TradeKit_orderBookOpenCloseTurn() {
+  static const TradeKit_OrderBookOrderTypes types = {
+      {"1", "rbBuy", "rbSell", "ableSettleBasis1", "rbBuyTitle", "rbBuyOKAction", "rbSellTitle", "rbSellOKAction"},
+      {"2", "rotBuy", "rotSell", "ableSettleBasis2", "robBuyTitle", "robBuyOKAction", "robSellTitle",
+       "robSellOKAction", "2", "1"},
+      {"3", "turnBuy", "turnSell", "ableSettleBasis3", "turnBuyTitle", "turnBuyOKAction", "turnSellTitle",
+       "turnSellOKAction", "2", "2"},
+  };
+  return types;
+}
+
+const TradeKit_OrderBookOrderType& TradeKit_orderBookType(const TradeKit_OrderBookOrderTypes& types,
+                                                          const std::string& type) {
+  const auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return type == t.type; });
+  return it == types.end() ? types.front() : *it;
+}
+
+void TradeKit_OrderBookEntry::setOrderType(const TradeKit_OrderBookOrderTypes& types, const std::string& type) {
+  const TradeKit_OrderBookOrderType& chosen = TradeKit_orderBookType(types, type);
+  const std::string sb = chosen.type;
+  close = sb != "1";
+  turn = sb == "3";
+  if (close && *chosen.closeMode) closeMode = chosen.closeMode;
+  if (close && *chosen.timeFlag) timeFlag = chosen.timeFlag;
 }
 
 bool TradeKit_isOrderQuantity(std::string_view text) {
@@ -49,15 +86,15 @@ std::optional<std::string> TradeKit_orderBookRefusal(const TradeKit_OrderBookEnt
   if (entry.available && !entry.buy &&
       platform::numtext::longLongValue(entry.quantity) > platform::numtext::longLongValue(*entry.available))
     return entry.close ? "stockNotEnough" : "moneyNotEnough";
-  if (!TradeKit_orderBookMayTrade(c.tradeMode, c.direct, entry.buy, entry.close)) return "unAbleTrade";
+  const bool allowed = entry.turn ? TradeKit_orderBookMayTurn(c.tradeMode, c.direct, entry.buy)
+                                  : TradeKit_orderBookMayTrade(c.tradeMode, c.direct, entry.buy, entry.close);
+  if (!allowed) return "unAbleTrade";
   return std::nullopt;
 }
 
-std::string TradeKit_twoDecimals(std::string_view text) {
-  // Digits of the text, rounded half up at the third decimal, without
-  // passing through a binary fraction.
+std::string TradeKit_twoDecimals(std::string_view text, TradeKit_MinusZero minusZero) {
   std::size_t at = 0;
-  while (at < text.size() && text[at] == ' ') ++at;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
   std::string whole;
@@ -73,45 +110,41 @@ std::string TradeKit_twoDecimals(std::string_view text) {
       break;
     }
   }
-  if (whole.empty() && fraction.empty()) return "0.00";
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E'))  // exponents: the plain way
-    return platform::numtext::formatC("%.2f", platform::numtext::doubleValue(text));
+  const bool digits = !whole.empty() || !fraction.empty();
+  if (at < text.size() || !digits) {
+    // Not a plain decimal.
+    const bool exponent = at < text.size() && (text[at] == 'e' || text[at] == 'E');
+    if (minusZero == TradeKit_MinusZero::Kept || (digits && exponent))
+      return platform::numtext::formatC("%.2f", platform::numtext::doubleValue(text));
+    if (!digits) return "0.00";
+  }
   if (whole.empty()) whole = "0";
   const bool up = fraction.size() > 2 && fraction[2] >= '5';
   fraction.resize(2, '0');
-  std::string digits = whole + fraction;
+  std::string rounded = whole + fraction;
   if (up) {
-    std::size_t i = digits.size();
+    std::size_t i = rounded.size();
     while (i > 0) {
       --i;
-      if (digits[i] == '9') {
-        digits[i] = '0';
-        if (i == 0) digits.insert(digits.begin(), '1');
+      if (rounded[i] == '9') {
+        rounded[i] = '0';
+        if (i == 0) rounded.insert(rounded.begin(), '1');
       } else {
-        ++digits[i];
+        ++rounded[i];
         break;
       }
     }
   }
-  std::string intPart = digits.substr(0, digits.size() - 2);
+  std::string intPart = rounded.substr(0, rounded.size() - 2);
   const std::size_t first = intPart.find_first_not_of('0');
   intPart = first == std::string::npos ? "0" : intPart.substr(first);
-  const std::string out = intPart + "." + digits.substr(digits.size() - 2);
-  return negative && out != "0.00" ? "-" + out : out;
+  const std::string out = intPart + "." + rounded.substr(rounded.size() - 2);
+  return negative && (minusZero == TradeKit_MinusZero::Kept || out != "0.00") ? "-" + out : out;
 }
 
-std::string TradeKit_moneyText(double value) {
-  if (value == 0) return "0.00";
-  const std::string plain = platform::numtext::formatC("%.2f", std::fabs(value));
-  const std::size_t point = plain.find('.');
-  const std::string whole = plain.substr(0, point);
-  std::string grouped;
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped.push_back(',');
-    grouped.push_back(whole[i]);
-  }
-  const std::string out = grouped + plain.substr(point);
-  return value < 0 && out != "0.00" ? "-" + out : out;
+std::string TradeKit_moneyText(double value, TradeKit_MinusZero minusZero) {
+  const std::string text = TradeKit_FormatColItemInfoTool::stringFormatWithNumber(value, "");
+  return minusZero == TradeKit_MinusZero::Dropped && text == "-0.00" ? "0.00" : text;
 }
 
 std::string TradeKit_profitRatioText(double floatProfit, double tradeUnit, double buyEvenPrice,
@@ -140,10 +173,15 @@ TradeKit_OrderSubmitWire TradeKit_orderSubmitWire(const TradeKit_OrderBookEntry&
   wire.commodityID = entry.commodityID;
   wire.price = entry.price;
   wire.quantity = entry.quantity;
-  wire.orderType = entry.close ? "2" : "1";
+  wire.orderType = entry.turn ? "3" : entry.close ? "2" : "1";
   if (!entry.close) return wire;
+  if (entry.turn) {
+    wire.transferMethod = "2";
+    wire.timeFlag = "2";
+    return wire;
+  }
   wire.transferMethod = entry.closeMode.empty() ? "1" : entry.closeMode;
-  if (wire.transferMethod == "2") wire.timeFlag = assignType == 1 ? "1" : "2";
+  if (wire.transferMethod == "2") wire.timeFlag = !entry.timeFlag.empty() ? entry.timeFlag : assignType == 1 ? "1" : "2";
   if (wire.transferMethod == "3") wire.transferPrice = entry.closePrice;
   return wire;
 }

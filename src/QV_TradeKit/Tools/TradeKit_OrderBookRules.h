@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What an order-book form knows of its commodity.
 struct TradeKit_OrderBookCommodity {
@@ -42,20 +43,51 @@ bool TradeKit_orderBookMayTurn(int tradeMode, bool direct, bool buy);
 // zero, 1 to 9 digits.
 bool TradeKit_isOrderQuantity(std::string_view text);
 
+// One order type of an order-book form: `S_B` ("1" open, "2" close, "3"
+// turn, which closes a holding and opens it again on a later date), the
+// bundle keys of its button on the buy and the sell form, of the caption of
+// its available quantity and of its confirmation card, and the close mode
+// it fixes (`C_M`, with `T_F` "1" today's or "2" earlier holdings); a close
+// with no fixed mode lets the form's close-mode buttons choose.
+struct TradeKit_OrderBookOrderType {
+  const char* type;
+  const char* buyKey;
+  const char* sellKey;
+  const char* ableKey;
+  const char* buyTitleKey;
+  const char* buyOKKey;
+  const char* sellTitleKey;
+  const char* sellOKKey;
+  const char* closeMode = "";
+  const char* timeFlag = "";
+};
+using TradeKit_OrderBookOrderTypes = std::vector<TradeKit_OrderBookOrderType>;
+// Time-bargain's types: open, and close in a mode the form chooses.
+const TradeKit_OrderBookOrderTypes& TradeKit_orderBookOpenClose();
+// Turn-date's: open, close of today's holdings, turn of earlier ones.
+const TradeKit_OrderBookOrderTypes& TradeKit_orderBookOpenCloseTurn();
+// The type `type` of `types`, or the first.
+const TradeKit_OrderBookOrderType& TradeKit_orderBookType(const TradeKit_OrderBookOrderTypes& types,
+                                                          const std::string& type);
+
 // The texts of an order-book form as the user left them.
 struct TradeKit_OrderBookEntry {
   std::string commodityID;
   std::string price;
   std::string quantity;
   bool buy = true;
-  bool close = false;
+  bool close = false;  // a close or a turn
+  bool turn = false;   // a turn: the side must both open and close
   std::string closeMode;   // "1" normal, "2" by time, "3" by price (a close)
   std::string closePrice;  // L_P of close mode "3"
+  std::string timeFlag;    // T_F fixed by the order type (else the form's choice)
   // A condition order's condition price (checked first) and quantity step.
   std::optional<std::string> conditionPrice;
   bool checkQuantityStep = false;
   // A sell quick order checks the quantity against the available one.
   std::optional<std::string> available;
+  // Takes the order type `type` of `types`: close and turn, and a fixed close mode.
+  void setOrderType(const TradeKit_OrderBookOrderTypes& types, const std::string& type);
 };
 
 // The bundle key of the first check `entry` fails, or nothing: no
@@ -64,19 +96,27 @@ struct TradeKit_OrderBookEntry {
 // (condition orders); the close price of close mode "3"; no or a zero
 // quantity; 10 characters or more; not a whole number from 1 without sign
 // or leading zero; above the available quantity (sell quick order: open
-// "moneyNotEnough", close "stockNotEnough"); the trading restriction.
+// "moneyNotEnough", close or turn "stockNotEnough"); the trading
+// restriction (a turn: open and close both allowed).
 // Without `commodity` (not listed) every limit is 0.
 std::optional<std::string> TradeKit_orderBookRefusal(const TradeKit_OrderBookEntry& entry,
                                                      const TradeKit_OrderBookCommodity* commodity);
 
-// A price text with two decimals, rounded from its decimal text (no binary
-// float between): "12.3" "12.30", "1234567.885" "1234567.89"; text that is
-// no number: "0.00".
-std::string TradeKit_twoDecimals(std::string_view text);
+// How a value below zero that rounds to nothing shows: "0.00" (the order
+// screens), or "-0.00" as printf shows it (the query screens).
+enum class TradeKit_MinusZero { Dropped, Kept };
+
+// A price text with two decimals, rounded half away from zero on its own
+// decimal digits (no binary float between): "12.3" "12.30", "1234567.885"
+// "1234567.89", "0.125" "0.13"; blanks before it are passed over. A text
+// that is not a plain decimal: with the minus zero dropped, the number its
+// leading digits make ("12a" "12.00", no digits "0.00"; an exponent through
+// the number); kept, "%.2f" of the number it starts with.
+std::string TradeKit_twoDecimals(std::string_view text, TradeKit_MinusZero minusZero = TradeKit_MinusZero::Dropped);
 
 // Money with thousands separators and two decimals: 1234.5 "1,234.50",
-// -1234567.891 "-1,234,567.89", 0 "0.00".
-std::string TradeKit_moneyText(double value);
+// -1234567.891 "-1,234,567.89", 0 and -0 "0.00", 999.999 "1,000.00".
+std::string TradeKit_moneyText(double value, TradeKit_MinusZero minusZero = TradeKit_MinusZero::Dropped);
 
 // A holding's profit ratio "%.2f%%" of floating profit over what the
 // holdings cost; "--" when they cost nothing.
@@ -93,7 +133,8 @@ double TradeKit_depthPanelHeight(int levelsShown);
 // The wire values of an "order_submit" made from a form: `S_B` "1" open,
 // "2" close; an open leaves `C_M`, `T_F` and `L_P` empty; a close sends its
 // mode as `C_M`, with mode "2" `T_F` "1" (today's holdings, `assignType` 1)
-// or "2" (earlier ones), with mode "3" `L_P` the close price as typed. The
+// or "2" (earlier ones), with mode "3" `L_P` the close price as typed; a
+// turn sends `S_B` "3", `C_M` "2" and `T_F` "2". The
 // price and quantity go as typed (the checks passed them).
 struct TradeKit_OrderSubmitWire {
   std::string bsFlag;

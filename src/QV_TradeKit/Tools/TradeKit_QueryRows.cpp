@@ -31,7 +31,7 @@ TradeKit_OrderRow TradeKit_orderRowOf(const TradeKit_OrderQueryRepRecVO& order, 
   row.bsFlag = tkView(order.bsFlag);
   row.commodityID = tkView(order.commodityID);
   row.commodityName = texts.commodityName ? texts.commodityName(row.commodityID) : row.commodityID;
-  row.price = TradeKit_signedTwoDecimals(order.price);
+  row.price = TradeKit_twoDecimals(order.price.value_or(""), TradeKit_MinusZero::Kept);
   row.quantity = TradeKit_shortestOf(order.quantity);
   row.orderType = TradeKit_optionText(texts.orderTypes, order.orderType);
   row.balance = TradeKit_shortestOf(order.balance);
@@ -52,14 +52,6 @@ int TradeKit_closeLayout(std::int32_t tradeMode, bool isDirectFirmBreed) {
   }
 }
 
-std::string TradeKit_profitLossRatio(double floatProfit, double tradeUnit, double buyEvenPrice, std::int64_t bought,
-                                     double sellEvenPrice, std::int64_t sold) {
-  const double divisor = tradeUnit * sellEvenPrice * static_cast<double>(sold) +
-                         tradeUnit * buyEvenPrice * static_cast<double>(bought);
-  if (divisor == 0) return "--";
-  return platform::numtext::formatC("%.2f%%", floatProfit / divisor * 100);
-}
-
 TradeKit_ConditionRow TradeKit_conditionRowOf(const TradeKit_ConditionOrderQueryRepRecVO& order,
                                               const TradeKit_RowTexts& texts) {
   TradeKit_ConditionRow row;
@@ -70,7 +62,7 @@ TradeKit_ConditionRow TradeKit_conditionRowOf(const TradeKit_ConditionOrderQuery
   row.orderStatus = TradeKit_optionText(texts.conditionStates, order.orderStatus);
   row.bsFlag = TradeKit_optionText(texts.sides, order.bsFlag);
   row.orderType = TradeKit_optionText(texts.orderTypes, order.orderType);
-  row.price = TradeKit_signedTwoDecimals(order.price);
+  row.price = TradeKit_twoDecimals(order.price.value_or(""), TradeKit_MinusZero::Kept);
   row.quantity = order.quantity.value_or("");
   row.conditionID = order.conditionID.value_or("");
   row.emDate = order.emDate.value_or("");

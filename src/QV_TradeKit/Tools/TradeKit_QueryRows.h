@@ -20,6 +20,7 @@
 #include "QV_TradeKit/Records/TradeKit_OrderBookRecords.h"
 #include "QV_TradeKit/Records/TradeKit_Values.h"
 #include "QV_TradeKit/Tools/TradeKit_OptionLists.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "QV_TradeKit/Tools/TradeKit_QueryTexts.h"
 
 // The names and option texts a row build reads, taken once per build. Order
@@ -97,14 +98,14 @@ TradeKit_TradeRow TradeKit_tradeRowOf(const Trade& trade, const TradeKit_RowText
   row.bsFlag = trade.bsFlag.value_or("");
   row.commodityID = trade.commodityID.value_or("");
   row.commodityName = texts.nameOf(row.commodityID);
-  row.price = TradeKit_signedTwoDecimals(trade.price);
+  row.price = TradeKit_twoDecimals(trade.price.value_or(""), TradeKit_MinusZero::Kept);
   row.quantity = TradeKit_shortestOf(trade.quantity);
   row.orderType = TradeKit_optionText(texts.orderTypes, trade.orderType);
-  row.transferProfit = TradeKit_signedTwoDecimals(trade.transferProfit);
-  row.transferPrice = TradeKit_signedTwoDecimals(trade.transferPrice);
-  row.tradeFee = TradeKit_signedTwoDecimals(trade.tradeFee);
+  row.transferProfit = TradeKit_twoDecimals(trade.transferProfit.value_or(""), TradeKit_MinusZero::Kept);
+  row.transferPrice = TradeKit_twoDecimals(trade.transferPrice.value_or(""), TradeKit_MinusZero::Kept);
+  row.tradeFee = TradeKit_twoDecimals(trade.tradeFee.value_or(""), TradeKit_MinusZero::Kept);
   if constexpr (requires { trade.turnDateFee; })
-    row.turnDateFee = TradeKit_signedTwoDecimals(trade.turnDateFee.value_or("0"));
+    row.turnDateFee = TradeKit_twoDecimals(trade.turnDateFee.value_or("0"), TradeKit_MinusZero::Kept);
   row.tradeTime = TradeKit_timeOfDayOf(trade.tradeTime, false);
   row.traderID = trade.traderID.value_or("");
   row.orderNumber = trade.orderNumber.value_or("");
@@ -138,10 +139,6 @@ struct TradeKit_HoldingRow {
 // A trade mode outside 0 to 4 has none.
 int TradeKit_closeLayout(std::int32_t tradeMode, bool isDirectFirmBreed);
 
-// "%.2f%%" of the floating profit over what the holding cost, "--" when that is 0.
-std::string TradeKit_profitLossRatio(double floatProfit, double tradeUnit, double buyEvenPrice, std::int64_t bought,
-                                     double sellEvenPrice, std::int64_t sold);
-
 // The rows of a "holding_query" reply (TRADEKIT_ORDERBOOK_HOLDING_FIELDS):
 // sorted by CO_I as text, those with no buy and no sell holding dropped;
 // `passes` (when given) keeps a record. `commodity` finds a listed commodity,
@@ -167,19 +164,19 @@ std::vector<TradeKit_HoldingRow> TradeKit_holdingRowsOf(std::vector<Holding> rec
     row.isDirectFirmBreed = listed && isDirect && isDirect(listed->breedID.value_or(""));
     row.commodityName = listed && listed->commodityName && !listed->commodityName->empty() ? *listed->commodityName
                                                                                             : row.commodityID;
-    row.profitLossRatio = TradeKit_profitLossRatio(TradeKit_doubleOf(record.floatProfit), unit,
+    row.profitLossRatio = TradeKit_profitRatioText(TradeKit_doubleOf(record.floatProfit), unit,
                                                    TradeKit_doubleOf(record.buyEvenPrice), bought,
                                                    TradeKit_doubleOf(record.sellEvenPrice), sold);
     row.totalHolding = bought + sold;
-    row.orderProfit = TradeKit_signedTwoDecimals(record.floatProfit);
+    row.orderProfit = TradeKit_twoDecimals(record.floatProfit.value_or(""), TradeKit_MinusZero::Kept);
     row.canBuyGoods = TradeKit_int64Of(record.canBuyGoods);
     row.canSellGoods = TradeKit_int64Of(record.canSellGoods);
     row.netOrders = bought - sold;
-    row.margin = TradeKit_signedMoneyText(record.margin);
+    row.margin = TradeKit_moneyText(TradeKit_doubleOf(record.margin), TradeKit_MinusZero::Kept);
     row.buyHolding = bought;
-    row.buyEvenPrice = TradeKit_signedMoneyText(record.buyEvenPrice);
+    row.buyEvenPrice = TradeKit_moneyText(TradeKit_doubleOf(record.buyEvenPrice), TradeKit_MinusZero::Kept);
     row.sellHolding = sold;
-    row.sellEvenPrice = TradeKit_signedMoneyText(record.sellEvenPrice);
+    row.sellEvenPrice = TradeKit_moneyText(TradeKit_doubleOf(record.sellEvenPrice), TradeKit_MinusZero::Kept);
     row.overTopQuantity = TradeKit_int64Of(record.overTopQuantity);
     if constexpr (requires { record.historyOrToday; }) row.historyOrToday = record.historyOrToday.value_or("");
     rows.push_back(std::move(row));
@@ -205,10 +202,10 @@ TradeKit_HoldingDetailRow TradeKit_holdingDetailRowOf(const Holding& record, con
   TradeKit_HoldingDetailRow row;
   row.commodityID = record.commodityID.value_or("");
   row.commodityName = texts.nameOf(row.commodityID);
-  row.price = TradeKit_signedTwoDecimals(record.price);
+  row.price = TradeKit_twoDecimals(record.price.value_or(""), TradeKit_MinusZero::Kept);
   row.quantity = TradeKit_shortestOf(record.quantity);
   row.side = TradeKit_int64Of(record.bsFlag);
-  row.margin = TradeKit_signedMoneyText(record.margin);
+  row.margin = TradeKit_moneyText(TradeKit_doubleOf(record.margin), TradeKit_MinusZero::Kept);
   row.holdDate = record.holdDate.value_or("");
   row.overTopQuantity = TradeKit_shortestOf(record.overTopQuantity);
   row.remainDay = TradeKit_orDashes(record.remainDay);

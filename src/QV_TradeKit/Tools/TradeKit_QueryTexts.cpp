@@ -7,8 +7,8 @@
 #include <map>
 
 #include "QV_TradeKit/Records/TradeKit_Values.h"
-#include "QV_TradeKit/Tools/TradeKit_FormatColItemInfoTool.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderBookDefaults.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -26,12 +26,6 @@ std::string tradeKitGrouped(const std::string& digits) {
 }
 
 }  // namespace
-
-std::string TradeKit_signedMoneyText(double value) {
-  return TradeKit_FormatColItemInfoTool::stringFormatWithNumber(value, "");
-}
-
-std::string TradeKit_signedMoneyText(const velk::Text& value) { return TradeKit_signedMoneyText(TradeKit_doubleOf(value)); }
 
 std::string TradeKit_algorithmText(const velk::Text& value, const velk::Text& algorithm) {
   const double number = TradeKit_doubleOf(value);
@@ -101,32 +95,6 @@ std::optional<TradeKitDecimal> tradeKitDecimalOf(std::string_view text) {
 
 }  // namespace
 
-std::string TradeKit_signedTwoDecimals(const velk::Text& value) {
-  // A plain decimal text is rounded on its own digits, half away from zero;
-  // anything else through its number.
-  const auto decimal = tradeKitDecimalOf(value ? std::string_view(*value) : std::string_view());
-  if (!decimal) return platform::numtext::formatC("%.2f", TradeKit_doubleOf(value));
-  char digits[24];
-  std::size_t length = 0;
-  digits[length++] = '0';  // room for a carry
-  for (const char c : decimal->whole) digits[length++] = c;
-  if (decimal->whole.empty()) digits[length++] = '0';
-  for (std::size_t i = 0; i < 2; ++i) digits[length++] = i < decimal->fraction.size() ? decimal->fraction[i] : '0';
-  if (decimal->fraction.size() > 2 && decimal->fraction[2] >= '5') {
-    std::size_t i = length;
-    while (digits[i - 1] == '9') digits[--i] = '0';
-    ++digits[i - 1];
-  }
-  const std::size_t first = digits[0] == '0' ? 1 : 0;
-  std::string text;
-  text.reserve(length + 2);
-  if (decimal->negative) text += '-';
-  text.append(digits + first, length - 2 - first);
-  text += '.';
-  text.append(digits + length - 2, 2);
-  return text;
-}
-
 std::string TradeKit_shortestOf(const velk::Text& value) {
   const auto decimal = tradeKitDecimalOf(value ? std::string_view(*value) : std::string_view());
   if (decimal && decimal->whole.size() + decimal->fraction.size() <= 15) {
@@ -170,7 +138,7 @@ std::string TradeKit_conditionPriceInfo(const velk::Text& conditionType, const v
   std::string text;
   if (const auto word = kWords.find(TradeKit_int64Of(conditionType)); word != kWords.end()) text += word->second;
   if (const auto sign = kSigns.find(TradeKit_int64Of(conditionOperator)); sign != kSigns.end()) text += sign->second;
-  return text + TradeKit_signedTwoDecimals(conditionPrice);
+  return text + TradeKit_twoDecimals(conditionPrice.value_or(""), TradeKit_MinusZero::Kept);
 }
 
 std::optional<std::string> TradeKit_InfoQueryMemory::commodityOf(const std::string& traderID) {

@@ -1,24 +1,18 @@
 #pragma once
 
 // The texts an order-book module's query screens (time-bargain, turn-date)
-// make of reply fields: money, a value under its fee or margin algorithm, the
-// funds risk ratio, two-decimal prices, times of day, a condition order's
-// condition; and the commodity information query's remembered commodity per
-// trader. Pure functions but for the remembered commodity (user defaults).
+// make of reply fields: a value under its fee or margin algorithm, the funds
+// risk ratio, times of day, a condition order's condition (money and
+// two-decimal prices: TradeKit_moneyText and TradeKit_twoDecimals with the
+// minus zero kept); and the commodity information query's remembered
+// commodity per trader. Pure functions but for the remembered commodity (user
+// defaults).
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "HttpTrade/Record/VelkRecord.h"
-
-// Money as the query screens show it: 0 (also -0) gives "0.00"; any other
-// value two decimals, its integer digits grouped by three with ",", "-" in
-// front when negative, also when it rounds to nothing (-0.001 "-0.00",
-// where the order screens' TradeKit_moneyText shows "0.00"); 999.999 gives
-// "1,000.00". Of a number, or of a field's text read as one (absent: "0.00").
-std::string TradeKit_signedMoneyText(double value);
-std::string TradeKit_signedMoneyText(const velk::Text& value);
 
 // A commodity's term under its algorithm (1 by percent, 2 by quantity, any
 // other none): 0 gives "0.00"; by quantity the digits as received (without
@@ -33,12 +27,6 @@ std::string TradeKit_algorithmText(const velk::Text& value, const velk::Text& al
 // it is 999.99, between 99.99 and 100 it is 99.99; "%.2f%%", but exactly
 // 99.99 and 999.999 print with six decimals ("99.990000%").
 std::string TradeKit_fundsRiskText(const velk::Text& todayMargin, const velk::Text& useFunds);
-
-// Two decimals of a field's text, rounded on its own digits half away from
-// zero ("0.125" "0.13"), its sign kept as a printf of the number keeps it
-// ("-0.001" "-0.00", where TradeKit_twoDecimals shows "0.00"); a text that
-// is no plain decimal through its number.
-std::string TradeKit_signedTwoDecimals(const velk::Text& value);
 
 // A number text in its shortest decimal form, as a number object shows
 // itself: "5.00" gives "5", "2.50" "2.5", "100000" "100000".

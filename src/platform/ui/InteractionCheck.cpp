@@ -759,6 +759,10 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
   for (std::size_t i = 0; i < targets.size(); ++i) {
     Target target = targets[i];
     if (!done.insert(target.key).second) continue;
+    // An alert or screen that came late, after the last one was put away
+    // (a reply to an earlier click), is put away too: the click is meant for
+    // the screen under check.
+    if (!sceneStands(window, scene)) restore(window, scene, settle);
     if (target.path) {
       // The row or item at that place now.
       QWidget* now = nullptr;

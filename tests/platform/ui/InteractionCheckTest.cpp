@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QResizeEvent>
+#include <QTimer>
 #include <memory>
 
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/InteractionCheck.h"
@@ -244,6 +246,40 @@ TEST_F(InteractionCheckTest, ScreenThatTurnsBackAsItWasPassesAndOneThatLosesItsB
   const auto found = run(IRule::TurnChanged);
   ASSERT_EQ(found.size(), 1u) << report.toStdString();
   EXPECT_TRUE(found[0].control.contains("#buy")) << found[0].toString().toStdString();
+}
+
+// A screen that, once closed, has its opener show an alert a moment later, as
+// a late reply does.
+class LateAlertScreen : public ViewController {
+ public:
+  std::weak_ptr<ViewController> opener;
+
+ protected:
+  void viewDidDisappear(bool) override {
+    QTimer::singleShot(30, [opener = opener] {
+      if (auto o = opener.lock())
+        o->presentViewController(
+            AlertController::alertControllerWithTitle(QStringLiteral("迟到"), QString(), AlertControllerStyle::Alert),
+            false);
+    });
+  }
+};
+
+TEST_F(InteractionCheckTest, AnAlertThatComesAfterAClickWasPutBackIsClosedBeforeTheNextClick) {
+  auto opened = std::make_shared<LateAlertScreen>();
+  opened->opener = screen;
+  clickButton(view(), QStringLiteral("打开"), "open", QRect(20, 20, 150, 44), nullptr)->addAction([this, opened](Button&) {
+    if (auto* nav = screen->navigationController()) nav->pushViewController(opened, false);
+  });
+  int taps = 0;
+  auto* label = new Label(QStringLiteral("0"), view());
+  label->setGeometry(20, 200, 100, 30);
+  label->show();
+  clickButton(view(), QStringLiteral("加一"), "plus", QRect(20, 100, 150, 44), nullptr)->addAction([label, &taps](Button&) {
+    label->setText(QString::number(++taps));
+  });
+  EXPECT_TRUE(run(IRule::NoReaction).empty()) << report.toStdString();
+  EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

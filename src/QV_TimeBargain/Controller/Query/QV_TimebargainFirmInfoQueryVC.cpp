@@ -1,4 +1,6 @@
 #include "QV_TimeBargain/Controller/Query/QV_TimebargainQueryScreens.h"
+#include "QV_TradeKit/Records/TradeKit_Values.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 
@@ -75,7 +77,7 @@ void QV_TimebargainFirmInfoQueryVC::queryFirmInfo() {
 
 void QV_TimebargainFirmInfoQueryVC::reloadFirmInfoWith(const Timebargain_FirmInfoResponseResultVO& funds) {
   const auto money = [&](const char* name, const velk::Text& value) {
-    table_->setValue(name, Timebargain_qs(TradeKit_signedMoneyText(value)));
+    table_->setValue(name, Timebargain_qs(TradeKit_moneyText(TradeKit_doubleOf(value), TradeKit_MinusZero::Kept)));
   };
   table_->setValue("firmInfoLabel", Timebargain_qs(funds.firmID.value_or("") + "(" + funds.firmName.value_or("") + ")"));
   money("rightLabel", funds.right);

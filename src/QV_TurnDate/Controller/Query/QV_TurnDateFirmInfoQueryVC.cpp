@@ -82,7 +82,7 @@ void QV_TurnDateFirmInfoQueryVC::queryFirmInfo() {
 
 void QV_TurnDateFirmInfoQueryVC::reloadFirmInfoWith(const QV_TurnDateFirmInfoResponseResultVO& funds) {
   const auto money = [&](const char* name, const velk::Text& value) {
-    table_->setValue(name, QV_TurnDate_qs(TradeKit_signedMoneyText(value)));
+    table_->setValue(name, QV_TurnDate_qs(TradeKit_moneyText(TradeKit_doubleOf(value), TradeKit_MinusZero::Kept)));
   };
   table_->setValue("firmInfoLabel", QV_TurnDate_qs(funds.firmID.value_or("") + "(" + funds.firmName.value_or("") + ")"));
   money("rightLabel", funds.right);

@@ -342,7 +342,7 @@ platform::ui::TableViewCell* QV_TurnDateHoldingDetailVC::cellForRowAtIndexPath(p
   cell.set("commodityIDLabel", row.commodityID);
   cell.set("priceLabel", row.price);
   cell.set("quantityLabel", holding.quantity.value_or(""));
-  cell.set("marginLabel", TradeKit_signedTwoDecimals(holding.margin));
+  cell.set("marginLabel", TradeKit_twoDecimals(holding.margin.value_or(""), TradeKit_MinusZero::Kept));
   cell.set("holdDateLabel", TradeKit_orDashes(holding.holdDate));
   cell.set("overTopQuantityLabel", holding.overTopQuantity.value_or(""));
   cell.set("remainDayLabel", row.remainDay);
