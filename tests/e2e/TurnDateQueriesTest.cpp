@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 
 #include "E2eFixture.h"
@@ -26,15 +24,7 @@ using nlohmann::json;
 
 class TurnDateQueriesTest : public e2e::E2eFixture {
  protected:
-  std::size_t requests(const std::string& name) const {
-    const auto log = requestLog();
-    return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-      std::istringstream words(line);
-      std::string path, request;
-      words >> path >> request;
-      return path == "/trade/1001/9" && request == name;
-    }));
-  }
+  std::size_t requests(const std::string& name) const { return requestsTo("/trade/1001/9", name); }
   static json open(const char* title, const char* screen) {
     return json::array({{{"tapRow", title}}, waitFor(screen)});
   }
@@ -53,20 +43,16 @@ TEST_F(TurnDateQueriesTest, AfterAFillTheSixScreensTurnAHistoryHoldingAndCloseTo
   });
   const auto shot = [&](const char* name) { return artifact(name).string(); };
   json steps = e2e::toTradingHome();
-  const auto add = [&](const json& more) {
-    for (const json& step : more) steps.push_back(step);
-  };
+  const auto add = [&](const json& more) { e2e::addSteps(steps, more); };
   // A fill: one 0301 bought at the ask (the upper limit buys at the best ask).
   add({{{"tap", "turnDateButton0"}},
        waitFor("QV_TurnDateMainTradeVC"),
-       waitForText("sellLevel1Price", "^[0-9]+\\.[0-9]{2}$"),
-       {{"tap", "hightPriceLable"}},
+       waitForText("commodityTF", "^[0-9]+\\("),
+       {{"tap", "highestPrice"}},
        {{"fill", "quantityTF"}, {"text", "1"}},
-       {{"tap", "orderSubmitButton"}},
-       {{"tap", "orderAlertConfirm"}},
-       waitForText("alertMessage", "委托成功"),
-       {{"tap", "alertAction0"}},
-       {{"tapSegment", "mainSegment"}, {"index", 3}},
+       {{"tap", "submitBtn"}}});
+  add(e2e::confirmOrder("委托成功"));
+  add({{{"tapSegment", "mainSegment"}, {"index", 3}},
        waitFor("QV_TurnDateMainListsVC"),
        waitForVisible("mainTableView"),
        {{"screenshot", shot("menu.png")}}});
@@ -83,11 +69,9 @@ TEST_F(TurnDateQueriesTest, AfterAFillTheSixScreensTurnAHistoryHoldingAndCloseTo
        {{"fill", "priceTextField"}, {"text", "5800"}},
        {{"fill", "quotationTextField"}, {"text", "1"}},
        {{"screenshot", shot("holding-detail-panel.png")}},
-       {{"tap", "orderButton"}},
-       {{"tap", "orderAlertConfirm"}},
-       waitForText("alertMessage", "委托成功"),
-       {{"tap", "alertAction0"}},
-       waitForVisible("priceTextField", true),
+       {{"tap", "orderButton"}}});
+  add(e2e::confirmOrder("委托成功"));
+  add({waitForVisible("priceTextField", true),
        {{"screenshot", shot("holding-detail.png")}}});
   add(back("QV_TurnDateHoldingDetailVC"));
   // Trades: the turn, newest, with its turn fee.
