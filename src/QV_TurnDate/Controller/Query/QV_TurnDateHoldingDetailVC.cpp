@@ -1,5 +1,6 @@
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
@@ -78,6 +79,10 @@ void QV_TurnDateHoldingDetailVC::query() {
         // The panel stays with its holding number wherever it now stands, and
         // closes when the holding is gone.
         if (panelHoldingNO_ && panelSection() < 0) closePanel();
+        if (pendingPanel_) {
+          const std::string number = *std::exchange(pendingPanel_, std::nullopt);
+          openPanelOf(number);
+        }
         showRows();
       });
   showActivityIndicatorView();
@@ -119,6 +124,15 @@ void QV_TurnDateHoldingDetailVC::cellSellOrTurnButtonClick(int section) {
     quantityText_ = QString::fromStdString(holding.quantity.value_or(""));
   }
   showRows();
+}
+
+void QV_TurnDateHoldingDetailVC::openPanelOf(const std::string& holdingNO) {
+  for (int i = 0; i < rowCount(); ++i)
+    if (dataArray_[static_cast<std::size_t>(i)].holdingID.value_or("") == holdingNO) {
+      if (!panelHoldingNO_ || *panelHoldingNO_ != holdingNO) cellSellOrTurnButtonClick(i);
+      return;
+    }
+  pendingPanel_ = holdingNO;
 }
 
 std::string QV_TurnDateHoldingDetailVC::orderTypeOf(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) {

@@ -182,6 +182,8 @@ class QV_TurnDateHoldingDetailVC : public QV_TurnDate_QueryListVC, public platfo
 
   // The panel: open under the row of `section` (or closed, when it is open there).
   void cellSellOrTurnButtonClick(int section);
+  // Opens the panel of holding `holdingNO` now, or once the holdings list it.
+  void openPanelOf(const std::string& holdingNO);
   // The holding number the panel belongs to, and its row.
   const std::optional<std::string>& panelHoldingNO() const { return panelHoldingNO_; }
   int panelSection() const;
@@ -226,6 +228,7 @@ class QV_TurnDateHoldingDetailVC : public QV_TurnDate_QueryListVC, public platfo
   std::string currentCommodityID_;
   std::vector<QV_TurnDateHoldPositionByPriceRepRecVO> dataArray_;
   std::optional<std::string> panelHoldingNO_;
+  std::optional<std::string> pendingPanel_;  // openPanelOf() before its holding was listed
   QString priceText_;
   QString quantityText_;
   std::shared_ptr<UtilTradeOrderAlertViewController> card_;
