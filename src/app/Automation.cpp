@@ -38,9 +38,7 @@
 #include "platform/ui/ScreenTour.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Pickers.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
@@ -499,21 +497,6 @@ class Runner : public QObject {
         if (!header) return retry(step, name + " refresh header");
         header->beginRefreshing();
         done("pull down " + name);
-      } else if (step.contains("pushScreen")) {
-        // A registered screen ("storyboard/identifier") pushed onto the
-        // navigation stack of the screen on top, as a menu row would.
-        const std::string path = step.at("pushScreen").get<std::string>();
-        const auto slash = path.find('/');
-        if (slash == std::string::npos) return fail("pushScreen takes storyboard/identifier");
-        platform::ui::NavigationController* navigation = nullptr;
-        for (ViewController* screen : screens())
-          if (auto* found = screen->navigationController()) navigation = found;
-        if (!navigation) return retry(step, "a navigation controller");
-        auto screen = platform::ui::Storyboard(path.substr(0, slash))
-                          .instantiate<platform::ui::ViewController>(path.substr(slash + 1));
-        if (!screen) return fail("no screen " + path);
-        navigation->pushViewController(screen, true);
-        done("push " + path);
       } else if (step.contains("pullUp")) {
         // The visible list of that object name scrolled to its end and
         // pulled past it: its load-more footer runs.

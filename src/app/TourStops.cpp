@@ -1,5 +1,6 @@
 #include "app/TourStops.h"
 
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "QV_Quote/Controller/Quote_SearchViewController.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
+#include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
@@ -192,8 +194,17 @@ std::vector<Stop> moduleEntryStops() {
                 }};
   };
   using namespace quote_queries;
-  stops.push_back(query("QuoteQueries/tradeDropDown", kTradeStoryboard, kTradeIdentifier,
-                        [](auto& s) { dynamic_cast<Quote_TradeQueryVC&>(s).filter().toggle(); }));
+  // The drop-down opens once the screen is up (appearing closes it).
+  stops.push_back(query("QuoteQueries/tradeDropDown", kTradeStoryboard, kTradeIdentifier, [](auto& s) {
+    auto* trades = &dynamic_cast<Quote_TradeQueryVC&>(s);
+    auto* opener = new QTimer(s.view());
+    QObject::connect(opener, &QTimer::timeout, opener, [trades, opener] {
+      if (!trades->view()->isVisible()) return;
+      if (auto* list = trades->filter().setView(); list && list->isHidden()) trades->filter().toggle();
+      opener->deleteLater();
+    });
+    opener->start(50);
+  }));
   stops.push_back(query("QuoteQueries/tradeLongRow", kTradeStoryboard, kTradeIdentifier,
                         [](auto& s) { dynamic_cast<Quote_TradeQueryVC&>(s).toggleRow(0); }));
   stops.push_back(query("QuoteQueries/orderLongRow", kOrderStoryboard, kOrderIdentifier,

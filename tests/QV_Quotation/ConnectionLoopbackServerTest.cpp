@@ -163,13 +163,13 @@ TEST(LoopbackQuotationAnswers, DemoDataHasWhatTheScreensNeed) {
   const auto list = readBack(sim::quotation::frame(*market.marketList()));
   ASSERT_TRUE(list.ok());
   const auto* markets = list.response->as<Quotation_MarketInfoResponseVO>();
-  ASSERT_EQ(markets->marketInfoArray.size(), 3u);
+  ASSERT_EQ(markets->marketInfoArray.size(), 4u);
   std::vector<int> kinds;
   for (const auto& m : markets->marketInfoArray) {
     kinds.push_back(m.marketType);
     EXPECT_GT(m.commodityNum, 0);
   }
-  EXPECT_EQ(kinds, (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(kinds, (std::vector<int>{2, 3, 1, 1}));
 
   Quotation_QuoteRequestVO ask;
   ask.commodityInfo = feedKey("01", "0101");

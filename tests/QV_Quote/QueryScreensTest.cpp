@@ -155,6 +155,14 @@ class QuoteQueryScreens : public QuoteFixture {
     return out;
   }
   static std::string field(const sim::RecordedRequest& r, const char* tag) { return r.element(tag).value_or("<none>"); }
+  // The list pulled past its end, until the older page's answer is in.
+  void pullUp(Quote_TradeQueryVC& trades) {
+    auto* footer = trades.tableView()->loadMoreFooter();
+    ASSERT_NE(footer, nullptr);
+    footer->beginRefreshing();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !footer->isRefreshing(); }));
+    ui::settle();
+  }
   void script(const char* name, sim::Envelope reply) { server.servlet(kServlet).script(name, {reply.reply()}); }
 
   std::shared_ptr<Quote_MemoryData> live;
@@ -226,8 +234,7 @@ TEST_F(QuoteQueryScreens, TradesPageNewerAndOlderIntoTheCache) {
   EXPECT_TRUE(trades.dataArray().empty());
 
   script("tradequery", sim::Envelope("tradequery").retcode(-202).message("没有成交记录"));
-  trades.moreTradeData();
-  idle();
+  pullUp(trades);
   EXPECT_EQ(field(sent("tradequery").back(), "LAST_TRADE_ID"), "");
   EXPECT_EQ(field(sent("tradequery").back(), "RECCNT"), "-20");
 
@@ -249,8 +256,7 @@ TEST_F(QuoteQueryScreens, TradesPageNewerAndOlderIntoTheCache) {
 
   // Pulled up: older than the last; a trade sent again is listed once.
   script("tradequery", page({{"9", "2"}, {"11", "1"}}, "0"));
-  trades.moreTradeData();
-  idle();
+  pullUp(trades);
   EXPECT_EQ(field(sent("tradequery").back(), "LAST_TRADE_ID"), "11");
   EXPECT_EQ(numbers(), (std::vector<std::string>{"13", "12", "11", "9"}));
   trades.toggleRow(0);

@@ -121,17 +121,25 @@ TEST_F(CommodityDetailTest, FlashBuyOpensTheQuickOrderOfTheCommoditysTradeMode) 
     const char* search;          // the trader logged on: market search, market, trader
     const char* market;
     const char* trader;
+    bool secondMarket = false;  // the segment's second market ("调期市场" beside "中远期市场")
   };
   const Case cases[] = {
       {2, "白糖", "0301", "QV_TimebargainBuyAndSellInterfaceForQuotationVC", "commdityNameLabel", "tradeIDLabel",
        "华东", "华东商品现货市场", "100100001"},
+      // Turn-date: quotation market "04" trades under trade mode "9" at 1001.
+      {2, "锌", "0304", "QV_TurnDateBuyAndSellInterfaceForQuotationVC", "commdityNameLabel", "tradeIDLabel", "华东",
+       "华东商品现货市场", "100100001", true},
       // Quote, at the last market whose quotation markets include "02".
       {1, "大豆", "0202", "Quote_OneOrderViewController", "labCommodityinfo", "UserCommondID", "南方",
        "南方农产品交易中心", "100200001"},
   };
   startOperator();
   const sim::UserMarketDemo demo;
-  seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
+  seedClientDefaults([&](platform::UserDefaults& d) {
+    e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
+    // The order-book segment shows the turn-date market beside time bargain's.
+    d.setStringList("timebargainDisplayMarket_" + demo.userID, {"03", "04"});
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string quick = artifact(std::string("flash-buy-") + c.commodityID + ".png").string();
@@ -142,12 +150,15 @@ TEST_F(CommodityDetailTest, FlashBuyOpensTheQuickOrderOfTheCommoditysTradeMode) 
         waitFor("Quotation_MultiQuoteVC"),
         waitForText("commodityNameLabel", "^白银$"),
         {{"tapSegment", "tradeModeSegmentedControl"}, {"index", c.segment}},
+        // The chosen market's button is inert: the one to tap is the other.
+        c.secondMarket ? json{{"tap", "marketButton"}} : waitFor("Quotation_MultiQuoteVC"),
         {{"tapRow", c.name}, {"timeoutMs", 60000}},
         waitFor("Quotation_CommodityDetailVC"),
         {{"tap", "flashBuyButton"}},
         waitForVisible("oneprderView"),
         waitFor(c.quickOrder),
-        waitForText(c.commodityLabel, c.commodityID + std::string("$")),
+        // The ID alone until the window's commodity query answers, then "name(ID)".
+        waitForText(c.commodityLabel, c.commodityID + std::string("\\)?$")),
         waitForText(c.traderLabel, c.trader + std::string("$")),
         {{"screenshot", quick}},
         {{"quit", 0}},

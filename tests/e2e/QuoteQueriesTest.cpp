@@ -1,10 +1,11 @@
 // The quote module's order, trade and holding queries end to end: the demo
-// user's trader 100100001 of market 1001 (with 25 trades more than his two)
-// opens the trading screen, then each query as the query menu opens it, by
-// its storyboard and identifier: his orders filtered to sells, his trades
-// pulled up for the older page and, after 25 more trades, pulled down for
-// the newer one, and his bought 0201 with its close panel. Quotes are held
-// still. A picture of each.
+// user's trader 100100001 of market 1001 (with 25 sells of 0202 more than
+// his seeded orders and trades) opens the trading screen, then each query
+// from the query tab's menu: his orders
+// filtered to buys, then to sells; his trades pulled up for the older page
+// (and at the end once more, nothing older) and, after 25 more trades,
+// pulled down for the newer page; his bought 0201 with its close panel.
+// Quotes are held still. A picture of each.
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,18 @@ TEST_F(QuoteQueriesTest, OrdersTradesAndHoldingsOfTheDemoTrader) {
   for (json step : json::array({
            {{"tap", "quoteButton0"}},
            waitFor("Quote_MainViewController"),
-           // Orders: sells only, asked for once.
-           {{"pushScreen", "Quote_OrderQueryStoryboard/Quote_OrderQueryVC"}},
+           // Orders (his 25 sells of 0202 on top): buys only, then sells only.
+           {{"tapSegment", "mainSegment"}, {"index", 4}},
+           {{"tapRow", "委托查询"}, {"timeoutMs", 30000}},
            waitFor("Quote_OrderQueryVC"),
-           {{"waitForText", "commodityName"}, {"pattern", "^原油$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "commodityName"}, {"pattern", "^大豆$"}, {"timeoutMs", 30000}},
            {{"tap", "sideFilterButton"}},
            waitForVisible("sideFilterList"),
            {{"screenshot", shot("quote-order-filter.png")}},
+           {{"tapRow", "买入"}},
+           {{"waitForText", "commodityName"}, {"pattern", "^原油$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "commodityName"}, {"pattern", "^大豆$"}, {"absent", true}, {"timeoutMs", 30000}},
+           {{"tap", "sideFilterButton"}},
            {{"tapRow", "卖出"}},
            {{"waitForText", "commodityName"}, {"pattern", "^原油$"}, {"absent", true}, {"timeoutMs", 30000}},
            {{"waitForText", "commodityName"}, {"pattern", "^大豆$"}, {"timeoutMs", 30000}},
@@ -71,7 +77,7 @@ TEST_F(QuoteQueriesTest, OrdersTradesAndHoldingsOfTheDemoTrader) {
            // Trades: the newest 20; pulled up, the older 7 (the oldest is
            // 0201's), at the end once more for nothing older; pulled down
            // after 25 more, the newer 20.
-           {{"pushScreen", "Quote_TradeQueryStoryboard/Quote_TradeQueryVC"}},
+           {{"tapRow", "成交查询"}, {"timeoutMs", 30000}},
            waitFor("Quote_TradeQueryVC"),
            {{"waitForText", "commodityName"}, {"pattern", "^大豆$"}, {"timeoutMs", 30000}},
            {{"pullUp", "tableView"}},
@@ -88,7 +94,7 @@ TEST_F(QuoteQueriesTest, OrdersTradesAndHoldingsOfTheDemoTrader) {
            back,
            waitFor("Quote_TradeQueryVC", true),
            // Holdings: the bought 0201's close panel.
-           {{"pushScreen", "Quote_HoldingQuery/Quote_HoldingQueryVC"}},
+           {{"tapRow", "持仓查询"}, {"timeoutMs", 30000}},
            waitFor("Quote_HoldingQueryVC"),
            {{"waitForText", "commodityID"}, {"pattern", "^0201$"}, {"timeoutMs", 30000}},
            {{"tap", "Marketposition"}, {"inRow", "0201"}},

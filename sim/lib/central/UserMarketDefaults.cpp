@@ -274,7 +274,9 @@ std::vector<Orvane_MarketResponseRecVO> demoMarkets() {
       // A quotation market's commodity trades at the last market whose hqi
       // names it, under the first trade mode that market's hqi gives it: "03"
       // stays time bargain at "1001" as long as no later market names it.
-      {"1001", "华东商品现货市场", "1", "1|01;3|02;4|03;3|03", "1;3;4;9"},
+      // "04" (turn-date commodities) trades under turn-date ("9"), a mode the
+      // quotation lists show by the market's type (order book, as "03").
+      {"1001", "华东商品现货市场", "1", "1|01;3|02;4|03;3|03;9|04", "1;3;4;9"},
       // Trade mode "6": the market keeps its traders' funds at the bank, so
       // its trading home page shows the bank panel. Trade mode "8": issue
       // trading whose bill management is the market's web page.

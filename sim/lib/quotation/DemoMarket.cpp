@@ -87,7 +87,9 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
       serverName_(std::move(serverName)),
       clockTime_(clockTime),
       random_(seed) {
-  markets_ = {{"01", "挂牌市场", 2}, {"02", "竞价市场", 3}, {"03", "中远期市场", 1}};
+  // "04": the turn-date commodities of market 1001's trading server, an
+  // order-book market like "03".
+  markets_ = {{"01", "挂牌市场", 2}, {"02", "竞价市场", 3}, {"03", "中远期市场", 1}, {"04", "调期市场", 1}};
   struct Seed {
     const char* market;
     const char* id;
@@ -114,6 +116,8 @@ DemoMarket::DemoMarket(std::uint32_t seed, std::int32_t tradeDate, std::string s
       {"02", "0202", "大豆", "DD", "03", "01", 1.0f, 4200.0f},
       {"03", "0301", "白糖", "BT", "03", "03", 1.0f, 6100.0f},
       {"03", "0302", "棉花", "MH", "03", "01", 5.0f, 15200.0f},
+      {"04", "0303", "铝", "L", "01", "02", 5.0f, 18500.0f},
+      {"04", "0304", "锌", "X", "01", "02", 5.0f, 22000.0f},
       {"01", "0199", "挂牌综合指数", "GPZHZS", "01", "01", 0.01f, 1000.0f, 2},
   };
   // The rest of the issue market: enough rows to scroll through.

@@ -56,6 +56,8 @@ Quote_HoldingTableviewCell::Quote_HoldingTableviewCell(Quote_ListTab& tab)
   tab_.followQuotes(this, this);
 }
 
+Quote_SJPC_HoldingOrderView* Quote_HoldingTableviewCell::orderView() const { return orderView_; }
+
 void Quote_HoldingTableviewCell::matchaData(const Quote_HoldingInfo& holding, bool panelOpen) {
   holding_ = holding;
   setSide(side_, holding.isBuySell());

@@ -42,7 +42,7 @@ class Quote_HoldingTableviewCell : public platform::ui::TableViewCell, public Qu
   void changePriceView() override { handleData(); }
   void takeQuote(const BinaryCommodtityQuotaion& quote) override;
   const Quote_HoldingInfo& holdingInfo() const { return holding_; }
-  Quote_SJPC_HoldingOrderView* orderView() const { return orderView_; }
+  Quote_SJPC_HoldingOrderView* orderView() const;
 
   std::function<void()> onMarketPosition;  // the market-close button
   std::function<void()> onQuotation;       // the quotation button

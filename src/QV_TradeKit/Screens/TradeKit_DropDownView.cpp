@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "HttpTrade/Log/VelkLog.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
 
 double TradeKit_DropDownView::listHeight(std::size_t count, double screenHeight) {
@@ -16,6 +17,7 @@ TradeKit_DropDownView::TradeKit_DropDownView(const QRectF& listFrame, std::vecto
     : QWidget(parent), listFrame_(listFrame), options_(std::move(options)) {
   setGeometry(platform::ui::Screen::bounds());
   setAttribute(Qt::WA_TranslucentBackground);
+  platform::ui::layout::setOverlay(this);  // lies over the screen's list on purpose
   for (QString& option : options_) option.remove(' ');
   table_ = new platform::ui::TableView(this, platform::ui::TableView::Style::Grouped);
   table_->setObjectName(kTableName);

@@ -85,26 +85,15 @@ std::vector<TradeKit_OrderBookCancelRow> TradeKit_orderBookCancelRows(const Rows
 }
 
 template <class State, class Module, class Lists>
-class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
-                                   public platform::ui::TableViewDataSource,
-                                   public platform::ui::TableViewDelegate {
+class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookListScreen {
  public:
   static constexpr double kRowHeight = 96;
   static constexpr const char* kCancelKey = "order_cancel";
 
   explicit TradeKit_OrderBookCancelOf(TradeKit_ScreenModule module)
-      : TradeKit_BaseViewController(std::move(module)), state_(State::current()),
-        exchanger_(std::weak_ptr<TradeKit_ModuleState>(state_.lock())) {}
-  ~TradeKit_OrderBookCancelOf() override {
-    *alive_ = false;
-    if (table_) {
-      table_->setDataSource(nullptr);
-      table_->setDelegate(nullptr);
-    }
-  }
+      : TradeKit_OrderBookListScreen(std::move(module), State::current()), state_(State::current()) {}
 
   const std::vector<TradeKit_OrderBookCancelRow>& dataArray() const { return dataArray_; }
-  platform::ui::TableView* tableView() const { return table_; }
   const TradeKit_ChangeExchanger& exchanger() const { return exchanger_; }
 
   void queryOrderData() {
@@ -139,7 +128,7 @@ class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
   void goQuotation(int section) {
     const auto state = state_.lock();
     if (!state || section < 0 || section >= static_cast<int>(dataArray_.size())) return;
-    TradeKit_orderBookOpenQuotation(*this, *state, Module::kTradeModeID,
+    TradeKit_openQuotation(*this, *state, Module::kTradeModeID,
                                     dataArray_[static_cast<std::size_t>(section)].commodityID);
   }
 
@@ -247,9 +236,6 @@ class TradeKit_OrderBookCancelOf : public TradeKit_BaseViewController,
   }
 
   std::weak_ptr<State> state_;
-  TradeKit_ChangeExchanger exchanger_;
   std::vector<TradeKit_OrderBookCancelRow> dataArray_;
-  platform::ui::TableView* table_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::ObserverToken> tokens_;
 };

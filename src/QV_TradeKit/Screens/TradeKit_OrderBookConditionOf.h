@@ -93,9 +93,7 @@ std::vector<TradeKit_ConditionOrderRow> TradeKit_conditionOrderRows(const Rows& 
 }
 
 template <class State, class Module, class Lists>
-class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
-                                      public platform::ui::TableViewDataSource,
-                                      public platform::ui::TableViewDelegate,
+class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
                                       public platform::ui::TextFieldDelegate {
  public:
   using Polls = TradeKit_OrderBookPolls<State, Module>;
@@ -104,15 +102,9 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
   static constexpr const char* kCancelKey = "conditionorder_cancle";
 
   explicit TradeKit_OrderBookConditionOf(TradeKit_ScreenModule module)
-      : TradeKit_BaseViewController(std::move(module)), state_(State::current()),
-        exchanger_(std::weak_ptr<TradeKit_ModuleState>(state_.lock())) {}
+      : TradeKit_OrderBookListScreen(std::move(module), State::current()), state_(State::current()) {}
   ~TradeKit_OrderBookConditionOf() override {
-    *alive_ = false;
     if (poll_) poll_->pleaseStop();
-    if (table_) {
-      table_->setDataSource(nullptr);
-      table_->setDelegate(nullptr);
-    }
   }
 
   // ---- state, for tests and the tours ----
@@ -120,7 +112,6 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
   const std::string& curBuySell() const { return curBuySell_; }
   const std::string& delegateType() const { return delegateType_; }
   const std::vector<TradeKit_ConditionOrderRow>& dataArray() const { return dataArray_; }
-  platform::ui::TableView* tableView() const { return table_; }
   platform::ui::TextField* priceTF() const { return priceTF_; }
   platform::ui::TextField* quantityTF() const { return quantityTF_; }
   platform::ui::TextField* conditionPriceTF() const { return conditionPriceTF_; }
@@ -683,7 +674,6 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
   }
 
   std::weak_ptr<State> state_;
-  TradeKit_ChangeExchanger exchanger_;
   std::vector<TradeKit_OrderBookCommodity> commodities_;
   std::optional<TradeKit_OrderBookCommodity> info_;
   std::string curBuySell_ = "1";
@@ -694,11 +684,9 @@ class TradeKit_OrderBookConditionOf : public TradeKit_BaseViewController,
   std::vector<TradeKit_ConditionOrderRow> dataArray_;
   std::shared_ptr<TradeKit_TickThread> poll_;
   std::shared_ptr<UtilTradeOrderAlertViewController> card_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::ObserverToken> tokens_;
 
   platform::ui::View* root_ = nullptr;
-  platform::ui::TableView* table_ = nullptr;
   platform::ui::View* form_ = nullptr;
   platform::ui::View* noDataFooter_ = nullptr;
   std::vector<platform::ui::TextField*> fields_;

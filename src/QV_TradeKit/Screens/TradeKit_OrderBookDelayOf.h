@@ -120,9 +120,7 @@ std::vector<TradeKit_DelayOrderRow> TradeKit_delayOrderRows(const Rows& orders, 
 }
 
 template <class State, class Module, class Lists>
-class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
-                                  public platform::ui::TableViewDataSource,
-                                  public platform::ui::TableViewDelegate,
+class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
                                   public platform::ui::TextFieldDelegate {
  public:
   using Polls = TradeKit_OrderBookPolls<State, Module>;
@@ -131,19 +129,12 @@ class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
   static constexpr const char* kDeclareKey = "delayorder";
 
   explicit TradeKit_OrderBookDelayOf(TradeKit_ScreenModule module)
-      : TradeKit_BaseViewController(std::move(module)), state_(State::current()),
-        exchanger_(std::weak_ptr<TradeKit_ModuleState>(state_.lock())) {}
+      : TradeKit_OrderBookListScreen(std::move(module), State::current()), state_(State::current()) {}
   ~TradeKit_OrderBookDelayOf() override {
-    *alive_ = false;
     if (poll_) poll_->pleaseStop();
-    if (table_) {
-      table_->setDataSource(nullptr);
-      table_->setDelegate(nullptr);
-    }
   }
 
   const std::vector<TradeKit_DelayQuoteRow>& dataArray() const { return dataArray_; }
-  platform::ui::TableView* tableView() const { return table_; }
   bool isPolling() const { return poll_ != nullptr; }
   // "1" or "2" while a panel is open; "" when none is.
   const std::string& orderType() const { return orderType_; }
@@ -476,7 +467,6 @@ class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
   }
 
   std::weak_ptr<State> state_;
-  TradeKit_ChangeExchanger exchanger_;
   std::vector<TradeKit_DelayQuoteRow> dataArray_;
   std::string selected_;
   std::string orderType_;
@@ -484,10 +474,8 @@ class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
   bool shown_ = false;
   std::shared_ptr<TradeKit_TickThread> poll_;
   std::shared_ptr<UtilTradeOrderAlertViewController> card_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::ObserverToken> tokens_;
   platform::ui::View* root_ = nullptr;
-  platform::ui::TableView* table_ = nullptr;
   platform::ui::View* panel_ = nullptr;
   platform::ui::Label* commodityLabel_ = nullptr;
   platform::ui::TextField* quantityTF_ = nullptr;
@@ -498,26 +486,17 @@ class TradeKit_OrderBookDelayOf : public TradeKit_BaseViewController,
 };
 
 template <class State, class Module, class Lists, bool Withdraw>
-class TradeKit_OrderBookDelayListOf : public TradeKit_BaseViewController,
-                                      public platform::ui::TableViewDataSource,
-                                      public platform::ui::TableViewDelegate {
+class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookListScreen {
  public:
   static constexpr double kRowHeight = 96;
   static constexpr const char* kWithdrawKey = "delayorder_wd";
 
   explicit TradeKit_OrderBookDelayListOf(TradeKit_ScreenModule module, std::shared_ptr<platform::Clock> clock = nullptr)
-      : TradeKit_BaseViewController(std::move(module)), state_(State::current()),
-        exchanger_(std::weak_ptr<TradeKit_ModuleState>(state_.lock())), refreshRule_(std::move(clock)) {}
-  ~TradeKit_OrderBookDelayListOf() override {
-    *alive_ = false;
-    if (table_) {
-      table_->setDataSource(nullptr);
-      table_->setDelegate(nullptr);
-    }
-  }
+      : TradeKit_OrderBookListScreen(std::move(module), State::current()),
+        state_(State::current()),
+        refreshRule_(std::move(clock)) {}
 
   const std::vector<TradeKit_DelayOrderRow>& dataArray() const { return dataArray_; }
-  platform::ui::TableView* tableView() const { return table_; }
 
   void queryDelayOrderData() {
     const auto state = state_.lock();
@@ -650,10 +629,7 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_BaseViewController,
   }
 
   std::weak_ptr<State> state_;
-  TradeKit_ChangeExchanger exchanger_;
   TradeKit_RefreshRule refreshRule_;
   std::vector<TradeKit_DelayOrderRow> dataArray_;
-  platform::ui::TableView* table_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::ObserverToken> tokens_;
 };

@@ -11,11 +11,38 @@
 #include <string>
 
 #include "QV_TradeKit/Records/TradeKit_Values.h"
+#include "QV_TradeKit/Screens/TradeKit_BaseViewController.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
 #include "platform/ui/TableView.h"
 
 class TradeKit_ErrorTool;
+
+// The base of the order-book list screens: the kit's exchanger on the
+// module's state, the flag the work queued for the screen checks (false
+// once it goes), and the table, which forgets its data source and delegate
+// when the screen goes.
+class TradeKit_OrderBookListScreen : public TradeKit_BaseViewController,
+                                     public platform::ui::TableViewDataSource,
+                                     public platform::ui::TableViewDelegate {
+ public:
+  platform::ui::TableView* tableView() const { return table_; }
+
+ protected:
+  TradeKit_OrderBookListScreen(TradeKit_ScreenModule module, const std::shared_ptr<TradeKit_ModuleState>& state)
+      : TradeKit_BaseViewController(std::move(module)), exchanger_(std::weak_ptr<TradeKit_ModuleState>(state)) {}
+  ~TradeKit_OrderBookListScreen() override {
+    *alive_ = false;
+    if (table_) {
+      table_->setDataSource(nullptr);
+      table_->setDelegate(nullptr);
+    }
+  }
+
+  TradeKit_ChangeExchanger exchanger_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::ui::TableView* table_ = nullptr;
+};
 
 // Sends `request` (reply of class `Reply`) off the main thread; on the main
 // queue, while `alive`: the pull of `table` ends (also after a failure), a

@@ -20,6 +20,7 @@
 #include "QV_TradeKit/Records/TradeKit_Values.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderVC.h"
+#include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "QV_TradeKit/Screens/TradeKit_SearchViewController.h"
 #include "QV_TradeKit/Thread/TradeKit_OrderBookPolls.h"
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
@@ -27,9 +28,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 
-// The commodity of a module's row as the forms know it.
-template <class State, class Row>
-TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const State& state, const Row& row) {
+// The commodity of a module's row as the forms know it; `direct`: the firm
+// trades its breed directly.
+template <class Row>
+TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const Row& row, bool direct) {
   TradeKit_OrderBookCommodity c;
   c.code = row.commodityID.value_or("");
   c.name = row.commodityName.value_or("");
@@ -38,7 +40,7 @@ TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const State& state, co
   c.step = TradeKit_doubleOf(row.spreadPrice);
   c.quantityStep = TradeKit_doubleOf(row.spreadQuantity);
   c.tradeMode = TradeKit_int32Of(row.tradeMode);
-  c.direct = state.isDirectBreed(row.breedID);
+  c.direct = direct;
   c.reference = TradeKit_doubleOf(row.lastPrice);
   return c;
 }
@@ -46,7 +48,8 @@ TradeKit_OrderBookCommodity TradeKit_orderBookCommodityOf(const State& state, co
 template <class State>
 std::vector<TradeKit_OrderBookCommodity> TradeKit_orderBookCommodities(const State& state) {
   std::vector<TradeKit_OrderBookCommodity> out;
-  for (const auto& row : state.commodities()->list) out.push_back(TradeKit_orderBookCommodityOf(state, row));
+  for (const auto& row : state.commodities()->list)
+    out.push_back(TradeKit_orderBookCommodityOf(row, state.isDirectBreed(row.breedID)));
   return out;
 }
 
@@ -99,23 +102,6 @@ TradeKit_CommodityShelf<typename State::CommodityRow> TradeKit_orderBookShelf() 
     }
   };
   return shelf;
-}
-
-// Opens the quotation of `commodityID` of the module's market on `screen`'s
-// navigation controller through the trade account manager.
-template <class State>
-void TradeKit_orderBookOpenQuotation(platform::ui::ViewController& screen, const State& state,
-                                     const char* tradeModeID, const std::string& commodityID) {
-  const auto bridge = state.tradeManagerCommunicate();
-  if (!bridge) return;
-  TradeVO trade;
-  trade.tradeModeID = tradeModeID;
-  trade.marketID = state.session().marketID;
-  trade.commodityID = commodityID;
-  auto quotation = bridge->gotoQuotation(trade);
-  if (!quotation) return;
-  quotation->setHidesBottomBarWhenPushed(true);
-  if (auto* navigation = screen.navigationController()) navigation->pushViewController(std::move(quotation), true);
 }
 
 template <class State, class Module>
@@ -238,7 +224,7 @@ class TradeKit_OrderBookOrderOf : public TradeKit_OrderBookOrderVC {
         });
   }
   void openQuotation(const std::string& code) override {
-    if (const auto state = state_.lock()) TradeKit_orderBookOpenQuotation(*this, *state, Module::kTradeModeID, code);
+    if (const auto state = state_.lock()) TradeKit_openQuotation(*this, *state, Module::kTradeModeID, code);
   }
   void presentSearch(std::function<void(std::optional<std::string>)> chosen) override {
     using Search = TradeKit_RecordSearchViewController<typename State::CommodityRow>;

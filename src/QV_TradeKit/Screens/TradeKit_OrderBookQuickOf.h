@@ -399,17 +399,9 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   }
   void showCommodity() {
     if (!commodityRow_) return;
-    TradeKit_OrderBookCommodity c;
     const auto& row = *commodityRow_;
-    c.code = row.commodityID.value_or("");
-    c.name = row.commodityName.value_or("");
-    c.lowerLimit = TradeKit_doubleOf(row.downLim);
-    c.upperLimit = TradeKit_doubleOf(row.upLim);
-    c.step = TradeKit_doubleOf(row.spreadPrice);
-    c.quantityStep = TradeKit_doubleOf(row.spreadQuantity);
-    c.tradeMode = TradeKit_int32Of(row.tradeMode);
-    c.direct = row.breedID && std::find(breeds_.begin(), breeds_.end(), *row.breedID) != breeds_.end();
-    c.reference = TradeKit_doubleOf(row.lastPrice);
+    const TradeKit_OrderBookCommodity c = TradeKit_orderBookCommodityOf(
+        row, row.breedID && std::find(breeds_.begin(), breeds_.end(), *row.breedID) != breeds_.end());
     rec_ = c;
     commodityNameLabel_->setText(QString::fromStdString(c.name) + QLatin1Char('(') + QString::fromStdString(c.code) +
                                  QLatin1Char(')'));

@@ -28,7 +28,7 @@ Timebargain_SideFilter::Timebargain_SideFilter()
 
 void Timebargain_openQuotation(platform::ui::ViewController& screen, const std::string& commodityID) {
   if (const auto state = Timebargain_MemoryData::current())
-    TradeKit_orderBookOpenQuotation(screen, *state, Timebargain_Module::kTradeModeID, commodityID);
+    TradeKit_openQuotation(screen, *state, Timebargain_Module::kTradeModeID, commodityID);
 }
 
 void Timebargain_presentCommoditySearch(platform::ui::ViewController& screen, Timebargain_SearchFinish finish) {

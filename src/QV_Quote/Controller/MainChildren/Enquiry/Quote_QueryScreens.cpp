@@ -33,6 +33,11 @@ void Quote_QueryListVC::viewDidLoad() {
   filter_.install(*this, view(), [this] { filterdata(); });
 }
 
+void Quote_QueryListVC::viewDidAppear(bool animated) {
+  Quote_ListTab::viewDidAppear(animated);
+  if (!table_->refreshHeader()) table_->setRefreshHeader([this] { reload(); });
+}
+
 void Quote_QueryListVC::viewWillAppear(bool animated) {
   Quote_ListTab::viewWillAppear(animated);
   filter_.hide();
@@ -40,10 +45,7 @@ void Quote_QueryListVC::viewWillAppear(bool animated) {
 
 void Quote_QueryListVC::showRows(std::size_t count) {
   table_->reloadData();
-  if (headerView()) {
-    headerView()->setVisible(count == 0);
-    if (count == 0) headerView()->raise();
-  }
+  if (headerView()) headerView()->setVisible(count == 0);
 }
 
 // ---- Quote_OrderQueryVC ------------------------------------------------------------
@@ -113,12 +115,11 @@ Quote_TradeQueryVC::Quote_TradeQueryVC() : Quote_QueryListVC("tradeQueryTitle", 
 void Quote_TradeQueryVC::viewDidLoad() {
   Quote_QueryListVC::viewDidLoad();
   table_->setAllowsSelection(false);
-  filterdata();  // what the cache holds from earlier visits, at once
   queryTradeData();
 }
 
-void Quote_TradeQueryVC::scrollViewDidScroll(platform::ui::ScrollView& view) {
-  Quote_QueryListVC::scrollViewDidScroll(view);
+void Quote_TradeQueryVC::viewDidAppear(bool animated) {
+  Quote_QueryListVC::viewDidAppear(animated);
   if (!table_->loadMoreFooter()) table_->setLoadMoreFooter([this] { moreTradeData(); });
 }
 
@@ -146,6 +147,7 @@ void Quote_TradeQueryVC::sendPage(bool older) {
                                       if (answer.accepted() && answer.reply) Quote_joinTradePage(*state, *answer.reply);
                                       filterdata();
                                     });
+  if (older) hideActivityIndicatorView();  // the footer shows the wait
 }
 
 void Quote_TradeQueryVC::filterdata() {
@@ -256,7 +258,15 @@ platform::ui::TableViewCell* Quote_HoldingQueryVC::cellForRowAtIndexPath(platfor
   cell->matchaData(dataArray_[std::size_t(section)], isOpen(section));
   cell->onMarketPosition = [this, section] { shiJiaPingCangBtnClick(section); };
   cell->onQuotation = [this, section] { goQuotation(section); };
-  if (isOpen(section)) addToolbarToKeyboard();  // the panel's fields get the keyboard bar
+  if (isOpen(section) && cell->orderView()) {
+    // The panel's fields get the keyboard bar and stay clear of the keyboard.
+    for (auto* field : cell->orderView()->findChildren<platform::ui::TextField*>()) {
+      field->addAction(platform::ui::TextFieldEvent::EditingDidBegin,
+                       [this](platform::ui::TextField& edited) { adaptKeyboardHeightByTextField(&edited); });
+      field->addAction(platform::ui::TextFieldEvent::EditingDidEnd, [this](platform::ui::TextField&) { recoverViewFrame(); });
+    }
+    addToolbarToKeyboard();
+  }
   return cell;
 }
 

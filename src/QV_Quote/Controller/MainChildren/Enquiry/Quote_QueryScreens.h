@@ -49,6 +49,8 @@ class Quote_QueryListVC : public Quote_ListTab {
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // Installs the pull-down refresh.
+  void viewDidAppear(bool animated) override;
   // Reloads the table; the empty-list view shows for no rows.
   void showRows(std::size_t count);
 
@@ -117,10 +119,11 @@ class Quote_TradeQueryVC : public Quote_QueryListVC {
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
   double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
   double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
-  void scrollViewDidScroll(platform::ui::ScrollView& view) override;
 
  protected:
   void viewDidLoad() override;
+  // Installs the pull-up for older trades too.
+  void viewDidAppear(bool animated) override;
   void reload() override { queryTradeData(); }
 
  private:
