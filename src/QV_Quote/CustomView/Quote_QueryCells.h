@@ -19,7 +19,6 @@
 #include <functional>
 
 #include "QV_Quote/Controller/MainChildren/Quote_ListTab.h"
-#include "QV_Quote/CustomView/Quote_TradeCells.h"  // the close panel the holding row hands out
 #include "QV_Quote/Records/Quote_QueryRecords.h"
 #include "QV_Quote/Tools/Quote_QueryRows.h"
 #include "QV_TradeKit/Screens/TradeKit_QueryCell.h"

@@ -41,7 +41,7 @@ QV_TurnDate_RowTexts QV_TurnDate_RowTexts::current() {
 
 void QV_TurnDate_openQuotation(platform::ui::ViewController& screen, const std::string& commodityID) {
   if (const auto state = QV_TurnDate_MemoryData::current())
-    TradeKit_orderBookOpenQuotation(screen, *state, QV_TurnDate_Module::kTradeModeID, commodityID);
+    TradeKit_openQuotation(screen, *state, QV_TurnDate_Module::kTradeModeID, commodityID);
 }
 
 void QV_TurnDate_presentCommoditySearch(platform::ui::ViewController& screen, QV_TurnDate_SearchFinish finish) {
