@@ -15,6 +15,7 @@
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
+#include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
 #include "platform/ui/Storyboard.h"
 
@@ -154,6 +155,13 @@ std::vector<Stop> moduleEntryStops() {
     tab.name += QStringLiteral("/%1").arg(key);
     stops.push_back(std::move(tab));
   }
+  // The turn-date trade container on its query tab (key 3).
+  Stop turnDateQueries = stop("TurnDate/gotoMainTradeViewByTraderVO", "9",
+                              [=](const TraderVO& t, const OneOrderVO&, const SharedText& url) {
+                                return turnDate()->gotoMainTradeViewByTraderVO(t, url, 3, bridge());
+                              });
+  turnDateQueries.name += QStringLiteral("/3");
+  stops.push_back(std::move(turnDateQueries));
   // The quote module's holding details with its first row long and each
   // panel open in it, and its commodity search (the quote session of the
   // entries' stops above).
@@ -203,6 +211,36 @@ std::vector<Stop> moduleEntryStops() {
                         [](auto& s) { dynamic_cast<Quote_OrderQueryVC&>(s).toggleRow(0); }));
   stops.push_back(query("QuoteQueries/holdingClosePanel", kHoldingStoryboard, kHoldingIdentifier, [](auto& s) {
     dynamic_cast<Quote_HoldingQueryVC&>(s).openPanelOf({"0201", true});
+  }));
+  // The turn-date queries as a tap leaves them (the module's state is the one
+  // its entries above set up): the side drop-down open, a record unfolded,
+  // the demo trader's earlier 0301 (holding 1) with its order panel open.
+  const auto turnDateQuery = [](const char* name, std::function<Screen()> make) {
+    return Stop{QStringLiteral("TurnDate/queries/") + QString::fromLatin1(name), std::move(make)};
+  };
+  stops.push_back(turnDateQuery("orderDropDown", [] {
+    auto screen = std::make_shared<QV_TurnDateOrderQueryVC>();
+    screen->loadViewIfNeeded();
+    screen->sideFilter().toggle();
+    return screen;
+  }));
+  stops.push_back(turnDateQuery("tradeLongRow", [] {
+    auto screen = std::make_shared<QV_TurnDateTradeQueryVC>();
+    screen->loadViewIfNeeded();
+    screen->toggleRow(0);
+    return screen;
+  }));
+  stops.push_back(turnDateQuery("holdingCollectLongRow", [] {
+    auto screen = std::make_shared<QV_TurnDateHoldingCollectQueryVC>();
+    screen->loadViewIfNeeded();
+    screen->toggleRow(0);
+    return screen;
+  }));
+  stops.push_back(turnDateQuery("holdingDetailPanel", [] {
+    auto screen = std::make_shared<QV_TurnDateHoldingDetailVC>();
+    screen->loadViewIfNeeded();
+    screen->openPanelOf("1");
+    return screen;
   }));
   for (std::int64_t key = 0; key < 4; ++key)
     stops.push_back(bankStop("Bank/gotoMainViewByTraderVO/" + std::to_string(key), [=](const TourBankTrader& b) {

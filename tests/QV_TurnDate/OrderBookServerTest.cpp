@@ -117,3 +117,79 @@ TEST_F(TurnDateServer, OnlyHandedOutSessionsAndWellFormedFieldsAreServed) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tdtest;
+
+class TurnDateHoldingOrders : public TurnDateFixture {};
+
+TEST_F(TurnDateHoldingOrders, AnOrderAgainstOneHoldingIsCheckedThenClosesOrTurnsJustThatHolding) {
+  auto live = state();
+  orderBook->addTrade(kMarket, kTrader, "0301", 3, 5800, true);  // holding 3, today's; 1 and 2 earlier
+  const auto singles = [&] {
+    const auto answer = live->send<QV_TurnDateHoldPositionByPriceResponseVO>(
+        live->newRequest<QV_TurnDateHoldPositionByPriceRequsetVO>());
+    std::map<std::string, std::string> quantities;  // holding number: quantity
+    if (answer.accepted() && answer.reply->resultList && answer.reply->resultList->recs)
+      for (const auto& row : *answer.reply->resultList->recs)
+        quantities[row.holdingID.value_or("")] = row.quantity.value_or("") + "/" + row.todayOrHistory.value_or("");
+    return quantities;
+  };
+  const auto submit = [&](const char* number, const char* side, const char* type, const char* timeFlag,
+                          const char* quantity, const char* price = "5800") {
+    QV_TurnDateHoldPositionByPriceRepRecVO holding;
+    auto request = std::make_shared<QV_TurnDateOrderSubmitNoRequestVO>();
+    const auto identity = live->newRequest<QV_TurnDateOrderSubmitNoRequestVO>();
+    *request = *identity;
+    request->bsFlag = side;
+    request->commodityID = "0301";
+    request->orderPrice = price;
+    request->orderQuantitiy = quantity;
+    request->orderType = type;
+    request->transferMethod = "2";
+    request->timeFlag = timeFlag;
+    request->transferPrice = "";
+    request->holdingNO = number;
+    request->specialOrder = "0";
+    const auto answer = live->send<QV_TurnDateOrderSubmitNoResponseVO>(request);
+    return answer.accepted() ? std::int64_t{0} : answer.code;
+  };
+  struct Refused {
+    const char* number;
+    const char* side;
+    const char* type;
+    const char* timeFlag;
+    const char* quantity;
+    const char* price;
+    std::int64_t code;
+  };
+  for (const Refused& c : {Refused{"9", "2", "2", "1", "1", "5800", sim::orderbook_codes::kShortHolding},
+                           Refused{"3", "1", "2", "1", "1", "5800", sim::orderbook_codes::kBadField},  // same side
+                           Refused{"3", "2", "3", "2", "1", "5800", sim::orderbook_codes::kBadField},  // today's: no turn
+                           Refused{"1", "2", "2", "1", "1", "5800", sim::orderbook_codes::kBadField},  // earlier: no close
+                           Refused{"3", "2", "2", "1", "4", "5800", sim::orderbook_codes::kShortHolding},
+                           Refused{"3", "2", "2", "1", "1", "5800.5", sim::orderbook_codes::kOutOfLimits},
+                           Refused{"3", "2", "2", "1", "1", "9999", sim::orderbook_codes::kOutOfLimits}})
+    EXPECT_EQ(submit(c.number, c.side, c.type, c.timeFlag, c.quantity, c.price), c.code) << c.number << " " << c.type;
+  EXPECT_EQ(singles(), (std::map<std::string, std::string>{{"1", "2/2"}, {"2", "1/2"}, {"3", "3/1"}}))
+      << "nothing changed";
+
+  EXPECT_EQ(submit("3", "2", "2", "1", "2"), 0) << "a close of today's holding 3";
+  EXPECT_EQ(submit("1", "2", "3", "2", "1"), 0) << "a turn of the earlier holding 1";
+  const auto after = singles();
+  EXPECT_EQ(after.at("3"), "1/1");
+  EXPECT_EQ(after.at("1"), "1/2");
+  EXPECT_EQ(after.count("4"), 1u) << "the turned quantity under a new number";
+  auto page = live->newRequest<QV_TurnDateQueryTradeRequsetVO>();
+  page->recordCount = "20";
+  const auto trades = live->send<QV_TurnDateQueryTradeResponseVO>(page);
+  ASSERT_TRUE(trades.accepted());
+  ASSERT_GE(trades.reply->resultList->recs->size(), 2u);
+  EXPECT_NE(trades.reply->resultList->recs->front().turnDateFee, "0.00") << "the turn's swap fee";
+  const auto firm = live->send<QV_TurnDateFirmInfoResponseVO>(live->newRequest<QV_TurnDateFirmInfoRequsetVO>());
+  ASSERT_TRUE(firm.accepted());
+  EXPECT_NE(firm.reply->result->turndateFee, "0.00");
+}
+
+}  // namespace

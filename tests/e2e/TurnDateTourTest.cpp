@@ -43,10 +43,13 @@ TEST_P(TurnDateTourTest, EveryTurnDateScreenPassesTheChecks) {
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << e2e::listed(findings);
   const std::string seen = e2e::listed(e2e::tourVisits(report));
   // The entries' three stops and the module's storyboard screens: buy, sell,
-  // cancel, condition orders, the three delivery tabs, search and the quick
-  // order window.
+  // cancel, condition orders, the three delivery tabs, search, the quick
+  // order window, the query menu and its screens.
   for (const char* screen : {"QV_TurnDateBuyOrderVC", "QV_TurnDateSellOrderVC", "QV_TurnDateOrderCancelVC",
-                             "QV_TurnDateConditionOrderVC",
+                             "QV_TurnDateConditionOrderVC", "QV_TurnDateMainListsVC",
+                             "QV_TurnDateCommodityInfoQueryVC", "QV_TurnDateFirmInfoQueryVC", "QV_TurnDateTradeQueryVC",
+                             "QV_TurnDateOrderQueryVC", "QV_TurnDateHoldingCollectQueryVC",
+                             "QV_TurnDateHoldingDetailVC", "QV_TurnDateConditionOrderQueryVC",
                              "QV_TurnDateDelayVC", "QV_TurnDateDelayCancelVC", "QV_TurnDateDelayQueryVC",
                              "QV_TurnDateSearchVC", "QV_TurnDateBuyAndSellInterfaceForQuotationVC"})
     EXPECT_NE(seen.find(screen), std::string::npos) << screen << " not visited:\n" << seen;

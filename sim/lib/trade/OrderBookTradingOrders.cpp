@@ -116,6 +116,74 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     return deliver(Envelope::ok(kName, "委托成功").reply());
   });
 
+  if (turnDate()) {
+    servlet.on("order_submit_no", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
+      constexpr const char* kName = "order_submit_no";
+      const auto who = caller.check(request, kName);
+      if (!who.traderID) return *who.refusal;
+      const auto [c, notTradable] = tradable(kName, request.element("C_I").value_or(""));
+      if (!c) return *notTradable;
+      const std::string numberText = request.element("H_N").value_or("");
+      if (!obDigits(numberText)) return obRefuse(kName, orderbook_codes::kBadField, "H_N格式错误");
+      const std::int64_t holdingNO = platform::numtext::longLongValue(numberText);
+      const std::string priceText = request.element("P").value_or("");
+      const std::string quantityText = request.element("Q").value_or("");
+      if (!obDecimal(priceText)) return obRefuse(kName, orderbook_codes::kBadField, "价格格式错误");
+      const double price = platform::numtext::doubleValue(priceText);
+      if (price < obCents(c->prevClear * 0.9) - 1e-9 || price > obCents(c->prevClear * 1.1) + 1e-9)
+        return obRefuse(kName, orderbook_codes::kOutOfLimits, "价格超出涨跌停板");
+      const double steps = price / c->spread;
+      if (std::fabs(steps - std::round(steps)) > 1e-6)
+        return obRefuse(kName, orderbook_codes::kOutOfLimits, "价格不是最小变动价位的整数倍");
+      if (!obDigits(quantityText) || quantityText.size() > 9) return obRefuse(kName, orderbook_codes::kBadField, "数量格式错误");
+      const std::int64_t quantity = platform::numtext::longLongValue(quantityText);
+      if (quantity < 1) return obRefuse(kName, orderbook_codes::kBadQuantity, "数量必须大于0");
+      if (request.element("C_M").value_or("") != "2") return obRefuse(kName, orderbook_codes::kBadField, "C_M格式错误");
+      if (request.element("SO").value_or("") != "0") return obRefuse(kName, orderbook_codes::kBadField, "SO格式错误");
+
+      std::lock_guard lock(self->mutex_);
+      Market& market = self->marketLocked(marketID);
+      Account& account = self->accountLocked(market, *who.traderID);
+      const std::string& commodityID = c->commodityID;
+      const auto lot = std::find_if(account.lots.begin(), account.lots.end(), [&](const Lot& held) {
+        return held.holdingNO == holdingNO && held.commodityID == commodityID;
+      });
+      if (lot == account.lots.end())
+        return obRefuse(kName, orderbook_codes::kShortHolding, "持仓" + numberText + "不存在");
+      // The order takes the other side; today's holding closes, an earlier one turns.
+      const bool buy = !lot->buy;
+      if (request.element("B_S").value_or("") != (buy ? "1" : "2"))
+        return obRefuse(kName, orderbook_codes::kBadField, "B_S须与持仓方向相反");
+      const std::string type = lot->today ? "2" : "3";
+      if (request.element("S_B").value_or("") != type || request.element("T_F").value_or("") != (lot->today ? "1" : "2"))
+        return obRefuse(kName, orderbook_codes::kBadField, lot->today ? "当日持仓只可转让(S_B 2, T_F 1)"
+                                                                       : "历史持仓只可调期(S_B 3, T_F 2)");
+      if (quantity > lot->quantity) return obRefuse(kName, orderbook_codes::kShortHolding, "超过持仓数量");
+      const bool today = lot->today;
+      Order order;
+      order.orderNO = market.nextNumber++;
+      order.time = obNow("%Y-%m-%d %H:%M:%S");
+      order.buy = buy;
+      order.close = true;
+      order.turn = !today;
+      order.commodityID = c->commodityID;
+      order.price = price;
+      order.quantity = quantity;
+      order.balance = 0;
+      order.today = today;
+      order.state = 3;
+      order.updateTime = market.nextUpdate++;
+      const Book& book = market.books[c->commodityID];
+      const double at = buy ? book.last + c->spread : book.last;
+      if (today)
+        self->closeLocked(market, account, *c, buy, quantity, at, true, order.orderNO, holdingNO);
+      else
+        self->turnLocked(market, account, *c, buy, quantity, at, order.orderNO, holdingNO);
+      account.orders[order.orderNO] = order;
+      return deliver(Envelope::ok(kName, "委托成功").reply());
+    });
+  }
+
   installWithdrawal<Order>(servlet, marketID, "order_cancel", "O_N", &Account::orders, 1, 5, "委托", "撤单成功",
                            [](Market&, Order& order) {
                              order.held = 0;

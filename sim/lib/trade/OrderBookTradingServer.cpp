@@ -191,7 +191,7 @@ void OrderBookTradingServers::openLocked(Market& market, Account& account, const
 
 void OrderBookTradingServers::closeLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
                                           std::int64_t quantity, double price, std::optional<bool> today,
-                                          std::int64_t orderNO) {
+                                          std::int64_t orderNO, std::int64_t holdingNO) {
   Trade trade;
   trade.orderNO = orderNO;
   trade.tradeNO = market.nextNumber++;
@@ -207,7 +207,8 @@ void OrderBookTradingServers::closeLocked(Market& market, Account& account, cons
   for (bool pass : {false, true}) {
     for (Lot& lot : account.lots) {
       if (left == 0) break;
-      if (lot.commodityID != c.commodityID || lot.buy == buy || lot.today != pass || (today && lot.today != *today))
+      if (lot.commodityID != c.commodityID || lot.buy == buy || lot.today != pass || (today && lot.today != *today) ||
+          (holdingNO != 0 && lot.holdingNO != holdingNO))
         continue;
       const std::int64_t taken = std::min(left, lot.quantity);
       const double units = static_cast<double>(taken) * c.tradeUnit;
@@ -225,7 +226,8 @@ void OrderBookTradingServers::closeLocked(Market& market, Account& account, cons
 }
 
 void OrderBookTradingServers::turnLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
-                                         std::int64_t quantity, double price, std::int64_t orderNO) {
+                                         std::int64_t quantity, double price, std::int64_t orderNO,
+                                         std::int64_t holdingNO) {
   Trade trade;
   trade.orderNO = orderNO;
   trade.tradeNO = market.nextNumber++;
@@ -241,7 +243,9 @@ void OrderBookTradingServers::turnLocked(Market& market, Account& account, const
   std::vector<Lot> rolled;
   for (Lot& lot : account.lots) {
     if (left == 0) break;
-    if (lot.commodityID != c.commodityID || lot.buy == buy || lot.today) continue;
+    if (lot.commodityID != c.commodityID || lot.buy == buy || lot.today ||
+        (holdingNO != 0 && lot.holdingNO != holdingNO))
+      continue;
     const std::int64_t taken = std::min(left, lot.quantity);
     Lot moved = lot;
     moved.quantity = taken;
@@ -582,7 +586,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                        {"OR_N", obInteger(t->orderNO)},
                        {"TI", t->time},
                        {"TY", t->buy ? "1" : "2"},
-                       {"SE_F", t->close ? "2" : "1"},
+                       {"SE_F", t->swapFee > 0 ? "3" : t->close ? "2" : "1"},  // turn-date's turn: "3"
                        {"TR_I", *who.traderID},
                        {"CO_I", t->commodityID},
                        {"PR", obMoney(t->price)},
@@ -607,7 +611,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                                       {"TIME", order.time},
                                       {"STA", obInteger(order.state)},
                                       {"TYPE", order.buy ? "1" : "2"},
-                                      {"SE_F", order.close ? "2" : "1"},
+                                      {"SE_F", order.turn ? "3" : order.close ? "2" : "1"},
                                       {"TR_I", trader},
                                       {"CO_I", order.commodityID},
                                       {"PRI", obMoney(order.price)},

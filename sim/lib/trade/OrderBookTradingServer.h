@@ -70,16 +70,28 @@
 //   direct breed); it needs earlier holdings of the other side not already
 //   offered, fills like an order and then rolls that quantity of them to the
 //   trade day, charging SWAPFEE (the fee of the quantity at the fill price),
-//   which "query_trade" and "firm_info" report. A close with T_F "1" takes
-//   today's holdings.
+//   which "query_trade" and "firm_info" report; its order and trade list with
+//   SE_F "3". A close with T_F "1" takes today's holdings.
 // - Turn-date (mode "9") answers "holding_query" with a row per commodity and
 //   age (H_T "1" today's holdings, "2" earlier ones, each with what of it
 //   may be closed), "holdpositionbyprice" with one row per holding number
 //   (H_N; T_F "1" today's), and "firm_info" and "query_trade" with the swap
 //   fees (SWAPFEE, none charged yet) and "firm_info" with the turn safety
 //   ratio QZS (equity over margins, per cent).
-// - dropNextChange(): the next change is applied and its connection closed
-//   without a reply.
+// - Turn-date (mode "9") answers "order_submit_no", an order against one
+//   holding number H_N, checked before anything changes in this order: a
+//   listed commodity in force, H_N a holding of the trader of that commodity
+//   (-31 otherwise), B_S the side opposite to the holding, S_B by the
+//   holding's age ("2" with T_F "1" for today's, "3" with T_F "2" for an
+//   earlier one), C_M "2", SO "0", P inside the limits and on the price step,
+//   Q a whole number from 1 up to the holding's quantity; a refusal carries
+//   its code and MESSAGE. It fills at once at the best price of the other
+//   side (a buy at the best ask, a sell at the best bid), whatever P: a close
+//   takes that quantity off the holding (with its profit and fee), a turn
+//   rolls it to the trade day under a new holding number charging SWAPFEE;
+//   either way the money moves and a trade is added (state 3 order).
+// - dropNextChange(): the next change ("order_submit_no" among them) is
+//   applied and its connection closed without a reply.
 //
 //   auto trading = std::make_shared<sim::TradingServers>();
 //   auto orderBook = std::make_shared<sim::OrderBookTradingServers>(trading);
@@ -293,12 +305,14 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
                               std::optional<bool> today) const;
   void openLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy, std::int64_t quantity,
                   double price, std::int64_t orderNO);
+  // `holdingNO` (not 0): only that single holding.
   void closeLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
-                   std::int64_t quantity, double price, std::optional<bool> today, std::int64_t orderNO);
+                   std::int64_t quantity, double price, std::optional<bool> today, std::int64_t orderNO,
+                   std::int64_t holdingNO = 0);
   // Turn-date's turn: `quantity` of the earlier holdings of the other side
   // roll to the trade day, charging the swap fee (the fee of the quantity at `price`).
   void turnLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy, std::int64_t quantity,
-                  double price, std::int64_t orderNO);
+                  double price, std::int64_t orderNO, std::int64_t holdingNO = 0);
   // Places an order (the checks of "order_submit" on funds and holdings,
   // the fill at the book); the refusal's code and text, or nothing.
   std::optional<std::pair<std::int64_t, std::string>> placeLocked(Market& market, Account& account,

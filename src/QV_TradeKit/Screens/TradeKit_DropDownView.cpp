@@ -34,6 +34,11 @@ TradeKit_DropDownView::TradeKit_DropDownView(const QRectF& listFrame, std::vecto
   table_->reloadData();
 }
 
+void TradeKit_DropDownView::setRowHeight(double height) {
+  table_->setRowHeight(height);
+  table_->reloadData();
+}
+
 platform::ui::TableViewCell* TradeKit_DropDownView::cellForRowAtIndexPath(platform::ui::TableView& table,
                                                                           platform::ui::IndexPath indexPath) {
   auto* cell = table.dequeueReusableCell("cell");

@@ -21,7 +21,7 @@ class TradeKit_DropDownView : public QWidget,
   Q_OBJECT
 
  public:
-  static constexpr double kRowHeight = 33;
+  static constexpr double kRowHeight = 33;  // turn-date's lists: 30
   static constexpr const char* kTableName = "dropDownTable";
 
   // The height of the list area for `count` options: 30 per option and 20,
@@ -34,6 +34,8 @@ class TradeKit_DropDownView : public QWidget,
 
   // Called with the row of the chosen option.
   void setOnSelectRow(std::function<void(int)> onSelectRow) { onSelectRow_ = std::move(onSelectRow); }
+  // The options' row height (kRowHeight when not set).
+  void setRowHeight(double height);
   platform::ui::TableView* tableView() const { return table_; }
   const QRectF& tableViewFrame() const { return listFrame_; }
 

@@ -157,8 +157,10 @@ void TradeKit_SideFilter::install(platform::ui::ViewController& screen, QWidget*
   std::vector<QString> texts;
   for (const auto& item : items) texts.push_back(QString::fromStdString(item.displayText));
   const double width = platform::ui::Screen::width();
-  const QRectF frame(width - 85, 0, 80, TradeKit_DropDownView::listHeight(items.size(), platform::ui::Screen::height()));
+  const QRectF frame(width - listWidth_ - 5, 0, listWidth_,
+                     TradeKit_DropDownView::listHeight(items.size(), platform::ui::Screen::height()));
   setView_ = new TradeKit_DropDownView(frame, std::move(texts), root);
+  if (rowHeight_ > 0) setView_->setRowHeight(rowHeight_);
   setView_->setObjectName(QStringLiteral("sideFilterList"));
   setView_->setOnSelectRow([this](int row) { choose(row); });
   setView_->hide();

@@ -82,6 +82,12 @@ class TradeKit_SideFilter {
   // Puts the button into `screen`'s navigation bar and the hidden drop-down
   // into `root`; `changed` runs after every choice.
   void install(platform::ui::ViewController& screen, QWidget* root, std::function<void()> changed);
+  // The drop-down's width (80 when not set; it stands 5 from the right edge)
+  // and row height (TradeKit_DropDownView::kRowHeight); before install().
+  void setListLook(double width, double rowHeight) {
+    listWidth_ = width;
+    rowHeight_ = rowHeight;
+  }
   // Whether a row of that side passes the chosen option.
   bool passes(bool isBuy) const;
   // Whether a row whose side has the option key `side` passes.
@@ -105,6 +111,8 @@ class TradeKit_SideFilter {
   TradeKit_DropDownView* setView_ = nullptr;
   platform::ui::Button* button_ = nullptr;
   std::function<void()> changed_;
+  double listWidth_ = 80;
+  double rowHeight_ = 0;
 };
 
 // A list screen's view: a root of the screen's size in `background` holding

@@ -4,6 +4,7 @@
 #include "QV_TurnDate/Controller/QV_TurnDateBaseVC.h"
 #include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDateLogonVC.h"
+#include "QV_TurnDate/Controller/Query/QV_TurnDateQuerySupport.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderCancelVC.h"
 #include "QV_TurnDate/Controller/interface/QV_TurnDateBuyAndSellInterfaceForQuotationVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
@@ -57,6 +58,7 @@ void QV_TurnDate_registerScreens() {
   registerOnce<QV_TurnDateBuyAndSellInterfaceForQuotationVC>(QV_TurnDate_TradeInterface::kQuickOrderIdentifier,
                                                              QV_TurnDate_TradeInterface::kQuickOrderIdentifier);
   registerOnce<QV_TurnDateSearchVC>(QV_TurnDateSearchVC::kStoryboard, QV_TurnDateSearchVC::kStoryboard);
+  QV_TurnDate_registerQueryScreens();
   TradeKit_registerOrderBookScreens<QV_TurnDate_TradeInterface, QV_TurnDateMainTradeVC, QV_TurnDateMainQueryVC,
                                     QV_TurnDate_EntryStandInVC>();
   QV_TurnDateLogonVC::registerScreen();  // only with the developer setting on

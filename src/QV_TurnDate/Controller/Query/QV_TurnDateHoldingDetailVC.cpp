@@ -1,0 +1,377 @@
+#include <QRegularExpression>
+#include <algorithm>
+#include <utility>
+
+#include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
+#include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
+#include "QV_TurnDate/Tools/QV_TurnDateTools.h"
+#include "platform/foundation/NumberText.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "util/Views/UtilTradeOrderAlertViewController.h"
+
+namespace {
+
+const QColor kTdSellColour(70, 145, 241);  // the panel that closes a buy holding sells
+const QColor kTdBuyColour(231, 47, 46);
+
+bool tdIsBuyHolding(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) { return TradeKit_int64Of(holding.bsFlag) == 1; }
+bool tdIsToday(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) { return holding.todayOrHistory.value_or("") == "1"; }
+
+// The panel's button title: a sell for a buy holding, a buy for any other;
+// "转让" closes today's holding, "调期" turns an earlier one.
+const char* tdActionKey(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) {
+  if (tdIsBuyHolding(holding)) return tdIsToday(holding) ? "rotSell" : "turnSell";
+  return tdIsToday(holding) ? "rotBuy" : "turnBuy";
+}
+
+}  // namespace
+
+QV_TurnDateHoldingDetailVC::QV_TurnDateHoldingDetailVC(std::shared_ptr<platform::Clock> clock)
+    : QV_TurnDate_QueryListVC(std::move(clock), "turnDateHoldingDetail", "holdingDetailTable"),
+      exchanger_(std::weak_ptr<TradeKit_ModuleState>(state_)) {}
+
+QV_TurnDateHoldingDetailVC::~QV_TurnDateHoldingDetailVC() = default;
+
+void QV_TurnDateHoldingDetailVC::viewDidLoad() {
+  QV_TurnDate_QueryListVC::viewDidLoad();
+  setLogoTitle(QV_TurnDate_text("QV_TurnDateHoldingDetail"));
+  platform::ui::BarButtonItem search;
+  search.title = QV_TurnDate_text("querySearch");
+  search.action = [this] { searchCommodityInfo(); };
+  navigationItem().setRightBarButtonItem(search);
+  observe({QV_TurnDate_Module::kTradeNotification, QV_TurnDate_Module::kDelayOrderNotification});
+  showRows();
+  query();
+}
+
+void QV_TurnDateHoldingDetailVC::viewWillDisappear(bool animated) {
+  QV_TurnDate_QueryListVC::viewWillDisappear(animated);
+  // The limit to one commodity holds only while the screen stays shown.
+  currentCommodityID_.clear();
+}
+
+void QV_TurnDateHoldingDetailVC::searchCommodityInfo() {
+  std::weak_ptr<bool> alive = this->alive();
+  QV_TurnDate_presentCommoditySearch(*this, [this, alive](const std::optional<QV_TurnDateCommodityQueryRepRecVO>& pick) {
+    const auto held = alive.lock();
+    if (!held || !*held) return;
+    if (pick) currentCommodityID_ = pick->commodityID.value_or("");
+    query();
+  });
+}
+
+void QV_TurnDateHoldingDetailVC::query() {
+  if (!state_) return;
+  auto request = state_->newRequest<QV_TurnDateHoldPositionByPriceRequsetVO>();
+  request->commodityID = currentCommodityID_;
+  sendQuery<QV_TurnDateHoldPositionByPriceResponseVO>(
+      request, "QV_TurnDateHoldingDetailVC",
+      [this](const TradeKit_Exchange<QV_TurnDateHoldPositionByPriceResponseVO>& answer) {
+        if (!answer.accepted()) return;
+        auto records = QV_TurnDate_recsOf(*answer.reply);
+        TradeKit_sortByCommodity(records);
+        dataArray_ = std::move(records);
+        // The panel stays with its holding number wherever it now stands, and
+        // closes when the holding is gone.
+        if (panelHoldingNO_ && panelSection() < 0) closePanel();
+        if (pendingPanel_) {
+          const std::string number = *std::exchange(pendingPanel_, std::nullopt);
+          openPanelOf(number);
+        }
+        showRows();
+      });
+  showActivityIndicatorView();
+}
+
+int QV_TurnDateHoldingDetailVC::panelSection() const {
+  if (!panelHoldingNO_) return -1;
+  for (std::size_t i = 0; i < dataArray_.size(); ++i)
+    if (dataArray_[i].holdingID.value_or("") == *panelHoldingNO_) return static_cast<int>(i);
+  return -1;
+}
+
+const QV_TurnDateHoldPositionByPriceRepRecVO* QV_TurnDateHoldingDetailVC::panelHolding() const {
+  const int section = panelSection();
+  return section < 0 ? nullptr : &dataArray_[static_cast<std::size_t>(section)];
+}
+
+const QV_TurnDateCommodityQueryRepRecVO* QV_TurnDateHoldingDetailVC::panelCommodity() const {
+  const auto* holding = panelHolding();
+  if (!holding || !state_) return nullptr;
+  return state_->commodities()->find(holding->commodityID.value_or(""));
+}
+
+void QV_TurnDateHoldingDetailVC::closePanel() {
+  panelHoldingNO_.reset();
+  priceText_.clear();
+  quantityText_.clear();
+}
+
+void QV_TurnDateHoldingDetailVC::cellSellOrTurnButtonClick(int section) {
+  if (section < 0 || section >= rowCount()) return;
+  const auto& holding = dataArray_[static_cast<std::size_t>(section)];
+  const std::string number = holding.holdingID.value_or("");
+  const bool wasOpenHere = panelHoldingNO_ && *panelHoldingNO_ == number;
+  closePanel();
+  if (!wasOpenHere) {
+    panelHoldingNO_ = number;
+    // The whole holding, once, when the panel opens.
+    quantityText_ = QString::fromStdString(holding.quantity.value_or(""));
+  }
+  showRows();
+}
+
+void QV_TurnDateHoldingDetailVC::openPanelOf(const std::string& holdingNO) {
+  for (int i = 0; i < rowCount(); ++i)
+    if (dataArray_[static_cast<std::size_t>(i)].holdingID.value_or("") == holdingNO) {
+      if (!panelHoldingNO_ || *panelHoldingNO_ != holdingNO) cellSellOrTurnButtonClick(i);
+      return;
+    }
+  pendingPanel_ = holdingNO;
+}
+
+std::string QV_TurnDateHoldingDetailVC::orderTypeOf(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) {
+  return tdIsToday(holding) ? "2" : "3";
+}
+
+std::shared_ptr<QV_TurnDateOrderSubmitNoRequestVO> QV_TurnDateHoldingDetailVC::orderOf(
+    const QV_TurnDateHoldPositionByPriceRepRecVO& holding, const std::string& price, const std::string& quantity,
+    const std::string& traderID, const std::string& sessionID) {
+  auto order = std::make_shared<QV_TurnDateOrderSubmitNoRequestVO>();
+  order->userID = traderID;
+  order->bsFlag = tdIsBuyHolding(holding) ? "2" : "1";  // the side opposite to the holding
+  order->commodityID = holding.commodityID;
+  order->orderPrice = price;
+  order->orderQuantitiy = quantity;
+  order->orderType = orderTypeOf(holding);
+  order->transferMethod = "2";
+  order->timeFlag = tdIsToday(holding) ? "1" : "2";
+  order->transferPrice = "";
+  order->holdingNO = holding.holdingID;
+  order->sessionID = sessionID;
+  order->specialOrder = "0";
+  return order;
+}
+
+std::vector<std::string> QV_TurnDateHoldingDetailVC::refusalKeys(const std::string& price, const std::string& quantity,
+                                                                 const QV_TurnDateCommodityQueryRepRecVO* commodity) {
+  std::vector<std::string> keys;
+  const double down = commodity ? TradeKit_doubleOf(commodity->downLim) : 0;
+  const double up = commodity ? TradeKit_doubleOf(commodity->upLim) : 0;
+  const double step = commodity ? TradeKit_doubleOf(commodity->spreadPrice) : 0;
+  const double value = platform::numtext::doubleValue(price);
+  if (!QV_TurnDateValidatorRules::isDoubleValue(std::string_view(price)) || value < down || value > up) {
+    keys.push_back("tfPriceIsError");
+  } else {
+    // Off the step when the quotient's six printed decimals are not all zero
+    // (a step of 0 gives an infinite quotient, which passes).
+    const std::string quotient = platform::numtext::formatC("%f", value / step);
+    const std::size_t point = quotient.find('.');
+    if (point != std::string::npos && platform::numtext::longLongValue(quotient.substr(point + 1)) >= 1)
+      keys.push_back("tfPriceIsErrorWithSpread");
+  }
+  if (quantity.empty() || platform::numtext::longLongValue(quantity) == 0) keys.push_back("tfQuantityIsNil");
+  return keys;
+}
+
+bool QV_TurnDateHoldingDetailVC::textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange,
+                                                                 const QString& replacement) {
+  if (replacement.isEmpty()) return true;  // a deletion
+  if (field.objectName() == QLatin1String("priceTextField")) return TradeKit_priceTakesInsertion(field.text(), replacement);
+  if (field.objectName() == QLatin1String("quotationTextField")) {
+    // One digit at a time, no leading zero.
+    static const QRegularExpression kDigit(QStringLiteral("^\\d$"));
+    if (!kDigit.match(replacement).hasMatch()) return false;
+    return !(field.text().isEmpty() && replacement == QLatin1String("0"));
+  }
+  return true;
+}
+
+void QV_TurnDateHoldingDetailVC::orderButtonClick() {
+  const auto* holding = panelHolding();
+  if (!holding || card_ || exchanger_.isInFlight("order_submit_no " + *panelHoldingNO_)) return;
+  platform::ui::endEditingIn(view());
+  const auto keys = refusalKeys(priceText_.toStdString(), quantityText_.toStdString(), panelCommodity());
+  if (!keys.empty()) {
+    QStringList lines;
+    for (const auto& key : keys) lines << QV_TurnDate_text(key.c_str());
+    auto alert = platform::ui::AlertController::alertControllerWithTitle(QV_TurnDate_text("promptInfo"), lines.join('\n'));
+    alert->addAction(QV_TurnDate_text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, nullptr);
+    platform::ui::Window::presentOnKeyWindow(alert, true);
+    return;
+  }
+  // The card of the holding shown: its number where an order card shows the code.
+  const std::string action = tdActionKey(*holding);
+  TradeKit_OrderCardKeys cardKeys;
+  cardKeys.title = action + "Confirm";
+  cardKeys.confirm = action;
+  cardKeys.code = "oneOrder_holdingNo";
+  cardKeys.priceAsTyped = true;
+  const auto* commodity = panelCommodity();
+  const TradeKit_OrderFormFields form{*panelHoldingNO_, priceText_.toStdString(), quantityText_.toStdString(), "",
+                                      orderTypeOf(*holding)};
+  std::weak_ptr<bool> alive = this->alive();
+  card_ = TradeKit_orderCard(
+      QV_TurnDate_Module::kBundleName, !tdIsBuyHolding(*holding),
+      commodity ? commodity->commodityName.value_or("") : holding->commodityID.value_or(""), form,
+      [this, alive] {
+        if (const auto held = alive.lock(); held && *held) card_.reset();
+      },
+      [this, alive] {
+        if (const auto held = alive.lock(); held && *held) submitOrderHolding();
+      },
+      cardKeys);
+  platform::ui::Window::presentOnKeyWindow(card_, false);
+}
+
+void QV_TurnDateHoldingDetailVC::submitOrderHolding() {
+  card_.reset();
+  const auto* holding = panelHolding();
+  if (!holding || !state_) return;
+  const auto identity = state_->newRequest<QV_TurnDateOrderSubmitNoRequestVO>();
+  auto order = orderOf(*holding, priceText_.toStdString(), quantityText_.toStdString(), identity->userID.value_or(""),
+                       identity->sessionID.value_or(""));
+  TradeKit_ChangeActions actions;
+  actions.screen = "QV_TurnDateHoldingDetailVC";
+  actions.errors = &QV_TurnDateTools::tool();
+  actions.state = state_;
+  std::weak_ptr<bool> alive = this->alive();
+  actions.accepted = [this, alive](const TradeKit_ChangeResult&) {
+    QV_TurnDate_tellDone("orderSuccess", alive, [this] {
+      closePanel();
+      query();
+    });
+  };
+  actions.unknown = [this](const TradeKit_ChangeResult&) {
+    // The server may have taken it: say so, and look at the holdings again.
+    QV_TurnDateTools::tool().processMessage(QV_TurnDate_text("orderOutcomeUnknown").toStdString());
+    query();
+  };
+  // One order per holding number at a time, off the main thread; an accepted
+  // or lost one tells the other lists ("QV_TurnDatebroadcast_order").
+  TradeKit_sendChange<QV_TurnDateOrderSubmitNoResponseVO>(*this, alive, exchanger_,
+                                                          "order_submit_no " + holding->holdingID.value_or(""),
+                                                          order, QV_TurnDate_Module::kOrderNotification,
+                                                          std::move(actions));
+}
+
+void QV_TurnDateHoldingDetailVC::fillPanel(QWidget* panel, const QV_TurnDateHoldPositionByPriceRepRecVO& holding) {
+  const bool sells = tdIsBuyHolding(holding);
+  const QColor colour = sells ? kTdSellColour : kTdBuyColour;
+  auto* price = panel->findChild<platform::ui::TextField*>(QStringLiteral("priceTextField"));
+  auto* quantity = panel->findChild<platform::ui::TextField*>(QStringLiteral("quotationTextField"));
+  auto* button = panel->findChild<platform::ui::Button*>(QStringLiteral("orderButton"));
+  auto* reference = panel->findChild<platform::ui::Label*>(QStringLiteral("canKaoPriceLabel"));
+  auto* range = panel->findChild<platform::ui::Label*>(QStringLiteral("canKaoQuotationLabel"));
+  price->setBorder(1, colour);
+  quantity->setBorder(1, colour);
+  button->setBackgroundColor(colour);
+  button->setTitle(QV_TurnDate_text(tdActionKey(holding)));
+  if (const auto* commodity = panelCommodity()) {
+    reference->setText(QString::fromStdString(platform::numtext::formatC(
+        "参考：%.2f-%.2f", TradeKit_doubleOf(commodity->downLim), TradeKit_doubleOf(commodity->upLim))));
+    range->setText(QStringLiteral("范围：1-") + QString::fromStdString(holding.quantity.value_or("")));
+  } else {
+    reference->setText({});
+    range->setText({});
+  }
+  if (price->text() != priceText_) price->setText(priceText_);
+  if (quantity->text() != quantityText_) quantity->setText(quantityText_);
+}
+
+platform::ui::TableViewCell* QV_TurnDateHoldingDetailVC::cellForRowAtIndexPath(platform::ui::TableView& table,
+                                                                               platform::ui::IndexPath path) {
+  const bool withPanel = path.section == panelSection();
+  QV_TurnDate_QueryCell cell(table, withPanel ? "holdingDetailPanelCell" : "holdingDetailCell", [&](TradeKit_QueryCell& made) {
+    made.title("commodityNamelabel", "commodityIDLabel");
+    made.pair(0, "queryPrice", "priceLabel", "queryQuantity", "quantityLabel");
+    made.pair(1, "queryMargin", "marginLabel", "queryOverTopQuantity", "overTopQuantityLabel");
+    made.pair(2, "queryHoldDate", "holdDateLabel", "queryRemainDay", "remainDayLabel");
+    made.line(3, "queryDeadLine", "deadLineLabel");
+    made.actionButton(0, 3, "sellButton", "rotSell", [this](int s) { cellSellOrTurnButtonClick(s); }, kTdSellColour);
+    made.actionButton(1, 3, "goQuotationBtn", "goQuotation",
+                      [this](int s) {
+                        if (s >= 0 && s < rowCount())
+                          QV_TurnDate_openQuotation(*this, dataArray_[static_cast<std::size_t>(s)].commodityID.value_or(""));
+                      },
+                      QColor(120, 120, 120));
+    // The deadline's value ends where the buttons begin.
+    auto* content = made.cell()->contentView();
+    auto* deadLine = content->findChild<QWidget*>(QStringLiteral("deadLineLabel"));
+    auto* quotation = content->findChild<QWidget*>(QStringLiteral("goQuotationBtn"));
+    if (deadLine && quotation) deadLine->resize(std::max(0, quotation->x() - deadLine->x() - 4), deadLine->height());
+    if (!withPanel) return;
+    // The order panel under the row: reference prices, price, quantity and its range, the order button.
+    const int width = platform::ui::Screen::width();
+    auto* panel = new platform::ui::View(made.cell()->contentView());
+    panel->setObjectName(QStringLiteral("orderView"));
+    panel->setGeometry(0, int(kRowHeight), width, int(kPanelHeight));
+    panel->setBackgroundColor(QColor(250, 250, 250));
+    panel->setBorderWidth(1);
+    panel->setBorderColor(QColor(203, 204, 204));
+    const auto field = [&](const char* name, const char* placeholderKey, int y) {
+      auto* input = new platform::ui::TextField(panel);
+      input->setObjectName(QString::fromLatin1(name));
+      input->setPlaceholder(QV_TurnDate_text(placeholderKey));
+      input->setGeometry(12, y, width / 2 - 12, 34);
+      input->setKeyboardType(platform::ui::KeyboardType::DecimalPad);
+      input->setDelegate(this);
+      return input;
+    };
+    const auto note = [&](const char* name, int y) {
+      auto* label = new platform::ui::Label(panel);
+      label->setObjectName(QString::fromLatin1(name));
+      label->setGeometry(width / 2 + 8, y, width / 2 - 20, 34);
+      label->setTextColor(QColor(120, 120, 120));
+      QFont font = label->font();
+      font.setPixelSize(12);
+      label->setFont(font);
+      return label;
+    };
+    auto* price = field("priceTextField", "orderPrice", 10);
+    price->addAction(platform::ui::TextFieldEvent::EditingChanged,
+                     [this](platform::ui::TextField& typed) { priceText_ = typed.text(); });
+    note("canKaoPriceLabel", 10);
+    auto* quantity = field("quotationTextField", "orderQuantity", 50);
+    quantity->setKeyboardType(platform::ui::KeyboardType::NumberPad);
+    quantity->addAction(platform::ui::TextFieldEvent::EditingChanged,
+                        [this](platform::ui::TextField& typed) { quantityText_ = typed.text(); });
+    note("canKaoQuotationLabel", 50);
+    auto* order = new platform::ui::Button(QString(), panel, platform::ui::Button::Type::Custom);
+    order->setObjectName(QStringLiteral("orderButton"));
+    order->setGeometry(12, 90, width - 24, 30);
+    order->setTitleColor(QColor(255, 255, 255));
+    order->setCornerRadius(4);
+    order->addAction([this](platform::ui::Button&) { orderButtonClick(); });
+  });
+  const auto& holding = dataArray_[static_cast<std::size_t>(path.section)];
+  const TradeKit_HoldingDetailRow row = TradeKit_holdingDetailRowOf(holding, QV_TurnDate_RowTexts::current());
+  cell.sideMark(row.side);
+  cell.set("commodityNamelabel", row.commodityName);
+  cell.set("commodityIDLabel", row.commodityID);
+  cell.set("priceLabel", row.price);
+  cell.set("quantityLabel", holding.quantity.value_or(""));
+  cell.set("marginLabel", TradeKit_twoDecimals(holding.margin.value_or(""), TradeKit_MinusZero::Kept));
+  cell.set("holdDateLabel", TradeKit_orDashes(holding.holdDate));
+  cell.set("overTopQuantityLabel", holding.overTopQuantity.value_or(""));
+  cell.set("remainDayLabel", row.remainDay);
+  cell.set("deadLineLabel", row.deadLine);
+  auto* content = cell.cell()->contentView();
+  if (auto* button = content->findChild<platform::ui::Button*>(QStringLiteral("sellButton"))) {
+    const std::int64_t side = TradeKit_int64Of(holding.bsFlag);
+    if (side == 1 || side == 2) {
+      button->setTitle(QV_TurnDate_text(tdActionKey(holding)));
+      button->setTitleColor(side == 1 ? kTdSellColour : kTdBuyColour);
+      button->setBorderColor(side == 1 ? kTdSellColour : kTdBuyColour);
+    }
+  }
+  if (withPanel)
+    if (auto* panel = content->findChild<QWidget*>(QStringLiteral("orderView"))) fillPanel(panel, holding);
+  cell.tagButtons(path.section);
+  return cell.cell();
+}
