@@ -6,8 +6,11 @@
 #include "platform/ui/Storyboard.h"
 
 TradeKit_QueryMenuVC::TradeKit_QueryMenuVC(TradeKit_ScreenModule module, std::vector<Entry> entries,
-                                           std::string rootName)
-    : TradeKit_BaseViewController(std::move(module)), entries_(std::move(entries)), rootName_(std::move(rootName)) {}
+                                           std::string rootName, std::string tableName)
+    : TradeKit_BaseViewController(std::move(module)),
+      entries_(std::move(entries)),
+      rootName_(std::move(rootName)),
+      tableName_(std::move(tableName)) {}
 
 void TradeKit_QueryMenuVC::loadView() {
   auto* root = new platform::ui::View;
@@ -15,7 +18,7 @@ void TradeKit_QueryMenuVC::loadView() {
   root->setBackgroundColor(QColor(240, 239, 245));
   root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
   table_ = new platform::ui::TableView(root, platform::ui::TableView::Style::Grouped);
-  table_->setObjectName(QStringLiteral("mainTableView"));
+  table_->setObjectName(QString::fromStdString(tableName_));
   table_->setDataSource(this);
   table_->setDelegate(this);
   table_->setRowHeight(44);
@@ -45,10 +48,17 @@ platform::ui::TableViewCell* TradeKit_QueryMenuVC::cellForRowAtIndexPath(platfor
 }
 
 void TradeKit_QueryMenuVC::didSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) {
+  openEntry(path);
+}
+
+bool TradeKit_QueryMenuVC::openEntry(platform::ui::IndexPath path) {
   const int index = entryIndex(path);
-  if (index < 0 || index >= int(entries_.size())) return;
-  const char* name = entries_[std::size_t(index)].storyboard;
-  auto screen = platform::ui::Storyboard::storyboardWithName(name).instantiateViewControllerWithIdentifier(name);
+  if (path.row < 0 || path.row > 1 || index < 0 || index >= int(entries_.size())) return false;
+  const Entry& entry = entries_[std::size_t(index)];
+  auto screen = platform::ui::Storyboard::storyboardWithName(entry.storyboard)
+                    .instantiateViewControllerWithIdentifier(entry.identifier ? entry.identifier : entry.storyboard);
   auto* navigation = navigationController();
-  if (screen && navigation) navigation->pushViewController(std::move(screen), true);
+  if (!screen || !navigation) return false;
+  navigation->pushViewController(std::move(screen), true);
+  return true;
 }

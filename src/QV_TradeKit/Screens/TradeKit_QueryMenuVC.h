@@ -2,9 +2,9 @@
 
 // The query menu of an order-book module's trade container: a grouped list
 // of rows, two to a section (the last may hold one), each naming a query
-// screen by its title key and by the storyboard that makes it (also the
-// screen's identifier in it). Choosing a row makes a new screen and pushes
-// it onto the navigation stack that holds the container. Main thread.
+// screen by its title key, the storyboard that makes it and its identifier
+// there. Choosing a row makes a new screen and pushes it onto the navigation
+// stack that holds the container. Main thread.
 
 #include <string>
 #include <vector>
@@ -18,14 +18,18 @@ class TradeKit_QueryMenuVC : public TradeKit_BaseViewController,
  public:
   struct Entry {
     const char* titleKey;
-    const char* storyboard;  // also the screen's identifier in it
+    const char* storyboard;
+    const char* identifier = nullptr;  // the screen's in the storyboard; null: the storyboard's name
   };
   // A row's entry: 2 x section + row.
   static int entryIndex(platform::ui::IndexPath path) { return 2 * path.section + path.row; }
 
-  TradeKit_QueryMenuVC(TradeKit_ScreenModule module, std::vector<Entry> entries, std::string rootName);
+  TradeKit_QueryMenuVC(TradeKit_ScreenModule module, std::vector<Entry> entries, std::string rootName,
+                       std::string tableName = "mainTableView");
   const std::vector<Entry>& menuEntries() const { return entries_; }
   platform::ui::TableView* tableView() const { return table_; }
+  // The screen of the row at `path`, made and pushed; whether one was.
+  bool openEntry(platform::ui::IndexPath path);
 
   int numberOfSectionsInTableView(platform::ui::TableView&) override { return int(entries_.size() + 1) / 2; }
   int numberOfRowsInSection(platform::ui::TableView&, int section) override {
@@ -44,5 +48,6 @@ class TradeKit_QueryMenuVC : public TradeKit_BaseViewController,
  private:
   std::vector<Entry> entries_;
   std::string rootName_;
+  std::string tableName_;
   platform::ui::TableView* table_ = nullptr;
 };

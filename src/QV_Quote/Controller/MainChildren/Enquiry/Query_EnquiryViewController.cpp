@@ -3,10 +3,9 @@
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_FirmInfoVC.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_HoldingDetailsQueryVC.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryCommodityVC.h"
+#include "QV_Quote/Controller/Quote_BaseVC.h"
 #include "QV_Quote/Controller/Quote_LogoTableViewController.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 
 const std::vector<std::vector<Query_EnquiryViewController::Entry>>& Query_EnquiryViewController::entries() {
@@ -21,65 +20,15 @@ const std::vector<std::vector<Query_EnquiryViewController::Entry>>& Query_Enquir
   return all;
 }
 
-void Query_EnquiryViewController::loadView() {
-  auto* root = new platform::ui::View;
-  root->setObjectName(QStringLiteral("quoteEnquiry"));
-  root->setBackgroundColor(QColor(240, 240, 240));
-  root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
-  tableView_ = new platform::ui::TableView(root, platform::ui::TableView::Style::Grouped);
-  tableView_->setObjectName(QStringLiteral("enquiryTable"));
-  tableView_->setRowHeight(44);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  setView(root);
-}
-
-void Query_EnquiryViewController::viewDidLoad() {
-  Quote_BaseVC::viewDidLoad();
-  dataArray_.clear();
-  for (const auto& section : entries()) {
-    dataArray_.emplace_back();
-    for (const Entry& entry : section) dataArray_.back().push_back(Quote_text(entry.titleKey));
-  }
-  tableView_->reloadData();
-}
-
-void Query_EnquiryViewController::viewDidLayoutSubviews() {
-  Quote_BaseVC::viewDidLayoutSubviews();
-  tableView_->setGeometry(view()->rect());
-}
-
-int Query_EnquiryViewController::numberOfRowsInSection(platform::ui::TableView&, int section) {
-  return section >= 0 && section < int(dataArray_.size()) ? int(dataArray_[std::size_t(section)].size()) : 0;
-}
-
-platform::ui::TableViewCell* Query_EnquiryViewController::cellForRowAtIndexPath(platform::ui::TableView& table,
-                                                                               platform::ui::IndexPath path) {
-  static const QString kIdentifier = QStringLiteral("cell");
-  auto* cell = table.dequeueReusableCell(kIdentifier);
-  if (!cell) cell = new platform::ui::TableViewCell(kIdentifier);
-  cell->setAccessoryType(platform::ui::TableViewCell::Accessory::DisclosureIndicator);
-  cell->textLabel()->setText(dataArray_[std::size_t(path.section)][std::size_t(path.row)]);
-  return cell;
-}
-
-void Query_EnquiryViewController::didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath path) {
-  table.deselectRow(path, true);
-  openQuery(path);
-}
-
-bool Query_EnquiryViewController::openQuery(platform::ui::IndexPath path) {
-  const auto& all = entries();
-  if (path.section < 0 || path.section >= int(all.size())) return false;
-  const auto& section = all[std::size_t(path.section)];
-  if (path.row < 0 || path.row >= int(section.size())) return false;
-  const Entry& entry = section[std::size_t(path.row)];
-  auto screen = platform::ui::Storyboard(entry.storyboard).instantiateViewControllerWithIdentifier(entry.identifier);
-  auto* navigation = navigationController();
-  if (!screen || !navigation) return false;
-  navigation->pushViewController(std::move(screen), true);
-  return true;
-}
+Query_EnquiryViewController::Query_EnquiryViewController()
+    : TradeKit_QueryMenuVC(
+          Quote_screenModule(),
+          [] {
+            std::vector<Entry> all;
+            for (const auto& section : entries()) all.insert(all.end(), section.begin(), section.end());
+            return all;
+          }(),
+          "quoteEnquiry", "enquiryTable") {}
 
 void Quote_registerEnquiryScreens() {
   using platform::ui::Storyboard;
