@@ -194,16 +194,7 @@ Quote_HoldingDetailsQueryLongCell::Quote_HoldingDetailsQueryLongCell(Quote_ListT
     if (onWithdraw) onWithdraw(false);
   });
   queryCaptioned(c, "orderTime", "orderTimeCaption", 10, 166, w - 20);
-  const int third = (w - 40) / 3;
-  outlined(c, "zhiSunZhiYingBtn", Quote_text("setStopsButton"), {10, 192, third, 28}, kQuote_Red, [this] {
-    if (onPanel) onPanel(Panel::Stops);
-  });
-  outlined(c, "shiJiaPingCangBtn", Quote_text("shiJiaPingCang"), {20 + third, 192, third, 28}, kQuote_Red, [this] {
-    if (onPanel) onPanel(Panel::Close);
-  });
-  outlined(c, "hangQingBtn", Quote_text("quoteChart"), {30 + 2 * third, 192, third, 28}, kQuote_Red, [this] {
-    if (onQuotation) onQuotation();
-  });
+  Quote_addHoldingButtons(c, 192, w, {"zhiSunZhiYingBtn", "shiJiaPingCangBtn", "hangQingBtn"}, onPanel, onQuotation);
 }
 
 void Quote_HoldingDetailsQueryLongCell::matchData(const Quote_HoldingDetailsInfo& position, Panel panel) {
@@ -214,15 +205,8 @@ void Quote_HoldingDetailsQueryLongCell::matchData(const Quote_HoldingDetailsInfo
   cheXiaoZhiSun_->setVisible(t.stopLossButtonWidth > 0);
   cheXiaoZhiYing_->resize(t.stopProfitButtonWidth, cheXiaoZhiYing_->height());
   cheXiaoZhiYing_->setVisible(t.stopProfitButtonWidth > 0);
-  if (orderView_) delete orderView_.data();
-  QWidget* made = nullptr;
-  if (panel == Panel::Stops) made = new Quote_ZDPC_OrderView(tab_, position, contentView());
-  if (panel == Panel::Close) made = new Quote_SJPC_OrderView(tab_, position, contentView());
-  if (made) {
-    made->setGeometry(0, kHeight, platform::ui::Screen::width(), heightWith(panel) - kHeight - 6);
-    made->show();
-    orderView_ = made;
-  }
+  Quote_showHoldingPanel(orderView_, tab_, position, panel, contentView(),
+                         {0, kHeight, platform::ui::Screen::width(), heightWith(panel) - kHeight - 6});
 }
 
 // ---- order and trade rows ---------------------------------------------------------

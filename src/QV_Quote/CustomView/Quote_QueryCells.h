@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "QV_Quote/Controller/MainChildren/Quote_ListTab.h"
+#include "QV_Quote/CustomView/Quote_TradeCells.h"
 #include "QV_Quote/Records/Quote_QueryRecords.h"
 #include "QV_Quote/Tools/Quote_QueryRows.h"
 #include "QV_TradeKit/Screens/TradeKit_QueryCell.h"
@@ -92,7 +93,7 @@ class Quote_ZDPC_OrderView;
 class Quote_HoldingDetailsQueryLongCell : public Quote_HoldingDetailsQueryShortCell {
  public:
   static constexpr int kHeight = 226;
-  enum class Panel { None, Stops, Close };
+  using Panel = Quote_HoldingPanel;
   static int heightWith(Panel panel);
   explicit Quote_HoldingDetailsQueryLongCell(Quote_ListTab& tab);
 

@@ -531,6 +531,34 @@ void Quote_OrderCancelCell::orderCancelClick() {
 
 // ---- Quote_ZDPC_HoldingCell -------------------------------------------------
 
+void Quote_addHoldingButtons(QWidget* content, int y, int w, const std::array<const char*, 3>& names,
+                             const std::function<void(Quote_HoldingPanel)>& onPanel,
+                             const std::function<void()>& onQuotation) {
+  const int third = (w - 40) / 3;
+  outlined(content, names[0], Quote_text("setStopsButton"), {10, y, third, 28}, kQuote_Red, [&onPanel] {
+    if (onPanel) onPanel(Quote_HoldingPanel::Stops);
+  });
+  outlined(content, names[1], Quote_text("shiJiaPingCang"), {20 + third, y, third, 28}, kQuote_Red, [&onPanel] {
+    if (onPanel) onPanel(Quote_HoldingPanel::Close);
+  });
+  outlined(content, names[2], Quote_text("quoteChart"), {30 + 2 * third, y, third, 28}, kQuote_Red, [&onQuotation] {
+    if (onQuotation) onQuotation();
+  });
+}
+
+void Quote_showHoldingPanel(QPointer<QWidget>& view, Quote_ListTab& tab, const Quote_HoldingDetailsInfo& position,
+                            Quote_HoldingPanel panel, QWidget* content, const QRect& frame) {
+  if (view) delete view.data();
+  QWidget* made = nullptr;
+  if (panel == Quote_HoldingPanel::Stops) made = new Quote_ZDPC_OrderView(tab, position, content);
+  if (panel == Quote_HoldingPanel::Close) made = new Quote_SJPC_OrderView(tab, position, content);
+  if (made) {
+    made->setGeometry(frame);
+    made->show();
+    view = made;
+  }
+}
+
 Quote_ZDPC_HoldingCell::Quote_ZDPC_HoldingCell(Quote_ListTab& tab)
     : TableViewCell(QStringLiteral("Quote_ZDPC_HoldingCell")), tab_(tab) {
   setSelectionStyle(SelectionStyle::None);
@@ -552,16 +580,7 @@ Quote_ZDPC_HoldingCell::Quote_ZDPC_HoldingCell(Quote_ListTab& tab)
   captioned(c, "stopup", "stopProfitCaption", 10 + half, 96, half - 56);
   chexiaozhiying_ = outlined(c, "chexiaozhiying", Quote_text("withdrawStop"), {w - 60, 96, 50, 20}, kQuote_Blue,
                              [this] { withdrawStop(false); });
-  const int third = (w - 40) / 3;
-  outlined(c, "stopLossbtn", Quote_text("setStopsButton"), {10, 124, third, 28}, kQuote_Red, [this] {
-    if (onPanel) onPanel(Panel::Stops);
-  });
-  outlined(c, "Marketposition", Quote_text("shiJiaPingCang"), {20 + third, 124, third, 28}, kQuote_Red, [this] {
-    if (onPanel) onPanel(Panel::Close);
-  });
-  outlined(c, "btnQuotation", Quote_text("quoteChart"), {30 + 2 * third, 124, third, 28}, kQuote_Red, [this] {
-    if (onQuotation) onQuotation();
-  });
+  Quote_addHoldingButtons(c, 124, w, {"stopLossbtn", "Marketposition", "btnQuotation"}, onPanel, onQuotation);
   tab_.followQuotes(this, this);
 }
 
@@ -581,15 +600,8 @@ void Quote_ZDPC_HoldingCell::matchaData(const Quote_HoldingDetailsInfo& position
   chexiaozhiying_->setVisible(position.stopProfit() != 0);
   const auto commodity = quote_rows::commodityOf(tab_.state().get(), code);
   ctrtSize_ = commodity ? commodity->ctrtSize() : ctrtSize_;
-  if (orderView_) delete orderView_.data();
-  QWidget* made = nullptr;
-  if (panel == Panel::Stops) made = new Quote_ZDPC_OrderView(tab_, position, contentView());
-  if (panel == Panel::Close) made = new Quote_SJPC_OrderView(tab_, position, contentView());
-  if (made) {
-    made->setGeometry(0, kPanelTop, rowWidth(), kExpandedHeight - kPanelTop);
-    made->show();
-    orderView_ = made;
-  }
+  Quote_showHoldingPanel(orderView_, tab_, position, panel, contentView(),
+                         {0, kPanelTop, rowWidth(), kExpandedHeight - kPanelTop});
   changePriceView();
 }
 

@@ -7,6 +7,7 @@
 // meanwhile. Main thread.
 
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -166,6 +167,18 @@ class Quote_OrderCancelCell : public platform::ui::TableViewCell {
 };
 
 // ---- an open position of the designated-close tab ----
+// What a held position's row opens below it.
+enum class Quote_HoldingPanel { None, Stops, Close };
+// A held position's three buttons in `content` at `y`, a third of the row's
+// width `w` each: set stops, close at market and the quotation, named as
+// given. A tap calls `onPanel` or `onQuotation` as they are at the tap.
+void Quote_addHoldingButtons(QWidget* content, int y, int w, const std::array<const char*, 3>& names,
+                             const std::function<void(Quote_HoldingPanel)>& onPanel,
+                             const std::function<void()>& onQuotation);
+// Replaces `view`, the panel below a held position's row, with the one
+// `panel` names for `position`, at `frame` in `content` (none for None).
+void Quote_showHoldingPanel(QPointer<QWidget>& view, Quote_ListTab& tab, const Quote_HoldingDetailsInfo& position,
+                            Quote_HoldingPanel panel, QWidget* content, const QRect& frame);
 class Quote_ZDPC_OrderView;
 class Quote_SJPC_OrderView;
 class Quote_ZDPC_HoldingCell : public platform::ui::TableViewCell, public Quote_QuotedRow {
@@ -173,7 +186,7 @@ class Quote_ZDPC_HoldingCell : public platform::ui::TableViewCell, public Quote_
   static constexpr int kHeight = 158;
   static constexpr int kExpandedHeight = 293;
   static constexpr int kPanelTop = 160;
-  enum class Panel { None, Stops, Close };
+  using Panel = Quote_HoldingPanel;
   explicit Quote_ZDPC_HoldingCell(Quote_ListTab& tab);
 
   void matchaData(const Quote_HoldingDetailsInfo& position, Panel panel);

@@ -50,7 +50,7 @@ void Quote_QueryListVC::showRows(std::size_t count) {
 
 // ---- Quote_OrderQueryVC ------------------------------------------------------------
 
-Quote_OrderQueryVC::Quote_OrderQueryVC() : Quote_QueryListVC("orderQueryTitle", "quoteOrderQuery") {}
+Quote_OrderQueryVC::Quote_OrderQueryVC() : Quote_FoldingQueryVC("orderQueryTitle", "quoteOrderQuery") {}
 
 void Quote_OrderQueryVC::viewDidLoad() {
   Quote_QueryListVC::viewDidLoad();
@@ -70,15 +70,6 @@ void Quote_OrderQueryVC::filterdata() {
       if (filter().passes(order.isBuySell())) dataArray_.push_back(order);
   }
   showRows(dataArray_.size());
-}
-
-void Quote_OrderQueryVC::toggleRow(int section) {
-  rows_.toggle(section);
-  table_->reloadData();
-}
-
-double Quote_OrderQueryVC::heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) {
-  return rows_.isLong(path.section) ? kLongHeight : kShortHeight;
 }
 
 platform::ui::TableViewCell* Quote_OrderQueryVC::cellForRowAtIndexPath(platform::ui::TableView& table,
@@ -110,7 +101,7 @@ void Quote_joinTradePage(Quote_MemoryData& state, const Quote_TradeQueryResponse
   state.cacheTradeArray(std::move(newestFirst), reply.result ? reply.result->queryFlag() : 0);
 }
 
-Quote_TradeQueryVC::Quote_TradeQueryVC() : Quote_QueryListVC("tradeQueryTitle", "quoteTradeQuery") {}
+Quote_TradeQueryVC::Quote_TradeQueryVC() : Quote_FoldingQueryVC("tradeQueryTitle", "quoteTradeQuery") {}
 
 void Quote_TradeQueryVC::viewDidLoad() {
   Quote_QueryListVC::viewDidLoad();
@@ -155,15 +146,6 @@ void Quote_TradeQueryVC::filterdata() {
   stationArray_ = state_ ? state_->tradeArray() : std::make_shared<const Quote_Trades>();
   dataArray_ = Quote_filteredTrades(*stationArray_, filter());
   showRows(dataArray_.size());
-}
-
-void Quote_TradeQueryVC::toggleRow(int section) {
-  rows_.toggle(section);
-  table_->reloadData();
-}
-
-double Quote_TradeQueryVC::heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) {
-  return rows_.isLong(path.section) ? kLongHeight : kShortHeight;
 }
 
 platform::ui::TableViewCell* Quote_TradeQueryVC::cellForRowAtIndexPath(platform::ui::TableView& table,

@@ -60,32 +60,47 @@ class Quote_QueryListVC : public Quote_ListTab {
   TradeKit_SideFilter filter_;
 };
 
-class Quote_OrderQueryVC : public Quote_QueryListVC {
+// A query list of one row a section that a tap opens to its long form and
+// back (orders, trades): `Row` a row shown, the heights short and long.
+template <class Row, int ShortHeight, int LongHeight>
+class Quote_FoldingQueryVC : public Quote_QueryListVC {
  public:
-  static constexpr int kShortHeight = 151;
-  static constexpr int kLongHeight = 230;
+  static constexpr int kShortHeight = ShortHeight;
+  static constexpr int kLongHeight = LongHeight;
+  using Quote_QueryListVC::Quote_QueryListVC;
+
+  const std::vector<Row>& dataArray() const { return dataArray_; }
+  const TradeKit_ExpandableRows& rows() const { return rows_; }
+  void toggleRow(int section) {
+    rows_.toggle(section);
+    table_->reloadData();
+  }
+
+  int numberOfSectionsInTableView(platform::ui::TableView&) override { return int(dataArray_.size()); }
+  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
+    return rows_.isLong(path.section) ? kLongHeight : kShortHeight;
+  }
+  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
+
+ protected:
+  std::vector<Row> dataArray_;
+  TradeKit_ExpandableRows rows_;
+};
+
+class Quote_OrderQueryVC : public Quote_FoldingQueryVC<Quote_OrderInfo, 151, 230> {
+ public:
   Quote_OrderQueryVC();
 
   // "my_order_query" with the cache's update time; a reply with rows is
   // merged and its update time kept; any refusal (-202 too) is shown.
   void queryOrderData();
   void filterdata() override;
-  const std::vector<Quote_OrderInfo>& dataArray() const { return dataArray_; }
-  const TradeKit_ExpandableRows& rows() const { return rows_; }
-  void toggleRow(int section);
 
-  int numberOfSectionsInTableView(platform::ui::TableView&) override { return int(dataArray_.size()); }
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
-  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
 
  protected:
   void viewDidLoad() override;
   void reload() override { queryOrderData(); }
-
- private:
-  std::vector<Quote_OrderInfo> dataArray_;
-  TradeKit_ExpandableRows rows_;
 };
 
 // The trades a side filter passes, in cache order, as pointers into the
@@ -95,10 +110,8 @@ std::vector<const QuoteTradeInfo*> Quote_filteredTrades(const Quote_Trades& trad
 // rows reversed (newest first), in front for REW above 0, else behind.
 void Quote_joinTradePage(Quote_MemoryData& state, const Quote_TradeQueryResponseVO& reply);
 
-class Quote_TradeQueryVC : public Quote_QueryListVC {
+class Quote_TradeQueryVC : public Quote_FoldingQueryVC<const QuoteTradeInfo*, 155, 203> {
  public:
-  static constexpr int kShortHeight = 155;
-  static constexpr int kLongHeight = 203;
   static constexpr const char* kNewer = "20";
   static constexpr const char* kOlder = "-20";
   Quote_TradeQueryVC();
@@ -111,14 +124,8 @@ class Quote_TradeQueryVC : public Quote_QueryListVC {
   // cached trade's number, empty with an empty cache.
   static std::shared_ptr<Quote_TradeQueryRequestVO> pageRequest(const Quote_MemoryData& state, bool older);
   void filterdata() override;
-  const std::vector<const QuoteTradeInfo*>& dataArray() const { return dataArray_; }
-  const TradeKit_ExpandableRows& rows() const { return rows_; }
-  void toggleRow(int section);
 
-  int numberOfSectionsInTableView(platform::ui::TableView&) override { return int(dataArray_.size()); }
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
-  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
 
  protected:
   void viewDidLoad() override;
@@ -129,8 +136,6 @@ class Quote_TradeQueryVC : public Quote_QueryListVC {
  private:
   void sendPage(bool older);
   std::shared_ptr<const Quote_Trades> stationArray_;  // the cache as last shown
-  std::vector<const QuoteTradeInfo*> dataArray_;       // into stationArray_
-  TradeKit_ExpandableRows rows_;
 };
 
 // A holding's identity in the list: its commodity and side.
