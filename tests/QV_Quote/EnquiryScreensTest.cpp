@@ -16,7 +16,7 @@
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_Quote/Thread/Quote_FirmQueryThread.h"
 #include "QV_Quote/Tools/Quote_NSUserDefaultsTools.h"
-#include "QuoteTestSupport.h"
+#include "QuoteScreenFixture.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "support/Artifacts.h"
@@ -160,26 +160,22 @@ TEST(QuoteEnquiryTexts, RecentChoicesRefreshMoveToTheFrontAndKeepTheCap) {
 
 // ---- screens ---------------------------------------------------------------
 
-class QuoteEnquiryScreens : public QuoteFixture {
+class QuoteEnquiryScreens : public QuoteScreenFixture {
  protected:
   void SetUp() override {
-    QuoteFixture::SetUp();
-    quote->holdQuotes(true);
+    QuoteScreenFixture::SetUp();
     const auto defaults = platform::UserDefaults::standard();
     defaults->remove(std::string("lastQuoteCommodityID") + kTrader + kMarket);
     defaults->setBool(Quote_NSUserDefaultsTools::kGuideCommodityInfoKey, true);
   }
   void TearDown() override {
-    window.setRootViewController(std::make_shared<platform::ui::ViewController>());
-    navigation.reset();
-    ui::settle();
+    QuoteScreenFixture::TearDown();
     platform::UserDefaults::standard()->remove(Quote_NSUserDefaultsTools::kGuideCommodityInfoKey);
-    QuoteFixture::TearDown();
   }
+  void dropScreens() override { navigation.reset(); }
   // The loaded session and a navigation stack on the menu.
   void start() {
-    live = loaded();
-    Quote_registerScreens();
+    loadScreens();
     menu = platform::ui::Storyboard(QuoteTrade::kStoryboard).instantiate<Query_EnquiryViewController>("Query_EnquiryViewController");
     ASSERT_NE(menu, nullptr);
     navigation = std::make_shared<platform::ui::NavigationController>(menu);
@@ -200,7 +196,6 @@ class QuoteEnquiryScreens : public QuoteFixture {
     return testsupport::pumpUntil([&] { return !screen->isActivityIndicatorShown(); });
   }
 
-  std::shared_ptr<Quote_MemoryData> live;
   std::shared_ptr<Query_EnquiryViewController> menu;
   std::shared_ptr<platform::ui::NavigationController> navigation;
 };

@@ -12,7 +12,7 @@
 #include "QV_Quote/Tools/Quote_QueryRows.h"
 #include "QV_Quote/Tools/Quote_SelectItemsTool.h"
 #include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
-#include "QuoteTestSupport.h"
+#include "QuoteScreenFixture.h"
 #include "SimReplies.h"
 #include "support/Artifacts.h"
 #include "platform/ui/Storyboard.h"
@@ -121,20 +121,13 @@ TEST(QuoteQueryRows, CellsShowTheirRecords) {
 
 // ---- the screens ---------------------------------------------------------------
 
-class QuoteQueryScreens : public QuoteFixture {
+class QuoteQueryScreens : public QuoteScreenFixture {
  protected:
   void SetUp() override {
-    QuoteFixture::SetUp();
-    quote->holdQuotes(true);
-    live = loaded();
-    Quote_registerScreens();
+    QuoteScreenFixture::SetUp();
+    loadScreens();
   }
-  void TearDown() override {
-    window.setRootViewController(std::make_shared<platform::ui::ViewController>());
-    screen.reset();
-    ui::settle();
-    QuoteFixture::TearDown();
-  }
+  void dropScreens() override { screen.reset(); }
   // Opens the screen registered under `board`/`identifier` and waits for its first answer.
   template <class Screen>
   Screen& open(const char* board, const char* identifier) {
@@ -165,7 +158,6 @@ class QuoteQueryScreens : public QuoteFixture {
   }
   void script(const char* name, sim::Envelope reply) { server.servlet(kServlet).script(name, {reply.reply()}); }
 
-  std::shared_ptr<Quote_MemoryData> live;
   std::shared_ptr<platform::ui::ViewController> screen;
 };
 

@@ -11,7 +11,7 @@
 #include "QV_Quote/Controller/MainChildren/Quote_ListTabs.h"
 #include "QV_Quote/Controller/Quote_MainViewController.h"
 #include "QV_Quote/Tools/Quote_OrderForms.h"
-#include "QuoteTestSupport.h"
+#include "QuoteScreenFixture.h"
 #include "platform/ui/Storyboard.h"
 
 namespace {
@@ -140,20 +140,13 @@ TEST(QuoteOrderForms, FiltersStepsAndLiveFigures) {
 
 // ---- the screens ---------------------------------------------------------------
 
-class QuoteTradeScreens : public QuoteFixture {
+class QuoteTradeScreens : public QuoteScreenFixture {
  protected:
   void SetUp() override {
-    QuoteFixture::SetUp();
-    quote->holdQuotes(true);
-    live = loaded();
-    Quote_registerScreens();
+    QuoteScreenFixture::SetUp();
+    loadScreens();
   }
-  void TearDown() override {
-    window.setRootViewController(std::make_shared<platform::ui::ViewController>());
-    main.reset();
-    ui::settle();
-    QuoteFixture::TearDown();
-  }
+  void dropScreens() override { main.reset(); }
   // The trading screen on the tab of `key`, its tabs' first lists in.
   Quote_MainViewController& open(std::uint64_t key = 0, std::optional<std::string> commodityID = std::nullopt) {
     main = platform::ui::Storyboard(QuoteTrade::kStoryboard)
@@ -191,7 +184,6 @@ class QuoteTradeScreens : public QuoteFixture {
   }
   static std::string field(const sim::RecordedRequest& r, const char* tag) { return r.element(tag).value_or("<none>"); }
 
-  std::shared_ptr<Quote_MemoryData> live;
   std::shared_ptr<Quote_MainViewController> main;
 };
 
