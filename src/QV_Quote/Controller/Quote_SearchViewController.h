@@ -5,6 +5,7 @@
 // details queries present it. Main thread.
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "QV_Quote/Controller/Quote_BaseVC.h"
@@ -27,3 +28,12 @@ using Quote_SearchFinish = std::function<void(const std::optional<Quote_Commodit
 // Presents a new search full screen from `screen`; `finish` gets the pick,
 // or nothing when the search is closed without one.
 void Quote_presentCommoditySearch(platform::ui::ViewController& screen, Quote_SearchFinish finish);
+// The search for a screen that lives while `alive` holds true: the pick
+// goes to its didChooseCommodity while it does.
+template <class Screen>
+void Quote_searchCommodityFor(Screen& screen, std::weak_ptr<bool> alive) {
+  Quote_presentCommoditySearch(screen, [&screen, alive](const std::optional<Quote_CommodityQueryInfo>& pick) {
+    const auto held = alive.lock();
+    if (held && *held) screen.didChooseCommodity(pick);
+  });
+}

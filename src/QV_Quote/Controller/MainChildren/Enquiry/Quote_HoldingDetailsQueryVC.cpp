@@ -110,11 +110,7 @@ void Quote_HoldingDetailsQueryVC::takePickerRow(int row) {
 }
 
 void Quote_HoldingDetailsQueryVC::searchCommodity() {
-  std::weak_ptr<bool> alive = alive_;
-  Quote_presentCommoditySearch(*this, [this, alive](const std::optional<Quote_CommodityQueryInfo>& pick) {
-    const auto held = alive.lock();
-    if (held && *held) didChooseCommodity(pick);
-  });
+  Quote_searchCommodityFor(*this, alive_);
 }
 
 void Quote_HoldingDetailsQueryVC::didChooseCommodity(const std::optional<Quote_CommodityQueryInfo>& commodity) {

@@ -232,11 +232,7 @@ void Quote_QueryCommodityVC::refreshCommodityInfo() {
 QString Quote_QueryCommodityVC::value(const char* name) const { return table_ ? table_->value(name) : QString(); }
 
 void Quote_QueryCommodityVC::searchCommodity() {
-  std::weak_ptr<bool> alive = alive_;
-  Quote_presentCommoditySearch(*this, [this, alive](const std::optional<Quote_CommodityQueryInfo>& pick) {
-    const auto held = alive.lock();
-    if (held && *held) didChooseCommodity(pick);
-  });
+  Quote_searchCommodityFor(*this, alive_);
 }
 
 void Quote_QueryCommodityVC::didChooseCommodity(const std::optional<Quote_CommodityQueryInfo>& commodity) {
