@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         "orderBookDelayCancel"},
                     OrderBookModuleCase{"TurnDate", "/trade/1001/9", "turnDate", "QV_TurnDateMainTradeVC",
                                         "QV_TurnDateMainQueryVC", "QV_TurnDateBuyOrderVC", "QV_TurnDateDelayCancelVC", true,
-                                        "commodityIDTF", "^0301$", "dataNullHeaderView"}),
+                                        "commodityTF", "^0301\\(", "dataNullHeaderView"}),
     [](const testing::TestParamInfo<OrderBookModuleCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
