@@ -65,7 +65,9 @@ constexpr std::chrono::seconds kWaitLimit{5};
 //    destroyed while the application object exists: once it closes down, a
 //    screen can no longer destroy its widgets.
 // 8. The pool is drained again: screens hand the joins of their loops'
-//    (already ended) threads to it as they go.
+//    (already ended) threads to it as they go. Then it takes no new task:
+//    one posted while the static objects go (an exchange a releasing
+//    object starts) would run as they are destroyed and still run at exit.
 // 9. main() returns: the application object, then the static objects go,
 //    the module states kept in static slots among them (their threads
 //    ended in 5).
@@ -89,7 +91,7 @@ void endApplication(std::unique_ptr<Framework_AppDelegate> delegate, int status,
   Framework_MemoryData::cleanInstance();
   delegate.reset();
   platform::dispatch::discardMainQueueTasks();
-  if (!platform::dispatch::waitForWorkers(kWaitLimit)) endAtOnce(status, "dispatch pool tasks");
+  if (!platform::dispatch::closeWorkers(kWaitLimit)) endAtOnce(status, "dispatch pool tasks");
 }
 
 }  // namespace app

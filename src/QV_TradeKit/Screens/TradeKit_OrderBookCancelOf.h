@@ -219,7 +219,6 @@ class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookListScreen {
     TradeKit_BaseViewController::viewWillAppear(animated);
     queryOrderData();
   }
-  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
 
  private:
   void rebuild() {

@@ -293,7 +293,6 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   }
 
  protected:
-  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
 
   void loadView() override {
     using namespace platform::ui;

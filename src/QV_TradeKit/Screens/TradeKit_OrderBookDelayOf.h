@@ -296,7 +296,6 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   }
 
  protected:
-  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
 
   void loadView() override {
     using namespace platform::ui;
@@ -571,7 +570,6 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookListScreen {
   }
 
  protected:
-  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
   void loadView() override {
     const auto list = TradeKit_makeListView(*this, Withdraw ? "orderBookDelayCancel" : "orderBookDelayQuery",
                                             "delayOrderTable", QColor(240, 240, 240));

@@ -14,6 +14,7 @@
 #include "QV_TradeKit/Screens/TradeKit_BaseViewController.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
+#include "platform/ui/Bundle.h"
 #include "platform/ui/TableView.h"
 
 class TradeKit_ErrorTool;
@@ -38,6 +39,9 @@ class TradeKit_OrderBookListScreen : public TradeKit_BaseViewController,
       table_->setDelegate(nullptr);
     }
   }
+
+  // The module bundle's text of `key`.
+  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
 
   TradeKit_ChangeExchanger exchanger_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

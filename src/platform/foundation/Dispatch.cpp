@@ -53,6 +53,7 @@ class Pool {
     bool startWorker = false;
     {
       std::lock_guard lock(mutex_);
+      if (closed_) return;  // the task and what it holds go on this thread
       tasks_.push_back(std::move(task));
       if (tasks_.size() > idle_ && workers_ < maxWorkers_) {
         ++workers_;
@@ -102,6 +103,14 @@ class Pool {
     return drained_.wait_for(lock, limit, [&] { return running_ == 0 && tasks_.empty(); });
   }
 
+  // Drains as waitUntilIdle does; once idle, takes no task any more.
+  bool closeWhenIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    if (!drained_.wait_for(lock, limit, [&] { return running_ == 0 && tasks_.empty(); })) return false;
+    closed_ = true;
+    return true;
+  }
+
  private:
   const unsigned maxWorkers_;
   std::mutex mutex_;
@@ -110,6 +119,7 @@ class Pool {
   unsigned workers_ = 0;  // started and not ended
   unsigned idle_ = 0;     // waiting for a task
   unsigned running_ = 0;  // running a task
+  bool closed_ = false;   // the process is ending: a task posted now is dropped
   std::condition_variable drained_;
 };
 
@@ -121,6 +131,8 @@ Pool& pool() {
 }  // namespace
 
 bool waitForWorkers(std::chrono::milliseconds limit) { return pool().waitUntilIdle(limit); }
+
+bool closeWorkers(std::chrono::milliseconds limit) { return pool().closeWhenIdle(limit); }
 
 namespace {
 

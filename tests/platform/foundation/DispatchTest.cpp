@@ -524,3 +524,26 @@ TEST(Workers, DiscardedMainQueueTasksAreReleasedOnTheCallerWithoutRunning) {
   testsupport::pumpFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(ran);
 }
+
+// As the client ends, after its last drain: a task posted to the pool is
+// released on the poster and never runs (it would run while the static
+// objects go). Run in a child process: the pool stays closed for its life.
+TEST(Workers, AClosedPoolDropsWhatIsPostedAfterwardsOnThePoster) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!platform::dispatch::closeWorkers(std::chrono::seconds(10))) std::_Exit(3);
+        std::atomic<bool> ran{false};
+        std::thread::id releasedOn;
+        struct Held {
+          explicit Held(std::thread::id& where) : releasedOn(where) {}
+          ~Held() { releasedOn = std::this_thread::get_id(); }
+          std::thread::id& releasedOn;
+        };
+        auto held = std::make_shared<Held>(releasedOn);
+        platform::dispatch::makeConcurrentQueue("closed")->async([&ran, held = std::move(held)] { ran = true; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::_Exit(ran ? 1 : releasedOn != std::this_thread::get_id() ? 2 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+}
