@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "QV_TimeBargain/Controller/Query/QV_TimebargainQuerySupport.h"
+#include "QV_TimeBargain/Tools/QV_TimebargainTools.h"
+#include "QV_TradeKit/Screens/TradeKit_CommodityInfoQueryOf.h"
 #include "QV_TradeKit/Screens/TradeKit_QueryListVC.h"
 
 // "query_trade" pages into the module's trade cache: newer trades (RECCNT
@@ -206,34 +208,18 @@ class QV_TimebargainFirmInfoQueryVC : public QV_TimebargainBaseVC {
 };
 
 // "query_commodity" of one commodity: its 27 trading terms in caption /
-// value rows. The commodity is the trader's remembered one (while listed in
-// force), else the first listed; the search button chooses another, which
-// is remembered when the screen goes.
-class QV_TimebargainCommodityInfoQueryVC : public QV_TimebargainBaseVC {
- public:
+// value rows (the kit's commodity information query).
+struct Timebargain_CommodityInfoTraits {
+  using Base = QV_TimebargainBaseVC;
+  using State = Timebargain_MemoryData;
+  using Module = Timebargain_Module;
+  using Tools = QV_TimebargainTools;
   static constexpr const char* kIdentifier = "QV_TimebargainCommodityInfoQueryVC";
-  static constexpr const char* kGuideFlagKey = "isFirstGotoCommodityInfoQuery";
-  // The value labels' names, in the order of the 27 terms.
-  static const std::vector<std::string>& valueNames();
-  // The 27 texts of a commodity's terms.
-  static std::vector<QString> termsOf(const Timebargain_CommodityQueryRepRecVO& commodity);
-
-  QV_TimebargainCommodityInfoQueryVC();
-  ~QV_TimebargainCommodityInfoQueryVC() override;
-  const std::string& currentCommodityID() const { return currentCommodityID_; }
-  void sendRequest();
-  void searchCommodityInfo();
-  QString value(const std::string& name) const { return table_ ? table_->value(name) : QString(); }
-
- protected:
-  void loadView() override;
-  void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
-
- private:
-  std::shared_ptr<Timebargain_MemoryData> state_;
-  std::string currentCommodityID_;
-  std::unique_ptr<TradeKit_CaptionValueTable> table_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  static constexpr const char* kObjectName = "timebargainCommodityInfo";
+  static constexpr const char* kTitleKey = "Timebargain_CommodityInfo";
+  static QString text(const char* key) { return Timebargain_queryText(key); }
+  static void presentCommoditySearch(platform::ui::ViewController& screen, Timebargain_SearchFinish finish) {
+    Timebargain_presentCommoditySearch(screen, std::move(finish));
+  }
 };
+class QV_TimebargainCommodityInfoQueryVC final : public TradeKit_CommodityInfoQueryOf<Timebargain_CommodityInfoTraits> {};

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "QV_TradeKit/Screens/TradeKit_CommodityInfoQueryOf.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQuerySupport.h"
+#include "QV_TurnDate/Tools/QV_TurnDateTools.h"
 #include "platform/ui/TextInput.h"
 
 class UtilTradeOrderAlertViewController;
@@ -267,34 +269,18 @@ class QV_TurnDateFirmInfoQueryVC : public QV_TurnDateBaseVC {
 };
 
 // "query_commodity" of one commodity: its 27 trading terms in caption /
-// value rows. The commodity is the trader's remembered one (while listed in
-// force), else the first listed; the search button chooses another, which
-// is remembered when the screen goes. Each query is sent off the main thread.
-class QV_TurnDateCommodityInfoQueryVC : public QV_TurnDateBaseVC {
- public:
+// value rows (the kit's commodity information query; each query is sent off the main thread).
+struct QV_TurnDate_CommodityInfoTraits {
+  using Base = QV_TurnDateBaseVC;
+  using State = QV_TurnDate_MemoryData;
+  using Module = QV_TurnDate_Module;
+  using Tools = QV_TurnDateTools;
   static constexpr const char* kIdentifier = "QV_TurnDateCommodityInfoQueryVC";
-  static constexpr const char* kGuideFlagKey = "isFirstGotoCommodityInfoQuery";
-  // The value labels' names, in the order of the 27 terms.
-  static const std::vector<std::string>& valueNames();
-  // The 27 texts of a commodity's terms.
-  static std::vector<QString> termsOf(const QV_TurnDateCommodityQueryRepRecVO& commodity);
-
-  QV_TurnDateCommodityInfoQueryVC();
-  ~QV_TurnDateCommodityInfoQueryVC() override;
-  const std::string& currentCommodityID() const { return currentCommodityID_; }
-  void sendRequest();
-  void searchCommodityInfo();
-  QString value(const std::string& name) const { return table_ ? table_->value(name) : QString(); }
-
- protected:
-  void loadView() override;
-  void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
-
- private:
-  std::shared_ptr<QV_TurnDate_MemoryData> state_;
-  std::string currentCommodityID_;
-  std::unique_ptr<TradeKit_CaptionValueTable> table_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  static constexpr const char* kObjectName = "turnDateCommodityInfo";
+  static constexpr const char* kTitleKey = "QV_TurnDateCommodityInfo";
+  static QString text(const char* key) { return QV_TurnDate_text(key); }
+  static void presentCommoditySearch(platform::ui::ViewController& screen, QV_TurnDate_SearchFinish finish) {
+    QV_TurnDate_presentCommoditySearch(screen, std::move(finish));
+  }
 };
+class QV_TurnDateCommodityInfoQueryVC final : public TradeKit_CommodityInfoQueryOf<QV_TurnDate_CommodityInfoTraits> {};
