@@ -42,13 +42,11 @@ class TradeKit_CommodityInfoQueryOf : public Traits::Base {
 
   // The value labels' names, in the order of the 27 terms.
   static const std::vector<std::string>& valueNames() {
-    static const std::vector<std::string> kNames = {
-        "commodityName",       "commodityID",         "status",          "settleDate",       "lastPrice",
-        "downLim",             "upLim",               "spreadPrice",     "tradeUnit",        "spreadQuantity",
-        "marginAlgorithm",     "buyMargin",           "sellMargin",      "tradeMode",        "settleWay",
-        "tradeFeeAlgorithm",   "buyTradeFee",         "sellTradeFee",    "buyHistoryTradeFee", "sellHistoryTradeFee",
-        "buyTodayTradeFee",    "sellTodayTradeFee",   "buyForceTradeFee", "sellForceTradeFee", "settleFeeAlgorithm",
-        "settleBuyFee",        "settleSellFee"};
+    static const std::vector<std::string> kNames = [] {
+      std::vector<std::string> names;
+      for (const auto& term : kTerms) names.emplace_back(term.name);
+      return names;
+    }();
     return kNames;
   }
 
@@ -126,21 +124,13 @@ class TradeKit_CommodityInfoQueryOf : public Traits::Base {
 
  protected:
   void loadView() override {
-    // The terms' caption keys, in the order of valueNames().
-    static const char* const kCaptions[] = {
-        "termName",          "termID",          "termStatus",        "termSettleDate",     "termLastPrice",
-        "termDownLim",       "termUpLim",       "termSpreadPrice",   "termTradeUnit",      "termSpreadQuantity",
-        "termMarginAlg",     "termBuyMargin",   "termSellMargin",    "termTradeMode",      "termSettleWay",
-        "termFeeAlg",        "termBuyFee",      "termSellFee",       "termBuyHistoryFee",  "termSellHistoryFee",
-        "termBuyTodayFee",   "termSellTodayFee", "termBuyForceFee",  "termSellForceFee",   "termSettleFeeAlg",
-        "termSettleBuyFee",  "termSettleSellFee"};
     auto* root = new platform::ui::View;
     root->setObjectName(QString::fromLatin1(Traits::kObjectName));
     root->setBackgroundColor(QColor(255, 255, 255));
     root->resize(platform::ui::Screen::width(), platform::ui::Screen::height());
     std::vector<TradeKit_CaptionValueTable::Panel> panels(3);
     for (std::size_t i = 0; i < valueNames().size(); ++i)
-      panels[i < 15 ? (i < 10 ? 0 : 1) : 2].push_back({Traits::text(kCaptions[i]), valueNames()[i]});
+      panels[i < 15 ? (i < 10 ? 0 : 1) : 2].push_back({Traits::text(kTerms[i].caption), valueNames()[i]});
     table_ = std::make_unique<TradeKit_CaptionValueTable>(root, panels, QColor(230, 230, 230));
     this->setView(root);
   }
@@ -178,6 +168,27 @@ class TradeKit_CommodityInfoQueryOf : public Traits::Base {
   }
 
  private:
+  // Each term's caption key and value label, in the order of termsOf().
+  struct Term {
+    const char* caption;
+    const char* name;
+  };
+  static constexpr Term kTerms[] = {
+      {"termName", "commodityName"},           {"termID", "commodityID"},
+      {"termStatus", "status"},                {"termSettleDate", "settleDate"},
+      {"termLastPrice", "lastPrice"},          {"termDownLim", "downLim"},
+      {"termUpLim", "upLim"},                  {"termSpreadPrice", "spreadPrice"},
+      {"termTradeUnit", "tradeUnit"},          {"termSpreadQuantity", "spreadQuantity"},
+      {"termMarginAlg", "marginAlgorithm"},    {"termBuyMargin", "buyMargin"},
+      {"termSellMargin", "sellMargin"},        {"termTradeMode", "tradeMode"},
+      {"termSettleWay", "settleWay"},          {"termFeeAlg", "tradeFeeAlgorithm"},
+      {"termBuyFee", "buyTradeFee"},           {"termSellFee", "sellTradeFee"},
+      {"termBuyHistoryFee", "buyHistoryTradeFee"}, {"termSellHistoryFee", "sellHistoryTradeFee"},
+      {"termBuyTodayFee", "buyTodayTradeFee"}, {"termSellTodayFee", "sellTodayTradeFee"},
+      {"termBuyForceFee", "buyForceTradeFee"}, {"termSellForceFee", "sellForceTradeFee"},
+      {"termSettleFeeAlg", "settleFeeAlgorithm"}, {"termSettleBuyFee", "settleBuyFee"},
+      {"termSettleSellFee", "settleSellFee"}};
+
   static QString qs(const std::string& text) { return QString::fromStdString(text); }
 
   static QString byCode(const velk::Text& code, std::initializer_list<std::pair<std::int64_t, const char*>> table) {

@@ -14,6 +14,7 @@
 #include "QV_TimeBargain/Controller/Query/QV_TimebargainQuerySupport.h"
 #include "QV_TimeBargain/Tools/QV_TimebargainTools.h"
 #include "QV_TradeKit/Screens/TradeKit_CommodityInfoQueryOf.h"
+#include "QV_TradeKit/Screens/TradeKit_FirmInfoQueryOf.h"
 #include "QV_TradeKit/Screens/TradeKit_QueryListVC.h"
 
 // "query_trade" pages into the module's trade cache: newer trades (RECCNT
@@ -178,33 +179,24 @@ class QV_TimebargainHoldingDetailVC : public Timebargain_QueryListVC {
   std::vector<Timebargain_HoldingDetailRow> dataArray_;
 };
 
-// "firm_info": the firm's seventeen funds figures in caption / value rows,
-// with a refresh button; again on orders, trades, declarations and when
-// shown again after 21 s.
-class QV_TimebargainFirmInfoQueryVC : public QV_TimebargainBaseVC {
- public:
+// "firm_info": the firm's funds figures in caption / value
+// rows, with a refresh button (the kit's firm funds query).
+struct Timebargain_FirmInfoTraits {
+  using Base = QV_TimebargainBaseVC;
+  using State = Timebargain_MemoryData;
+  using Module = Timebargain_Module;
+  using Tools = QV_TimebargainTools;
+  using Request = QV_TimebargainFirmInfoRequsetVO;
+  using Reply = QV_TimebargainFirmInfoResponseVO;
   static constexpr const char* kIdentifier = "QV_TimebargainFirmInfoQueryVC";
-
-  explicit QV_TimebargainFirmInfoQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
-  ~QV_TimebargainFirmInfoQueryVC() override;
-  void queryFirmInfo();
-  // The value shown under `name` ("firmInfoLabel", "rightLabel", ...).
-  QString value(const std::string& name) const { return table_ ? table_->value(name) : QString(); }
-
- protected:
-  void loadView() override;
-  void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
-
- private:
-  void reloadFirmInfoWith(const Timebargain_FirmInfoResponseResultVO& funds);
-
-  std::shared_ptr<Timebargain_MemoryData> state_;
-  TradeKit_RefreshRule refreshRule_;
-  std::unique_ptr<TradeKit_CaptionValueTable> table_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::vector<platform::ObserverToken> tokens_;
+  static constexpr const char* kObjectName = "timebargainFirmInfo";
+  static constexpr const char* kTitleKey = "Timebargain_FirmInfo";
+  static constexpr bool kTurnFigures = false;
+  static QString text(const char* key) { return Timebargain_queryText(key); }
+};
+class QV_TimebargainFirmInfoQueryVC final : public TradeKit_FirmInfoQueryOf<Timebargain_FirmInfoTraits> {
+ public:
+  using TradeKit_FirmInfoQueryOf::TradeKit_FirmInfoQueryOf;
 };
 
 // "query_commodity" of one commodity: its 27 trading terms in caption /

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QV_TradeKit/Screens/TradeKit_CommodityInfoQueryOf.h"
+#include "QV_TradeKit/Screens/TradeKit_FirmInfoQueryOf.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQuerySupport.h"
 #include "QV_TurnDate/Tools/QV_TurnDateTools.h"
@@ -237,35 +238,24 @@ class QV_TurnDateHoldingDetailVC : public QV_TurnDate_QueryListVC, public platfo
   TradeKit_ChangeExchanger exchanger_;
 };
 
-// "firm_info": the firm's funds figures, the swap fees and the turn safety
-// ratio in caption / value rows, with a refresh button; again on orders,
-// trades, declarations and when shown again after 21 s.
-class QV_TurnDateFirmInfoQueryVC : public QV_TurnDateBaseVC {
- public:
+// "firm_info": the firm's funds figures, the swap fees and the turn safety ratio in caption / value
+// rows, with a refresh button (the kit's firm funds query).
+struct QV_TurnDate_FirmInfoTraits {
+  using Base = QV_TurnDateBaseVC;
+  using State = QV_TurnDate_MemoryData;
+  using Module = QV_TurnDate_Module;
+  using Tools = QV_TurnDateTools;
+  using Request = QV_TurnDateFirmInfoRequsetVO;
+  using Reply = QV_TurnDateFirmInfoResponseVO;
   static constexpr const char* kIdentifier = "QV_TurnDateFirmInfoQueryVC";
-
-  explicit QV_TurnDateFirmInfoQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
-  ~QV_TurnDateFirmInfoQueryVC() override;
-  void queryFirmInfo();
-  // The value shown under `name` ("firmInfoLabel", "rightLabel", ...).
-  QString value(const std::string& name) const { return table_ ? table_->value(name) : QString(); }
-  // The turn safety ratio's text: "%.2f%%" of QZS.
-  static std::string turnSafetyText(const velk::Text& turnSafety);
-
- protected:
-  void loadView() override;
-  void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
-
- private:
-  void reloadFirmInfoWith(const QV_TurnDateFirmInfoResponseResultVO& funds);
-
-  std::shared_ptr<QV_TurnDate_MemoryData> state_;
-  TradeKit_RefreshRule refreshRule_;
-  std::unique_ptr<TradeKit_CaptionValueTable> table_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::vector<platform::ObserverToken> tokens_;
+  static constexpr const char* kObjectName = "turnDateFirmInfo";
+  static constexpr const char* kTitleKey = "QV_TurnDateFirmInfo";
+  static constexpr bool kTurnFigures = true;  // the turn safety ratio and the swap fees
+  static QString text(const char* key) { return QV_TurnDate_text(key); }
+};
+class QV_TurnDateFirmInfoQueryVC final : public TradeKit_FirmInfoQueryOf<QV_TurnDate_FirmInfoTraits> {
+ public:
+  using TradeKit_FirmInfoQueryOf::TradeKit_FirmInfoQueryOf;
 };
 
 // "query_commodity" of one commodity: its 27 trading terms in caption /
