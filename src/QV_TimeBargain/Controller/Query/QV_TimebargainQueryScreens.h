@@ -15,7 +15,9 @@
 #include "QV_TimeBargain/Tools/QV_TimebargainTools.h"
 #include "QV_TradeKit/Screens/TradeKit_CommodityInfoQueryOf.h"
 #include "QV_TradeKit/Screens/TradeKit_FirmInfoQueryOf.h"
+#include "QV_TradeKit/Screens/TradeKit_QueryConditionOf.h"
 #include "QV_TradeKit/Screens/TradeKit_QueryListVC.h"
+#include "QV_TradeKit/Screens/TradeKit_QueryOrderOf.h"
 
 // "query_trade" pages into the module's trade cache: newer trades (RECCNT
 // "20" from the newest cached trade) on loading, notifications and a pull,
@@ -51,71 +53,48 @@ class QV_TimebargainTradeQueryVC : public Timebargain_QueryListVC {
   std::vector<Timebargain_TradeRow> dataArray_;
 };
 
+// What the kit's query screens (TradeKit_Query*Of.h) take of this module.
+struct Timebargain_QueryTraits {
+  using ListVC = Timebargain_QueryListVC;
+  using Filter = Timebargain_SideFilter;
+  using Texts = Timebargain_RowTexts;
+  using Cell = Timebargain_QueryCell;
+  using Module = Timebargain_Module;
+  using OrderRecord = Timebargain_OrderQueryRepRecVO;
+  using OrderQueryRequest = QV_TimebargainOrderQueryRequsetVO;
+  using OrderQueryReply = QV_TimebargainOrderQueryResponseVO;
+  using ConditionQueryRequest = QV_TimebargainConditionOrderQueryRequsetVO;
+  using ConditionQueryReply = QV_TimebargainConditionOrderQueryResponseVO;
+  static constexpr const char* kOrderRootName = "timebargainOrderQuery";
+  static constexpr const char* kOrderQueryName = "QV_TimebargainOrderQueryVC";
+  static constexpr const char* kOrderTitleKey = "Timebargain_OrderQuery";
+  static constexpr const char* kConditionRootName = "timebargainConditionOrderQuery";
+  static constexpr const char* kConditionQueryName = "QV_TimebargainConditionOrderQueryVC";
+  static constexpr const char* kConditionTitleKey = "Timebargain_ConditionOrderQuery";
+  static constexpr const char* kConditionRefreshNotification = Timebargain_Module::kConditionOrderNotification;
+  static QString text(const char* key) { return Timebargain_queryText(key); }
+  template <class Reply>
+  static auto recsOf(const Reply& reply) { return Timebargain_recsOf(reply); }
+};
+
 // "my_order_query" since the order cache's update time, merged into it by
 // order number; every cached order, greatest number first. Side filter.
-class QV_TimebargainOrderQueryVC : public Timebargain_QueryListVC {
+class QV_TimebargainOrderQueryVC : public TradeKit_QueryOrderOf<Timebargain_QueryTraits> {
  public:
   static constexpr const char* kIdentifier = "QV_TimebargainOrderQueryVC";
-  static constexpr double kShortHeight = 122;
-  static constexpr double kLongHeight = 163;
 
-  explicit QV_TimebargainOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
-  void query() override;
-  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
-  const std::vector<Timebargain_OrderRow>& dataArray() const { return dataArray_; }
-  Timebargain_SideFilter& sideFilter() { return filter_; }
-  // The rows of `orders` (cache order) that pass `filter`.
-  static std::vector<Timebargain_OrderRow> rowsOf(const TradeKit_Rows<Timebargain_OrderQueryRepRecVO>& orders,
-                                                  const Timebargain_SideFilter& filter,
-                                                  const Timebargain_RowTexts& texts);
-
-  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
-                                                     platform::ui::IndexPath path) override;
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
-    return expandedRows().isLong(path.section) ? kLongHeight : kShortHeight;
-  }
-
- protected:
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-
- private:
-  void filterdata();
-
-  Timebargain_SideFilter filter_;
-  // What the rows view: the cached orders and the texts they were built with.
-  TradeKit_KeyedCache<Timebargain_OrderQueryRepRecVO>::Snapshot stationArray_;
-  Timebargain_RowTexts texts_;
-  std::vector<Timebargain_OrderRow> dataArray_;
+  explicit QV_TimebargainOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr)
+      : TradeKit_QueryOrderOf(std::move(clock)) {}
 };
 
 // "conditionorder_query" since the condition-order cache's update time,
 // merged into it; every cached condition order. Side filter.
-class QV_TimebargainConditionOrderQueryVC : public Timebargain_QueryListVC {
+class QV_TimebargainConditionOrderQueryVC : public TradeKit_QueryConditionOf<Timebargain_QueryTraits> {
  public:
   static constexpr const char* kIdentifier = "QV_TimebargainConditionOrderQueryVC";
-  static constexpr double kRowHeight = 150;
 
-  explicit QV_TimebargainConditionOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
-  void query() override;
-  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
-  const std::vector<Timebargain_ConditionRow>& dataArray() const { return dataArray_; }
-  Timebargain_SideFilter& sideFilter() { return filter_; }
-
-  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
-                                                     platform::ui::IndexPath path) override;
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override { return kRowHeight; }
-  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
-
- protected:
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-
- private:
-  void filterdata();
-
-  Timebargain_SideFilter filter_;
-  std::vector<Timebargain_ConditionRow> dataArray_;
+  explicit QV_TimebargainConditionOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr)
+      : TradeKit_QueryConditionOf(std::move(clock)) {}
 };
 
 // "holding_query" for every commodity: one row per commodity held, which

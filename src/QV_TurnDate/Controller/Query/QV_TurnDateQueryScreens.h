@@ -14,6 +14,8 @@
 #include "QV_TradeKit/Screens/TradeKit_CommodityInfoQueryOf.h"
 #include "QV_TradeKit/Screens/TradeKit_FirmInfoQueryOf.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
+#include "QV_TradeKit/Screens/TradeKit_QueryConditionOf.h"
+#include "QV_TradeKit/Screens/TradeKit_QueryOrderOf.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQuerySupport.h"
 #include "QV_TurnDate/Tools/QV_TurnDateTools.h"
 #include "platform/ui/TextInput.h"
@@ -55,71 +57,51 @@ class QV_TurnDateTradeQueryVC : public QV_TurnDate_QueryListVC {
   std::vector<TradeKit_TradeRow> dataArray_;
 };
 
+// What the kit's query screens (TradeKit_Query*Of.h) take of this module.
+struct QV_TurnDate_QueryTraits {
+  using ListVC = QV_TurnDate_QueryListVC;
+  using Filter = QV_TurnDate_ListFilter;
+  using Texts = QV_TurnDate_RowTexts;
+  using Cell = QV_TurnDate_QueryCell;
+  using Module = QV_TurnDate_Module;
+  using OrderRecord = QV_TurnDateOrderQueryRepRecVO;
+  using OrderQueryRequest = QV_TurnDateOrderQueryRequsetVO;
+  using OrderQueryReply = QV_TurnDateOrderQueryResponseVO;
+  using ConditionQueryRequest = QV_TurnDateConditionOrderQueryRequsetVO;
+  using ConditionQueryReply = QV_TurnDateConditionOrderQueryResponseVO;
+  static constexpr const char* kOrderRootName = "turnDateOrderQuery";
+  static constexpr const char* kOrderQueryName = "QV_TurnDateOrderQueryVC";
+  static constexpr const char* kOrderTitleKey = "QV_TurnDateOrderQuery";
+  static constexpr const char* kConditionRootName = "turnDateConditionOrderQuery";
+  static constexpr const char* kConditionQueryName = "QV_TurnDateConditionOrderQueryVC";
+  static constexpr const char* kConditionTitleKey = "QV_TurnDateConditionOrderQuery";
+  // Nothing in the module posts this one; an accepted order (a condition
+  // order among them) does post the order notification.
+  static constexpr const char* kConditionRefreshNotification = "QV_TurnDatebroadcast_conditionOrder";
+  static QString text(const char* key) { return QV_TurnDate_text(key); }
+  template <class Reply>
+  static auto recsOf(const Reply& reply) { return QV_TurnDate_recsOf(reply); }
+};
+
 // "my_order_query" since the order cache's update time, merged into it by
 // order number; every cached order, greatest number first. Side filter.
-class QV_TurnDateOrderQueryVC : public QV_TurnDate_QueryListVC {
+class QV_TurnDateOrderQueryVC : public TradeKit_QueryOrderOf<QV_TurnDate_QueryTraits> {
  public:
   static constexpr const char* kIdentifier = "QV_TurnDateOrderQueryVC";
-  static constexpr double kShortHeight = 122;
-  static constexpr double kLongHeight = 163;
 
-  explicit QV_TurnDateOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
-  void query() override;
-  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
-  const std::vector<TradeKit_OrderRow>& dataArray() const { return dataArray_; }
-  QV_TurnDate_ListFilter& sideFilter() { return filter_; }
-  // The rows of `orders` (cache order) that pass `filter`.
-  static std::vector<TradeKit_OrderRow> rowsOf(const TradeKit_Rows<QV_TurnDateOrderQueryRepRecVO>& orders,
-                                               const QV_TurnDate_ListFilter& filter, const TradeKit_RowTexts& texts);
-
-  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
-                                                     platform::ui::IndexPath path) override;
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
-    return expandedRows().isLong(path.section) ? kLongHeight : kShortHeight;
-  }
-
- protected:
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-
- private:
-  void filterdata();
-
-  QV_TurnDate_ListFilter filter_;
-  // What the rows view: the cached orders and the texts they were built with.
-  TradeKit_KeyedCache<QV_TurnDateOrderQueryRepRecVO>::Snapshot stationArray_;
-  QV_TurnDate_RowTexts texts_;
-  std::vector<TradeKit_OrderRow> dataArray_;
+  explicit QV_TurnDateOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr)
+      : TradeKit_QueryOrderOf(std::move(clock)) {}
 };
 
 // "conditionorder_query" since the condition-order cache's update time,
 // merged into it; every cached condition order. Side filter. No row of the
 // menu opens it.
-class QV_TurnDateConditionOrderQueryVC : public QV_TurnDate_QueryListVC {
+class QV_TurnDateConditionOrderQueryVC : public TradeKit_QueryConditionOf<QV_TurnDate_QueryTraits> {
  public:
   static constexpr const char* kIdentifier = "QV_TurnDateConditionOrderQueryVC";
-  static constexpr double kRowHeight = 150;
 
-  explicit QV_TurnDateConditionOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr);
-  void query() override;
-  int rowCount() const override { return static_cast<int>(dataArray_.size()); }
-  const std::vector<TradeKit_ConditionRow>& dataArray() const { return dataArray_; }
-  QV_TurnDate_ListFilter& sideFilter() { return filter_; }
-
-  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
-                                                     platform::ui::IndexPath path) override;
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override { return kRowHeight; }
-  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
-
- protected:
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-
- private:
-  void filterdata();
-
-  QV_TurnDate_ListFilter filter_;
-  std::vector<TradeKit_ConditionRow> dataArray_;
+  explicit QV_TurnDateConditionOrderQueryVC(std::shared_ptr<platform::Clock> clock = nullptr)
+      : TradeKit_QueryConditionOf(std::move(clock)) {}
 };
 
 // "holding_query" for every commodity: a row per commodity and age (today's
