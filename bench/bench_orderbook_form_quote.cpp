@@ -12,6 +12,7 @@
 #include <QPicture>
 #include <cstdlib>
 
+#include "WidgetBenchMain.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderVC.h"
 #include "platform/ui/Controls.h"
 
@@ -110,12 +111,4 @@ BENCHMARK(BM_OrderFormRecordedPaintReplay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

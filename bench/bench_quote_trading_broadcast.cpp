@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "WidgetBenchMain.h"
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "QV_Quote/Controller/MainChildren/Quote_ListTabs.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
@@ -207,12 +208,4 @@ BENCHMARK(BM_SameTextsOnBareLabels)->Arg(667)->Arg(5000)->Unit(benchmark::kMicro
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

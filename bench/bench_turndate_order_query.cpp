@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "WidgetBenchMain.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
 #include "QV_TradeKit/State/TradeKit_OrderBookState.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
@@ -188,12 +189,4 @@ BENCHMARK(bareCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicros
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

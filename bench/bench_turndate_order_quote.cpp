@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "WidgetBenchMain.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
 #include "platform/foundation/NumberText.h"
 
@@ -112,12 +113,5 @@ BENCHMARK(BM_TurnDateBuyFormReplay)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  benchScreen().screen.reset();
-  return 0;
+  return runWidgetBenchmarks(argc, argv, [] { benchScreen().screen.reset(); });
 }
