@@ -109,18 +109,48 @@ struct TradeKit_OrderBookRowTexts : TradeKit_RowTexts {
   }
 };
 
-// A list screen of the module's query menu, on the module's live state (`state_`).
+// A list screen of the module's query menu, on the module's live state
+// (`state_`); its rows are `folded` high, `unfolded` when unfolded (toggleRow).
 template <class Q>
 class TradeKit_OrderBookQueryListVC : public TradeKit_QueryListVC {
  public:
   TradeKit_OrderBookQueryListVC(std::shared_ptr<platform::Clock> clock, std::string rootName, std::string tableName,
-                                bool pagesOlder = false)
+                                bool pagesOlder = false, double folded = 122, double unfolded = 122)
       : TradeKit_QueryListVC(Q::screenModule(), std::move(clock), std::move(rootName), std::move(tableName),
                              pagesOlder),
-        state_(Q::State::current()) {}
+        state_(Q::State::current()),
+        folded_(folded),
+        unfolded_(unfolded) {}
+
+  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
+    return expandedRows().isLong(path.section) ? unfolded_ : folded_;
+  }
 
  protected:
+  // What a list does on loading: the title of `titleKey`, the drop-down
+  // `filter` when there is one (a choice lists again with `relist`), the
+  // reload on the notifications `names`, the rows as they stand, the query.
+  void loadList(const char* titleKey, TradeKit_SideFilter* filter, std::initializer_list<const char*> names,
+                const std::function<void()>& relist) {
+    setLogoTitle(Q::text(titleKey));
+    filter_ = filter;
+    if (filter_) filter_->install(*this, view(), relist);
+    observe(names);
+    relist();
+    query();
+  }
+  // The drop-down closes when the list shows again.
+  void viewWillAppear(bool animated) override {
+    TradeKit_QueryListVC::viewWillAppear(animated);
+    if (filter_) filter_->hide();
+  }
+
   std::shared_ptr<typename Q::State> state_;
+
+ private:
+  double folded_;
+  double unfolded_;
+  TradeKit_SideFilter* filter_ = nullptr;
 };
 
 // A query row over the module's texts (TradeKit_QueryCell).

@@ -36,7 +36,8 @@ class TradeKit_QueryHoldingsOf : public M::ListVC {
   static constexpr double kLongHeight = 204;
 
   explicit TradeKit_QueryHoldingsOf(std::shared_ptr<platform::Clock> clock = nullptr)
-      : M::ListVC(std::move(clock), M::template viewName<"HoldingCollectQuery">, "holdingCollectTable") {}
+      : M::ListVC(std::move(clock), M::template viewName<"HoldingCollectQuery">, "holdingCollectTable", false,
+                  kShortHeight, kLongHeight) {}
 
   void query() override {
     if (!this->state_) return;
@@ -151,22 +152,12 @@ class TradeKit_QueryHoldingsOf : public M::ListVC {
     cell.tagButtons(path.section);
     return cell.cell();
   }
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
-    return this->expandedRows().isLong(path.section) ? kLongHeight : kShortHeight;
-  }
 
  protected:
   void viewDidLoad() override {
     M::ListVC::viewDidLoad();
-    this->setLogoTitle(M::text(M::template titleKey<"HoldingCollectQuery">));
-    if constexpr (M::kHoldingAges) filter_.install(*this, this->view(), [this] { filterdata(); });
-    this->observe({M::Module::kTradeNotification, M::Module::kDelayOrderNotification});
-    this->showRows();
-    query();
-  }
-  void viewWillAppear(bool animated) override {
-    M::ListVC::viewWillAppear(animated);
-    if constexpr (M::kHoldingAges) filter_.hide();
+    this->loadList(M::template titleKey<"HoldingCollectQuery">, M::kHoldingAges ? &filter_ : nullptr,
+                   {M::Module::kTradeNotification, M::Module::kDelayOrderNotification}, [this] { filterdata(); });
   }
   void viewDidAppear(bool animated) override {
     M::ListVC::viewDidAppear(animated);

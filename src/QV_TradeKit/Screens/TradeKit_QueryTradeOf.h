@@ -23,7 +23,8 @@ class TradeKit_QueryTradeOf : public M::ListVC {
   static constexpr double kLongHeight = 199;
 
   explicit TradeKit_QueryTradeOf(std::shared_ptr<platform::Clock> clock = nullptr)
-      : M::ListVC(std::move(clock), M::template viewName<"TradeQuery">, "tradeQueryTable", true) {}
+      : M::ListVC(std::move(clock), M::template viewName<"TradeQuery">, "tradeQueryTable", true, kShortHeight,
+                  kLongHeight) {}
 
   void query() override { send(false); }
   void queryOlder() override { send(true); }
@@ -69,22 +70,12 @@ class TradeKit_QueryTradeOf : public M::ListVC {
     cell.tagButtons(path.section);
     return cell.cell();
   }
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
-    return this->expandedRows().isLong(path.section) ? kLongHeight : kShortHeight;
-  }
 
  protected:
   void viewDidLoad() override {
     M::ListVC::viewDidLoad();
-    this->setLogoTitle(M::text(M::template titleKey<"TradeQuery">));
-    filter_.install(*this, this->view(), [this] { filterdata(); });
-    this->observe({M::Module::kTradeNotification, M::Module::kChangeTradeDayNotification});
-    filterdata();
-    query();
-  }
-  void viewWillAppear(bool animated) override {
-    M::ListVC::viewWillAppear(animated);
-    filter_.hide();
+    this->loadList(M::template titleKey<"TradeQuery">, &filter_,
+                   {M::Module::kTradeNotification, M::Module::kChangeTradeDayNotification}, [this] { filterdata(); });
   }
 
  private:
