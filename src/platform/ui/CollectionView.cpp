@@ -37,25 +37,20 @@ void CollectionViewCell::paintEvent(QPaintEvent*) {
 void CollectionViewCell::mousePressEvent(QMouseEvent* e) {
   e->accept();
   if (e->button() != Qt::LeftButton) return;
-  pressed_ = true;
-  pressedAt_ = e->position();
+  press_.press(e->position());
   setHighlighted(true);
 }
 
 void CollectionViewCell::mouseMoveEvent(QMouseEvent* e) {
   e->accept();
   // A drag is no tap: the item lets go of the press.
-  if (pressed_ && QLineF(pressedAt_, e->position()).length() > kTapSlop) {
-    pressed_ = false;
-    setHighlighted(false);
-  }
+  if (press_.movedTo(e->position())) setHighlighted(false);
 }
 
 void CollectionViewCell::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
   if (e->button() != Qt::LeftButton) return;
-  const bool was = pressed_;
-  pressed_ = false;
+  const bool was = press_.release();
   setHighlighted(false);
   if (was && rect().contains(e->position().toPoint()) && collection_) collection_->cellTapped(this);
 }
@@ -66,13 +61,7 @@ CollectionView::CollectionView(QWidget* parent) : ScrollView(parent) {}
 
 CollectionView::~CollectionView() {
   ScrollView::setDelegate(nullptr);
-  for (auto& [view, home] : homes_) {
-    QPointer<QWidget> guard(view);
-    if (guard && home && guard->parentWidget() == contentView()) {
-      guard->hide();
-      guard->setParent(home);
-    }
-  }
+  borrowed_.giveAllBack(contentView());
 }
 
 void CollectionView::setDelegate(CollectionViewDelegate* d) {
@@ -81,20 +70,11 @@ void CollectionView::setDelegate(CollectionViewDelegate* d) {
 }
 
 void CollectionView::registerCell(const QString& identifier, CellFactory factory) {
-  factories_[identifier] = std::move(factory);
+  cells_.registerCell(identifier, std::move(factory));
 }
 
 CollectionViewCell* CollectionView::dequeueReusableCell(const QString& identifier) {
-  auto& pool = pool_[identifier];
-  while (!pool.empty()) {
-    CollectionViewCell* cell = pool.back();
-    pool.pop_back();
-    if (!cell) continue;
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto f = factories_.find(identifier);
-  return f != factories_.end() && f->second ? f->second(identifier) : nullptr;
+  return cells_.dequeue(identifier);
 }
 
 void CollectionView::enqueue(CollectionViewCell* cell) {
@@ -102,22 +82,13 @@ void CollectionView::enqueue(CollectionViewCell* cell) {
   cell->hide();
   cell->setSelected(false);
   cell->setHighlighted(false);
-  auto home = homes_.find(cell);
-  if (home != homes_.end()) {
-    QPointer<QWidget> owner = home->second;
-    homes_.erase(home);
+  const bool borrowed = borrowed_.contains(cell);
+  if (borrowed || cell->reuseIdentifier().isEmpty()) {
     cell->collection_ = nullptr;
-    if (owner) cell->setParent(owner);
-    else cell->deleteLater();
+    if (!borrowed_.giveBack(cell)) cell->deleteLater();
     return;
   }
-  if (cell->reuseIdentifier().isEmpty()) {
-    cell->collection_ = nullptr;
-    cell->deleteLater();
-    return;
-  }
-  auto& pool = pool_[cell->reuseIdentifier()];
-  if (std::find(pool.begin(), pool.end(), cell) == pool.end()) pool.push_back(cell);
+  cells_.keep(cell);
 }
 
 int CollectionView::numberOfItemsInSection(int section) const {
@@ -293,10 +264,8 @@ void CollectionView::layoutContent() {
     if (it != visible_.end() && it->second) continue;
     CollectionViewCell* cell = dataSource_->cellForItemAtIndexPath(*this, ip);
     if (!cell) cell = new CollectionViewCell;
-    for (auto& [id, pool] : pool_) pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
-    if (QWidget* parent = cell->parentWidget(); parent && parent != contentView() && !homes_.count(cell)) {
-      homes_[cell] = parent;
-    }
+    cells_.take(cell);
+    if (QWidget* parent = cell->parentWidget(); parent != contentView()) borrowed_.borrow(cell, parent);
     cell->setParent(contentView());
     cell->collection_ = this;
     visible_[ip] = cell;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiTypes.h"
 
@@ -47,13 +48,12 @@ class CollectionViewCell : public QWidget {
  private:
   friend class CollectionView;
   QString reuseId_;
-  QPointF pressedAt_;
+  CellPress press_;
   QWidget* content_;
   QColor background_ = Qt::transparent;
   QColor selectedBackground_ = Qt::transparent;
   bool selected_ = false;
   bool highlighted_ = false;
-  bool pressed_ = false;
   CollectionView* collection_ = nullptr;
 };
 
@@ -149,9 +149,8 @@ class CollectionView : public ScrollView {
   int layoutWidth_ = -1;  // the width the items were flowed for
   std::vector<std::vector<QRectF>> frames_;
   std::map<IndexPath, QPointer<CollectionViewCell>> visible_;
-  std::map<QString, std::vector<QPointer<CollectionViewCell>>> pool_;
-  std::map<QString, CellFactory> factories_;
-  std::map<QWidget*, QPointer<QWidget>> homes_;
+  CellPool<CollectionViewCell> cells_;
+  BorrowedViews borrowed_;
   std::optional<IndexPath> selected_;
   LongPressGestureRecognizer* reorder_ = nullptr;
   QPointer<CollectionViewCell> lifted_;

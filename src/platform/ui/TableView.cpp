@@ -251,8 +251,7 @@ void TableViewCell::paintEvent(QPaintEvent*) {
 void TableViewCell::mousePressEvent(QMouseEvent* e) {
   e->accept();
   if (e->button() != Qt::LeftButton) return;
-  pressed_ = true;
-  pressedAt_ = e->position();
+  press_.press(e->position());
   if (table_ && table_->allowsSelection() && !table_->isEditing() && selectionStyle_ != SelectionStyle::None) {
     setHighlighted(true);
   }
@@ -262,17 +261,13 @@ void TableViewCell::mouseMoveEvent(QMouseEvent* e) {
   e->accept();
   // A drag is no tap (a drag along a row whose columns cannot move further
   // opens nothing): the row lets go of the press.
-  if (pressed_ && QLineF(pressedAt_, e->position()).length() > kTapSlop) {
-    pressed_ = false;
-    setHighlighted(false);
-  }
+  if (press_.movedTo(e->position())) setHighlighted(false);
 }
 
 void TableViewCell::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
   if (e->button() != Qt::LeftButton) return;
-  const bool wasPressed = pressed_;
-  pressed_ = false;
+  const bool wasPressed = press_.release();
   setHighlighted(false);
   if (wasPressed && rect().contains(e->position().toPoint()) && table_) table_->cellTapped(this);
 }
@@ -287,13 +282,7 @@ TableView::TableView(QWidget* parent, Style style) : ScrollView(parent), style_(
 TableView::~TableView() {
   ScrollView::setDelegate(nullptr);
   // Borrowed views go back to their owners before our widgets go.
-  for (auto& [view, home] : homes_) {
-    QPointer<QWidget> guard(view);
-    if (guard && home && guard->parentWidget() == contentView()) {
-      guard->hide();
-      guard->setParent(home);
-    }
-  }
+  borrowed_.giveAllBack(contentView());
 }
 
 void TableView::setDelegate(TableViewDelegate* d) {
@@ -305,25 +294,18 @@ void TableView::adopt(QWidget* view) {
   if (!view) return;
   QWidget* parent = view->parentWidget();
   if (parent == contentView() || parent == this) return;
-  if (parent && !homes_.count(view)) homes_[view] = parent;
+  borrowed_.borrow(view, parent);
   view->setParent(contentView());
 }
 
 void TableView::release(QWidget* view) {
   if (!view) return;
   view->hide();
-  if (auto* cell = qobject_cast<TableViewCell*>(view); cell && !homes_.count(view)) {
+  if (auto* cell = qobject_cast<TableViewCell*>(view); cell && !borrowed_.contains(view)) {
     enqueue(cell);
     return;
   }
-  auto it = homes_.find(view);
-  if (it != homes_.end()) {
-    QPointer<QWidget> home = it->second;
-    homes_.erase(it);
-    if (home) view->setParent(home);
-    else view->deleteLater();
-    return;
-  }
+  if (borrowed_.giveBack(view)) return;
   for (auto t = titleViews_.begin(); t != titleViews_.end(); ++t) {
     if (t->second == view) {
       titleViews_.erase(t);
@@ -340,41 +322,20 @@ void TableView::enqueue(TableViewCell* cell) {
   cell->setSelected(false);
   cell->setHighlighted(false);
   cell->hideDeleteButton();
-  auto home = homes_.find(cell);
-  if (home != homes_.end()) {
-    QPointer<QWidget> owner = home->second;
-    homes_.erase(home);
+  const bool borrowed = borrowed_.contains(cell);
+  if (borrowed || cell->reuseIdentifier().isEmpty()) {
     cell->table_ = nullptr;
-    if (owner) cell->setParent(owner);
-    else cell->deleteLater();
+    if (!borrowed_.giveBack(cell)) cell->deleteLater();
     return;
   }
-  if (cell->reuseIdentifier().isEmpty()) {
-    cell->table_ = nullptr;
-    cell->deleteLater();
-    return;
-  }
-  auto& pool = pool_[cell->reuseIdentifier()];
-  if (std::find(pool.begin(), pool.end(), cell) == pool.end()) pool.push_back(cell);
+  cells_.keep(cell);
 }
 
 void TableView::registerCell(const QString& identifier, CellFactory factory) {
-  factories_[identifier] = std::move(factory);
+  cells_.registerCell(identifier, std::move(factory));
 }
 
-TableViewCell* TableView::dequeueReusableCell(const QString& identifier) {
-  auto& pool = pool_[identifier];
-  while (!pool.empty()) {
-    TableViewCell* cell = pool.back();
-    pool.pop_back();
-    if (!cell) continue;
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto f = factories_.find(identifier);
-  if (f != factories_.end() && f->second) return f->second(identifier);
-  return nullptr;
-}
+TableViewCell* TableView::dequeueReusableCell(const QString& identifier) { return cells_.dequeue(identifier); }
 
 TableViewCell* TableView::makeCell(IndexPath ip) {
   TableViewCell* cell = dataSource_ ? dataSource_->cellForRowAtIndexPath(*this, ip) : nullptr;
@@ -382,7 +343,7 @@ TableViewCell* TableView::makeCell(IndexPath ip) {
     qWarning("TableView: no cell for row %d of section %d; showing an empty row", ip.row, ip.section);
     cell = new TableViewCell;
   }
-  for (auto& [id, pool] : pool_) pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
+  cells_.take(cell);
   adopt(cell);
   cell->table_ = this;
   return cell;
@@ -444,9 +405,7 @@ void TableView::fetchSectionViews(int s) {
     if (!title.isEmpty()) footer = defaultTitleView(title, false);
   }
   for (QWidget* v : {header, footer}) {
-    if (auto* cell = qobject_cast<TableViewCell*>(v)) {
-      for (auto& [id, pool] : pool_) pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
-    }
+    if (auto* cell = qobject_cast<TableViewCell*>(v)) cells_.take(cell);
     adopt(v);
   }
   sec.header = header;

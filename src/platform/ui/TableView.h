@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScrollView.h"
 
@@ -118,8 +119,7 @@ class TableViewCell : public QWidget {
   ReorderHandle* reorderHandle_ = nullptr;
   Button* deleteButton_ = nullptr;
   TableView* table_ = nullptr;
-  bool pressed_ = false;
-  QPointF pressedAt_;
+  CellPress press_;
 };
 
 class TableViewDataSource {
@@ -303,9 +303,8 @@ class TableView : public ScrollView {
   QPointer<QWidget> tableHeader_;
   QPointer<QWidget> tableFooter_;
   std::map<IndexPath, QPointer<TableViewCell>> visible_;
-  std::map<QString, std::vector<QPointer<TableViewCell>>> pool_;
-  std::map<QString, CellFactory> factories_;
-  std::map<QWidget*, QPointer<QWidget>> homes_;  // views the table borrows, with their owners
+  CellPool<TableViewCell> cells_;
+  BorrowedViews borrowed_;
   std::map<QString, QPointer<QWidget>> titleViews_;
   std::vector<QPointer<TableViewCell>> fading_;
   std::optional<IndexPath> selected_;
