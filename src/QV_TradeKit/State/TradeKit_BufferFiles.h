@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -43,6 +44,9 @@ class TradeKit_BufferFiles {
   // A settings key of `owner`: `base`, "+", then the escaped trade mode,
   // market and trader joined by "+".
   static std::string ownerKey(std::string_view base, const TradeKit_BufferOwner& owner);
+  // A list's update time kept under the setting `key` of `owner`; 0 when
+  // none is kept or the list holds no row (`held` false).
+  static std::int64_t savedUpdateTime(const char* key, const TradeKit_BufferOwner& owner, bool held = true);
 
   std::filesystem::path folder() const;
   const std::string& prefix() const { return prefix_; }
