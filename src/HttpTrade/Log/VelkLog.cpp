@@ -20,6 +20,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
 namespace {
@@ -432,3 +433,22 @@ void VelkLog::discardEntries() { gDiscardEntries.store(true, std::memory_order_r
 VelkFileLogger& VelkLog::fileLogger() { return logQueue().logger(); }
 
 void velkLogSetConsoleFlags(int flags) { gConsoleFlags.store(flags, std::memory_order_relaxed); }
+
+// The platform's log (util and the platform layer) writes into this one: the
+// sink is installed at start-up, with this file's statics.
+namespace {
+
+void velkPlatformSink(platform::log::Level level, const char* file, const char* function, int line, const char* format,
+                      va_list args) {
+  const int flag = level == platform::log::Level::Error  ? VelkLogFlagError
+                   : level == platform::log::Level::Warn ? VelkLogFlagWarn
+                                                          : VelkLogFlagInfo;
+  VelkLog::logv(true, 7, flag, file, function, line, format, args);
+}
+
+[[maybe_unused]] const bool gPlatformSinkInstalled = [] {
+  platform::log::setSink(&velkPlatformSink);
+  return true;
+}();
+
+}  // namespace
