@@ -45,6 +45,7 @@ void TradeKit_TickThread::main() {
       count_.compare_exchange_strong(count, count + 1);
     } else {
       count_.store(1);
+      const VelkRoutineExchanges routine;  // the poll logs what it changes, not each exchange
       try {
         goOn = ask_(*this) == Next::Go;
       } catch (const platform::Exception& e) {
