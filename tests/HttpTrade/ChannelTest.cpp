@@ -15,6 +15,7 @@
 #include "ChannelFixture.h"
 #include "HttpTrade/Communicate/HTTPCommunicate.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/ReturnMessage/HttpTradeMemorydata.h"
 #include "RecordFixtures.h"

@@ -11,6 +11,7 @@
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "HttpTrade/Log/Secrets.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/Record/ResponseVO.h"
 #include "HttpTrade/ReturnMessage/HttpTradeMemorydata.h"

@@ -1,5 +1,6 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "HttpTrade/Log/VelkLogConsole.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 
 #include <fcntl.h>
 #include <locale.h>

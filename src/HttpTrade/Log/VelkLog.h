@@ -120,20 +120,6 @@ class VelkLog {
   static void discardEntries();
 };
 
-// Marks the exchanges a thread makes while one lives as routine (a poll's):
-// the HTTP channel then writes no INFO line for each of them, so a poll that
-// changes nothing leaves nothing in the log. Failures are logged as always,
-// and the poll logs what it changes itself. Scopes nest.
-class VelkRoutineExchanges {
- public:
-  VelkRoutineExchanges();
-  ~VelkRoutineExchanges();
-  VelkRoutineExchanges(const VelkRoutineExchanges&) = delete;
-  VelkRoutineExchanges& operator=(const VelkRoutineExchanges&) = delete;
-  // Whether the calling thread is inside such a scope.
-  static bool active();
-};
-
 #define VELK_LOG(flag, ...) \
   ::VelkLog::log(true, 7, (flag), __FILE__, __func__, __LINE__, __VA_ARGS__)
 #define VLOG_ERROR(...) VELK_LOG(::VelkLogFlagError, __VA_ARGS__)

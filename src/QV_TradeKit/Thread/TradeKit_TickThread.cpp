@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 #include "platform/foundation/Exception.h"
 
 std::shared_ptr<TradeKit_TickThread> TradeKit_TickThread::make(std::string name, unsigned everyNthTick, Ask ask,

@@ -5,6 +5,7 @@
 
 #include "HttpTrade/CommonRequests/CommonRequests.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_LogonAgainAlertTools.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_PrepareTradeServerAndSessionIDTools.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_SessionSupport.h"
