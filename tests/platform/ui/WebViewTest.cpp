@@ -149,8 +149,12 @@ class WebViewLaunchTest : public ::testing::Test {
     unsetenv("VELK_WEBENGINE_MODULE");
     for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
   }
-  // In the child: loads a page and says how it ended.
+  // In the child: prepares the process as the client's main does (the
+  // child ran this fixture's SetUp too, after the test program's own
+  // preparation), loads a page and says how it ended.
   static void loadAndReport() {
+    const std::string turnedOff = WebView::prepareApplication();
+    std::fprintf(stderr, "sandbox: %s\n", turnedOff.empty() ? "kept" : turnedOff.c_str());
     WebView web;
     web.resize(375, 300);
     WebRecorder rec;
