@@ -298,6 +298,7 @@ TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileW
   for (auto* value : screen->confirmationCard()->rowValues()) shown << value->text();
   const QString expiry = screen->dateTF()->text();
   EXPECT_EQ(shown, (QStringList{"白银", "0301", "1", "5300.00", "现价<1000.00", "", expiry}));
+  testsupport::saveScreenshot(window.widget(), "timebargain_condition_card");
   ASSERT_TRUE(ui::tap(window, "确认买入"));
   ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "条件单提交成功"; }));
   ASSERT_EQ(server.requestsNamed("conditionorder").size(), 1U);

@@ -331,6 +331,8 @@ TEST_F(TurnDateOrderScreens, DeclaringOpensThePanelTheTradeStatusChooses) {
   EXPECT_TRUE(server.requestsNamed("delayorder").empty());
   // The typed price goes as D_P; the card shows it with two decimals.
   delay->priceTF()->setText("5800.5");
+  ui::settle();
+  testsupport::saveScreenshot(window.widget(), "turndate_declaration_panel");
   delay->submitClicked();
   ui::settle();
   ASSERT_TRUE(delay->confirmationCard());
@@ -406,7 +408,8 @@ TEST_F(TurnDateQuickWindow, OpensAtTheAskTakesTappedPricesAndCloses) {
   ui::settle();
   EXPECT_EQ(quick->priceTF()->text(), "5791.00");
   quick->quantityTF()->setText("1");
-  // A lost reply: unknown, the window stays with its fields, the lists hear of it.
+  // A lost reply: unknown, the window stays with price and quantity emptied,
+  // the lists hear of it.
   std::atomic<int> orders{0};
   const auto counting = count(QV_TurnDate_Module::kOrderNotification, orders);
   orderBook->dropNextChange();
@@ -416,7 +419,8 @@ TEST_F(TurnDateQuickWindow, OpensAtTheAskTakesTappedPricesAndCloses) {
   ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window).contains("结果未知"); }))
       << ui::alertMessage(window).toStdString();
   EXPECT_FALSE(quick->isClosed());
-  EXPECT_EQ(quick->quantityTF()->text(), "1");
+  EXPECT_TRUE(quick->quantityTF()->text().isEmpty() && quick->priceTF()->text().isEmpty())
+      << "nothing left to send it again with";
   EXPECT_EQ(orders.load(), 1);
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
 }

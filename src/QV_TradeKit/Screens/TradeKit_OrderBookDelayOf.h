@@ -427,7 +427,7 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
       y += 38;
       return made;
     };
-    if constexpr (kPriced) priceTF_ = field("commodityPrice", "pSubmitPriceTextField", KeyboardType::DecimalPad);
+    if constexpr (kPriced) priceTF_ = field("delayPrice", "pSubmitPriceTextField", KeyboardType::DecimalPad);
     quantityTF_ = field("commodityQuantity", "pSubmitView_quantityTF", KeyboardType::NumberPad);
     const int third = (width - 32) / 3;
     buyBtn_ = panelButton("buyBtn", text("buyFlag"), {12, y, third, 28}, [this] { sideClicked(true); });

@@ -7,6 +7,7 @@
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
 #include "QV_TurnDate/Tools/QV_TurnDateTools.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Controls.h"
@@ -243,7 +244,9 @@ void QV_TurnDateHoldingDetailVC::submitOrderHolding(const std::string& number, c
     return row.holdingID.value_or("") == number;
   });
   if (at == dataArray_.end()) {
-    QV_TurnDateTools::tool().processMessage(QV_TurnDate_text("holdingGone").toStdString());
+    // Said once the card has closed (it closes after this action).
+    platform::dispatch::mainQueue().async(
+        [] { QV_TurnDateTools::tool().processMessage(QV_TurnDate_text("holdingGone").toStdString()); });
     return;
   }
   const QV_TurnDateHoldPositionByPriceRepRecVO* holding = &*at;
