@@ -9,6 +9,7 @@
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
+#include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -823,15 +824,28 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
   order.close = true;
   order.dotDiff = Quote_dotDiffOf(form.slippageOn, form.slippage).toStdString();
   order.holdingID = holdingID();
+  // The reverse opening is made now: a holdings reply may rebuild this panel
+  // before the close is answered, and the opening must go all the same.
+  std::optional<Quote_MarketOrder> reverse;
+  if (form.reverseOn) {
+    reverse = order;
+    reverse->quantity = form.reverse.toStdString();
+    reverse->close = false;
+    reverse->holdingID.clear();
+  }
   QPointer<Quote_ClosePanel> self(this);
   Quote_SendActions actions;
   actions.who = who();
   actions.successKey = form.reverseOn ? nullptr : "sjCloseSuccess";
   // The reverse opening goes only once the close was accepted.
-  actions.accepted = [self, form, price] {
-    if (!self) return;
-    self->txHands->setText({});
-    if (form.reverseOn) self->sendReverse(form, price);
+  Quote_ListTab::ClosedHolding closed{commodityID_, order.holdingID, buyHolding_,
+                                      platform::numtext::longLongValue(order.quantity)};
+  actions.accepted = [self, tab = &tab_, alive = tab_.alive(), who = who(), reverse, closed] {
+    if (self) self->txHands->setText({});
+    const auto held = alive.lock();
+    if (!held || !*held) return;
+    if (reverse) sendReverse(*tab, who, *reverse);
+    tab->closeAccepted(closed);
   };
   Quote_sendChange<Quote_OrderSSubmitResponseVO>(
       tab_, tab_.alive(), tab_.exchanger(), "order_s:close:" + commodityID_ + ":" + order.holdingID,
@@ -839,15 +853,9 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
       std::move(actions));
 }
 
-void Quote_ClosePanel::sendReverse(const Quote_CloseForm& form, double price) {
-  Quote_MarketOrder order;
-  order.buy = !buyHolding_;
-  order.commodityID = commodityID_;
-  order.price = Quote_orderPriceText(price).toStdString();
-  order.quantity = form.reverse.toStdString();
-  order.dotDiff = Quote_dotDiffOf(form.slippageOn, form.slippage).toStdString();
+void Quote_ClosePanel::sendReverse(Quote_ListTab& tab, const char* who, const Quote_MarketOrder& order) {
   Quote_SendActions actions;
-  actions.who = who();
+  actions.who = who;
   actions.successKey = "sj_handBackOrderSuccess";
   // The close went through: a refused reverse opening says both.
   actions.refused = [](const TradeKit_ChangeResult& result) {
@@ -857,9 +865,9 @@ void Quote_ClosePanel::sendReverse(const Quote_CloseForm& form, double price) {
                     QStringLiteral(": ") + QString::fromStdString(result.message));
   };
   Quote_sendChange<Quote_OrderSSubmitResponseVO>(
-      tab_, tab_.alive(), tab_.exchanger(), "order_s:reverse:" + commodityID_,
-      [order](const Quote_OrderIdentity& who) { return Quote_marketOrderRequest(who, order); }, kOrderStatus,
-      std::move(actions));
+      tab, tab.alive(), tab.exchanger(), "order_s:reverse:" + order.commodityID,
+      [order](const Quote_OrderIdentity& identity) { return Quote_marketOrderRequest(identity, order); },
+      kOrderStatus, std::move(actions));
 }
 
 Quote_SJPC_OrderView::Quote_SJPC_OrderView(Quote_ListTab& tab, const Quote_HoldingDetailsInfo& position, QWidget* parent)

@@ -17,6 +17,7 @@
 #include "QV_Quote/Records/Quote_CommodityRecords.h"
 #include "QV_Quote/Records/Quote_QueryRecords.h"
 #include "QV_Quote/Tools/Quote_OrderForms.h"
+#include "QV_Quote/Tools/Quote_OrderRequests.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 
@@ -270,7 +271,7 @@ class Quote_ClosePanel : public QWidget {
 
  private:
   void send(const Quote_CloseForm& form, double price);
-  void sendReverse(const Quote_CloseForm& form, double price);
+  static void sendReverse(Quote_ListTab& tab, const char* who, const Quote_MarketOrder& order);
   Quote_ListTab& tab_;
   std::string commodityID_;
   bool buyHolding_;

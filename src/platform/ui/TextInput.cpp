@@ -69,7 +69,53 @@ class NoCaretStyle : public QProxyStyle {
   }
 };
 
+// The main button of a form, kept as a child of the form.
+class FormReturnLink : public QObject {
+ public:
+  FormReturnLink(QWidget* form, QAbstractButton* button) : QObject(form), button_(button) {
+    setObjectName(QStringLiteral("velkFormReturnLink"));
+  }
+  QAbstractButton* button() const { return button_; }
+
+ private:
+  QPointer<QAbstractButton> button_;
+};
+
+FormReturnLink* formLinkOf(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (auto* link = w->findChild<FormReturnLink*>(QString(), Qt::FindDirectChildrenOnly)) return link;
+  return nullptr;
+}
+
+// The fields of a form a user can type into, in reading order.
+std::vector<TextField*> formFields(QWidget* form) {
+  std::vector<TextField*> fields;
+  for (TextField* f : form->findChildren<TextField*>())
+    if (f->isVisible() && f->isEnabled() && !f->isReadOnly()) fields.push_back(f);
+  std::stable_sort(fields.begin(), fields.end(), [form](const TextField* a, const TextField* b) {
+    const QPoint pa = a->mapTo(form, QPoint(0, 0)), pb = b->mapTo(form, QPoint(0, 0));
+    // Fields whose tops lie within half a field of each other share a line.
+    if (std::abs(pa.y() - pb.y()) * 2 >= std::min(a->height(), b->height())) return pa.y() < pb.y();
+    return pa.x() < pb.x();
+  });
+  return fields;
+}
+
 }  // namespace
+
+void setFormReturnButton(QWidget* form, QAbstractButton* button) {
+  if (!form) return;
+  delete form->findChild<FormReturnLink*>(QString(), Qt::FindDirectChildrenOnly);
+  if (button) new FormReturnLink(form, button);
+}
+
+QAbstractButton* formReturnButton(const QWidget* field) {
+  FormReturnLink* link = formLinkOf(field);
+  if (!link) return nullptr;
+  const auto fields = formFields(static_cast<QWidget*>(link->parent()));
+  if (fields.empty() || fields.back() != field) return nullptr;
+  return link->button();
+}
 
 // ---- InputDock ------------------------------------------------------------
 
@@ -476,7 +522,19 @@ void TextField::pressReturn() {
   if (it != actions_.end() && !it->second.empty()) {
     run(TextFieldEvent::EditingDidEndOnExit);
     resignFirstResponder();
+    return;
   }
+  FormReturnLink* link = formLinkOf(this);
+  if (!link) return;
+  const auto fields = formFields(static_cast<QWidget*>(link->parent()));
+  const auto at = std::find(fields.begin(), fields.end(), this);
+  if (at != fields.end() && std::next(at) != fields.end()) {
+    (*std::next(at))->becomeFirstResponder();
+    return;
+  }
+  QPointer<QAbstractButton> button = link->button();
+  resignFirstResponder();
+  if (button && button->isVisible() && button->isEnabled()) button->click();
 }
 
 // ---- TextView -------------------------------------------------------------
