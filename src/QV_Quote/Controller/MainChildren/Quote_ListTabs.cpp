@@ -65,6 +65,8 @@ void Quote_SJJC_ViewController::viewDidLoad() {
 
 void Quote_SJJC_ViewController::viewWillAppear(bool animated) {
   Quote_ListTab::viewWillAppear(animated);
+  // Every appearance shows the order form empty.
+  if (orderCell_) orderCell_->emptyForm();
   table_->reloadData();
 }
 

@@ -350,9 +350,16 @@ void Quote_OneOrderViewController::submitOrder(double price) {
       close();
     });
   };
-  actions.unknown = [](const TradeKit_ChangeResult&) {
+  // The order may have gone: nothing counts as closable until the holdings
+  // are asked again, and the quantity is emptied.
+  actions.unknown = [this, live](const TradeKit_ChangeResult&) {
     platform::NotificationCenter::defaultCenter().post(Quote_MemoryData::kHoldStatusNotification);
     Quote_ProcessErrorTool::processMessage(Quote_text("orderOutcomeUnknown").toStdString());
+    if (!live()) return;
+    buyHeld_ = sellHeld_ = 0;
+    txHands_->setText({});
+    initView();
+    loadCommodityAndHoldings();
   };
   // A refusal is the server's message; one that ends the session closes the panel.
   actions.failed = [this, live](const TradeKit_ChangeResult& result) {
