@@ -174,6 +174,11 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   // itself (a picker, a menu) and returns true; false lets the window go back
   // (Window::goBack).
   virtual bool handleBackKey() { return false; }
+  // Whether the screen keeps its size while a keypad or keyboard is docked:
+  // the dock then lies over its bottom, as the phone's keyboard does, and the
+  // screen moves its own views clear of it (Keyboard's willShow). By default
+  // a screen gets the height above the dock.
+  virtual bool keepsSizeUnderKeyboard() const { return false; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
 
   // --- Containment -------------------------------------------------------------
