@@ -109,12 +109,9 @@ void setFormReturnButton(QWidget* form, QAbstractButton* button) {
   if (button) new FormReturnLink(form, button);
 }
 
-QAbstractButton* formReturnButton(const QWidget* field) {
-  FormReturnLink* link = formLinkOf(field);
-  if (!link) return nullptr;
-  const auto fields = formFields(static_cast<QWidget*>(link->parent()));
-  if (fields.empty() || fields.back() != field) return nullptr;
-  return link->button();
+QWidget* formOf(const QWidget* w) {
+  FormReturnLink* link = formLinkOf(w);
+  return link ? static_cast<QWidget*>(link->parent()) : nullptr;
 }
 
 // ---- InputDock ------------------------------------------------------------

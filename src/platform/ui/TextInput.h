@@ -81,9 +81,8 @@ bool endEditingIn(QWidget* root);
 // the return, or that has an EditingDidEndOnExit action, answers it itself.
 // `form` keeps the link while both live.
 void setFormReturnButton(QWidget* form, QAbstractButton* button);
-// The main button Return in `field` presses, or nullptr: the field is not the
-// last of a form, or its form names no button.
-QAbstractButton* formReturnButton(const QWidget* field);
+// The form (of setFormReturnButton) holding `w`, or nullptr.
+QWidget* formOf(const QWidget* w);
 
 // Holds the input view and accessory bar of the control being edited, at
 // the bottom of its window. One dock per window.
