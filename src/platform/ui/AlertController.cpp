@@ -148,7 +148,13 @@ std::optional<std::size_t> AlertController::escapeAction() const {
 }
 
 bool AlertController::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == viewIfLoaded()) {
+  // The alert answers Return, Enter and Esc wherever the focus is in its
+  // window while it is on top (a field below it may have kept the focus).
+  QWidget* root = viewIfLoaded();
+  const auto* target = qobject_cast<QWidget*>(watched);
+  const bool ours = watched == root || (root && target && root->isVisible() && target->window() == root->window() &&
+                                        !presentedViewController());
+  if (event->type() == QEvent::KeyPress && ours) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     std::optional<std::size_t> action;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) action = enterAction();
@@ -166,6 +172,8 @@ void AlertController::viewDidAppear(bool) {
   // The keys go to the alert: its first field, else the alert itself.
   QWidget* root = viewIfLoaded();
   if (!root) return;
+  qApp->removeEventFilter(this);
+  qApp->installEventFilter(this);
   if (QWidget* focus = QApplication::focusWidget(); focus && focus != root && !root->isAncestorOf(focus) &&
                                                      qobject_cast<QLineEdit*>(focus))
     previousFocus_ = focus;
@@ -291,9 +299,12 @@ void AlertController::rebuild() {
 
 void AlertController::viewWillAppear(bool) { triggered_ = false; }
 
+void AlertController::viewDidDisappear(bool) { qApp->removeEventFilter(this); }
+
 bool AlertController::triggerAction(std::size_t index) {
   if (index >= actions_.size() || triggered_) return false;
   triggered_ = true;
+  qApp->removeEventFilter(this);
   auto self = shared_from_this();  // alive until the handler has run
   std::function<void()> handler = actions_[index].handler;
   QPointer<QWidget> field = previousFocus_;

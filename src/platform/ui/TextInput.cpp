@@ -72,18 +72,22 @@ class NoCaretStyle : public QProxyStyle {
 // The main button of a form, kept as a child of the form.
 class FormReturnLink : public QObject {
  public:
-  FormReturnLink(QWidget* form, QAbstractButton* button) : QObject(form), button_(button) {
-    setObjectName(QStringLiteral("velkFormReturnLink"));
-  }
+  FormReturnLink(QWidget* form, QAbstractButton* button) : QObject(form), button_(button) {}
   QAbstractButton* button() const { return button_; }
 
  private:
   QPointer<QAbstractButton> button_;
 };
 
+FormReturnLink* linkHeldBy(const QWidget* form) {
+  for (QObject* child : form->children())
+    if (auto* link = dynamic_cast<FormReturnLink*>(child)) return link;
+  return nullptr;
+}
+
 FormReturnLink* formLinkOf(const QWidget* w) {
   for (; w; w = w->parentWidget())
-    if (auto* link = w->findChild<FormReturnLink*>(QString(), Qt::FindDirectChildrenOnly)) return link;
+    if (FormReturnLink* link = linkHeldBy(w)) return link;
   return nullptr;
 }
 
@@ -105,7 +109,7 @@ std::vector<TextField*> formFields(QWidget* form) {
 
 void setFormReturnButton(QWidget* form, QAbstractButton* button) {
   if (!form) return;
-  delete form->findChild<FormReturnLink*>(QString(), Qt::FindDirectChildrenOnly);
+  delete linkHeldBy(form);
   if (button) new FormReturnLink(form, button);
 }
 
