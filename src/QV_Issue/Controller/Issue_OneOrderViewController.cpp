@@ -143,6 +143,7 @@ void Issue_OneOrderViewController::loadView() {
 
   const int orderWidth = (width - 30) * 2 / 3;
   buttonBuy_ = button("buttonBuy", QString(), QRect(10, 186, orderWidth, 40), [this] { buttonBuyOrderClick(); });
+  setFormReturnButton(root_, buttonBuy_);
   buttonBuy_->setTitleColor(QColor(255, 255, 255));
   buttonBuy_->setCornerRadius(4);
   buttonCancel_ = button("buttonCancel", text("quickOrderCancel"), QRect(20 + orderWidth, 186, width - 30 - orderWidth, 40),

@@ -375,6 +375,7 @@ Quote_ZJJC_OrderCell::Quote_ZJJC_OrderCell(Quote_ListTab& tab)
   const int half = (w - 30) / 2;
   outlined(c, "btn_clear", Quote_text("orderClear"), {10, 180, half, 30}, kQuote_Red, [this] { clearClicked(); });
   btn_submit = button(c, "btn_submitOrder", Quote_text("submitOrder"), {20 + half, 180, half, 30}, kQuote_Red, [this] { submit(); });
+  platform::ui::setFormReturnButton(c, btn_submit);
   tab_.followQuotes(this, this);
   setBuy(true);
   initData();
@@ -692,7 +693,9 @@ Quote_ZDPC_OrderView::Quote_ZDPC_OrderView(Quote_ListTab& tab, const Quote_Holdi
   tf_stopprofit = field(this, "tf_stopprofit", {88, 44, 100, 30}, kQuote_Grey, platform::ui::KeyboardType::DecimalPad);
   label(this, "label_stopprofitType", {192, 44, 14, 30}, buy ? QStringLiteral(">") : QStringLiteral("<"));
   label_stopprofit = label(this, "label_stopprofit", {206, 44, w - 216, 30}, {}, 12, kCaption);
-  button(this, "btn_yiSubmitOrder", Quote_text("submit"), {10, 84, w - 20, 32}, buy ? kQuote_Blue : kQuote_Red, [this] { submit(); });
+  platform::ui::setFormReturnButton(
+      this, button(this, "btn_yiSubmitOrder", Quote_text("submit"), {10, 84, w - 20, 32}, buy ? kQuote_Blue : kQuote_Red,
+                   [this] { submit(); }));
   for (TextField* f : {tf_stoploss, tf_stopprofit})
     f->addAction(platform::ui::TextFieldEvent::EditingChanged, [](TextField& edited) {
       const QString kept = Quote_filterPrice(edited.text());
@@ -793,6 +796,7 @@ Quote_ClosePanel::Quote_ClosePanel(Quote_ListTab& tab, std::string commodityID, 
         QString::asprintf("(%lld-%lld)", (long long)c.pMinOrder, (long long)c.pMaxOrder), 12, kCaption);
   btnPingCang = button(this, "btnPingCang", Quote_text(buyHolding ? "sellFlagPingCang" : "buyFlagPingCang"),
                        {w - 98, 80, 88, 30}, colour, [this] { orderClick(); });
+  platform::ui::setFormReturnButton(this, btnPingCang);
   for (TextField* f : {txHands, txFanHand})
     f->addAction(platform::ui::TextFieldEvent::EditingChanged, [](TextField& edited) {
       const QString kept = Quote_filterQuantity(edited.text());

@@ -78,6 +78,7 @@ void Quote_OneOrderViewController::loadView() {
   labelDifferRange_ = label(root_, "labelDifferRange", {172, 138, w - 182, 30}, {}, 12, QColor(120, 120, 120));
   btnMarkOrSell_ = button(root_, "btnMarkOrSell", Quote_text(isSell() ? "sellFlag" : "buyFlag"), {10, 180, half, 36},
                           kLightGrey, [this] { btnSJJCorSJPCClick(); });
+  platform::ui::setFormReturnButton(root_, btnMarkOrSell_);
   auto* cancel = outlined(root_, "btnCancel", Quote_text("cancelButtonTitile"), {20 + half, 180, half, 36},
                           QColor(51, 51, 51), [this] { btnCancelButtonCilck(); });
   cancel->setBorderColor(kQuote_Grey);
