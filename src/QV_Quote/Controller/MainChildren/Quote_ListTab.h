@@ -76,6 +76,8 @@ class Quote_ListTab : public Quote_BaseVC,
   void reloadOn(std::initializer_list<const char*> names);
   // The pull-down refresh ends and the busy indicator goes.
   void endLoading();
+  // Scrolls the form of the field being edited into what the table shows.
+  void keepEditedFormInSight();
   // Sends the query `request` off the main thread behind the busy
   // indicator; `accepts` the return codes taken as an answer (-202: nothing
   // to list). On the main queue while the tab lives: a failure or refusal
