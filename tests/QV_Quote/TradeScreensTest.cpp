@@ -297,6 +297,55 @@ TEST_F(QuoteTradeScreens, QuickCloseAndAPositionsCloseWithReverseSendTheirFields
   EXPECT_EQ(field(reverse, "HOLDING_ID"), "");
 }
 
+TEST_F(QuoteTradeScreens, AClosedPositionLeavesTheListAtOnceWithNoPanelOpen) {
+  open(2);
+  ASSERT_FALSE(zdpc()->positions().empty());
+  const auto position = zdpc()->positions().front();
+  zdpc()->togglePanel(0, Quote_ZDPC_HoldingCell::Panel::Close);
+  ui::settle();
+  auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& c) { return c.position().holdingID == position.holdingID; });
+  ASSERT_NE(cell, nullptr);
+  auto* panel = dynamic_cast<Quote_SJPC_OrderView*>(cell->orderView());
+  ASSERT_NE(panel, nullptr);
+  panel->txHands->setText(QString::number(position.holdingQuantity()));
+  panel->orderClick();
+  ASSERT_NE(card(), nullptr);
+  card()->okbuttonCilck();
+  ASSERT_TRUE(waitForAlert("平仓成功"));
+  // As the success shows: no row of the closed holding, no panel open to close it twice.
+  for (const auto& p : zdpc()->positions()) EXPECT_NE(p.holdingID, position.holdingID);
+  EXPECT_TRUE(zdpc()->selectDic().empty());
+  for (auto* found : zdpc()->tableView()->findChildren<Quote_SJPC_OrderView*>()) EXPECT_FALSE(found->isVisible());
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  EXPECT_EQ(server.requestsNamed("order_s").size(), 1u);
+}
+
+TEST_F(QuoteTradeScreens, TheReverseOpeningGoesWhenAHoldingsReplyRebuiltItsPanel) {
+  open(2);
+  ASSERT_FALSE(zdpc()->positions().empty());
+  const auto position = zdpc()->positions().front();
+  zdpc()->togglePanel(0, Quote_ZDPC_HoldingCell::Panel::Close);
+  ui::settle();
+  auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& c) { return c.position().holdingID == position.holdingID; });
+  ASSERT_NE(cell, nullptr);
+  QPointer<Quote_SJPC_OrderView> panel = dynamic_cast<Quote_SJPC_OrderView*>(cell->orderView());
+  ASSERT_NE(panel, nullptr);
+  panel->txHands->setText("1");
+  panel->btnOneOderClick();
+  panel->txFanHand->setText("1");
+  panel->orderClick();
+  ASSERT_NE(card(), nullptr);
+  card()->okbuttonCilck();
+  // A holdings reply lands before the close's: the list folds, the panel goes.
+  zdpc()->setPositions(zdpc()->positions());
+  ASSERT_EQ(panel, nullptr);
+  ASSERT_TRUE(waitForAlert("反手建仓成功"));
+  const auto orders = server.requestsNamed("order_s");
+  ASSERT_EQ(orders.size(), 2u) << "the close and its reverse opening";
+  EXPECT_EQ(field(orders[1], "SETTLE_BASIS"), "1");
+  EXPECT_EQ(field(orders[1], "QTY"), "1");
+}
+
 TEST_F(QuoteTradeScreens, StopsSetPostHoldThenOrderStatusAndADisarmedOneGoesAsZero) {
   open(2);
   ASSERT_FALSE(zdpc()->positions().empty());

@@ -9,6 +9,7 @@
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingOrLogonTraderVC.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingPWKeyboardVC.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingSetPasswordVC.h"
+#include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPageVC.h"
 #include "QV_TradeManager/Utils/TradeManager_WriteToFile.h"
 #include "platform/ui/Screen.h"
 
@@ -57,6 +58,44 @@ TEST_F(LogonScreensFixture, BoundAccountsAreUploadedOnlyFromTheSecondBinding) {
   ASSERT_EQ(boundList.size(), 2u);
   EXPECT_EQ(DES::decryptUseDES(boundList[0].traderPWD.value_or(""), std::string(kProtection)),
             std::optional<std::string>("300001,pw-300001"));
+}
+
+TEST_F(LogonScreensFixture, EnterInThePasswordOfAListedAccountLogsItOn) {
+  auto nav = showAlone(std::make_shared<TradeManagerBaseVC>());
+  auto screen = TradeManager_BindingOrLogonTraderVC::make(history("2001", "300001"), true);
+  ASSERT_TRUE(screen);
+  nav->pushViewController(screen, false);
+  testsupport::ui::settle();
+  ASSERT_TRUE(screen->traderPWDTF()->becomeFirstResponder());
+  // The keypad's Enter with nothing typed reaches the logon button: its check answers.
+  testsupport::ui::pressKey(window, Qt::Key_Enter);
+  EXPECT_EQ(alertMessage(window), "密码不能为空");
+  testsupport::ui::pressKey(window, Qt::Key_Return);
+  EXPECT_EQ(testsupport::ui::topAlert(window), nullptr) << "Return closes the alert";
+  ASSERT_TRUE(testsupport::ui::fill(screen->traderPWDTF(), QStringLiteral("pw-300001")));
+  testsupport::ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return topScreenAs<TradeManager_TradeMainPageVC>(window) != nullptr; },
+                                     std::chrono::seconds(15)));
+  EXPECT_EQ(store->currentTraderInfo().traderID, "300001");
+}
+
+TEST_F(LogonScreensFixture, WithOneAccountBoundTheBindingListsWayBackAsksToCancelBinding) {
+  TradeManager_MemoryDataCacheTools::setTraderToHistoryFile(history("2001", "300001"));
+  TradeManager_MemoryDataCacheTools::setTraderToBindingFile(bound("2001", "300001", "pw-300001"));
+  store->setBindingPassword(std::string(kProtection));
+  auto nav = showAlone(std::make_shared<TradeManagerBaseVC>());
+  auto list = platform::ui::Storyboard(TradeManager_BindingListVC::kStoryboard)
+                  .instantiate<TradeManager_BindingListVC>(TradeManager_BindingListVC::kIdentifier);
+  nav->pushViewController(list, false);
+  testsupport::ui::settle();
+  ASSERT_FALSE(list->completeBindingBtn()->isVisible());
+  ASSERT_TRUE(window.goBack()) << "Esc and the back item";
+  testsupport::ui::settle();
+  EXPECT_EQ(alertMessage(window), TradeManagerBaseVC::bundleText("cancelBinding"));
+  ASSERT_TRUE(tapAlertAction(window, TradeManagerBaseVC::bundleText("confirmButtonTitile")));
+  testsupport::ui::settle();
+  EXPECT_EQ(nav->viewControllers().size(), 1u) << "back at the root";
+  EXPECT_TRUE(TradeManager_MemoryDataCacheTools::getBindingTradesArray().empty());
 }
 
 class KeypadTest : public LogonScreensFixture {
