@@ -315,7 +315,8 @@ TEST_F(QuoteTradeScreens, AClosedPositionLeavesTheListAtOnceWithNoPanelOpen) {
   // As the success shows: no row of the closed holding, no panel open to close it twice.
   for (const auto& p : zdpc()->positions()) EXPECT_NE(p.holdingID, position.holdingID);
   EXPECT_TRUE(zdpc()->selectDic().empty());
-  for (auto* found : zdpc()->tableView()->findChildren<Quote_SJPC_OrderView*>()) EXPECT_FALSE(found->isVisible());
+  for (QWidget* found : zdpc()->tableView()->findChildren<QWidget*>())
+    if (dynamic_cast<Quote_SJPC_OrderView*>(found)) EXPECT_FALSE(found->isVisible());
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   EXPECT_EQ(server.requestsNamed("order_s").size(), 1u);
 }

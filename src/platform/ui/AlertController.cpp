@@ -172,8 +172,6 @@ void AlertController::viewDidAppear(bool) {
   // The keys go to the alert: its first field, else the alert itself.
   QWidget* root = viewIfLoaded();
   if (!root) return;
-  qApp->removeEventFilter(this);
-  qApp->installEventFilter(this);
   if (QWidget* focus = QApplication::focusWidget(); focus && focus != root && !root->isAncestorOf(focus) &&
                                                      qobject_cast<QLineEdit*>(focus))
     previousFocus_ = focus;
@@ -297,14 +295,18 @@ void AlertController::rebuild() {
   container->show();
 }
 
-void AlertController::viewWillAppear(bool) { triggered_ = false; }
+void AlertController::viewWillAppear(bool) {
+  triggered_ = false;
+  // From the start of its appearance: a key pressed while it slides in is its own.
+  qApp->removeEventFilter(this);
+  qApp->installEventFilter(this);
+}
 
 void AlertController::viewDidDisappear(bool) { qApp->removeEventFilter(this); }
 
 bool AlertController::triggerAction(std::size_t index) {
   if (index >= actions_.size() || triggered_) return false;
-  triggered_ = true;
-  qApp->removeEventFilter(this);
+  triggered_ = true;  // keys that come while it goes are still its own, and do nothing
   auto self = shared_from_this();  // alive until the handler has run
   std::function<void()> handler = actions_[index].handler;
   QPointer<QWidget> field = previousFocus_;
