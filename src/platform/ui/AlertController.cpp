@@ -297,9 +297,18 @@ void AlertController::rebuild() {
 
 void AlertController::viewWillAppear(bool) {
   triggered_ = false;
-  // From the start of its appearance: a key pressed while it slides in is its own.
-  qApp->removeEventFilter(this);
-  qApp->installEventFilter(this);
+  // From the start of its appearance a key pressed while it slides in is its
+  // own; not the key whose handling presents it (a Return that pressed a
+  // form's button), which is still on its way through the widgets.
+  QPointer<AlertController> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (!self || self->triggered_) return;
+        qApp->removeEventFilter(self);
+        qApp->installEventFilter(self);
+      },
+      Qt::QueuedConnection);
 }
 
 void AlertController::viewDidDisappear(bool) { qApp->removeEventFilter(this); }

@@ -9,7 +9,6 @@
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingOrLogonTraderVC.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingPWKeyboardVC.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingSetPasswordVC.h"
-#include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPageVC.h"
 #include "QV_TradeManager/Utils/TradeManager_WriteToFile.h"
 #include "platform/ui/Screen.h"
 
@@ -66,16 +65,17 @@ TEST_F(LogonScreensFixture, EnterInThePasswordOfAListedAccountLogsItOn) {
   ASSERT_TRUE(screen);
   nav->pushViewController(screen, false);
   testsupport::ui::settle();
-  ASSERT_TRUE(screen->traderPWDTF()->becomeFirstResponder());
+  ASSERT_TRUE(testsupport::ui::click(window, screen->traderPWDTF()));
+  ASSERT_EQ(testsupport::ui::focused(window), screen->traderPWDTF());
   // The keypad's Enter with nothing typed reaches the logon button: its check answers.
   testsupport::ui::pressKey(window, Qt::Key_Enter);
   EXPECT_EQ(alertMessage(window), "密码不能为空");
   testsupport::ui::pressKey(window, Qt::Key_Return);
   EXPECT_EQ(testsupport::ui::topAlert(window), nullptr) << "Return closes the alert";
-  ASSERT_TRUE(testsupport::ui::fill(screen->traderPWDTF(), QStringLiteral("pw-300001")));
+  ASSERT_TRUE(testsupport::ui::click(window, screen->traderPWDTF()));
+  testsupport::ui::typeKeys(window, QStringLiteral("pw-300001"));
   testsupport::ui::pressKey(window, Qt::Key_Return);
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return topScreenAs<TradeManager_TradeMainPageVC>(window) != nullptr; },
-                                     std::chrono::seconds(15)));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return topIsHomePage(); }, std::chrono::seconds(15)));
   EXPECT_EQ(store->currentTraderInfo().traderID, "300001");
 }
 
