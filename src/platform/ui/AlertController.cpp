@@ -150,22 +150,24 @@ std::optional<std::size_t> AlertController::escapeAction() const {
 bool AlertController::eventFilter(QObject* watched, QEvent* event) {
   // The alert answers Return, Enter and Esc wherever the focus is in its
   // window while it is on top (a field below it may have kept the focus).
+  // Only key presses are looked at: the application's other events may
+  // reach objects half destroyed.
   QWidget* root = viewIfLoaded();
-  const auto* target = qobject_cast<QWidget*>(watched);
-  const bool ours = watched == root || (root && target && root->isVisible() && target->window() == root->window() &&
-                                        !presentedViewController());
-  if (event->type() == QEvent::KeyPress && ours) {
+  if (event->type() == QEvent::KeyPress && root) {
+    const auto* target = qobject_cast<QWidget*>(watched);
+    const bool ours = watched == root || (target && root->isVisible() && target->window() == root->window() &&
+                                          !presentedViewController());
     const int key = static_cast<QKeyEvent*>(event)->key();
     std::optional<std::size_t> action;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) action = enterAction();
     else if (key == Qt::Key_Escape) action = escapeAction();
-    if (action) {
+    if (ours && action) {
       const std::size_t index = *action;
       QMetaObject::invokeMethod(this, [this, index] { triggerAction(index); }, Qt::QueuedConnection);
       return true;
     }
   }
-  return ViewController::eventFilter(watched, event);
+  return watched == root && ViewController::eventFilter(watched, event);
 }
 
 void AlertController::viewDidAppear(bool) {
