@@ -315,6 +315,11 @@ void AlertController::viewWillAppear(bool) {
 
 void AlertController::viewDidDisappear(bool) { qApp->removeEventFilter(this); }
 
+bool AlertController::handleBackKey() {
+  const std::optional<std::size_t> action = escapeAction();
+  return action && triggerAction(*action);
+}
+
 bool AlertController::triggerAction(std::size_t index) {
   if (index >= actions_.size() || triggered_) return false;
   triggered_ = true;  // keys that come while it goes are still its own, and do nothing
