@@ -183,6 +183,16 @@ class QuoteTradeScreens : public QuoteScreenFixture {
     return nullptr;
   }
   static std::string field(const sim::RecordedRequest& r, const char* tag) { return r.element(tag).value_or("<none>"); }
+  // On 指定平仓: the close panel of its first position, unfolded.
+  Quote_SJPC_OrderView* firstClosePanel(Quote_HoldingDetailsInfo& position) {
+    open(2);
+    if (zdpc()->positions().empty()) return nullptr;
+    position = zdpc()->positions().front();
+    zdpc()->togglePanel(0, Quote_ZDPC_HoldingCell::Panel::Close);
+    ui::settle();
+    auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& c) { return c.position().holdingID == position.holdingID; });
+    return cell ? dynamic_cast<Quote_SJPC_OrderView*>(cell->orderView()) : nullptr;
+  }
 
   std::shared_ptr<Quote_MainViewController> main;
 };
@@ -298,14 +308,8 @@ TEST_F(QuoteTradeScreens, QuickCloseAndAPositionsCloseWithReverseSendTheirFields
 }
 
 TEST_F(QuoteTradeScreens, AClosedPositionLeavesTheListAtOnceWithNoPanelOpen) {
-  open(2);
-  ASSERT_FALSE(zdpc()->positions().empty());
-  const auto position = zdpc()->positions().front();
-  zdpc()->togglePanel(0, Quote_ZDPC_HoldingCell::Panel::Close);
-  ui::settle();
-  auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& c) { return c.position().holdingID == position.holdingID; });
-  ASSERT_NE(cell, nullptr);
-  auto* panel = dynamic_cast<Quote_SJPC_OrderView*>(cell->orderView());
+  Quote_HoldingDetailsInfo position;
+  auto* panel = firstClosePanel(position);
   ASSERT_NE(panel, nullptr);
   panel->txHands->setText(QString::number(position.holdingQuantity()));
   panel->orderClick();
@@ -322,14 +326,8 @@ TEST_F(QuoteTradeScreens, AClosedPositionLeavesTheListAtOnceWithNoPanelOpen) {
 }
 
 TEST_F(QuoteTradeScreens, TheReverseOpeningGoesWhenAHoldingsReplyRebuiltItsPanel) {
-  open(2);
-  ASSERT_FALSE(zdpc()->positions().empty());
-  const auto position = zdpc()->positions().front();
-  zdpc()->togglePanel(0, Quote_ZDPC_HoldingCell::Panel::Close);
-  ui::settle();
-  auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& c) { return c.position().holdingID == position.holdingID; });
-  ASSERT_NE(cell, nullptr);
-  QPointer<Quote_SJPC_OrderView> panel = dynamic_cast<Quote_SJPC_OrderView*>(cell->orderView());
+  Quote_HoldingDetailsInfo position;
+  QPointer<Quote_SJPC_OrderView> panel = firstClosePanel(position);
   ASSERT_NE(panel, nullptr);
   panel->txHands->setText("1");
   panel->btnOneOderClick();
