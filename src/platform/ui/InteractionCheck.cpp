@@ -723,7 +723,6 @@ QWidget* dockOf(const Window& window) {
 // that are in sight whole: nothing cut, under the dock or under an opaque view.
 std::vector<QPointer<QWidget>> formControlsInSight(QWidget* window, QWidget* field, const QWidget* dock) {
   QWidget* form = formOf(field);
-  if (!form) form = field->parentWidget();
   std::vector<QPointer<QWidget>> shown;
   if (!form) return shown;
   for (QWidget* w : form->findChildren<QWidget*>()) {
@@ -1035,7 +1034,8 @@ std::vector<Finding> pressReturnInForms(Window& window, Counts& counts, const Se
   if (!top || !top->windowHandle()) return findings;
   ViewController* seen = window.shownScreen();
   const QString screen = seen ? screenClass(*seen) : QString();
-  // The last field of each form in sight (fields of no form: of their layer).
+  // The last field of each form in sight whose main button can act (a
+  // disabled one rightly does nothing).
   std::map<const QWidget*, TextField*> lastOf;
   for (QWidget* layer : clickableLayers(window))
     for (TextField* field : layer->findChildren<TextField*>()) {
@@ -1043,7 +1043,9 @@ std::vector<Finding> pressReturnInForms(Window& window, Counts& counts, const Se
       const QRect whole(field->mapTo(top, QPoint(0, 0)), field->size());
       if (!shownRect(field, top).contains(whole.center()) || hidingView(top, field, whole.center())) continue;
       const QWidget* form = formOf(field);
-      TextField*& last = lastOf[form ? form : layer];
+      const QAbstractButton* main = formMainButton(form);
+      if (!main || !main->isVisibleTo(top) || !main->isEnabled()) continue;
+      TextField*& last = lastOf[form];
       if (!last || readsBefore(last, field, top)) last = field;
     }
   if (lastOf.empty()) return findings;

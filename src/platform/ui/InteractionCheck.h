@@ -23,13 +23,13 @@
 //                   control elsewhere than before, or no more (unless the
 //                   table of turn changes beside the quiet controls names it);
 //   ReturnIgnored   Return pressed in the last field of a form (TextInput.h's
-//                   setFormReturnButton; a field of no such form: the last
-//                   field of what shows) clicks no button and shows no
-//                   reaction within one second;
-//   KeypadCovers    a field clicked for editing brings a keypad or keyboard up
-//                   and a control of the form the field is in (its form, else
-//                   its parent view) that was in sight before is no more: out
-//                   of the window, under the dock or under an opaque view;
+//                   setFormReturnButton) whose main button is shown and
+//                   enabled clicks no button and shows no reaction within one
+//                   second;
+//   KeypadCovers    a field of such a form clicked for editing brings a keypad
+//                   or keyboard up, and a control of the form that was in
+//                   sight before is no more: out of the window, under the
+//                   dock or under an opaque view;
 //   BandCut         a list that scrolls only sideways, dragged to its end,
 //                   shows a column (a label, button or cell of its content)
 //                   cut at its left or right edge.

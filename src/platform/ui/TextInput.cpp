@@ -113,6 +113,11 @@ void setFormReturnButton(QWidget* form, QAbstractButton* button) {
   if (button) new FormReturnLink(form, button);
 }
 
+QAbstractButton* formMainButton(const QWidget* form) {
+  FormReturnLink* link = form ? linkHeldBy(form) : nullptr;
+  return link ? link->button() : nullptr;
+}
+
 QWidget* formOf(const QWidget* w) {
   FormReturnLink* link = formLinkOf(w);
   return link ? static_cast<QWidget*>(link->parent()) : nullptr;

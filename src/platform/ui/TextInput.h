@@ -83,6 +83,8 @@ bool endEditingIn(QWidget* root);
 void setFormReturnButton(QWidget* form, QAbstractButton* button);
 // The form (of setFormReturnButton) holding `w`, or nullptr.
 QWidget* formOf(const QWidget* w);
+// The main button named for `form`, or nullptr.
+QAbstractButton* formMainButton(const QWidget* form);
 
 // Holds the input view and accessory bar of the control being edited, at
 // the bottom of its window. One dock per window.

@@ -260,16 +260,27 @@ TEST_F(InteractionCheckTest, ReturnInALastFieldThatReachesNoButtonIsFound) {
   Button* submit = clickButton(view(), QStringLiteral("提交"), "submit", QRect(20, 120, 150, 44), nullptr);
   submit->addAction([&submits](Button& b) { b.setTitle(QString::number(++submits)); });
   for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(code)}) w->show();
+  setFormReturnButton(view(), submit);
+  // The last field answers Return itself, and reaches nothing.
+  struct Refuses : TextFieldDelegate {
+    bool textFieldShouldReturn(TextField&) override { return false; }
+  } refuses;
+  code->setDelegate(&refuses);
   interaction::Counts counts;
   const auto found = run(IRule::ReturnIgnored, &counts);
   ASSERT_EQ(found.size(), 1u) << report.toStdString();
   EXPECT_TRUE(found[0].control.contains("#code")) << "only the last field is tried";
   EXPECT_EQ(counts.returns, 1);
 
-  setFormReturnButton(view(), submit);
+  code->setDelegate(nullptr);
   const int clicked = submits;
   EXPECT_TRUE(run(IRule::ReturnIgnored).empty()) << report.toStdString();
   EXPECT_EQ(submits, clicked + 2) << "Return's and the button's own click";
+  // A disabled main button rightly does nothing: not tried.
+  submit->setEnabled(false);
+  interaction::Counts none;
+  EXPECT_TRUE(run(IRule::ReturnIgnored, &none).empty()) << report.toStdString();
+  EXPECT_EQ(none.returns, 0);
 }
 
 TEST_F(InteractionCheckTest, KeypadThatPushesItsFormsButtonOutOfSightIsFound) {
@@ -286,6 +297,7 @@ TEST_F(InteractionCheckTest, KeypadThatPushesItsFormsButtonOutOfSightIsFound) {
   Button* submit = clickButton(view(), QStringLiteral("提交"), "submit", QRect(20, view()->height() - 60, 150, 44),
                                &submits);
   quantity->show();
+  setFormReturnButton(view(), submit);
   const auto found = run(IRule::KeypadCovers);
   ASSERT_EQ(found.size(), 1u) << report.toStdString();
   EXPECT_TRUE(found[0].control.contains("#quantity"));
