@@ -18,6 +18,25 @@ namespace platform::ui {
 
 namespace {
 Window* gKey = nullptr;
+
+// The screen `c` shows: down through navigation stacks, selected tabs and
+// shown children.
+ViewController* shownIn(ViewController* c) {
+  while (c) {
+    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
+      c = nav->topViewController();
+    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
+      c = tabs->selectedViewController();
+    } else {
+      ViewController* shown = nullptr;
+      for (const auto& child : c->childViewControllers())
+        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
+      if (!shown) return c;
+      c = shown;
+    }
+  }
+  return nullptr;
+}
 }
 
 class Window::Widget : public QWidget {
@@ -139,9 +158,15 @@ QRect Window::contentRect() const {
 void Window::layoutLayers() {
   const QRect rect = contentRect();
   if (root_ && root_->view_) {
-    // The root may be lifted above the keyboard (moved up): it still ends on the content's bottom edge.
+    // The root may be lifted above the keyboard (moved up): it still ends on
+    // the content's bottom edge, or on the window's under a screen that keeps
+    // its size.
+    bool keeps = false;
+    for (ViewController* c = shownIn(root_.get()); c && !keeps; c = c->parentViewController())
+      keeps = c->keepsSizeUnderKeyboard();
     QWidget* view = root_->view_;
-    view->resize(rect.width(), rect.bottom() + 1 - view->y());
+    const int bottom = keeps ? widget_->rect().bottom() : rect.bottom();
+    view->resize(rect.width(), bottom + 1 - view->y());
   }
   for (ViewController* c = root_ ? root_->presented_.get() : nullptr; c; c = c->presented_.get())
     if (c->presentationLayer_) c->presentationLayer_->setGeometry(rect);
@@ -217,27 +242,13 @@ Orientation Window::orientation() const {
 
 void Window::endEditing() { platform::ui::endEditing(widget_); }
 
-ViewController* Window::shownScreen() const {
-  ViewController* c = topPresentedViewController();
-  while (c) {
-    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
-      c = nav->topViewController();
-    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
-      c = tabs->selectedViewController();
-    } else {
-      ViewController* shown = nullptr;
-      for (const auto& child : c->childViewControllers())
-        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
-      if (!shown) return c;
-      c = shown;
-    }
-  }
-  return nullptr;
-}
+ViewController* Window::shownScreen() const { return shownIn(topPresentedViewController()); }
 
 bool Window::goBack() {
   ViewController* top = topPresentedViewController();
-  if (!top || dynamic_cast<AlertController*>(top)) return false;  // an alert answers its own keys
+  if (!top) return false;
+  // An alert goes back as its Esc does, or stays.
+  if (dynamic_cast<AlertController*>(top)) return top->handleBackKey();
   // A docked keypad or picker closes first.
   for (QObject* o : widget_->children())
     if (auto* dock = qobject_cast<QWidget*>(o);
@@ -245,7 +256,8 @@ bool Window::goBack() {
       endEditing();
       return true;
     }
-  // Then what the screen itself opened (a picker, a menu).
+  // Then what the screen itself opened (a picker, a menu), or a presented
+  // screen's own way out (a confirmation card's cancel).
   ViewController* seen = shownScreen();
   for (ViewController* c = seen; c; c = c->parentViewController())
     if (c->handleBackKey()) return true;
