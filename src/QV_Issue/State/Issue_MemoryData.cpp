@@ -41,9 +41,7 @@ const TradeKit_ListFile<Issue_CommodityQueryInfo>& Issue_MemoryData::historyFile
 }
 
 std::optional<std::filesystem::path> Issue_MemoryData::dayFile(const char* kind) const {
-  const auto day = curTradeDay();
-  if (!day) return std::nullopt;
-  return bufferFiles().fileOf(owner(), kind, *day);
+  return bufferFiles().dayFileOf(owner(), kind, curTradeDay());
 }
 
 std::filesystem::path Issue_MemoryData::historyPath() const {
@@ -110,10 +108,7 @@ Issue_MemoryData::Loaded Issue_MemoryData::load() const {
   loaded.nowDate = result.currentDate;
 
   // Files are named only by a day of plain date text.
-  const auto fileOf = [&](const char* kind) -> std::optional<std::filesystem::path> {
-    if (!loaded.day) return std::nullopt;
-    return bufferFiles().fileOf(who, kind, *loaded.day);
-  };
+  const auto fileOf = [&](const char* kind) { return bufferFiles().dayFileOf(who, kind, loaded.day); };
   if (const auto file = fileOf(kCommodityKind))
     if (auto rows = commodityFile().read(*file)) loaded.commodities = std::move(*rows);
   if (loaded.commodities.empty()) {

@@ -41,9 +41,7 @@ std::filesystem::path Quote_MemoryData::historyPathOf(const std::string& marketI
 }
 
 std::optional<std::filesystem::path> Quote_MemoryData::dayFile(const char* kind) const {
-  const auto day = curTradeDay();
-  if (!day) return std::nullopt;
-  return bufferFiles().fileOf(owner(), kind, *day);
+  return bufferFiles().dayFileOf(owner(), kind, curTradeDay());
 }
 
 // ---- life ----

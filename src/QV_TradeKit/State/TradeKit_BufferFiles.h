@@ -54,6 +54,12 @@ class TradeKit_BufferFiles {
   // plain date text.
   std::optional<std::filesystem::path> fileOf(const TradeKit_BufferOwner& owner, std::string_view kind,
                                               std::string_view day) const;
+  // The same for a day that may be unknown (then nothing).
+  std::optional<std::filesystem::path> dayFileOf(const TradeKit_BufferOwner& owner, std::string_view kind,
+                                                 const std::optional<std::string>& day) const {
+    if (!day) return std::nullopt;
+    return fileOf(owner, kind, std::string_view(*day));
+  }
   // Deletes the module's files of every day but `day` (any trader). A
   // missing folder is fine. Returns how many went.
   std::size_t deleteOtherDays(std::string_view day) const;

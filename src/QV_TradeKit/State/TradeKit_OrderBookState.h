@@ -208,10 +208,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
     const TradeKit_BufferOwner who = this->owner();
     const auto defaults = platform::UserDefaults::standard();
     const auto day = curTradeDay();
-    const auto fileOf = [&](const char* kind) -> std::optional<std::filesystem::path> {
-      if (!day) return std::nullopt;
-      return bufferFiles().fileOf(who, kind, *day);
-    };
+    const auto fileOf = [&](const char* kind) { return bufferFiles().dayFileOf(who, kind, day); };
     // A list's update time belongs to the rows written; without them it is not kept.
     const auto save = [&](const auto& file, const auto& rows, const char* kind, const char* timeKey,
                           std::int64_t time, const char* failure) {
@@ -345,10 +342,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
     loaded.nowDate = result.currentDate;
 
     // Files are named only by a day of plain date text.
-    const auto fileOf = [&](const char* kind) -> std::optional<std::filesystem::path> {
-      if (!loaded.day) return std::nullopt;
-      return bufferFiles().fileOf(loaded.owner, kind, *loaded.day);
-    };
+    const auto fileOf = [&](const char* kind) { return bufferFiles().dayFileOf(loaded.owner, kind, loaded.day); };
     const auto read = [&](const auto& file, const char* kind, auto& into) {
       if (const auto path = fileOf(kind))
         if (auto rows = file.read(*path)) into = std::move(*rows);

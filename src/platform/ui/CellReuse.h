@@ -4,7 +4,6 @@
 // becomes a tap, the views they borrow from their owners, and the reuse
 // pool of cells by identifier with the factories that make new ones.
 
-#include <QLineF>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -18,29 +17,25 @@
 
 namespace platform::ui {
 
-// A press on a cell: a tap when it is let go without having moved more than
-// kTapSlop (a drag along a row or item is no tap).
-class CellPress {
+// A cell of a list (a table's row, a collection's item) as the finger
+// meets it: a left press highlights it (when highlightsOnPress()), a drag
+// past kTapSlop is no tap and lets go of the highlight, and a release inside
+// after no such drag taps it (tapped()). Every mouse event stops here.
+class PressableCell : public QWidget {
  public:
-  void press(QPointF at) {
-    pressed_ = true;
-    at_ = at;
-  }
-  // True when the move ends the press now (the cell lets go of its highlight).
-  bool movedTo(QPointF to) {
-    if (!pressed_ || QLineF(at_, to).length() <= kTapSlop) return false;
-    pressed_ = false;
-    return true;
-  }
-  // Ends the press; true when it was still held.
-  bool release() {
-    const bool was = pressed_;
-    pressed_ = false;
-    return was;
-  }
+  using QWidget::QWidget;
+
+ protected:
+  virtual bool highlightsOnPress() const { return true; }
+  virtual void showPressed(bool pressed) = 0;
+  virtual void tapped() = 0;
+
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  QPointF at_;
+  QPointF pressedAt_;
   bool pressed_ = false;
 };
 

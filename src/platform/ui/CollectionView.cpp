@@ -21,7 +21,7 @@ QRect snapped(const QRectF& r) {
 // ---- CollectionViewCell ---------------------------------------------------
 
 CollectionViewCell::CollectionViewCell(const QString& reuseIdentifier, QWidget* parent)
-    : QWidget(parent), reuseId_(reuseIdentifier), content_(new QWidget(this)) {}
+    : PressableCell(parent), reuseId_(reuseIdentifier), content_(new QWidget(this)) {}
 
 void CollectionViewCell::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
@@ -34,25 +34,8 @@ void CollectionViewCell::paintEvent(QPaintEvent*) {
   if (c.alpha() > 0) p.fillRect(rect(), c);
 }
 
-void CollectionViewCell::mousePressEvent(QMouseEvent* e) {
-  e->accept();
-  if (e->button() != Qt::LeftButton) return;
-  press_.press(e->position());
-  setHighlighted(true);
-}
-
-void CollectionViewCell::mouseMoveEvent(QMouseEvent* e) {
-  e->accept();
-  // A drag is no tap: the item lets go of the press.
-  if (press_.movedTo(e->position())) setHighlighted(false);
-}
-
-void CollectionViewCell::mouseReleaseEvent(QMouseEvent* e) {
-  e->accept();
-  if (e->button() != Qt::LeftButton) return;
-  const bool was = press_.release();
-  setHighlighted(false);
-  if (was && rect().contains(e->position().toPoint()) && collection_) collection_->cellTapped(this);
+void CollectionViewCell::tapped() {
+  if (collection_) collection_->cellTapped(this);
 }
 
 // ---- CollectionView -------------------------------------------------------

@@ -21,7 +21,7 @@ namespace platform::ui {
 class CollectionView;
 class LongPressGestureRecognizer;
 
-class CollectionViewCell : public QWidget {
+class CollectionViewCell : public PressableCell {
   Q_OBJECT
  public:
   explicit CollectionViewCell(const QString& reuseIdentifier = {}, QWidget* parent = nullptr);
@@ -41,14 +41,12 @@ class CollectionViewCell : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
+  void showPressed(bool pressed) override { setHighlighted(pressed); }
+  void tapped() override;
 
  private:
   friend class CollectionView;
   QString reuseId_;
-  CellPress press_;
   QWidget* content_;
   QColor background_ = Qt::transparent;
   QColor selectedBackground_ = Qt::transparent;

@@ -56,7 +56,7 @@ class TableViewCell::ReorderHandle : public QWidget {
 };
 
 TableViewCell::TableViewCell(const QString& reuseIdentifier, Style style, QWidget* parent)
-    : QWidget(parent), reuseId_(reuseIdentifier), style_(style), content_(new QWidget(this)) {
+    : PressableCell(parent), reuseId_(reuseIdentifier), style_(style), content_(new QWidget(this)) {
   resize(320, 44);
 }
 
@@ -248,28 +248,12 @@ void TableViewCell::paintEvent(QPaintEvent*) {
   }
 }
 
-void TableViewCell::mousePressEvent(QMouseEvent* e) {
-  e->accept();
-  if (e->button() != Qt::LeftButton) return;
-  press_.press(e->position());
-  if (table_ && table_->allowsSelection() && !table_->isEditing() && selectionStyle_ != SelectionStyle::None) {
-    setHighlighted(true);
-  }
+bool TableViewCell::highlightsOnPress() const {
+  return table_ && table_->allowsSelection() && !table_->isEditing() && selectionStyle_ != SelectionStyle::None;
 }
 
-void TableViewCell::mouseMoveEvent(QMouseEvent* e) {
-  e->accept();
-  // A drag is no tap (a drag along a row whose columns cannot move further
-  // opens nothing): the row lets go of the press.
-  if (press_.movedTo(e->position())) setHighlighted(false);
-}
-
-void TableViewCell::mouseReleaseEvent(QMouseEvent* e) {
-  e->accept();
-  if (e->button() != Qt::LeftButton) return;
-  const bool wasPressed = press_.release();
-  setHighlighted(false);
-  if (wasPressed && rect().contains(e->position().toPoint()) && table_) table_->cellTapped(this);
+void TableViewCell::tapped() {
+  if (table_) table_->cellTapped(this);
 }
 
 // ---- TableView ------------------------------------------------------------

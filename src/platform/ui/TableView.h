@@ -40,7 +40,7 @@ enum class EditingStyle { None, Delete, Insert };
 enum class RowAnimation { None, Fade, Automatic };
 enum class ScrollPosition { None, Top, Middle, Bottom };
 
-class TableViewCell : public QWidget {
+class TableViewCell : public PressableCell {
   Q_OBJECT
  public:
   enum class Style { Default, Value1, Subtitle };
@@ -87,9 +87,9 @@ class TableViewCell : public QWidget {
   virtual void layoutSubviews();
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool highlightsOnPress() const override;
+  void showPressed(bool pressed) override { setHighlighted(pressed); }
+  void tapped() override;
 
  private:
   friend class TableView;
@@ -119,7 +119,6 @@ class TableViewCell : public QWidget {
   ReorderHandle* reorderHandle_ = nullptr;
   Button* deleteButton_ = nullptr;
   TableView* table_ = nullptr;
-  CellPress press_;
 };
 
 class TableViewDataSource {
