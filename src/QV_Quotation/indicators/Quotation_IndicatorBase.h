@@ -30,6 +30,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRectF>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -75,6 +76,21 @@ class Quotation_IndicatorBase {
   static std::size_t sameLeadingBars(const Bars& a, const Bars& b);
   // Computes the lines from bar computeFrom() on; the frame's own computes nothing.
   virtual void Calculate() {}
+
+  // step(i) for every bar i from `begin` to count - 1, and keepState()
+  // right before the last one: a pass's loop, its running values kept for
+  // the next update without a test per bar.
+  template <class Step, class Keep>
+  [[gnu::always_inline]] static inline void stepsKeepingLast(std::int64_t begin, std::int64_t count, Step step,
+                                                             Keep keepState) {
+    const std::int64_t last = count - 1;
+    std::int64_t i = begin;
+    for (; i < last; ++i) step(i);
+    if (i == last) {
+      keepState();
+      step(i);
+    }
+  }
 
   // ---- drawing (main thread) ----
   // Ranges the visible bars of the window and draws the painter into `rc`.
@@ -144,6 +160,10 @@ class Quotation_IndicatorBase {
   // `count` lines sized to the bars: each line's entries from computeFrom()
   // on are 0, the earlier ones stay. Memory is kept.
   void prepareLines(std::size_t count);
+  // `count` lines sized to the bars, their entries kept (memory too): for
+  // lines whose entries from computeFrom() on the passes write, each line's
+  // leading bars set to 0 with zeroUpTo().
+  void sizeLines(std::size_t count);
   // `count` empty lines (too few bars), memory kept.
   void emptyLines(std::size_t count);
   // One line (a painter's scratch line) sized as prepareLines() does.
@@ -151,20 +171,50 @@ class Quotation_IndicatorBase {
   // A scratch line sized to the bars, its entries kept: for a line whose
   // every entry from computeFrom() on the pass writes.
   void sizeLine(Line& line) const { line.resize(bars().size()); }
+  // The entries of `line` from computeFrom() up to bar `end` (excluded, and
+  // at most the line's end) set to 0: the bars before its first value.
+  void zeroUpTo(Line& line, std::int64_t end) const;
+  // The entries of `source` from computeFrom() up to bar `end` (excluded)
+  // copied into `destination` (a line of the same size).
+  void copyUpTo(const Line& source, Line& destination, std::int64_t end) const;
 
-  // Simple moving averages of close, high or low over `n` bars into `data`
-  // (from entry n - 1; earlier entries are left as they are), resumed from
-  // the sum kept in slot `slot`.
+  // Simple moving averages of the close over `n` bars into `data` (from
+  // entry n - 1; earlier entries are left as they are), resumed from the sum
+  // kept in slot `slot`.
   void AverageClose(std::int64_t n, Line& data, std::size_t slot);
-  void AverageHigh(std::int64_t n, Line& data, std::size_t slot);
-  void AverageLow(std::int64_t n, Line& data, std::size_t slot);
   // Moving average over `n` of source[iStart .. iCount - 1] into destination,
   // from entry iStart + n - 1, resumed from the sum kept in slot `slot`.
-  // Source and destination are different lines.
-  void Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source, Line* destination,
-               std::size_t slot);
-  // Exponential average of the close with factor 2 / (n + 1), from bar 0.
-  void GetEXPMA(std::int64_t n, Line& expma) const;
+  // Source and destination are different lines. Returns the first entry of
+  // the average (iStart + n - 1), or iCount when there is none.
+  std::int64_t Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source,
+                       Line* destination, std::size_t slot);
+  // Exponential averages of the close with factors 2 / (n + 1), one per
+  // period, each into its line from bar 0, in one pass over the closes (the
+  // running values side by side in registers).
+  template <std::size_t kLines>
+  void GetEXPMA(const std::array<std::int64_t, kLines>& periods, const std::array<Line*, kLines>& lines) const {
+    const Line& c = closes();
+    for (const Line* line : lines)
+      if (c.empty() || line->size() < c.size()) return;
+    const float* close = c.data();
+    std::array<float, kLines> factor{};
+    std::array<float, kLines> value{};
+    std::array<float*, kLines> out{};
+    const auto from = static_cast<std::size_t>(m_from);
+    for (std::size_t j = 0; j < kLines; ++j) {
+      factor[j] = 2.0f / static_cast<float>(periods[j] + 1);
+      out[j] = lines[j]->data();
+      if (from == 0) out[j][0] = close[0];
+      value[j] = out[j][from == 0 ? 0 : from - 1];
+    }
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < c.size(); ++i) {
+      const float ci = close[i];
+      for (std::size_t j = 0; j < kLines; ++j) {
+        value[j] = factor[j] * (ci - value[j]) + value[j];
+        out[j][i] = value[j];
+      }
+    }
+  }
   // The simple moving average of value(0 .. count - 1) over n into data,
   // from entry n - 1: one running sum in double, the entry leaving the
   // window taken off before the one entering it is added. The sum before
@@ -173,22 +223,39 @@ class Quotation_IndicatorBase {
   static void RunningMean(std::int64_t from, std::int64_t count, std::int64_t n, Line& data, double& keptSum,
                           Value value) {
     if (count == 0 || n < 1 || count < n || static_cast<std::int64_t>(data.size()) < count) return;
+    float* out = data.data();
+    runningMean(n - 1, from, count, n, keptSum, value, [out](std::int64_t i, float mean) { out[i] = mean; });
+  }
+  // The running mean's pass itself: for each bar i from `first` to
+  // count - 1, the mean of value(i - n + 1 .. i) handed to take(i, mean).
+  // The sum starts over value(first - n + 1 .. first - 1) and is kept in
+  // `keptSum` before the last bar; it resumes there when `from` > first.
+  // The caller checks that first - n + 1 >= 0 and first < count.
+  template <class Value, class Take>
+  [[gnu::always_inline]] static inline void runningMean(std::int64_t first, std::int64_t from, std::int64_t count,
+                                                        std::int64_t n, double& keptSum, Value value, Take take) {
+    const auto dn = static_cast<double>(n);
     double sum = 0;
-    std::int64_t i = n - 1;
-    if (from > i) {
+    std::int64_t i = first;
+    if (from > first) {
       sum = keptSum;
       i = from;
     } else {
-      for (std::int64_t k = 0; k < n - 1; ++k) sum += value(k);
+      for (std::int64_t k = first - n + 1; k < first; ++k) sum += value(k);
+      if (first == count - 1) keptSum = sum;
+      sum += value(first);
+      take(first, static_cast<float>(sum / dn));
+      ++i;
     }
-    for (; i < count; ++i) {
-      if (i == count - 1) keptSum = sum;
-      if (i >= n) sum -= value(i - n);
-      sum += value(i);
-      data[i] = static_cast<float>(sum / static_cast<double>(n));
-    }
+    stepsKeepingLast(
+        i, count,
+        [&](std::int64_t k) {
+          sum -= value(k - n);
+          sum += value(k);
+          take(k, static_cast<float>(sum / dn));
+        },
+        [&] { keptSum = sum; });
   }
-
   // The oscillators' paint: m_max/m_min from the given bounds, each line's
   // visible values from its range start, the axis with `axisPrecision`, then
   // each line from its drawing start in its indicator colour.

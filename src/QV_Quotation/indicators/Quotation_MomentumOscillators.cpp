@@ -38,11 +38,12 @@ void Quotation_KDJ::Calculate() {
   const std::int64_t count = barCount();
   const std::int64_t p0 = m_iParam[0];
   if (count == 0 || p0 < 1 || p0 > count) return emptyLines(3);
-  prepareLines(3);
+  sizeLines(3);
+  for (Line& line : m_data) zeroUpTo(line, p0 - 1);
   takeColumns({&Quotation_KLineData::closePrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
-  Line& K = m_data[0];
-  Line& D = m_data[1];
-  Line& J = m_data[2];
+  float* K = m_data[0].data();
+  float* D = m_data[1].data();
+  float* J = m_data[2].data();
   const float* close = closes().data();
   const float* highest = highs().data();
   const float* lowest = lows().data();
@@ -50,6 +51,8 @@ void Quotation_KDJ::Calculate() {
   const std::int64_t x = m_iParam[2] < 1 ? 3 : m_iParam[2];
   const auto sf = static_cast<float>(s);
   const auto xf = static_cast<float>(x);
+  const auto sKept = static_cast<float>(s - 1);
+  const auto xKept = static_cast<float>(x - 1);
 
   // A flat window falls back to the value before the latest one. The two
   // are kept in slots 0 and 1.
@@ -67,19 +70,26 @@ void Quotation_KDJ::Calculate() {
     rsv = first;
     previous = first;
   }
-  for (; i < count; ++i) {
-    if (i == count - 1) keep(0, rsv, previous);
-    const auto [high, low] = momentumWindowExtremes(highest, lowest, i - p0 + 1, i);
-    if (high > low) {
-      previous = rsv;
-      rsv = (close[i] - low) / (high - low) * 100;
-    } else {
-      rsv = previous;
-    }
-    K[i] = rsv / sf + static_cast<float>(s - 1) * K[i - 1] / sf;
-    D[i] = K[i] / xf + static_cast<float>(x - 1) * D[i - 1] / xf;
-    J[i] = 3 * K[i] + (-2) * D[i];
-  }
+  // The last K and D, carried in registers.
+  float k = i < count ? K[i - 1] : 0.0f;
+  float d = i < count ? D[i - 1] : 0.0f;
+  stepsKeepingLast(
+      i, count,
+      [&](std::int64_t bar) {
+        const auto [high, low] = momentumWindowExtremes(highest, lowest, bar - p0 + 1, bar);
+        if (high > low) {
+          previous = rsv;
+          rsv = (close[bar] - low) / (high - low) * 100;
+        } else {
+          rsv = previous;
+        }
+        k = rsv / sf + sKept * k / sf;
+        d = k / xf + xKept * d / xf;
+        K[bar] = k;
+        D[bar] = d;
+        J[bar] = 3 * k + (-2) * d;
+      },
+      [&] { keep(0, rsv, previous); });
   completed();
 }
 
@@ -104,15 +114,17 @@ Quotation_RSI::Quotation_RSI(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 
 void Quotation_RSI::Calculate() {
   if (bars().empty()) return emptyLines(0);
-  prepareLines(m_iParam.size());
+  sizeLines(m_iParam.size());
   for (std::size_t i = 0; i < m_iParam.size(); ++i) GetRSI(m_iParam[i], m_data[i], 2 * i);
   completed();
 }
 
 void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi, std::size_t slot) {
   const std::int64_t count = barCount();
+  zeroUpTo(rsi, n >= 1 && count >= n ? n - 1 : count);
   if (n < 1 || count < n) return;
   const float* c = closes().data();
+  float* out = rsi.data();
   // The change from bar j to j + 1 is a rise or a fall (an unchanged close
   // adds 0 to the falls). Plain running sums in float, kept in slots `slot`
   // and `slot` + 1. Adding or taking off 0 leaves a sum's bits as they are
@@ -138,22 +150,31 @@ void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi, std::size_t slot) {
       rises += rise;
       falls += fall;
     }
-    rsi[n - 1] = rises + falls == 0 ? 50.0f : rises / (rises + falls) * 100;
+    out[n - 1] = rises + falls == 0 ? 50.0f : rises / (rises + falls) * 100;
   }
-  for (; d < count; ++d) {
-    if (d == count - 1) keep(slot, rises, falls);
+  float previous = d < count ? out[d - 1] : 0.0f;
+  const auto step = [&](std::int64_t e, bool leaves) {
     float rise = 0;
     float fall = 0;
-    if (d > n) {
-      change(d - n - 1, rise, fall);
+    if (leaves) {
+      change(e - n - 1, rise, fall);
       rises -= rise;
       falls -= fall;
     }
-    change(d - 1, rise, fall);
+    change(e - 1, rise, fall);
     rises += rise;
     falls += fall;
-    rsi[d] = rises + falls != 0 ? rises / (rises + falls) * 100 : rsi[d - 1];
+    if (rises + falls != 0) previous = rises / (rises + falls) * 100;
+    out[e] = previous;
+  };
+  // Bar n adds its change only; every later bar also takes off the one
+  // that leaves the window.
+  if (d == n && d < count) {
+    if (d == count - 1) keep(slot, rises, falls);
+    step(d++, false);
   }
+  stepsKeepingLast(
+      d, count, [&](std::int64_t e) { step(e, true); }, [&] { keep(slot, rises, falls); });
 }
 
 void Quotation_RSI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -177,7 +198,7 @@ Quotation_W_R::Quotation_W_R(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 
 void Quotation_W_R::Calculate() {
   if (bars().empty()) return emptyLines(0);
-  prepareLines(m_iParam.size());
+  sizeLines(m_iParam.size());
   takeColumns({&Quotation_KLineData::closePrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
   for (std::size_t i = 0; i < m_iParam.size(); ++i) GetW_R(m_iParam[i], m_data[i]);
   completed();
@@ -185,14 +206,19 @@ void Quotation_W_R::Calculate() {
 
 void Quotation_W_R::GetW_R(std::int64_t n, Line& wms) const {
   const std::int64_t count = barCount();
+  zeroUpTo(wms, n >= 1 && count >= n ? n - 1 : count);
   if (n < 1 || count < n) return;
   const float* close = closes().data();
   const float* highest = highs().data();
   const float* lowest = lows().data();
-  for (std::int64_t i = std::max(n - 1, computeFrom()); i < count; ++i) {
+  float* out = wms.data();
+  const std::int64_t first = std::max(n - 1, computeFrom());
+  // A flat window repeats the previous value (0 before the first bar).
+  float previous = first > 0 ? out[first - 1] : 0.0f;
+  for (std::int64_t i = first; i < count; ++i) {
     const auto [high, low] = momentumWindowExtremes(highest, lowest, i - n + 1, i);
-    if (high - low != 0) wms[i] = (high - close[i]) / (high - low) * -100;
-    else wms[i] = i > 0 ? wms[i - 1] : 0.0f;  // a flat window repeats the previous value
+    if (high - low != 0) previous = (high - close[i]) / (high - low) * -100;
+    out[i] = previous;
   }
 }
 
@@ -216,7 +242,7 @@ Quotation_BIAS::Quotation_BIAS(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 
 void Quotation_BIAS::Calculate() {
   if (bars().empty()) return emptyLines(m_iParam.size());
-  prepareLines(m_iParam.size());
+  sizeLines(m_iParam.size());
   // A line needs as many bars as its period.
   for (std::size_t i = 0; i < m_iParam.size(); ++i) {
     if (i < 2 && barCount() >= m_iParam[i]) GetBIAS(m_iParam[i], m_data[i], i);
@@ -226,13 +252,18 @@ void Quotation_BIAS::Calculate() {
 }
 
 void Quotation_BIAS::GetBIAS(std::int64_t n, Line& bias, std::size_t slot) {
-  AverageClose(n, bias, slot);
+  const std::int64_t count = barCount();
+  // The close's average and its distance from it, taken in one pass.
+  zeroUpTo(bias, n >= 1 && count >= n ? n - 1 : count);
+  if (n < 1 || count < n) return;
   const float* close = closes().data();
-  for (std::int64_t e = std::max({n - 1, std::int64_t{0}, computeFrom()}); e < barCount(); ++e) {
-    const float average = bias[e];
-    // Over a zero average (a window of zero closes) the distance is 0.
-    bias[e] = average == 0 ? 0.0f : (close[e] - average) / average * 100;
-  }
+  float* out = bias.data();
+  runningMean(
+      n - 1, computeFrom(), count, n, kept(slot), [close](std::int64_t k) { return close[k]; },
+      [close, out](std::int64_t e, float average) {
+        // Over a zero average (a window of zero closes) the distance is 0.
+        out[e] = average == 0 ? 0.0f : (close[e] - average) / average * 100;
+      });
 }
 
 void Quotation_BIAS::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -253,14 +284,19 @@ Quotation_PSY::Quotation_PSY(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 
 void Quotation_PSY::Calculate() {
   if (bars().empty()) return emptyLines(0);
-  prepareLines(m_iParam.size());
-  for (std::size_t i = 0; i < m_iParam.size(); ++i)
-    if (barCount() >= m_iParam[i] && m_iParam[i] >= 1) GetPSY(m_iParam[i], m_data[i], i);
+  sizeLines(m_iParam.size());
+  for (std::size_t i = 0; i < m_iParam.size(); ++i) {
+    const bool computed = barCount() >= m_iParam[i] && m_iParam[i] >= 1;
+    zeroUpTo(m_data[i], computed ? m_iParam[i] : barCount());
+    if (computed) GetPSY(m_iParam[i], m_data[i], i);
+  }
   completed();
 }
 
 void Quotation_PSY::GetPSY(std::int64_t n, Line& psy, std::size_t slot) {
   const float* c = closes().data();
+  float* out = psy.data();
+  const std::int64_t count = barCount();
   // The count of rises in the window (a whole number, so counting it in
   // integers gives the same double), kept in slot `slot`.
   const auto rose = [c](std::int64_t i) { return static_cast<std::int64_t>(c[i] > c[i - 1]); };
@@ -272,12 +308,15 @@ void Quotation_PSY::GetPSY(std::int64_t n, Line& psy, std::size_t slot) {
   } else {
     for (std::int64_t k = 1; k <= n - 1; ++k) rises += rose(k);
   }
-  for (; i < barCount(); ++i) {
-    if (i == barCount() - 1) kept(slot) = static_cast<double>(rises);
-    const std::int64_t e = rises + rose(i);
-    psy[i] = static_cast<float>(static_cast<double>(e) / static_cast<double>(n) * 100);
-    rises = e - rose(i - n + 1);
-  }
+  const auto dn = static_cast<double>(n);
+  stepsKeepingLast(
+      i, count,
+      [&](std::int64_t k) {
+        const std::int64_t e = rises + rose(k);
+        out[k] = static_cast<float>(static_cast<double>(e) / dn * 100);
+        rises = e - rose(k - n + 1);
+      },
+      [&] { kept(slot) = static_cast<double>(rises); });
 }
 
 void Quotation_PSY::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {

@@ -13,6 +13,7 @@ template <class Up, class Down>
 void oscillatorWindowRatio(std::int64_t from, std::int64_t count, std::int64_t n, Quotation_IndicatorBase::Line& line,
                            double& keptUp, double& keptDown, Up up, Down down) {
   if (count < n || n < 1) return;
+  float* out = line.data();
   float upSum = 0;
   float downSum = 0;
   std::int64_t c = n;
@@ -26,18 +27,21 @@ void oscillatorWindowRatio(std::int64_t from, std::int64_t count, std::int64_t n
       downSum += down(k);
     }
   }
-  for (; c < count; ++c) {
-    if (c == count - 1) {
-      keptUp = upSum;
-      keptDown = downSum;
-    }
-    upSum += up(c);
-    downSum += down(c);
-    line[c] = line[c - 1];
-    if (downSum != 0) line[c] = upSum / downSum * 100;
-    upSum -= up(c - n + 1);
-    downSum -= down(c - n + 1);
-  }
+  float previous = c < count ? out[c - 1] : 0.0f;
+  Quotation_IndicatorBase::stepsKeepingLast(
+      c, count,
+      [&](std::int64_t k) {
+        upSum += up(k);
+        downSum += down(k);
+        if (downSum != 0) previous = upSum / downSum * 100;
+        out[k] = previous;
+        upSum -= up(k - n + 1);
+        downSum -= down(k - n + 1);
+      },
+      [&] {
+        keptUp = upSum;
+        keptDown = downSum;
+      });
 }
 
 }  // namespace
@@ -55,15 +59,19 @@ void Quotation_ROC::Calculate() {
   const std::int64_t count = barCount();
   const std::int64_t p0 = m_iParam[0];
   if (count == 0 || p0 < 1 || count < p0) return emptyLines(2);
-  prepareLines(2);
-  Line& roc = m_data[0];
+  sizeLines(2);
+  zeroUpTo(m_data[0], p0);
+  float* roc = m_data[0].data();
   const float* close = closes().data();
-  for (std::int64_t i = std::max(p0, computeFrom()); i < count; ++i) {
+  const std::int64_t first = std::max(p0, computeFrom());
+  float previous = first < count ? roc[first - 1] : 0.0f;
+  for (std::int64_t i = first; i < count; ++i) {
     const float base = close[i - p0];
     // A zero close p0 bars back repeats the previous value.
-    roc[i] = base != 0 ? (close[i] / base - 1) * 100 : roc[i - 1];
+    if (base != 0) previous = (close[i] / base - 1) * 100;
+    roc[i] = previous;
   }
-  Average(1, count, m_iParam[1], &m_data[0], &m_data[1], 0);
+  zeroUpTo(m_data[1], Average(1, count, m_iParam[1], &m_data[0], &m_data[1], 0));
   completed();
 }
 
@@ -87,24 +95,55 @@ void Quotation_CCI::Calculate() {
   const std::int64_t count = barCount();
   const std::int64_t n = m_iParam[0];
   if (count == 0 || n <= 1 || count < n) return emptyLines(2);
-  prepareLines(2);
+  sizeLines(2);
   const std::int64_t from = computeFrom();
-  Line& cci = m_data[0];
-  Line& typicalAverage = m_data[1];
-  const Bars& b = bars();
+  zeroUpTo(m_data[0], n - 1);
+  zeroUpTo(m_data[1], n - 1);
+  float* cci = m_data[0].data();
+  float* average = m_data[1].data();
+  const Quotation_KLineData* b = bars().data();
   sizeLine(m_typical);
-  Line& typical = m_typical;
-  for (auto k = static_cast<std::size_t>(from); k < b.size(); ++k)
-    typical[k] = (b[k].highPrice + b[k].lowPrice + b[k].closePrice) / 3;
-  RunningMean(from, count, n, typicalAverage, kept(0), [&typical](std::int64_t i) { return typical[i]; });
-  for (std::int64_t j = std::max(n - 1, from); j < count; ++j) {
-    double deviation = 0;
-    for (std::int64_t k = j - n + 1; k <= j; ++k) deviation += std::fabs(typical[k] - typicalAverage[j]);
+  float* typical = m_typical.data();
+  for (std::int64_t k = from; k < count; ++k) typical[k] = (b[k].highPrice + b[k].lowPrice + b[k].closePrice) / 3;
+  RunningMean(from, count, n, m_data[1], kept(0), [typical](std::int64_t i) { return typical[i]; });
+  // The mean deviation of each window, its terms summed in order. The sums
+  // of four windows run side by side (each in the order of its own terms,
+  // so each gives the bits it gives alone): four chains of additions
+  // instead of one.
+  const auto dn = static_cast<double>(n);
+  const auto value = [&](std::int64_t j, double deviation, float previous) {
     // No deviation at all repeats the previous value.
-    cci[j] = deviation != 0
-                 ? static_cast<float>((static_cast<double>(typical[j]) - typicalAverage[j]) /
-                                      (deviation * 0.015 / static_cast<double>(n)))
-                 : cci[j - 1];
+    return deviation != 0 ? static_cast<float>((static_cast<double>(typical[j]) - average[j]) /
+                                               (deviation * 0.015 / dn))
+                          : previous;
+  };
+  std::int64_t j = std::max(n - 1, from);
+  float previous = j < count ? cci[j - 1] : 0.0f;
+  for (; j + 4 <= count; j += 4) {
+    const float* t = typical + (j - n + 1);
+    const float a0 = average[j];
+    const float a1 = average[j + 1];
+    const float a2 = average[j + 2];
+    const float a3 = average[j + 3];
+    double d0 = 0;
+    double d1 = 0;
+    double d2 = 0;
+    double d3 = 0;
+    for (std::int64_t k = 0; k < n; ++k) {
+      d0 += std::fabs(t[k] - a0);
+      d1 += std::fabs(t[k + 1] - a1);
+      d2 += std::fabs(t[k + 2] - a2);
+      d3 += std::fabs(t[k + 3] - a3);
+    }
+    cci[j] = previous = value(j, d0, previous);
+    cci[j + 1] = previous = value(j + 1, d1, previous);
+    cci[j + 2] = previous = value(j + 2, d2, previous);
+    cci[j + 3] = previous = value(j + 3, d3, previous);
+  }
+  for (; j < count; ++j) {
+    double deviation = 0;
+    for (std::int64_t k = j - n + 1; k <= j; ++k) deviation += std::fabs(typical[k] - average[j]);
+    cci[j] = previous = value(j, deviation, previous);
   }
   completed();
 }
@@ -126,7 +165,9 @@ Quotation_BRAR::Quotation_BRAR(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 
 void Quotation_BRAR::Calculate() {
   if (bars().empty()) return emptyLines(2);
-  prepareLines(2);
+  sizeLines(2);
+  const std::int64_t n = m_iParam[0];
+  for (Line& line : m_data) zeroUpTo(line, n >= 1 && barCount() >= n ? n : barCount());
   takeColumns({&Quotation_KLineData::highPrice, &Quotation_KLineData::openPrice, &Quotation_KLineData::lowPrice,
                &Quotation_KLineData::closePrice});
   GetAR(m_iParam[0], m_data[0]);
@@ -171,11 +212,13 @@ Quotation_CR::Quotation_CR(std::shared_ptr<Quotation_IndicatorPos> pos, std::int
 
 void Quotation_CR::Calculate() {
   if (bars().empty()) return emptyLines(4);
-  prepareLines(4);
+  sizeLines(4);
   takeColumns({&Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
   const std::int64_t p0 = m_iParam[0];
+  zeroUpTo(m_data[0], p0 >= 1 && barCount() >= p0 ? p0 : barCount());
   GetCR(p0, m_data[0]);
-  for (std::size_t i = 1; i < 4; ++i) Average(p0, barCount(), m_iParam[i], &m_data[0], &m_data[i], i + 1);
+  for (std::size_t i = 1; i < 4; ++i)
+    zeroUpTo(m_data[i], Average(p0, barCount(), m_iParam[i], &m_data[0], &m_data[i], i + 1));
   completed();
 }
 
