@@ -167,8 +167,28 @@ void take(BenchColumns& d, unsigned fields) {
 // first entry before the loop rather than a test in it, a value kept
 // rather than read back from the line just written.
 
+// std::max and std::min of floats in one instruction where there is one:
+// GCC compiles the library's to a comparison and a jump, a coin toss on a
+// random walk.
+float benchMax(float a, float b) {
+#if defined(__SSE__) && defined(__GNUC__)
+  asm("maxss %1, %0" : "+x"(b) : "x"(a));
+  return b;
+#else
+  return std::max(a, b);
+#endif
+}
+float benchMin(float a, float b) {
+#if defined(__SSE__) && defined(__GNUC__)
+  asm("minss %1, %0" : "+x"(b) : "x"(a));
+  return b;
+#else
+  return std::min(a, b);
+#endif
+}
+
 // v when v > 0, else +0.
-float benchPositive(float v) { return v > 0 ? v : 0.0f; }
+float benchPositive(float v) { return benchMax(0.0f, v); }
 
 // The mean of src[i - p + 1 .. i] for i from `first` on, summed in double:
 // the entry leaving the window taken off before the one entering it is added.
@@ -266,7 +286,7 @@ void bareASI(BenchColumns& d) {
     else if (bb >= aa && bb >= cc) r = bb + aa / 2 + dd / 4;
     else r = aa + bb / 2 + dd / 4;
     const float x = (c[i] - lc) + (c[i] - o[i]) / 2 + (lc - lo);
-    const float k = aa > bb ? aa : bb;
+    const float k = benchMax(bb, aa);
     a = static_cast<float>(a + (k != 0 ? 50.0 * x / r * k / 3 : 0.0));
     asi[i] = a;
   }
@@ -379,7 +399,7 @@ void bareDMI(BenchColumns& d) {
   float* pdm = d.out[6].data();
   float* mdm = d.out[7].data();
   for (std::int64_t k = 1; k < d.n; ++k) {
-    tr[k] = std::max(std::max(std::fabs(h[k] - l[k]), std::fabs(h[k] - c[k - 1])), std::fabs(l[k] - c[k - 1]));
+    tr[k] = benchMax(benchMax(std::fabs(h[k] - l[k]), std::fabs(h[k] - c[k - 1])), std::fabs(l[k] - c[k - 1]));
     const float up = benchPositive(h[k] - h[k - 1]);
     const float down = benchPositive(l[k - 1] - l[k]);
     pdm[k] = up > down ? up : 0.0f;
@@ -439,8 +459,8 @@ struct BenchRange {
 BenchRange benchRange(const float* h, const float* l, std::int64_t i, std::int64_t p) {
   BenchRange r{h[i - p + 1], l[i - p + 1]};
   for (std::int64_t w = i - p + 2; w <= i; ++w) {
-    r.high = std::max(r.high, h[w]);
-    r.low = std::min(r.low, l[w]);
+    r.high = benchMax(r.high, h[w]);
+    r.low = benchMin(r.low, l[w]);
   }
   return r;
 }
@@ -577,8 +597,8 @@ void bareRSI(BenchColumns& d) {
   for (int j = 0; j < 3; ++j) {
     const std::int64_t p = periods[j];
     float* rsi = d.out[j].data();
-    const auto rise = [c](std::int64_t k) { return c[k + 1] > c[k] ? c[k + 1] - c[k] : 0.0f; };
-    const auto fall = [c](std::int64_t k) { return c[k + 1] > c[k] ? 0.0f : c[k] - c[k + 1]; };
+    const auto rise = [c](std::int64_t k) { return benchMax(0.0f, c[k + 1] - c[k]); };
+    const auto fall = [c](std::int64_t k) { return benchMax(c[k] - c[k + 1], 0.0f); };
     float up = 0, down = 0;
     for (std::int64_t k = 0; k <= p - 2; ++k) {
       up += rise(k);
@@ -609,12 +629,12 @@ void bareSAR(BenchColumns& d) {
   float* sign = d.out[1].data();
   const auto highest = [h](std::int64_t from, std::int64_t to) {
     float v = -1e36f;
-    for (std::int64_t k = from; k <= to; ++k) v = std::max(v, h[k]);
+    for (std::int64_t k = from; k <= to; ++k) v = benchMax(v, h[k]);
     return v;
   };
   const auto lowest = [l](std::int64_t from, std::int64_t to) {
     float v = 1e36f;
-    for (std::int64_t k = from; k <= to; ++k) v = std::min(v, l[k]);
+    for (std::int64_t k = from; k <= to; ++k) v = benchMin(v, l[k]);
     return v;
   };
   // The series start the same way: the first trend from the last three closes of the first window.

@@ -79,18 +79,39 @@ class Quotation_IndicatorBase {
 
   // step(i) for every bar i from `begin` to count - 1, and keepState()
   // right before the last one: a pass's loop, its running values kept for
-  // the next update without a test per bar.
+  // the next update. Each is called from one place, so the compiler puts
+  // both in the loop (a test per bar the branch predictor always gets right).
   template <class Step, class Keep>
   [[gnu::always_inline]] static inline void stepsKeepingLast(std::int64_t begin, std::int64_t count, Step step,
                                                              Keep keepState) {
     const std::int64_t last = count - 1;
-    std::int64_t i = begin;
-    for (; i < last; ++i) step(i);
-    if (i == last) {
-      keepState();
+    for (std::int64_t i = begin; i < count; ++i) {
+      if (i == last) keepState();
       step(i);
     }
   }
+  // std::max and std::min of floats, (a < b) ? b : a and (b < a) ? b : a,
+  // in the one instruction that gives exactly these (zeros and NaNs
+  // included) where there is one: compilers otherwise branch on the
+  // comparison, and on a random walk that branch is a coin toss.
+  static float maxOf(float a, float b) {
+#if defined(__SSE__) && defined(__GNUC__)
+    asm("maxss %1, %0" : "+x"(b) : "x"(a));  // b > a ? b : a
+    return b;
+#else
+    return std::max(a, b);
+#endif
+  }
+  static float minOf(float a, float b) {
+#if defined(__SSE__) && defined(__GNUC__)
+    asm("minss %1, %0" : "+x"(b) : "x"(a));  // b < a ? b : a
+    return b;
+#else
+    return std::min(a, b);
+#endif
+  }
+  // v when v > 0, else +0 (a NaN gives +0): exactly keptIf(v, v > 0).
+  static float positivePart(float v) { return maxOf(0.0f, v); }
 
   // ---- drawing (main thread) ----
   // Ranges the visible bars of the window and draws the painter into `rc`.

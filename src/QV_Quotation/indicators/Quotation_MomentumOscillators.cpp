@@ -7,6 +7,11 @@ namespace {
 
 // The single-precision 1e38 of W%R's open range, widened.
 constexpr double kMomentumOpenRange = 1e38f;
+// The painters' periods. They are constants, so the window scans have a
+// length the compiler knows and unrolls.
+constexpr std::int64_t kKdjWindow = 9;
+constexpr std::int64_t kKdjSmoothing = 3;  // of K and of D
+constexpr std::int64_t kWrWindows[] = {14, 6};
 
 // Highest high and lowest low of bars from..to, each window scanned afresh.
 struct MomentumWindow {
@@ -17,8 +22,8 @@ inline MomentumWindow momentumWindowExtremes(const float* highs, const float* lo
                                              std::int64_t to) {
   MomentumWindow w{highs[from], lows[from]};
   for (std::int64_t k = from + 1; k <= to; ++k) {
-    w.high = std::max(w.high, highs[k]);
-    w.low = std::min(w.low, lows[k]);
+    w.high = Quotation_IndicatorBase::maxOf(w.high, highs[k]);
+    w.low = Quotation_IndicatorBase::minOf(w.low, lows[k]);
   }
   return w;
 }
@@ -29,15 +34,15 @@ inline MomentumWindow momentumWindowExtremes(const float* highs, const float* lo
 
 Quotation_KDJ::Quotation_KDJ(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
     : Quotation_IndicatorBase(std::move(pos), 2) {
-  m_iParam = {9, 3, 3};
+  m_iParam = {kKdjWindow, kKdjSmoothing, kKdjSmoothing};
   m_strIndicatorName = titleWithParams("KDJ", m_iParam);
   m_strParamName = {"K", "D", "J"};
 }
 
 void Quotation_KDJ::Calculate() {
   const std::int64_t count = barCount();
-  const std::int64_t p0 = m_iParam[0];
-  if (count == 0 || p0 < 1 || p0 > count) return emptyLines(3);
+  constexpr std::int64_t p0 = kKdjWindow;
+  if (count == 0 || p0 > count) return emptyLines(3);
   sizeLines(3);
   for (Line& line : m_data) zeroUpTo(line, p0 - 1);
   takeColumns({&Quotation_KLineData::closePrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
@@ -47,12 +52,10 @@ void Quotation_KDJ::Calculate() {
   const float* close = closes().data();
   const float* highest = highs().data();
   const float* lowest = lows().data();
-  const std::int64_t s = m_iParam[1] < 1 ? 3 : m_iParam[1];
-  const std::int64_t x = m_iParam[2] < 1 ? 3 : m_iParam[2];
-  const auto sf = static_cast<float>(s);
-  const auto xf = static_cast<float>(x);
-  const auto sKept = static_cast<float>(s - 1);
-  const auto xKept = static_cast<float>(x - 1);
+  constexpr auto sf = static_cast<float>(kKdjSmoothing);
+  constexpr auto xf = static_cast<float>(kKdjSmoothing);
+  constexpr auto sKept = static_cast<float>(kKdjSmoothing - 1);
+  constexpr auto xKept = static_cast<float>(kKdjSmoothing - 1);
 
   // A flat window falls back to the value before the latest one. The two
   // are kept in slots 0 and 1.
@@ -129,52 +132,41 @@ void Quotation_RSI::GetRSI(std::int64_t n, Line& rsi, std::size_t slot) {
   // adds 0 to the falls). Plain running sums in float, kept in slots `slot`
   // and `slot` + 1. Adding or taking off 0 leaves a sum's bits as they are
   // (neither sum is ever -0), so both sums take a term on every change, the
-  // other term masked to 0, and the loop has no branch to mispredict on a
-  // random walk.
+  // other term 0: the rise is the change's positive part (+0 unless the
+  // close rose, a NaN included), the fall the opposite change unless that
+  // is below 0 (a NaN kept), each one instruction with no branch to
+  // mispredict on a random walk.
+  const auto rise = [c](std::int64_t j) { return maxOf(0.0f, c[j + 1] - c[j]); };
+  const auto fall = [c](std::int64_t j) { return maxOf(c[j] - c[j + 1], 0.0f); };
   float rises = 0;
   float falls = 0;
-  const auto change = [c](std::int64_t j, float& rise, float& fall) {
-    const bool rose = c[j + 1] > c[j];
-    rise = keptIf(c[j + 1] - c[j], rose);
-    fall = keptIf(c[j] - c[j + 1], !rose);
-  };
   std::int64_t d = n;
   if (computeFrom() > d) {
     restore(slot, rises, falls);
     d = computeFrom();
   } else {
     for (std::int64_t j = 0; j <= n - 2; ++j) {
-      float rise = 0;
-      float fall = 0;
-      change(j, rise, fall);
-      rises += rise;
-      falls += fall;
+      rises += rise(j);
+      falls += fall(j);
     }
     out[n - 1] = rises + falls == 0 ? 50.0f : rises / (rises + falls) * 100;
   }
   float previous = d < count ? out[d - 1] : 0.0f;
-  const auto step = [&](std::int64_t e, bool leaves) {
-    float rise = 0;
-    float fall = 0;
-    if (leaves) {
-      change(e - n - 1, rise, fall);
-      rises -= rise;
-      falls -= fall;
-    }
-    change(e - 1, rise, fall);
-    rises += rise;
-    falls += fall;
-    if (rises + falls != 0) previous = rises / (rises + falls) * 100;
-    out[e] = previous;
-  };
-  // Bar n adds its change only; every later bar also takes off the one
-  // that leaves the window.
-  if (d == n && d < count) {
-    if (d == count - 1) keep(slot, rises, falls);
-    step(d++, false);
-  }
   stepsKeepingLast(
-      d, count, [&](std::int64_t e) { step(e, true); }, [&] { keep(slot, rises, falls); });
+      d, count,
+      [&](std::int64_t e) {
+        // Bar n adds its change only; every later bar also takes off the
+        // one that leaves the window.
+        if (e > n) {
+          rises -= rise(e - n - 1);
+          falls -= fall(e - n - 1);
+        }
+        rises += rise(e - 1);
+        falls += fall(e - 1);
+        if (rises + falls != 0) previous = rises / (rises + falls) * 100;
+        out[e] = previous;
+      },
+      [&] { keep(slot, rises, falls); });
 }
 
 void Quotation_RSI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -191,7 +183,7 @@ void Quotation_RSI::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
 
 Quotation_W_R::Quotation_W_R(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t)
     : Quotation_IndicatorBase(std::move(pos), 2) {
-  m_iParam = {14, 6};
+  m_iParam = {kWrWindows[0], kWrWindows[1]};
   m_strIndicatorName = titleWithParams("W%R", m_iParam);
   m_strParamName = prefixedNames("WR", {1, 2});  // numbered lines, not periods
 }
@@ -200,14 +192,16 @@ void Quotation_W_R::Calculate() {
   if (bars().empty()) return emptyLines(0);
   sizeLines(m_iParam.size());
   takeColumns({&Quotation_KLineData::closePrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
-  for (std::size_t i = 0; i < m_iParam.size(); ++i) GetW_R(m_iParam[i], m_data[i]);
+  GetW_R<kWrWindows[0]>(m_data[0]);
+  GetW_R<kWrWindows[1]>(m_data[1]);
   completed();
 }
 
-void Quotation_W_R::GetW_R(std::int64_t n, Line& wms) const {
+template <std::int64_t n>
+void Quotation_W_R::GetW_R(Line& wms) const {
   const std::int64_t count = barCount();
-  zeroUpTo(wms, n >= 1 && count >= n ? n - 1 : count);
-  if (n < 1 || count < n) return;
+  zeroUpTo(wms, count >= n ? n - 1 : count);
+  if (count < n) return;
   const float* close = closes().data();
   const float* highest = highs().data();
   const float* lowest = lows().data();

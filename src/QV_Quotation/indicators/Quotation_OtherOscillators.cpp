@@ -1,46 +1,57 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "QV_Quotation/indicators/Quotation_Oscillators.h"
 
 namespace {
 
-// The ratio of an up sum to a down sum of per-bar terms over the last n bars,
-// times 100, from bar n on (bar 0 never counts). A zero down sum repeats the
-// previous entry. Plain running sums in float, kept in `keptUp` and
-// `keptDown` before the last bar and resumed there when `from` > n.
-template <class Up, class Down>
-void oscillatorWindowRatio(std::int64_t from, std::int64_t count, std::int64_t n, Quotation_IndicatorBase::Line& line,
-                           double& keptUp, double& keptDown, Up up, Down down) {
+// Ratios of an up sum to a down sum of per-bar terms over the last n bars,
+// times 100, from bar n on (bar 0 never counts), for kRatios pairs of terms
+// in one pass: terms(k) gives bar k's up and down term of each pair, in
+// that order. A zero down sum repeats the previous entry. Plain running
+// sums in float, kept in kept[0 ..] before the last bar (up and down of
+// each pair) and resumed there when `from` > n.
+template <std::size_t kRatios, class Terms>
+void oscillatorWindowRatios(std::int64_t from, std::int64_t count, std::int64_t n,
+                            const std::array<Quotation_IndicatorBase::Line*, kRatios>& lines, double* kept,
+                            Terms terms) {
   if (count < n || n < 1) return;
-  float* out = line.data();
-  float upSum = 0;
-  float downSum = 0;
+  std::array<float, 2 * kRatios> sums{};
+  std::array<float, kRatios> previous{};
+  std::array<float*, kRatios> out{};
   std::int64_t c = n;
   if (from > c) {
-    upSum = static_cast<float>(keptUp);
-    downSum = static_cast<float>(keptDown);
+    for (std::size_t j = 0; j < 2 * kRatios; ++j) sums[j] = static_cast<float>(kept[j]);
     c = from;
   } else {
     for (std::int64_t k = 1; k <= n - 1; ++k) {
-      upSum += up(k);
-      downSum += down(k);
+      const auto t = terms(k);
+      for (std::size_t j = 0; j < 2 * kRatios; ++j) sums[j] += t[j];
     }
   }
-  float previous = c < count ? out[c - 1] : 0.0f;
+  for (std::size_t r = 0; r < kRatios; ++r) {
+    out[r] = lines[r]->data();
+    previous[r] = c < count ? out[r][c - 1] : 0.0f;
+  }
   Quotation_IndicatorBase::stepsKeepingLast(
       c, count,
       [&](std::int64_t k) {
-        upSum += up(k);
-        downSum += down(k);
-        if (downSum != 0) previous = upSum / downSum * 100;
-        out[k] = previous;
-        upSum -= up(k - n + 1);
-        downSum -= down(k - n + 1);
+        const auto in = terms(k);
+        const auto leaving = terms(k - n + 1);
+        for (std::size_t r = 0; r < kRatios; ++r) {
+          float& up = sums[2 * r];
+          float& down = sums[2 * r + 1];
+          up += in[2 * r];
+          down += in[2 * r + 1];
+          if (down != 0) previous[r] = up / down * 100;
+          out[r][k] = previous[r];
+          up -= leaving[2 * r];
+          down -= leaving[2 * r + 1];
+        }
       },
       [&] {
-        keptUp = upSum;
-        keptDown = downSum;
+        for (std::size_t j = 0; j < 2 * kRatios; ++j) kept[j] = sums[j];
       });
 }
 
@@ -168,31 +179,16 @@ void Quotation_BRAR::Calculate() {
   sizeLines(2);
   const std::int64_t n = m_iParam[0];
   for (Line& line : m_data) zeroUpTo(line, n >= 1 && barCount() >= n ? n : barCount());
-  takeColumns({&Quotation_KLineData::highPrice, &Quotation_KLineData::openPrice, &Quotation_KLineData::lowPrice,
-               &Quotation_KLineData::closePrice});
-  GetAR(m_iParam[0], m_data[0]);
-  GetBR(m_iParam[0], m_data[1]);
+  // AR (sums kept in slots 0 and 1) and BR (slots 2 and 3) in one pass
+  // over the bars themselves.
+  const Quotation_KLineData* b = bars().data();
+  oscillatorWindowRatios<2>(computeFrom(), barCount(), n, {&m_data[0], &m_data[1]}, &kept(0), [b](std::int64_t k) {
+    const Quotation_KLineData& bar = b[k];
+    const float before = b[k - 1].closePrice;
+    return std::array<float, 4>{bar.highPrice - bar.openPrice, bar.openPrice - bar.lowPrice,
+                                positivePart(bar.highPrice - before), positivePart(before - bar.lowPrice)};
+  });
   completed();
-}
-
-void Quotation_BRAR::GetAR(std::int64_t n, Line& ar) {
-  const float* high = highs().data();
-  const float* open = opens().data();
-  const float* low = lows().data();
-  oscillatorWindowRatio(
-      computeFrom(), barCount(), n, ar, kept(0), kept(1), [=](std::int64_t k) { return high[k] - open[k]; },
-      [=](std::int64_t k) { return open[k] - low[k]; });
-}
-
-void Quotation_BRAR::GetBR(std::int64_t n, Line& br) {
-  const float* high = highs().data();
-  const float* close = closes().data();
-  const float* low = lows().data();
-  const auto positive = [](float v) { return keptIf(v, v > 0); };
-  oscillatorWindowRatio(
-      computeFrom(), barCount(), n, br, kept(2), kept(3),
-      [=](std::int64_t k) { return positive(high[k] - close[k - 1]); },
-      [=](std::int64_t k) { return positive(close[k - 1] - low[k]); });
 }
 
 void Quotation_BRAR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {
@@ -213,7 +209,6 @@ Quotation_CR::Quotation_CR(std::shared_ptr<Quotation_IndicatorPos> pos, std::int
 void Quotation_CR::Calculate() {
   if (bars().empty()) return emptyLines(4);
   sizeLines(4);
-  takeColumns({&Quotation_KLineData::highPrice, &Quotation_KLineData::lowPrice});
   const std::int64_t p0 = m_iParam[0];
   zeroUpTo(m_data[0], p0 >= 1 && barCount() >= p0 ? p0 : barCount());
   GetCR(p0, m_data[0]);
@@ -223,14 +218,11 @@ void Quotation_CR::Calculate() {
 }
 
 void Quotation_CR::GetCR(std::int64_t n, Line& cr) {
-  const float* high = highs().data();
-  const float* low = lows().data();
-  const auto middle = [=](std::int64_t k) { return (high[k] + low[k]) * 0.5f; };
-  const auto positive = [](float v) { return keptIf(v, v > 0); };
-  oscillatorWindowRatio(
-      computeFrom(), barCount(), n, cr, kept(0), kept(1),
-      [=](std::int64_t k) { return positive(high[k] - middle(k - 1)); },
-      [=](std::int64_t k) { return positive(middle(k - 1) - low[k]); });
+  const Quotation_KLineData* b = bars().data();
+  oscillatorWindowRatios<1>(computeFrom(), barCount(), n, {&cr}, &kept(0), [b](std::int64_t k) {
+    const float middle = (b[k - 1].highPrice + b[k - 1].lowPrice) * 0.5f;
+    return std::array<float, 2>{positivePart(b[k].highPrice - middle), positivePart(middle - b[k].lowPrice)};
+  });
 }
 
 void Quotation_CR::Paint(platform::ui::Canvas& canvas, const QRectF& rc) {

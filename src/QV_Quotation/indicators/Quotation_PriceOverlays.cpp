@@ -313,9 +313,10 @@ Quotation_MIKE::Quotation_MIKE(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 }
 
 void Quotation_MIKE::Calculate() {
-  const std::int64_t n = m_iParam[0];
+  // The period is a constant: the window scan has a length the compiler knows.
+  constexpr std::int64_t n = kMikePeriod;
   const std::int64_t count = barCount();
-  if (n < 1 || count < n) return emptyLines(6);
+  if (count < n) return emptyLines(6);
   sizeLines(6);
   std::array<float*, 6> out{};
   for (std::size_t j = 0; j < 6; ++j) {
@@ -332,8 +333,8 @@ void Quotation_MIKE::Calculate() {
     float L = low[i - n + 1];
     float H = high[i - n + 1];
     for (std::int64_t k = i - n + 2; k <= i; ++k) {
-      L = std::min(L, low[k]);
-      H = std::max(H, high[k]);
+      L = minOf(L, low[k]);
+      H = maxOf(H, high[k]);
     }
     const float C = close[i];
     const float typ = (L + (C + H)) / 3;
@@ -381,12 +382,12 @@ void Quotation_SAR::Calculate() {
   const Quotation_KLineData* b = bars().data();
   const auto highest = [b](std::int64_t from, std::int64_t to) {
     float v = -kSarNoExtreme;
-    for (std::int64_t k = from; k <= to; ++k) v = std::max(v, b[k].highPrice);
+    for (std::int64_t k = from; k <= to; ++k) v = maxOf(v, b[k].highPrice);
     return v;
   };
   const auto lowest = [b](std::int64_t from, std::int64_t to) {
     float v = kSarNoExtreme;
-    for (std::int64_t k = from; k <= to; ++k) v = std::min(v, b[k].lowPrice);
+    for (std::int64_t k = from; k <= to; ++k) v = minOf(v, b[k].lowPrice);
     return v;
   };
 

@@ -170,13 +170,13 @@ void Quotation_DMI::Calculate() {
     const float H = b[n].highPrice;
     const float L = b[n].lowPrice;
     const float prevClose = b[n - 1].closePrice;
-    trueRange[n] = std::max(std::max(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
+    trueRange[n] = maxOf(maxOf(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
     const float rise = H - b[n - 1].highPrice;
     const float fall = b[n - 1].lowPrice - L;
-    const float up = keptIf(rise, rise > 0);
-    const float down = keptIf(fall, fall > 0);
-    plusDM[n] = keptIf(up, up > down);
-    minusDM[n] = keptIf(down, down > up);
+    const float up = positivePart(rise);
+    const float down = positivePart(fall);
+    plusDM[n] = up > down ? up : 0.0f;
+    minusDM[n] = down > up ? down : 0.0f;
   }
 
   // The window sums and the last +DI and -DI, kept in slots 0 to 4.

@@ -224,28 +224,37 @@ void Quotation_VR::Calculate() {
   const float* close = closes().data();
   // The volume sums of up, down and flat pairs, kept in slots 0 to 2. A
   // pair is bar k against bar k - 1: its volume counts as up, down or flat.
-  // Every sum takes every pair's volume, masked to 0 for the sums it does
-  // not belong to: adding or taking off 0 leaves a sum's bits as they are
-  // (no sum is ever -0), so the sums stay in registers and a random walk
+  // Each pair's volume is split once into three terms, its volume in the
+  // sum it belongs to and 0 in the others, and every sum takes every
+  // pair's term: adding or taking off 0 leaves a sum's bits as they are (no
+  // sum is ever -0), so the sums stay in registers and a random walk
   // mispredicts nothing.
+  sizeLine(m_upVolume);
+  sizeLine(m_downVolume);
+  sizeLine(m_flatVolume);
+  float* upTerm = m_upVolume.data();
+  float* downTerm = m_downVolume.data();
+  float* flatTerm = m_flatVolume.data();
+  for (std::int64_t k = std::max<std::int64_t>(computeFrom(), 1); k < count; ++k) {
+    const auto volume = static_cast<float>(b[k].totalAmount);
+    const bool rises = close[k] > close[k - 1];
+    const bool falls = close[k] < close[k - 1];
+    upTerm[k] = keptIf(volume, rises);
+    downTerm[k] = keptIf(volume, falls);
+    flatTerm[k] = keptIf(volume, !rises && !falls);
+  }
   float up = 0;
   float down = 0;
   float flat = 0;
   const auto add = [&](std::int64_t k) {
-    const auto volume = static_cast<float>(b[k].totalAmount);
-    const bool rises = close[k] > close[k - 1];
-    const bool falls = close[k] < close[k - 1];
-    up = up + keptIf(volume, rises);
-    down = down + keptIf(volume, falls);
-    flat = flat + keptIf(volume, !rises && !falls);
+    up = up + upTerm[k];
+    down = down + downTerm[k];
+    flat = flat + flatTerm[k];
   };
   const auto takeOff = [&](std::int64_t k) {
-    const auto volume = static_cast<float>(b[k].totalAmount);
-    const bool rises = close[k] > close[k - 1];
-    const bool falls = close[k] < close[k - 1];
-    up = up - keptIf(volume, rises);
-    down = down - keptIf(volume, falls);
-    flat = flat - keptIf(volume, !rises && !falls);
+    up = up - upTerm[k];
+    down = down - downTerm[k];
+    flat = flat - flatTerm[k];
   };
   const auto ratioOr = [&](float previous) {
     const float denominator = down + flat / 2;
@@ -317,7 +326,7 @@ void Quotation_ASI::Calculate() {
     const float R = keptIf(CC + DD / 4, byCC) + keptIf(BB + AA / 2 + DD / 4, byBB) +
                     keptIf(AA + BB / 2 + DD / 4, !byCC && !byBB);
     const float X = (C - LC) + (C - O) / 2 + (LC - LO);
-    const float K = AA > BB ? AA : BB;
+    const float K = maxOf(BB, AA);  // AA > BB ? AA : BB
     const double SI = K != 0 ? 50.0 * X / R * K / 3 : 0.0;
     last = static_cast<float>(last + SI);
     asi[i] = last;
