@@ -165,10 +165,12 @@ class Quotation_IndicatorBase {
   // The running state kept for a pass, slot `i` (floats keep their bits in a double).
   double& kept(std::size_t i) { return m_kept[i]; }
   // Several running values kept in the slots from `first` on, and read back.
+  // Keeping is a call (made once per data change, before the last bar), so
+  // that a compiler does not pack a loop's running values together on every
+  // bar for the sake of one store of them all.
   template <class... Values>
-  void keep(std::size_t first, const Values&... values) {
-    std::size_t slot = first;
-    ((m_kept[slot++] = static_cast<double>(values)), ...);
+  void keep(std::size_t first, Values... values) {
+    keepSlots(first, static_cast<double>(values)...);
   }
   template <class... Values>
   void restore(std::size_t first, Values&... values) const {
@@ -361,6 +363,11 @@ class Quotation_IndicatorBase {
   };
   Column& columnEntry(float Quotation_KLineData::*price) const;
   mutable std::vector<Column> m_columns;
+  template <class... Doubles>
+  [[gnu::noinline]] void keepSlots(std::size_t first, Doubles... values) {
+    ((m_kept[first++] = values), ...);
+  }
+
   std::int64_t m_from = 0;
   bool m_resumable = false;  // the last Calculate() ran completely
   std::array<double, 8> m_kept{};

@@ -1,10 +1,29 @@
 #include <algorithm>
 #include <array>
+#include <type_traits>
+#include <utility>
 #include <cmath>
 
 #include "QV_Quotation/indicators/Quotation_Oscillators.h"
 
 namespace {
+
+// f(i) for i = 0 .. kCount - 1, each with i a constant: the values a pass
+// keeps per ratio stay in registers.
+template <std::size_t kCount, class F>
+[[gnu::always_inline]] inline void forEachOf(F f) {
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (f(std::integral_constant<std::size_t, i>{}), ...);
+  }(std::make_index_sequence<kCount>{});
+}
+
+// The window sums kept for the next update: a call, made once per data
+// change, so that the compiler does not pack the sums together on every bar
+// for the sake of this one store of them all.
+template <class... Sums>
+[[gnu::noinline]] void keepWindowSums(double* kept, Sums... sums) {
+  ((*kept++ = sums), ...);
+}
 
 // Ratios of an up sum to a down sum of per-bar terms over the last n bars,
 // times 100, from bar n on (bar 0 never counts), for kRatios pairs of terms
@@ -22,37 +41,37 @@ void oscillatorWindowRatios(std::int64_t from, std::int64_t count, std::int64_t 
   std::array<float*, kRatios> out{};
   std::int64_t c = n;
   if (from > c) {
-    for (std::size_t j = 0; j < 2 * kRatios; ++j) sums[j] = static_cast<float>(kept[j]);
+    forEachOf<2 * kRatios>([&](auto j) { sums[j] = static_cast<float>(kept[j]); });
     c = from;
   } else {
     for (std::int64_t k = 1; k <= n - 1; ++k) {
       const auto t = terms(k);
-      for (std::size_t j = 0; j < 2 * kRatios; ++j) sums[j] += t[j];
+      forEachOf<2 * kRatios>([&](auto j) { sums[j] += t[j]; });
     }
   }
-  for (std::size_t r = 0; r < kRatios; ++r) {
+  forEachOf<kRatios>([&](auto r) {
     out[r] = lines[r]->data();
     previous[r] = c < count ? out[r][c - 1] : 0.0f;
+  });
+  for (std::int64_t k = c; k < count; ++k) {
+    if (k == count - 1) {
+      [&]<std::size_t... j>(std::index_sequence<j...>) {
+        keepWindowSums(kept, static_cast<double>(sums[j])...);
+      }(std::make_index_sequence<2 * kRatios>{});
+    }
+    const auto in = terms(k);
+    const auto leaving = terms(k - n + 1);
+    forEachOf<kRatios>([&](auto r) {
+      float& up = sums[2 * r];
+      float& down = sums[2 * r + 1];
+      up += in[2 * r];
+      down += in[2 * r + 1];
+      if (down != 0) previous[r] = up / down * 100;
+      out[r][k] = previous[r];
+      up -= leaving[2 * r];
+      down -= leaving[2 * r + 1];
+    });
   }
-  Quotation_IndicatorBase::stepsKeepingLast(
-      c, count,
-      [&](std::int64_t k) {
-        const auto in = terms(k);
-        const auto leaving = terms(k - n + 1);
-        for (std::size_t r = 0; r < kRatios; ++r) {
-          float& up = sums[2 * r];
-          float& down = sums[2 * r + 1];
-          up += in[2 * r];
-          down += in[2 * r + 1];
-          if (down != 0) previous[r] = up / down * 100;
-          out[r][k] = previous[r];
-          up -= leaving[2 * r];
-          down -= leaving[2 * r + 1];
-        }
-      },
-      [&] {
-        for (std::size_t j = 0; j < 2 * kRatios; ++j) kept[j] = sums[j];
-      });
 }
 
 }  // namespace

@@ -166,18 +166,19 @@ void Quotation_DMI::Calculate() {
   float* plusDM = m_plusDM.data();
   float* minusDM = m_minusDM.data();
   const Quotation_KLineData* b = bars().data();
-  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < count; ++n) {
+  // Bar n's terms, into the lines of the terms: those of the window's first
+  // bars here, each later bar's as the window takes it.
+  const auto terms = [=](std::int64_t n) {
     const float H = b[n].highPrice;
     const float L = b[n].lowPrice;
     const float prevClose = b[n - 1].closePrice;
     trueRange[n] = maxOf(maxOf(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
-    const float rise = H - b[n - 1].highPrice;
-    const float fall = b[n - 1].lowPrice - L;
-    const float up = positivePart(rise);
-    const float down = positivePart(fall);
+    const float up = positivePart(H - b[n - 1].highPrice);
+    const float down = positivePart(b[n - 1].lowPrice - L);
     plusDM[n] = up > down ? up : 0.0f;
     minusDM[n] = down > up ? down : 0.0f;
-  }
+  };
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(p0, count); ++n) terms(n);
 
   // The window sums and the last +DI and -DI, kept in slots 0 to 4.
   float trSum = 0;
@@ -199,6 +200,7 @@ void Quotation_DMI::Calculate() {
   stepsKeepingLast(
       k, count,
       [&](std::int64_t j) {
+        terms(j);
         trSum += trueRange[j];
         plusSum += plusDM[j];
         minusSum += minusDM[j];
@@ -213,13 +215,9 @@ void Quotation_DMI::Calculate() {
         trSum -= trueRange[out];
         plusSum -= plusDM[out];
         minusSum -= minusDM[out];
-        if (plus + minus == 0) {
-          dx[j] = 0;
-        } else {
-          const double p = plus;
-          const double m = minus;
-          dx[j] = static_cast<float>(std::fabs(p - m) / std::fabs(p + m) * 100);
-        }
+        dx[j] = plus + minus == 0 ? 0.0f
+                                  : static_cast<float>(std::fabs(static_cast<double>(plus) - minus) /
+                                                       std::fabs(static_cast<double>(plus) + minus) * 100);
       },
       [&] { keep(0, trSum, plusSum, minusSum, plus, minus); });
   Average(p0, count, p1, &m_data[4], &m_data[2], 5);
