@@ -159,7 +159,8 @@ BENCHMARK(BM_PugixmlParse);
 
 // Second baseline: the parse plus the least any reader of the DOM does, a
 // walk that visits every field element's name and text once (no records;
-// with the reader's parse options a field's text is kept in its element).
+// with the reader's parse options a field's text is kept in its element,
+// and only an element that holds nothing else is that text alone).
 void BM_PugixmlParseAndWalk(benchmark::State& state) {
   const std::string& xml = sampleXml();
   for (auto _ : state) {
@@ -169,7 +170,7 @@ void BM_PugixmlParseAndWalk(benchmark::State& state) {
     const pugi::xml_node list = doc.document_element().child("REP").child("RESULTLIST");
     for (pugi::xml_node row = list.first_child(); row; row = row.next_sibling()) {
       for (pugi::xml_node field = row.first_child(); field; field = field.next_sibling())
-        seen += static_cast<std::size_t>(field.name()[0]) + std::strlen(field.value());
+        seen += static_cast<std::size_t>(field.name()[0]) + std::strlen(field.value()) + !field.first_child();
     }
     benchmark::DoNotOptimize(seen);
   }
