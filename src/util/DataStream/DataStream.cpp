@@ -169,29 +169,30 @@ bool DataInputStream::readExact(void* buffer, std::size_t length) {
   return false;
 }
 
-std::optional<std::string> DataInputStream::readUTF() {
+void DataInputStream::readUTF(std::optional<std::string>& text) {
   const std::size_t count = readBigEndian<std::uint16_t>();
-  if (truncated_) return std::nullopt;
-  std::string text;
+  if (truncated_) return text.reset();
   if (source_.atHandSize() >= count) {
-    // At hand: in place, with no call to the source.
-    text.assign(source_.atHand(), count);
+    // At hand: checked and taken in place, with no call to the source.
+    const std::string_view bytes(source_.atHand(), count);
     source_.consume(count);
-  } else {
-    const std::int64_t available = source_.available();
-    if (available >= 0 && static_cast<std::uint64_t>(available) < count) {
-      // Cut short: drop what is left rather than allocate by the wire count.
-      char sink[256];
-      while (source_.getBytes(sink, sizeof sink) > 0) {
-      }
-      truncated_ = true;
-      return std::nullopt;
-    }
-    text.assign(count, '\0');
-    if (!readExact(text.data(), count)) return std::nullopt;
+    if (!DataStream_isValidUtf8(bytes)) return text.reset();
+    if (text) text->assign(bytes);
+    else text.emplace(bytes);
+    return;
   }
-  if (!DataStream_isValidUtf8(text)) return std::nullopt;
-  return text;
+  const std::int64_t available = source_.available();
+  if (available >= 0 && static_cast<std::uint64_t>(available) < count) {
+    // Cut short: drop what is left rather than allocate by the wire count.
+    char sink[256];
+    while (source_.getBytes(sink, sizeof sink) > 0) {
+    }
+    truncated_ = true;
+    return text.reset();
+  }
+  std::string read(count, '\0');
+  if (!readExact(read.data(), count) || !DataStream_isValidUtf8(read)) return text.reset();
+  text = std::move(read);
 }
 
 std::optional<std::string_view> DataInputStream::unread() const {

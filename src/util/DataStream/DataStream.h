@@ -177,7 +177,13 @@ class DataInputStream {
   // Absent on invalid UTF-8 or a cut-short text. The byte count is checked
   // against the bytes a memory source still holds before anything is
   // allocated; a count beyond them consumes the rest and sets truncated().
-  std::optional<std::string> readUTF();
+  std::optional<std::string> readUTF() {
+    std::optional<std::string> text;
+    readUTF(text);
+    return text;
+  }
+  // The same into `text` (a field of the record being read), without a move.
+  void readUTF(std::optional<std::string>& text);
 
   bool truncated() const { return truncated_; }
   // The bytes a memory source has not handed out yet, for a reader that
