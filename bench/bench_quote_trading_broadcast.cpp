@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WidgetBenchMain.h"
@@ -114,7 +116,12 @@ struct BroadcastBench {
       x += 375;
     }
     host.show();
-    settle();
+    // The tabs' own first queries go to the loopback server; their replies
+    // (no holdings) must be in before the rows are set, or they replace them.
+    for (int i = 0; i < 100; ++i) {
+      settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     holdingsTab->setHoldings(holdings);
     positionsTab->setPositions(positions);
     settle();
@@ -179,6 +186,8 @@ void BM_BroadcastOnTheTabs(benchmark::State& run) {
   auto& b = bench();
   QWidget host;
   b.showTabs(host, int(run.range(0)));
+  const int labels = 2 * BroadcastBench::shownCells<Quote_SJJC_HoldingCell>(*b.holdingsTab) +
+                     3 * BroadcastBench::shownCells<Quote_ZDPC_HoldingCell>(*b.positionsTab);
   bool up = true;
   for (auto _ : run) {
     auto batch = b.move(up = !up);
@@ -186,8 +195,7 @@ void BM_BroadcastOnTheTabs(benchmark::State& run) {
                                                        {{Quote_MemoryData::kQuotationsKey, batch}});
     BroadcastBench::settle();
   }
-  run.counters["labels"] = 2 * BroadcastBench::shownCells<Quote_SJJC_HoldingCell>(*b.holdingsTab) +
-                           3 * BroadcastBench::shownCells<Quote_ZDPC_HoldingCell>(*b.positionsTab);
+  run.counters["labels"] = labels;
   b.dropTabs();
 }
 
