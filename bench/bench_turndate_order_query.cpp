@@ -6,7 +6,9 @@
 // of a 375 x 667 list painted with the kit's query cells, beside a bare pass
 // over the same cache that copies the same fields and looks the same name up,
 // then paints the same first page as plain painter calls (recorded once from
-// the refresh's page) into the same image (the baseline). Targets: the
+// the refresh's page) into the same image (the baseline; counter
+// pixels_differing: the cells' separator lines, which the widgets' own clip
+// trims at the screen, come out whole in the replay). Targets: the
 // refresh at 10,000 orders within 3x the bare copy and page, and its time
 // per row at 100,000 within 1.5x its time per row at 1,000.
 
@@ -182,6 +184,16 @@ void bareCopy(benchmark::State& state) {
   const auto pageRows = QV_TurnDateOrderQueryVC::rowsOf(*snapshot, QV_TurnDate_ListFilter{}, benchTexts());
   const PaintCallRecorder firstPage = page.record(pageRows);
   QImage image(375, 667, QImage::Format_ARGB32_Premultiplied);
+  {
+    QImage painted(375, 667, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    page.paint(pageRows, painted);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    firstPage.replay(painter);
+    painter.end();
+    state.counters["pixels_differing"] = PaintCallRecorder::differingPixels(painted, image);
+  }
   for (auto _ : state) {
     std::vector<BareRow> rows;
     rows.reserve(snapshot->size());
