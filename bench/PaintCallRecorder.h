@@ -39,18 +39,22 @@ class PaintCallRecorder final : public QPaintDevice {
 
   QPaintEngine* paintEngine() const override { return &engine_; }
 
-  // Pixels in which two images of the same size differ: a replay into a
-  // blank image against the widget rendered into one shows whether the
-  // recording holds everything the paint did.
-  static int differingPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return a.width() * a.height();
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // Pixels in which a replay onto `background` differs from `painted`, the
+  // widget's own paint onto the same background: whether the recording
+  // holds everything the paint did.
+  int pixelsDifferingFrom(const QImage& painted, const QColor& background) const {
+    QImage image(painted.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    {
+      QPainter painter(&image);
+      replay(painter);
+    }
+    const QImage own = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     int differing = 0;
-    for (int row = 0; row < x.height(); ++row) {
-      const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-      const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-      for (int column = 0; column < x.width(); ++column) differing += p[column] != q[column];
+    for (int row = 0; row < image.height(); ++row) {
+      const auto* p = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+      const auto* q = reinterpret_cast<const QRgb*>(own.constScanLine(row));
+      for (int column = 0; column < image.width(); ++column) differing += p[column] != q[column];
     }
     return differing;
   }

@@ -184,16 +184,9 @@ void bareCopy(benchmark::State& state) {
   const auto pageRows = QV_TurnDateOrderQueryVC::rowsOf(*snapshot, QV_TurnDate_ListFilter{}, benchTexts());
   const PaintCallRecorder firstPage = page.record(pageRows);
   QImage image(375, 667, QImage::Format_ARGB32_Premultiplied);
-  {
-    QImage painted(375, 667, QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::transparent);
-    page.paint(pageRows, painted);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    firstPage.replay(painter);
-    painter.end();
-    state.counters["pixels_differing"] = PaintCallRecorder::differingPixels(painted, image);
-  }
+  image.fill(Qt::transparent);
+  page.paint(pageRows, image);
+  state.counters["pixels_differing"] = firstPage.pixelsDifferingFrom(image, Qt::transparent);
   for (auto _ : state) {
     std::vector<BareRow> rows;
     rows.reserve(snapshot->size());

@@ -126,16 +126,9 @@ void BM_TurnDateBuyFormPlainCalls(benchmark::State& state) {
   held.take(*benchReply(5803));
   const PaintCallRecorder recorded(*form);
   QImage image(form->size(), QImage::Format_ARGB32_Premultiplied);
-  {
-    QImage rendered(form->size(), QImage::Format_ARGB32_Premultiplied);
-    rendered.fill(Qt::white);
-    form->render(&rendered);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    recorded.replay(painter);
-    painter.end();
-    state.counters["pixels_differing"] = PaintCallRecorder::differingPixels(rendered, image);
-  }
+  image.fill(Qt::white);
+  form->render(&image);
+  state.counters["pixels_differing"] = recorded.pixelsDifferingFrom(image, Qt::white);
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);
