@@ -1,13 +1,12 @@
 #include "platform/ui/CollectionView.h"
 
-#include <QLineF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "platform/ui/Gestures.h"
+#include "platform/ui/VisibleCells.h"
 
 namespace platform::ui {
 
@@ -93,21 +92,13 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(QPointF p) cons
 }
 
 CollectionViewCell* CollectionView::cellForItemAtIndexPath(IndexPath ip) const {
-  auto it = visible_.find(ip);
-  return it == visible_.end() ? nullptr : it->second.data();
+  return visible_cells::at(visible_, ip);
 }
 
-std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
-  std::vector<IndexPath> out;
-  for (auto& [ip, c] : visible_) out.push_back(ip);
-  return out;
-}
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const { return visible_cells::paths(visible_); }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const {
-  for (auto& [ip, c] : visible_) {
-    if (c == cell) return ip;
-  }
-  return std::nullopt;
+  return visible_cells::pathOf(visible_, cell);
 }
 
 void CollectionView::computeLayout() {
@@ -181,12 +172,7 @@ void CollectionView::reloadData() {
 }
 
 void CollectionView::reloadItems(const std::vector<IndexPath>& items) {
-  for (IndexPath ip : items) {
-    auto it = visible_.find(ip);
-    if (it == visible_.end()) continue;
-    enqueue(it->second);
-    visible_.erase(it);
-  }
+  visible_cells::dropAt(visible_, items, [this](CollectionViewCell* cell) { enqueue(cell); });
   computeLayout();
   layoutContent();
 }
@@ -234,14 +220,9 @@ void CollectionView::layoutContent() {
       if (frames_[s][i].intersects(view)) wanted.insert({s, i});
     }
   }
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (!wanted.count(it->first) && it->second != lifted_) {
-      enqueue(it->second);
-      it = visible_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  visible_cells::dropIf(
+      visible_, [&](IndexPath ip, CollectionViewCell* cell) { return !wanted.count(ip) && cell != lifted_; },
+      [this](CollectionViewCell* cell) { enqueue(cell); });
   for (const IndexPath& ip : wanted) {
     auto it = visible_.find(ip);
     if (it != visible_.end() && it->second) continue;

@@ -1,7 +1,6 @@
 #include "platform/ui/TableView.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "platform/ui/Gestures.h"
+#include "platform/ui/VisibleCells.h"
 
 namespace platform::ui {
 
@@ -479,14 +479,9 @@ void TableView::reloadSections(const std::set<int>& sections, RowAnimation) {
     reloadData();
     return;
   }
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (sections.count(it->first.section)) {
-      enqueue(it->second);
-      it = visible_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  visible_cells::dropIf(
+      visible_, [&](IndexPath ip, TableViewCell*) { return sections.count(ip.section) != 0; },
+      [this](TableViewCell* cell) { enqueue(cell); });
   for (int s : sections) {
     if (s < 0 || s >= n) continue;
     QPointer<QWidget> oldHeader = sections_[s].header, oldFooter = sections_[s].footer;
@@ -504,12 +499,7 @@ void TableView::reloadRows(const std::vector<IndexPath>& rows, RowAnimation) {
     reloadData();
     return;
   }
-  for (IndexPath ip : rows) {
-    auto it = visible_.find(ip);
-    if (it == visible_.end()) continue;
-    enqueue(it->second);
-    visible_.erase(it);
-  }
+  visible_cells::dropAt(visible_, rows, [this](TableViewCell* cell) { enqueue(cell); });
   computeLayout();
   layoutContent();
 }
@@ -652,10 +642,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(QPointF p) const {
   return std::nullopt;
 }
 
-TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const {
-  auto it = visible_.find(ip);
-  return it == visible_.end() ? nullptr : it->second.data();
-}
+TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const { return visible_cells::at(visible_, ip); }
 
 std::vector<TableViewCell*> TableView::visibleCells() const {
   std::vector<TableViewCell*> out;
@@ -665,17 +652,10 @@ std::vector<TableViewCell*> TableView::visibleCells() const {
   return out;
 }
 
-std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-  std::vector<IndexPath> out;
-  for (auto& [ip, cell] : visible_) out.push_back(ip);
-  return out;
-}
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const { return visible_cells::paths(visible_); }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-  for (auto& [ip, c] : visible_) {
-    if (c == cell) return ip;
-  }
-  return std::nullopt;
+  return visible_cells::pathOf(visible_, cell);
 }
 
 namespace {
@@ -739,15 +719,15 @@ void TableView::layoutContent() {
       if (sec.rowTops[r] + sec.rowHeights[r] >= top) wanted.insert({s, r});
     }
   }
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (!wanted.count(it->first) && it->second != reorderCell_) {
-      if (revealed_ && *revealed_ == it->first) revealed_.reset();
-      enqueue(it->second);
-      it = visible_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  visible_cells::dropIf(
+      visible_,
+      [&](IndexPath ip, TableViewCell* cell) {
+        if (wanted.count(ip) || cell == reorderCell_) return false;
+        // A row leaving the view takes its shown delete button with it.
+        if (revealed_ && *revealed_ == ip) revealed_.reset();
+        return true;
+      },
+      [this](TableViewCell* cell) { enqueue(cell); });
   std::vector<std::pair<IndexPath, TableViewCell*>> fresh;
   for (const IndexPath& ip : wanted) {
     auto it = visible_.find(ip);
