@@ -7,6 +7,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_Issue/Records/Issue_SysTimeRecords.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
+#include "QV_TradeKit/State/TradeKit_CommodityListLoad.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -111,15 +112,9 @@ Issue_MemoryData::Loaded Issue_MemoryData::load() const {
   const auto fileOf = [&](const char* kind) { return bufferFiles().dayFileOf(who, kind, loaded.day); };
   if (const auto file = fileOf(kCommodityKind))
     if (auto rows = commodityFile().read(*file)) loaded.commodities = std::move(*rows);
-  if (loaded.commodities.empty()) {
-    auto request = std::make_shared<Issue_CommodityQueryRequestVO>();
-    request->userID = s.traderID;
-    request->sessionID = TradeKit_decimal(s.sessionID);
-    const auto listed = send<Issue_CommodityQueryResponseVO>(request);
-    if (!listed.accepted()) TradeKit_raiseLoadFailure(listed, "issue");
-    if (listed.reply->resultList && listed.reply->resultList->commodityQueryArray)
-      loaded.commodities = *listed.reply->resultList->commodityQueryArray;
-  }
+  if (loaded.commodities.empty())
+    loaded.commodities =
+        TradeKit_loadCommodityList<Issue_CommodityQueryRequestVO, Issue_CommodityQueryResponseVO>(*this, s, "issue");
   if (const auto file = fileOf(kTradeKind))
     if (auto rows = tradeFile().read(*file)) loaded.trades = std::move(*rows);
   if (const auto file = fileOf(kOrderKind))

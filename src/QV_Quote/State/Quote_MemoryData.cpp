@@ -10,6 +10,7 @@
 #include "QV_Quote/Thread/Quote_binarySysTimeThread.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
 #include "QV_Quote/Tools/Quote_SelectItemsTool.h"
+#include "QV_TradeKit/State/TradeKit_CommodityListLoad.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "util/Exception/VelkExceptions.h"
@@ -94,13 +95,8 @@ Quote_MemoryData::Loaded Quote_MemoryData::load() const {
   const TradeKit_BufferOwner who{s.tradeModeID, s.marketID, s.traderID};
   Loaded loaded;
 
-  auto query = std::make_shared<Quote_CommodityQueryRequestVO>();
-  query->userID = s.traderID;
-  query->sessionID = TradeKit_decimal(s.sessionID);
-  const auto listed = send<Quote_CommodityQueryResponseVO>(query);
-  if (!listed.accepted()) TradeKit_raiseLoadFailure(listed, "quote");
-  if (listed.reply->resultList && listed.reply->resultList->commodityQueryArray)
-    loaded.commodities = *listed.reply->resultList->commodityQueryArray;
+  loaded.commodities =
+      TradeKit_loadCommodityList<Quote_CommodityQueryRequestVO, Quote_CommodityQueryResponseVO>(*this, s, "quote");
   if (loaded.commodities.empty()) throw IllegalArgumentException("commodity count is zero!");
   std::stable_sort(loaded.commodities.begin(), loaded.commodities.end(),
                    [](const Quote_CommodityQueryInfo& a, const Quote_CommodityQueryInfo& b) {
@@ -119,12 +115,10 @@ Quote_MemoryData::Loaded Quote_MemoryData::load() const {
 
   // Lists are kept only under a day of plain date text; a file that does
   // not read back is discarded and logged (TradeKit_ListFile).
-  if (loaded.day) {
-    if (const auto file = bufferFiles().fileOf(who, kTradeKind, *loaded.day))
-      if (auto rows = tradeFile().read(*file)) loaded.trades = std::move(*rows);
-    if (const auto file = bufferFiles().fileOf(who, kOrderKind, *loaded.day))
-      if (auto rows = orderFile().read(*file)) loaded.orders = std::move(*rows);
-  }
+  if (const auto file = bufferFiles().dayFileOf(who, kTradeKind, loaded.day))
+    if (auto rows = tradeFile().read(*file)) loaded.trades = std::move(*rows);
+  if (const auto file = bufferFiles().dayFileOf(who, kOrderKind, loaded.day))
+    if (auto rows = orderFile().read(*file)) loaded.orders = std::move(*rows);
   loaded.orderLastUpdateTime = TradeKit_BufferFiles::savedUpdateTime(kOrderLastUpdateTimeKey, who, !loaded.orders.empty());
   loaded.lastBroadcastID = savedLastBroadcastID(kLastBroadcastIDKey, who);
   if (auto stored = historyFile().read(historyPathOf(s.marketID, s.traderID)))
