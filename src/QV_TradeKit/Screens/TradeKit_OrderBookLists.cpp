@@ -2,7 +2,9 @@
 
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
 #include "platform/ui/AlertController.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookForm.h"
 #include "platform/ui/Bundle.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Window.h"
 
 void TradeKit_takeListAnswer(const TradeKit_ChangeResult& result, const std::shared_ptr<TradeKit_ModuleState>& state,
@@ -52,4 +54,16 @@ TradeKit_ChangeActions TradeKit_withdrawalActions(const char* screen, const std:
     requery();
   };
   return actions;
+}
+
+platform::ui::Button* TradeKit_cardButton(platform::ui::TableViewCell* cell, const char* name, const QString& title,
+                                          const QRect& frame, std::function<void(int)> tapped) {
+  auto* button = new platform::ui::Button(title, cell->contentView(), platform::ui::Button::Type::Custom);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setBackgroundColor(kTradeKit_OrderBookBuyColour);
+  button->setTitleColor(QColor(255, 255, 255));
+  button->setCornerRadius(4);
+  button->setGeometry(frame);
+  button->addAction([tapped = std::move(tapped)](platform::ui::Button& b) { tapped(b.tag()); });
+  return button;
 }
