@@ -567,10 +567,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     request->conOperator = order.conOperator;
     request->conPrice = order.conPrice;
     request->conExpire = order.conExpire;
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookConditionOf";
-    actions.errors = module().errors;
-    actions.state = state;
+    TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderBookConditionOf", module(), state);
     std::weak_ptr<bool> alive = alive_;
     const bool close = order.settleBasis == "2";
     actions.accepted = [this, alive, close](const TradeKit_ChangeResult&) {

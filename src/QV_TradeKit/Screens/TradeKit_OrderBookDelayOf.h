@@ -451,20 +451,13 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookCardList<TradeKit_Del
     request->quantity = order.quantity;
     request->orderType = order.orderType;
     if constexpr (kPriced) request->price = order.price;  // D_P as typed
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookDelayOf";
-    actions.errors = module().errors;
-    actions.state = state;
+    TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderBookDelayOf", module(), state);
     actions.accepted = [this](const TradeKit_ChangeResult&) {
       panel_->hide();
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("delaySuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-        if (const auto live = alive.lock(); !live || !*live) return;
+      TradeKit_tellDone(module().bundleName, "delaySuccess", alive_, [this] {
         queryOrderData();
         closePanel();
       });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
     };
     actions.unknown = [this](const TradeKit_ChangeResult&) {
       closePanel();

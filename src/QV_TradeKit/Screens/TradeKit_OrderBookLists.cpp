@@ -41,13 +41,7 @@ TradeKit_ChangeActions TradeKit_withdrawalActions(const char* screen, const std:
   actions.errors = errors;
   actions.state = std::move(state);
   actions.accepted = [bundleName, alive, requery](const TradeKit_ChangeResult&) {
-    const auto bundle = platform::ui::Bundle::named(bundleName);
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"),
-                                                                         bundle.text("cancelOrderSuccess"));
-    alert->addAction(bundle.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [alive, requery] {
-      if (const auto live = alive.lock(); live && *live) requery();
-    });
-    platform::ui::Window::presentOnKeyWindow(alert, true);
+    TradeKit_tellDone(bundleName, "cancelOrderSuccess", alive, requery);
   };
   actions.unknown = [bundleName, errors, requery, unknownKey](const TradeKit_ChangeResult&) {
     if (errors) errors->processMessage(platform::ui::Bundle::named(bundleName).text(unknownKey).toStdString());

@@ -10,13 +10,11 @@
 #include "QV_TradeKit/Tools/TradeKit_OrderBookDefaults.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NumberText.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/Window.h"
 
 namespace {
 
@@ -678,37 +676,17 @@ void TradeKit_OrderBookOrderVC::submitOrderClicked() {
 }
 
 void TradeKit_OrderBookOrderVC::sendConfirmed(const TradeKit_OrderSubmitWire& wire) {
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = sendOrder(wire, [this, alive](const TradeKit_ChangeResult& result) {
-    if (alive.lock() && *alive.lock()) handleOrderResult(result);
-  });
-  if (!sent) {
-    submitBtn_->setEnabled(!isSubmitting());
-    return;
-  }
-  showActivityIndicatorView();
-}
-
-void TradeKit_OrderBookOrderVC::handleOrderResult(const TradeKit_ChangeResult& result) {
-  hideActivityIndicatorView();
-  submitBtn_->setEnabled(true);
-  TradeKit_ChangeActions actions;
-  actions.screen = "TradeKit_OrderBookOrderVC";
-  actions.errors = module().errors;
-  actions.state = module().state ? module().state() : nullptr;
+  TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderBookOrderVC", module());
+  actions.settled = [this] { submitBtn_->setEnabled(true); };
   actions.accepted = [this](const TradeKit_ChangeResult&) {
     ableLabel_->setText(QString());
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
-    std::weak_ptr<bool> alive = alive_;
-    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-      if (!alive.lock() || !*alive.lock()) return;
+    TradeKit_tellDone(module().bundleName, "orderSuccess", alive_, [this] {
       // A close or turn changed what may be closed.
       if (delegateType_ != "1") {
         searchBSQuanrity();
         queryHoldings();
       }
     });
-    platform::ui::Window::presentOnKeyWindow(alert, true);
     clear();
   };
   actions.unknown = [this](const TradeKit_ChangeResult&) {
@@ -718,7 +696,10 @@ void TradeKit_OrderBookOrderVC::handleOrderResult(const TradeKit_ChangeResult& r
     if (delegateType_ != "1") searchBSQuanrity();
     if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
   };
-  TradeKit_handleChange(result, actions);
+  const bool sent = TradeKit_sendChange(
+      *this, alive_, [&](TradeKit_ChangeExchanger::Done done) { return sendOrder(wire, std::move(done)); },
+      std::move(actions));
+  if (!sent) submitBtn_->setEnabled(!isSubmitting());
 }
 
 // ---- holdings ----

@@ -235,7 +235,6 @@ class TradeKit_OrderBookOrderVC : public TradeKit_TableScreen,
   QColor colorOf(const std::string& price) const;
   TradeKit_OrderBookEntry entry() const;
   void sendConfirmed(const TradeKit_OrderSubmitWire& wire);
-  void handleOrderResult(const TradeKit_ChangeResult& result);
   const TradeKit_OrderBookCommodity* find(const std::string& code) const;
   void rememberCommodity();
   void rememberCommodityCode(const std::string& code);

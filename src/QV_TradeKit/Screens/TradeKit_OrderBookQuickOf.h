@@ -396,17 +396,10 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     if (!exchanger_) return;
     auto request = newRequest<typename Module::OrderSubmitRequest>();
     TradeKit_fillOrderSubmit(*request, wire);
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookQuickOf";
-    actions.errors = module().errors;
+    TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderBookQuickOf", module());
     actions.accepted = [this](const TradeKit_ChangeResult&) {
       canTradeLabel_->setText(QString());
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-        if (const auto live = alive.lock(); live && *live) closeView();
-      });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
+      TradeKit_tellDone(module().bundleName, "orderSuccess", alive_, [this] { closeView(); });
     };
     actions.unknown = [this](const TradeKit_ChangeResult&) {
       // It may stand: nothing is left to send it again with.

@@ -11,12 +11,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/Window.h"
 #include "util/Views/UtilTradeOrderAlertViewController.h"
 
 namespace {
@@ -377,40 +375,16 @@ void TradeKit_OrderTicketVC::setOrderButtonInert(bool inert) {
 }
 
 void TradeKit_OrderTicketVC::sendConfirmed() {
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = submitOrder(fields(), [this, alive](const TradeKit_ChangeResult& result) {
-    if (!alive.lock() || !*alive.lock()) return;
-    handleOrderResult(result);
-  });
-  if (!sent) {
-    if (!isSubmitting()) setOrderButtonInert(false);
-    return;
-  }
-  showActivityIndicatorView();
-}
-
-void TradeKit_OrderTicketVC::clearPriceAndQuantity() {
-  priceTF_->setText(QString());
-  quantityTF_->setText(QString());
-  bsQuantityLabel_->setText(QString());
-}
-
-void TradeKit_OrderTicketVC::handleOrderResult(const TradeKit_ChangeResult& result) {
-  hideActivityIndicatorView();
-  setOrderButtonInert(false);
-  TradeKit_ChangeActions actions;
-  actions.screen = "TradeKit_OrderTicketVC";
-  actions.errors = module().errors;
-  actions.state = module().state ? module().state() : nullptr;
+  TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderTicketVC", module());
+  actions.settled = [this] { setOrderButtonInert(false); };
   actions.accepted = [this](const TradeKit_ChangeResult&) {
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
-    std::weak_ptr<bool> alive = alive_;
-    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Cancel, [this, alive] {
-      if (!alive.lock() || !*alive.lock()) return;
-      clearPriceAndQuantity();
-      if (isSell()) searchBSQuanrity();
-    });
-    platform::ui::Window::presentOnKeyWindow(alert, true);
+    TradeKit_tellDone(
+        module().bundleName, "orderSuccess", alive_,
+        [this] {
+          clearPriceAndQuantity();
+          if (isSell()) searchBSQuanrity();
+        },
+        platform::ui::AlertActionStyle::Cancel);
   };
   actions.unknown = [this](const TradeKit_ChangeResult&) {
     // The order may stand: nothing is left to send it again with, and the
@@ -418,7 +392,17 @@ void TradeKit_OrderTicketVC::handleOrderResult(const TradeKit_ChangeResult& resu
     clearPriceAndQuantity();
     if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
   };
-  TradeKit_handleChange(result, actions);
+  const TradeKit_OrderFormFields form = fields();
+  const bool sent = TradeKit_sendChange(
+      *this, alive_, [&](TradeKit_ChangeExchanger::Done done) { return submitOrder(form, std::move(done)); },
+      std::move(actions));
+  if (!sent && !isSubmitting()) setOrderButtonInert(false);
+}
+
+void TradeKit_OrderTicketVC::clearPriceAndQuantity() {
+  priceTF_->setText(QString());
+  quantityTF_->setText(QString());
+  bsQuantityLabel_->setText(QString());
 }
 
 void TradeKit_OrderTicketVC::clearClicked() {

@@ -203,7 +203,6 @@ class TradeKit_OrderTicketVC : public TradeKit_TableScreen,
   void layoutForm();
   void showLimits();
   void sendConfirmed();
-  void handleOrderResult(const TradeKit_ChangeResult& result);
   void setOrderButtonInert(bool inert);
   void setPrice(double price);
   int formHeight() const;

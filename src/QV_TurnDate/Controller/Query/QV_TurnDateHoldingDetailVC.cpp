@@ -244,7 +244,7 @@ void QV_TurnDateHoldingDetailVC::submitOrderHolding(const std::string& number, c
   actions.state = state_;
   std::weak_ptr<bool> alive = this->alive();
   actions.accepted = [this, alive](const TradeKit_ChangeResult&) {
-    QV_TurnDate_tellDone("orderSuccess", alive, [this] {
+    TradeKit_tellDone(QV_TurnDate_Module::kBundleName, "orderSuccess", alive, [this] {
       closePanel();
       query();
     });
