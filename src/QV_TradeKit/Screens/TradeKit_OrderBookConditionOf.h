@@ -485,6 +485,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     y += 40;
     submitBtn_ = TradeKit_formButton(form_, "conditionSubmitBtn", text("conditionSubmit"), [this] { submitBtnClicked(); }, 4);
     submitBtn_->setGeometry(8, y, width - 16, 36);
+    platform::ui::setFormReturnButton(form_, submitBtn_);
     y += 46;
     form_->resize(width, y);
     chooseConditionType(0);
