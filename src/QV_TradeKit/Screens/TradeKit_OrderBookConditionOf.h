@@ -319,10 +319,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     poll_.reset();
     clear();
     commodities_ = commodities();
-    std::vector<QString> titles;
-    for (const auto& c : commodities_)
-      titles.push_back(QString::fromStdString(c.code) + QLatin1Char('(') + QString::fromStdString(c.name) + QLatin1Char(')'));
-    commodityPicker_->setTitles(titles);
+    TradeKit_listCommodities(*commodityPicker_, commodities_);
     const TradeKit_TraderSession session = module().session ? module().session() : TradeKit_TraderSession{};
     const auto last = TradeKit_OrderBookDefaults::lastConditionOrderCommodity(session.traderID);
     if (last && !commodities_.empty()) {
@@ -367,9 +364,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     return state ? TradeKit_orderBookCommodities(*state) : std::vector<TradeKit_OrderBookCommodity>{};
   }
   const TradeKit_OrderBookCommodity* find(const std::string& code) const {
-    for (const auto& c : commodities_)
-      if (c.code == code) return &c;
-    return nullptr;
+    return TradeKit_findCommodity(commodities_, code);
   }
   void buildForm() {
     using namespace platform::ui;
@@ -517,12 +512,9 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   }
   void showCommodityText() {
     if (!info_) return;
-    commodityTF_->setText(QString::fromStdString(info_->code) + QLatin1Char('(') + QString::fromStdString(info_->name) +
-                          QLatin1Char(')'));
+    TradeKit_showCommodityIn(*commodityTF_, *commodityPicker_, commodities_, *info_);
     priceTF_->setPlaceholder(QString::fromStdString(
         platform::numtext::formatC("%.2f-%.2f", info_->lowerLimit, info_->upperLimit)));
-    for (std::size_t i = 0; i < commodities_.size(); ++i)
-      if (commodities_[i].code == info_->code) commodityPicker_->selectRow(static_cast<int>(i));
   }
   void changeCommodity() {
     for (auto* label : quoteLabels_) {

@@ -1,8 +1,19 @@
 #include "QV_TradeKit/Screens/TradeKit_OrderBookForm.h"
 
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
+#include <algorithm>
+
 #include "platform/ui/Controls.h"
+#include "platform/ui/Pickers.h"
 #include "platform/ui/TextInput.h"
+
+namespace {
+
+QString tradeKitCommodityTitle(const TradeKit_OrderBookCommodity& c) {
+  return QString::fromStdString(c.code) + QLatin1Char('(') + QString::fromStdString(c.name) + QLatin1Char(')');
+}
+
+}  // namespace
 
 platform::ui::Button* TradeKit_formButton(QWidget* parent, const char* name, const QString& title,
                                           std::function<void()> tapped, int corner) {
@@ -37,4 +48,23 @@ void TradeKit_lightChoice(const std::vector<platform::ui::Button*>& buttons, int
 bool TradeKit_tellsQuantityFailure(const TradeKit_ChangeResult& result, const TradeKit_ErrorTool* errors) {
   if (!errors || result.outcome == TradeKit_ChangeOutcome::Dropped) return false;
   return result.outcome != TradeKit_ChangeOutcome::Refused || errors->endsSession(result.code);
+}
+
+void TradeKit_listCommodities(platform::ui::Picker& picker, const std::vector<TradeKit_OrderBookCommodity>& list) {
+  std::vector<QString> titles;
+  for (const auto& c : list) titles.push_back(tradeKitCommodityTitle(c));
+  picker.setTitles(titles);
+}
+
+void TradeKit_showCommodityIn(platform::ui::TextField& field, platform::ui::Picker& picker,
+                              const std::vector<TradeKit_OrderBookCommodity>& list,
+                              const TradeKit_OrderBookCommodity& shown) {
+  field.setText(tradeKitCommodityTitle(shown));
+  if (const auto* at = TradeKit_findCommodity(list, shown.code)) picker.selectRow(static_cast<int>(at - list.data()));
+}
+
+const TradeKit_OrderBookCommodity* TradeKit_findCommodity(const std::vector<TradeKit_OrderBookCommodity>& list,
+                                                          const std::string& code) {
+  const auto it = std::find_if(list.begin(), list.end(), [&](const TradeKit_OrderBookCommodity& c) { return c.code == code; });
+  return it == list.end() ? nullptr : &*it;
 }

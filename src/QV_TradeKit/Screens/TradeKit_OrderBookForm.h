@@ -17,10 +17,12 @@
 #include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "QV_TradeKit/Screens/TradeKit_PriceNumberKeyboardView.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 
 class TradeKit_ErrorTool;
 namespace platform::ui {
 class Button;
+class Picker;
 class TextField;
 class TextFieldDelegate;
 }  // namespace platform::ui
@@ -41,6 +43,16 @@ platform::ui::TextField* TradeKit_formField(QWidget* parent, const char* name, c
 // Lights button `chosen` of `buttons` in `lit`, the others idle; like a
 // chosen segment, the lit one takes no tap.
 void TradeKit_lightChoice(const std::vector<platform::ui::Button*>& buttons, int chosen, const QColor& lit);
+
+// A form's commodity field and the picker under it: the commodities of
+// `list` as "code(name)"; `shown` in the field, its row chosen in the picker.
+void TradeKit_listCommodities(platform::ui::Picker& picker, const std::vector<TradeKit_OrderBookCommodity>& list);
+void TradeKit_showCommodityIn(platform::ui::TextField& field, platform::ui::Picker& picker,
+                              const std::vector<TradeKit_OrderBookCommodity>& list,
+                              const TradeKit_OrderBookCommodity& shown);
+// The commodity of `code` in `list`, or none.
+const TradeKit_OrderBookCommodity* TradeKit_findCommodity(const std::vector<TradeKit_OrderBookCommodity>& list,
+                                                          const std::string& code);
 
 // The quantity keypad of a module: its bundle's "keyboardDelete", its file prefix.
 template <class Module>

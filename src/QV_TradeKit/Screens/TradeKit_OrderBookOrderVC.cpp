@@ -293,11 +293,7 @@ void TradeKit_OrderBookOrderVC::viewWillAppear(bool animated) {
   TradeKit_TableScreen::viewWillAppear(animated);
   shown_ = true;
   commodities_ = commodities();
-  QStringList titles;
-  std::vector<QString> rows;
-  for (const auto& c : commodities_)
-    rows.push_back(QString::fromStdString(c.code) + QLatin1Char('(') + QString::fromStdString(c.name) + QLatin1Char(')'));
-  commodityPicker_->setTitles(rows);
+  TradeKit_listCommodities(*commodityPicker_, commodities_);
   const std::optional<std::string> remembered = rememberedCommodity();
   if (handedQuantity_ && handedCode_) {
     // A holding to close: close type, normal mode, its quantity. Where the
@@ -392,9 +388,7 @@ void TradeKit_OrderBookOrderVC::rememberCommodity() {
 }
 
 const TradeKit_OrderBookCommodity* TradeKit_OrderBookOrderVC::find(const std::string& code) const {
-  const auto it = std::find_if(commodities_.begin(), commodities_.end(),
-                               [&](const TradeKit_OrderBookCommodity& c) { return c.code == code; });
-  return it == commodities_.end() ? nullptr : &*it;
+  return TradeKit_findCommodity(commodities_, code);
 }
 
 // ---- commodity ----
@@ -424,13 +418,9 @@ void TradeKit_OrderBookOrderVC::showCommodity(const std::optional<TradeKit_Order
     info_ = commodity;
   }
   if (!info_) return;
-  commodityTF_->setText(QString::fromStdString(info_->code) + QLatin1Char('(') + QString::fromStdString(info_->name) +
-                        QLatin1Char(')'));
+  TradeKit_showCommodityIn(*commodityTF_, *commodityPicker_, commodities_, *info_);
   lowestBtn_->setTitle(QString::fromStdString(platform::numtext::formatC("%.2f", info_->lowerLimit)));
   highestBtn_->setTitle(QString::fromStdString(platform::numtext::formatC("%.2f", info_->upperLimit)));
-  const auto at = std::find_if(commodities_.begin(), commodities_.end(),
-                               [&](const TradeKit_OrderBookCommodity& c) { return c.code == info_->code; });
-  if (at != commodities_.end()) commodityPicker_->selectRow(static_cast<int>(at - commodities_.begin()));
   if (shown_) startQuotes(info_->code);
   if (delegateType_ != "1") searchBSQuanrity();
 }
@@ -502,15 +492,9 @@ void TradeKit_OrderBookOrderVC::clear() {
 
 // ---- price and quantity ----
 
-void TradeKit_OrderBookOrderVC::lowestBtnClicked() {
-  if (lowestBtn_->currentTitle().isEmpty()) return;
-  priceTF_->setText(lowestBtn_->currentTitle());
-  searchBSQuanrity();
-}
-
-void TradeKit_OrderBookOrderVC::highestBtnClicked() {
-  if (highestBtn_->currentTitle().isEmpty()) return;
-  priceTF_->setText(highestBtn_->currentTitle());
+void TradeKit_OrderBookOrderVC::limitClicked(platform::ui::Button* limit) {
+  if (limit->currentTitle().isEmpty()) return;
+  priceTF_->setText(limit->currentTitle());
   searchBSQuanrity();
 }
 

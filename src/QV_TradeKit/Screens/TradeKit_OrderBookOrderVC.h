@@ -129,8 +129,8 @@ class TradeKit_OrderBookOrderVC : public TradeKit_TableScreen,
   void rotClicked() { selectOrderType("2"); }
   void closeModeClicked(int mode);  // 1 normal, 2 by time, 3 by price
   void assignTypeChosen(int row);   // 0 today's holdings, 1 earlier ones
-  void lowestBtnClicked();
-  void highestBtnClicked();
+  void lowestBtnClicked() { limitClicked(lowestBtn_); }
+  void highestBtnClicked() { limitClicked(highestBtn_); }
   void reduceQuantity();
   void addQuantity();
   void depthRowTapped(bool sellSide, int row);
@@ -235,6 +235,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_TableScreen,
   QColor colorOf(const std::string& price) const;
   TradeKit_OrderBookEntry entry() const;
   void sendConfirmed(const TradeKit_OrderSubmitWire& wire);
+  void limitClicked(platform::ui::Button* limit);
   const TradeKit_OrderBookCommodity* find(const std::string& code) const;
   void rememberCommodity();
   void rememberCommodityCode(const std::string& code);
