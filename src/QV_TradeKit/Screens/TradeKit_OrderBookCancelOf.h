@@ -147,12 +147,12 @@ class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookCardList<TradeKit_Or
     const auto q = [](const std::string& s) { return QString::fromStdString(s); };
     TradeKit_setCellText(cell, "commodityNameLabel", q(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", q(row.commodityID));
-    TradeKit_setCellText(cell, "priceLabel", text("orderPrice") + QLatin1Char(' ') + q(row.price));
-    TradeKit_setCellText(cell, "quantityLabel", text("orderQuantity") + QLatin1Char(' ') + q(row.quantity));
+    TradeKit_setCellText(cell, "priceLabel", captioned("orderPrice", row.price));
+    TradeKit_setCellText(cell, "quantityLabel", captioned("orderQuantity", row.quantity));
     TradeKit_setCellText(cell, "orderTypeLabel", q(row.orderType));
-    TradeKit_setCellText(cell, "noTradeLabel", text("orderBalance") + QLatin1Char(' ') + q(row.balance));
+    TradeKit_setCellText(cell, "noTradeLabel", captioned("orderBalance", row.balance));
     TradeKit_setCellText(cell, "statusLabel", q(row.orderStatus));
-    TradeKit_setCellText(cell, "orderNumLabel", text("orderNumber") + QLatin1Char(' ') + q(row.orderNumber));
+    TradeKit_setCellText(cell, "orderNumLabel", captioned("orderNumber", row.orderNumber));
     TradeKit_setCellText(cell, "timeLabel", q(row.orderTime));
     for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
     cell->setObjectName(QStringLiteral("orderRow%1").arg(path.section));

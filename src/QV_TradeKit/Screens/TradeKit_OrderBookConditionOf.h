@@ -276,8 +276,8 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     const auto q = [](const std::string& s) { return QString::fromStdString(s); };
     TradeKit_setCellText(cell, "commodityName", q(row.commodityName));
     TradeKit_setCellText(cell, "commodityID", q(row.commodityID));
-    TradeKit_setCellText(cell, "price", text("orderPrice") + QLatin1Char(' ') + q(row.price));
-    TradeKit_setCellText(cell, "quantity", text("orderQuantity") + QLatin1Char(' ') + q(row.quantity));
+    TradeKit_setCellText(cell, "price", captioned("orderPrice", row.price));
+    TradeKit_setCellText(cell, "quantity", captioned("orderQuantity", row.quantity));
     TradeKit_setCellText(cell, "conditionID", q(row.conditionID));
     TradeKit_setCellText(cell, "conditionPriceInfo", q(row.conditionPriceInfo));
     TradeKit_setCellText(cell, "orderTime", q(row.emDate));

@@ -283,17 +283,14 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookCardList<TradeKit_Del
                           [this](int section) { delayBtnClicked(section); });
     }
     const TradeKit_DelayQuoteRow& row = dataArray_[static_cast<std::size_t>(path.section)];
-    const auto with = [this](const char* key, const std::string& value) {
-      return text(key) + QLatin1Char(' ') + QString::fromStdString(value);
-    };
     TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
-    TradeKit_setCellText(cell, "buyQuantityLabel", with("delayBuyQuantity", row.buyQuantity));
-    TradeKit_setCellText(cell, "sellQuantityLabel", with("delaySellQuantity", row.sellQuantity));
-    TradeKit_setCellText(cell, "todayQuantityLabel", with("delayTodayQuantity", row.todayQuantity));
-    TradeKit_setCellText(cell, "tradeQuantityLabel", with("delayTradeQuantity", row.tradeQuantity));
-    TradeKit_setCellText(cell, "todayPriceLabel", with("delayTodayPrice", row.todayPrice));
-    TradeKit_setCellText(cell, "neutralQuantityLabel", with("delayNeutralQuantity", row.neutralQuantity));
+    TradeKit_setCellText(cell, "buyQuantityLabel", captioned("delayBuyQuantity", row.buyQuantity));
+    TradeKit_setCellText(cell, "sellQuantityLabel", captioned("delaySellQuantity", row.sellQuantity));
+    TradeKit_setCellText(cell, "todayQuantityLabel", captioned("delayTodayQuantity", row.todayQuantity));
+    TradeKit_setCellText(cell, "tradeQuantityLabel", captioned("delayTradeQuantity", row.tradeQuantity));
+    TradeKit_setCellText(cell, "todayPriceLabel", captioned("delayTodayPrice", row.todayPrice));
+    TradeKit_setCellText(cell, "neutralQuantityLabel", captioned("delayNeutralQuantity", row.neutralQuantity));
     TradeKit_setCellText(cell, "neutralFlagLabel", QString::fromStdString(row.neutralFlag));
     for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
     cell->setObjectName(QStringLiteral("delayRow%1").arg(path.section));
@@ -539,16 +536,13 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookCardList<TradeKit
     }
     const TradeKit_DelayOrderRow& row = dataArray_[static_cast<std::size_t>(path.section)];
     if (row.buy) TradeKit_setSideMarker(cell, *row.buy, QString::fromStdString(row.bsFlag));
-    const auto with = [this](const char* key, const std::string& value) {
-      return text(key) + QLatin1Char(' ') + QString::fromStdString(value);
-    };
     TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
-    TradeKit_setCellText(cell, "quantityLabel", with("orderQuantity", row.quantity));
-    TradeKit_setCellText(cell, "noQuantityLabel", with("delayNoQuantity", row.noQuantity));
+    TradeKit_setCellText(cell, "quantityLabel", captioned("orderQuantity", row.quantity));
+    TradeKit_setCellText(cell, "noQuantityLabel", captioned("delayNoQuantity", row.noQuantity));
     TradeKit_setCellText(cell, "orderTypeLabel", QString::fromStdString(row.orderType));
     TradeKit_setCellText(cell, "orderStatusLabel", QString::fromStdString(row.orderStatus));
-    TradeKit_setCellText(cell, "orderNumberLabel", with("orderNumber", row.orderNumber));
+    TradeKit_setCellText(cell, "orderNumberLabel", captioned("orderNumber", row.orderNumber));
     TradeKit_setCellText(cell, "traderIDLabel", QString::fromStdString(row.traderID));
     TradeKit_setCellText(cell, "orderTimeLabel", QString::fromStdString(row.orderTime));
     for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);

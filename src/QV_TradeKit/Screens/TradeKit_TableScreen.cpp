@@ -19,6 +19,10 @@ QString TradeKit_TableScreen::text(const char* key) const {
   return platform::ui::Bundle::named(module().bundleName).text(key);
 }
 
+QString TradeKit_TableScreen::captioned(const char* key, const std::string& value) const {
+  return text(key) + QLatin1Char(' ') + QString::fromStdString(value);
+}
+
 void TradeKit_TableScreen::loadTable(const char* rootName, const char* tableName, const QColor& background,
                                      bool selectable) {
   const TradeKit_ListView list = TradeKit_makeListView(this, this, rootName, tableName, background);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QV_TradeKit/Screens/TradeKit_BaseViewController.h"
@@ -30,6 +31,8 @@ class TradeKit_TableScreen : public TradeKit_BaseViewController,
 
   // The module bundle's text of `key`.
   QString text(const char* key) const;
+  // A card's captioned value: the text of `key`, a space, `value`.
+  QString captioned(const char* key, const std::string& value) const;
   // The view: a root `rootName` of the screen's size in `background` holding
   // the table `tableName` with an empty footer (its rows act only through
   // their buttons unless `selectable`); it becomes the screen's view.
