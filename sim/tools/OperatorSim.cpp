@@ -23,7 +23,11 @@
 // transfer or funds password change and closes its connection without a
 // reply; POST <url>/quote/holdQuotes and <url>/quote/moveQuotes hold the
 // quote servers' quotes still and let them move again; POST
-// <url>/quote/addTrades gives the demo trader of market 1001 25 trades more.
+// <url>/quote/addTrades gives the demo trader of market 1001 25 trades more;
+// POST <url>/world/hold and <url>/world/move hold the demo world's prices
+// still (fills at the trading servers still deal) and let them move again;
+// POST <url>/world/price/<commodity> answers its latest price, high and low
+// as JSON.
 // The feed's prices move every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
@@ -604,6 +608,24 @@ int main(int argc, char** argv) {
     control.Post("/" + token + "/quote/addTrades", [quote](const httplib::Request&, httplib::Response& response) {
       for (int n = 0; n < 25; ++n) quote->addTrade("1001", "100100001", "0202", 1, false);
       response.set_content("ok\n", "text/plain");
+    });
+    // The demo world's prices held still (fills still deal) and moving again,
+    // and a commodity's latest price, high and low: {"last": ..., "high": ..., "low": ...}.
+    for (const bool held : {true, false})
+      control.Post("/" + token + (held ? "/world/hold" : "/world/move"),
+                   [world, held](const httplib::Request&, httplib::Response& response) {
+                     world->hold(held);
+                     response.set_content("ok\n", "text/plain");
+                   });
+    control.Post("/" + token + R"(/world/price/(\w+))", [world](const httplib::Request& request,
+                                                                  httplib::Response& response) {
+      const auto book = world->book(request.matches[1].str());
+      if (!book) {
+        response.status = 404;
+        return;
+      }
+      response.set_content(json{{"last", book->last}, {"high", book->high}, {"low", book->low}}.dump() + "\n",
+                           "application/json");
     });
     // The time-bargain server's next order, cancellation or declaration likewise.
     control.Post("/" + token + "/timebargain/dropOrderReply",

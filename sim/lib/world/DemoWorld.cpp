@@ -265,12 +265,14 @@ std::optional<DemoWorld::Book> DemoWorld::book(std::string_view commodityID) con
 }
 
 void DemoWorld::tick() {
+  if (held_.load()) return;
   std::lock_guard lock(mutex_);
   const std::int32_t now = timeNow();
   for (DemoCommodity& c : commodities_) walkLocked(c, random_, now);
 }
 
 void DemoWorld::moveSome(std::size_t count) {
+  if (held_.load()) return;
   std::lock_guard lock(mutex_);
   if (commodities_.empty()) return;
   const std::int32_t now = timeNow();
@@ -278,6 +280,7 @@ void DemoWorld::moveSome(std::size_t count) {
 }
 
 void DemoWorld::step(std::string_view commodityID) {
+  if (held_.load()) return;
   std::lock_guard lock(mutex_);
   if (DemoCommodity* c = findLocked(commodityID)) walkLocked(*c, random_, timeNow());
 }

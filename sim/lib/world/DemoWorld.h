@@ -153,6 +153,10 @@ class DemoWorld {
   };
   std::optional<Book> book(std::string_view commodityID) const;
 
+  // Prices held still: tick(), moveSome() and step() make no deals until
+  // released; fills at the trading servers (trade()) still do.
+  void hold(bool held) { held_.store(held); }
+
   // One deal of every commodity.
   void tick();
   // One deal each of `count` commodities picked at random.
@@ -179,6 +183,7 @@ class DemoWorld {
   const std::uint32_t seed_;
   const std::int32_t tradeDate_;
   std::atomic<std::int32_t> clockTime_;
+  std::atomic<bool> held_{false};
   std::int32_t liveStart_ = 0;  // second of the day the live clock started at
   std::chrono::steady_clock::time_point liveStartedAt_;
   mutable std::mutex mutex_;
