@@ -138,8 +138,10 @@ TEST_F(CommodityDetailTest, FlashBuyOpensTheQuickOrderOfTheCommoditysTradeMode) 
   const sim::UserMarketDemo demo;
   seedClientDefaults([&](platform::UserDefaults& d) {
     e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
-    // The order-book segment shows the turn-date market beside time bargain's.
+    // The order-book segment shows the turn-date market beside time bargain's,
+    // the quote segment market 1002's beside 1001's.
     d.setStringList("timebargainDisplayMarket_" + demo.userID, {"03", "04"});
+    d.setStringList("quoteDisplayMarket_" + demo.userID, {"02", "05"});
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
