@@ -188,8 +188,11 @@ TEST_F(DemoWorldTest, EveryServerNamesACodeAsTheFeedAndQuotesItNearTheFeedsLastP
     }
   }
   // Every commodity but the index is traded somewhere.
-  for (const auto& [id, c] : inFeed)
-    if (c.status != 2) EXPECT_GE(listings[id], 1) << id;
+  for (const auto& [id, c] : inFeed) {
+    if (c.status != 2) {
+      EXPECT_GE(listings[id], 1) << id;
+    }
+  }
 }
 
 TEST_F(DemoWorldTest, AFillIsTheFeedsLatestDealAndHighAndLowFollowIt) {
