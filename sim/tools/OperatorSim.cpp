@@ -23,7 +23,11 @@
 // transfer or funds password change and closes its connection without a
 // reply; POST <url>/quote/holdQuotes and <url>/quote/moveQuotes hold the
 // quote servers' quotes still and let them move again; POST
-// <url>/quote/addTrades gives the demo trader of market 1001 25 trades more.
+// <url>/quote/addTrades gives the demo trader of market 1001 25 trades more;
+// POST <url>/world/hold and <url>/world/move hold the demo world's prices
+// still (fills at the trading servers still deal) and let them move again;
+// POST <url>/world/price/<commodity> answers its latest price, high and low
+// as JSON.
 // The feed's prices move every second. With --request-log it appends one line per request received, in
 // order of arrival: "<servlet path> <request name>" for a servlet request,
 // "<servlet path> binary <type>" for a binary one, "<METHOD> <path>" for any
@@ -84,6 +88,7 @@
 #include "trade/OrderBookTradingServer.h"
 #include "trade/QuoteTradingServer.h"
 #include "trade/TradingServers.h"
+#include "world/DemoWorld.h"
 #include "platform/text/Gb18030.h"
 #include "quotation/CommentServlet.h"
 #include "quotation/DemoHistory.h"
@@ -376,9 +381,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<RequestLog> requestLog;
     if (requestLogFile) requestLog = std::make_unique<RequestLog>(*requestLogFile);
 
+    // One demo world: the feed and every trading server read its prices.
+    const auto world = std::make_shared<sim::DemoWorld>();
     sim::QuotationServer::Options feedOptions;
     feedOptions.tickInterval = std::chrono::seconds(1);
-    sim::QuotationServer quotation(feedOptions);
+    sim::QuotationServer quotation(feedOptions, world);
     quotation.start();
 
     sim::LoopbackServer web;
@@ -476,27 +483,24 @@ int main(int argc, char** argv) {
     auto trading = std::make_shared<sim::TradingServers>();
     sim::installTradingServers(web, demo, trading);
     // The issue servers keep each trader's funds, holdings and trades.
-    const auto issue = std::make_shared<sim::IssueTradingServers>(trading);
+    sim::IssueTradingDemo issueDemo;
+    issueDemo.world = world;
+    const auto issue = std::make_shared<sim::IssueTradingServers>(trading, issueDemo);
     sim::installIssueTradingServers(web, demo, issue);
     // The time-bargain servers keep each trader's money, holdings, orders and declarations.
-    const auto timeBargain = std::make_shared<sim::OrderBookTradingServers>(trading);
+    sim::OrderBookDemo timeBargainDemo;
+    timeBargainDemo.world = world;
+    const auto timeBargain = std::make_shared<sim::OrderBookTradingServers>(trading, timeBargainDemo);
     sim::installOrderBookTradingServers(web, demo, timeBargain);
     // The turn-date servers: the same order-book server in trade mode "9".
     sim::OrderBookDemo turnDateDemo;
     turnDateDemo.tradeModeID = "9";
+    turnDateDemo.world = world;
     const auto turnDate = std::make_shared<sim::OrderBookTradingServers>(trading, turnDateDemo);
     sim::installOrderBookTradingServers(web, demo, turnDate);
-    // The quote servers trade the feed's quote commodities of each market.
+    // The quote servers trade the world's quote commodities each market quotes.
     sim::QuoteTradingDemo quoteDemo;
-    quoteDemo.commodities = sim::quoteCommoditiesOfMarkets(demo, [&quotation](const std::string& quotationMarketID) {
-      std::vector<sim::QuoteDemoCommodity> listed;
-      for (const auto& c : quotation.market().commodities(quotationMarketID))
-        if (c.status != 2)
-          listed.push_back({c.commodityID, c.name, static_cast<double>(c.curPrice),
-                            std::round(static_cast<double>(c.minFloat) * 10000) / 10000,
-                            static_cast<double>(c.unit)});
-      return listed;
-    });
+    quoteDemo.world = world;
     const auto quote = std::make_shared<sim::QuoteTradingServers>(trading, quoteDemo);
     sim::installQuoteTradingServers(web, demo, quote);
     // The bank server keeps each trader's funds password, accounts and transfers.
@@ -604,6 +608,24 @@ int main(int argc, char** argv) {
     control.Post("/" + token + "/quote/addTrades", [quote](const httplib::Request&, httplib::Response& response) {
       for (int n = 0; n < 25; ++n) quote->addTrade("1001", "100100001", "0202", 1, false);
       response.set_content("ok\n", "text/plain");
+    });
+    // The demo world's prices held still (fills still deal) and moving again,
+    // and a commodity's latest price, high and low: {"last": ..., "high": ..., "low": ...}.
+    for (const bool held : {true, false})
+      control.Post("/" + token + (held ? "/world/hold" : "/world/move"),
+                   [world, held](const httplib::Request&, httplib::Response& response) {
+                     world->hold(held);
+                     response.set_content("ok\n", "text/plain");
+                   });
+    control.Post("/" + token + R"(/world/price/(\w+))", [world](const httplib::Request& request,
+                                                                  httplib::Response& response) {
+      const auto book = world->book(request.matches[1].str());
+      if (!book) {
+        response.status = 404;
+        return;
+      }
+      response.set_content(json{{"last", book->last}, {"high", book->high}, {"low", book->low}}.dump() + "\n",
+                           "application/json");
     });
     // The time-bargain server's next order, cancellation or declaration likewise.
     control.Post("/" + token + "/timebargain/dropOrderReply",

@@ -17,12 +17,16 @@
 #include <nlohmann/json.hpp>
 
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
+#include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Controller/Intro/Framework_ServerUpdateVC.h"
 #include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Controller/MainTab/Framework_MainTabBarVC.h"
 #include "SimServer.h"
 #include "StoreFixture.h"
+#include "media/DemoPictures.h"
+#include "tls/TestCertificates.h"
+#include "util/Views/NetWorkFile.h"
 #include "platform/ui/NavigationController.h"
 #include "support/Pump.h"
 #include "platform/text/Gb18030.h"
@@ -320,6 +324,57 @@ TEST_F(SettingsFileTest, PathComesFromTheFlagBeforeTheEnvironment) {
   EXPECT_EQ(Framework_AppSettingsFile::pathFromArguments({"app"}), "/env/settings.json");
   ::unsetenv("VELK_SETTINGS");
   EXPECT_EQ(Framework_AppSettingsFile::pathFromArguments({"app", "--settings"}), "");
+}
+
+// Pictures trust the settings' CA file as the XML channels do: a picture of a
+// loopback TLS server whose certificate that CA signed is shown; with the CA
+// of another authority it is refused, and the refusal is logged once.
+TEST_F(SettingsFileTest, PicturesOverTlsTrustTheConfiguredCA) {
+  const sim::TestCertificateAuthority authority;
+  const sim::TestCertificateAuthority stranger("another CA");
+  sim::LoopbackServer pictures;
+  for (const char* path : {"/logo/own.png", "/logo/stranger.png"})
+    pictures.onGet(path, [](const sim::RecordedRequest&) {
+      sim::Reply reply;
+      reply.contentType = "image/png";
+      reply.body = sim::demoLogoPng("图", Qt::darkGreen, 24);
+      return reply;
+    });
+  pictures.startTls(authority.issueServerCertificate());
+  const auto logLines = [] {
+    VelkLog::flush();
+    std::ifstream file(VelkLog::fileLogger().filePath());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+      if (line.find("###文件下载失败") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  struct Case {
+    const char* name;
+    const sim::TestCertificateAuthority& trusted;
+    bool shown;
+  };
+  for (const Case& c : {Case{"own", authority, true}, Case{"stranger", stranger, false}}) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path) << c.trusted.pem();
+    HttpTradeSettings settings = HttpTradeSettings::current();
+    settings.caFile = path;
+    HttpTradeSettings::set(settings);
+    Framework_AppDelegate::trustConfiguredCA();
+    const std::size_t before = logLines().size();
+    const auto picture = NetWorkFile::getImageWithUrl(pictures.url(std::string("/logo/") + c.name + ".png"), "TLSImages");
+    EXPECT_EQ(!picture.isNull(), c.shown);
+    const auto failures = logLines();
+    if (c.shown) {
+      EXPECT_EQ(picture.qimage().size(), QSize(24, 24));
+      EXPECT_EQ(failures.size(), before);
+    } else {
+      ASSERT_EQ(failures.size(), before + 1) << "logged once";
+      EXPECT_NE(failures.back().find("certificate"), std::string::npos) << failures.back();
+    }
+  }
+  pictures.stop();
+  NetWorkFile::setSettings({});
 }
 
 // A notification that opened the application waits for a logon and the tab

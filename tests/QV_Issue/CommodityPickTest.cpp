@@ -187,7 +187,7 @@ TEST_F(IssueCommodityPicker, BuyPickerListsHistoryOrEverythingAndRecordsTheChoic
   EXPECT_TRUE(picker->isVisible());
   EXPECT_EQ(screen->commodityIDTF()->text(), "") << "focus empties the field";
   EXPECT_FALSE(picker->textFeldisNull()) << "no history: every commodity";
-  EXPECT_EQ(picker->rowsShown().size(), 8u);
+  EXPECT_EQ(picker->rowsShown().size(), sim::issueDemoCommodities().size());
   EXPECT_EQ(picker->sectionTitle(), "搜索结果");
   EXPECT_FALSE(picker->hasHistoryFooter());
 
@@ -217,7 +217,7 @@ TEST_F(IssueCommodityPicker, BuyPickerListsHistoryOrEverythingAndRecordsTheChoic
   EXPECT_TRUE(picker->hasHistoryFooter());
   testsupport::saveScreenshot(ui::topSurface(window), "issue_picker_history");
   picker->cleanHistory();
-  EXPECT_EQ(picker->rowsShown().size(), 8u) << "a cleaned history shows every commodity";
+  EXPECT_EQ(picker->rowsShown().size(), sim::issueDemoCommodities().size()) << "a cleaned history shows every commodity";
   EXPECT_TRUE(live->commodityHistoryArray().empty());
   picker->closeButtonClick();
   EXPECT_FALSE(picker->isVisible());

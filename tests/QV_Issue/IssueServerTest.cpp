@@ -12,19 +12,24 @@ class IssueServer : public IssueFixture {
   // trader and session unless `withSession` is false.
   std::pair<std::string, std::string> ask(const char* name, std::vector<std::pair<std::string, std::string>> fields,
                                           bool withSession = true) {
+    const std::string text = reply(name, std::move(fields), withSession);
+    return {elementOf(text, "RETCODE"), elementOf(text, "MESSAGE")};
+  }
+  std::string reply(const char* name, std::vector<std::pair<std::string, std::string>> fields,
+                    bool withSession = true) {
     if (withSession) fields.insert(fields.begin(), {{"U", kTrader}, {"S_I", std::to_string(session)}});
     sim::RecordedRequest request;
     request.kind = sim::RecordedRequest::Kind::Xml;
     request.name = name;
     request.elements = fields;
-    const std::string text = server.servlet(kServlet).answer(request).body;
-    const auto between = [&](const std::string& open) {
-      const auto at = text.find(open);
-      if (at == std::string::npos) return std::string();
-      const auto from = at + open.size();
-      return text.substr(from, text.find('<', from) - from);
-    };
-    return {between("<RETCODE>"), between("<MESSAGE>")};
+    return server.servlet(kServlet).answer(request).body;
+  }
+  // The text of the first element `tag` of a reply.
+  static std::string elementOf(const std::string& text, const std::string& tag) {
+    const auto at = text.find("<" + tag + ">");
+    if (at == std::string::npos) return std::string();
+    const auto from = at + tag.size() + 2;
+    return text.substr(from, text.find('<', from) - from);
   }
 };
 
@@ -70,6 +75,25 @@ TEST_F(IssueServer, RefusesFieldsNotOfTheirForm) {
     }
   }
   EXPECT_EQ(ask("firm_info", {}, false).first, "-1") << "no trader";
+}
+
+// What the holdings call sellable is what a sell ticket may still take: the
+// quantity open sells offer is left out of both.
+TEST_F(IssueServer, SellableHoldingsLeaveOutWhatOpenSellsOffer) {
+  const auto sellable = [&] {
+    return std::pair{elementOf(reply("holding_query", {{"COMMODITY_ID", "0101"}}), "S_V_H"),
+                     elementOf(reply("query_buy_or_sell_quantity",
+                                     {{"COMMODITY_ID", "0101"}, {"DIRECTION", "2"}, {"PRICE", ""}}),
+                               "QUANTITY")};
+  };
+  EXPECT_EQ(sellable(), (std::pair<std::string, std::string>{"80", "80"}));
+  // A sell above the market rests, offering one.
+  ASSERT_EQ(ask("order_submit", {{"COMMODITY_ID", "0101"}, {"BUY_SELL", "2"}, {"PRICE", "6300"}, {"QTY", "1"}}).first,
+            "0");
+  EXPECT_EQ(sellable(), (std::pair<std::string, std::string>{"79", "79"}));
+  EXPECT_EQ(ask("order_submit", {{"COMMODITY_ID", "0101"}, {"BUY_SELL", "2"}, {"PRICE", "6300"}, {"QTY", "80"}}).first,
+            std::to_string(sim::issue_codes::kShortHolding))
+      << "the holdings' sellable quantity is all a sell may take";
 }
 
 TEST_F(IssueServer, FundsAddUpFromTheTradersHoldings) {

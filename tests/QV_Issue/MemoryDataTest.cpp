@@ -34,7 +34,7 @@ TEST_F(IssueMemoryData, ALoadTakesTheDayCommoditiesAndCachesAndStartsThePoll) {
   EXPECT_EQ(live->curTradeDay(), kDay);
   EXPECT_EQ(live->nowDateStr(), "2024-01-02");
   EXPECT_EQ(live->tradeCount(), 2);
-  EXPECT_EQ(live->commodities()->list.size(), 8u);
+  EXPECT_EQ(live->commodities()->list.size(), sim::issueDemoCommodities().size());
   EXPECT_EQ(live->getCommodityNameWith("0101"), "白银");
   EXPECT_EQ(live->getCommodityNameWith("9999"), "9999");
   ASSERT_NE(live->sysTimeThread(), nullptr);
@@ -50,7 +50,7 @@ TEST_F(IssueMemoryData, ALoadTakesTheDayCommoditiesAndCachesAndStartsThePoll) {
   EXPECT_TRUE(fs::exists(dayFile(Issue_MemoryData::kCommodityKind)));
   server.clearRequests();
   live = loaded();
-  EXPECT_EQ(live->commodities()->list.size(), 8u);
+  EXPECT_EQ(live->commodities()->list.size(), sim::issueDemoCommodities().size());
   EXPECT_TRUE(server.requestsNamed("query_commodity").empty());
 }
 

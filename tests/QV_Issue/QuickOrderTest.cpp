@@ -218,10 +218,10 @@ TEST_F(IssueQuickOrder, EachOutcomeEndsAsTheUserNeeds) {
 }
 
 TEST_F(IssueQuickOrder, ACommodityTheServerDoesNotKnowSaysWhyNothingCanBeOrdered) {
-  auto quick = open("0139", false);
+  auto quick = open("0999", false);
   ASSERT_TRUE(quick);
   ASSERT_TRUE(testsupport::pumpUntil([&] { return quick->noticeLabel()->isVisible(); }));
-  EXPECT_EQ(quick->noticeLabel()->text(), "暂不能下单：商品0139不存在");
+  EXPECT_EQ(quick->noticeLabel()->text(), "暂不能下单：商品0999不存在");
   EXPECT_FALSE(quick->buttonBuy()->isEnabled());
   testsupport::saveScreenshot(ui::topSurface(window), "quick_order_unknown_commodity");
 }

@@ -93,13 +93,13 @@ TEST(IssueSubscribeRules, PlacementAmountsAndChecks) {
 TEST(IssueSubscribeRows, CellTextsFollowTheirFormats) {
   Issue_SelectItemsUtil::initialize();
   Issue_IssueOrderQueryInfo order;
-  order.commodityID = "0201";
+  order.commodityID = "0151";
   order.PRI = "1234567.891";
   order.STA = "4";
   order.S_N = "0";
   order.E_N = "10000010";
   const Issue_ListRow row = Issue_issueOrderQueryRow(order);
-  EXPECT_EQ(row.title, "0201") << "no CO_N: the code";
+  EXPECT_EQ(row.title, "0151") << "no CO_N: the code";
   EXPECT_EQ(row.value("price"), "1,234,567.89");
   EXPECT_EQ(row.value("orderState"), "--");
   EXPECT_EQ(row.value("startNumber"), "--");
@@ -176,7 +176,7 @@ class IssueSubscribeScreens : public IssueFixture {
 };
 
 TEST_F(IssueSubscribeScreens, SubscribingChecksAsksOnceAndSendsWhatWasTyped) {
-  auto screen = openOrder("0201");
+  auto screen = openOrder("0151");
   EXPECT_EQ(screen->labelText("issuePriceLabel"), "10.00");
   EXPECT_EQ(screen->labelText("maxAbleQuantityLabel"), "1000");
   EXPECT_EQ(look("issue_order"), "");
@@ -204,13 +204,13 @@ TEST_F(IssueSubscribeScreens, SubscribingChecksAsksOnceAndSendsWhatWasTyped) {
   const auto orders = server.requestsNamed("issue_order");
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].element("I_QTY"), "1000");
-  EXPECT_EQ(orders[0].element("C_I"), "0201");
+  EXPECT_EQ(orders[0].element("C_I"), "0151");
   EXPECT_EQ(subscriptions().orderCount(kMarket, kTrader), 1);
 }
 
 TEST_F(IssueSubscribeScreens, AClosedIssueTellsTheListAndOrdersNothing) {
-  auto screen = openOrder("0201");
-  subscriptions().setIssueOpen("0201", false);
+  auto screen = openOrder("0151");
+  subscriptions().setIssueOpen("0151", false);
   bool told = false;
   auto token = platform::NotificationCenter::defaultCenter().addObserver(
       kIssue_ChangeIssueOrderNotification, [&](const platform::Notification&) { told = true; });
@@ -222,7 +222,7 @@ TEST_F(IssueSubscribeScreens, AClosedIssueTellsTheListAndOrdersNothing) {
 }
 
 TEST_F(IssueSubscribeScreens, ALostReplySaysUnknownAndTheQueryShowsTheOrder) {
-  auto screen = openOrder("0201");
+  auto screen = openOrder("0151");
   subscriptions().dropNextReply();
   screen->issueQuantityTF()->setText("300");
   screen->btnSubmitClick();
@@ -243,7 +243,7 @@ TEST_F(IssueSubscribeScreens, ALostReplySaysUnknownAndTheQueryShowsTheOrder) {
 }
 
 TEST_F(IssueSubscribeScreens, AReplyWithoutReturnCodeIsAnError) {
-  auto screen = openOrder("0201");
+  auto screen = openOrder("0151");
   server.servlet(kServlet).reply("issue_order", sim::Envelope("issue_order").reply());
   bool fundsTold = false;
   auto token = platform::NotificationCenter::defaultCenter().addObserver(
@@ -319,7 +319,7 @@ TEST_F(IssueSubscribeScreens, TheIssueListOpensTheOrderOfItsRowAndReloadsWhenTol
   ui::settle();
   auto* order = dynamic_cast<Issue_IssueOrderVC*>(navigation->topViewController());
   ASSERT_TRUE(order);
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return order->labelText("commodityLabel") == "0202"; }));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return order->labelText("commodityLabel") == "0152"; }));
   navigation->popViewController(false);
   ui::settle();
   EXPECT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("issue_commodity").size() == 2; }))

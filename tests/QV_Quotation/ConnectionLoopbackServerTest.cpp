@@ -163,13 +163,13 @@ TEST(LoopbackQuotationAnswers, DemoDataHasWhatTheScreensNeed) {
   const auto list = readBack(sim::quotation::frame(*market.marketList()));
   ASSERT_TRUE(list.ok());
   const auto* markets = list.response->as<Quotation_MarketInfoResponseVO>();
-  ASSERT_EQ(markets->marketInfoArray.size(), 4u);
+  ASSERT_EQ(markets->marketInfoArray.size(), 5u);
   std::vector<int> kinds;
   for (const auto& m : markets->marketInfoArray) {
     kinds.push_back(m.marketType);
     EXPECT_GT(m.commodityNum, 0);
   }
-  EXPECT_EQ(kinds, (std::vector<int>{2, 3, 1, 1}));
+  EXPECT_EQ(kinds, (std::vector<int>{2, 3, 1, 1, 3}));
 
   Quotation_QuoteRequestVO ask;
   ask.commodityInfo = feedKey("01", "0101");
@@ -208,7 +208,7 @@ TEST(LoopbackQuotationAnswers, DemoDataHasWhatTheScreensNeed) {
 
 TEST(LoopbackQuotationAnswers, PricesWalkTheSameWayForTheSameSeedAndStayOnTheGrid) {
   const auto walk = [](std::uint32_t seed) {
-    DemoMarket market(seed, 20240105);
+    DemoMarket market(seed, 20240105, "demo", 103000);
     Quotation_QuoteRequestVO ask;
     ask.commodityInfo = feedKey("02", "0201");  // price step 0.1
     std::vector<float> prices;

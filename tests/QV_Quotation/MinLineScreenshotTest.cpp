@@ -163,3 +163,32 @@ TEST(MinLineLoopback, DemoMinuteLineRunsFromTheOpenToTheClock) {
     EXPECT_EQ(announced.front()->as<Quotation_MinLineIntervalResponseVO>()->timeInterval, c.interval);
   }
 }
+
+// In push mode the page asks once and names itself (page 1); after that the
+// server's clock brings the quote and the deals, which move the line, with
+// no further request.
+TEST(MinLineLoopback, PushModeBringsTheQuoteAndTheDealsOfThePageShown) {
+  testsupport::ChartHost::Options options;
+  options.refreshSeconds = -1;
+  testsupport::ChartHost host(options);
+  ASSERT_TRUE(host.connect());
+  ASSERT_TRUE(host.open("01", "0101", Quotation_PageCode::kMinLine));
+  ASSERT_TRUE(minLineDrawn(host, 90));
+  ASSERT_TRUE(host.server().waitUntil([&] {
+    for (const auto& frame : host.server().received())
+      if (const auto* page = dynamic_cast<const Quotation_SetPageRequestVO*>(frame.request.get()))
+        if (page->curPage == Quotation_SetPageRequestVO::kMinLine) return true;
+    return false;
+  }));
+  const auto asked = host.server().received().size();
+  const std::size_t deals = host.billCount();
+  const float before = host.commodityData()->quote->curPrice;
+  ASSERT_TRUE(host.waitFor([&] {
+    host.server().market().world()->step("0101");
+    host.server().tickMarket();
+    return host.billCount() > deals + 2 && host.commodityData()->quote->curPrice != before;
+  }));
+  EXPECT_EQ(host.server().received().size(), asked) << "nothing asked: pushed";
+  EXPECT_EQ(host.commodityData()->minLineArray->back().curPrice, host.commodityData()->quote->curPrice)
+      << "the deals move the line's last point";
+}

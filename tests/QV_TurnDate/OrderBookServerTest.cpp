@@ -49,6 +49,14 @@ TEST_F(TurnDateServer, HoldingsOfTodayAndOfEarlierDaysStandApart) {
   EXPECT_EQ(singles[2].holdingID, "3");
   EXPECT_EQ(singles[2].todayOrHistory, "1") << "the holding opened today";
   EXPECT_EQ(singles[2].price, "5800.00");
+  // A holding may be held 30 days from its date: the earlier ones are a week
+  // older than the trade day (2024-01-02), today's starts on it.
+  EXPECT_EQ(singles[0].holdDate, "2023-12-26");
+  EXPECT_EQ(singles[0].deadLine, "2024-01-25");
+  EXPECT_EQ(singles[0].remainDay, "23");
+  EXPECT_EQ(singles[2].holdDate, "2024-01-02");
+  EXPECT_EQ(singles[2].deadLine, "2024-02-01");
+  EXPECT_EQ(singles[2].remainDay, "30");
 
   const auto firm = ask<QV_TurnDateFirmInfoResponseVO>(live->newRequest<QV_TurnDateFirmInfoRequsetVO>());
   ASSERT_TRUE(firm.accepted());
@@ -94,6 +102,16 @@ TEST_F(TurnDateServer, ATurnRollsAnEarlierHoldingChargingItsSwapFeeAndACloseTake
   const auto turned = order("3", "2", "5300");  // at or below the bid: fills
   ASSERT_TRUE(turned.accepted()) << turned.message;
   EXPECT_EQ(available("2", "3"), 2) << "still earlier holdings, rolled";
+  // The rolled holding starts again on the trade day, and so does its term.
+  std::size_t rolled = 0;
+  for (const auto& single :
+       rowsOf<QV_TurnDateHoldPositionByPriceResponseVO>(live->newRequest<QV_TurnDateHoldPositionByPriceRequsetVO>())) {
+    EXPECT_GT(single.deadLine.value_or(""), single.holdDate.value_or("")) << "held number " << *single.holdingID;
+    if (single.todayOrHistory != "2" || single.holdDate != "2024-01-02") continue;
+    ++rolled;
+    EXPECT_EQ(single.deadLine, "2024-02-01");
+  }
+  EXPECT_EQ(rolled, 1u);
   const auto firm = ask<QV_TurnDateFirmInfoResponseVO>(live->newRequest<QV_TurnDateFirmInfoRequsetVO>());
   ASSERT_TRUE(firm.accepted());
   EXPECT_NE(firm.reply->result->turndateFee, "0.00") << "the swap fee charged";

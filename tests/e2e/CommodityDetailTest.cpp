@@ -12,6 +12,7 @@
 #include <string>
 
 #include "E2eFixture.h"
+#include "platform/foundation/NumberText.h"
 #include "E2eSteps.h"
 #include "central/UserMarketDefaults.h"
 
@@ -121,24 +122,26 @@ TEST_F(CommodityDetailTest, FlashBuyOpensTheQuickOrderOfTheCommoditysTradeMode) 
     const char* search;          // the trader logged on: market search, market, trader
     const char* market;
     const char* trader;
-    bool secondMarket = false;  // the segment's second market ("调期市场" beside "中远期市场")
+    bool secondMarket = false;  // the segment's second market ("调期市场" beside "中远期市场", "05" beside "02")
   };
   const Case cases[] = {
-      {2, "白糖", "0301", "QV_TimebargainBuyAndSellInterfaceForQuotationVC", "commdityNameLabel", "tradeIDLabel",
+      {2, "白银", "0301", "QV_TimebargainBuyAndSellInterfaceForQuotationVC", "commdityNameLabel", "tradeIDLabel",
        "华东", "华东商品现货市场", "100100001"},
       // Turn-date: quotation market "04" trades under trade mode "9" at 1001.
       {2, "锌", "0304", "QV_TurnDateBuyAndSellInterfaceForQuotationVC", "commdityNameLabel", "tradeIDLabel", "华东",
        "华东商品现货市场", "100100001", true},
-      // Quote, at the last market whose quotation markets include "02".
-      {1, "大豆", "0202", "Quote_OneOrderViewController", "labCommodityinfo", "UserCommondID", "南方",
-       "南方农产品交易中心", "100200001"},
+      // Quote: "05" is market 1002's, beside 1001's "02" in the quote segment.
+      {1, "绿豆", "0501", "Quote_OneOrderViewController", "labCommodityinfo", "UserCommondID", "南方",
+       "南方农产品交易中心", "100200001", true},
   };
   startOperator();
   const sim::UserMarketDemo demo;
   seedClientDefaults([&](platform::UserDefaults& d) {
     e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
-    // The order-book segment shows the turn-date market beside time bargain's.
+    // The order-book segment shows the turn-date market beside time bargain's,
+    // the quote segment market 1002's beside 1001's.
     d.setStringList("timebargainDisplayMarket_" + demo.userID, {"03", "04"});
+    d.setStringList("quoteDisplayMarket_" + demo.userID, {"02", "05"});
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,7 +155,8 @@ TEST_F(CommodityDetailTest, FlashBuyOpensTheQuickOrderOfTheCommoditysTradeMode) 
         {{"tapSegment", "tradeModeSegmentedControl"}, {"index", c.segment}},
         // The chosen market's button is inert: the one to tap is the other.
         c.secondMarket ? json{{"tap", "marketButton"}} : waitFor("Quotation_MultiQuoteVC"),
-        {{"tapRow", c.name}, {"timeoutMs", 60000}},
+        // By its code: the issue list shows commodities of the same names.
+        {{"tapRow", c.commodityID}, {"timeoutMs", 60000}},
         waitFor("Quotation_CommodityDetailVC"),
         {{"tap", "flashBuyButton"}},
         waitForVisible("oneprderView"),
@@ -169,6 +173,64 @@ TEST_F(CommodityDetailTest, FlashBuyOpensTheQuickOrderOfTheCommoditysTradeMode) 
     e2e::expectPicture(quick);
   }
   stopOperator();
+}
+
+// Flash buy of a time-bargain commodity from its chart, with the demo trader
+// logged on: the quick order window opens on it with the book's ask (one
+// price step above the latest price the chart shows), and its order fills
+// there: the commodity's latest price in the feed becomes the fill's. The
+// demo world's prices are held still, so that only the fill moves them.
+TEST_F(CommodityDetailTest, FlashBuyOfATimeBargainCommodityFillsAtTheChartsAsk) {
+  startOperator();
+  ASSERT_TRUE(simControl("world/hold"));
+  const json before = json::parse(simAsk("world/price/0301").value_or("{}"), nullptr, false);
+  ASSERT_TRUE(before.contains("last")) << before.dump();
+  const double last = before["last"].get<double>();
+  const double ask = last + 1;  // 0301 moves in steps of 1
+  const auto shown = [](double price) { return "^" + platform::numtext::formatC("%.0f", price) + "(\\.0+)?$"; };
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) {
+    e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
+    d.setStringList("myTimebargainCommodity_" + demo.userID, {"03_0301"});
+  });
+  const std::string quick = artifact("flash-buy-fill-ticket.png").string();
+  const std::string after = artifact("flash-buy-fill-after.png").string();
+  json steps = json::array({waitFor("Framework_MainTabBarVC")});
+  for (json& step : e2e::logDemoTraderOn()) steps.push_back(std::move(step));
+  e2e::addSteps(steps, json::array({
+      {{"tapTab", 2}},
+      waitFor("Quotation_MyCommodityVC"),
+      {{"tapSegment", "tradeModeSegmentedControl"}, {"index", 2}},
+      waitForText("commodityNameLabel", "^白银$"),
+      waitForText("curPriceLabel", shown(last)),
+      {{"tapRow", "白银"}, {"timeoutMs", 60000}},
+      waitFor("Quotation_CommodityDetailVC"),
+      {{"tap", "flashBuyButton"}},
+      waitForVisible("oneprderView"),
+      waitFor("QV_TimebargainBuyAndSellInterfaceForQuotationVC"),
+      waitForText("commdityNameLabel", "0301\\)$"),
+      waitForText("tradeIDLabel", "100100001$"),
+      waitForText("priceTF", "^" + platform::numtext::formatC("%.2f", ask) + "$"),
+      {{"fill", "quantityTF"}, {"text", "1"}},
+      {{"screenshot", quick}},
+      {{"tap", "quickSubmitBtn"}},
+  }));
+  e2e::addSteps(steps, e2e::confirmOrder("委托成功"));
+  e2e::addSteps(steps, json::array({
+      waitForVisible("oneprderView", true),
+      {{"tap", "backButton"}},
+      waitFor("Quotation_CommodityDetailVC", true),
+      waitForText("curPriceLabel", shown(ask)),
+      {{"screenshot", after}},
+      {{"quit", 0}},
+  }));
+  auto& client = startClient({{"steps", steps}});
+  ASSERT_EQ(waitForClient(client), 0) << "see " << client.log;
+  const json filled = json::parse(simAsk("world/price/0301").value_or("{}"), nullptr, false);
+  EXPECT_EQ(filled.value("last", 0.0), ask) << "the fill is the latest deal";
+  EXPECT_GE(filled.value("high", 0.0), ask);
+  stopOperator();
+  for (const auto& shot : {quick, after}) e2e::expectPicture(shot);
 }
 
 }  // namespace

@@ -376,16 +376,19 @@ nlohmann::json E2eFixture::waitForSignal(const std::string& name) const {
   return ::testing::AssertionSuccess();
 }
 
-bool E2eFixture::simControl(const std::string& command) const {
+bool E2eFixture::simControl(const std::string& command) const { return simAsk(command) == "ok\n"; }
+
+std::optional<std::string> E2eFixture::simAsk(const std::string& command) const {
   std::ifstream in(settingsFile_.parent_path() / "control.json");
   const nlohmann::json control = nlohmann::json::parse(in, nullptr, false);
-  if (!control.is_object() || !control.contains("url")) return false;
+  if (!control.is_object() || !control.contains("url")) return std::nullopt;
   const std::string url = control["url"].get<std::string>();  // http://127.0.0.1:PORT/TOKEN
   const auto pathStart = url.find('/', url.find("//") + 2);
   httplib::Client client(url.substr(0, pathStart));
   client.set_read_timeout(std::chrono::seconds(30));
   const auto answer = client.Post(url.substr(pathStart) + "/" + command, "", "text/plain");
-  return answer && answer->status == 200 && answer->body == "ok\n";
+  if (!answer || answer->status != 200) return std::nullopt;
+  return answer->body;
 }
 
 void E2eFixture::signal(const std::string& name) const {

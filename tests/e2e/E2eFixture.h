@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -103,6 +104,9 @@ class E2eFixture : public ::testing::Test {
   // "quotation/start", "quotation/silent/on", "quotation/cut", ...; see
   // sim/tools/OperatorSim.cpp). False when the control did not answer "ok".
   bool simControl(const std::string& command) const;
+  // The control's answer to `command` ("world/price/0301"); nothing when it
+  // did not answer 200.
+  std::optional<std::string> simAsk(const std::string& command) const;
 
   // A script step that holds the client until signal(name) is called.
   nlohmann::json waitForSignal(const std::string& name) const;

@@ -68,7 +68,7 @@ TEST_F(IssueBillsAndDeliveryTest, SubscribedOrderShowsInTheSubscriptionOrderQuer
        {{"screenshot", shots[0]}},
        {{"tap", "actionButton"}},
        waitFor("Issue_IssueOrderVC"),
-       waitForText("commodityLabel", "^020[12]$"),
+       waitForText("commodityLabel", "^015[12]$"),
        {{"fill", "issueQuantityTF"}, {"text", "100"}},
        {{"screenshot", shots[1]}},
        {{"tap", "submitBtn"}},
@@ -82,7 +82,7 @@ TEST_F(IssueBillsAndDeliveryTest, SubscribedOrderShowsInTheSubscriptionOrderQuer
        {{"tapRow", "申购委托查询"}},
        waitFor("Issue_IssueOrderQueryVC"),
        waitForText("quantity", "：100$"),
-       waitForText("commodityID", "020[12]"),
+       waitForText("commodityID", "015[12]"),
        {{"screenshot", shots[3]}}});
   EXPECT_EQ(requestsAt("/trade/1001/1", "issue_order"), 1u) << "one confirmation, one order";
   EXPECT_GE(requestsAt("/trade/1001/1", "issue_order_query"), 1u);

@@ -31,7 +31,7 @@ TEST_F(MyCommodityTabTest, SectionsSortEditAndRelaunch) {
   seedClientDefaults([&](platform::UserDefaults& d) {
     e2e::seedQuotationUser(d, demo.pinsCode, demo.userID);
     d.setStringList("myIssueCommodity_" + demo.userID, {"01_0101", "01_0102"});
-    d.setStringList(quoteKey, {"02_0201", "02_0202", "03_0301"});
+    d.setStringList(quoteKey, {"02_0201", "02_0202", "05_0501"});
   });
   const std::string sections = artifact("mycommodity-sections.png").string();
   const std::string notice = artifact("mycommodity-interrupted.png").string();
@@ -43,8 +43,8 @@ TEST_F(MyCommodityTabTest, SectionsSortEditAndRelaunch) {
       waitFor("Quotation_MyCommodityVC"),
       waitForText("commodityNameLabel", "^白银$"),
       {{"tapSegment", "tradeModeSegmentedControl"}, {"index", 1}},
-      waitForText("marketNameLabel", "^中远期市场$"),
-      waitForText("commodityNameLabel", "^白糖$"),
+      waitForText("marketNameLabel", "^南方报价市场$"),
+      waitForText("commodityNameLabel", "^绿豆$"),
       waitForChange("curPriceLabel"),
       {{"screenshot", sections}},
       {{"tap", "curPriceButton"}},
@@ -60,9 +60,9 @@ TEST_F(MyCommodityTabTest, SectionsSortEditAndRelaunch) {
       {{"tap", "editButton"}},
       waitFor("Quotation_EditMyCommodityVC"),
       waitForText("commodityNameLabel", "^大豆$"),
-      {{"tap", "moveToTop_03"}},
+      {{"tap", "moveToTop_05"}},
       {{"dragRow", "大豆"}, {"to", "原油"}},
-      {{"tap", "delete_0301"}},
+      {{"tap", "delete_0501"}},
       {{"screenshot", edited}},
       {{"tap", "backButton"}},
       waitFor("Quotation_EditMyCommodityVC", true),
@@ -77,7 +77,7 @@ TEST_F(MyCommodityTabTest, SectionsSortEditAndRelaunch) {
   std::vector<std::string> stored;
   seedClientDefaults([&](platform::UserDefaults& d) { stored = d.getStringList(quoteKey).value_or(stored); });
   EXPECT_EQ(stored, (std::vector<std::string>{"02_0202", "02_0201"}))
-      << "03 moved to the top, 大豆 dragged above 原油, 白糖 deleted";
+      << "05 moved to the top, 大豆 dragged above 原油, 绿豆 deleted";
 
   // A relaunch shows the stored order again.
   const std::string relaunched = artifact("mycommodity-relaunched.png").string();

@@ -76,7 +76,8 @@ TEST_F(TimebargainQueriesTest, TheDemoTradersQueriesWithRowsOlderTradesAFilterAn
   // Funds.
   add(open("资金查询", "QV_TimebargainFirmInfoQueryVC"));
   add({waitForText("firmInfoLabel", "^1001\\(演示交易商\\)$"),
-       waitForText("rightLabel", "^60,000\\.00$"),
+       // The equity: the demo account's money and its holdings at the demo world's prices.
+       waitForText("rightLabel", "^[0-9]{2},[0-9]{3}\\.[0-9]{2}$"),
        waitForText("fundsRiskLabel", "%$"),
        {{"screenshot", shot("firm-info.png")}}});
   add(back("QV_TimebargainFirmInfoQueryVC"));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "E2eFixture.h"
@@ -60,10 +61,18 @@ TEST_F(TurnDateQueriesTest, AfterAFillTheSixScreensTurnAHistoryHoldingAndCloseTo
   add(open("商品信息", "QV_TurnDateCommodityInfoQueryVC"));
   add({waitForText("commodityName", "^白银$"), {{"screenshot", shot("commodity-info.png")}}});
   add(back("QV_TurnDateCommodityInfoQueryVC"));
-  // Holding detail: the history holding of 0301 (opened 2024-01-02) turned by one.
+  // Holding detail: the history holding of 0301 (opened a week before the
+  // trade day, today) turned by one.
+  const std::string weekAgo = [] {
+    const std::time_t then = std::time(nullptr) - 7 * 24 * 3600;
+    std::tm local{};
+    localtime_r(&then, &local);
+    char text[16];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
+  }();
   add(open("持仓明细", "QV_TurnDateHoldingDetailVC"));
   add({waitForText("commodityIDLabel", "^0301$"),
-       {{"tap", "sellButton"}, {"inRow", "2024-01-02"}},
+       {{"tap", "sellButton"}, {"inRow", weekAgo}},
        waitForVisible("priceTextField"),
        waitForText("quotationTextField", "^2$"),
        {{"fill", "priceTextField"}, {"text", "5800"}},

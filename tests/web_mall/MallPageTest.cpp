@@ -13,6 +13,8 @@
 #include "MallFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/Artifacts.h"
+#include "support/UiTest.h"
+#include "web_mall/Utils/WebShop_UtilToos.h"
 
 namespace {
 
@@ -93,6 +95,18 @@ TEST_F(MallPageTest, SpecialLinksActFromTheMallsMainFrameAndThePageStays) {
   testsupport::pumpFor(500ms);
   EXPECT_EQ(openedOutside.size(), opened);
   expectPageStays(*screen, shown, "newtab:file");
+}
+
+// The desktop's WeChat takes no payment: the pay button says so.
+TEST_F(MallPageTest, APaymentNoClientTakesIsToldToTheUser) {
+  payments.weChatPay->accepts = false;
+  auto screen = open(startPage());
+  ASSERT_NE(screen, nullptr);
+  follow(*screen, "payWx", How::Click);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::topAlert(*window) != nullptr; }));
+  EXPECT_EQ(testsupport::ui::alertMessage(*window), WebShop_UtilToos::bundleText("NOWEIXINPAY"));
+  EXPECT_EQ(payments.weChatPay->sent.size(), 1u);
+  testsupport::saveScreenshot(window->widget(), "web-mall-no-payment-client.png");
 }
 
 TEST_F(MallPageTest, TheSameLinksFromTheIframeOrAnotherHostDoNothing) {

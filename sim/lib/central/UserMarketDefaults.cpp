@@ -10,6 +10,7 @@
 #include "QV_FrameWork/Records/OrvaneLogonRecords.h"
 #include "QV_FrameWork/Records/OrvaneMarketRecords.h"
 #include "SimServer.h"
+#include "world/DemoWorld.h"
 
 namespace sim {
 namespace {
@@ -265,22 +266,18 @@ Reply encryptReply(const RecordedRequest& request) {
 
 std::vector<Orvane_MarketResponseRecVO> demoMarkets() {
   struct Row {
-    const char *id, *name, *sort, *hqi, *modes;
+    const char *id, *name, *sort, *modes;
   };
   const Row rows[] = {
-      // hqi: the quotation markets of the loopback feed by trade mode
-      // ("01" issue, "02" quote, "03" time bargain; the quote trading of
-      // "1001" also quotes "03", so a quote list can span two markets).
-      // A quotation market's commodity trades at the last market whose hqi
-      // names it, under the first trade mode that market's hqi gives it: "03"
-      // stays time bargain at "1001" as long as no later market names it.
-      // "04" (turn-date commodities) trades under turn-date ("9"), a mode the
-      // quotation lists show by the market's type (order book, as "03").
-      {"1001", "华东商品现货市场", "1", "1|01;3|02;4|03;3|03;9|04", "1;3;4;9"},
+      // hqi: the quotation markets of the demo world each market trades, with
+      // the trade mode they trade under (world/DemoWorld.h): "1|01;3|02;4|03;9|04"
+      // at 1001, "3|05" at 1002. Every quotation market is named by one market
+      // only, so a commodity's chart leads to one market and trade mode.
+      {"1001", "华东商品现货市场", "1", "1;3;4;9"},
       // Trade mode "6": the market keeps its traders' funds at the bank, so
       // its trading home page shows the bank panel. Trade mode "8": issue
       // trading whose bill management is the market's web page.
-      {"1002", "南方农产品交易中心", "2", "3|02", "3;9;6;8"},
+      {"1002", "南方农产品交易中心", "2", "3;9;6;8"},
   };
   std::vector<Orvane_MarketResponseRecVO> markets;
   for (const Row& row : rows) {
@@ -292,7 +289,7 @@ std::vector<Orvane_MarketResponseRecVO> demoMarkets() {
     market.addUserURL = std::string("http://127.0.0.1/market/") + row.id + "/open.html";
     market.status = "1";
     market.sort = row.sort;
-    market.hqi = row.hqi;
+    market.hqi = demoQuotationMapping(row.id);
     market.isShow = "Y";
     market.type = "2";
     market.tradeType = "2";

@@ -7,12 +7,14 @@
 //   shared product   kMallPath/site/share_product/id/<id>/module/webshop/operate/1
 //   payment results  kMallPath/pay/success.html, pay/fail.html, pay/return.html
 //   Alipay failure   kMallPath/upload/fail.html
-//   product pictures kMallPath/images/p<id>.png
+//   product pictures kMallPath/images/p7.png, p8.png, p9.png
 //   a link target    kMallPath/outside.html, kMallPath/site/shopshare/list.html
 //   Alipay pay page  kMallPath/alipay/h5pay?order=<order>
 //   iframe           kMallPath/frame.html
 //
-// The start and product pages (and the iframe inside them) carry every link
+// The start and product pages are a small shop: three goods with their
+// pictures and prices, the first with a share and a WeChat pay button. They
+// also carry (in a box not shown, and in a hidden iframe) every other link
 // the mall hands to the application, each an <a> whose id names it and that
 // the page's fire(id) follows from JavaScript too:
 //   newtabHttp, newtabFile, share, shareUpper, shareInPath, payWx,

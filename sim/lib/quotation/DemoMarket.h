@@ -3,9 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,38 +11,19 @@
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_MarketResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_QuoteResponseVO.h"
 #include "QV_Quotation/Model/RequestVOAndResponseVO/Quotation_RequestVO.h"
+#include "world/DemoWorld.h"
 
-// The demo market of the loopback quotation server: three quotation markets,
-// one per market type, with a few commodities each (the issue market "01"
-// with 45, a list longer than a screen), whose prices move on a
-// seeded random walk. It answers every request the client sends with records
-// of the client's own answer types. Thread-safe.
+// The demo market of the loopback quotation server: the quotation markets of
+// the demo world (world/DemoWorld.h) with their commodities, the issue
+// market "01" with 49 rows, a list longer than a screen. It answers every
+// request the client sends with records of the client's own answer types,
+// from the world's day of deals: quotes, sort rows, minute lines (from the
+// first section's open to the demo day's clock, the last point at the latest
+// deal), deals (one bill per deal), five-minute bars up to the clock and day
+// and month bars whose last one is today's. Thread-safe.
 namespace sim::quotation {
 
-struct DemoCommodity {
-  std::string marketID;
-  std::string commodityID;
-  std::string name;
-  std::string pinyin;  // initials
-  std::string industry;
-  std::string region;
-  std::int32_t status = 1;  // 2: an index
-  float unit = 1;
-  float minFloat = 0.01f;  // price step
-  float yesterBalancePrice = 0;
-
-  // Moved by the walk.
-  float curPrice = 0;
-  float openPrice = 0;
-  float highPrice = 0;
-  float lowPrice = 0;
-  std::int64_t totalAmount = 0;
-  double totalMoney = 0;
-  std::int32_t curAmount = 0;
-  std::int32_t reserveCount = 0;
-  std::int64_t billCount = 0;  // bills are numbered 1 to billCount
-  std::int32_t changedAt = 0;  // the market's change counter when it last moved
-};
+using sim::DemoCommodity;
 
 struct DemoMarketInfo {
   std::string marketID;
@@ -58,16 +37,22 @@ class DemoMarket {
   static constexpr std::int16_t kDayHistoryFiles = 2;
   static constexpr std::int16_t kMin5HistoryFiles = 2;
 
-  // `seed` fixes the walk; `tradeDate` yyyyMMdd, 0 for today's local date;
-  // `clockTime` HHmmss, -1 for the local time of day.
+  // A world of its own: `seed` fixes the walks; `tradeDate` yyyyMMdd, 0 for
+  // today's local date; `clockTime` HHmmss, -1 for the demo day's live clock.
   explicit DemoMarket(std::uint32_t seed = 20240105, std::int32_t tradeDate = 0,
                       std::string serverName = "模拟行情服务器", std::int32_t clockTime = -1);
+  // The feed of `world`, which the trading servers read too.
+  DemoMarket(std::shared_ptr<DemoWorld> world, std::string serverName = "模拟行情服务器");
+  const std::shared_ptr<DemoWorld>& world() const { return world_; }
 
   // The markets (type 1), sent unasked on every new connection.
   std::unique_ptr<Quotation_ResponseVO> marketList() const;
   // The answers to one request, in the order they go out; none for a request
   // the server keeps quiet about (set page, unknown market or commodity).
   std::vector<std::unique_ptr<Quotation_ResponseVO>> answer(const Quotation_RequestVO& request);
+  // The same answers without the deal a quote or my-commodity answer makes
+  // (what the server pushes).
+  std::vector<std::unique_ptr<Quotation_ResponseVO>> readOnlyAnswer(const Quotation_RequestVO& request) const;
 
   std::vector<DemoMarketInfo> markets() const;
   // A copy of a commodity's state, or none.
@@ -76,10 +61,10 @@ class DemoMarket {
   std::vector<DemoCommodity> commodities(const std::string& marketID) const;
   std::int32_t tradeDate() const { return tradeDate_; }
 
-  // Moves every price one step (a quote answer also moves its commodity).
+  // A deal of every commodity (a quote or my-commodity answer also makes one
+  // of each commodity it answers).
   void tick();
-  // Moves the prices of `count` commodities picked at random, one step each
-  // (the market's clock tick).
+  // A deal each of `count` commodities picked at random (the market's clock tick).
   void moveSome(std::size_t count);
 
   // The answer to a sort request (type 26). The rows of the market are
@@ -102,19 +87,20 @@ class DemoMarket {
   std::int32_t minLineInterval() const { return minLineInterval_.load(); }
 
  private:
-  DemoCommodity* find(const std::optional<std::string>& marketID,
-                      const std::optional<std::string>& commodityID);
-  void step(DemoCommodity& commodity);
-  float roundToStep(float price, float step) const;
-  std::int32_t timeNow() const;  // HHmmss, local
+  using All = std::vector<DemoCommodity>;
+  static const DemoCommodity* find(const All& all, const std::optional<std::string>& marketID,
+                                   const std::optional<std::string>& commodityID);
+  std::int32_t timeNow() const;  // the demo day's clock, HHmmss
 
-  Quotation_Quote quoteOf(const DemoCommodity& commodity);
+  Quotation_Quote quoteOf(const DemoCommodity& commodity) const;
   Quotation_MyCommodityQuote rowOf(const DemoCommodity& commodity) const;
   Quotation_Sort sortRowOf(const DemoCommodity& commodity) const;
-  std::unique_ptr<Quotation_SortResponseVO> sortAnswerLocked(const Quotation_SortRequestVO& request) const;
+  std::unique_ptr<Quotation_SortResponseVO> sortAnswerLocked(const All& all, std::int32_t changeCounter,
+                                                             const Quotation_SortRequestVO& request) const;
   // Nine rankings of `num` rows each: the feed's trade mode 1 ranks the
   // time-bargain markets, 2 the issue markets.
-  std::unique_ptr<Quotation_MarketSortResponseVO> marketSortAnswerLocked(const Quotation_MarketSortRequestVO& request) const;
+  std::unique_ptr<Quotation_MarketSortResponseVO> marketSortAnswerLocked(
+      const All& all, const Quotation_MarketSortRequestVO& request) const;
   std::vector<Quotation_TradeSection> sections() const;
   // The day's points from the first section's open up to the market's
   // clock, those after (afterDate, afterTime) only when afterDate is set.
@@ -124,16 +110,14 @@ class DemoMarket {
                                         std::int64_t last) const;
   std::vector<Quotation_KLineData> bars(const DemoCommodity& commodity, std::int32_t kind,
                                         std::int64_t after) const;
+  std::vector<std::unique_ptr<Quotation_ResponseVO>> answerLocked(const All& all, std::int32_t changeCounter,
+                                                                 const Quotation_RequestVO& request) const;
 
+  const std::shared_ptr<DemoWorld> world_;
   const std::uint32_t seed_;
   const std::int32_t tradeDate_;
   const std::string serverName_;
-  const std::int32_t clockTime_;
   std::vector<DemoMarketInfo> markets_;
-  mutable std::mutex mutex_;  // guards the commodities and the walk
-  std::vector<DemoCommodity> commodities_;
-  std::mt19937 random_;
-  std::int32_t changeCounter_ = 0;  // counts the steps of every commodity
   std::atomic<std::int32_t> minLineInterval_{60};
 };
 

@@ -252,6 +252,9 @@ struct QuotationServer::Session {
   bool pushing = false;  // page 0 asked for, -100 not yet
   std::shared_ptr<const Quotation_MyCommodityRequestVO> lastMyCommodity;  // the connection's last list
   bool pushingMyCommodity = false;  // page 7 asked for, -100 not yet
+  std::shared_ptr<const Quotation_CommodityInfo> lastQuote;  // the commodity of the connection's last quote request
+  std::int32_t chartPage = 0;  // 1, 2 or 4 asked for, -100 not yet; 0 none
+  std::int64_t lastBill = 0;  // the newest deal sent on the connection
   std::int32_t pushStamp = 0;  // the change counter its rows were last sent at
   std::atomic<bool> open{true};
   std::atomic<bool> greetingSent{false};
@@ -275,10 +278,20 @@ void rememberQuotationPushState(SessionType& session, const Quotation_RequestVO&
     const auto page = static_cast<std::int32_t>(static_cast<const Quotation_SetPageRequestVO&>(request).curPage);
     if (page == 0) session.pushing = true;
     if (page == Quotation_SetPageRequestVO::kMyCommodity) session.pushingMyCommodity = true;
-    if (page == Quotation_SetPageRequestVO::kLeft) session.pushing = session.pushingMyCommodity = false;
+    if (page == Quotation_SetPageRequestVO::kMinLine || page == Quotation_SetPageRequestVO::kKLine ||
+        page == Quotation_SetPageRequestVO::kBill)
+      session.chartPage = page;
+    if (page == Quotation_SetPageRequestVO::kLeft) {
+      session.pushing = session.pushingMyCommodity = false;
+      session.chartPage = 0;
+    }
   } else if (request.getProtocolType() == Quotation_MyCommodityRequestVO::kProtocolType) {
     session.lastMyCommodity = std::make_shared<const Quotation_MyCommodityRequestVO>(
         static_cast<const Quotation_MyCommodityRequestVO&>(request));
+  } else if (request.getProtocolType() == Quotation_QuoteRequestVO::kProtocolType) {
+    const auto& shown = static_cast<const Quotation_QuoteRequestVO&>(request).commodityInfo;
+    if (!session.lastQuote || !(*session.lastQuote == shown)) session.lastBill = 0;  // another commodity
+    session.lastQuote = std::make_shared<const Quotation_CommodityInfo>(shown);
   }
 }
 
@@ -291,6 +304,9 @@ QuotationServer::QuotationServer() : QuotationServer(Options{}) {}
 QuotationServer::QuotationServer(Options options)
     : options_(options),
       market_(options.seed, options.tradeDate, std::move(options.serverName), options.clockTime) {}
+
+QuotationServer::QuotationServer(Options options, std::shared_ptr<DemoWorld> world)
+    : options_(options), market_(std::move(world), std::move(options.serverName)) {}
 
 QuotationServer::~QuotationServer() { stop(); }
 
@@ -342,6 +358,7 @@ void QuotationServer::tickMarket() {
 
 void QuotationServer::pushWindow(Session& session) {
   pushMyCommodity(session);
+  pushChart(session);
   Quotation_SortRequestVO ask;
   {
     std::lock_guard lock(session.pushMutex);
@@ -367,6 +384,42 @@ void QuotationServer::pushMyCommodity(Session& session) {
   }
   const auto answer = market_.myCommodityAnswer(*list);
   if (!answer->myCommodityArray.empty()) session.write(quotation::frame(*answer));
+}
+
+void QuotationServer::pushChart(Session& session) {
+  std::shared_ptr<const Quotation_CommodityInfo> shown;
+  std::int32_t page = 0;
+  std::int64_t lastBill = 0;
+  {
+    std::lock_guard lock(session.pushMutex);
+    if (!session.lastQuote || session.chartPage == 0) return;
+    shown = session.lastQuote;
+    page = session.chartPage;
+    lastBill = session.lastBill;
+  }
+  const auto current = market_.commodity(shown->marketID.value_or(""), shown->commodityID.value_or(""));
+  if (!current) return;
+  Quotation_QuoteRequestVO quote;
+  quote.commodityInfo = *shown;
+  Quotation_BillDataRequestVO bills;
+  bills.commodityInfo = *shown;
+  bills.isJoinCalculate = page != Quotation_SetPageRequestVO::kBill;
+  // Nothing sent yet: the newest few, as the page asks at first.
+  bills.startNum = lastBill > 0 ? lastBill + 1 : -1;
+  bills.endNum = lastBill > 0 ? -1 : 18;
+  std::string frames;
+  for (const auto& answer : market_.readOnlyAnswer(quote)) frames += quotation::frame(*answer);
+  if (current->billCount > lastBill)
+    for (const auto& answer : market_.readOnlyAnswer(bills)) {
+      const auto& sent = static_cast<const Quotation_BillDataResponseVO&>(*answer).billDataArray;
+      if (sent.empty()) continue;
+      {
+        std::lock_guard lock(session.pushMutex);
+        session.lastBill = std::max<std::int64_t>(session.lastBill, sent.back().num);
+      }
+      frames += quotation::frame(*answer);
+    }
+  session.write(frames);
 }
 
 void QuotationServer::stop() {
@@ -472,6 +525,13 @@ void QuotationServer::serve(const std::shared_ptr<Session>& session) {
       if (answer->getProtocolType() == Quotation_SortResponseVO::kProtocolType) {
         std::lock_guard lock(session->pushMutex);  // pushes go on from this answer's stamp
         session->pushStamp = static_cast<const Quotation_SortResponseVO&>(*answer).time;
+      }
+      if (answer->getProtocolType() == Quotation_BillDataResponseVO::kProtocolType) {
+        const auto& deals = static_cast<const Quotation_BillDataResponseVO&>(*answer);
+        std::lock_guard lock(session->pushMutex);  // pushed deals of the commodity shown go on after these
+        if (!deals.billDataArray.empty() && session->lastQuote &&
+            *session->lastQuote == Quotation_CommodityInfo(deals.marketID, deals.commodityID))
+          session->lastBill = std::max<std::int64_t>(session->lastBill, deals.billDataArray.back().num);
       }
       session->write(quotation::frame(*answer));
     }

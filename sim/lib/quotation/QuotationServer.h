@@ -57,7 +57,11 @@ class QuotationServer {
   };
 
   QuotationServer();
+  // A demo world of its own, made from the options' seed, date and clock.
   explicit QuotationServer(Options options);
+  // The feed of `world` (the trading servers read it too); the options'
+  // seed, date and clock are the world's then.
+  QuotationServer(Options options, std::shared_ptr<DemoWorld> world);
   ~QuotationServer();  // stop()
   QuotationServer(const QuotationServer&) = delete;
   QuotationServer& operator=(const QuotationServer&) = delete;
@@ -77,11 +81,16 @@ class QuotationServer {
   sim::quotation::DemoMarket& market() { return market_; }
 
   // ---- behaviour --------------------------------------------------------------
-  // Push mode: a set-page request for page 0 makes the server push, after
-  // every tick of the market's clock, the rows of the connection's last sort
-  // window that moved (the stamp of its last answer on), until page -100.
-  // Page 7 makes it push, after every tick, the quotes of the connection's
-  // last my-commodity list, until page -100.
+  // Push mode: a set-page request names the page a connection shows, and
+  // after every tick of the market's clock the server pushes what that page
+  // would otherwise ask for, until page -100:
+  //   0  the rows of the connection's last sort window that moved (the stamp
+  //      of its last answer on);
+  //   7  the quotes of the connection's last my-commodity list;
+  //   1, 2, 4  (minute line, K-line, deals) the quote of the commodity of the
+  //      connection's last quote request and its deals after the last one
+  //      sent on the connection, those of pages 1 and 2 to be joined into
+  //      the chart.
   //
   // Silent: sends nothing at all, no market list and no answers, on open and
   // new connections; frames are still read and recorded.
@@ -122,6 +131,7 @@ class QuotationServer {
   void serve(const std::shared_ptr<Session>& session);
   void pushWindow(Session& session);
   void pushMyCommodity(Session& session);
+  void pushChart(Session& session);
   void sendGreeting(Session& session);
   std::vector<std::shared_ptr<Session>> openSessions() const;
   void reapFinished();

@@ -62,9 +62,9 @@ Fields issueSubSimPlacementFields(const auto& p) {
 }  // namespace
 
 std::vector<IssueDemoIssue> issueDemoIssues() {
-  return {{"0201", "新材料一号", 10, 1000000, 100, 1000, 100, "2024-01-01", "2099-12-31", true},
-          {"0202", "新能源二号", 25.5, 500000, 1, 500, 1, "2024-01-01", "2099-12-31", true},
-          {"0203", "稀土三号", 18, 200000, 100, 2000, 100, "2023-06-01", "2023-06-30", false}};
+  return {{"0151", "新材料一号", 10, 1000000, 100, 1000, 100, "2024-01-01", "2099-12-31", true},
+          {"0152", "新能源二号", 25.5, 500000, 1, 500, 1, "2024-01-01", "2099-12-31", true},
+          {"0153", "稀土三号", 18, 200000, 100, 2000, 100, "2023-06-01", "2023-06-30", false}};
 }
 
 IssueSubscriptions::IssueSubscriptions(std::shared_ptr<const TradingServers> sessions, std::vector<IssueDemoIssue> issues)

@@ -66,8 +66,8 @@ struct IssueDemoIssue {
   bool open = true;
 };
 
-// "0201" (10.00, 100 to 1000 by 100) and "0202" (25.50, 1 to 500 by 1), open;
-// "0203" closed.
+// "0151" (10.00, 100 to 1000 by 100) and "0152" (25.50, 1 to 500 by 1), open;
+// "0153" closed (codes no commodity of the demo world has).
 std::vector<IssueDemoIssue> issueDemoIssues();
 
 class IssueSubscriptions : public std::enable_shared_from_this<IssueSubscriptions> {

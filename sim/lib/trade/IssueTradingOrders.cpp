@@ -7,6 +7,7 @@
 #include "SimServer.h"
 #include "platform/foundation/NumberText.h"
 #include "trade/IssueTradingServer.h"
+#include "world/DemoWorld.h"
 #include "trade/TradingServers.h"
 
 namespace sim {
@@ -129,9 +130,9 @@ void IssueTradingServers::installOrders(Servlet& servlet, const std::string& mar
         if (quantity > sellable - offeredLocked(account, id))
           return issueOrderSimRefuse(kName, issue_codes::kShortHolding, "可卖持仓不足");
       }
-      const Book& book = market.books[id];
-      const double bestBid = issueOrderSimCents(book.last);
-      const double bestAsk = issueOrderSimCents(book.last + c->spread);
+      const double last = self->lastOf(id);
+      const double bestBid = issueOrderSimCents(last);
+      const double bestAsk = issueOrderSimCents(last + c->spread);
       Order order;
       order.orderNO = market.nextNumber++;
       order.time = issueOrderSimNow();
@@ -146,6 +147,7 @@ void IssueTradingServers::installOrders(Servlet& servlet, const std::string& mar
         order.state = 3;
         order.balance = 0;
         self->addTradeLocked(market, account, id, quantity, buy ? bestAsk : bestBid, buy, order.orderNO);
+        self->world_->trade(id, buy ? bestAsk : bestBid, quantity);
       } else if (buy) {
         order.frozen = needed;
         account.frozen += needed;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <utility>
 
 #include "SimServer.h"
@@ -12,6 +13,7 @@
 #include "trade/IssueSubscriptionServer.h"
 #include "trade/SysTimeReplies.h"
 #include "trade/TradingServers.h"
+#include "world/DemoWorld.h"
 
 namespace sim {
 namespace {
@@ -51,21 +53,46 @@ Reply issueSimRefuse(const char* name, std::int64_t code, std::string message) {
 }  // namespace
 
 std::vector<IssueDemoCommodity> issueDemoCommodities() {
-  return {
-      {"0101", "白银", 5800, 1, 1, 0.3, 0.3, 1, 0.1, 0.1, 500000, 200000, 0.5, "2025-12-31", 0},
-      {"0102", "铜", 68000, 10, 1, 0.3, 0.3, 1, 0.1, 0.1, 100000, 50000, 0.5, "2025-12-31", 0},
-      {"0103", "铝", 18500, 5, 2, 2, 2, 2, 5, 5, 300000, 100000, 1, "2025-12-31", 0},
-      {"0104", "锌", 22000, 5, 2, 2, 2, 2, 5, 5, 200000, 80000, 1, "2025-12-31", 0},
-      {"0105", "镍", 130000, 10, 1, 0.25, 0.25, 1, 0.1, 0.1, 50000, 20000, 0.5, "2026-06-30", 0},
-      {"0106", "锡", 210000, 10, 1, 0.25, 0.25, 1, 0.1, 0.1, 30000, 10000, 0.5, "2026-06-30", 0},
-      {"0107", "黄金", 450, 0.05, 1, 0.2, 0.2, 2, 3, 3, 800000, 300000, 0.2, "2026-06-30", 0},
-      {"0108", "铂金", 220, 0.05, 1, 0.2, 0.2, 2, 3, 3, 400000, 100000, 0.2, "2026-06-30", 2},
+  struct Terms {
+    const char* id;
+    int commType;
+    double buyFee, sellFee;
+    int deliveryCommType;
+    double billRegisterFees, billUnRegisterFees;
+    std::int64_t quantity, oQuantity;
+    double issueServiceFees;
+    const char* deliveryDate;
   };
+  // The terms of the first eight; the long tail of the market trades on the last row's.
+  static constexpr Terms kTerms[] = {
+      {"0101", 1, 0.3, 0.3, 1, 0.1, 0.1, 500000, 200000, 0.5, "2025-12-31"},
+      {"0102", 1, 0.3, 0.3, 1, 0.1, 0.1, 100000, 50000, 0.5, "2025-12-31"},
+      {"0103", 2, 2, 2, 2, 5, 5, 300000, 100000, 1, "2025-12-31"},
+      {"0104", 2, 2, 2, 2, 5, 5, 200000, 80000, 1, "2025-12-31"},
+      {"0105", 1, 0.25, 0.25, 1, 0.1, 0.1, 50000, 20000, 0.5, "2026-06-30"},
+      {"0106", 1, 0.25, 0.25, 1, 0.1, 0.1, 30000, 10000, 0.5, "2026-06-30"},
+      {"0107", 1, 0.2, 0.2, 2, 3, 3, 800000, 300000, 0.2, "2026-06-30"},
+      {"0108", 1, 0.2, 0.2, 2, 3, 3, 400000, 100000, 0.2, "2026-06-30"},
+      {"", 1, 0.3, 0.3, 1, 0.1, 0.1, 100000, 50000, 0.5, "2026-12-31"},
+  };
+  std::vector<IssueDemoCommodity> commodities;
+  for (const DemoCommodity& c : demoTradedCommodities({"1", "8"})) {
+    const Terms* terms = &kTerms[std::size(kTerms) - 1];
+    for (const Terms& t : kTerms)
+      if (c.commodityID == t.id) terms = &t;
+    commodities.push_back({c.commodityID, c.name, static_cast<double>(c.yesterBalancePrice),
+                           std::round(static_cast<double>(c.minFloat) * 100) / 100, terms->commType, terms->buyFee,
+                           terms->sellFee, terms->deliveryCommType, terms->billRegisterFees, terms->billUnRegisterFees,
+                           terms->quantity, terms->oQuantity, terms->issueServiceFees, terms->deliveryDate,
+                           c.suspended ? 2 : 0});
+  }
+  return commodities;
 }
 
 IssueTradingServers::IssueTradingServers(std::shared_ptr<const TradingServers> sessions, IssueTradingDemo demo)
     : sessions_(std::move(sessions)),
       demo_(std::move(demo)),
+      world_(demo_.world ? demo_.world : std::make_shared<DemoWorld>(DemoWorld::atTheOpen())),
       bills_(std::make_shared<IssueBillServers>(sessions_)),
       subscriptions_(std::make_shared<IssueSubscriptions>(sessions_, issueDemoIssues())),
       deliveries_(std::make_shared<IssueDeliveries>(sessions_, bills_)) {}
@@ -74,6 +101,13 @@ const IssueDemoCommodity* IssueTradingServers::commodityOf(std::string_view comm
   for (const auto& commodity : demo_.commodities)
     if (commodity.commodityID == commodityID) return &commodity;
   return nullptr;
+}
+
+double IssueTradingServers::lastOf(const std::string& commodityID) const {
+  const auto book = world_->book(commodityID);
+  if (book) return book->last;
+  const IssueDemoCommodity* c = commodityOf(commodityID);
+  return c ? c->prevClear : 0;
 }
 
 std::string IssueTradingServers::tradeDay() const {
@@ -89,11 +123,7 @@ void IssueTradingServers::setTradeDay(std::string day) {
 IssueTradingServers::Market& IssueTradingServers::marketLocked(const std::string& marketID) {
   auto [found, made] = markets_.try_emplace(marketID);
   Market& market = found->second;
-  if (made) {
-    for (const auto& commodity : demo_.commodities)
-      market.books[commodity.commodityID] = Book{commodity.prevClear, commodity.prevClear, commodity.prevClear, 0};
-    market.broadcasts = demo_.broadcasts;
-  }
+  if (made) market.broadcasts = demo_.broadcasts;
   return market;
 }
 
@@ -240,21 +270,15 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     if (who.refusal) return *who.refusal;
     if (auto refused = commodityRefusal(request, kName, false)) return *refused;
     const IssueDemoCommodity& c = *self->commodityOf(request.element("COMMODITY_ID").value_or(""));
-    std::lock_guard lock(self->mutex_);
-    Book& book = self->marketLocked(marketID).books[c.commodityID];
-    // Every quotation asked moves the price a few steps, inside the limits.
-    static constexpr int kPattern[] = {1, 2, -1, -2, 1, -1, 0, 3, -3};
-    const int steps = kPattern[static_cast<std::size_t>(book.moves++ % std::size(kPattern))];
-    book.last = std::clamp(book.last + steps * c.spread, c.prevClear * 0.9 + 5 * c.spread,
-                           c.prevClear * 1.1 - 5 * c.spread);
-    book.high = std::max(book.high, book.last);
-    book.low = std::min(book.low, book.last);
+    // The world's prices: the latest deal, the day's high and low.
+    const DemoWorld::Book book = self->world_->book(c.commodityID).value_or(
+        DemoWorld::Book{c.prevClear, c.prevClear, c.prevClear, 0});
     std::vector<Node> levels;
     for (int k = 1; k <= 5; ++k) {
       levels.push_back(Node::of(
-          "BS", {Node::leaf("BQ", issueSimInteger(10 * k + book.moves % 7)),
+          "BS", {Node::leaf("BQ", issueSimInteger(10 * k + book.changedAt % 7)),
                  Node::leaf("BP", issueSimMoney(book.last - (k - 1) * c.spread)),
-                 Node::leaf("SQ", issueSimInteger(8 * k + book.moves % 5)),
+                 Node::leaf("SQ", issueSimInteger(8 * k + book.changedAt % 5)),
                  Node::leaf("SP", issueSimMoney(book.last + k * c.spread))}));
     }
     return Envelope::ok(kName)
@@ -284,11 +308,14 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
       ++rows;
       const double held = static_cast<double>(h.sellHolding);
       Fields row{{"CO_I", h.commodityID}, {"SE_H", issueSimInteger(h.sellHolding)}};
-      if (!details) row.emplace_back("S_V_H", issueSimInteger(h.sellVHolding));
+      // What a sell may still take: open sells have offered the rest.
+      if (!details)
+        row.emplace_back("S_V_H", issueSimInteger(std::max<std::int64_t>(
+                                      0, h.sellVHolding - offeredLocked(account, h.commodityID))));
       row.emplace_back("BU_A", issueSimMoney(h.buyAverage));
       row.emplace_back("MAR", issueSimMoney(h.buyAverage * held));
       if (!details) {
-        const double last = market.books[h.commodityID].last;
+        const double last = self->lastOf(h.commodityID);
         row.emplace_back("NP_PF", issueSimMoney((last - h.buyAverage) * held));
         row.emplace_back("MV", issueSimMoney(last * held));
       }
@@ -312,7 +339,7 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     double sold = 0;
     for (const Trade& t : account.trades) (t.buy ? bought : sold) += t.price * static_cast<double>(t.quantity);
     double value = 0;
-    for (const Holding& h : account.holdings) value += market.books[h.commodityID].last * static_cast<double>(h.sellHolding);
+    for (const Holding& h : account.holdings) value += self->lastOf(h.commodityID) * static_cast<double>(h.sellHolding);
     const double real = freeFundsLocked(market, account) + account.frozen;
     return Envelope::ok(kName)
         .fields({{"FI", "1001"},

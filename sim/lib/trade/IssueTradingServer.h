@@ -2,10 +2,12 @@
 
 // The issue trading server of the loopback operator (trade modes "1" and
 // "8"), on the market's trading servlet "/trade/<market>/<mode>" beside the
-// logon requests of TradingServers. It keeps state per market (eight
-// commodities with limits, price steps, fees and a five-level book that
-// moves with every quotation asked, broadcasts) and per trader (funds,
-// holdings, trades) and answers from it: "sys_time_query",
+// logon requests of TradingServers. It keeps state per market (the demo
+// world's issue commodities, world/DemoWorld.h, with limits, price steps and
+// fees; broadcasts) and per trader (funds, holdings, trades) and answers from
+// it; a commodity's five-level book stands around the world's latest price
+// (bid one at it, ask one a price step above) and its high and low are the
+// world's: "sys_time_query",
 // "query_commodity", "commodity_data_query", "holding_query",
 // "holding_details_query", "firm_info", "get_delivery_type" (the market's
 // delivery page when IssueDeliveries names one),
@@ -19,14 +21,17 @@
 // a sell the sellable holding not already offered. A buy at or above the best
 // ask (a sell at or below the best bid) fills in full at that price: the
 // trade moves funds and holdings, becomes a fill of the next
-// "sys_time_query" and raises TD_TTL; the order is state 3. Any other order
+// "sys_time_query", raises TD_TTL and is a deal of the world at that price;
+// the order is state 3. Any other order
 // rests open (state 1), its funds (buy) or holding (sell) frozen, until
 // "order_cancel" withdraws it (state 5, frozen amount released). A filled,
 // withdrawn or unknown order cannot be cancelled. "my_order_query" answers
 // the orders changed after UT and the newest UT. "query_buy_or_sell_quantity"
 // gives free funds / price (whole) to buy, the sellable holding to sell.
 // dropNextOrderReply() makes the next order or cancel apply and then close
-// the connection without a reply.
+// the connection without a reply. "holding_query" gives as sellable (S_V_H)
+// the holding that may be sold less what open sells already offer, the
+// quantity a sell order may have.
 //
 // Only sessions that the market's trading servers handed out are served;
 // any other gets -103 and a message. A field that is missing or not of its
@@ -55,6 +60,7 @@ class Servlet;
 class TradingServers;
 class LoopbackServer;
 class IssueSubscriptions;
+class DemoWorld;
 struct UserMarketDemo;
 
 // Return codes of the issue server besides those of TradingServers.
@@ -90,12 +96,16 @@ struct IssueDemoCommodity {
   int status = 0;  // 0 in force, 1 historic, 2 suspended
 };
 
-// The eight demo commodities ("0101" to "0108"; the first three are also the
-// issue market of the quotation demo).
+// The demo world's issue commodities ("0101" to "0148", the index left
+// out): name, previous settlement price, price step and status from the
+// world's table, the trading terms here.
 std::vector<IssueDemoCommodity> issueDemoCommodities();
 
 struct IssueTradingDemo {
   std::vector<IssueDemoCommodity> commodities = issueDemoCommodities();
+  // Whose prices the books show; none: a world of its own at the open
+  // (DemoWorld::atTheOpen).
+  std::shared_ptr<DemoWorld> world;
   // The trade day ("DAY") and the date ("CU_D"); empty: today, local.
   std::string tradeDay;
   std::string currentDate;
@@ -170,14 +180,7 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
     std::vector<Holding> holdings;
     std::vector<Trade> trades;
   };
-  struct Book {
-    double last = 0;
-    double high = 0;
-    double low = 0;
-    std::int64_t moves = 0;
-  };
   struct Market {
-    std::map<std::string, Book> books;
     std::map<std::string, Account> accounts;
     std::vector<std::string> broadcasts;  // broadcast i has ID i + 1
     std::int64_t nextNumber = 1000001;    // trade and order numbers
@@ -190,12 +193,15 @@ class IssueTradingServers : public std::enable_shared_from_this<IssueTradingServ
                       double price, bool buy, std::int64_t orderNO = 0);
   void installOrders(Servlet& servlet, const std::string& marketID);
   static double freeFundsLocked(Market& market, const Account& account);
+  // The world's latest price of a commodity, on its price step.
+  double lastOf(const std::string& commodityID) const;
   static std::int64_t offeredLocked(const Account& account, const std::string& commodityID);
   const IssueDemoCommodity* commodityOf(std::string_view commodityID) const;
   std::string tradeDay() const;
 
   const std::shared_ptr<const TradingServers> sessions_;
   const IssueTradingDemo demo_;
+  const std::shared_ptr<DemoWorld> world_;
   mutable std::mutex mutex_;
   std::optional<std::string> tradeDay_;
   bool dropNextOrder_ = false;

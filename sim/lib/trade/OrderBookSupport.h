@@ -2,6 +2,7 @@
 
 // Helpers of the loopback order-book trading server (OrderBookTradingServer.h).
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -28,6 +29,27 @@ inline std::string obNow(const char* format) {
   localtime_r(&now, &local);
   char text[32];
   return std::string(text, std::strftime(text, sizeof text, format, &local));
+}
+
+// A date "yyyy-MM-dd" or "yyyyMMdd" as days; none for any other text.
+inline std::optional<std::chrono::sys_days> obDays(std::string_view date) {
+  std::string digits;
+  for (char c : date)
+    if (c != '-') digits += c;
+  if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int number = std::stoi(digits);
+  const std::chrono::year_month_day day{std::chrono::year{number / 10000},
+                                        std::chrono::month{static_cast<unsigned>(number / 100 % 100)},
+                                        std::chrono::day{static_cast<unsigned>(number % 100)}};
+  if (!day.ok()) return std::nullopt;
+  return std::chrono::sys_days{day};
+}
+
+// yyyy-MM-dd.
+inline std::string obDateText(std::chrono::sys_days days) {
+  const std::chrono::year_month_day day{days};
+  return platform::numtext::formatC("%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                                    static_cast<unsigned>(day.day()));
 }
 
 inline bool obDigits(std::string_view text) {

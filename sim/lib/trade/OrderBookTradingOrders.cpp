@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "trade/OrderBookSupport.h"
+#include "world/DemoWorld.h"
 
 namespace sim {
 
@@ -173,8 +174,9 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
       order.today = today;
       order.state = 3;
       order.updateTime = market.nextUpdate++;
-      const Book& book = market.books[c->commodityID];
-      const double at = buy ? book.last + c->spread : book.last;
+      const double last = self->lastOf(*c);
+      const double at = buy ? last + c->spread : last;
+      self->world_->trade(c->commodityID, at, quantity);
       if (today)
         self->closeLocked(market, account, *c, buy, quantity, at, true, order.orderNO, holdingNO);
       else
@@ -293,7 +295,7 @@ std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::pla
   const double held = close ? feeOf(c, price, quantity) : marginOf(c, buy, price, quantity) + feeOf(c, price, quantity);
   if (close && closableLocked(account, c.commodityID, !buy, today) < quantity)
     return std::pair<std::int64_t, std::string>{orderbook_codes::kShortHolding, "可平仓数量不足"};
-  if (moneyLocked(market, account).usable < held)
+  if (moneyLocked(account).usable < held)
     return std::pair<std::int64_t, std::string>{orderbook_codes::kShortFunds, "可用资金不足"};
   Order order;
   order.orderNO = market.nextNumber++;
@@ -308,11 +310,12 @@ std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::pla
   order.closePrice = closePrice;
   order.today = today;
   order.updateTime = market.nextUpdate++;
-  const Book& book = market.books[c.commodityID];
-  const double bestAsk = book.last + c.spread;
-  const double bestBid = book.last;
+  const double last = lastOf(c);
+  const double bestAsk = last + c.spread;
+  const double bestBid = last;
   if (buy ? price >= bestAsk - 1e-9 : price <= bestBid + 1e-9) {
     const double at = buy ? bestAsk : bestBid;
+    world_->trade(c.commodityID, at, quantity);
     if (turn)
       turnLocked(market, account, c, buy, quantity, at, order.orderNO);
     else if (close)
@@ -329,7 +332,7 @@ std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::pla
 }
 
 void OrderBookTradingServers::sweepConditionsLocked(Market& market, const OrderBookDemoCommodity& c) {
-  const Book& book = market.books[c.commodityID];
+  const double last = lastOf(c);
   const std::string today = obNow("%Y-%m-%d");
   for (auto& [traderID, account] : market.accounts)
     for (auto& [number, condition] : account.conditionOrders) {
@@ -339,7 +342,7 @@ void OrderBookTradingServers::sweepConditionsLocked(Market& market, const OrderB
         condition.updateTime = market.nextUpdate++;
         continue;
       }
-      const double watched = condition.conditionType == "3" ? book.last + c.spread : book.last;
+      const double watched = condition.conditionType == "3" ? last + c.spread : last;
       const double target = platform::numtext::doubleValue(condition.conditionPrice);
       const int comparison = platform::numtext::intValue(condition.conditionOperator);
       const bool met = comparison == -2   ? watched <= target + 1e-9

@@ -11,25 +11,65 @@
 #include "trade/OrderBookSupport.h"
 #include "trade/SysTimeReplies.h"
 #include "trade/TradingServers.h"
+#include "world/DemoWorld.h"
 
 namespace sim {
 
 using namespace orderbook_sim;
 
 std::vector<OrderBookDemoCommodity> timebargainDemoCommodities() {
-  // id, name, breed, PR_C, step, MQ, unit, B_T_M, STA, margin algorithm, buy, sell, fee algorithm, fee, settle, at once
-  return {
-      {"0301", "白银", "B01", 5800, 1, 1, 1, 0, 0, 2, 2000, 2000, 1, 0.0003, "2025-06-30", true},
-      {"0302", "铜", "B02", 61000, 10, 1, 1, 0, 0, 2, 6000, 6000, 1, 0.0003, "2025-06-30", false},
-      {"0303", "铝", "B03", 18500, 5, 2, 5, 1, 0, 1, 0.1, 0.1, 2, 3, "2025-09-30", true},
-      {"0304", "锌", "B04", 22000, 5, 1, 5, 2, 0, 1, 0.1, 0.1, 2, 3, "2025-09-30", false},
-      {"0305", "镍", "B01", 130000, 10, 1, 1, 3, 0, 1, 0.12, 0.12, 1, 0.0005, "2025-12-31", false},
-      {"0306", "锡", "B03", 210000, 10, 1, 1, 4, 2, 1, 0.12, 0.12, 1, 0.0005, "2025-12-31", false},
+  struct Terms {
+    const char* id;
+    const char* breedID;
+    std::int64_t spreadQuantity;
+    double tradeUnit;
+    int tradeMode;
+    int marginAlgorithm;
+    double buyMargin, sellMargin;
+    int feeAlgorithm;
+    double fee;
+    int settleMonths;  // the settlement date: the end of the month this many months ahead
+    bool declaredAtOnce;
   };
+  static constexpr Terms kTerms[] = {
+      {"0301", "B01", 1, 1, 0, 2, 2000, 2000, 1, 0.0003, 6, true},
+      {"0302", "B02", 1, 1, 0, 2, 6000, 6000, 1, 0.0003, 6, false},
+      {"0303", "B03", 2, 5, 1, 1, 0.1, 0.1, 2, 3, 9, true},
+      {"0304", "B04", 1, 5, 2, 1, 0.1, 0.1, 2, 3, 9, false},
+      {"0305", "B01", 1, 1, 3, 1, 0.12, 0.12, 1, 0.0005, 12, false},
+      {"0306", "B03", 1, 1, 4, 1, 0.12, 0.12, 1, 0.0005, 12, false},
+  };
+  const auto today = obDays(obNow("%Y%m%d")).value_or(std::chrono::sys_days{});
+  std::vector<OrderBookDemoCommodity> commodities;
+  for (const Terms& t : kTerms) {
+    for (const DemoCommodity& c : demoTradedCommodities({"4", "9"})) {
+      if (c.commodityID != t.id) continue;
+      const std::chrono::year_month_day now{today};
+      const auto month = std::chrono::year_month{now.year(), now.month()} + std::chrono::months{t.settleMonths};
+      const std::string settle = obDateText(std::chrono::sys_days{month / std::chrono::last});
+      commodities.push_back({c.commodityID, c.name, t.breedID, static_cast<double>(c.yesterBalancePrice),
+                             std::round(static_cast<double>(c.minFloat) * 100) / 100, t.spreadQuantity, t.tradeUnit,
+                             t.tradeMode, c.suspended ? 2 : 0, t.marginAlgorithm, t.buyMargin, t.sellMargin,
+                             t.feeAlgorithm, t.fee, settle, t.declaredAtOnce});
+    }
+  }
+  return commodities;
 }
 
 OrderBookTradingServers::OrderBookTradingServers(std::shared_ptr<const TradingServers> sessions, OrderBookDemo demo)
-    : sessions_(std::move(sessions)), demo_(std::move(demo)) {}
+    : sessions_(std::move(sessions)),
+      demo_(std::move(demo)),
+      world_(demo_.world ? demo_.world : std::make_shared<DemoWorld>(DemoWorld::atTheOpen())) {}
+
+double OrderBookTradingServers::lastOf(const OrderBookDemoCommodity& c) const {
+  const auto book = world_->book(c.commodityID);
+  return book ? book->last : c.prevClear;
+}
+
+std::string OrderBookTradingServers::tradeDate() const {
+  const auto day = obDays(tradeDay());
+  return day ? obDateText(*day) : obNow("%Y-%m-%d");
+}
 
 const OrderBookDemoCommodity* OrderBookTradingServers::commodityOf(std::string_view commodityID) const {
   for (const auto& commodity : demo_.commodities)
@@ -61,10 +101,7 @@ OrderBookTradingServers::Market& OrderBookTradingServers::marketLocked(const std
   auto [found, made] = markets_.try_emplace(marketID);
   Market& market = found->second;
   if (made) {
-    for (const auto& c : demo_.commodities) {
-      market.books[c.commodityID] = Book{c.prevClear, c.prevClear, c.prevClear, 0};
-      market.delayQuotes[c.commodityID] = DelayQuote{market.nextUpdate++};
-    }
+    for (const auto& c : demo_.commodities) market.delayQuotes[c.commodityID] = DelayQuote{market.nextUpdate++};
     market.broadcasts = demo_.broadcasts;
   }
   return market;
@@ -78,7 +115,11 @@ OrderBookTradingServers::Account& OrderBookTradingServers::accountLocked(Market&
     // Equity 60000 at the opening prices: money 60300 and a floating loss of
     // 300; margins 2 x 2000 + 1 x 6000 leave 50000 usable.
     account.money = 60300;
-    account.lots = {{"0301", true, false, 2, 5900, "2024-01-02"}, {"0302", false, false, 1, 60900, "2024-01-02"}};
+    // Turn-date's holdings of an earlier day: a week before the trade day, so
+    // that they are still inside their holding term.
+    const auto day = obDays(tradeDay());
+    const std::string earlier = day ? obDateText(*day - std::chrono::days(7)) : "2024-01-02";
+    account.lots = {{"0301", true, false, 2, 5900, earlier}, {"0302", false, false, 1, 60900, earlier}};
     if (!turnDate()) {
       // The same money in two lots of "0301" (5880 and 5920 average 5900).
       account.lots = {{"0301", true, false, 1, 5880, "2023-12-28"},
@@ -139,12 +180,12 @@ double OrderBookTradingServers::feeOf(const OrderBookDemoCommodity& c, double pr
   return obCents(c.feeAlgorithm == 2 ? c.fee * units : c.fee * price * units);
 }
 
-OrderBookTradingServers::Money OrderBookTradingServers::moneyLocked(Market& market, const Account& account) const {
+OrderBookTradingServers::Money OrderBookTradingServers::moneyLocked(const Account& account) const {
   Money money;
   for (const Lot& lot : account.lots) {
     const OrderBookDemoCommodity* c = commodityOf(lot.commodityID);
     if (!c || lot.quantity <= 0) continue;
-    const double last = market.books[lot.commodityID].last;
+    const double last = lastOf(*c);
     const double units = static_cast<double>(lot.quantity) * c->tradeUnit;
     money.floating += (lot.buy ? last - lot.price : lot.price - last) * units;
     money.margin += marginOf(*c, lot.buy, lot.price, lot.quantity);
@@ -186,7 +227,7 @@ void OrderBookTradingServers::openLocked(Market& market, Account& account, const
   account.money -= trade.fee;
   account.fee += trade.fee;
   account.trades.push_back(trade);
-  account.lots.push_back({c.commodityID, buy, true, quantity, price, obNow("%Y-%m-%d"), market.nextHolding++});
+  account.lots.push_back({c.commodityID, buy, true, quantity, price, tradeDate(), market.nextHolding++});
 }
 
 void OrderBookTradingServers::closeLocked(Market& market, Account& account, const OrderBookDemoCommodity& c, bool buy,
@@ -249,7 +290,7 @@ void OrderBookTradingServers::turnLocked(Market& market, Account& account, const
     const std::int64_t taken = std::min(left, lot.quantity);
     Lot moved = lot;
     moved.quantity = taken;
-    moved.date = tradeDay();
+    moved.date = tradeDate();
     moved.holdingNO = market.nextHolding++;
     rolled.push_back(moved);
     lot.quantity -= taken;
@@ -365,20 +406,16 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     const OrderBookDemoCommodity* c = self->commodityOf(id);
     if (!c) return obRefuse(kName, orderbook_codes::kNoSuchCommodity, "商品" + id + "不存在");
     std::lock_guard lock(self->mutex_);
-    Book& book = self->marketLocked(marketID).books[c->commodityID];
-    // Every quotation asked moves the price a few steps, inside the limits.
-    static constexpr int kPattern[] = {1, 2, -1, -2, 1, -1, 0, 3, -3};
-    const int steps = kPattern[static_cast<std::size_t>(book.moves++ % std::size(kPattern))];
-    book.last = std::clamp(book.last + steps * c->spread, c->prevClear * 0.9 + 5 * c->spread,
-                           c->prevClear * 1.1 - 5 * c->spread);
-    book.high = std::max(book.high, book.last);
-    book.low = std::min(book.low, book.last);
+    // The world's prices: the latest deal, the day's high and low. Condition
+    // orders are judged against them.
+    const DemoWorld::Book book =
+        self->world_->book(c->commodityID).value_or(DemoWorld::Book{c->prevClear, c->prevClear, c->prevClear, 0});
     self->sweepConditionsLocked(self->marketLocked(marketID), *c);
     std::vector<Node> levels;
     for (int k = 1; k <= 5; ++k)
-      levels.push_back(Node::of("BS", {Node::leaf("BQ", obInteger(10 * k + book.moves % 7)),
+      levels.push_back(Node::of("BS", {Node::leaf("BQ", obInteger(10 * k + book.changedAt % 7)),
                                        Node::leaf("BP", obMoney(book.last - (k - 1) * c->spread)),
-                                       Node::leaf("SQ", obInteger(8 * k + book.moves % 5)),
+                                       Node::leaf("SQ", obInteger(8 * k + book.changedAt % 5)),
                                        Node::leaf("SP", obMoney(book.last + k * c->spread))}));
     return Envelope::ok(kName)
         .field("TTLREC", "1")
@@ -396,7 +433,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);
     const Account& account = self->accountLocked(market, *who.traderID);
-    const Money m = self->moneyLocked(market, account);
+    const Money m = self->moneyLocked(account);
     Fields funds{{"FI", "1001"},
                  {"FN", "演示交易商"},
                  {"IF", obMoney(60300)},
@@ -450,7 +487,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
       }
       if (bought == 0 && sold == 0) continue;
       ++rows;
-      const double last = market.books[c.commodityID].last;
+      const double last = self->lastOf(c);
       const double buyAverage = bought > 0 ? boughtCost / static_cast<double>(bought) : 0;
       const double sellAverage = sold > 0 ? soldCost / static_cast<double>(sold) : 0;
       const double floating = ((last - buyAverage) * static_cast<double>(bought) +
@@ -491,8 +528,17 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
       const OrderBookDemoCommodity* c = self->commodityOf(lot.commodityID);
       if (!c) continue;
       ++rows;
-      // Turn-date names each holding (H_N) and tells today's (T_F "1").
+      // Turn-date names each holding (H_N) and tells today's (T_F "1"); a
+      // holding may be held kTurnDateHoldingDays after its date.
       const bool turnDate = self->turnDate();
+      std::string deadline = c->settleDate;
+      std::string remaining = lot.remainDay;
+      if (turnDate) {
+        const auto held = obDays(lot.date);
+        const auto day = obDays(self->tradeDay());
+        deadline = held ? obDateText(*held + std::chrono::days(kTurnDateHoldingDays)) : "";
+        remaining = held && day ? obInteger((*held + std::chrono::days(kTurnDateHoldingDays) - *day).count()) : "";
+      }
       Fields row{{"CO_I", lot.commodityID}};
       if (turnDate) row.push_back({"H_N", obInteger(lot.holdingNO)});
       row.insert(row.end(), {{"BS", lot.buy ? "1" : "2"},
@@ -500,8 +546,8 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                              {"QTY", obInteger(lot.quantity)},
                              {"GO_Q", "0"},
                              {"MAR", obMoney(marginOf(*c, lot.buy, lot.price, lot.quantity))},
-                             {turnDate ? "D_L" : "DEADLINE", c->settleDate},
-                             {turnDate ? "O_D" : "REMAINDAY", turnDate ? "" : lot.remainDay},
+                             {turnDate ? "D_L" : "DEADLINE", deadline},
+                             {turnDate ? "O_D" : "REMAINDAY", remaining},
                              {turnDate ? "H_D" : "HOLDDATE", lot.date}});
       // A holding without its remaining days leaves the element out.
       if (!turnDate && lot.remainDay.empty())
@@ -542,7 +588,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
       quantity = self->closableLocked(account, id, side != "1", today);
     } else if (price > 0) {
       const double perStep = marginOf(*c, side == "1", price, c->spreadQuantity) + feeOf(*c, price, c->spreadQuantity);
-      const double usable = self->moneyLocked(market, account).usable;
+      const double usable = self->moneyLocked(account).usable;
       if (perStep > 0 && usable > 0)
         quantity = static_cast<std::int64_t>(std::floor(usable / perStep)) * c->spreadQuantity;
     }
@@ -679,7 +725,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                        {"SQ", obInteger(sold)},
                        {"TTQ", obInteger(bought + sold)},
                        {"TQ", obInteger(std::min(bought, sold))},
-                       {"PR", obMoney(market.books[c.commodityID].last)},
+                       {"PR", obMoney(self->lastOf(c))},
                        {"SQTY", obInteger(bought > sold ? bought - sold : sold - bought)},
                        {"N_F", bought >= sold ? "0" : "1"}});
     }

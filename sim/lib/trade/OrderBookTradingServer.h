@@ -3,11 +3,13 @@
 // The order-book trading server of the loopback operator: the time-bargain
 // servlet (trade mode "4") or, made with OrderBookDemo::tradeModeID "9",
 // the turn-date servlet, on the market's trading servlet
-// "/trade/<market>/<mode>" beside the logon requests of TradingServers. It keeps state per market (six commodities
-// with price limits, a price step, a quantity step MQ, a trade unit, fees,
-// margins, the trading restriction B_T_M 0 to 4 and a breed; a five-level
-// book per commodity that moves with every quotation asked; broadcasts; the
-// trade day; delivery quotations) and per trader (money, holdings by side
+// "/trade/<market>/<mode>" beside the logon requests of TradingServers. It
+// keeps state per market (the demo world's six order-book commodities,
+// world/DemoWorld.h, with price limits, a price step, a quantity step MQ, a
+// trade unit, fees, margins, the trading restriction B_T_M 0 to 4 and a
+// breed; broadcasts; the trade day; delivery quotations; a commodity's
+// five-level book stands around the world's latest price, bid one at it and
+// ask one a price step above, with the world's high and low) and per trader (money, holdings by side
 // and day, orders, condition orders, declarations, trades) and answers the
 // twenty requests of the module: "sys_time_query", "query_commodity",
 // "directfirmbreed_query", "commodity_data_query", "firm_info",
@@ -27,7 +29,8 @@
 //   margins - the margins and fees held by open orders. The demo account
 //   every trader starts with (bought 2 of "0301" at 5900, sold 1 of "0302" at
 //   60900, both on an earlier day) gives exactly kDemoTimebargainFunds
-//   (TradingFundsDefaults.h) until a quotation moves the prices. The
+//   (TradingFundsDefaults.h) at the previous settlement prices (a world at
+//   the open). The
 //   seventeen "firm_info" figures agree: EQT = IF + CF + RF + PL - FEE + IOF
 //   + OC, UF = EQT - RM - OR_F - OT_F, HPF the floating profit.
 // - Time-bargain's demo trader (mode "4") also holds "0301" as two lots
@@ -47,8 +50,8 @@
 //   its margin and fee, a close the closable holding of the other side not
 //   already offered (with T_F: of today's or of earlier holdings). A buy at
 //   or above the best ask (a sell at or below the best bid) trades in full
-//   at that price (state 3): holdings, money and the trade count move, and
-//   the next "sys_time_query" reports the fill. Any other order rests open
+//   at that price (state 3): holdings, money and the trade count move, the
+//   next "sys_time_query" reports the fill, and it is a deal of the world. Any other order rests open
 //   (state 1) until "order_cancel" withdraws it (state 5). A traded,
 //   withdrawn or unknown order cannot be withdrawn.
 // - "conditionorder" is checked like an order (no fill) plus CONTYPE 1-3,
@@ -77,7 +80,9 @@
 // - Turn-date (mode "9") answers "holding_query" with a row per commodity and
 //   age (H_T "1" today's holdings, "2" earlier ones, each with what of it
 //   may be closed), "holdpositionbyprice" with one row per holding number
-//   (H_N; T_F "1" today's), and "firm_info" and "query_trade" with the swap
+//   (H_N; T_F "1" today's; H_D its date, D_L the last day it may be held,
+//   kTurnDateHoldingDays after H_D, O_D the days from the trade day to D_L),
+//   and "firm_info" and "query_trade" with the swap
 //   fees (SWAPFEE, none charged yet) and "firm_info" with the turn safety
 //   ratio QZS (equity over margins, per cent).
 // - Turn-date (mode "9") answers "order_submit_no", an order against one
@@ -116,6 +121,7 @@ namespace sim {
 class Servlet;
 class TradingServers;
 class LoopbackServer;
+class DemoWorld;
 struct UserMarketDemo;
 
 // Return codes of the order-book server besides those of TradingServers.
@@ -154,13 +160,22 @@ struct OrderBookDemoCommodity {
   bool declaredAtOnce = false;  // "delay_tradestatus_query" STA "0"
 };
 
-// "0301" 白银 and "0302" 铜 (both standard), "0303" to "0306" with B_T_M 1
-// to 4, "0306" suspended.
+// The demo world's order-book commodities: "0301" 白银 and "0302" 铜 (both
+// standard), "0303" to "0306" with B_T_M 1 to 4, "0306" suspended; name,
+// previous settlement price and price step from the world's table, the
+// settlement dates six, nine and twelve months ahead.
 std::vector<OrderBookDemoCommodity> timebargainDemoCommodities();
+
+// How long a turn-date holding may be held: its last day (D_L) is this many
+// days after its date.
+inline constexpr int kTurnDateHoldingDays = 30;
 
 struct OrderBookDemo {
   std::string tradeModeID = "4";
   std::vector<OrderBookDemoCommodity> commodities = timebargainDemoCommodities();
+  // Whose prices the books show; none: a world of its own at the open
+  // (DemoWorld::atTheOpen).
+  std::shared_ptr<DemoWorld> world;
   // The breeds the demo firm trades directly.
   std::vector<std::string> directBreeds = {"B01", "B03"};
   // The trade day ("DAY") and the date ("CU_D"); empty: today, local.
@@ -266,17 +281,10 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     std::map<std::int64_t, ConditionOrder> conditionOrders;
     std::map<std::int64_t, Declaration> declarations;
   };
-  struct Book {
-    double last = 0;
-    double high = 0;
-    double low = 0;
-    std::int64_t moves = 0;
-  };
   struct DelayQuote {
     std::int64_t updateTime = 0;
   };
   struct Market {
-    std::map<std::string, Book> books;
     std::map<std::string, Account> accounts;
     std::map<std::string, DelayQuote> delayQuotes;
     std::vector<std::string> broadcasts;  // broadcast i has ID i + 1
@@ -299,9 +307,13 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
   const OrderBookDemoCommodity* commodityOf(std::string_view commodityID) const;
   bool isDirect(const OrderBookDemoCommodity& commodity) const;
   std::string tradeDay() const;
+  // The trade day as yyyy-MM-dd, the form of holding dates.
+  std::string tradeDate() const;
+  // The world's latest price of a commodity, on its price step.
+  double lastOf(const OrderBookDemoCommodity& c) const;
   static double marginOf(const OrderBookDemoCommodity& c, bool buy, double price, std::int64_t quantity);
   static double feeOf(const OrderBookDemoCommodity& c, double price, std::int64_t quantity);
-  Money moneyLocked(Market& market, const Account& account) const;
+  Money moneyLocked(const Account& account) const;
   // Holding of `commodityID` of one side that a close may take, less open closes.
   std::int64_t closableLocked(const Account& account, const std::string& commodityID, bool heldBuy,
                               std::optional<bool> today) const;
@@ -344,6 +356,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
 
   const std::shared_ptr<const TradingServers> sessions_;
   const OrderBookDemo demo_;
+  const std::shared_ptr<DemoWorld> world_;
   mutable std::mutex mutex_;
   std::optional<std::string> tradeDay_;
   bool dropNextChange_ = false;

@@ -11,12 +11,10 @@
 #include "trade/QuoteTradingSupport.h"
 #include "trade/TradingServers.h"
 #include "util/DataStream/DataStream.h"
+#include "world/DemoWorld.h"
 
 namespace sim {
 namespace {
-
-// Every ask moves each quote by these steps in turn (commodity i starts at i).
-constexpr int kQuoteSimPattern[] = {1, 2, -1, -2, 1, -1, 0, 3, -3};
 
 // The fields of a binary request's payload, as its type lays them out.
 struct QuoteSimQuotationAsk {
@@ -63,11 +61,15 @@ std::optional<QuoteSimTimeAsk> quoteSimReadTimeAsk(const std::string& payload) {
 
 }  // namespace
 
-std::vector<QuoteDemoCommodity> quoteDemoCommodities() {
-  return {
-      {"0201", "原油", 550.0, 0.1, 10, "桶"},
-      {"0202", "大豆", 4200.0, 1, 1, "吨"},
-  };
+std::vector<QuoteDemoCommodity> quoteDemoCommodities(std::string_view marketID) {
+  std::vector<DemoCommodity> quoted = demoTradedCommodities({"3"}, marketID);
+  if (quoted.empty()) quoted = demoTradedCommodities({"3"}, "1001");
+  std::vector<QuoteDemoCommodity> commodities;
+  for (const DemoCommodity& c : quoted)
+    commodities.push_back({c.commodityID, c.name, static_cast<double>(c.yesterBalancePrice),
+                           std::round(static_cast<double>(c.minFloat) * 10000) / 10000, static_cast<double>(c.unit),
+                           c.commodityID == "0201" ? "桶" : "吨"});
+  return commodities;
 }
 
 QuoteTradingServers::Commodity* QuoteTradingServers::Market::find(std::string_view commodityID) {
@@ -81,7 +83,9 @@ const QuoteTradingServers::Commodity* QuoteTradingServers::Market::find(std::str
 }
 
 QuoteTradingServers::QuoteTradingServers(std::shared_ptr<const TradingServers> sessions, QuoteTradingDemo demo)
-    : sessions_(std::move(sessions)), demo_(std::move(demo)) {}
+    : sessions_(std::move(sessions)),
+      demo_(std::move(demo)),
+      world_(demo_.world ? demo_.world : std::make_shared<DemoWorld>(DemoWorld::atTheOpen())) {}
 
 std::string QuoteTradingServers::tradeDayLocked(const Market& market) const {
   if (market.tradeDay) return *market.tradeDay;
@@ -95,9 +99,15 @@ QuoteTradingServers::Market& QuoteTradingServers::marketLocked(const std::string
     slot->marketID = marketID;
     const auto listed = demo_.commodities.find(marketID);
     for (QuoteDemoCommodity commodity :
-         listed != demo_.commodities.end() ? listed->second : quoteDemoCommodities()) {
+         listed != demo_.commodities.end() ? listed->second : quoteDemoCommodities(marketID)) {
       commodity.price = quoteSimOnStep(commodity.price, commodity.spread);
-      slot->commodities.push_back(Commodity{commodity, commodity.price, commodity.price, commodity.price, 1, 0});
+      Commodity quoted{commodity, commodity.price, commodity.price, commodity.price, 1};
+      if (const auto book = world_->book(commodity.commodityID)) {
+        quoted.cur = book->last;
+        quoted.high = book->high;
+        quoted.low = book->low;
+      }
+      slot->commodities.push_back(quoted);
     }
   }
   return *slot;
@@ -156,14 +166,13 @@ QuoteTradingServers::Funds QuoteTradingServers::fundsLocked(const Market& market
 }
 
 void QuoteTradingServers::moveQuotesLocked(Market& market) {
-  for (std::size_t i = 0; i < market.commodities.size(); ++i) {
-    Commodity& c = market.commodities[i];
-    const int steps = kQuoteSimPattern[(static_cast<std::size_t>(c.moves++) + i) % std::size(kQuoteSimPattern)];
-    if (steps == 0) continue;
-    const double base = c.demo.price;
-    c.cur = std::clamp(quoteSimOnStep(c.cur + steps * c.demo.spread, c.demo.spread), base * 0.9, base * 1.1);
-    c.high = std::max(c.high, c.cur);
-    c.low = std::min(c.low, c.cur);
+  // The world's prices as they stand; a quote that moved is a change.
+  for (Commodity& c : market.commodities) {
+    const auto book = world_->book(c.demo.commodityID);
+    if (!book || (book->last == c.cur && book->high == c.high && book->low == c.low)) continue;
+    c.cur = quoteSimOnStep(book->last, c.demo.spread);
+    c.high = std::max(quoteSimOnStep(book->high, c.demo.spread), c.cur);
+    c.low = std::min(quoteSimOnStep(book->low, c.demo.spread), c.cur);
     c.changedAt = market.nextUpdate++;
   }
   crossLocked(market);
@@ -404,25 +413,6 @@ void installQuoteTradingServers(LoopbackServer& server, const UserMarketDemo& de
     const std::string marketID = market.marketID.value_or("");
     quote->install(server.servlet("/trade/" + marketID + "/3"), marketID);
   }
-}
-
-std::map<std::string, std::vector<QuoteDemoCommodity>> quoteCommoditiesOfMarkets(
-    const UserMarketDemo& demo,
-    const std::function<std::vector<QuoteDemoCommodity>(const std::string& quotationMarketID)>& feedMarkets) {
-  std::map<std::string, std::vector<QuoteDemoCommodity>> out;
-  for (const auto& market : demo.markets) {
-    std::vector<QuoteDemoCommodity> commodities;
-    std::set<std::string> taken;
-    // "hqi": "mode|quotation market" pairs joined by ";".
-    for (const std::string& pair : platform::numtext::components(market.hqi.value_or(""), ';')) {
-      const auto bar = pair.find('|');
-      if (bar == std::string::npos || pair.substr(0, bar) != "3") continue;
-      for (QuoteDemoCommodity& commodity : feedMarkets(pair.substr(bar + 1)))
-        if (taken.insert(commodity.commodityID).second) commodities.push_back(std::move(commodity));
-    }
-    if (!commodities.empty()) out[market.marketID.value_or("")] = std::move(commodities);
-  }
-  return out;
 }
 
 }  // namespace sim

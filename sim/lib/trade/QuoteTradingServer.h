@@ -6,10 +6,12 @@
 // quotes it makes: he buys at the buy price (the current price plus one
 // step) and sells at the sell price (the current price less one step).
 //
-// State per market: the commodities (the quote commodities of the quotation
-// feed, each with its trading parameters), their quotes, which move on every
-// type 16 request, the trade day, the system status and the broadcast count;
-// per trader: funds, open positions, orders and the day's trades.
+// State per market: the commodities (the demo world's quote commodities of
+// the quotation markets the market quotes, world/DemoWorld.h, each with its
+// trading parameters), their quotes (the world's latest price, high and
+// low, taken at every type 16 request), the trade day, the system status and
+// the broadcast count; per trader: funds, open positions, orders and the
+// day's trades (dealt with the counterparty member, not on the market).
 //
 // Requests: binary type 16 (the quotes changed since `updateTime`; all, or
 // the one commodity asked for) and type 17 (time, date, trade day, status,
@@ -80,6 +82,7 @@ namespace sim {
 
 class Servlet;
 class TradingServers;
+class DemoWorld;
 struct Reply;
 struct RecordedRequest;
 class LoopbackServer;
@@ -113,13 +116,18 @@ struct QuoteDemoCommodity {
   std::string unit = "吨";
 };
 
-// The quote commodities of the loopback quotation feed's quote market "02"
-// (and "03" for a market that quotes it too): "0201" 原油 and "0202" 大豆.
-std::vector<QuoteDemoCommodity> quoteDemoCommodities();
+// The demo world's quote commodities that `marketID` quotes ("1001":
+// "0201" 原油 and "0202" 大豆; "1002": "0501" 绿豆 and "0502" 红小豆); those
+// of market 1001 for a market that quotes none. The contract size is the
+// world's unit.
+std::vector<QuoteDemoCommodity> quoteDemoCommodities(std::string_view marketID = "1001");
 
 struct QuoteTradingDemo {
-  // Per market; a market not listed trades quoteDemoCommodities().
+  // Per market; a market not listed trades quoteDemoCommodities(market).
   std::map<std::string, std::vector<QuoteDemoCommodity>> commodities;
+  // Whose prices the quotes are; none: a world of its own at the open
+  // (DemoWorld::atTheOpen).
+  std::shared_ptr<DemoWorld> world;
   // The trade day ("yyyyMMdd") and the date; empty: today, local.
   std::string tradeDay;
   std::string currentDate;
@@ -176,7 +184,6 @@ class QuoteTradingServers : public std::enable_shared_from_this<QuoteTradingServ
     double high = 0;
     double low = 0;
     std::int64_t changedAt = 0;  // the market's update time when it last moved
-    std::int64_t moves = 0;
     double buyPrice() const { return cur + demo.spread; }
     double sellPrice() const { return cur - demo.spread; }
   };
@@ -282,6 +289,7 @@ class QuoteTradingServers : public std::enable_shared_from_this<QuoteTradingServ
 
   const std::shared_ptr<const TradingServers> sessions_;
   const QuoteTradingDemo demo_;
+  const std::shared_ptr<DemoWorld> world_;
   mutable std::mutex mutex_;
   bool dropNextChange_ = false;
   bool quotesHeld_ = false;
@@ -291,12 +299,5 @@ class QuoteTradingServers : public std::enable_shared_from_this<QuoteTradingServ
 // The quote server on every market's servlet of trade mode "3".
 void installQuoteTradingServers(LoopbackServer& server, const UserMarketDemo& demo,
                                 const std::shared_ptr<QuoteTradingServers>& quote);
-
-// The quote commodities of each market of `demo`: the feed's commodities of
-// the quotation markets its "hqi" names for trade mode "3" (`feedMarkets`
-// gives a quotation market's commodities).
-std::map<std::string, std::vector<QuoteDemoCommodity>> quoteCommoditiesOfMarkets(
-    const UserMarketDemo& demo,
-    const std::function<std::vector<QuoteDemoCommodity>(const std::string& quotationMarketID)>& feedMarkets);
 
 }  // namespace sim

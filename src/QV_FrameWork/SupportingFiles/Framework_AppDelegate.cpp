@@ -30,6 +30,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "util/Views/NetWorkFile.h"
 
 namespace {
 
@@ -302,8 +303,7 @@ bool Framework_AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& 
   VLOG_INFO("made QQ client %s", settings.qqAppID.c_str());
   VLOG_INFO("registered for badge, sound and alert notifications and for remote notifications");
   platform::services::Reachability::startNotifier();
-  // Web pages trust what the XML channels trust.
-  platform::ui::WebView::setTrustedCAFile(HttpTradeSettings::current().caFile);
+  trustConfiguredCA();
 
   if (launchOptions.is_object()) {
     const auto it = launchOptions.find("UIApplicationLaunchOptionsRemoteNotificationKey");
@@ -314,6 +314,14 @@ bool Framework_AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& 
 
   fetchStartupAddresses();
   return true;
+}
+
+void Framework_AppDelegate::trustConfiguredCA() {
+  const std::string caFile = HttpTradeSettings::current().caFile;
+  platform::ui::WebView::setTrustedCAFile(caFile);
+  NetWorkFile::Settings files = NetWorkFile::settings();
+  files.caFile = caFile;
+  NetWorkFile::setSettings(std::move(files));
 }
 
 void Framework_AppDelegate::fetchStartupAddresses() {

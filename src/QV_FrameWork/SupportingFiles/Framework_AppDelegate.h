@@ -96,6 +96,9 @@ class Framework_AppDelegate {
   // "UIApplicationLaunchOptionsRemoteNotificationKey") is handled at once.
   // Always true.
   bool didFinishLaunchingWithOptions(const nlohmann::json& launchOptions = nlohmann::json::object());
+  // Web pages and downloaded files (pictures, history files) trust what the
+  // XML channels trust: the CA file of HttpTradeSettings (the launch does it).
+  static void trustConfiguredCA();
 
   // Fetches the two start-up address documents and stores what they give in
   // Framework_MemoryDataSettings; "status" "1" puts the maintenance screen

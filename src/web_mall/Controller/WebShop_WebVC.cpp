@@ -223,6 +223,9 @@ void WebShop_WebVC::weChatPay(const webshop::WeChatPayLink& link) {
   }
   const bool sent = platform::services::WeChatPayClient::shared()->sendPayRequest(*link.request);
   VLOG_INFO("商城微信支付：支付请求%s", sent ? "已发出" : "未能发出");
+  // Without a WeChat that takes the request (the desktop has none) the user
+  // is told so; a button that does nothing would look broken.
+  if (!sent) WebShop_UtilToos::showDialogWithMessage(WebShop_UtilToos::bundleText("NOWEIXINPAY"));
 }
 
 void WebShop_WebVC::payWithUrlOrder(const std::string& order) {

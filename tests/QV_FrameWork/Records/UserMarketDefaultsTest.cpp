@@ -177,7 +177,8 @@ TEST_F(UserMarketDefaults, AnswersEveryRequestWithASuccessThatReadsBack) {
   EXPECT_EQ(markets->result->uptime, demo.marketsUptime);
   ASSERT_EQ(markets->resultList.value().RECs.value().size(), 2u);
   EXPECT_EQ(markets->resultList->RECs->at(0).tradeModel, "1;3;4;9");
-  EXPECT_EQ(markets->resultList->RECs->at(0).hqi, "1|01;3|02;4|03;3|03;9|04");
+  EXPECT_EQ(markets->resultList->RECs->at(0).hqi, "1|01;3|02;4|03;9|04");
+  EXPECT_EQ(markets->resultList->RECs->at(1).hqi, "3|05");
 
   auto marketLogon = send<Orvane_MarketLogonInfoResponseVO>(request<Orvane_MarketLogonInfoRequestVO>());
   ASSERT_TRUE(marketLogon);

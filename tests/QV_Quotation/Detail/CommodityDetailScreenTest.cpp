@@ -357,12 +357,22 @@ TEST_F(CommodityDetailScreenTest, FlashBuyEmbedsTheQuickOrderWindowWhenItComes) 
   testsupport::ui::settle();
   EXPECT_EQ(quick->view()->geometry(), frame);
 
+  // A flash sell's window takes the place of the flash buy's.
+  screen.flashSellButtonClickHandle();
+  auto sell = std::make_shared<platform::ui::ViewController>();
+  trading->blocks[1](sell);
+  testsupport::ui::settle();
+  EXPECT_EQ(screen.oneprderViewController(), sell.get());
+  EXPECT_EQ(quick->parentViewController(), nullptr) << "one quick order window at a time";
+  EXPECT_FALSE(quick->view()->isVisible());
+  EXPECT_TRUE(sell->view()->isVisible());
+
   screen.flashSellButtonClickHandle();
   detail.reset();  // the screen goes before the answer
   navigation->popViewController(false);
   testsupport::ui::settle();
   auto late = std::make_shared<platform::ui::ViewController>();
-  trading->blocks[1](late);
+  trading->blocks[2](late);
   testsupport::ui::settle();
   EXPECT_FALSE(late->isViewLoaded());
 }

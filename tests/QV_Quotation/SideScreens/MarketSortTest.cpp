@@ -239,9 +239,9 @@ TEST_F(MarketSortTest, ShowsTheLoopbackRankingsAndTheNoticeWhileTheServerIsAway)
   screenshot("market-sort-issue");
 
   screen->segmentControl()->tapSegment(1);
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return table.numberOfRowsInSection(0) == 4; }, 10s))
-      << "the order-book markets' four commodities (time bargain's and turn date's)";
-  for (int row = 0; row < 4; ++row) {
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return table.numberOfRowsInSection(0) == 6; }, 10s))
+      << "the order-book markets' six commodities (time bargain's and turn date's)";
+  for (int row = 0; row < 6; ++row) {
     const QString name = cellAt(0, row)->marketNameLabel()->text();
     EXPECT_TRUE(name == QStringLiteral("中远期市场") || name == QStringLiteral("调期市场")) << name.toStdString();
   }

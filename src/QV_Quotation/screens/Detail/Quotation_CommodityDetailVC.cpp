@@ -722,6 +722,8 @@ void Quotation_CommodityDetailVC::addOneprderViewController(std::shared_ptr<plat
   const auto store = detailStore();
   const int height = rules::quickOrderHeight(store ? store->curTradeModeID() : std::nullopt,
                                              store ? store->startData()->signalMarketModel : std::string());
+  // One quick order at a time: a new one takes the place of the one shown.
+  if (const auto shown = oneprder_.lock(); shown && shown != controller) shown->removeFromParentViewController();
   oneprder_ = controller;
   oneprderLift_ = 0;
   const QRect frame(0, root_->height() - height - kBottomBarHeight, root_->width(), height);

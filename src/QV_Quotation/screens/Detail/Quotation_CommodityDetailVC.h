@@ -119,7 +119,8 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   void flashBuyButtonClickHandle() { flash(0); }
   void flashSellButtonClickHandle() { flash(1); }
   void tradeButtonClickHandle();
-  // Embeds `controller`'s view above the bottom bar (the quick order window).
+  // Embeds `controller`'s view above the bottom bar (the quick order window),
+  // in place of the one shown: one at a time.
   void addOneprderViewController(std::shared_ptr<platform::ui::ViewController> controller);
   platform::ui::ViewController* oneprderViewController() const { return oneprder_.lock().get(); }
   // The keyboard lifts the quick order window (the whole screen on a

@@ -122,6 +122,9 @@ void TradeManager_SelectedMarketAndHistoryInputView::TextChange(platform::ui::Te
     tableView_->reloadData();
   } else {
     textFeldisNull_ = false;
+    // The rows shown are the ones a tap chooses from: the recent list goes
+    // at once, the search's rows come when it has run.
+    tableView_->reloadData();
     searchPass(field.text());
   }
 }
