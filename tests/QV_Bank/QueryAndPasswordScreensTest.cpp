@@ -204,6 +204,46 @@ TEST_F(BankPasswords, ARefusalKeepsWhatWasTypedAndSuccessClosesTheScreen) {
   EXPECT_NE(ui::topScreen(window), screen.get());
 }
 
+// As a user meets the set-up screen: passwords that differ, sent with Return
+// in the last field, and a password in force that changed behind the screen,
+// sent with a click. Each alert's button leaves the screen as it was.
+TEST_F(BankPasswords, TheSetUpScreenStaysWithWhatWasTypedAfterAMismatchOrARefusal) {
+  auto screen = show<QV_BankFirstSetFundsPasswordVC>(
+      QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(trader(), url(), bridge));
+  ASSERT_NE(screen, nullptr);
+  const auto alertButton = [&] { return ui::find(window, "确定"); };
+  ASSERT_TRUE(ui::fill(screen->passwordTF(), "newpass7"));
+  ASSERT_TRUE(ui::fill(screen->surePasswordTF(), "newpass8"));
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(alertShows("两次输入的新密码不一致"));
+  ASSERT_TRUE(ui::click(window, alertButton()));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return alertText().isEmpty(); }));
+  testsupport::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(ui::topScreen(window), screen.get());
+  EXPECT_EQ(screen->passwordTF()->text(), "newpass7");
+  EXPECT_EQ(sent("change_funds_password"), 0u);
+  // Esc closes the alert only.
+  ASSERT_TRUE(ui::fill(screen->surePasswordTF(), "newpass8"));
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(alertShows("两次输入的新密码不一致"));
+  ui::pressKey(window, Qt::Key_Escape);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return alertText().isEmpty(); }));
+  testsupport::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(ui::topScreen(window), screen.get());
+
+  bank->setFundsPassword(kMarket, kTrader, "other9");
+  ASSERT_TRUE(ui::fill(screen->surePasswordTF(), "newpass7"));
+  ASSERT_TRUE(ui::click(window, ui::find(window, "submitBtn")));
+  ASSERT_TRUE(alertShows("原资金密码错误"));
+  ASSERT_TRUE(ui::click(window, alertButton()));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return alertText().isEmpty(); }));
+  testsupport::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(ui::topScreen(window), screen.get());
+  EXPECT_EQ(screen->passwordTF()->text(), "newpass7");
+  EXPECT_EQ(screen->surePasswordTF()->text(), "newpass7");
+  EXPECT_TRUE(screen->holdsPassword());
+}
+
 TEST_F(BankPasswords, ALostSetUpReplyAsksAgainWhetherAPasswordIsInForce) {
   auto screen = show<QV_BankFirstSetFundsPasswordVC>(
       QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(trader(), url(), bridge));
