@@ -78,8 +78,8 @@ TradeKit_KeyedCache<Timebargain_OrderQueryRepRecVO>& benchCache(int orders) {
   return *cache;
 }
 
-Timebargain_RowTexts benchTexts() {
-  Timebargain_RowTexts texts;
+Timebargain_QueryTraits::Texts benchTexts() {
+  Timebargain_QueryTraits::Texts texts;
   const Commodities* commodities = &benchCommodities();
   texts.commodityName = [commodities](std::string_view id) -> std::string_view {
     const auto* found = commodities->find(std::string(id));
@@ -95,7 +95,7 @@ Timebargain_RowTexts benchTexts() {
 void rowsOf(benchmark::State& state) {
   const int orders = static_cast<int>(state.range(0));
   QV_TimebargainSelectItemsUtil::lists().initialize(benchCommodities().list);
-  Timebargain_SideFilter filter;
+  Timebargain_QueryTraits::Filter filter;
   filter.choose(1);  // buy
   const auto snapshot = benchCache(orders).snapshot();
   const auto texts = benchTexts();

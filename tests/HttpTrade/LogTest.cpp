@@ -19,6 +19,7 @@
 #include "HttpTrade/Log/Secrets.h"
 #include "HttpTrade/Log/VelkLog.h"
 #include "HttpTrade/Log/VelkLogConsole.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "support/Sanitizers.h"
 
@@ -136,6 +137,18 @@ TEST(VelkLog, WritesFormattedEntryToTheDailyFile) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(VelkLog, ThePlatformsLogWritesIntoIt) {
+  // util and the platform layer log through the platform's interface.
+  VelkLog::flush();
+  platform::log::write(platform::log::Level::Warn, "Views.cpp", "load", 7, "marker-platform %s", "file");
+  platform::log::write(platform::log::Level::Error, "Views.cpp", "load", 8, "marker-platform-error");
+  const std::string text = logFileText();
+  const auto warned = linesContaining(text, "marker-platform file");
+  ASSERT_EQ(warned.size(), 1u) << text;
+  EXPECT_TRUE(warned[0].ends_with("[WARN file=Views.cpp function=load lineNumber=7] marker-platform file"));
+  EXPECT_EQ(linesContaining(text, "[ERROR file=Views.cpp function=load lineNumber=8] marker-platform-error").size(), 1u);
 }
 
 TEST(VelkLog, SynchronousEntryIsWrittenBeforeTheCallReturns) {

@@ -1,5 +1,5 @@
-// Device identifier, model table, network type, phone-number rule and the
-// two error alerts.
+// The frame's two error alerts and the animated end of the application (its
+// device services are the platform's: DeviceServicesTest).
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,7 @@
 #include <optional>
 
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
-#include "platform/services/DeviceInfo.h"
-#include "platform/services/Keychain.h"
 #include "platform/services/ProcessExit.h"
-#include "platform/services/Reachability.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Window.h"
 #include "support/UiTest.h"
@@ -19,80 +16,6 @@
 namespace {
 
 using SysTools = Framework_SystemTools;
-
-TEST(DeviceIDTest, MadeOnceFromTheVendorIdentifierAndKeptAcrossRestarts) {
-  SysTools::deleteItem(SysTools::kDeviceIDItem);
-  const std::string first = SysTools::getDevideID();
-  EXPECT_EQ(first, "i" + platform::services::DeviceInfo::vendorIdentifier());
-  EXPECT_EQ(first.size(), 37u);
-
-  // A reinstalled app gets a new vendor identifier; the keychain keeps the ID.
-  platform::services::DeviceInfo::resetVendorIdentifier();
-  ASSERT_NE("i" + platform::services::DeviceInfo::vendorIdentifier(), first);
-  EXPECT_EQ(SysTools::getDevideID(), first);
-  // What the next run reads: the item itself, through a new keychain.
-  const platform::services::Keychain reopened(platform::services::Keychain::standard().folder());
-  const auto secret = reopened.get(SysTools::kDeviceIDItem, SysTools::kDeviceIDItem);
-  ASSERT_TRUE(secret);
-  EXPECT_NE(secret->find(first), std::string::npos);
-}
-
-TEST(DeviceIDTest, EmptyStoredIdentifierIsReplaced) {
-  SysTools::save(SysTools::kDeviceIDItem, {{SysTools::kDeviceIDKey, ""}});
-  const std::string id = SysTools::getDevideID();
-  EXPECT_EQ(id, "i" + platform::services::DeviceInfo::vendorIdentifier());
-  EXPECT_EQ(SysTools::load(SysTools::kDeviceIDItem), (SysTools::Dictionary{{SysTools::kDeviceIDKey, id}}));
-}
-
-TEST(KeychainStoreTest, SaveLoadDelete) {
-  SysTools::save("some key", {{"a", "1"}, {"b", "2"}});
-  SysTools::save("some key", {{"c", "3"}});  // replaces
-  EXPECT_EQ(SysTools::load("some key"), (SysTools::Dictionary{{"c", "3"}}));
-  SysTools::deleteItem("some key");
-  EXPECT_EQ(SysTools::load("some key"), std::nullopt);
-  EXPECT_EQ(SysTools::getKeychainQuery("k").at("svce"), "k");
-  EXPECT_EQ(SysTools::getKeychainQuery("k").at("acct"), "k");
-}
-
-TEST(DeviceNameTest, ModelTable) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"iPad4,9", "iPad mini 3"}, {"iPhone8,1", "iPhone 6sp"}, {"iPhone9,1", "iPhone 7p"},
-      {"iPhone7,1", "iPhone 6p"}, {"iPad2,5", "iPad mini 1G"}, {"iPod5,1", "iPod Touch 5G"},
-      {"x86_64", "Simulator"},    {"i386", "Simulator"},       {"iPhone10,1", "iPhone10,1"},
-      {"", ""},
-  };
-  for (const auto& [machine, name] : cases) EXPECT_EQ(SysTools::deviceNameForMachine(machine), name) << machine;
-}
-
-TEST(NetworkTest, TypeFollowsReachabilityAndDesktopHasNoCarrier) {
-#if defined(__SANITIZE_THREAD__)
-  // Starting the notifier loads Qt's network backend, whose D-Bus thread
-  // hands events to the main thread inside Qt Core, out of the sanitizer's sight.
-  GTEST_SKIP() << "Qt network backend under ThreadSanitizer";
-#endif
-  using platform::services::NetworkStatus;
-  using platform::services::Reachability;
-  const std::pair<NetworkStatus, const char*> cases[] = {
-      {NetworkStatus::NotReachable, "NO"},
-      {NetworkStatus::ReachableViaWiFi, "WiFi"},
-      {NetworkStatus::ReachableViaWWAN, "WWAN"},
-  };
-  for (const auto& [status, text] : cases) {
-    Reachability::setOverride(status);
-    EXPECT_EQ(SysTools::netWorkType(), text);
-  }
-  Reachability::setOverride(std::nullopt);
-  EXPECT_EQ(SysTools::netProvider(), std::nullopt);
-}
-
-TEST(PhoneNumberTest, ElevenDigitsBeginningWithOne) {
-  const std::pair<const char*, bool> cases[] = {
-      {"13800000000", true},   {"19912345678", true},    {"23800000000", false}, {"1380000000", false},
-      {"138000000000", false}, {"+8613800000000", false}, {" 13800000000", false}, {"13800000000 ", false},
-      {"13800000000\n", false}, {"1380000000a", false},   {"", false},
-  };
-  for (const auto& [text, valid] : cases) EXPECT_EQ(SysTools::isValidatePhoneNumber(text), valid) << text;
-}
 
 // ---- alerts ----
 

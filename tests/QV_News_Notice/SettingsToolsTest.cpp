@@ -119,21 +119,6 @@ TEST(NewsTools, MarketsNamedInTheListFollowTheModulesOrderOnce) {
   for (const auto& c : cases) EXPECT_EQ(idsOf(News_NoticeTools::marketsNamedIn(c.list, all)), c.expected) << c.list.value_or("(none)");
 }
 
-TEST(NewsTools, NetworkTypeFollowsReachability) {
-  using platform::services::NetworkStatus;
-  using platform::services::Reachability;
-  const std::pair<NetworkStatus, const char*> cases[] = {
-      {NetworkStatus::NotReachable, "NO"},
-      {NetworkStatus::ReachableViaWiFi, "WiFi"},
-      {NetworkStatus::ReachableViaWWAN, "WWAN"},
-  };
-  for (const auto& [status, text] : cases) {
-    Reachability::setOverride(status);
-    EXPECT_EQ(News_NoticeTools::netWorkType(), text);
-  }
-  Reachability::setOverride(std::nullopt);
-}
-
 using AvailableMarketsTest = NewsFixture;
 
 TEST_F(AvailableMarketsTest, TheServersListIsReadInTheModulesOrder) {

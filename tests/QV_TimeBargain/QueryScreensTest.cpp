@@ -324,7 +324,7 @@ TEST_F(TimebargainQueries, HoldingRowsSortByCodeAsTextAndDropEmptyOnes) {
   listed.tradeUnit = "2";
   listed.tradeMode = "2";
   listed.breedID = "B9";
-  const auto rows = Timebargain_holdingRowsOf(
+  const auto rows = TradeKit_holdingRowsOf<Timebargain_HoldingQueryRepRecVO, Timebargain_CommodityQueryRepRecVO>(
       {row("9", "5", "3"), row("8", "0", "0"), row("10", "0", "4")},
       [&](const std::string& id) { return id == "9" ? &listed : nullptr; }, [](const std::string&) { return false; });
   ASSERT_EQ(rows.size(), 2u);
@@ -346,7 +346,7 @@ TEST_F(TimebargainQueries, HoldingRowsSortByCodeAsTextAndDropEmptyOnes) {
   };
   for (const Case& c : {Case{0, false, 0}, Case{1, true, 0}, Case{1, false, 1}, Case{2, true, 0}, Case{2, false, 2},
                         Case{3, true, 3}, Case{4, false, 3}, Case{7, true, 3}})
-    EXPECT_EQ(Timebargain_closeLayout(c.mode, c.direct), c.layout) << c.mode << " " << c.direct;
+    EXPECT_EQ(TradeKit_closeLayout(c.mode, c.direct), c.layout) << c.mode << " " << c.direct;
 }
 
 TEST_F(TimebargainQueries, ClosingFromAHoldingOpensTheBuyOrSellTabWithTheRecord) {

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
 namespace {
@@ -464,3 +465,22 @@ void velkLogQtMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 void velkLogTakeQtMessages() { qInstallMessageHandler(velkLogQtMessage); }
+
+// The platform's log (util and the platform layer) writes into this one: the
+// sink is installed at start-up, with this file's statics.
+namespace {
+
+void velkPlatformSink(platform::log::Level level, const char* file, const char* function, int line, const char* format,
+                      va_list args) {
+  const int flag = level == platform::log::Level::Error  ? VelkLogFlagError
+                   : level == platform::log::Level::Warn ? VelkLogFlagWarn
+                                                          : VelkLogFlagInfo;
+  VelkLog::logv(true, 7, flag, file, function, line, format, args);
+}
+
+[[maybe_unused]] const bool gPlatformSinkInstalled = [] {
+  platform::log::setSink(&velkPlatformSink);
+  return true;
+}();
+
+}  // namespace

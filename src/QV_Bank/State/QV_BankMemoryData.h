@@ -20,10 +20,8 @@ class QV_BankMemoryData : public TradeKit_SingleState<QV_BankMemoryData> {
  public:
   static constexpr const char* kTradeModelID = "6";
 
-  // Takes the trader's session and opens a new channel to `communicateURL`.
-  void setTrader(const std::string& marketID, const std::string& marketName, const std::string& traderID,
-                 std::int64_t sessionID, const std::string& communicateURL,
-                 std::weak_ptr<ProtocolTradeManagerCommunicate> bridge);
+  // setTrader() (the kit's) takes the trader's session and opens a new
+  // channel to the bank's servlet.
   // Throws IllegalArgumentException "userID is null" without a trader and
   // "sessionID is null" for a session below 1.
   void initData() const;

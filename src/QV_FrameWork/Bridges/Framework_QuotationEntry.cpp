@@ -3,10 +3,25 @@
 #include <memory>
 
 #include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "QV_Quotation/Bridges/Quotation_FrameBridge.h"
 #include "QV_Quotation/Communicate/QuotationCommunicate.h"
 #include "util/Exception/VelkExceptions.h"
 
 namespace {
+
+// The frame as the quotation module reaches it (the bridge it registers).
+class FrameForQuotation final : public Quotation_FrameBridge {
+ public:
+  explicit FrameForQuotation(std::shared_ptr<ProtocolFrameWorkCommunicate> frame) : frame_(std::move(frame)) {}
+  bool gotoTradeViewByTradeVO(const TradeVO& trade) override { return frame_->gotoTradeViewByTradeVO(trade); }
+  void getQuickTradeViewByTradeVO(const TradeVO& trade, QuickTradeViewBlock block) override {
+    if (const auto manager = frame_->TradeManagerCommunicateDelegate())
+      manager->getQuickTradeViewByTradeVO(trade, std::move(block));
+  }
+
+ private:
+  std::shared_ptr<ProtocolFrameWorkCommunicate> frame_;
+};
 
 // The frame's view of one quotation bridge.
 class QuotationBridge final : public ProtocolQuotationCommunicate {
@@ -37,7 +52,9 @@ class QuotationEntry final : public ProtocolQuotationCommunicateClass {
       const QuotationStartVO* startVO, std::shared_ptr<ProtocolFrameWorkCommunicate> frameWorkCommunicate) override {
     if (!startVO) throw IllegalArgumentException("QuotationStartVO is nil");
     return std::make_shared<QuotationBridge>(
-        QuotationCommunicate::QuotationCommunicateInitByQuotationStartVO(startVO, std::move(frameWorkCommunicate)));
+        QuotationCommunicate::QuotationCommunicateInitByQuotationStartVO(
+            startVO, frameWorkCommunicate ? std::make_shared<FrameForQuotation>(std::move(frameWorkCommunicate))
+                                          : nullptr));
   }
   void setUserID(const std::optional<std::string>& userID) override { QuotationCommunicate::setUserID(userID); }
   bool quotationInCommodityDetailVC() override { return QuotationCommunicate::quotationInCommodityDetailVC(); }

@@ -1,23 +1,20 @@
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 
 #include <QWidget>
-#include <cstdio>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "platform/services/ProcessExit.h"
 #include "platform/services/DeviceInfo.h"
-#include "platform/services/Keychain.h"
+#include "platform/services/DeviceServices.h"
 #include "platform/services/Reachability.h"
-#include "platform/text/Regex.h"
+#include "platform/text/PhoneNumber.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
-using platform::services::Keychain;
-using platform::services::NetworkStatus;
+using platform::services::DeviceServices;
 
 void presentPrompt(const std::string& message, std::function<void()> onConfirm) {
   using namespace platform::ui;
@@ -29,88 +26,33 @@ void presentPrompt(const std::string& message, std::function<void()> onConfirm) 
 
 }  // namespace
 
-std::string Framework_SystemTools::getDevideID() {
-  if (auto stored = load(kDeviceIDItem)) {
-    auto it = stored->find(kDeviceIDKey);
-    if (it != stored->end() && !it->second.empty()) return it->second;
-  }
-  std::string deviceID = "i" + platform::services::DeviceInfo::vendorIdentifier();
-  save(kDeviceIDItem, Dictionary{{kDeviceIDKey, deviceID}});
-  return deviceID;
-}
+std::string Framework_SystemTools::getDevideID() { return DeviceServices::deviceID(); }
 
 std::string Framework_SystemTools::deviceName() {
   return deviceNameForMachine(platform::services::DeviceInfo::machineIdentifier());
 }
 
 std::string Framework_SystemTools::deviceNameForMachine(const std::string& machine) {
-  // First match decides; the pairs stand as the phone's makers named them.
-  static const std::pair<const char*, const char*> kModels[] = {
-      {"iPhone1,1", "iPhone 1G"},     {"iPhone1,2", "iPhone 3G"},     {"iPhone2,1", "iPhone 3GS"},
-      {"iPhone3,1", "iPhone 4"},      {"iPhone3,2", "iPhone 4"},      {"iPhone3,3", "iPhone 4"},
-      {"iPhone4,1", "iPhone 4S"},     {"iPhone5,1", "iPhone 5"},      {"iPhone5,2", "iPhone 5"},
-      {"iPhone5,3", "iPhone 5c"},     {"iPhone5,4", "iPhone 5c"},     {"iPhone6,1", "iPhone 5s"},
-      {"iPhone6,2", "iPhone 5s"},     {"iPhone7,2", "iPhone 6"},      {"iPhone7,1", "iPhone 6p"},
-      {"iPhone8,1", "iPhone 6sp"},    {"iPhone8,2", "iPhone 6s"},     {"iPhone9,1", "iPhone 7p"},
-      {"iPhone9,2", "iPhone 7"},      {"iPod1,1", "iPod Touch 1G"},   {"iPod2,1", "iPod Touch 2G"},
-      {"iPod3,1", "iPod Touch 3G"},   {"iPod4,1", "iPod Touch 4G"},   {"iPod5,1", "iPod Touch 5G"},
-      {"iPad1,1", "iPad"},            {"iPad2,1", "iPad 2"},          {"iPad2,2", "iPad 2"},
-      {"iPad2,3", "iPad 2"},          {"iPad2,4", "iPad 2"},          {"iPad3,1", "iPad 3"},
-      {"iPad3,2", "iPad 3"},          {"iPad3,3", "iPad 3"},          {"iPad3,4", "iPad 4"},
-      {"iPad3,5", "iPad 4"},          {"iPad3,6", "iPad 4"},          {"iPad4,1", "iPad Air"},
-      {"iPad4,2", "iPad Air"},        {"iPad4,3", "iPad Air"},        {"iPad5,3", "iPad Air2"},
-      {"iPad5,4", "iPad Air2"},       {"iPad2,5", "iPad mini 1G"},    {"iPad2,6", "iPad mini 1G"},
-      {"iPad2,7", "iPad mini 1G"},    {"iPad4,4", "iPad mini 2"},     {"iPad4,5", "iPad mini 2"},
-      {"iPad4,6", "iPad mini 2"},     {"iPad4,7", "iPad mini 3"},     {"iPad4,8", "iPad mini 3"},
-      {"iPad4,9", "iPad mini 3"},     {"i386", "Simulator"},          {"x86_64", "Simulator"},
-  };
-  for (const auto& [id, name] : kModels)
-    if (machine == id) return name;
-  std::fprintf(stderr, "NOTE: Unknown device type: %s\n", machine.c_str());
-  return machine;
+  return DeviceServices::modelName(machine);
 }
 
 std::string Framework_SystemTools::netWorkType() {
   platform::services::Reachability::startNotifier();
-  switch (platform::services::Reachability::currentStatus()) {
-    case NetworkStatus::NotReachable:
-      return "NO";
-    case NetworkStatus::ReachableViaWiFi:
-      return "WiFi";
-    case NetworkStatus::ReachableViaWWAN:
-      return "WWAN";
-  }
-  return "";
+  return DeviceServices::networkType();
 }
 
-std::optional<std::string> Framework_SystemTools::netProvider() {
-  auto name = platform::services::DeviceInfo::carrierName();
-  if (!name || name->empty()) return std::nullopt;
-  return name;
-}
+std::optional<std::string> Framework_SystemTools::netProvider() { return DeviceServices::carrier(); }
 
-void Framework_SystemTools::save(const std::string& key, const Dictionary& data) {
-  // The archive of the dictionary is a JSON object of texts.
-  const Keychain keychain = Keychain::standard();
-  keychain.remove(key, key);
-  keychain.set(key, key, nlohmann::json(data).dump());
-}
+void Framework_SystemTools::save(const std::string& key, const Dictionary& data) { DeviceServices::save(key, data); }
 
 std::optional<Framework_SystemTools::Dictionary> Framework_SystemTools::load(const std::string& key) {
-  auto secret = Keychain::standard().get(key, key);
-  if (!secret) return std::nullopt;
-  const nlohmann::json archive = nlohmann::json::parse(*secret, nullptr, false);
-  if (!archive.is_object()) return std::nullopt;
-  Dictionary data;
-  for (const auto& [name, value] : archive.items())
-    if (value.is_string()) data[name] = value.get<std::string>();
-  return data;
+  return DeviceServices::load(key);
 }
 
-void Framework_SystemTools::deleteItem(const std::string& key) { Keychain::standard().remove(key, key); }
+void Framework_SystemTools::deleteItem(const std::string& key) { DeviceServices::remove(key); }
 
 Framework_SystemTools::Dictionary Framework_SystemTools::getKeychainQuery(const std::string& key) {
-  return Dictionary{{"class", "genp"}, {"svce", key}, {"acct", key}, {"pdmn", "ck"}};
+  return DeviceServices::keychainQuery(key);
 }
 
 void Framework_SystemTools::processErrorResponse(const ResponseVO* /*response*/, std::int64_t errorCode,
@@ -125,8 +67,7 @@ void Framework_SystemTools::processNSError(const VelkError* /*error*/, const std
 }
 
 bool Framework_SystemTools::isValidatePhoneNumber(std::string_view text) {
-  static const platform::text::Regex kPhone("^1\\d{10}$");
-  return kPhone.matchesWhole(text);
+  return platform::text::isMobilePhoneNumber(text);
 }
 
 void Framework_SystemTools::exitApplicationWithAnimation(QWidget* view) {

@@ -12,18 +12,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/DeviceServices.h"
+
 class QWidget;
 class ResponseVO;
 class VelkError;
 
 class Framework_SystemTools {
  public:
-  using Dictionary = std::map<std::string, std::string>;
+  using Dictionary = platform::services::DeviceServices::Dictionary;
 
   // Service and account of the device identifier's keychain item, and the
   // dictionary key that holds the identifier.
-  static constexpr const char* kDeviceIDItem = "KEY_USERNAME_PASSWORD";
-  static constexpr const char* kDeviceIDKey = "KEY_PASSWORD";
+  static constexpr const char* kDeviceIDItem = platform::services::DeviceServices::kDeviceIDItem;
+  static constexpr const char* kDeviceIDKey = platform::services::DeviceServices::kDeviceIDKey;
   // The code after which the error alert's button ends the application.
   static constexpr std::int64_t kExitErrorCode = -10000;
 

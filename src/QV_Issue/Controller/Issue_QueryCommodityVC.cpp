@@ -36,7 +36,6 @@ QString issueCommodityC(const char* format, double value) {
 }  // namespace
 
 Issue_QueryCommodityVC::~Issue_QueryCommodityVC() {
-  *alive_ = false;
   if (state_ && !state_->isDisposed() && !currentCommodityID_.empty())
     Issue_NSUserDefaultsTools::setLastCommodityID(currentCommodityID_);
 }
@@ -82,12 +81,8 @@ platform::ui::Label* Issue_QueryCommodityVC::label(const char* name) const {
 }
 
 void Issue_QueryCommodityVC::viewDidLoad() {
-  Issue_BaseViewController::viewDidLoad();
+  TradeKit_CommodityTermsVC::viewDidLoad();
   setTitle(Issue_queryText("commodityInfoQueryTitle"));
-  platform::ui::BarButtonItem search;
-  search.title = Issue_queryText("commodityChoose");
-  search.action = [this] { searchCommodity(); };
-  navigationItem().setRightBarButtonItem(search);
   const auto commodities = state_ ? state_->commodities() : nullptr;
   if (!commodities || commodities->list.empty()) return;
   const Issue_CommodityQueryInfo* start = nullptr;
@@ -96,32 +91,7 @@ void Issue_QueryCommodityVC::viewDidLoad() {
   currentCommodityID_ = start->commodityID.value_or("");
   label("commodityID")->setText(QString::fromStdString(currentCommodityID_));
   label("commodityName")->setText(QString::fromStdString(start->commodityName.value_or("")));
-  sendRequet();
-}
-
-void Issue_QueryCommodityVC::viewDidAppear(bool animated) {
-  Issue_BaseViewController::viewDidAppear(animated);
-  TradeKit_GuideOverlay::showOnce(Issue_NSUserDefaultsTools::kGuideCommodityInfoKey,
-                                  {Issue_queryText("commodityGuidePage")}, QStringLiteral("FirstLoadCommodityView"));
-}
-
-void Issue_QueryCommodityVC::sendRequet() {
-  if (!state_) return;
-  auto request = std::make_shared<Issue_CommodityQueryRequestVO>();
-  request->userID = state_->session().traderID;
-  request->commodityID = currentCommodityID_;
-  request->sessionID = state_->sessionText();
-  Issue_sendQuery<Issue_CommodityQueryResponseVO>(
-      state_, request, alive_, "Issue_QueryCommodityVC",
-      [this](const TradeKit_Exchange<Issue_CommodityQueryResponseVO>& answer) {
-        if (answer.accepted() && answer.reply->resultList && answer.reply->resultList->commodityQueryArray &&
-            !answer.reply->resultList->commodityQueryArray->empty()) {
-          commodityInfo_ = answer.reply->resultList->commodityQueryArray->front();
-          refreshCommodityInfo();
-        }
-        hideActivityIndicatorView();
-      });
-  showActivityIndicatorView();
+  queryTerms();
 }
 
 void Issue_QueryCommodityVC::refreshCommodityInfo() {
@@ -156,19 +126,4 @@ void Issue_QueryCommodityVC::refreshCommodityInfo() {
   }
   static const char* const kStatusKeys[] = {"currentlyValid", "historyOrJiaoshou", "suspendTrade"};
   if (c.status() >= 0 && c.status() <= 2) set("commodityStatus", Issue_queryText(kStatusKeys[c.status()]));
-}
-
-void Issue_QueryCommodityVC::searchCommodity() {
-  std::weak_ptr<bool> alive = alive_;
-  Issue_presentCommoditySearch(*this, [this, alive](std::optional<Issue_CommodityQueryInfo> commodity) {
-    const auto held = alive.lock();
-    if (held && *held) didChooseCommodity(commodity);
-  });
-}
-
-void Issue_QueryCommodityVC::didChooseCommodity(const std::optional<Issue_CommodityQueryInfo>& commodity) {
-  if (!commodity) return;
-  currentCommodityID_ = commodity->commodityID.value_or("");
-  sendRequet();
-  Issue_NSUserDefaultsTools::setLastCommodityID(currentCommodityID_);
 }

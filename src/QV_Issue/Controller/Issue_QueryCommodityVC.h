@@ -14,30 +14,39 @@
 #include "QV_Issue/Controller/Issue_BaseViewController.h"
 #include "QV_Issue/Controller/Issue_QuerySupport.h"
 #include "QV_Issue/Records/Issue_CommodityRecords.h"
+#include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
+#include "QV_TradeKit/Screens/TradeKit_CommodityTermsVC.h"
 #include "platform/ui/Controls.h"
 
-class Issue_QueryCommodityVC : public Issue_BaseViewController {
+// The issue module's binding of the kit's commodity terms screen.
+struct Issue_CommodityTermsTraits {
+  using Base = Issue_BaseViewController;
+  using State = Issue_MemoryData;
+  using Record = Issue_CommodityQueryInfo;
+  using Request = Issue_CommodityQueryRequestVO;
+  using Reply = Issue_CommodityQueryResponseVO;
+  using Defaults = Issue_NSUserDefaultsTools;
+  static constexpr const char* kQueryName = "Issue_QueryCommodityVC";
+  static constexpr const char* kGuideViewName = "FirstLoadCommodityView";
+  static constexpr bool kRefuseWithoutRecord = false;
+  static const TradeKit_ErrorTool& tool() { return Issue_ProcessErrorTool::tool(); }
+  static QString text(const char* key) { return Issue_queryText(key); }
+  static void presentSearch(platform::ui::ViewController& screen,
+                            const std::function<void(const std::optional<Record>&)>& finish) {
+    Issue_presentCommoditySearch(screen, [finish](std::optional<Issue_CommodityQueryInfo> pick) { finish(pick); });
+  }
+};
+
+class Issue_QueryCommodityVC : public TradeKit_CommodityTermsVC<Issue_CommodityTermsTraits> {
  public:
-  Issue_QueryCommodityVC() = default;
   ~Issue_QueryCommodityVC() override;
 
-  void sendRequet();
-  void searchCommodity();
-  void didChooseCommodity(const std::optional<Issue_CommodityQueryInfo>& commodity);
   void refreshCommodityInfo();
-  const std::string& currentCommodityID() const { return currentCommodityID_; }
-  const std::optional<Issue_CommodityQueryInfo>& commodityInfo() const { return commodityInfo_; }
   // A value label by its name ("prevClear", "buyAndSellChangeBail"...), or null.
   platform::ui::Label* label(const char* name) const;
 
  protected:
   void loadView() override;
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-
- private:
-  std::shared_ptr<Issue_MemoryData> state_ = Issue_MemoryData::current();
-  std::string currentCommodityID_;
-  std::optional<Issue_CommodityQueryInfo> commodityInfo_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  void showTerms() override { refreshCommodityInfo(); }
 };

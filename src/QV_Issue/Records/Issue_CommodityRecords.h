@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "QV_TradeKit/Records/TradeKit_Values.h"
+#include "QV_TradeKit/State/TradeKit_CommodityList.h"
 #include "QV_TradeKit/TradeKit_AccountRecords.h"
 
 // The issue trading servlet's commodity requests: the trading parameters of
@@ -106,3 +107,7 @@ class Issue_CommodityDataQueryRequestVO : public RequestVO {
   VELK_RECORD(Issue_CommodityDataQueryRequestVO, (userID, "U"), (commodityID, "COMMODITY_ID"), (sessionID, "S_I"))
   VELK_REQUEST("commodity_data_query", Issue_CommodityDataQueryResponseVO)
 };
+
+// The market's commodities as the module holds them: the list in the
+// server's order and an index by commodity ID (a later row of one ID wins).
+using Issue_Commodities = TradeKit_CommodityList<Issue_CommodityQueryInfo, TradeKit_RepeatedID::LaterWins>;

@@ -7,21 +7,11 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_Issue/Records/Issue_SysTimeRecords.h"
 #include "QV_Issue/Thread/Issue_sysTimeThread.h"
+#include "QV_TradeKit/State/TradeKit_CommodityListLoad.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "util/Exception/VelkExceptions.h"
-
-// ---- commodities ----
-
-Issue_Commodities::Issue_Commodities(std::vector<Issue_CommodityQueryInfo> rows) : list(std::move(rows)) {
-  for (std::size_t i = 0; i < list.size(); ++i) index[list[i].commodityID.value_or("")] = i;
-}
-
-const Issue_CommodityQueryInfo* Issue_Commodities::find(const std::string& commodityID) const {
-  const auto found = index.find(commodityID);
-  return found == index.end() ? nullptr : &list[found->second];
-}
 
 // ---- files ----
 
@@ -52,9 +42,7 @@ const TradeKit_ListFile<Issue_CommodityQueryInfo>& Issue_MemoryData::historyFile
 }
 
 std::optional<std::filesystem::path> Issue_MemoryData::dayFile(const char* kind) const {
-  const auto day = curTradeDay();
-  if (!day) return std::nullopt;
-  return bufferFiles().fileOf(owner(), kind, *day);
+  return bufferFiles().dayFileOf(owner(), kind, curTradeDay());
 }
 
 std::filesystem::path Issue_MemoryData::historyPath() const {
@@ -71,24 +59,6 @@ std::filesystem::path Issue_MemoryData::historyPathOf(const std::string& marketI
 
 Issue_MemoryData::Issue_MemoryData() = default;
 
-Issue_MemoryData::~Issue_MemoryData() {
-  // An instance never disposed (the process ending) still stops its polls.
-  for (const auto& poll : {sysTimeThread_.get(), issueTrade_.get()})
-    if (poll) poll->pleaseStop();
-}
-
-void Issue_MemoryData::setTrader(const std::string& marketID, const std::string& marketName,
-                                 const std::string& traderID, std::int64_t sessionID,
-                                 const std::string& communicateURL,
-                                 std::weak_ptr<ProtocolTradeManagerCommunicate> bridge) {
-  setSession({kTradeModelID, marketID, marketName, traderID, sessionID, communicateURL}, std::move(bridge));
-}
-
-TradeKit_BufferOwner Issue_MemoryData::owner() const {
-  const TradeKit_TraderSession s = session();
-  return {s.tradeModeID, s.marketID, s.traderID};
-}
-
 // What a session load gathers before any of it is taken.
 struct Issue_MemoryData::Loaded {
   std::optional<std::string> day;
@@ -103,13 +73,6 @@ struct Issue_MemoryData::Loaded {
 };
 
 namespace {
-
-// The text to show for an exchange that did not succeed.
-template <class Reply>
-[[noreturn]] void issueRaise(const TradeKit_Exchange<Reply>& answer) {
-  if (answer.outcome == TradeKit_Outcome::Dropped) throw IllegalArgumentException("issue module ended");
-  throw IllegalArgumentException(answer.message);
-}
 
 // The saved recent commodities that the market still lists, each once, in saved order.
 std::vector<Issue_CommodityQueryInfo> issueRecentStillListed(const std::vector<Issue_CommodityQueryInfo>& saved,
@@ -139,28 +102,19 @@ Issue_MemoryData::Loaded Issue_MemoryData::load() const {
   timeRequest->sessionID = TradeKit_decimal(s.sessionID);
   timeRequest->curLogon = "1";
   const auto time = send<Issue_SysTimeQueryResponseVO>(timeRequest);
-  if (!time.accepted()) issueRaise(time);
+  if (!time.accepted()) TradeKit_raiseLoadFailure(time, "issue");
   const Issue_SysTimeQueryResponseResultVO& result = *time.reply->result;
   loaded.day = result.tradeDay;
   loaded.tradeCount = result.tradeTotal();
   loaded.nowDate = result.currentDate;
 
   // Files are named only by a day of plain date text.
-  const auto fileOf = [&](const char* kind) -> std::optional<std::filesystem::path> {
-    if (!loaded.day) return std::nullopt;
-    return bufferFiles().fileOf(who, kind, *loaded.day);
-  };
+  const auto fileOf = [&](const char* kind) { return bufferFiles().dayFileOf(who, kind, loaded.day); };
   if (const auto file = fileOf(kCommodityKind))
     if (auto rows = commodityFile().read(*file)) loaded.commodities = std::move(*rows);
-  if (loaded.commodities.empty()) {
-    auto request = std::make_shared<Issue_CommodityQueryRequestVO>();
-    request->userID = s.traderID;
-    request->sessionID = TradeKit_decimal(s.sessionID);
-    const auto listed = send<Issue_CommodityQueryResponseVO>(request);
-    if (!listed.accepted()) issueRaise(listed);
-    if (listed.reply->resultList && listed.reply->resultList->commodityQueryArray)
-      loaded.commodities = *listed.reply->resultList->commodityQueryArray;
-  }
+  if (loaded.commodities.empty())
+    loaded.commodities =
+        TradeKit_loadCommodityList<Issue_CommodityQueryRequestVO, Issue_CommodityQueryResponseVO>(*this, s, "issue");
   if (const auto file = fileOf(kTradeKind))
     if (auto rows = tradeFile().read(*file)) loaded.trades = std::move(*rows);
   if (const auto file = fileOf(kOrderKind))
@@ -168,22 +122,17 @@ Issue_MemoryData::Loaded Issue_MemoryData::load() const {
 
   if (auto saved = historyFile().read(historyPathOf(s.marketID, s.traderID))) loaded.history = issueRecentStillListed(*saved, loaded.commodities);
 
-  const auto defaults = platform::UserDefaults::standard();
-  if (!loaded.orders.empty())
-    loaded.orderLastUpdateTime =
-        defaults->getInt64(TradeKit_BufferFiles::ownerKey(kOrderLastUpdateTimeKey, who)).value_or(0);
-  loaded.lastBroadcastID = defaults->getString(TradeKit_BufferFiles::ownerKey(kLastBroadcastIDKey, who));
+  loaded.orderLastUpdateTime = TradeKit_BufferFiles::savedUpdateTime(kOrderLastUpdateTimeKey, who, !loaded.orders.empty());
+  loaded.lastBroadcastID = savedLastBroadcastID(kLastBroadcastIDKey, who);
   return loaded;
 }
 
 void Issue_MemoryData::initData() {
-  std::lock_guard loading(loadMutex_);
-  const TradeKit_TraderSession s = session();
-  if (s.traderID.empty()) throw IllegalArgumentException("userID is null");
-  if (s.sessionID <= 0) throw IllegalArgumentException("sessionID is null");
-  Loaded loaded = load();
-  if (isDisposed()) throw IllegalArgumentException("issue module ended");
+  loadSession("issue", [this](const TradeKit_TraderSession&) { return load(); },
+              [this](Loaded loaded) { commit(std::move(loaded)); });
+}
 
+void Issue_MemoryData::commit(Loaded loaded) {
   orders_.replace(std::move(loaded.orders));
   trades_.replace(std::move(loaded.trades));
   curTradeDay_.set(loaded.day);
@@ -194,22 +143,15 @@ void Issue_MemoryData::initData() {
   history_.set(loaded.history.value_or(Rows{}));
   orderLastUpdateTime_.set(loaded.orderLastUpdateTime);
   lastBroadcastID_.set(loaded.lastBroadcastID);
-  // A reload for a new trade day runs on the running poll, which goes on.
-  std::shared_ptr<TradeKit_TickThread> poll = sysTimeThread_.get();
-  if (poll && poll->isExecuting())
-    poll.reset();
-  else
-    sysTimeThread_.set(poll = Issue_sysTimeThread::make(self()));
   if (loaded.day && TradeKit_BufferFiles::isPlainDay(*loaded.day)) bufferFiles().deleteOtherDays(*loaded.day);
-  if (poll) poll->start();
+  sysTimeThread_.startUnlessRunning([this] { return Issue_sysTimeThread::make(self()); }, isDisposed());
   platform::NotificationCenter::defaultCenter().post(kInitDataFinishNotification);
 }
 
 void Issue_MemoryData::willDispose() {
   if (!wiped_.load()) saveData();
-  // Running polls keep themselves until their tick ends; nobody waits here.
-  for (const auto& poll : {sysTimeThread_.exchange(nullptr), issueTrade_.exchange(nullptr)})
-    if (poll) poll->pleaseStop();
+  sysTimeThread_.stop();
+  issueTrade_.stop();
 }
 
 // ---- values ----
@@ -255,8 +197,7 @@ void Issue_MemoryData::cleanHistoryCommodity() const {
 }
 
 void Issue_MemoryData::setIssueTrade(std::shared_ptr<TradeKit_TickThread> poll) {
-  const auto before = issueTrade_.exchange(poll);
-  if (before && before != poll) before->pleaseStop();
+  issueTrade_.replace(poll);
   if (isDisposed() && poll) poll->pleaseStop();  // a screen late to a module that has ended
 }
 
@@ -279,11 +220,7 @@ void Issue_MemoryData::saveData() const {
     if (saved == TradeKit_Saved::Failed) VLOG_WARN("归档委托失败");
   }
   saveHistoryCommodity();
-  const std::string broadcastKey = TradeKit_BufferFiles::ownerKey(kLastBroadcastIDKey, who);
-  if (const auto id = lastBroadcastID())
-    defaults->setString(broadcastKey, *id);
-  else
-    defaults->remove(broadcastKey);
+  saveLastBroadcastID(kLastBroadcastIDKey, who);
 }
 
 void Issue_MemoryData::exitLogout() {

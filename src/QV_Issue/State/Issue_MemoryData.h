@@ -19,15 +19,6 @@
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
 #include "QV_TradeKit/Thread/TradeKit_TickThread.h"
 
-// The market's commodities as the module holds them: the list in the
-// server's order and an index by commodity ID (a later row of one ID wins).
-struct Issue_Commodities {
-  std::vector<Issue_CommodityQueryInfo> list;
-  std::unordered_map<std::string, std::size_t> index;
-
-  explicit Issue_Commodities(std::vector<Issue_CommodityQueryInfo> rows = {});
-  const Issue_CommodityQueryInfo* find(const std::string& commodityID) const;
-};
 
 // The issue trading module's state: one trader's session (market, trader,
 // session ID, channel, the trade account manager's bridge), the trade day
@@ -71,15 +62,8 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData>, public T
   static const TradeKit_ListFile<Issue_CommodityQueryInfo>& historyFile();
 
   Issue_MemoryData();  // use GetInstance()
-  ~Issue_MemoryData() override;
 
-  // ---- session ----
-  // Takes the trader's session; the trade mode is always "1".
-  void setTrader(const std::string& marketID, const std::string& marketName, const std::string& traderID,
-                 std::int64_t sessionID, const std::string& communicateURL,
-                 std::weak_ptr<ProtocolTradeManagerCommunicate> bridge);
-  // Whose buffer files the session's are.
-  TradeKit_BufferOwner owner() const;
+  // ---- session: setTrader() (trade mode "1") and owner() are the kit's ----
 
   // Loads the session, blocking the caller: asks the server's time and trade
   // day ("sys_time_query"), takes the day's commodity list from its buffer
@@ -163,6 +147,7 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData>, public T
  private:
   struct Loaded;
   Loaded load() const;
+  void commit(Loaded loaded);
   std::optional<std::filesystem::path> dayFile(const char* kind) const;
   std::filesystem::path historyPath() const;
   static std::filesystem::path historyPathOf(const std::string& marketID, const std::string& traderID);
@@ -176,11 +161,10 @@ class Issue_MemoryData : public TradeKit_SingleState<Issue_MemoryData>, public T
   TradeKit_Locked<std::optional<std::string>> commodityID_;
   TradeKit_Locked<std::optional<std::string>> deliveryURL_;
   TradeKit_Locked<std::optional<std::string>> moduleID_;
-  TradeKit_Locked<std::shared_ptr<TradeKit_TickThread>> sysTimeThread_;
-  TradeKit_Locked<std::shared_ptr<TradeKit_TickThread>> issueTrade_;
+  TradeKit_PollSlot sysTimeThread_;
+  TradeKit_PollSlot issueTrade_;
   std::atomic<bool> wiped_{false};  // exitLogout() ran: nothing is written back
 
-  std::mutex loadMutex_;  // one session load at a time
   TradeKit_KeyedCache<Issue_OrderInfo> orders_{&Issue_OrderInfo::orderNO};
   TradeKit_KeyedCache<Issue_TradeInfo> trades_{&Issue_TradeInfo::tradeNO};
 };

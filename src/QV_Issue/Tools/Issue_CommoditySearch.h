@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "QV_Issue/Records/Issue_CommodityRecords.h"
 #include "QV_TradeKit/Tools/TradeKit_CommoditySearchIndex.h"
 
-struct Issue_Commodities;
 
 using Issue_SearchIndexReady = TradeKit_SearchIndexReady;
 

@@ -17,7 +17,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 
-struct Issue_Commodities;
 
 class Issue_BuycommodityInputViewDelegate {
  public:

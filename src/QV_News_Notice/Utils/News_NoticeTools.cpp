@@ -6,6 +6,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_News_Notice/News_NoticeMemoryData.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/services/DeviceServices.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
@@ -31,19 +32,10 @@ void showNewsNoticeAlert(const std::string& message) {
 QString News_NoticeTools::bundleText(std::string_view key) { return platform::ui::Bundle::named(kBundleName).text(key); }
 
 std::string News_NoticeTools::netWorkType() {
-  using platform::services::NetworkStatus;
   using platform::services::Reachability;
   if (platform::dispatch::isMainThread()) Reachability::startNotifier();
   else platform::dispatch::mainQueue().async([] { Reachability::startNotifier(); });
-  switch (Reachability::currentStatus()) {
-    case NetworkStatus::ReachableViaWiFi:
-      return "WiFi";
-    case NetworkStatus::ReachableViaWWAN:
-      return "WWAN";
-    case NetworkStatus::NotReachable:
-      return "NO";
-  }
-  return "";
+  return platform::services::DeviceServices::networkType();
 }
 
 void News_NoticeTools::processErrorResponse(const platform::ui::ViewController* /*screen*/, std::int64_t /*errorCode*/,

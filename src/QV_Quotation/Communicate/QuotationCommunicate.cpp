@@ -79,7 +79,7 @@ std::shared_ptr<ViewController> initialScreen(const char* storyboard) {
 }  // namespace
 
 std::shared_ptr<QuotationCommunicate> QuotationCommunicate::QuotationCommunicateInitByQuotationStartVO(
-    const QuotationStartVO* startVO, std::shared_ptr<ProtocolFrameWorkCommunicate> frameWorkCommunicate) {
+    const QuotationStartVO* startVO, std::shared_ptr<Quotation_FrameBridge> frameWorkCommunicate) {
   try {
     if (!startVO) throw platform::Exception("IllegalArgumentException", "传递的参数不能为空");
     const QuotationStartVO& s = *startVO;

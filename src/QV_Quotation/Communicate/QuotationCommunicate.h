@@ -21,14 +21,14 @@
 namespace platform::ui {
 class ViewController;
 }
-class ProtocolFrameWorkCommunicate;
+class Quotation_FrameBridge;
 
 class QuotationCommunicate {
  public:
   // Fills and starts the module store from the start record and returns a new
   // bridge, always, also when the start failed (no record: nothing starts).
   static std::shared_ptr<QuotationCommunicate> QuotationCommunicateInitByQuotationStartVO(
-      const QuotationStartVO* startVO, std::shared_ptr<ProtocolFrameWorkCommunicate> frameWorkCommunicate);
+      const QuotationStartVO* startVO, std::shared_ptr<Quotation_FrameBridge> frameWorkCommunicate);
 
   // ---- screens (main thread; each call makes a new controller) ----
   std::shared_ptr<platform::ui::ViewController> gotoQuoteView();

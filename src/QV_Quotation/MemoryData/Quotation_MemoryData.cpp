@@ -266,12 +266,12 @@ void Quotation_MemoryData::setUserID(std::optional<std::string> userID) {
   startData_ = std::move(data);
 }
 
-std::shared_ptr<ProtocolFrameWorkCommunicate> Quotation_MemoryData::frameWorkCommunicate() const {
+std::shared_ptr<Quotation_FrameBridge> Quotation_MemoryData::frameWorkCommunicate() const {
   std::lock_guard lock(mutex_);
   return frameWorkCommunicate_;
 }
 
-void Quotation_MemoryData::setFrameWorkCommunicate(std::shared_ptr<ProtocolFrameWorkCommunicate> frame) {
+void Quotation_MemoryData::setFrameWorkCommunicate(std::shared_ptr<Quotation_FrameBridge> frame) {
   std::lock_guard lock(mutex_);
   frameWorkCommunicate_ = std::move(frame);
 }

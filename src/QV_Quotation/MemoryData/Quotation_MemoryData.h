@@ -36,7 +36,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 class Quotation_Feed;
-class ProtocolFrameWorkCommunicate;  // the frame's bridge; held, never called here
+class Quotation_FrameBridge;  // the frame's bridge; held, never called here
 
 // What the start record brought, published as one snapshot.
 struct Quotation_StartData {
@@ -113,8 +113,8 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   std::optional<std::string> userID() const { return startData()->userID; }
   // Also makes the user current for the settings.
   void setUserID(std::optional<std::string> userID);
-  std::shared_ptr<ProtocolFrameWorkCommunicate> frameWorkCommunicate() const;
-  void setFrameWorkCommunicate(std::shared_ptr<ProtocolFrameWorkCommunicate> frame);
+  std::shared_ptr<Quotation_FrameBridge> frameWorkCommunicate() const;
+  void setFrameWorkCommunicate(std::shared_ptr<Quotation_FrameBridge> frame);
 
   std::optional<std::string> socketIP() const;
   std::int32_t socketPort() const;
@@ -243,7 +243,7 @@ class Quotation_MemoryData : public std::enable_shared_from_this<Quotation_Memor
   std::atomic<bool> disposed_{false};
   mutable std::mutex mutex_;  // guards the fields from here to caches_
   std::shared_ptr<const Quotation_StartData> startData_;
-  std::shared_ptr<ProtocolFrameWorkCommunicate> frameWorkCommunicate_;
+  std::shared_ptr<Quotation_FrameBridge> frameWorkCommunicate_;
   std::optional<std::string> socketIP_;
   std::int32_t socketPort_ = 0;
   std::int32_t httpPort_ = 0;

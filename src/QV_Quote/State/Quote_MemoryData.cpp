@@ -10,20 +10,10 @@
 #include "QV_Quote/Thread/Quote_binarySysTimeThread.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
 #include "QV_Quote/Tools/Quote_SelectItemsTool.h"
+#include "QV_TradeKit/State/TradeKit_CommodityListLoad.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "util/Exception/VelkExceptions.h"
-
-// ---- commodities ----
-
-Quote_Commodities::Quote_Commodities(std::vector<Quote_CommodityQueryInfo> rows) : list(std::move(rows)) {
-  for (std::size_t i = 0; i < list.size(); ++i) index[list[i].commodityID.value_or("")] = i;
-}
-
-const Quote_CommodityQueryInfo* Quote_Commodities::find(const std::string& commodityID) const {
-  const auto found = index.find(commodityID);
-  return found == index.end() ? nullptr : &list[found->second];
-}
 
 // ---- files ----
 
@@ -52,41 +42,14 @@ std::filesystem::path Quote_MemoryData::historyPathOf(const std::string& marketI
 }
 
 std::optional<std::filesystem::path> Quote_MemoryData::dayFile(const char* kind) const {
-  const auto day = curTradeDay();
-  if (!day) return std::nullopt;
-  return bufferFiles().fileOf(owner(), kind, *day);
+  return bufferFiles().dayFileOf(owner(), kind, curTradeDay());
 }
 
 // ---- life ----
 
 Quote_MemoryData::Quote_MemoryData() = default;
 
-Quote_MemoryData::~Quote_MemoryData() {
-  // An instance never disposed (the process ending) still stops its polls.
-  for (const auto& poll : {sysTimeThread_.get(), quotationThread_.get()})
-    if (poll) poll->pleaseStop();
-}
-
-void Quote_MemoryData::setTrader(const std::string& marketID, const std::string& marketName,
-                                 const std::string& traderID, std::int64_t sessionID,
-                                 const std::string& communicateURL,
-                                 std::weak_ptr<ProtocolTradeManagerCommunicate> bridge) {
-  setSession({kTradeModelID, marketID, marketName, traderID, sessionID, communicateURL}, std::move(bridge));
-}
-
-TradeKit_BufferOwner Quote_MemoryData::owner() const {
-  const TradeKit_TraderSession s = session();
-  return {s.tradeModeID, s.marketID, s.traderID};
-}
-
 namespace {
-
-// The text to show for an exchange that did not succeed.
-template <class Answer>
-[[noreturn]] void quoteRaise(const Answer& answer) {
-  if (answer.outcome == TradeKit_Outcome::Dropped) throw IllegalArgumentException("quote module ended");
-  throw IllegalArgumentException(answer.message);
-}
 
 // The history as stored, each commodity once: at the place it is first
 // stored, with the entry stored last.
@@ -132,13 +95,8 @@ Quote_MemoryData::Loaded Quote_MemoryData::load() const {
   const TradeKit_BufferOwner who{s.tradeModeID, s.marketID, s.traderID};
   Loaded loaded;
 
-  auto query = std::make_shared<Quote_CommodityQueryRequestVO>();
-  query->userID = s.traderID;
-  query->sessionID = TradeKit_decimal(s.sessionID);
-  const auto listed = send<Quote_CommodityQueryResponseVO>(query);
-  if (!listed.accepted()) quoteRaise(listed);
-  if (listed.reply->resultList && listed.reply->resultList->commodityQueryArray)
-    loaded.commodities = *listed.reply->resultList->commodityQueryArray;
+  loaded.commodities =
+      TradeKit_loadCommodityList<Quote_CommodityQueryRequestVO, Quote_CommodityQueryResponseVO>(*this, s, "quote");
   if (loaded.commodities.empty()) throw IllegalArgumentException("commodity count is zero!");
   std::stable_sort(loaded.commodities.begin(), loaded.commodities.end(),
                    [](const Quote_CommodityQueryInfo& a, const Quote_CommodityQueryInfo& b) {
@@ -150,37 +108,30 @@ Quote_MemoryData::Loaded Quote_MemoryData::load() const {
   timeRequest->sessionID = s.sessionID;
   timeRequest->isLongNow = 1;
   const auto time = Quote_sendBinary<Quote_BinarySysTimeResponseVO>(*this, timeRequest);
-  if (!time.accepted()) quoteRaise(time);
+  if (!time.accepted()) TradeKit_raiseLoadFailure(time, "quote");
   loaded.day = time.reply->tradeDay;
   loaded.nowDate = time.reply->nowDate;
   loaded.tradeCount = time.reply->tradecount;
 
   // Lists are kept only under a day of plain date text; a file that does
   // not read back is discarded and logged (TradeKit_ListFile).
-  if (loaded.day) {
-    if (const auto file = bufferFiles().fileOf(who, kTradeKind, *loaded.day))
-      if (auto rows = tradeFile().read(*file)) loaded.trades = std::move(*rows);
-    if (const auto file = bufferFiles().fileOf(who, kOrderKind, *loaded.day))
-      if (auto rows = orderFile().read(*file)) loaded.orders = std::move(*rows);
-  }
-  const auto defaults = platform::UserDefaults::standard();
-  if (!loaded.orders.empty())
-    loaded.orderLastUpdateTime =
-        defaults->getInt64(TradeKit_BufferFiles::ownerKey(kOrderLastUpdateTimeKey, who)).value_or(0);
-  loaded.lastBroadcastID = defaults->getString(TradeKit_BufferFiles::ownerKey(kLastBroadcastIDKey, who));
+  if (const auto file = bufferFiles().dayFileOf(who, kTradeKind, loaded.day))
+    if (auto rows = tradeFile().read(*file)) loaded.trades = std::move(*rows);
+  if (const auto file = bufferFiles().dayFileOf(who, kOrderKind, loaded.day))
+    if (auto rows = orderFile().read(*file)) loaded.orders = std::move(*rows);
+  loaded.orderLastUpdateTime = TradeKit_BufferFiles::savedUpdateTime(kOrderLastUpdateTimeKey, who, !loaded.orders.empty());
+  loaded.lastBroadcastID = savedLastBroadcastID(kLastBroadcastIDKey, who);
   if (auto stored = historyFile().read(historyPathOf(s.marketID, s.traderID)))
     loaded.history = quoteMergedHistory(std::move(*stored));
   return loaded;
 }
 
 void Quote_MemoryData::initData() {
-  std::lock_guard loading(loadMutex_);
-  const TradeKit_TraderSession s = session();
-  if (s.traderID.empty()) throw IllegalArgumentException("userID is null");
-  if (s.sessionID <= 0) throw IllegalArgumentException("sessionID is null");
-  Loaded loaded = load();
-  if (isDisposed()) throw IllegalArgumentException("quote module ended");
+  loadSession("quote", [this](const TradeKit_TraderSession&) { return load(); },
+              [this](Loaded loaded) { commit(std::move(loaded)); });
+}
 
+void Quote_MemoryData::commit(Loaded loaded) {
   commodities_.set(std::make_shared<const Quote_Commodities>(std::move(loaded.commodities)));
   curTradeDay_.set(loaded.day);
   nowDateStr_.set(loaded.nowDate);
@@ -202,16 +153,8 @@ void Quote_MemoryData::initData() {
   Quote_SelectItemsTool::initialize();
   if (loaded.day && TradeKit_BufferFiles::isPlainDay(*loaded.day)) bufferFiles().deleteOtherDays(*loaded.day);
 
-  // A poll that runs goes on (a reload for a new trade day runs on the
-  // system-time poll); one missing or ended is made anew.
-  const auto startPoll = [](TradeKit_Locked<std::shared_ptr<TradeKit_TickThread>>& slot, auto make) {
-    if (const auto running = slot.get(); running && running->isExecuting()) return;
-    const std::shared_ptr<TradeKit_TickThread> poll = make();
-    slot.set(poll);
-    poll->start();
-  };
-  startPoll(sysTimeThread_, [this] { return Quote_binarySysTimeThread::make(self()); });
-  startPoll(quotationThread_, [this] { return Quote_binaryQuotationThread::make(self()); });
+  sysTimeThread_.startUnlessRunning([this] { return Quote_binarySysTimeThread::make(self()); }, isDisposed());
+  quotationThread_.startUnlessRunning([this] { return Quote_binaryQuotationThread::make(self()); }, isDisposed());
 }
 
 bool Quote_MemoryData::changeTradeDay(const std::string& day) {
@@ -231,9 +174,8 @@ bool Quote_MemoryData::changeTradeDay(const std::string& day) {
 
 void Quote_MemoryData::willDispose() {
   saveData();
-  // Running polls keep themselves until their tick ends; nobody waits here.
-  for (const auto& poll : {sysTimeThread_.exchange(nullptr), quotationThread_.exchange(nullptr)})
-    if (poll) poll->pleaseStop();
+  sysTimeThread_.stop();
+  quotationThread_.stop();
 }
 
 // ---- values ----
@@ -318,9 +260,5 @@ void Quote_MemoryData::saveData() const {
   }
   if (!historyFile().write(historyPathOf(who.marketID, who.traderID), history_.get()))
     VLOG_WARN("归档最近选择商品失败");
-  const std::string broadcastKey = TradeKit_BufferFiles::ownerKey(kLastBroadcastIDKey, who);
-  if (const auto id = lastBroadcastID())
-    defaults->setString(broadcastKey, *id);
-  else
-    defaults->remove(broadcastKey);
+  saveLastBroadcastID(kLastBroadcastIDKey, who);
 }

@@ -16,20 +16,15 @@
 #include "QV_Quote/Records/Quote_QueryRecords.h"
 #include "QV_Quote/Quotations/Quote_QuotationMap.h"
 #include "QV_TradeKit/State/TradeKit_BufferFiles.h"
+#include "QV_TradeKit/State/TradeKit_CommodityList.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
 #include "QV_TradeKit/State/TradeKit_Locked.h"
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
 #include "QV_TradeKit/Thread/TradeKit_TickThread.h"
 
 // The market's tradable commodities: the list sorted by commodity ID (text
-// order) and an index by ID.
-struct Quote_Commodities {
-  std::vector<Quote_CommodityQueryInfo> list;
-  std::unordered_map<std::string, std::size_t> index;
-
-  explicit Quote_Commodities(std::vector<Quote_CommodityQueryInfo> rows = {});
-  const Quote_CommodityQueryInfo* find(const std::string& commodityID) const;
-};
+// order) and an index by ID (a later row of one ID wins).
+using Quote_Commodities = TradeKit_CommodityList<Quote_CommodityQueryInfo, TradeKit_RepeatedID::LaterWins>;
 
 // The trade cache: the trader's trades, newest first, each trade number once.
 using Quote_Trades = std::vector<QuoteTradeInfo>;
@@ -87,14 +82,8 @@ class Quote_MemoryData : public TradeKit_SingleState<Quote_MemoryData>, public T
   static std::filesystem::path historyPathOf(const std::string& marketID, const std::string& traderID);
 
   Quote_MemoryData();  // use GetInstance()
-  ~Quote_MemoryData() override;
 
-  // ---- session ----
-  // Takes the trader's session; the trade mode is always "3".
-  void setTrader(const std::string& marketID, const std::string& marketName, const std::string& traderID,
-                 std::int64_t sessionID, const std::string& communicateURL,
-                 std::weak_ptr<ProtocolTradeManagerCommunicate> bridge);
-  TradeKit_BufferOwner owner() const;
+  // ---- session: setTrader() (trade mode "3") and owner() are the kit's ----
 
   // Loads the session, blocking the caller: the market's commodities
   // ("commodity_query", which must list one at least), the server's date,
@@ -173,6 +162,7 @@ class Quote_MemoryData : public TradeKit_SingleState<Quote_MemoryData>, public T
  private:
   struct Loaded;
   Loaded load() const;
+  void commit(Loaded loaded);
   std::optional<std::filesystem::path> dayFile(const char* kind) const;
 
   TradeKit_Locked<std::shared_ptr<const Quote_Commodities>> commodities_{std::make_shared<const Quote_Commodities>()};
@@ -187,8 +177,7 @@ class Quote_MemoryData : public TradeKit_SingleState<Quote_MemoryData>, public T
   std::set<std::int64_t> tradeNumbers_;  // of trades_; under tradesMutex_
   TradeKit_Locked<std::vector<Quote_CommodityQueryInfo>> history_;
   TradeKit_Locked<std::optional<Quote_OtherFirmQueryInfo>> otherFirmInfo_;
-  TradeKit_Locked<std::shared_ptr<TradeKit_TickThread>> sysTimeThread_;
-  TradeKit_Locked<std::shared_ptr<TradeKit_TickThread>> quotationThread_;
+  TradeKit_PollSlot sysTimeThread_;
+  TradeKit_PollSlot quotationThread_;
   std::atomic<bool> loaded_{false};
-  std::mutex loadMutex_;  // one session load at a time
 };

@@ -5,6 +5,7 @@
 #include "QV_Quote/Quotations/Quote_BinaryRecords.h"
 #include "QV_Quote/State/Quote_BinaryExchange.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
+#include "QV_TradeKit/Thread/TradeKit_SysTimeNotices.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/NumberText.h"
@@ -77,16 +78,14 @@ bool Quote_binarySysTimeThread::apply(Quote_MemoryData& state, const Quote_Binar
 
 std::string Quote_binarySysTimeThread::tradeNotice(const Quote_MemoryData& state,
                                                    const Quote_BinarySysTimeResponseVO& reply) {
-  std::string content;
   const auto commodities = state.commodities();
-  for (const Quote_BinaryTradeInfo& trade : reply.tradeArray) {
-    const Quote_CommodityQueryInfo* commodity = commodities->find(trade.commodtityID.value_or(""));
-    if (!commodity) continue;
-    content += platform::numtext::formatC("[%lld]号委托成交,商品代码[%s(%s)],成交[%lld]手",
+  return TradeKit_fillNotice(
+      reply.tradeArray,
+      [&](const Quote_BinaryTradeInfo& trade) { return commodities->find(trade.commodtityID.value_or("")); },
+      [](const Quote_BinaryTradeInfo& trade, const Quote_CommodityQueryInfo& commodity) {
+        return platform::numtext::formatC("[%lld]号委托成交,商品代码[%s(%s)],成交[%lld]手",
                                           static_cast<long long>(trade.orderNum), trade.commodtityID->c_str(),
-                                          commodity->commodityName.value_or("").c_str(),
-                                          static_cast<long long>(trade.tradeQty)) +
-               "\n\n";
-  }
-  return content;
+                                          commodity.commodityName.value_or("").c_str(),
+                                          static_cast<long long>(trade.tradeQty));
+      });
 }

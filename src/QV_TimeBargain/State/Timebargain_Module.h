@@ -91,6 +91,10 @@ struct Timebargain_Module {
   using DelayOrderQueryReply = QV_TimebargainDelayOrderQueryResponseVO;
   using DelayOrderCancelRequest = QV_TimebargainDelayOrderCancelRequsetVO;
   using DelayOrderCancelReply = QV_TimebargainDelayOrderCancelResponseVO;
+  using TradeQueryRequest = QV_TimebargainQueryTradeRequsetVO;
+  using TradeQueryReply = QV_TimebargainQueryTradeResponseVO;
+  using FirmInfoRequest = QV_TimebargainFirmInfoRequsetVO;
+  using FirmInfoReply = QV_TimebargainFirmInfoResponseVO;
 
   // The layout of the module's commodity search.
   static constexpr const char* kSearchLayout = "QV_TimebargainSearchVC";

@@ -25,7 +25,7 @@ class TradeKit_QueryConditionOf : public M::ListVC {
   static constexpr double kRowHeight = 150;
 
   explicit TradeKit_QueryConditionOf(std::shared_ptr<platform::Clock> clock)
-      : M::ListVC(std::move(clock), M::kConditionRootName, "conditionQueryTable") {}
+      : M::ListVC(std::move(clock), M::kConditionRootName, "conditionQueryTable", false, kRowHeight, kRowHeight) {}
 
   void query() override {
     if (!this->state_) return;
@@ -93,23 +93,16 @@ class TradeKit_QueryConditionOf : public M::ListVC {
     cell.set("orderTimeLabel", row.orderTime);
     return cell.cell();
   }
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override { return kRowHeight; }
   double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
 
  protected:
   void viewDidLoad() override {
     M::ListVC::viewDidLoad();
-    this->setLogoTitle(M::text(M::kConditionTitleKey));
-    filter_.install(*this, this->view(), [this] { filterdata(); });
     // Orders accepted by the order screens can be condition orders too.
-    this->observe({M::kConditionRefreshNotification, M::Module::kOrderNotification, M::Module::kTradeNotification,
-                   M::Module::kChangeTradeDayNotification});
-    filterdata();
-    query();
-  }
-  void viewWillAppear(bool animated) override {
-    M::ListVC::viewWillAppear(animated);
-    filter_.hide();
+    this->loadList(M::kConditionTitleKey, &filter_,
+                   {M::kConditionRefreshNotification, M::Module::kOrderNotification, M::Module::kTradeNotification,
+                    M::Module::kChangeTradeDayNotification},
+                   [this] { filterdata(); });
   }
 
  private:

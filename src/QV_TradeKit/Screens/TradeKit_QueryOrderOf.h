@@ -25,7 +25,7 @@ class TradeKit_QueryOrderOf : public M::ListVC {
   static constexpr double kLongHeight = 163;
 
   explicit TradeKit_QueryOrderOf(std::shared_ptr<platform::Clock> clock)
-      : M::ListVC(std::move(clock), M::kOrderRootName, "orderQueryTable") {}
+      : M::ListVC(std::move(clock), M::kOrderRootName, "orderQueryTable", false, kShortHeight, kLongHeight) {}
 
   void query() override {
     if (!this->state_) return;
@@ -94,23 +94,13 @@ class TradeKit_QueryOrderOf : public M::ListVC {
     cell.tagButtons(path.section);
     return cell.cell();
   }
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override {
-    return this->expandedRows().isLong(path.section) ? kLongHeight : kShortHeight;
-  }
 
  protected:
   void viewDidLoad() override {
     M::ListVC::viewDidLoad();
-    this->setLogoTitle(M::text(M::kOrderTitleKey));
-    filter_.install(*this, this->view(), [this] { filterdata(); });
-    this->observe({M::Module::kOrderNotification, M::Module::kTradeNotification,
-                   M::Module::kChangeTradeDayNotification});
-    filterdata();
-    query();
-  }
-  void viewWillAppear(bool animated) override {
-    M::ListVC::viewWillAppear(animated);
-    filter_.hide();
+    this->loadList(M::kOrderTitleKey, &filter_,
+                   {M::Module::kOrderNotification, M::Module::kTradeNotification, M::Module::kChangeTradeDayNotification},
+                   [this] { filterdata(); });
   }
 
  private:

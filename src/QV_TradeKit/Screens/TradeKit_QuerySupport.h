@@ -34,16 +34,17 @@ class ViewController;
 // `alive` holds: a transport failure is logged under `who` and shown by
 // `errors`, a refusal goes to `errors`, then `done` gets the answer whatever
 // it was (a screen hides its busy indicator there). Nothing runs once the
-// state has ended before the reply. `errors` lives as long as the process.
+// state has ended before the reply. `errors` lives as long as the process;
+// `accepts`: return codes taken as an answer besides 0.
 template <class Reply, class State>
 void TradeKit_sendQuery(const TradeKit_ErrorTool& errors, const std::shared_ptr<State>& state,
                         std::shared_ptr<const RequestVO> request, std::weak_ptr<bool> alive, std::string who,
-                        std::function<void(const TradeKit_Exchange<Reply>&)> done) {
+                        std::function<void(const TradeKit_Exchange<Reply>&)> done, TradeKit_Accepts accepts = {}) {
   if (!state) return;
   const TradeKit_ErrorTool* tool = &errors;
   platform::dispatch::globalQueue().async([tool, state, request = std::move(request), alive, who = std::move(who),
-                                           done = std::move(done)] {
-    auto answer = state->template send<Reply>(request);
+                                           done = std::move(done), accepts = std::move(accepts)] {
+    auto answer = state->template send<Reply>(request, accepts);
     if (answer.outcome == TradeKit_Outcome::Failed) VLOG_ERROR("%s occur error=%s", who.c_str(), answer.message.c_str());
     platform::dispatch::mainQueue().async([tool, state, alive, answer = std::move(answer), done] {
       const auto held = alive.lock();

@@ -9,6 +9,7 @@
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ bool TradeKit_BufferFiles::isPlainDay(std::string_view day) {
 std::string TradeKit_BufferFiles::ownerKey(std::string_view base, const TradeKit_BufferOwner& owner) {
   return std::string(base) + kTradeKitNameSeparator +
          platform::paths::joinedFileComponent({owner.tradeModeID, owner.marketID, owner.traderID});
+}
+
+std::int64_t TradeKit_BufferFiles::savedUpdateTime(const char* key, const TradeKit_BufferOwner& owner, bool held) {
+  if (!held) return 0;
+  return platform::UserDefaults::standard()->getInt64(ownerKey(key, owner)).value_or(0);
 }
 
 std::filesystem::path TradeKit_BufferFiles::folder() const {

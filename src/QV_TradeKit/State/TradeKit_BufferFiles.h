@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -43,6 +44,9 @@ class TradeKit_BufferFiles {
   // A settings key of `owner`: `base`, "+", then the escaped trade mode,
   // market and trader joined by "+".
   static std::string ownerKey(std::string_view base, const TradeKit_BufferOwner& owner);
+  // A list's update time kept under the setting `key` of `owner`; 0 when
+  // none is kept or the list holds no row (`held` false).
+  static std::int64_t savedUpdateTime(const char* key, const TradeKit_BufferOwner& owner, bool held = true);
 
   std::filesystem::path folder() const;
   const std::string& prefix() const { return prefix_; }
@@ -50,6 +54,12 @@ class TradeKit_BufferFiles {
   // plain date text.
   std::optional<std::filesystem::path> fileOf(const TradeKit_BufferOwner& owner, std::string_view kind,
                                               std::string_view day) const;
+  // The same for a day that may be unknown (then nothing).
+  std::optional<std::filesystem::path> dayFileOf(const TradeKit_BufferOwner& owner, std::string_view kind,
+                                                 const std::optional<std::string>& day) const {
+    if (!day) return std::nullopt;
+    return fileOf(owner, kind, std::string_view(*day));
+  }
   // Deletes the module's files of every day but `day` (any trader). A
   // missing folder is fine. Returns how many went.
   std::size_t deleteOtherDays(std::string_view day) const;

@@ -4,6 +4,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"  // header only: the bridge type
 #include "QV_TradeKit/Records/TradeKit_Values.h"
+#include "platform/foundation/UserDefaults.h"
 
 void TradeKit_ModuleState::setSession(TradeKit_TraderSession session,
                                       std::weak_ptr<ProtocolTradeManagerCommunicate> bridge) {
@@ -32,6 +33,11 @@ void TradeKit_ModuleState::restoreSession(SessionSnapshot snapshot) {
 }
 
 std::string TradeKit_ModuleState::sessionText() const { return TradeKit_decimal(session().sessionID); }
+
+TradeKit_BufferOwner TradeKit_ModuleState::owner() const {
+  const TradeKit_TraderSession s = session();
+  return {s.tradeModeID, s.marketID, s.traderID};
+}
 
 std::shared_ptr<ProtocolTradeManagerCommunicate> TradeKit_ModuleState::tradeManagerCommunicate() const {
   std::lock_guard lock(mutex_);
@@ -69,4 +75,18 @@ void TradeKit_ModuleState::finish() {
   const auto keep = weak_from_this().lock();  // alive until the end of this call
   willDispose();
   forgetInstance();
+}
+
+void TradeKit_TradeDayState::saveLastBroadcastID(const char* key, const TradeKit_BufferOwner& owner) const {
+  const auto defaults = platform::UserDefaults::standard();
+  const std::string ownerKey = TradeKit_BufferFiles::ownerKey(key, owner);
+  if (const auto id = lastBroadcastID())
+    defaults->setString(ownerKey, *id);
+  else
+    defaults->remove(ownerKey);
+}
+
+std::optional<std::string> TradeKit_TradeDayState::savedLastBroadcastID(const char* key,
+                                                                         const TradeKit_BufferOwner& owner) {
+  return platform::UserDefaults::standard()->getString(TradeKit_BufferFiles::ownerKey(key, owner));
 }

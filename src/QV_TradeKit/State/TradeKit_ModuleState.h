@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "QV_TradeKit/Records/TradeKit_Exchange.h"
+#include "QV_TradeKit/State/TradeKit_BufferFiles.h"
 #include "QV_TradeKit/State/TradeKit_Locked.h"
+#include "util/Exception/VelkExceptions.h"
 
 class HttpTrade;
 class ProtocolTradeManagerCommunicate;
@@ -52,6 +54,8 @@ class TradeKit_ModuleState : public std::enable_shared_from_this<TradeKit_Module
   void restoreSession(SessionSnapshot snapshot);
   // The session ID as requests carry it (S_I, decimal text).
   std::string sessionText() const;
+  // Whose the module's day files and settings are: trade mode, market, trader.
+  TradeKit_BufferOwner owner() const;
   // The bridge, while it lives.
   std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManagerCommunicate() const;
   // The session channel; null before setSession().
@@ -83,6 +87,22 @@ class TradeKit_ModuleState : public std::enable_shared_from_this<TradeKit_Module
   // Drops this instance from the module's slot (TradeKit_SingleState).
   virtual void forgetInstance() = 0;
 
+  // A session load: one at a time, refused without a trader ("userID is
+  // null") or a session ID ("sessionID is null"); `load` gathers what the
+  // session needs without changing the state, `commit` takes it unless the
+  // state ended meanwhile ("<moduleName> module ended"). Throws
+  // IllegalArgumentException with the text to show.
+  template <class Load, class Commit>
+  void loadSession(const char* moduleName, Load&& load, Commit&& commit) {
+    std::lock_guard loading(loadMutex_);
+    const TradeKit_TraderSession s = session();
+    if (s.traderID.empty()) throw IllegalArgumentException("userID is null");
+    if (s.sessionID <= 0) throw IllegalArgumentException("sessionID is null");
+    auto loaded = load(s);
+    if (isDisposed()) throw IllegalArgumentException(std::string(moduleName) + " module ended");
+    commit(std::move(loaded));
+  }
+
  private:
   void finish();
 
@@ -91,7 +111,17 @@ class TradeKit_ModuleState : public std::enable_shared_from_this<TradeKit_Module
   std::shared_ptr<HttpTrade> channel_;
   std::weak_ptr<ProtocolTradeManagerCommunicate> bridge_;
   std::atomic<bool> disposed_{false};
+  std::mutex loadMutex_;  // one session load at a time
 };
+
+// An exchange of a session load that did not succeed (an answer with an
+// outcome and a message), as the load tells it: "<moduleName> module ended"
+// when the state ended, else the answer's text.
+template <class Answer>
+[[noreturn]] void TradeKit_raiseLoadFailure(const Answer& answer, const char* moduleName) {
+  if (answer.outcome == TradeKit_Outcome::Dropped) throw IllegalArgumentException(std::string(moduleName) + " module ended");
+  throw IllegalArgumentException(answer.message);
+}
 
 // What a module's system-time poll keeps of the server: the trade day, the
 // server's date, the trade count and the last broadcast read. A module's
@@ -105,6 +135,9 @@ class TradeKit_TradeDayState {
   void setTradeCount(std::int64_t count) { tradeCount_.set(count); }
   std::optional<std::string> lastBroadcastID() const { return lastBroadcastID_.get(); }
   void setLastBroadcastID(std::optional<std::string> id) { lastBroadcastID_.set(std::move(id)); }
+  // The last broadcast kept under the setting `key` of `owner` (none: the setting goes).
+  void saveLastBroadcastID(const char* key, const TradeKit_BufferOwner& owner) const;
+  static std::optional<std::string> savedLastBroadcastID(const char* key, const TradeKit_BufferOwner& owner);
 
  protected:
   TradeKit_TradeDayState() = default;
@@ -139,6 +172,12 @@ class TradeKit_SingleState : public TradeKit_ModuleState {
   }
   // This instance, shared.
   std::shared_ptr<Derived> self() { return std::static_pointer_cast<Derived>(shared_from_this()); }
+  // Takes the trader's session in the module's trade mode (Derived::kTradeModelID).
+  void setTrader(const std::string& marketID, const std::string& marketName, const std::string& traderID,
+                 std::int64_t sessionID, const std::string& communicateURL,
+                 std::weak_ptr<ProtocolTradeManagerCommunicate> bridge) {
+    setSession({Derived::kTradeModelID, marketID, marketName, traderID, sessionID, communicateURL}, std::move(bridge));
+  }
 
  protected:
   void forgetInstance() override {

@@ -18,6 +18,7 @@
 #include "QV_TradeKit/Records/TradeKit_Values.h"
 #include "QV_TradeKit/State/TradeKit_ArrivalCache.h"
 #include "QV_TradeKit/State/TradeKit_BufferFiles.h"
+#include "QV_TradeKit/State/TradeKit_CommodityList.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
 #include "QV_TradeKit/State/TradeKit_Locked.h"
 #include "QV_TradeKit/State/TradeKit_ModuleState.h"
@@ -26,22 +27,6 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "util/Exception/VelkExceptions.h"
-
-// A market's commodities as a module holds them: the list in the server's
-// order and an index by commodity ID (the first row of an ID wins).
-template <class Row>
-struct TradeKit_CommodityList {
-  std::vector<Row> list;
-  std::unordered_map<std::string, std::size_t> index;
-
-  explicit TradeKit_CommodityList(std::vector<Row> rows = {}) : list(std::move(rows)) {
-    for (std::size_t i = 0; i < list.size(); ++i) index.try_emplace(list[i].commodityID.value_or(""), i);
-  }
-  const Row* find(const std::string& commodityID) const {
-    const auto found = index.find(commodityID);
-    return found == index.end() ? nullptr : &list[found->second];
-  }
-};
 
 // The state of an order-book trading module (time-bargain, turn-date): one
 // trader's session, the market's commodities and the breeds the trader's
@@ -87,6 +72,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
   using TradeRow = typename Module::TradeRow;
   using DelayHqRow = typename Module::DelayHqRow;
   using Commodities = TradeKit_CommodityList<CommodityRow>;
+  static constexpr const char* kTradeModelID = Module::kTradeModeID;
 
   // Kinds of the day's lists.
   static constexpr const char* kTradeKind = "tradeBuffer";
@@ -122,22 +108,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
     return file;
   }
 
-  ~TradeKit_OrderBookState() override {
-    // An instance never disposed (the process ending) still stops its poll.
-    if (const auto poll = sysTimeThread_.get()) poll->pleaseStop();
-  }
-
   // ---- session ----
-  void setTrader(const std::string& marketID, const std::string& marketName, const std::string& traderID,
-                 std::int64_t sessionID, const std::string& communicateURL,
-                 std::weak_ptr<ProtocolTradeManagerCommunicate> bridge) {
-    this->setSession({Module::kTradeModeID, marketID, marketName, traderID, sessionID, communicateURL},
-                     std::move(bridge));
-  }
-  TradeKit_BufferOwner owner() const {
-    const TradeKit_TraderSession s = this->session();
-    return {s.tradeModeID, s.marketID, s.traderID};
-  }
   // A new request of the trader's session: `U` and `S_I` set.
   template <class Request>
   std::shared_ptr<Request> newRequest() const {
@@ -158,13 +129,9 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
   // "userID is null", "sessionID is null", a transport text or the server's
   // MESSAGE.
   void initData() {
-    std::lock_guard loading(loadMutex_);
-    const TradeKit_TraderSession s = this->session();
-    if (s.traderID.empty()) throw IllegalArgumentException("userID is null");
-    if (s.sessionID <= 0) throw IllegalArgumentException("sessionID is null");
-    Loaded loaded = load(s);
-    if (this->isDisposed()) throw IllegalArgumentException(std::string(Module::kLogName) + " module ended");
-    commit(std::move(loaded));
+    this->loadSession(
+        Module::kLogName, [this](const TradeKit_TraderSession& s) { return load(s); },
+        [this](Loaded loaded) { commit(std::move(loaded)); });
   }
 
   // ---- trade day and counters: TradeKit_TradeDayState's ----
@@ -224,7 +191,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
   std::vector<CommodityRow> commodityHistoryArray() const { return history_.get(); }
   void setCommodityHistoryArray(std::vector<CommodityRow> rows) { history_.set(std::move(rows)); }
   void saveCommodityHistoryArray() const {
-    const TradeKit_BufferOwner who = owner();
+    const TradeKit_BufferOwner who = this->owner();
     if (!historyFile().write(historyPathOf(who.marketID, who.traderID), commodityHistoryArray()))
       VLOG_WARN("归档最近选择商品失败");
   }
@@ -238,13 +205,10 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
   // Writes the day's lists of 6 rows or more (with their update times), and
   // the last broadcast.
   void saveData() const {
-    const TradeKit_BufferOwner who = owner();
+    const TradeKit_BufferOwner who = this->owner();
     const auto defaults = platform::UserDefaults::standard();
     const auto day = curTradeDay();
-    const auto fileOf = [&](const char* kind) -> std::optional<std::filesystem::path> {
-      if (!day) return std::nullopt;
-      return bufferFiles().fileOf(who, kind, *day);
-    };
+    const auto fileOf = [&](const char* kind) { return bufferFiles().dayFileOf(who, kind, day); };
     // A list's update time belongs to the rows written; without them it is not kept.
     const auto save = [&](const auto& file, const auto& rows, const char* kind, const char* timeKey,
                           std::int64_t time, const char* failure) {
@@ -262,11 +226,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
          Module::kConditionOrderLastUpdateTimeKey, conditionOrderLastUpdateTime(), "归档条件委托失败");
     save(delayOrderFile(), *delayOrders_.snapshot(), kDelayOrderKind, Module::kDelayOrderLastUpdateTimeKey,
          delayOrderLastUpdateTime(), "归档延期申报委托失败");
-    const std::string broadcastKey = TradeKit_BufferFiles::ownerKey(Module::kLastBroadcastIDKey, who);
-    if (const auto id = lastBroadcastID())
-      defaults->setString(broadcastKey, *id);
-    else
-      defaults->remove(broadcastKey);
+    saveLastBroadcastID(Module::kLastBroadcastIDKey, who);
   }
 
   // The recent commodities' file of a trader.
@@ -287,8 +247,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
       saveData();
       saveCommodityHistoryArray();
     }
-    // A running poll keeps itself until its tick ends; nobody waits here.
-    if (const auto poll = sysTimeThread_.exchange(nullptr)) poll->pleaseStop();
+    sysTimeThread_.stop();
   }
 
  private:
@@ -328,9 +287,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
 
   template <class Reply>
   [[noreturn]] static void raise(const TradeKit_Exchange<Reply>& answer) {
-    if (answer.outcome == TradeKit_Outcome::Dropped)
-      throw IllegalArgumentException(std::string(Module::kLogName) + " module ended");
-    throw IllegalArgumentException(answer.message);
+    TradeKit_raiseLoadFailure(answer, Module::kLogName);
   }
 
   template <class Row, class Reply>
@@ -385,10 +342,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
     loaded.nowDate = result.currentDate;
 
     // Files are named only by a day of plain date text.
-    const auto fileOf = [&](const char* kind) -> std::optional<std::filesystem::path> {
-      if (!loaded.day) return std::nullopt;
-      return bufferFiles().fileOf(loaded.owner, kind, *loaded.day);
-    };
+    const auto fileOf = [&](const char* kind) { return bufferFiles().dayFileOf(loaded.owner, kind, loaded.day); };
     const auto read = [&](const auto& file, const char* kind, auto& into) {
       if (const auto path = fileOf(kind))
         if (auto rows = file.read(*path)) into = std::move(*rows);
@@ -400,17 +354,14 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
     if (auto saved = historyFile().read(historyPathOf(s.marketID, s.traderID)))
       loaded.history = stillListed(*saved, Commodities(loaded.commodities));
 
-    const auto defaults = platform::UserDefaults::standard();
-    const auto timeOf = [&](bool held, const char* key) -> std::int64_t {
-      if (!held) return 0;
-      return defaults->getInt64(TradeKit_BufferFiles::ownerKey(key, loaded.owner)).value_or(0);
+    const auto timeOf = [&](bool held, const char* key) {
+      return TradeKit_BufferFiles::savedUpdateTime(key, loaded.owner, held);
     };
     loaded.orderLastUpdateTime = timeOf(!loaded.orders.empty(), Module::kOrderLastUpdateTimeKey);
     loaded.delayOrderLastUpdateTime = timeOf(!loaded.delayOrders.empty(), Module::kDelayOrderLastUpdateTimeKey);
     loaded.conditionOrderLastUpdateTime =
         timeOf(!loaded.conditionOrders.empty(), Module::kConditionOrderLastUpdateTimeKey);
-    loaded.lastBroadcastID =
-        defaults->getString(TradeKit_BufferFiles::ownerKey(Module::kLastBroadcastIDKey, loaded.owner));
+    loaded.lastBroadcastID = savedLastBroadcastID(Module::kLastBroadcastIDKey, loaded.owner);
     return loaded;
   }
 
@@ -442,14 +393,7 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
     loadedOnce_.store(true);
     if (loaded.day && TradeKit_BufferFiles::isPlainDay(*loaded.day)) bufferFiles().deleteOtherDays(*loaded.day);
     didLoad();
-    // A reload for a new trade day runs on the running poll, which goes on.
-    std::shared_ptr<TradeKit_TickThread> poll = sysTimeThread_.get();
-    if (poll && poll->isExecuting()) return;
-    sysTimeThread_.set(poll = Module::makeSysTimePoll(this->self()));
-    if (this->isDisposed())
-      poll->pleaseStop();
-    else
-      poll->start();
+    sysTimeThread_.startUnlessRunning([this] { return Module::makeSysTimePoll(this->self()); }, this->isDisposed());
   }
 
   TradeKit_Locked<std::int64_t> orderLastUpdateTime_;
@@ -461,11 +405,10 @@ class TradeKit_OrderBookState : public TradeKit_SingleState<Derived>, public Tra
       std::make_shared<const std::vector<std::string>>()};
   TradeKit_Locked<std::vector<CommodityRow>> history_;
   TradeKit_Locked<std::optional<std::string>> commodityID_;
-  TradeKit_Locked<std::shared_ptr<TradeKit_TickThread>> sysTimeThread_;
+  TradeKit_PollSlot sysTimeThread_;
   std::atomic<bool> loadedOnce_{false};
-  TradeKit_BufferOwner quotesOwner_;  // whose delivery quotations are held; under loadMutex_
+  TradeKit_BufferOwner quotesOwner_;  // whose delivery quotations are held; during a load only
 
-  std::mutex loadMutex_;  // one load at a time
   TradeKit_KeyedCache<OrderRow> orders_{&OrderRow::orderNumber};
   TradeKit_KeyedCache<ConditionOrderRow> conditionOrders_{&ConditionOrderRow::orderNumber};
   TradeKit_KeyedCache<DelayOrderRow> delayOrders_{&DelayOrderRow::orderNumber};

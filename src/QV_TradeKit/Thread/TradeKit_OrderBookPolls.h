@@ -7,6 +7,7 @@
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeKit/State/TradeKit_BufferFiles.h"
+#include "QV_TradeKit/Thread/TradeKit_SysTimeNotices.h"
 #include "QV_TradeKit/Thread/TradeKit_TickThread.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -84,31 +85,15 @@ class TradeKit_OrderBookPolls {
     state.setNowDateStr(result.currentDate);
     state.setLastBroadcastID(result.lastID);
 
-    std::string broadcasts;
-    if (result.broadcastList && result.broadcastList->broadcastArray)
-      for (const auto& broadcast : *result.broadcastList->broadcastArray)
-        broadcasts += broadcast.bcContent.value_or("") + "\n\n";
-    if (!broadcasts.empty()) VELKUtilLocalNotification::sendNotificationWithTitle(text("broadcast_message"), broadcasts);
-
-    // Only a day of plain date text is a trade day (it names the day's
-    // files); the new day counts once the state has reloaded for it.
-    const auto day = result.tradeDay;
-    if (day && TradeKit_BufferFiles::isPlainDay(*day) && day != state.curTradeDay()) {
-      VLOG_INFO("切换交易日%s->%s", state.curTradeDay().value_or("").c_str(), day.value_or("").c_str());
-      try {
-        state.initData();
-        platform::NotificationCenter::defaultCenter().post(Module::kChangeTradeDayNotification);
-      } catch (const platform::Exception& e) {
-        VLOG_WARN("trade day %s not loaded: %s", day.value_or("").c_str(), e.reason().c_str());
-      }
-    }
-
-    if (state.tradeCount() < result.tradeTotal())
-      platform::NotificationCenter::defaultCenter().post(Module::kTradeNotification, &poll);
-    state.setTradeCount(result.tradeTotal());
-
-    const std::string fills = fillsOf(state, result);
-    if (!fills.empty()) VELKUtilLocalNotification::sendNotificationWithTitle(text("tradeBack_message"), fills);
+    TradeKit_tellSysTime(state, result, poll,
+                         {Module::kBundleName, Module::kChangeTradeDayNotification, Module::kTradeNotification},
+                         [](const QString& format, const auto& fill, const auto& commodity) {
+                           // The order number, the quantity, the commodity ID and its name in places %1 to %4.
+                           return format.arg(QString::fromStdString(fill.orderNO.value_or("")),
+                                             QString::number(fill.quantity()),
+                                             QString::fromStdString(commodity.commodityID.value_or("")),
+                                             QString::fromStdString(commodity.commodityName.value_or("")));
+                         });
   }
 
   static TradeKit_TickThread::Next commodityTick(State& state, TradeKit_TickThread& poll) {
@@ -126,9 +111,6 @@ class TradeKit_OrderBookPolls {
   }
 
  private:
-  static std::string text(const char* key) {
-    return platform::ui::Bundle::named(Module::kBundleName).text(key).toStdString();
-  }
 
   // A session loss ends the poll unless the request was of a session the
   // state has left since (a set-up for another session meanwhile).
@@ -148,26 +130,5 @@ class TradeKit_OrderBookPolls {
     platform::NotificationCenter::defaultCenter().post(notification, answer.reply.get(),
                                                        {{kReplyKey, std::shared_ptr<const Reply>(answer.reply)}});
     return TradeKit_TickThread::Next::Go;
-  }
-
-  // One line per fill of a commodity the module lists, each followed by a
-  // blank line: the text "trade_back_message" with the order number, the
-  // quantity, the commodity ID and its name in places %1 to %4.
-  template <class Result>
-  static std::string fillsOf(const State& state, const Result& result) {
-    std::string content;
-    if (!result.tradeMessageList || !result.tradeMessageList->tradeMessageArray) return content;
-    const auto commodities = state.commodities();
-    const QString format = platform::ui::Bundle::named(Module::kBundleName).text("trade_back_message");
-    for (const auto& fill : *result.tradeMessageList->tradeMessageArray) {
-      const auto* commodity = commodities->find(fill.commodityID.value_or(""));
-      if (!commodity) continue;
-      content += format.arg(QString::fromStdString(fill.orderNO.value_or("")), QString::number(fill.quantity()),
-                            QString::fromStdString(commodity->commodityID.value_or("")),
-                            QString::fromStdString(commodity->commodityName.value_or("")))
-                     .toStdString() +
-                 "\n\n";
-    }
-    return content;
   }
 };

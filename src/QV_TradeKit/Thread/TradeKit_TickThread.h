@@ -76,3 +76,60 @@ std::shared_ptr<TradeKit_TickThread> TradeKit_makeStatePoll(
       },
       std::move(clock));
 }
+
+// Where a module's state keeps one of its polls. A poll that runs goes on
+// when the state loads again (a reload for a new trade day runs on the
+// system-time poll); dispose() stops it; an instance never disposed (the
+// process ending) still stops it when it goes. Nobody waits for a poll.
+// Thread-safe.
+class TradeKit_PollSlot {
+ public:
+  TradeKit_PollSlot() = default;
+  TradeKit_PollSlot(const TradeKit_PollSlot&) = delete;
+  TradeKit_PollSlot& operator=(const TradeKit_PollSlot&) = delete;
+  ~TradeKit_PollSlot() {
+    if (const auto poll = get()) poll->pleaseStop();
+  }
+
+  std::shared_ptr<TradeKit_TickThread> get() const {
+    std::lock_guard lock(mutex_);
+    return poll_;
+  }
+  // Puts `poll` in the slot; the one before stops.
+  void replace(std::shared_ptr<TradeKit_TickThread> poll) {
+    std::shared_ptr<TradeKit_TickThread> before;
+    {
+      std::lock_guard lock(mutex_);
+      before = std::exchange(poll_, poll);
+    }
+    if (before && before != poll) before->pleaseStop();
+  }
+  // Unless a poll runs, a new one from `make` is started (stopped at once
+  // when `ended`: the state ended meanwhile).
+  template <class Make>
+  void startUnlessRunning(Make&& make, bool ended) {
+    if (const auto running = get(); running && running->isExecuting()) return;
+    std::shared_ptr<TradeKit_TickThread> poll = make();
+    {
+      std::lock_guard lock(mutex_);
+      poll_ = poll;
+    }
+    if (ended)
+      poll->pleaseStop();
+    else
+      poll->start();
+  }
+  // Stops the poll and empties the slot.
+  void stop() {
+    std::shared_ptr<TradeKit_TickThread> poll;
+    {
+      std::lock_guard lock(mutex_);
+      poll = std::exchange(poll_, nullptr);
+    }
+    if (poll) poll->pleaseStop();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<TradeKit_TickThread> poll_;
+};

@@ -220,6 +220,17 @@ void TradeKit_sortByCommodity(std::vector<Holding>& records) {
   });
 }
 
+// The rows of a "holdpositionbyprice" reply, sorted by CO_I as text (ties keep their order).
+template <class Holding>
+std::vector<TradeKit_HoldingDetailRow> TradeKit_holdingDetailRowsOf(std::vector<Holding> records,
+                                                                    const TradeKit_RowTexts& texts) {
+  TradeKit_sortByCommodity(records);
+  std::vector<TradeKit_HoldingDetailRow> rows;
+  rows.reserve(records.size());
+  for (const auto& record : records) rows.push_back(TradeKit_holdingDetailRowOf(record, texts));
+  return rows;
+}
+
 struct TradeKit_ConditionRow {
   std::int64_t side = 0;       // TYPE
   std::int64_t orderKind = 0;  // SE_F

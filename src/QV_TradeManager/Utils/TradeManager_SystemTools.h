@@ -10,17 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/DeviceServices.h"
+
 class QWidget;
 class ResponseVO;
 class VelkError;
 
 class TradeManager_SystemTools {
  public:
-  using Dictionary = std::map<std::string, std::string>;
+  using Dictionary = platform::services::DeviceServices::Dictionary;
 
   static constexpr const char* kBundleName = "QV_TradeManagerBundle.bundle";
-  static constexpr const char* kDeviceIDItem = "KEY_USERNAME_PASSWORD";
-  static constexpr const char* kDeviceIDKey = "KEY_PASSWORD";
+  static constexpr const char* kDeviceIDItem = platform::services::DeviceServices::kDeviceIDItem;
+  static constexpr const char* kDeviceIDKey = platform::services::DeviceServices::kDeviceIDKey;
   // The refusal code after which the alert's button ends the application.
   static constexpr std::int64_t kExitErrorCode = -10000;
 

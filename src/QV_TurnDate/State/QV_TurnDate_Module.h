@@ -93,6 +93,10 @@ struct QV_TurnDate_Module {
   using DelayOrderQueryReply = QV_TurnDateDelayOrderQueryResponseVO;
   using DelayOrderCancelRequest = QV_TurnDateDelayOrderCancelRequsetVO;
   using DelayOrderCancelReply = QV_TurnDateDelayOrderCancelResponseVO;
+  using TradeQueryRequest = QV_TurnDateQueryTradeRequsetVO;
+  using TradeQueryReply = QV_TurnDateQueryTradeResponseVO;
+  using FirmInfoRequest = QV_TurnDateFirmInfoRequsetVO;
+  using FirmInfoReply = QV_TurnDateFirmInfoResponseVO;
 
   // The layout of the module's commodity search.
   static constexpr const char* kSearchLayout = "QV_TurnDateSearchVC";

@@ -1,13 +1,12 @@
 #include "platform/ui/CollectionView.h"
 
-#include <QLineF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "platform/ui/Gestures.h"
+#include "platform/ui/VisibleCells.h"
 
 namespace platform::ui {
 
@@ -21,7 +20,7 @@ QRect snapped(const QRectF& r) {
 // ---- CollectionViewCell ---------------------------------------------------
 
 CollectionViewCell::CollectionViewCell(const QString& reuseIdentifier, QWidget* parent)
-    : QWidget(parent), reuseId_(reuseIdentifier), content_(new QWidget(this)) {}
+    : PressableCell(parent), reuseId_(reuseIdentifier), content_(new QWidget(this)) {}
 
 void CollectionViewCell::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
@@ -34,30 +33,8 @@ void CollectionViewCell::paintEvent(QPaintEvent*) {
   if (c.alpha() > 0) p.fillRect(rect(), c);
 }
 
-void CollectionViewCell::mousePressEvent(QMouseEvent* e) {
-  e->accept();
-  if (e->button() != Qt::LeftButton) return;
-  pressed_ = true;
-  pressedAt_ = e->position();
-  setHighlighted(true);
-}
-
-void CollectionViewCell::mouseMoveEvent(QMouseEvent* e) {
-  e->accept();
-  // A drag is no tap: the item lets go of the press.
-  if (pressed_ && QLineF(pressedAt_, e->position()).length() > kTapSlop) {
-    pressed_ = false;
-    setHighlighted(false);
-  }
-}
-
-void CollectionViewCell::mouseReleaseEvent(QMouseEvent* e) {
-  e->accept();
-  if (e->button() != Qt::LeftButton) return;
-  const bool was = pressed_;
-  pressed_ = false;
-  setHighlighted(false);
-  if (was && rect().contains(e->position().toPoint()) && collection_) collection_->cellTapped(this);
+void CollectionViewCell::tapped() {
+  if (collection_) collection_->cellTapped(this);
 }
 
 // ---- CollectionView -------------------------------------------------------
@@ -66,13 +43,7 @@ CollectionView::CollectionView(QWidget* parent) : ScrollView(parent) {}
 
 CollectionView::~CollectionView() {
   ScrollView::setDelegate(nullptr);
-  for (auto& [view, home] : homes_) {
-    QPointer<QWidget> guard(view);
-    if (guard && home && guard->parentWidget() == contentView()) {
-      guard->hide();
-      guard->setParent(home);
-    }
-  }
+  borrowed_.giveAllBack(contentView());
 }
 
 void CollectionView::setDelegate(CollectionViewDelegate* d) {
@@ -81,20 +52,11 @@ void CollectionView::setDelegate(CollectionViewDelegate* d) {
 }
 
 void CollectionView::registerCell(const QString& identifier, CellFactory factory) {
-  factories_[identifier] = std::move(factory);
+  cells_.registerCell(identifier, std::move(factory));
 }
 
 CollectionViewCell* CollectionView::dequeueReusableCell(const QString& identifier) {
-  auto& pool = pool_[identifier];
-  while (!pool.empty()) {
-    CollectionViewCell* cell = pool.back();
-    pool.pop_back();
-    if (!cell) continue;
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto f = factories_.find(identifier);
-  return f != factories_.end() && f->second ? f->second(identifier) : nullptr;
+  return cells_.dequeue(identifier);
 }
 
 void CollectionView::enqueue(CollectionViewCell* cell) {
@@ -102,22 +64,13 @@ void CollectionView::enqueue(CollectionViewCell* cell) {
   cell->hide();
   cell->setSelected(false);
   cell->setHighlighted(false);
-  auto home = homes_.find(cell);
-  if (home != homes_.end()) {
-    QPointer<QWidget> owner = home->second;
-    homes_.erase(home);
+  const bool borrowed = borrowed_.contains(cell);
+  if (borrowed || cell->reuseIdentifier().isEmpty()) {
     cell->collection_ = nullptr;
-    if (owner) cell->setParent(owner);
-    else cell->deleteLater();
+    if (!borrowed_.giveBack(cell)) cell->deleteLater();
     return;
   }
-  if (cell->reuseIdentifier().isEmpty()) {
-    cell->collection_ = nullptr;
-    cell->deleteLater();
-    return;
-  }
-  auto& pool = pool_[cell->reuseIdentifier()];
-  if (std::find(pool.begin(), pool.end(), cell) == pool.end()) pool.push_back(cell);
+  cells_.keep(cell);
 }
 
 int CollectionView::numberOfItemsInSection(int section) const {
@@ -139,21 +92,13 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(QPointF p) cons
 }
 
 CollectionViewCell* CollectionView::cellForItemAtIndexPath(IndexPath ip) const {
-  auto it = visible_.find(ip);
-  return it == visible_.end() ? nullptr : it->second.data();
+  return visible_cells::at(visible_, ip);
 }
 
-std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
-  std::vector<IndexPath> out;
-  for (auto& [ip, c] : visible_) out.push_back(ip);
-  return out;
-}
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const { return visible_cells::paths(visible_); }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const {
-  for (auto& [ip, c] : visible_) {
-    if (c == cell) return ip;
-  }
-  return std::nullopt;
+  return visible_cells::pathOf(visible_, cell);
 }
 
 void CollectionView::computeLayout() {
@@ -227,12 +172,7 @@ void CollectionView::reloadData() {
 }
 
 void CollectionView::reloadItems(const std::vector<IndexPath>& items) {
-  for (IndexPath ip : items) {
-    auto it = visible_.find(ip);
-    if (it == visible_.end()) continue;
-    enqueue(it->second);
-    visible_.erase(it);
-  }
+  visible_cells::dropAt(visible_, items, [this](CollectionViewCell* cell) { enqueue(cell); });
   computeLayout();
   layoutContent();
 }
@@ -280,23 +220,16 @@ void CollectionView::layoutContent() {
       if (frames_[s][i].intersects(view)) wanted.insert({s, i});
     }
   }
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (!wanted.count(it->first) && it->second != lifted_) {
-      enqueue(it->second);
-      it = visible_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  visible_cells::dropIf(
+      visible_, [&](IndexPath ip, CollectionViewCell* cell) { return !wanted.count(ip) && cell != lifted_; },
+      [this](CollectionViewCell* cell) { enqueue(cell); });
   for (const IndexPath& ip : wanted) {
     auto it = visible_.find(ip);
     if (it != visible_.end() && it->second) continue;
     CollectionViewCell* cell = dataSource_->cellForItemAtIndexPath(*this, ip);
     if (!cell) cell = new CollectionViewCell;
-    for (auto& [id, pool] : pool_) pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
-    if (QWidget* parent = cell->parentWidget(); parent && parent != contentView() && !homes_.count(cell)) {
-      homes_[cell] = parent;
-    }
+    cells_.take(cell);
+    if (QWidget* parent = cell->parentWidget(); parent != contentView()) borrowed_.borrow(cell, parent);
     cell->setParent(contentView());
     cell->collection_ = this;
     visible_[ip] = cell;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiTypes.h"
 
@@ -20,7 +21,7 @@ namespace platform::ui {
 class CollectionView;
 class LongPressGestureRecognizer;
 
-class CollectionViewCell : public QWidget {
+class CollectionViewCell : public PressableCell {
   Q_OBJECT
  public:
   explicit CollectionViewCell(const QString& reuseIdentifier = {}, QWidget* parent = nullptr);
@@ -40,20 +41,17 @@ class CollectionViewCell : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
+  void showPressed(bool pressed) override { setHighlighted(pressed); }
+  void tapped() override;
 
  private:
   friend class CollectionView;
   QString reuseId_;
-  QPointF pressedAt_;
   QWidget* content_;
   QColor background_ = Qt::transparent;
   QColor selectedBackground_ = Qt::transparent;
   bool selected_ = false;
   bool highlighted_ = false;
-  bool pressed_ = false;
   CollectionView* collection_ = nullptr;
 };
 
@@ -149,9 +147,8 @@ class CollectionView : public ScrollView {
   int layoutWidth_ = -1;  // the width the items were flowed for
   std::vector<std::vector<QRectF>> frames_;
   std::map<IndexPath, QPointer<CollectionViewCell>> visible_;
-  std::map<QString, std::vector<QPointer<CollectionViewCell>>> pool_;
-  std::map<QString, CellFactory> factories_;
-  std::map<QWidget*, QPointer<QWidget>> homes_;
+  CellPool<CollectionViewCell> cells_;
+  BorrowedViews borrowed_;
   std::optional<IndexPath> selected_;
   LongPressGestureRecognizer* reorder_ = nullptr;
   QPointer<CollectionViewCell> lifted_;

@@ -247,25 +247,13 @@ bool NavigationController::wantsBottomBarHidden() const {
 }
 
 void NavigationController::loadView() {
-  auto* view = new QWidget;
-  view->setAutoFillBackground(true);
-  QPalette palette = view->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  view->setPalette(palette);
-  auto* layout = new QVBoxLayout(view);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  const ContainerView made = makeContainerView(QStringLiteral("navigationContent"));
+  content_ = made.content;
   bar_ = new NavigationBar(*this);
-  bar_->setParent(view);
+  bar_->setParent(made.view);
   bar_->setVisible(!barHidden_);
-  layout->addWidget(bar_);
-  content_ = new QWidget(view);
-  content_->setObjectName(QStringLiteral("navigationContent"));
-  auto* contentLayout = new QVBoxLayout(content_);
-  contentLayout->setContentsMargins(0, 0, 0, 0);
-  contentLayout->setSpacing(0);
-  layout->addWidget(content_, 1);
-  setView(view);
+  made.column->insertWidget(0, bar_);  // above the content
+  setView(made.view);
   hostTop();
   bar_->reload();
   connectTopItem();
@@ -342,16 +330,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
   ViewController* oldTop = topViewController();
   std::shared_ptr<ViewController> keepOldTop = oldTop ? oldTop->shared_from_this() : nullptr;
   ViewController* newTop = stack.empty() ? nullptr : stack.back().get();
-  for (const auto& c : stack)
-    if (c->parentViewController() != this) adoptChild(c, childViewControllers().size());
-  auto swap = [this, &stack] {
-    replaceChildren(stack);
-    hostTop();
-  };
-  if (oldTop == newTop)
-    swap();
-  else
-    transitionChild(oldTop, newTop, animated, swap);
+  setChildrenShowing(stack, oldTop, newTop, animated, [this] { hostTop(); });
   stackChanged();
 }
 

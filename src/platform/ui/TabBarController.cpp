@@ -136,24 +136,12 @@ TabBar* TabBarController::tabBar() {
 }
 
 void TabBarController::loadView() {
-  auto* view = new QWidget;
-  view->setAutoFillBackground(true);
-  QPalette palette = view->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  view->setPalette(palette);
-  auto* layout = new QVBoxLayout(view);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  content_ = new QWidget(view);
-  content_->setObjectName(QStringLiteral("tabContent"));
-  auto* contentLayout = new QVBoxLayout(content_);
-  contentLayout->setContentsMargins(0, 0, 0, 0);
-  contentLayout->setSpacing(0);
-  layout->addWidget(content_, 1);
+  const ContainerView made = makeContainerView(QStringLiteral("tabContent"));
+  content_ = made.content;
   bar_ = new TabBar(*this);
-  bar_->setParent(view);
-  layout->addWidget(bar_);
-  setView(view);
+  bar_->setParent(made.view);
+  made.column->addWidget(bar_);  // under the content
+  setView(made.view);
   hostSelected();
   bar_->reload();
   updateTabBarVisibility();
@@ -214,17 +202,8 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
       newIndex = (selected_ >= 0 && selected_ < static_cast<int>(controllers.size())) ? selected_ : 0;
   }
   ViewController* newSelected = newIndex >= 0 ? controllers[static_cast<std::size_t>(newIndex)].get() : nullptr;
-  for (const auto& c : controllers)
-    if (c->parentViewController() != this) adoptChild(c, viewControllers().size());
   selected_ = newIndex;
-  auto swap = [this, &controllers] {
-    replaceChildren(controllers);
-    hostSelected();
-  };
-  if (oldSelected == newSelected)
-    swap();
-  else
-    transitionChild(oldSelected, newSelected, false, swap);
+  setChildrenShowing(controllers, oldSelected, newSelected, false, [this] { hostSelected(); });
   if (bar_) bar_->reload();
   updateTabBarVisibility();
 }

@@ -1,7 +1,6 @@
 #include "platform/ui/TableView.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "platform/ui/Gestures.h"
+#include "platform/ui/VisibleCells.h"
 
 namespace platform::ui {
 
@@ -56,7 +56,7 @@ class TableViewCell::ReorderHandle : public QWidget {
 };
 
 TableViewCell::TableViewCell(const QString& reuseIdentifier, Style style, QWidget* parent)
-    : QWidget(parent), reuseId_(reuseIdentifier), style_(style), content_(new QWidget(this)) {
+    : PressableCell(parent), reuseId_(reuseIdentifier), style_(style), content_(new QWidget(this)) {
   resize(320, 44);
 }
 
@@ -248,33 +248,12 @@ void TableViewCell::paintEvent(QPaintEvent*) {
   }
 }
 
-void TableViewCell::mousePressEvent(QMouseEvent* e) {
-  e->accept();
-  if (e->button() != Qt::LeftButton) return;
-  pressed_ = true;
-  pressedAt_ = e->position();
-  if (table_ && table_->allowsSelection() && !table_->isEditing() && selectionStyle_ != SelectionStyle::None) {
-    setHighlighted(true);
-  }
+bool TableViewCell::highlightsOnPress() const {
+  return table_ && table_->allowsSelection() && !table_->isEditing() && selectionStyle_ != SelectionStyle::None;
 }
 
-void TableViewCell::mouseMoveEvent(QMouseEvent* e) {
-  e->accept();
-  // A drag is no tap (a drag along a row whose columns cannot move further
-  // opens nothing): the row lets go of the press.
-  if (pressed_ && QLineF(pressedAt_, e->position()).length() > kTapSlop) {
-    pressed_ = false;
-    setHighlighted(false);
-  }
-}
-
-void TableViewCell::mouseReleaseEvent(QMouseEvent* e) {
-  e->accept();
-  if (e->button() != Qt::LeftButton) return;
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  setHighlighted(false);
-  if (wasPressed && rect().contains(e->position().toPoint()) && table_) table_->cellTapped(this);
+void TableViewCell::tapped() {
+  if (table_) table_->cellTapped(this);
 }
 
 // ---- TableView ------------------------------------------------------------
@@ -287,13 +266,7 @@ TableView::TableView(QWidget* parent, Style style) : ScrollView(parent), style_(
 TableView::~TableView() {
   ScrollView::setDelegate(nullptr);
   // Borrowed views go back to their owners before our widgets go.
-  for (auto& [view, home] : homes_) {
-    QPointer<QWidget> guard(view);
-    if (guard && home && guard->parentWidget() == contentView()) {
-      guard->hide();
-      guard->setParent(home);
-    }
-  }
+  borrowed_.giveAllBack(contentView());
 }
 
 void TableView::setDelegate(TableViewDelegate* d) {
@@ -305,25 +278,18 @@ void TableView::adopt(QWidget* view) {
   if (!view) return;
   QWidget* parent = view->parentWidget();
   if (parent == contentView() || parent == this) return;
-  if (parent && !homes_.count(view)) homes_[view] = parent;
+  borrowed_.borrow(view, parent);
   view->setParent(contentView());
 }
 
 void TableView::release(QWidget* view) {
   if (!view) return;
   view->hide();
-  if (auto* cell = qobject_cast<TableViewCell*>(view); cell && !homes_.count(view)) {
+  if (auto* cell = qobject_cast<TableViewCell*>(view); cell && !borrowed_.contains(view)) {
     enqueue(cell);
     return;
   }
-  auto it = homes_.find(view);
-  if (it != homes_.end()) {
-    QPointer<QWidget> home = it->second;
-    homes_.erase(it);
-    if (home) view->setParent(home);
-    else view->deleteLater();
-    return;
-  }
+  if (borrowed_.giveBack(view)) return;
   for (auto t = titleViews_.begin(); t != titleViews_.end(); ++t) {
     if (t->second == view) {
       titleViews_.erase(t);
@@ -340,41 +306,20 @@ void TableView::enqueue(TableViewCell* cell) {
   cell->setSelected(false);
   cell->setHighlighted(false);
   cell->hideDeleteButton();
-  auto home = homes_.find(cell);
-  if (home != homes_.end()) {
-    QPointer<QWidget> owner = home->second;
-    homes_.erase(home);
+  const bool borrowed = borrowed_.contains(cell);
+  if (borrowed || cell->reuseIdentifier().isEmpty()) {
     cell->table_ = nullptr;
-    if (owner) cell->setParent(owner);
-    else cell->deleteLater();
+    if (!borrowed_.giveBack(cell)) cell->deleteLater();
     return;
   }
-  if (cell->reuseIdentifier().isEmpty()) {
-    cell->table_ = nullptr;
-    cell->deleteLater();
-    return;
-  }
-  auto& pool = pool_[cell->reuseIdentifier()];
-  if (std::find(pool.begin(), pool.end(), cell) == pool.end()) pool.push_back(cell);
+  cells_.keep(cell);
 }
 
 void TableView::registerCell(const QString& identifier, CellFactory factory) {
-  factories_[identifier] = std::move(factory);
+  cells_.registerCell(identifier, std::move(factory));
 }
 
-TableViewCell* TableView::dequeueReusableCell(const QString& identifier) {
-  auto& pool = pool_[identifier];
-  while (!pool.empty()) {
-    TableViewCell* cell = pool.back();
-    pool.pop_back();
-    if (!cell) continue;
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto f = factories_.find(identifier);
-  if (f != factories_.end() && f->second) return f->second(identifier);
-  return nullptr;
-}
+TableViewCell* TableView::dequeueReusableCell(const QString& identifier) { return cells_.dequeue(identifier); }
 
 TableViewCell* TableView::makeCell(IndexPath ip) {
   TableViewCell* cell = dataSource_ ? dataSource_->cellForRowAtIndexPath(*this, ip) : nullptr;
@@ -382,7 +327,7 @@ TableViewCell* TableView::makeCell(IndexPath ip) {
     qWarning("TableView: no cell for row %d of section %d; showing an empty row", ip.row, ip.section);
     cell = new TableViewCell;
   }
-  for (auto& [id, pool] : pool_) pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
+  cells_.take(cell);
   adopt(cell);
   cell->table_ = this;
   return cell;
@@ -444,9 +389,7 @@ void TableView::fetchSectionViews(int s) {
     if (!title.isEmpty()) footer = defaultTitleView(title, false);
   }
   for (QWidget* v : {header, footer}) {
-    if (auto* cell = qobject_cast<TableViewCell*>(v)) {
-      for (auto& [id, pool] : pool_) pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
-    }
+    if (auto* cell = qobject_cast<TableViewCell*>(v)) cells_.take(cell);
     adopt(v);
   }
   sec.header = header;
@@ -536,14 +479,9 @@ void TableView::reloadSections(const std::set<int>& sections, RowAnimation) {
     reloadData();
     return;
   }
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (sections.count(it->first.section)) {
-      enqueue(it->second);
-      it = visible_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  visible_cells::dropIf(
+      visible_, [&](IndexPath ip, TableViewCell*) { return sections.count(ip.section) != 0; },
+      [this](TableViewCell* cell) { enqueue(cell); });
   for (int s : sections) {
     if (s < 0 || s >= n) continue;
     QPointer<QWidget> oldHeader = sections_[s].header, oldFooter = sections_[s].footer;
@@ -561,12 +499,7 @@ void TableView::reloadRows(const std::vector<IndexPath>& rows, RowAnimation) {
     reloadData();
     return;
   }
-  for (IndexPath ip : rows) {
-    auto it = visible_.find(ip);
-    if (it == visible_.end()) continue;
-    enqueue(it->second);
-    visible_.erase(it);
-  }
+  visible_cells::dropAt(visible_, rows, [this](TableViewCell* cell) { enqueue(cell); });
   computeLayout();
   layoutContent();
 }
@@ -709,10 +642,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(QPointF p) const {
   return std::nullopt;
 }
 
-TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const {
-  auto it = visible_.find(ip);
-  return it == visible_.end() ? nullptr : it->second.data();
-}
+TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const { return visible_cells::at(visible_, ip); }
 
 std::vector<TableViewCell*> TableView::visibleCells() const {
   std::vector<TableViewCell*> out;
@@ -722,17 +652,10 @@ std::vector<TableViewCell*> TableView::visibleCells() const {
   return out;
 }
 
-std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-  std::vector<IndexPath> out;
-  for (auto& [ip, cell] : visible_) out.push_back(ip);
-  return out;
-}
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const { return visible_cells::paths(visible_); }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-  for (auto& [ip, c] : visible_) {
-    if (c == cell) return ip;
-  }
-  return std::nullopt;
+  return visible_cells::pathOf(visible_, cell);
 }
 
 namespace {
@@ -796,15 +719,15 @@ void TableView::layoutContent() {
       if (sec.rowTops[r] + sec.rowHeights[r] >= top) wanted.insert({s, r});
     }
   }
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (!wanted.count(it->first) && it->second != reorderCell_) {
-      if (revealed_ && *revealed_ == it->first) revealed_.reset();
-      enqueue(it->second);
-      it = visible_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  visible_cells::dropIf(
+      visible_,
+      [&](IndexPath ip, TableViewCell* cell) {
+        if (wanted.count(ip) || cell == reorderCell_) return false;
+        // A row leaving the view takes its shown delete button with it.
+        if (revealed_ && *revealed_ == ip) revealed_.reset();
+        return true;
+      },
+      [this](TableViewCell* cell) { enqueue(cell); });
   std::vector<std::pair<IndexPath, TableViewCell*>> fresh;
   for (const IndexPath& ip : wanted) {
     auto it = visible_.find(ip);

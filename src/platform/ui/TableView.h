@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScrollView.h"
 
@@ -39,7 +40,7 @@ enum class EditingStyle { None, Delete, Insert };
 enum class RowAnimation { None, Fade, Automatic };
 enum class ScrollPosition { None, Top, Middle, Bottom };
 
-class TableViewCell : public QWidget {
+class TableViewCell : public PressableCell {
   Q_OBJECT
  public:
   enum class Style { Default, Value1, Subtitle };
@@ -86,9 +87,9 @@ class TableViewCell : public QWidget {
   virtual void layoutSubviews();
   void resizeEvent(QResizeEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool highlightsOnPress() const override;
+  void showPressed(bool pressed) override { setHighlighted(pressed); }
+  void tapped() override;
 
  private:
   friend class TableView;
@@ -118,8 +119,6 @@ class TableViewCell : public QWidget {
   ReorderHandle* reorderHandle_ = nullptr;
   Button* deleteButton_ = nullptr;
   TableView* table_ = nullptr;
-  bool pressed_ = false;
-  QPointF pressedAt_;
 };
 
 class TableViewDataSource {
@@ -303,9 +302,8 @@ class TableView : public ScrollView {
   QPointer<QWidget> tableHeader_;
   QPointer<QWidget> tableFooter_;
   std::map<IndexPath, QPointer<TableViewCell>> visible_;
-  std::map<QString, std::vector<QPointer<TableViewCell>>> pool_;
-  std::map<QString, CellFactory> factories_;
-  std::map<QWidget*, QPointer<QWidget>> homes_;  // views the table borrows, with their owners
+  CellPool<TableViewCell> cells_;
+  BorrowedViews borrowed_;
   std::map<QString, QPointer<QWidget>> titleViews_;
   std::vector<QPointer<TableViewCell>> fading_;
   std::optional<IndexPath> selected_;

@@ -550,4 +550,36 @@ void ViewController::hostOnlyChild(QWidget* content, ViewController* shown) {
   v->show();
 }
 
+ViewController::ContainerView ViewController::makeContainerView(const QString& contentName) {
+  auto* view = new QWidget;
+  view->setAutoFillBackground(true);
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  view->setPalette(palette);
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* content = new QWidget(view);
+  content->setObjectName(contentName);
+  auto* contentColumn = new QVBoxLayout(content);
+  contentColumn->setContentsMargins(0, 0, 0, 0);
+  contentColumn->setSpacing(0);
+  column->addWidget(content, 1);
+  return {view, column, content};
+}
+
+void ViewController::setChildrenShowing(const std::vector<std::shared_ptr<ViewController>>& list, ViewController* shown,
+                                        ViewController* next, bool animated, const std::function<void()>& host) {
+  for (const auto& child : list)
+    if (child->parentViewController() != this) adoptChild(child, children_.size());
+  auto swap = [this, &list, &host] {
+    replaceChildren(list);
+    host();
+  };
+  if (shown == next)
+    swap();
+  else
+    transitionChild(shown, next, animated, swap);
+}
+
 }  // namespace platform::ui

@@ -15,6 +15,8 @@
 
 #include "platform/ui/UiTypes.h"
 
+class QVBoxLayout;
+
 // Screen controllers in the phone's vocabulary.
 //
 // Ownership: every controller is held by std::shared_ptr (make it with
@@ -288,6 +290,20 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   // Containers: shows `shown`'s view in `content` and takes the views of the
   // other children out of it (nothing is shown when `shown` is null).
   void hostOnlyChild(QWidget* content, ViewController* shown);
+  // Containers: a white view with one column (no margins, no spacing) that
+  // holds `content`, named `contentName`, a column of its own taking the room
+  // the container's bar leaves; the container puts its bar into the column.
+  struct ContainerView {
+    QWidget* view;
+    QVBoxLayout* column;
+    QWidget* content;
+  };
+  static ContainerView makeContainerView(const QString& contentName);
+  // Containers: makes the children `list` (those new to this one adopted
+  // first) and changes the child on show from `shown` to `next`; `host` puts
+  // the shown child's view in place (at once when the child on show stays).
+  void setChildrenShowing(const std::vector<std::shared_ptr<ViewController>>& list, ViewController* shown,
+                          ViewController* next, bool animated, const std::function<void()>& host);
 
  private:
   friend class Window;

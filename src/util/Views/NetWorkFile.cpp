@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "HttpTrade/Log/VelkLog.h"
+#include "platform/foundation/Log.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Paths.h"
@@ -154,7 +154,7 @@ bool ensureCached(const std::string& url, const fs::path& file) {
   try {
     return NetWorkFile::downloadFileWithUrl(url, file.parent_path(), file.filename().string());
   } catch (const platform::Exception& e) {
-    VLOG_ERROR("%s: %s", e.name().c_str(), e.reason().c_str());
+    PLATFORM_LOG_ERROR("%s: %s", e.name().c_str(), e.reason().c_str());
     return false;
   }
 }
@@ -170,7 +170,7 @@ platform::ui::Image fetchImage(const std::string& url, std::string_view director
     cached = ensureCached(url, *file);
   }
   if (cached) return decodeImage(*file);
-  VLOG_ERROR("###图片下载失败");
+  PLATFORM_LOG_ERROR("###图片下载失败");
   if (!placeholderOnFailure) return {};
   return platform::ui::Image::fromFile(platform::ui::Bundle::main().path() / "Placeholder");
 }
@@ -244,7 +244,7 @@ std::optional<std::string> NetWorkFile::getNetWorkCacheFileInputStream(const std
   if (url.empty()) return std::nullopt;
   const auto file = historyCachePath(url);
   if (!file) {
-    VLOG_ERROR("###文件下载失败 error:%s", "the address cannot name a cache file");
+    PLATFORM_LOG_ERROR("###文件下载失败 error:%s", "the address cannot name a cache file");
     return std::nullopt;
   }
   PathLock lock(*file);
@@ -267,7 +267,7 @@ bool NetWorkFile::downloadFileWithUrl(const std::string& url, const fs::path& sa
   if (url.empty() || saveDirectory.empty() || saveFileName.empty() || saveFileName == "." ||
       saveFileName == ".." || saveFileName.find('/') != std::string::npos ||
       saveFileName.find('\0') != std::string::npos) {
-    VLOG_ERROR("###文件下载失败 error:%s", "no address or no plain file name");
+    PLATFORM_LOG_ERROR("###文件下载失败 error:%s", "no address or no plain file name");
     return false;
   }
 
@@ -283,7 +283,7 @@ bool NetWorkFile::downloadFileWithUrl(const std::string& url, const fs::path& sa
     error = "empty body";
   }
   if (!error.empty()) {
-    VLOG_ERROR("###文件下载失败 error:%s", error.c_str());
+    PLATFORM_LOG_ERROR("###文件下载失败 error:%s", error.c_str());
     return false;
   }
 
@@ -294,7 +294,7 @@ bool NetWorkFile::downloadFileWithUrl(const std::string& url, const fs::path& sa
                               ec ? ec.message() : "cannot create the folder " + saveDirectory.string());
   }
   if (!platform::paths::writeFileAtomically(saveDirectory / saveFileName, result.response.body)) {
-    VLOG_ERROR("###文件下载失败 error:%s", "the file could not be written");
+    PLATFORM_LOG_ERROR("###文件下载失败 error:%s", "the file could not be written");
     return false;
   }
   return true;

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "HttpTrade/Log/VelkLog.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Window.h"
@@ -54,7 +54,7 @@ void deliver(const VELKLocalNotification& note) {
   if (auto sink = bannerSink()) {
     sink(note);
   } else {
-    VLOG_WARN("local notification dropped: no notification service and no banner");
+    PLATFORM_LOG_WARN("local notification dropped: no notification service and no banner");
   }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../SideScreens/SideScreensFixture.h"
-#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "QV_Quotation/Bridges/Quotation_FrameBridge.h"
 #include "QV_Quotation/Comment/Quotation_CommentSession.h"
 #include "QV_Quotation/CustomView/CustomPageControl.h"
 #include "QV_Quotation/Settings/Quotation_UserSettings.h"
@@ -20,26 +20,12 @@ namespace {
 
 // The trading side as the detail screen reaches it: records what it was
 // handed and keeps the quick-order block for the test to answer.
-class DetailTradeSideFake : public ProtocolFrameWorkCommunicate,
-                            public ProtocolTradeManagerCommunicate,
-                            public std::enable_shared_from_this<DetailTradeSideFake> {
+class DetailTradeSideFake : public Quotation_FrameBridge {
  public:
-  std::shared_ptr<platform::ui::ViewController> getSelectedMemberVC() override { return nullptr; }
-  std::shared_ptr<platform::ui::ViewController> gotoQuotationView(const CommodityVO&) override { return nullptr; }
   bool gotoTradeViewByTradeVO(const TradeVO& trade) override {
     fullTrades.push_back(trade);
     return true;
   }
-  std::shared_ptr<ProtocolQuotationCommunicate> QuotationCommunicateDelegate() override { return nullptr; }
-  std::shared_ptr<ProtocolTradeManagerCommunicate> TradeManagerCommunicateDelegate() override {
-    return shared_from_this();
-  }
-  bool gotoTradeViewByNavicationController(std::shared_ptr<platform::ui::NavigationController>) override {
-    return false;
-  }
-  std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() override { return nullptr; }
-  std::shared_ptr<platform::ui::ViewController> gotoTradeView(const TradeVO&) override { return nullptr; }
-  void exitLogonTrader() override {}
   void getQuickTradeViewByTradeVO(const TradeVO& trade, QuickTradeViewBlock block) override {
     quickTrades.push_back(trade);
     blocks.push_back(std::move(block));

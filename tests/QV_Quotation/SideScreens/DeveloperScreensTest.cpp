@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "QV_Quotation/Bridges/Quotation_FrameBridge.h"
 #include "QV_Quotation/screens/Developer/Quotation_DeveloperScreens.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Storyboard.h"
@@ -16,34 +16,19 @@ namespace {
 
 namespace devScreens = quotation_developer;
 
-// Records what the test table asks; the account manager answers with a screen.
-class DeveloperFakeManager : public ProtocolTradeManagerCommunicate {
+// Records what the test table asks of the frame; a quick order is answered with a screen.
+class DeveloperFakeFrame : public Quotation_FrameBridge {
  public:
-  std::shared_ptr<platform::ui::ViewController> gotoTradeManagerVC() override { return nullptr; }
-  std::shared_ptr<platform::ui::ViewController> gotoTradeView(const TradeVO&) override { return nullptr; }
-  void exitLogonTrader() override {}
-  void getQuickTradeViewByTradeVO(const TradeVO& trade, QuickTradeViewBlock block) override {
-    asked.push_back(trade);
-    block(std::make_shared<platform::ui::ViewController>());
-  }
-  std::vector<TradeVO> asked;
-};
-
-class DeveloperFakeFrame : public ProtocolFrameWorkCommunicate {
- public:
-  std::shared_ptr<platform::ui::ViewController> getSelectedMemberVC() override { return nullptr; }
-  std::shared_ptr<platform::ui::ViewController> gotoQuotationView(const CommodityVO&) override { return nullptr; }
   bool gotoTradeViewByTradeVO(const TradeVO& trade) override {
     traded.push_back(trade);
     return true;
   }
-  std::shared_ptr<ProtocolQuotationCommunicate> QuotationCommunicateDelegate() override { return nullptr; }
-  std::shared_ptr<ProtocolTradeManagerCommunicate> TradeManagerCommunicateDelegate() override { return manager; }
-  bool gotoTradeViewByNavicationController(std::shared_ptr<platform::ui::NavigationController>) override {
-    return false;
+  void getQuickTradeViewByTradeVO(const TradeVO& trade, QuickTradeViewBlock block) override {
+    asked.push_back(trade);
+    block(std::make_shared<platform::ui::ViewController>());
   }
   std::vector<TradeVO> traded;
-  std::shared_ptr<DeveloperFakeManager> manager = std::make_shared<DeveloperFakeManager>();
+  std::vector<TradeVO> asked;
 };
 
 class DeveloperScreensTest : public ::testing::Test {
@@ -111,7 +96,7 @@ TEST_F(DeveloperScreensTest, RowsOpenTradeViewsAndQuickOrdersForTheTestCommodity
     }
   };
   check(frame->traded, full);
-  check(frame->manager->asked, quick);
+  check(frame->asked, quick);
   // Each quick order view is a child laid at y 300, 300 points high.
   ASSERT_EQ(screen->childViewControllers().size(), 3u);
   const QRect placed = screen->childViewControllers().back()->view()->geometry();

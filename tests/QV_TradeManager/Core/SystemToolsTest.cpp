@@ -72,21 +72,4 @@ TEST_F(TradeManagerAlerts, RefusalEndsTheApplicationOnlyForItsCode) {
   EXPECT_EQ(store_->bindingPassword(), "123456");
 }
 
-TEST(TradeManagerSystemTools, DeviceIdentifierAndPhoneNumbers) {
-  const std::string id = SysTools::getDevideID();
-  EXPECT_EQ(id.front(), 'i');
-  EXPECT_EQ(SysTools::getDevideID(), id);
-  EXPECT_EQ(SysTools::load(SysTools::kDeviceIDItem)->at(SysTools::kDeviceIDKey), id);
-
-  struct Case {
-    const char* text;
-    bool valid;
-  };
-  for (const Case c : {Case{"13812345678", true}, Case{"1381234567", false}, Case{"138123456789", false},
-                       Case{"23812345678", false}, Case{"1381234567a", false}, Case{" 13812345678", false},
-                       Case{"1381234 5678", false}}) {
-    EXPECT_EQ(SysTools::isValidatePhoneNumber(c.text), c.valid) << c.text;
-  }
-}
-
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "HttpTrade/Log/VelkLog.h"
-#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "QV_Quotation/Bridges/Quotation_FrameBridge.h"
 #include "QV_Quotation/Bridges/Quotation_ScreenServices.h"
 #include "QV_Quotation/Bridges/Quotation_StandInScreens.h"
 #include "QV_Quotation/Comment/Quotation_CommentSession.h"
@@ -706,9 +706,8 @@ void Quotation_CommodityDetailVC::flash(int side) {
   trade.commodityID = commodity->commodityID;
   trade.buyOrSell = static_cast<std::uint64_t>(side);
   const auto frame = store->frameWorkCommunicate();
-  const auto manager = frame ? frame->TradeManagerCommunicateDelegate() : nullptr;
-  if (!manager) return;
-  manager->getQuickTradeViewByTradeVO(trade, [weak = weakSelf()](std::shared_ptr<platform::ui::ViewController> quick) {
+  if (!frame) return;
+  frame->getQuickTradeViewByTradeVO(trade, [weak = weakSelf()](std::shared_ptr<platform::ui::ViewController> quick) {
     // The answer may come at once, later, never, or after the screen has gone.
     if (!quick) return;
     platform::dispatch::mainQueue().async([weak, quick] {

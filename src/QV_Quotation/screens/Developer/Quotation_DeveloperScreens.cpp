@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "QV_FrameWork/Bridges/Framework_ModuleBridges.h"
+#include "QV_Quotation/Bridges/Quotation_FrameBridge.h"
 #include "QV_Quotation/Communicate/QuotationCommunicate.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/screens/Base/Quotation_ResizingView.h"
@@ -127,7 +127,7 @@ platform::ui::TableViewCell* Quotation_MianTestVC::cellForRowAtIndexPath(platfor
   return cell;
 }
 
-std::shared_ptr<ProtocolFrameWorkCommunicate> Quotation_MianTestVC::frame() const {
+std::shared_ptr<Quotation_FrameBridge> Quotation_MianTestVC::frame() const {
   if (frame_) return frame_;
   return Quotation_MemoryData::GetInstance()->frameWorkCommunicate();
 }
@@ -141,10 +141,8 @@ void Quotation_MianTestVC::didSelectRowAtIndexPath(platform::ui::TableView& tabl
     bridge->gotoTradeViewByTradeVO(trade);
     return;
   }
-  const auto manager = bridge->TradeManagerCommunicateDelegate();
-  if (!manager) return;
   const std::weak_ptr<platform::ui::ViewController> weakSelf = shared_from_this();
-  manager->getQuickTradeViewByTradeVO(trade, [weakSelf](std::shared_ptr<platform::ui::ViewController> quick) {
+  bridge->getQuickTradeViewByTradeVO(trade, [weakSelf](std::shared_ptr<platform::ui::ViewController> quick) {
     const auto self = weakSelf.lock();
     if (!self || !quick) return;
     self->addChildViewController(quick);

@@ -18,7 +18,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
-class ProtocolFrameWorkCommunicate;
+class Quotation_FrameBridge;
 class QuotationCommunicate;
 
 namespace quotation_developer {
@@ -84,7 +84,7 @@ class Quotation_MianTestVC : public platform::ui::ViewController,
 
   Quotation_MianTestVC();
   // The frame to ask; by default the quotation module's.
-  void setFrameWorkCommunicate(std::shared_ptr<ProtocolFrameWorkCommunicate> frame) { frame_ = std::move(frame); }
+  void setFrameWorkCommunicate(std::shared_ptr<Quotation_FrameBridge> frame) { frame_ = std::move(frame); }
 
   // The trade record of a row.
   static TradeVO tradeForRow(int row);
@@ -98,8 +98,8 @@ class Quotation_MianTestVC : public platform::ui::ViewController,
   void loadView() override;
 
  private:
-  std::shared_ptr<ProtocolFrameWorkCommunicate> frame() const;
-  std::shared_ptr<ProtocolFrameWorkCommunicate> frame_;
+  std::shared_ptr<Quotation_FrameBridge> frame() const;
+  std::shared_ptr<Quotation_FrameBridge> frame_;
   platform::ui::TableView* table_ = nullptr;
 };
 

@@ -70,12 +70,6 @@ class Quotation_SearchDragOutsideWatcher final : public QObject {
 
 Quotation_MultiQuoteVC::Quotation_MultiQuoteVC() = default;
 
-Quotation_MultiQuoteVC::~Quotation_MultiQuoteVC() {
-  observers_.clear();
-  for (auto& [key, list] : pageVCDic_)
-    if (list) list->threadClose();
-}
-
 // ---- views ----------------------------------------------------------------------
 
 void Quotation_MultiQuoteVC::loadView() {
@@ -98,9 +92,7 @@ void Quotation_MultiQuoteVC::loadView() {
 
   contentBackgroundView_ = new Quotation_ResizingView(root_);
   contentBackgroundView_->setObjectName(QStringLiteral("contentBackgroundView"));
-  contentBackgroundView_->setLayoutFunction([this](QSize size) {
-    if (lastPageVC_ && lastPageVC_->isViewLoaded()) lastPageVC_->view()->setGeometry(0, 0, size.width(), size.height());
-  });
+  contentBackgroundView_->setLayoutFunction([this](QSize size) { fitPage(size); });
   setView(root_);
   root_->setLayoutFunction([this](QSize size) { layout(size); });
 }
@@ -136,16 +128,7 @@ void Quotation_MultiQuoteVC::viewDidLoad() {
 }
 
 void Quotation_MultiQuoteVC::setNavigationBarItems() {
-  auto choice = Quotation_ScreenTools::makeTradeModeChoice(
-      0, std::nullopt, [this](std::int64_t index) { changeTradeMode(index); });
-  tradeModeIDArray_ = std::move(choice.tradeModeIDs);
-  segments_ = choice.segments;
-  if (segments_) {
-    navigationItem().setTitleView(segments_);
-  } else {
-    setLogoTitle(bundleText("MultiQuote"));
-  }
-  currentSegmentIndex_ = 0;
+  makeTradeModeSwitch(0, "MultiQuote");
 
   refreshButton_ = Quotation_ScreenTools::makeBarButton(Quotation_Icons::refresh(Qt::white), QStringLiteral("refreshButton"));
   refreshButton_->addAction([this](Button&) { pageRefreshClickHandle(); });
@@ -173,14 +156,7 @@ void Quotation_MultiQuoteVC::viewWillAppear(bool animated) {
   observers_.push_back(center.addObserver(notes::kSocketConnect, [this](const platform::Notification&) {
     socketConnect();
   }));
-  observers_.push_back(center.addObserver(notes::kSocketDisconnect, [this](const platform::Notification&) {
-    if (pageVC_) pageVC_->feedInterrupted();
-  }));
-  observers_.push_back(center.addObserver(notes::kFeedResumed, [this](const platform::Notification&) {
-    if (pageVC_) pageVC_->feedRestored();
-  }));
-  const auto store = Quotation_MemoryData::current();
-  if (store && store->isFeedInterrupted() && pageVC_) pageVC_->feedInterrupted();
+  watchFeed();
   Quotation_ScreenTools::paintNavigationBar(*this);
 }
 
@@ -221,36 +197,17 @@ std::shared_ptr<Quotation_MultiQuoteBaseVC> Quotation_MultiQuoteVC::listFor(cons
   } else {
     return nullptr;
   }
-  auto& slot = pageVCDic_[key];
-  if (!slot) slot = Storyboard(storyboard).instantiate<Quotation_MultiQuoteBaseVC>(identifier);
-  return slot;
-}
-
-Quotation_MultiQuoteBaseVC* Quotation_MultiQuoteVC::pageFor(const std::string& key) const {
-  const auto it = pageVCDic_.find(key);
-  return it == pageVCDic_.end() ? nullptr : it->second.get();
+  return keptPage(key, storyboard, identifier);
 }
 
 void Quotation_MultiQuoteVC::changeTradeMode(std::int64_t index) {
-  if (!isViewLoaded()) {
-    index_ = index;  // shown when the view loads
-    return;
-  }
-  curSelectMarketButton_ = nullptr;
-  const auto count = static_cast<std::int64_t>(tradeModeIDArray_.size());
-  currentSegmentIndex_ = index < 0 || index >= count ? 0 : index;
-  if (segments_ && count > 0) segments_->setSelectedSegmentIndex(static_cast<int>(currentSegmentIndex_));
-  if (count == 0) return;
+  if (isViewLoaded()) curSelectMarketButton_ = nullptr;
+  if (!selectTradeMode(index)) return;
   const std::string mode = tradeModeIDArray_[static_cast<std::size_t>(currentSegmentIndex_)];
   if (auto list = listFor(mode)) pageVC_ = std::move(list);
   const std::vector<std::string> display = displayListOf(mode);
 
-  if (lastPageVC_) {
-    if (isPolling()) lastPageVC_->threadClose();
-    lastPageVC_->removeFromParentViewController();
-  }
-  lastPageVC_ = pageVC_;
-  if (pageVC_) addChildView(pageVC_, contentBackgroundView_, contentBackgroundView_->rect());
+  showPage(contentBackgroundView_, isPolling());
 
   const auto store = Quotation_MemoryData::current();
   const bool allMarkets = !store || store->startData()->signalMarketID == "-1";
@@ -360,14 +317,6 @@ void Quotation_MultiQuoteVC::setServerPush() {
   setCurrentPage(isPolling() ? Quotation_SetPageRequestVO::kLeft : Quotation_SetPageRequestVO::kQuoteList);
 }
 
-void Quotation_MultiQuoteVC::setCurrentPage(std::int64_t page) {
-  const auto store = Quotation_MemoryData::current();
-  if (!store || !store->feed()) return;
-  auto request = std::make_shared<Quotation_SetPageRequestVO>();
-  request->curPage = static_cast<std::uint64_t>(page);
-  store->askForData(std::move(request));
-}
-
 void Quotation_MultiQuoteVC::pageRefreshClickHandle() {
   setServerPush();
   if (pageVC_) pageVC_->refreshMarket();
@@ -419,12 +368,7 @@ void Quotation_registerQuoteListScreens() {
                              [] { return std::make_shared<Quotation_MultiQuoteQuoteVC>(); });
   Storyboard::registerScreen(lists::kTimeBargain, lists::kTimeBargainList,
                              [] { return std::make_shared<Quotation_MultiQuoteTimeBargainVC>(); });
-  Storyboard::registerScreen(names::kMultiQuote, names::kMultiQuote,
-                             [] { return std::make_shared<Quotation_MultiQuoteVC>(); });
-  Storyboard::registerScreen(names::kMultiQuote, kMultiQuoteNavigation, [] {
-    return std::make_shared<Quotation_MultiQuoteNavigationController>(
-        Storyboard(names::kMultiQuote).instantiateViewControllerWithIdentifier(names::kMultiQuote));
-  });
-  Storyboard::setInitialScreen(names::kMultiQuote, kMultiQuoteNavigation);
+  Quotation_registerTabRoot<Quotation_MultiQuoteVC, Quotation_MultiQuoteNavigationController>(names::kMultiQuote,
+                                                                                            kMultiQuoteNavigation);
   Quotation_registerMyCommodityScreens();
 }

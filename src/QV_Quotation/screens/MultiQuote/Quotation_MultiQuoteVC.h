@@ -15,13 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "QV_Quotation/Bridges/Quotation_ChartServices.h"
 #include "QV_Quotation/MemoryData/Quotation_CacheRecords.h"
-#include "QV_Quotation/screens/Base/Quotation_BaseVC.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "QV_Quotation/screens/Base/Quotation_TradeModeTabsVC.h"
+#include "QV_Quotation/screens/MultiQuote/Quotation_MultiQuoteBaseVC.h"
 #include "platform/ui/NavigationController.h"
 
-class Quotation_MultiQuoteBaseVC;
 class Quotation_ResizingView;
 namespace platform::ui {
 class ScrollView;
@@ -29,25 +27,15 @@ class SegmentedControl;
 class TapGestureRecognizer;
 }  // namespace platform::ui
 
-class Quotation_MultiQuoteVC final : public Quotation_BaseVC, public Quotation_TradeModeContainer {
+class Quotation_MultiQuoteVC final : public Quotation_TradeModeTabsVC<Quotation_MultiQuoteBaseVC> {
  public:
-  static constexpr const char* kIssuePage = "IssuePage";
-  static constexpr const char* kQuotePage = "QuotePage";
-  static constexpr const char* kTimebargainPage = "TimebargainPage";
   static constexpr int kMarketBarHeight = 30;
 
   Quotation_MultiQuoteVC();
-  ~Quotation_MultiQuoteVC() override;
 
   // ---- trade modes ----
-  // The trade-mode position to open at when the view loads.
-  void setIndex(std::int64_t index) override { index_ = index; }
-  std::int64_t index() const { return index_; }
   // Shows the list of the trade mode at `index` (0 when beyond the modes).
   void changeTradeMode(std::int64_t index) override;
-  std::int64_t currentSegmentIndex() const { return currentSegmentIndex_; }
-  const std::vector<std::string>& tradeModeIDArray() const { return tradeModeIDArray_; }
-  platform::ui::SegmentedControl* tradeModeSegmentedControl() const { return segments_; }
 
   // ---- markets ----
   // Builds the market bar from the displayed markets of the trade mode and
@@ -62,7 +50,6 @@ class Quotation_MultiQuoteVC final : public Quotation_BaseVC, public Quotation_T
   // ---- the server ----
   // Page 0 (push) when the refresh interval is below 1, else -100.
   void setServerPush();
-  void setCurrentPage(std::int64_t page);
   void pageRefreshClickHandle();
   // A sort answer arrived: the list merges it when it is for the selected market.
   void reloadTableView(const std::shared_ptr<const Quotation_SortResponseVO>& answer);
@@ -76,10 +63,6 @@ class Quotation_MultiQuoteVC final : public Quotation_BaseVC, public Quotation_T
   platform::ui::Button* searchButton() const { return searchButton_; }
   platform::ui::Button* selectMarketButton() const { return selectMarketButton_; }
   platform::ui::TapGestureRecognizer* tapGestureRcg() const { return tapGestureRcg_; }
-
-  Quotation_MultiQuoteBaseVC* pageVC() const { return pageVC_.get(); }
-  // The list kept for a page key ("IssuePage", ...), or null.
-  Quotation_MultiQuoteBaseVC* pageFor(const std::string& key) const;
 
  protected:
   void loadView() override;
@@ -99,12 +82,6 @@ class Quotation_MultiQuoteVC final : public Quotation_BaseVC, public Quotation_T
 
   std::vector<Quotation_MarketData> displayMarketVO_;
   QPointer<platform::ui::Button> curSelectMarketButton_;
-  std::int64_t currentSegmentIndex_ = 0;
-  std::int64_t index_ = 0;
-  std::vector<std::string> tradeModeIDArray_;
-  std::shared_ptr<Quotation_MultiQuoteBaseVC> pageVC_;
-  std::shared_ptr<Quotation_MultiQuoteBaseVC> lastPageVC_;
-  std::map<std::string, std::shared_ptr<Quotation_MultiQuoteBaseVC>> pageVCDic_;
   int marketBarHeight_ = kMarketBarHeight;
 
   Quotation_ResizingView* root_ = nullptr;
@@ -112,11 +89,9 @@ class Quotation_MultiQuoteVC final : public Quotation_BaseVC, public Quotation_T
   platform::ui::ScrollView* selectMarketScrollView_ = nullptr;
   platform::ui::Button* selectMarketButton_ = nullptr;
   Quotation_ResizingView* contentBackgroundView_ = nullptr;
-  platform::ui::SegmentedControl* segments_ = nullptr;
   platform::ui::Button* refreshButton_ = nullptr;
   platform::ui::Button* searchButton_ = nullptr;
   platform::ui::TapGestureRecognizer* tapGestureRcg_ = nullptr;
-  std::vector<platform::ObserverToken> observers_;
 };
 
 // The quotation tab's navigation stack, a class of its own so that the tab

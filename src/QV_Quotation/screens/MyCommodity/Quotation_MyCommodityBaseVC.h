@@ -10,45 +10,33 @@
 // One class serves the issue, quote and time-bargain lists; they differ in
 // columns, sortable titles, the band's notification, the refresh thread's
 // name and the trade mode of the detail screen (Quotation_MyCommodityListConfig).
-// The my-commodity container fills and merges the rows and starts and stops
-// the refresh thread. Main thread.
+// The band, the notice, the detail screen and the refresh thread are the
+// list base's (Quotation_BandListVC). The my-commodity container fills and
+// merges the rows and starts and stops the refresh thread. Main thread.
 
-#include <QPointer>
 #include <QString>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "QV_Quotation/MyCommodity/Quotation_MyCommodityModel.h"
 #include "QV_Quotation/MyCommodity/Quotation_MyCommodityRequester.h"
-#include "QV_Quotation/screens/Base/Quotation_BaseVC.h"
-#include "QV_Quotation/Thread/Quotation_ListAskDataThread.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableView.h"
+#include "QV_Quotation/screens/Base/Quotation_BandListVC.h"
 
 class Quotation_ResizingView;
-class Quotation_QuoteRowCell;
 
-struct Quotation_MyCommodityListConfig {
-  std::string tradeModeID;            // "1", "3", "4": its list and its detail screen
-  QString cellIdentifier;             // "MyCommodityIssueContentCell", ...
-  std::vector<std::string> columns;   // the rows' columns, "Name" first
-  std::vector<std::string> sortable;  // title keys that sort
-  std::string scrollNote;             // posted by the band and the rows; its offset key too
-  std::string threadName;
-};
+// The band and rows of one my-commodity list: the band and the rows post
+// and follow one notification, which is also the offset's key.
+using Quotation_MyCommodityListConfig = Quotation_BandConfig;
 
-class Quotation_MyCommodityBaseVC : public Quotation_BaseVC,
-                                    public platform::ui::TableViewDataSource,
-                                    public platform::ui::TableViewDelegate {
+class Quotation_MyCommodityBaseVC : public Quotation_BandListVC {
  public:
   static constexpr int kHeaderHeight = 30;
 
   explicit Quotation_MyCommodityBaseVC(Quotation_MyCommodityListConfig config);
   ~Quotation_MyCommodityBaseVC() override;
 
-  const Quotation_MyCommodityListConfig& config() const { return config_; }
+  const Quotation_MyCommodityListConfig& config() const { return band_; }
   const Quotation_MyCommodityListModel& model() const { return model_; }
   Quotation_MyCommodityListModel& model() { return model_; }
 
@@ -61,39 +49,25 @@ class Quotation_MyCommodityBaseVC : public Quotation_BaseVC,
   void updateCurrentTableView(const std::vector<Quotation_MyCommodityQuote>& reply);
   // Hides the busy indicator and reloads the table.
   void reloadContent();
-  // The quotation connection is down / back: the notice under the titles.
-  void feedInterrupted();
-  void feedRestored();
 
   void askForDataOnce();
-  void askForDataOnTimer();
+  void askForDataOnTimer() override;
   // Drops the paced first request still waiting.
   void cancelRequests();
-  void threadStart();
-  void threadClose();
-  Quotation_ListAskDataThread* askForDataThread() const { return askForDataThread_.get(); }
-  // Tests: the clock of refresh threads made from now on, and the timing of
-  // the paced requests (null: the defaults).
-  void setRefreshClock(std::shared_ptr<platform::Clock> clock) { refreshClock_ = std::move(clock); }
+  // Tests: the timing of the paced requests (null: the defaults).
   void setScheduler(Quotation_MyCommodityRequests::Scheduler scheduler);
 
   // ---- the title band ----
   void titleButtonClickedWithButton(platform::ui::Button& button, const std::string& key);
-  platform::ui::Button* titleButton(const std::string& key) const;
-  platform::ui::ScrollView* titleScrollView() const { return titleScroll_; }
-  platform::ui::TableView* contentTableView() const { return table_; }
   platform::ui::Label* noMycommodityLabel() const { return emptyLabel_; }
 
   // ---- table ----
   int numberOfSectionsInTableView(platform::ui::TableView&) override;
   int numberOfRowsInSection(platform::ui::TableView&, int section) override;
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
-  double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
   double heightForHeaderInSection(platform::ui::TableView&, int) override;
   QWidget* viewForHeaderInSection(platform::ui::TableView&, int section) override;
   void didSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
-  void scrollViewDidScroll(platform::ui::ScrollView&) override;
-  void scrollViewWillEndDragging(platform::ui::ScrollView&, QPointF velocity, QPointF& target) override;
 
   // Whether the store runs with a single market (no section headers).
   static bool isSingleMarket();
@@ -104,35 +78,25 @@ class Quotation_MyCommodityBaseVC : public Quotation_BaseVC,
   static Quotation_ResizingView* makeMarketHeader(const std::string& marketID, int width, int rightMargin);
 
  protected:
-  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void makeBackground(QWidget* root) override;
+  QWidget* makeFixedTitle(QWidget* band) override;
+  void titleTapped(platform::ui::Button& button, const std::string& key) override {
+    titleButtonClickedWithButton(button, key);
+  }
+  void laidOut(QSize size, int top) override;
 
  private:
-  void layout(QSize size);
   void showRowsOrEmptyLabel();
   const Quotation_MyCommodityQuote* rowAt(platform::ui::IndexPath path) const;
   Quotation_MyCommodityRequester& requester();
 
-  const Quotation_MyCommodityListConfig config_;
   Quotation_MyCommodityListModel model_;
-  QString loadingText_;
   Quotation_MyCommodityRequests::Scheduler scheduler_;
   std::unique_ptr<Quotation_MyCommodityRequester> requester_;
-
-  Quotation_ResizingView* root_ = nullptr;
-  Quotation_ResizingView* titleBackground_ = nullptr;
   platform::ui::Label* codeTitle_ = nullptr;
-  platform::ui::ScrollView* titleScroll_ = nullptr;
-  std::vector<QWidget*> titleViews_;
-  std::map<std::string, platform::ui::Button*, std::less<>> titleButtons_;
-  QPointer<platform::ui::Button> lastSortButton_;
-  platform::ui::TableView* table_ = nullptr;
   platform::ui::Label* emptyLabel_ = nullptr;
-
-  std::shared_ptr<Quotation_ListAskDataThread> askForDataThread_;
-  std::shared_ptr<platform::Clock> refreshClock_;
-  platform::ObserverToken titleFollow_;
 };
 
 // The identifiers of the three my-commodity lists, in the storyboards of

@@ -27,12 +27,8 @@ constexpr const char* kMyCommodityNavigation = "Quotation_MyCommodityNavigationV
 Quotation_MyCommodityVC::Quotation_MyCommodityVC() = default;
 
 Quotation_MyCommodityVC::~Quotation_MyCommodityVC() {
-  observers_.clear();
-  for (auto& [key, list] : pageVCDic_) {
-    if (!list) continue;
-    list->cancelRequests();
-    list->threadClose();
-  }
+  for (auto& [key, list] : pageVCDic_)
+    if (list) list->cancelRequests();
 }
 
 std::int64_t Quotation_MyCommodityVC::interval() {
@@ -51,9 +47,7 @@ std::string Quotation_MyCommodityVC::currentTradeMode() const {
 void Quotation_MyCommodityVC::loadView() {
   root_ = new Quotation_ResizingView;
   root_->setObjectName(QStringLiteral("contentBackgroundView"));
-  root_->setLayoutFunction([this](QSize size) {
-    if (lastPageVC_ && lastPageVC_->isViewLoaded()) lastPageVC_->view()->setGeometry(0, 0, size.width(), size.height());
-  });
+  root_->setLayoutFunction([this](QSize size) { fitPage(size); });
   setView(root_);
 }
 
@@ -64,16 +58,7 @@ void Quotation_MyCommodityVC::viewDidLoad() {
 }
 
 void Quotation_MyCommodityVC::setNavigationBarItems() {
-  auto choice = Quotation_ScreenTools::makeTradeModeChoice(
-      index_, std::nullopt, [this](std::int64_t index) { changeTradeMode(index); });
-  tradeModeIDArray_ = std::move(choice.tradeModeIDs);
-  segments_ = choice.segments;
-  if (segments_) {
-    navigationItem().setTitleView(segments_);
-  } else {
-    setLogoTitle(bundleText("MyCommodity"));
-  }
-  currentSegmentIndex_ = 0;
+  makeTradeModeSwitch(index_, "MyCommodity");
 
   searchButton_ = Quotation_ScreenTools::makeBarButton(Quotation_Icons::search(Qt::white), QStringLiteral("searchButton"));
   searchButton_->addAction([this](Button&) { searchButtonClickHandle(); });
@@ -106,14 +91,7 @@ void Quotation_MyCommodityVC::viewWillAppear(bool animated) {
   observers_.push_back(
       center.addObserver(notes::kMyCommodityPageShouldReload, [this](const platform::Notification&) { handleData(); }));
   observers_.push_back(center.addObserver(notes::kSocketConnect, [this](const platform::Notification&) { socketConnect(); }));
-  observers_.push_back(center.addObserver(notes::kSocketDisconnect, [this](const platform::Notification&) {
-    if (pageVC_) pageVC_->feedInterrupted();
-  }));
-  observers_.push_back(center.addObserver(notes::kFeedResumed, [this](const platform::Notification&) {
-    if (pageVC_) pageVC_->feedRestored();
-  }));
-  const auto store = Quotation_MemoryData::current();
-  if (store && store->isFeedInterrupted() && pageVC_) pageVC_->feedInterrupted();
+  watchFeed();
   if (interval() < 0) setCurrentPage(Quotation_SetPageRequestVO::kMyCommodity);
   sortData();
 }
@@ -144,39 +122,20 @@ std::shared_ptr<Quotation_MyCommodityBaseVC> Quotation_MyCommodityVC::getPageVCW
   const char* identifier = mine::kIssueList;
   if (type == 1) key = kQuotePage, storyboard = lists::kQuote, identifier = mine::kQuoteList;
   if (type == 2) key = kTimebargainPage, storyboard = lists::kTimeBargain, identifier = mine::kTimeBargainList;
-  auto& slot = pageVCDic_[key];
-  if (!slot) slot = Storyboard(storyboard).instantiate<Quotation_MyCommodityBaseVC>(identifier);
-  return slot;
-}
-
-Quotation_MyCommodityBaseVC* Quotation_MyCommodityVC::pageFor(const std::string& key) const {
-  const auto it = pageVCDic_.find(key);
-  return it == pageVCDic_.end() ? nullptr : it->second.get();
+  return keptPage(key, storyboard, identifier);
 }
 
 void Quotation_MyCommodityVC::changeTradeMode(std::int64_t index) {
-  if (!isViewLoaded()) {
-    index_ = index;  // shown when the view loads
-    return;
-  }
-  const auto count = static_cast<std::int64_t>(tradeModeIDArray_.size());
-  currentSegmentIndex_ = index < 0 || index >= count ? 0 : index;
-  if (segments_ && count > 0) segments_->setSelectedSegmentIndex(static_cast<int>(currentSegmentIndex_));
-  if (count == 0) return;
+  if (!selectTradeMode(index)) return;
   pageVC_ = getPageVCWithType(getCurrentPageVCType(currentSegmentIndex_));
   changePageVC();
   sortData();
 }
 
 void Quotation_MyCommodityVC::changePageVC() {
-  if (lastPageVC_) {
-    if (interval() > 0) lastPageVC_->threadClose();
-    lastPageVC_->cancelRequests();
-    lastPageVC_->removeFromParentViewController();
-  }
-  lastPageVC_ = pageVC_;
+  if (lastPageVC_) lastPageVC_->cancelRequests();
+  showPage(root_, interval() > 0);
   if (!pageVC_) return;
-  addChildView(pageVC_, root_, root_->rect());
   const auto store = Quotation_MemoryData::current();
   if (store && store->isFeedInterrupted()) pageVC_->feedInterrupted();
   else pageVC_->feedRestored();
@@ -234,14 +193,6 @@ void Quotation_MyCommodityVC::socketConnect() {
   }
 }
 
-void Quotation_MyCommodityVC::setCurrentPage(std::int64_t page) {
-  const auto store = Quotation_MemoryData::current();
-  if (!store || !store->feed()) return;
-  auto request = std::make_shared<Quotation_SetPageRequestVO>();
-  request->curPage = static_cast<std::uint64_t>(page);
-  store->askForData(std::move(request));
-}
-
 // ---- buttons --------------------------------------------------------------------
 
 void Quotation_MyCommodityVC::refreshButtonClickHandle() {
@@ -274,11 +225,6 @@ void Quotation_registerMyCommodityScreens() {
   Storyboard::registerScreen(lists::kTimeBargain, mine::kTimeBargainList,
                              [] { return std::make_shared<Quotation_MyCommodityTimebargainVC>(); });
   Storyboard::registerScreen(names::kEdit, mine::kEditList, [] { return std::make_shared<Quotation_EditMyCommodityVC>(); });
-  Storyboard::registerScreen(names::kMyCommodity, names::kMyCommodity,
-                             [] { return std::make_shared<Quotation_MyCommodityVC>(); });
-  Storyboard::registerScreen(names::kMyCommodity, kMyCommodityNavigation, [] {
-    return std::make_shared<Quotation_MyCommodityNavigationVC>(
-        Storyboard(names::kMyCommodity).instantiateViewControllerWithIdentifier(names::kMyCommodity));
-  });
-  Storyboard::setInitialScreen(names::kMyCommodity, kMyCommodityNavigation);
+  Quotation_registerTabRoot<Quotation_MyCommodityVC, Quotation_MyCommodityNavigationVC>(names::kMyCommodity,
+                                                                                       kMyCommodityNavigation);
 }

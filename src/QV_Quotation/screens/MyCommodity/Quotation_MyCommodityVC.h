@@ -14,34 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "QV_Quotation/Bridges/Quotation_ChartServices.h"
-#include "QV_Quotation/screens/Base/Quotation_BaseVC.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "QV_Quotation/screens/Base/Quotation_TradeModeTabsVC.h"
+#include "QV_Quotation/screens/MyCommodity/Quotation_MyCommodityBaseVC.h"
 #include "platform/ui/NavigationController.h"
 
-class Quotation_MyCommodityBaseVC;
 class Quotation_ResizingView;
-namespace platform::ui {
-class SegmentedControl;
-}
 
-class Quotation_MyCommodityVC final : public Quotation_BaseVC, public Quotation_TradeModeContainer {
+class Quotation_MyCommodityVC final : public Quotation_TradeModeTabsVC<Quotation_MyCommodityBaseVC> {
  public:
-  static constexpr const char* kIssuePage = "IssuePage";
-  static constexpr const char* kQuotePage = "QuotePage";
-  static constexpr const char* kTimebargainPage = "TimebargainPage";
-
   Quotation_MyCommodityVC();
   ~Quotation_MyCommodityVC() override;
 
   // ---- trade modes ----
-  void setIndex(std::int64_t index) override { index_ = index; }
-  std::int64_t index() const { return index_; }
   // Shows the list of the trade mode at `index` (0 when beyond the modes).
   void changeTradeMode(std::int64_t index) override;
-  std::int64_t currentSegmentIndex() const { return currentSegmentIndex_; }
-  const std::vector<std::string>& tradeModeIDArray() const { return tradeModeIDArray_; }
-  platform::ui::SegmentedControl* tradeModeSegmentedControl() const { return segments_; }
   // The list type of a trade-mode position: 0 issue, 1 quote, 2 time bargain.
   int getCurrentPageVCType(std::int64_t index) const;
 
@@ -51,7 +37,6 @@ class Quotation_MyCommodityVC final : public Quotation_BaseVC, public Quotation_
   // The feed's latest my-commodity answer, merged when it is for the trade mode on show.
   void handleData();
   void socketConnect();
-  void setCurrentPage(std::int64_t page);
 
   // ---- buttons ----
   void refreshButtonClickHandle();
@@ -60,9 +45,6 @@ class Quotation_MyCommodityVC final : public Quotation_BaseVC, public Quotation_
   platform::ui::Button* refreshButton() const { return refreshButton_; }
   platform::ui::Button* searchButton() const { return searchButton_; }
   platform::ui::Button* editButton() const { return editButton_; }
-
-  Quotation_MyCommodityBaseVC* pageVC() const { return pageVC_.get(); }
-  Quotation_MyCommodityBaseVC* pageFor(const std::string& key) const;
 
  protected:
   void loadView() override;
@@ -77,19 +59,10 @@ class Quotation_MyCommodityVC final : public Quotation_BaseVC, public Quotation_
   std::string currentTradeMode() const;
   static std::int64_t interval();
 
-  std::int64_t currentSegmentIndex_ = 0;
-  std::int64_t index_ = 0;
-  std::vector<std::string> tradeModeIDArray_;
-  std::shared_ptr<Quotation_MyCommodityBaseVC> pageVC_;
-  std::shared_ptr<Quotation_MyCommodityBaseVC> lastPageVC_;
-  std::map<std::string, std::shared_ptr<Quotation_MyCommodityBaseVC>> pageVCDic_;
-
   Quotation_ResizingView* root_ = nullptr;
-  platform::ui::SegmentedControl* segments_ = nullptr;
   platform::ui::Button* refreshButton_ = nullptr;
   platform::ui::Button* searchButton_ = nullptr;
   platform::ui::Button* editButton_ = nullptr;
-  std::vector<platform::ObserverToken> observers_;
 };
 
 // The my-commodity tab's navigation stack.

@@ -103,14 +103,6 @@ void Quote_ListTab::quotesChanged(const Quote_QuotationBatch* batch) {
   }
 }
 
-void Quote_ListTab::showQueryFailure(TradeKit_Outcome outcome, std::int64_t code, const std::string& message) {
-  if (outcome == TradeKit_Outcome::Failed) {
-    VLOG_ERROR("%s occur error=%s", "Quote_ListTab", message.c_str());
-    Quote_ProcessErrorTool::processNSError(message);
-  }
-  if (outcome == TradeKit_Outcome::Refused) Quote_ProcessErrorTool::processErrorResponse(state_, code, message);
-}
-
 void Quote_ListTab::queryOrders(std::function<void()> done) {
   if (!state_) return;
   auto request = std::make_shared<Quote_OrderQueryRequestVO>();

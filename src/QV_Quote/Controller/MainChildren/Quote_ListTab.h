@@ -16,6 +16,8 @@
 #include "QV_Quote/Controller/Quote_BaseVC.h"
 #include "QV_Quote/Quotations/Quote_QuotationMap.h"
 #include "QV_Quote/State/Quote_MemoryData.h"
+#include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
+#include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
@@ -100,24 +102,18 @@ class Quote_ListTab : public Quote_BaseVC,
     QPointer<QWidget> widget;
   };
   std::vector<Follower> followers_;
-  void showQueryFailure(TradeKit_Outcome outcome, std::int64_t code, const std::string& message);
 };
 
 template <class Reply>
 void Quote_ListTab::query(std::shared_ptr<const RequestVO> request, TradeKit_Accepts accepts,
                           std::function<void(const TradeKit_Exchange<Reply>&)> done) {
-  auto state = state_;
-  if (!state) return;
+  if (!state_) return;
   showActivityIndicatorView();
-  std::weak_ptr<bool> alive = alive_;
-  platform::dispatch::globalQueue().async([this, state, alive, request = std::move(request), accepts = std::move(accepts),
-                                           done = std::move(done)] {
-    auto answer = state->template send<Reply>(request, accepts);
-    platform::dispatch::mainQueue().async([this, alive, answer = std::move(answer), done] {
-      if (const auto held = alive.lock(); !held || !*held) return;
-      endLoading();
-      showQueryFailure(answer.outcome, answer.code, answer.message);
-      if (done) done(answer);
-    });
-  });
+  TradeKit_sendQuery<Reply>(
+      Quote_ProcessErrorTool::tool(), state_, std::move(request), alive_, "Quote_ListTab",
+      [this, done = std::move(done)](const TradeKit_Exchange<Reply>& answer) {
+        endLoading();
+        if (done) done(answer);
+      },
+      std::move(accepts));
 }

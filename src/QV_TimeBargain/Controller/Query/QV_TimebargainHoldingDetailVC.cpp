@@ -1,14 +1,16 @@
 #include "QV_TimeBargain/Controller/Query/QV_TimebargainQueryScreens.h"
 #include "platform/ui/Controls.h"
 
+using Q = Timebargain_QueryTraits;
+
 QV_TimebargainHoldingDetailVC::QV_TimebargainHoldingDetailVC(std::shared_ptr<platform::Clock> clock)
-    : Timebargain_QueryListVC(std::move(clock), "timebargainHoldingDetail", "holdingDetailTable") {}
+    : Q::ListVC(std::move(clock), "timebargainHoldingDetail", "holdingDetailTable") {}
 
 void QV_TimebargainHoldingDetailVC::viewDidLoad() {
-  Timebargain_QueryListVC::viewDidLoad();
-  setLogoTitle(Timebargain_queryText("Timebargain_HoldingDetail"));
+  Q::ListVC::viewDidLoad();
+  setLogoTitle(Q::text("Timebargain_HoldingDetail"));
   platform::ui::BarButtonItem search;
-  search.title = Timebargain_queryText("querySearch");
+  search.title = Q::text("querySearch");
   search.action = [this] { searchCommodityInfo(); };
   navigationItem().setRightBarButtonItem(search);
   observe({Timebargain_Module::kTradeNotification, Timebargain_Module::kDelayOrderNotification});
@@ -17,14 +19,14 @@ void QV_TimebargainHoldingDetailVC::viewDidLoad() {
 }
 
 void QV_TimebargainHoldingDetailVC::viewWillDisappear(bool animated) {
-  Timebargain_QueryListVC::viewWillDisappear(animated);
+  Q::ListVC::viewWillDisappear(animated);
   // The limit to one commodity holds only while the screen stays shown.
   currentCommodityID_.reset();
 }
 
 void QV_TimebargainHoldingDetailVC::searchCommodityInfo() {
   std::weak_ptr<bool> alive = this->alive();
-  Timebargain_presentCommoditySearch(*this, [this, alive](const std::optional<Timebargain_CommodityQueryRepRecVO>& pick) {
+  Q::presentCommoditySearch(*this, [this, alive](const std::optional<Timebargain_CommodityQueryRepRecVO>& pick) {
     const auto held = alive.lock();
     if (!held || !*held) return;
     if (pick) currentCommodityID_ = pick->commodityID.value_or("");
@@ -40,7 +42,7 @@ void QV_TimebargainHoldingDetailVC::query() {
       request, "QV_TimebargainHoldingDetailVC",
       [this](const TradeKit_Exchange<QV_TimebargainHoldPositionByPriceResponseVO>& answer) {
         if (!answer.accepted()) return;
-        dataArray_ = Timebargain_holdingDetailRowsOf(Timebargain_recsOf(*answer.reply), Timebargain_RowTexts::current());
+        dataArray_ = TradeKit_holdingDetailRowsOf(Q::recsOf(*answer.reply), Q::Texts::current());
         showRows();
       });
   showActivityIndicatorView();
@@ -48,7 +50,7 @@ void QV_TimebargainHoldingDetailVC::query() {
 
 platform::ui::TableViewCell* QV_TimebargainHoldingDetailVC::cellForRowAtIndexPath(platform::ui::TableView& table,
                                                                                   platform::ui::IndexPath path) {
-  Timebargain_QueryCell cell(table, "holdingDetailCell", [this](TradeKit_QueryCell& made) {
+  Q::Cell cell(table, "holdingDetailCell", [this](TradeKit_QueryCell& made) {
     made.title("commodityNamelabel", "commodityIDLabel");
     made.pair(0, "queryPrice", "priceLabel", "queryQuantity", "quantityLabel");
     made.pair(1, "queryMargin", "marginLabel", "queryOverTopQuantity", "overTopQuantityLabel");
@@ -57,11 +59,11 @@ platform::ui::TableViewCell* QV_TimebargainHoldingDetailVC::cellForRowAtIndexPat
     made.actionButton(0, 4, "goQuotationBtn", "goQuotation",
                       [this](int s) {
                         if (s >= 0 && s < rowCount())
-                          Timebargain_openQuotation(*this, dataArray_[static_cast<std::size_t>(s)].commodityID);
+                          Q::openQuotation(*this, dataArray_[static_cast<std::size_t>(s)].commodityID);
                       },
                       QColor(120, 120, 120));
   });
-  const Timebargain_HoldingDetailRow& row = dataArray_[static_cast<std::size_t>(path.section)];
+  const TradeKit_HoldingDetailRow& row = dataArray_[static_cast<std::size_t>(path.section)];
   cell.sideMark(row.side);
   cell.set("commodityNamelabel", row.commodityName);
   cell.set("commodityIDLabel", row.commodityID);

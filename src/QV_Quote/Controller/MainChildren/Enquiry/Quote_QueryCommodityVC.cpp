@@ -44,9 +44,10 @@ QString quoteByType(std::int16_t type) {
 
 }  // namespace
 
-Quote_QueryCommodityVC::Quote_QueryCommodityVC() : state_(Quote_MemoryData::current()) {}
-
-Quote_QueryCommodityVC::~Quote_QueryCommodityVC() { *alive_ = false; }
+void Quote_CommodityTermsTraits::presentSearch(platform::ui::ViewController& screen,
+                                               std::function<void(const std::optional<Record>&)> finish) {
+  Quote_presentCommoditySearch(screen, std::move(finish));
+}
 
 QString Quote_QueryCommodityVC::changeFloat(const QString& text) {
   QString kept = text;
@@ -137,12 +138,8 @@ void Quote_QueryCommodityVC::loadView() {
 }
 
 void Quote_QueryCommodityVC::viewDidLoad() {
-  Quote_BaseVC::viewDidLoad();
+  TradeKit_CommodityTermsVC::viewDidLoad();
   setLogoTitle(Quote_text("commodityInfoQueryTitle"));
-  platform::ui::BarButtonItem search;
-  search.title = Quote_text("commodityChoose");
-  search.action = [this] { searchCommodity(); };
-  navigationItem().setRightBarButtonItem(search);
   const auto commodities = state_ ? state_->commodities() : nullptr;
   if (commodities && !commodities->list.empty()) {
     if (const auto remembered = Quote_NSUserDefaultsTools::lastCommodityID()) {
@@ -152,7 +149,7 @@ void Quote_QueryCommodityVC::viewDidLoad() {
     } else {
       currentCommodityID_ = commodities->list.front().commodityID.value_or("");
     }
-    queryHoldingCommodityData();
+    queryTerms();
   }
   addToolbarToKeyboard();
   commodityInfoPickerView_->setDataSource(this);
@@ -171,12 +168,6 @@ void Quote_QueryCommodityVC::viewDidLoad() {
   });
 }
 
-void Quote_QueryCommodityVC::viewDidAppear(bool animated) {
-  Quote_BaseVC::viewDidAppear(animated);
-  TradeKit_GuideOverlay::showOnce(Quote_NSUserDefaultsTools::kGuideCommodityInfoKey, {Quote_text("commodityGuidePage")},
-                                  QStringLiteral("guideView"));
-}
-
 int Quote_QueryCommodityVC::numberOfRows(platform::ui::Picker&, int) {
   const auto list = state_ ? state_->commodities() : nullptr;
   return list ? int(list->list.size()) : 0;
@@ -192,36 +183,12 @@ void Quote_QueryCommodityVC::takePickerRow(int row) {
   const auto list = state_ ? state_->commodities() : nullptr;
   // An empty list has no row to take: nothing happens.
   if (!list || row < 0 || std::size_t(row) >= list->list.size()) return;
-  currentCommodityID_ = list->list[std::size_t(row)].commodityID.value_or("");
-  Quote_NSUserDefaultsTools::setLastCommodityID(currentCommodityID_);
-  queryHoldingCommodityData();
+  chooseCommodity(list->list[std::size_t(row)].commodityID.value_or(""));
 }
 
-void Quote_QueryCommodityVC::queryHoldingCommodityData() {
-  if (!state_) return;
-  auto request = std::make_shared<Quote_CommodityQueryRequestVO>();
-  request->userID = state_->session().traderID;
-  request->commodityID = currentCommodityID_;
-  request->sessionID = state_->sessionText();
-  TradeKit_sendQuery<Quote_CommodityQueryResponseVO>(
-      Quote_ProcessErrorTool::tool(), state_, request, alive_, "Quote_QueryCommodityVC",
-      [this](const TradeKit_Exchange<Quote_CommodityQueryResponseVO>& answer) {
-        hideActivityIndicatorView();
-        if (!answer.accepted() || !answer.reply) return;  // the error tool has it
-        const auto& list = answer.reply->resultList;
-        const auto* rows = list && list->commodityQueryArray ? &*list->commodityQueryArray : nullptr;
-        if (rows && !rows->empty()) {
-          commodityInfo_ = rows->front();
-          commodityTF_->setText(QString::fromStdString(commodityInfo_->commodityName.value_or("")));
-          refreshCommodityInfo();
-          return;
-        }
-        // No record, whatever the code: the reply's message.
-        const auto& result = answer.reply->result;
-        Quote_ProcessErrorTool::processErrorResponse(state_, result ? result->retCode() : 0,
-                                                     result ? result->retMessage().value_or("") : "");
-      });
-  showActivityIndicatorView();
+void Quote_QueryCommodityVC::showTerms() {
+  commodityTF_->setText(QString::fromStdString(commodityInfo_->commodityName.value_or("")));
+  refreshCommodityInfo();
 }
 
 void Quote_QueryCommodityVC::refreshCommodityInfo() {
@@ -230,14 +197,3 @@ void Quote_QueryCommodityVC::refreshCommodityInfo() {
 }
 
 QString Quote_QueryCommodityVC::value(const char* name) const { return table_ ? table_->value(name) : QString(); }
-
-void Quote_QueryCommodityVC::searchCommodity() {
-  Quote_searchCommodityFor(*this, alive_);
-}
-
-void Quote_QueryCommodityVC::didChooseCommodity(const std::optional<Quote_CommodityQueryInfo>& commodity) {
-  if (!commodity) return;
-  currentCommodityID_ = commodity->commodityID.value_or("");
-  Quote_NSUserDefaultsTools::setLastCommodityID(currentCommodityID_);
-  queryHoldingCommodityData();
-}

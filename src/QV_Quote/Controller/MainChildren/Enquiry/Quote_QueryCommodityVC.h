@@ -17,25 +17,36 @@
 
 #include "QV_Quote/Controller/Quote_BaseVC.h"
 #include "QV_Quote/Records/Quote_CommodityRecords.h"
+#include "QV_Quote/State/Quote_MemoryData.h"
+#include "QV_Quote/Tools/Quote_NSUserDefaultsTools.h"
+#include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
+#include "QV_TradeKit/Screens/TradeKit_CommodityTermsVC.h"
 #include "QV_TradeKit/Screens/TradeKit_QueryListVC.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/TextInput.h"
 
-class Quote_MemoryData;
+// The quote module's binding of the kit's commodity terms screen.
+struct Quote_CommodityTermsTraits {
+  using Base = Quote_BaseVC;
+  using State = Quote_MemoryData;
+  using Record = Quote_CommodityQueryInfo;
+  using Request = Quote_CommodityQueryRequestVO;
+  using Reply = Quote_CommodityQueryResponseVO;
+  using Defaults = Quote_NSUserDefaultsTools;
+  static constexpr const char* kQueryName = "Quote_QueryCommodityVC";
+  static constexpr const char* kGuideViewName = "guideView";
+  static constexpr bool kRefuseWithoutRecord = true;
+  static const TradeKit_ErrorTool& tool() { return Quote_ProcessErrorTool::tool(); }
+  static QString text(const char* key) { return Quote_text(key); }
+  static void presentSearch(platform::ui::ViewController& screen,
+                            std::function<void(const std::optional<Record>&)> finish);
+};
 
-class Quote_QueryCommodityVC : public Quote_BaseVC,
+class Quote_QueryCommodityVC : public TradeKit_CommodityTermsVC<Quote_CommodityTermsTraits>,
                                public platform::ui::PickerDataSource,
                                public platform::ui::PickerDelegate {
  public:
-  Quote_QueryCommodityVC();
-  ~Quote_QueryCommodityVC() override;
-
-  // Asks the current commodity.
-  void queryHoldingCommodityData();
-  // The search button: a pick is asked and remembered; none changes nothing.
-  void searchCommodity();
-  void didChooseCommodity(const std::optional<Quote_CommodityQueryInfo>& commodity);
   // The picker's row `row` taken (its field's editing ended).
   void takePickerRow(int row);
   void refreshCommodityInfo();
@@ -50,8 +61,6 @@ class Quote_QueryCommodityVC : public Quote_BaseVC,
   };
   static std::vector<Line> linesOf(const Quote_CommodityQueryInfo& c);
 
-  const std::string& currentCommodityID() const { return currentCommodityID_; }
-  const std::optional<Quote_CommodityQueryInfo>& commodityInfo() const { return commodityInfo_; }
   QString value(const char* name) const;
   platform::ui::TextField* commodityTF() const { return commodityTF_; }
 
@@ -62,14 +71,10 @@ class Quote_QueryCommodityVC : public Quote_BaseVC,
  protected:
   void loadView() override;
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
+  void showTerms() override;
 
  private:
-  std::shared_ptr<Quote_MemoryData> state_;
-  std::string currentCommodityID_;
-  std::optional<Quote_CommodityQueryInfo> commodityInfo_;
   std::unique_ptr<TradeKit_CaptionValueTable> table_;
   platform::ui::TextField* commodityTF_ = nullptr;
   platform::ui::Picker* commodityInfoPickerView_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
