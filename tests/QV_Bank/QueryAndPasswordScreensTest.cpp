@@ -204,6 +204,46 @@ TEST_F(BankPasswords, ARefusalKeepsWhatWasTypedAndSuccessClosesTheScreen) {
   EXPECT_NE(ui::topScreen(window), screen.get());
 }
 
+// As a user meets the set-up screen: passwords that differ, sent with Return
+// in the last field, and a password in force that changed behind the screen,
+// sent with a click. The alert goes, by its button or by Esc, and the screen
+// stays as it was.
+TEST_F(BankPasswords, TheSetUpScreenStaysWithWhatWasTypedAfterAMismatchOrARefusal) {
+  auto screen = show<QV_BankFirstSetFundsPasswordVC>(
+      QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(trader(), url(), bridge));
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(ui::fill(screen->passwordTF(), "newpass7"));
+  struct Case {
+    const char* sure;
+    bool byReturn;  // else a click on submit
+    const char* alert;
+    bool byEsc;  // else a click on the alert's button
+  } cases[] = {{"newpass8", true, "两次输入的新密码不一致", false},
+               {"newpass8", true, "两次输入的新密码不一致", true},
+               {"newpass7", false, "原资金密码错误", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alert);
+    if (c.byReturn) {
+      ASSERT_TRUE(ui::fill(screen->surePasswordTF(), c.sure));
+      ui::pressKey(window, Qt::Key_Return);
+    } else {
+      bank->setFundsPassword(kMarket, kTrader, "other9");  // no longer the one the screen holds
+      ASSERT_TRUE(ui::fill(screen->surePasswordTF(), c.sure));
+      ASSERT_TRUE(ui::click(window, ui::find(window, "submitBtn")));
+    }
+    ASSERT_TRUE(alertShows(c.alert));
+    if (c.byEsc) ui::pressKey(window, Qt::Key_Escape);
+    else ASSERT_TRUE(ui::click(window, ui::find(window, "确定")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return alertText().isEmpty(); }));
+    testsupport::pumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(ui::topScreen(window), screen.get());
+    EXPECT_EQ(screen->passwordTF()->text(), "newpass7");
+    EXPECT_EQ(screen->surePasswordTF()->text(), c.sure);
+  }
+  EXPECT_EQ(sent("change_funds_password"), 1u) << "the mismatches sent nothing";
+  EXPECT_TRUE(screen->holdsPassword());
+}
+
 TEST_F(BankPasswords, ALostSetUpReplyAsksAgainWhetherAPasswordIsInForce) {
   auto screen = show<QV_BankFirstSetFundsPasswordVC>(
       QV_BankFundInterface::entry()->gotoFundsSafePasswordViewTraderVO(trader(), url(), bridge));

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include "QV_Quotation/CustomView/Quotation_FuncationView.h"
 #include "QV_Quotation/Page/Quotation_ChartText.h"
 #include "QV_Quotation/Page/Quotation_KLineCycles.h"
 #include "QV_Quotation/Page/Quotation_PageKLine.h"
@@ -237,4 +238,54 @@ TEST(KLineScreenshots, IndexAndQuoteTradeModeTitlesInLandscape) {
     host.screenshot(std::string(c.name) + "-cycle-picker");
     EXPECT_TRUE(host.view().rect().contains(page->picker(Quotation_PageKLine::PickerKind::Cycle)->geometry()));
   }
+}
+
+// The function bar's buttons lie over the chart: a click on one acts on the
+// chart once and is no tap on the chart, so the cursor stays on its bar and
+// the indicator titles it brings stay in sight while the user zooms.
+TEST(KLineFunctionBar, ClicksOnTheBarZoomWithoutHidingTheCursor) {
+  Quotation_PageKLine::setFuncationViewMaker(&Quotation_FuncationView::make);
+  struct MakerReset {
+    ~MakerReset() { Quotation_PageKLine::setFuncationViewMaker(nullptr); }
+  } makerReset;
+  testsupport::ChartHost host;
+  ASSERT_TRUE(host.open("01", "0101", Quotation_PageCode::kKLine));
+  auto* page = dynamic_cast<Quotation_PageKLine*>(host.view().mainGraph());
+  ASSERT_NE(page, nullptr);
+  Quotation_DrawKLine& painter = *page->drawKLine();
+  painter.changeCycle(kline_cycles::kDay);
+  ASSERT_TRUE(host.waitFor([&] { return painter.kData() && painter.kData()->size() > 100; }));
+  painter.changeIndicator(20);  // W%R
+  host.view().repaint();
+  testsupport::pumpFor(50ms);
+  // Clicks through the window, each past the chart's wait for a double tap.
+  const auto clickAt = [&](QWidget* target, QPoint at) {
+    ASSERT_TRUE(testsupport::ui::clickAt(host.window(), target->mapTo(host.window().widget(), at)));
+    testsupport::pumpFor(400ms);
+  };
+
+  const QRectF price = painter.areas().panels[0];
+  clickAt(&host.view(), QPoint(int(price.x() + price.width() * 0.8), int(price.y()) + 30));
+  ASSERT_GE(painter.curXPos(), 0);
+  const std::int64_t cursorBar = painter.pos()->begin() + painter.curXPos();
+  auto* bar = static_cast<Quotation_FuncationView*>(page->funcationBar());
+  ASSERT_NE(bar, nullptr);
+  clickAt(bar->btnArray()[0], QPoint(5, 5));
+  ASSERT_TRUE(bar->isOpen());
+  const std::int64_t zoom = painter.pos()->virtualRatio();
+  for (int i = 0; i < 3; ++i) clickAt(bar->btnArray()[1], QPoint(5, 5));
+  EXPECT_EQ(painter.pos()->virtualRatio(), zoom + 3);
+  ASSERT_GE(painter.curXPos(), 0) << "the clicks on the bar left the cursor";
+  EXPECT_EQ(painter.pos()->begin() + painter.curXPos(), cursorBar);
+
+  // The title strip of the W%R area shows its name and values.
+  const QImage picture = host.screenshot("kline-wr-zoomed-from-the-bar");
+  const QRectF lower = painter.areas().panels[2];
+  const double ratio = picture.devicePixelRatio();
+  const QColor background = picture.pixelColor(int((lower.x() + lower.width() - 3) * ratio), int((lower.y() + 5) * ratio));
+  int titlePixels = 0;
+  for (int y = int(lower.y()) + 2; y < int(lower.y()) + painter.indicators()[2]->textHeight() - 2; ++y)
+    for (int x = int(lower.x()) + 2; x < int(lower.x()) + 60; ++x)
+      titlePixels += picture.pixelColor(int(x * ratio), int(y * ratio)) != background;
+  EXPECT_GT(titlePixels, 20) << "the W%R title strip";
 }

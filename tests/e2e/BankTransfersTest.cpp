@@ -52,13 +52,21 @@ TEST_F(BankTransfersTest, SetUpThenMoneyInAndOutBalanceFlowAndTheChangeScreen) {
   seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
   const std::vector<std::string> shots = {shot("set-up"),   shot("funds-in"),       shot("funds-in-done"),
                                           shot("funds-out"), shot("funds-out-done"), shot("balance"),
-                                          shot("funds-flow"), shot("change-password")};
+                                          shot("funds-flow"), shot("change-password"), shot("set-up-mismatch")};
   json steps = json::array({waitFor("Framework_MainTabBarVC")});
   for (json& step : e2e::logTraderOn("南方", "南方农产品交易中心", "100200001")) steps.push_back(std::move(step));
   const std::vector<json> more = {
       // The first funds password: the set-up screen whatever was tapped.
       {{"tap", "bankButton2"}},
       waitFor("QV_BankFirstSetFundsPasswordVC"),
+      // Two passwords that differ, sent with Return: the screen says so and stays.
+      {{"fill", "passwordTF"}, {"text", "bank1234"}},
+      {{"fill", "surePasswordTF"}, {"text", "bank1243"}},
+      {{"pressReturn", "surePasswordTF"}},
+      waitForText("alertMessage", "两次输入的新密码不一致"),
+      {{"tap", "alertAction0"}},
+      waitFor("QV_BankFirstSetFundsPasswordVC"),
+      {{"screenshot", shots[8]}},
       {{"fill", "passwordTF"}, {"text", "bank1234"}},
       {{"fill", "surePasswordTF"}, {"text", "bank1234"}},
       {{"screenshot", shots[0]}},

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "HttpTrade/Log/VelkLog.h"
+#include "QV_Quotation/CustomView/Quotation_CustomButton.h"
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
 #include "QV_Quotation/Page/Quotation_ChartText.h"
 #include "QV_Quotation/Page/Quotation_PageBill.h"
@@ -201,6 +202,18 @@ void Quotation_PaintMainView::addViewGestureRecognizer() {
   longPress_->setMinimumPressDuration(200);
   longPress_->setAllowableMovement(5);
   longPress_->addAction([this](GestureRecognizer& g) { onPan(g); });
+
+  // A press on a button laid over the chart (the K-line function bar's) is
+  // the button's own: a tap on zoom neither hides nor moves the cursor, and
+  // a button held to repeat is not taken for a long press.
+  const auto onChart = [this](QWidget* touched, QPointF) {
+    for (QWidget* w = touched; w && w != this; w = w->parentWidget())
+      if (qobject_cast<Quotation_CustomButton*>(w)) return false;
+    return true;
+  };
+  std::vector<GestureRecognizer*> recognizers = {singleTap_, doubleTap_, pinch_, longPress_};
+  recognizers.insert(recognizers.end(), swipes_.begin(), swipes_.end());
+  for (GestureRecognizer* recognizer : recognizers) recognizer->setShouldReceiveTouch(onChart);
 }
 
 platform::ui::SwipeGestureRecognizer* Quotation_PaintMainView::swipeRecognizer(int direction) const {

@@ -244,7 +244,9 @@ void Quotation_IndicatorBase::DrawCoordinate(platform::ui::Canvas& canvas, std::
   for (int i = 0; i < kIndicatorAxisStepLimit && Trunc(step * m_rc.height() / range) < 2 * fontHeight; ++i)
     step = step * kStepFactors[i % 3];
 
-  float value = step * static_cast<float>(Trunc((m_max / first) / (step / first)));
+  // The highest multiple of the step at or below the top: rounded down, so
+  // that a range wholly below zero (W%R, a falling OBV) has its axis too.
+  float value = step * static_cast<float>(Trunc(std::floor((m_max / first) / (step / first))));
   if (value > m_max) return;
 
   const double x = m_rc.x();

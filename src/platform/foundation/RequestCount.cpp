@@ -5,13 +5,15 @@
 namespace platform {
 
 namespace {
+// Never destroyed: the data-request threads may still count while the
+// process ends and its static objects go.
 std::mutex& requestCountMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
 }
 std::map<std::string, std::uint64_t>& requestCountTable() {
-  static std::map<std::string, std::uint64_t> table;
-  return table;
+  static auto* const table = new std::map<std::string, std::uint64_t>;
+  return *table;
 }
 }  // namespace
 

@@ -187,6 +187,15 @@ TEST_F(CommodityDetailScreenTest, PageDotsMarkThePageShownAndLetTouchesThrough) 
   ASSERT_TRUE(testsupport::ui::clickAt(*window, onDots));
   EXPECT_EQ(screen.pageIndex(), 1);
   EXPECT_EQ(detailDotBars(*window, screen.pageControl()).red, 1);
+
+  // Each page's chart ends above the dots: no time axis runs under them.
+  const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window->widget(), QPoint(0, 0)), w->size()); };
+  for (const int page : {0, 1, 2}) {
+    swipeTo(page);
+    QWidget* chart = page == 0 ? screen.minLineMainView() : page == 1 ? screen.kLineMainView() : screen.billMainView();
+    ASSERT_NE(chart, nullptr) << page;
+    EXPECT_LT(inWindow(chart).bottom(), inWindow(screen.pageControl()).top()) << page;
+  }
 }
 
 TEST_F(CommodityDetailScreenTest, ReconnectionFollowsTheRefreshInterval) {

@@ -126,13 +126,24 @@ TEST(IndicatorValueAxis, StepsFirstValueAndSkippedLines) {
     probe.DrawCoordinate(canvas, 2);
     EXPECT_TRUE(canvas.ops().empty());
   }
-  // -10 to -5.5: step 1 and first value -5, above the range.
+  // A range wholly below zero has its axis, from the highest multiple of the
+  // step at or below its top: W%R from -97 to -3.2 (decimals 2, step 20)
+  // from -20, and -10 to -5.5 (decimals 0, step 1) from -6.
+  {
+    FrameProbe probe;
+    probe.setUp(QRectF(50, 0, 200, 200), -3.2, -97, 12);
+    RecordingCanvas canvas;
+    probe.DrawCoordinate(canvas, 2);
+    EXPECT_EQ(texts(canvas), (QStringList{"-20.00", "-40.00", "-60.00", "-80.00"}));
+    ASSERT_EQ(dashedLines(canvas).size(), 4u);
+    EXPECT_EQ(dashedLines(canvas)[0].points[0].y(), 45);
+  }
   {
     FrameProbe probe;
     probe.setUp(QRectF(50, 0, 200, 200), -5.5, -10, 12);
     RecordingCanvas canvas;
     probe.DrawCoordinate(canvas, 0);
-    EXPECT_TRUE(canvas.ops().empty());
+    EXPECT_EQ(texts(canvas), (QStringList{"-6", "-7", "-8", "-9", "-10"}));
   }
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +202,37 @@ TEST_F(EScrollerViewTest, DownloadedPicturesAreKeptAtThePixelsTheirPageShows) {
     SCOPED_TRACE(position);
     EXPECT_EQ(carousel->imageViewAt(position)->image().qimage().size(), QSize(120, 48));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the slides animated, as on the main page: after every step the dot
+// and the title name the picture in sight.
+TEST_F(EScrollerViewTest, TheDotNamesThePictureInSightAfterEveryAnimatedStep) {
+  platform::ui::motion::setAnimationsEnabled(true);
+  host->show();
+  const std::vector<std::string> pictures = {"p1", "p2", "p3"};
+  EScrollerView* carousel = make(pictures, {"一", "二", "三"});
+  ASSERT_NE(carousel, nullptr);
+  carousel->show();
+  const auto pictureInSight = [&] {
+    const double width = carousel->scrollView()->width();
+    const int position = static_cast<int>(std::lround(carousel->scrollView()->contentOffset().x() / width));
+    const std::string& entry = carousel->imageArray()[static_cast<std::size_t>(position)];
+    return static_cast<int>(std::find(pictures.begin(), pictures.end(), entry) - pictures.begin());
+  };
+  carousel->initTimer();
+  for (int step = 0; step < 8; ++step) {
+    ASSERT_TRUE(clock->waitForSleepers(1));
+    clock->advance(6s);
+    testsupport::pumpFor(600ms);  // past the slide
+    SCOPED_TRACE(step);
+    EXPECT_EQ(carousel->pageControl()->currentPage(), pictureInSight());
+    EXPECT_EQ(carousel->noteTitle(), QString::fromUtf8(std::vector<const char*>{"一", "二", "三"}[pictureInSight()]));
+  }
+  carousel->setScollerFlag(false);
 }
 
 }  // namespace

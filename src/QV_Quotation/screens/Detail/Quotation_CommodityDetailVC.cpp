@@ -163,7 +163,8 @@ int Quotation_CommodityDetailVC::scrollHeight() const {
 double Quotation_CommodityDetailVC::sectionZeroHeight() const {
   const auto store = detailStore();
   const bool f10 = store && store->startData()->showF10;
-  return scrollHeight() - (f10 ? kHeaderHeight : 0);
+  // Without the F10 header the chart leaves the page dots their band.
+  return scrollHeight() - (f10 ? kHeaderHeight : kPageDotsBand);
 }
 
 void Quotation_CommodityDetailVC::layout(QSize size) {
@@ -186,7 +187,8 @@ void Quotation_CommodityDetailVC::layout(QSize size) {
   scroll_->setGeometry(0, band, width, height);
   scroll_->setContentSize(QSizeF(3.0 * width, height));
   scroll_->setContentOffset(QPointF(static_cast<double>(pageIndex_) * width, 0), false);
-  pageControl_->setGeometry(0, band + std::max(0, height - 2), width, 2);
+  // The dots stand in the middle of the band the pages leave under their charts.
+  pageControl_->setGeometry(0, band + std::max(0, height - (kPageDotsBand + 2) / 2), width, 2);
   pageControl_->raise();
   bottomBar_->setGeometry(0, band + height, width, bar);
   bottomBar_->setVisible(!landscape_);
@@ -206,10 +208,9 @@ void Quotation_CommodityDetailVC::layout(QSize size) {
     }
   }
   if (table_) table_->setGeometry(0, 0, width, height);
-  if (minLineMainView_ && landscape_) minLineMainView_->setGeometry(0, 0, width, std::max(0, height - kLandscapeCut));
-  const int cut = landscape_ ? kLandscapeCut : 0;
-  if (kLineMainView_) kLineMainView_->setGeometry(width, 0, width, std::max(0, height - cut));
-  if (billMainView_) billMainView_->setGeometry(2 * width, 0, width, std::max(0, height - cut));
+  if (minLineMainView_ && landscape_) minLineMainView_->setGeometry(0, 0, width, std::max(0, height - kPageDotsBand));
+  if (kLineMainView_) kLineMainView_->setGeometry(width, 0, width, std::max(0, height - kPageDotsBand));
+  if (billMainView_) billMainView_->setGeometry(2 * width, 0, width, std::max(0, height - kPageDotsBand));
   if (table_ && !landscape_) {
     if (minLineMainView_)
       minLineMainView_->setGeometry(0, 0, width, static_cast<int>(sectionZeroHeight()));
@@ -357,13 +358,12 @@ void Quotation_CommodityDetailVC::initDetailPageWithDetailScrollView() {
   if (!scroll_) return;
   const int width = scroll_->width();
   const int height = scroll_->height();
-  const int cut = landscape_ ? kLandscapeCut : 0;
   if (auto* view = mainViewOf(currentPageType_); view && view->mainGraph()) view->mainGraph()->resetThread();
   const double x = scroll_->contentOffset().x();
   if (x <= 0) {
     if (!minLineMainView_) {
       minLineMainView_ = makePage(Quotation_PageCode::kMinLine,
-                                  QRect(0, 0, width, landscape_ ? height - kLandscapeCut : static_cast<int>(sectionZeroHeight())));
+                                  QRect(0, 0, width, landscape_ ? height - kPageDotsBand : static_cast<int>(sectionZeroHeight())));
     }
     if (!landscape_) {
       if (!table_) {
@@ -381,13 +381,13 @@ void Quotation_CommodityDetailVC::initDetailPageWithDetailScrollView() {
       table_->reloadData();
     } else if (minLineMainView_->parentWidget() != scroll_->contentView()) {
       minLineMainView_->setParent(scroll_->contentView());
-      minLineMainView_->setGeometry(0, 0, width, height - kLandscapeCut);
+      minLineMainView_->setGeometry(0, 0, width, height - kPageDotsBand);
       minLineMainView_->show();
     }
   } else if (x <= width) {
-    if (!kLineMainView_) kLineMainView_ = makePage(Quotation_PageCode::kKLine, QRect(width, 0, width, height - cut));
+    if (!kLineMainView_) kLineMainView_ = makePage(Quotation_PageCode::kKLine, QRect(width, 0, width, height - kPageDotsBand));
   } else if (!billMainView_) {
-    billMainView_ = makePage(Quotation_PageCode::kBill, QRect(2 * width, 0, width, height - cut));
+    billMainView_ = makePage(Quotation_PageCode::kBill, QRect(2 * width, 0, width, height - kPageDotsBand));
   }
   if (const auto store = detailStore()) {
     auto* view = mainViewOf(currentPageType_);
@@ -468,19 +468,18 @@ void Quotation_CommodityDetailVC::repaintAllMainView() {
     } else {
       if (table_) table_->hide();
       minLineMainView_->setParent(scroll_->contentView());
-      minLineMainView_->setGeometry(0, 0, scroll_->width(), scroll_->height() - kLandscapeCut);
+      minLineMainView_->setGeometry(0, 0, scroll_->width(), scroll_->height() - kPageDotsBand);
       minLineMainView_->show();
       minLineMainView_->reSetGraphSize();
       minLineMainView_->repaint();
     }
   }
-  const int cut = landscape_ ? kLandscapeCut : 0;
   if (kLineMainView_) {
-    kLineMainView_->setGeometry(scroll_->width(), 0, scroll_->width(), scroll_->height() - cut);
+    kLineMainView_->setGeometry(scroll_->width(), 0, scroll_->width(), scroll_->height() - kPageDotsBand);
     kLineMainView_->reSetGraphSize();
   }
   if (billMainView_) {
-    billMainView_->setGeometry(2 * scroll_->width(), 0, scroll_->width(), scroll_->height() - cut);
+    billMainView_->setGeometry(2 * scroll_->width(), 0, scroll_->width(), scroll_->height() - kPageDotsBand);
     billMainView_->reSetGraphSize();
   }
   removeOneprderView();

@@ -62,7 +62,9 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
  public:
   static constexpr int kBottomBarHeight = 53;
   static constexpr int kHeaderHeight = 30;
-  static constexpr int kLandscapeCut = 6;
+  // The band under the charts in which the page dots stand, so that no
+  // chart's time axis runs under them.
+  static constexpr int kPageDotsBand = 6;
   static constexpr int kRetryRowHeight = 45;
   // The F10 page's load time-out.
   static constexpr std::chrono::seconds kF10Timeout{15};
