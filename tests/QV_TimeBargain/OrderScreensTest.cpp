@@ -156,7 +156,7 @@ TEST_F(TimebargainOrderScreens, ALostReplySaysUnknownKeepsTheFieldsAndTheListsFi
   const auto token = count(Timebargain_Module::kOrderNotification, orders);
   orderBook->dropNextChange();
   order(*form, "5300", "2", "确认买入");
-  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托结果未知，请在委托查询中确认"; }));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "网络中断，委托结果未知。请在委托查询中核对后再操作，不要重复下单。"; }));
   EXPECT_EQ(orders.load(), 1);
   EXPECT_EQ(form->priceTF()->text(), "5300");
   ui::answerLeftAlerts(window);

@@ -21,7 +21,10 @@
 //   WheelStill      the same notch moves nothing down;
 //   TurnChanged     a screen that turns, turned to landscape and back, shows a
 //                   control elsewhere than before, or no more (unless the
-//                   table of turn changes beside the quiet controls names it).
+//                   table of turn changes beside the quiet controls names it);
+//   ShownLayout     what a click presents (an alert, a confirmation card, a
+//                   menu) fails the layout check (LayoutCheck.h), judged on
+//                   its own layer; each fault is told once per screen.
 // A control that rightly does nothing when clicked in the state the tour shows
 // it is disabled, or named with its reason in the table of quiet controls in
 // InteractionCheck.cpp (by its object name, or a view that acts through a tap
@@ -47,7 +50,7 @@ class Window;
 namespace platform::ui::interaction {
 
 struct Finding {
-  enum class Rule { NoReaction, ScrollsPastEnd, LastRowCut, WheelSideways, WheelStill, TurnChanged };
+  enum class Rule { NoReaction, ScrollsPastEnd, LastRowCut, WheelSideways, WheelStill, TurnChanged, ShownLayout };
   Rule rule;
   QString control;  // layout::describe() of the control or scroll view
   QString detail;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
+#include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -177,6 +178,7 @@ DatePicker::DatePicker(QWidget* parent, Mode mode) : QWidget(parent), mode_(mode
     calendar_->setFont(systemFont(14));
     calendar_->setFocusPolicy(Qt::NoFocus);
     for (QWidget* w : calendar_->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { markUnpickableDays(); });
     connect(calendar_, &QCalendarWidget::clicked, this, [this] { userChanged(); });
     connect(calendar_, &QCalendarWidget::activated, this, [this] { userChanged(); });
     layout->addWidget(calendar_, 1);
@@ -206,9 +208,23 @@ void DatePicker::showDate() {
     calendar_->setMinimumDate(min_ ? min_->date() : QDate(100, 1, 1));
     calendar_->setMaximumDate(max_ ? max_->date() : QDate(9999, 12, 31));
     calendar_->setSelectedDate(date_.date());
+    markUnpickableDays();
   }
   if (time_) time_->setTime(date_.time());
   updating_ = false;
+}
+
+void DatePicker::markUnpickableDays() {
+  if (!calendar_) return;
+  // The calendar only takes no taps on days beyond its bounds; they are
+  // drawn greyed, as the phone's picker draws them, on the page shown (six
+  // weeks from the week of the month's first day).
+  calendar_->setDateTextFormat(QDate(), QTextCharFormat());
+  QTextCharFormat unpickable;
+  unpickable.setForeground(QColor(200, 200, 200));
+  const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1);
+  for (QDate day = first.addDays(-7); day <= first.addDays(42); day = day.addDays(1))
+    if ((min_ && day < min_->date()) || (max_ && day > max_->date())) calendar_->setDateTextFormat(day, unpickable);
 }
 
 void DatePicker::setDate(const QDateTime& date, bool) {

@@ -119,6 +119,7 @@ class DatePicker : public QWidget {
  private:
   QDateTime clamped(const QDateTime& d) const;
   void showDate();
+  void markUnpickableDays();
   void userChanged();
 
   Mode mode_;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Controls.h"
@@ -52,26 +53,32 @@ ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, doubl
       return {{0, y, W / 2 - 12, 25}, {W / 2 - 8, y, W / 2, 25}, false};
     }
     case UtilTradeOrderAlertLayout::TwoPerRow: {
+      // Each pair within its half of the card, 4 points in from its edges:
+      // a caption of four characters at 14 points, then the value.
       const double row = static_cast<double>(index / 2);
-      const double col = static_cast<double>(index % 2);
+      const double left = static_cast<double>(index % 2) * W / 2;
       const double y = kRowsTop + 25 * row;
-      return {{col * W / 2 - 4, y, W / 6 + 6, 25}, {col * W / 2 + W / 6 + 4, y, W / 3 + 4, 25}, index >= 2};
+      return {{left + 4, y, W / 5, 25}, {left + W / 5 + 6, y, W / 2 - W / 5 - 10, 25}, index >= 2};
     }
     case UtilTradeOrderAlertLayout::QuickSell: {
+      // The caption ends before the value begins; the value ends inside the card.
       const double y = kRowsTop + 40 * i;
-      return {{10, y, W / 2 - 12, 40}, {80, y, valueTextWidth, 40}, false};
+      return {{10, y, 66, 40}, {80, y, std::min(valueTextWidth, W - 90), 40}, false};
     }
   }
   return {};
 }
 
 QRectF confirmButtonFrame(double h) { return {0, h - kButtonHeight, W / 2, kButtonHeight}; }
-QRectF cancelButtonFrame(double h) { return {W / 2, h - kButtonHeight, W / 2 + 2, kButtonHeight + 2}; }
+QRectF cancelButtonFrame(double h) { return {W / 2, h - kButtonHeight, W / 2, kButtonHeight}; }
 
 // The first row's label box is at (10, 50); the note and the reference text
 // are placed relative to it.
-QRectF quickNoteFrame() { return {10 + 0, kRowsTop + 20, W, 40}; }
-QRectF quickReferenceFrame(double valueTextWidth) { return {10 + valueTextWidth + 80, kRowsTop + 0, 100, 40}; }
+QRectF quickNoteFrame() { return {10 + 0, kRowsTop + 20, W - 20, 40}; }
+QRectF quickReferenceFrame(double valueTextWidth) {
+  const double x = 10 + valueTextWidth + 80;
+  return {x, kRowsTop + 0, std::max(0.0, std::min(100.0, W - 10 - x)), 40};
+}
 
 QString quickNote(const QString& confirmTitle) {
   return confirmTitle == QStringLiteral("平仓卖出") ? QStringLiteral("为确保快速成交,卖出价格以成交市场价为准")

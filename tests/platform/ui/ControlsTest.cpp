@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -490,6 +492,19 @@ TEST(InputViewTest, DatePickerKeepsToItsBoundsAndWritesTheField) {
   EXPECT_EQ(field->text(), QStringLiteral("20240308"));
   field->resignFirstResponder();
   EXPECT_EQ(picker->parentWidget(), field);
+
+  // Days beyond the bounds are drawn greyed, days within as they are.
+  auto* calendar = picker->findChild<QCalendarWidget*>();
+  ASSERT_NE(calendar, nullptr);
+  picker->setDate(QDateTime(QDate(2024, 12, 20), QTime(0, 0)));
+  const auto grey = [calendar](QDate day) {
+    return calendar->dateTextFormat(day).foreground().color() == QColor(200, 200, 200);
+  };
+  EXPECT_TRUE(grey(QDate(2025, 1, 2)));
+  EXPECT_FALSE(grey(QDate(2024, 12, 31)));
+  calendar->setCurrentPage(2024, 1);
+  EXPECT_TRUE(grey(QDate(2023, 12, 31))) << "the page turned to";
+  EXPECT_FALSE(grey(QDate(2024, 1, 1)));
 }
 
 class QuestionDelegate : public PickerDataSource, public PickerDelegate {

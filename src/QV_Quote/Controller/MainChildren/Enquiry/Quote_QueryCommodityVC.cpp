@@ -173,8 +173,9 @@ void Quote_QueryCommodityVC::viewDidLoad() {
 
 void Quote_QueryCommodityVC::viewDidAppear(bool animated) {
   Quote_BaseVC::viewDidAppear(animated);
+  // The guide is part of this screen: it covers its view and goes with it.
   TradeKit_GuideOverlay::showOnce(Quote_NSUserDefaultsTools::kGuideCommodityInfoKey, {Quote_text("commodityGuidePage")},
-                                  QStringLiteral("guideView"));
+                                  QStringLiteral("guideView"), view());
 }
 
 int Quote_QueryCommodityVC::numberOfRows(platform::ui::Picker&, int) {
