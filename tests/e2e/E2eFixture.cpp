@@ -219,6 +219,8 @@ E2eFixture::Client& E2eFixture::launch(const QString& program, const QStringList
   for (const char* name : {"VELK_SETTINGS", "VELK_CA_FILE", "VELK_PROBE_URL", "VELK_AUTOMATION"})
     environment.remove(name);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // Qt's own warnings are told apart from the client's log lines (qtWarnings).
+  environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(kQtMessagePattern));
   environment.insert(QStringLiteral("VELK_DATA_ROOT"), qs(clientRoot_));
   if (!scriptFile.empty()) environment.insert(QStringLiteral("VELK_AUTOMATION"), qs(scriptFile));
   // The single-instance socket of this client only.
@@ -309,6 +311,14 @@ bool E2eFixture::anySanitizerReported() {
 }
 
 std::vector<std::string> E2eFixture::reportLines(const Client& client) const { return readLines(client.report); }
+
+std::vector<std::string> E2eFixture::qtWarnings(const Client& client) const {
+  std::vector<std::string> warnings;
+  for (const auto& line : readLines(client.log))
+    if (line.rfind("Qt warning: ", 0) == 0 || line.rfind("Qt critical: ", 0) == 0 || line.rfind("Qt fatal: ", 0) == 0)
+      warnings.push_back(line);
+  return warnings;
+}
 
 std::vector<std::string> E2eFixture::requestLog() const { return readLines(requestLogFile_); }
 

@@ -14,6 +14,11 @@
 
 namespace platform::ui {
 
+namespace {
+// A day the date picker does not take: beyond its bounds, or of another month.
+const QColor kUnpickableDay(200, 200, 200);
+}  // namespace
+
 // ---- Picker ---------------------------------------------------------------
 
 Picker::Picker(QWidget* parent) : QWidget(parent) {
@@ -176,6 +181,10 @@ DatePicker::DatePicker(QWidget* parent, Mode mode) : QWidget(parent), mode_(mode
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
     calendar_->setFont(systemFont(14));
+    // Days of the months before and after are drawn greyed, as days beyond the bounds are.
+    QPalette days = calendar_->palette();
+    days.setColor(QPalette::Disabled, QPalette::Text, kUnpickableDay);
+    calendar_->setPalette(days);
     calendar_->setFocusPolicy(Qt::NoFocus);
     for (QWidget* w : calendar_->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { markUnpickableDays(); });
@@ -193,6 +202,11 @@ DatePicker::DatePicker(QWidget* parent, Mode mode) : QWidget(parent), mode_(mode
   }
   showDate();
   resize(sizeHint());
+}
+
+QSize DatePicker::sizeHint() const {
+  const int needed = layout() ? layout()->sizeHint().height() : 0;
+  return QSize(320, std::max(216, needed));
 }
 
 QDateTime DatePicker::clamped(const QDateTime& d) const {
@@ -221,7 +235,7 @@ void DatePicker::markUnpickableDays() {
   // weeks from the week of the month's first day).
   calendar_->setDateTextFormat(QDate(), QTextCharFormat());
   QTextCharFormat unpickable;
-  unpickable.setForeground(QColor(200, 200, 200));
+  unpickable.setForeground(kUnpickableDay);
   const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1);
   for (QDate day = first.addDays(-7); day <= first.addDays(42); day = day.addDays(1))
     if ((min_ && day < min_->date()) || (max_ && day > max_->date())) calendar_->setDateTextFormat(day, unpickable);

@@ -14,6 +14,9 @@ namespace util_trade_order_alert {
 
 namespace {
 constexpr double W = kCardWidth;
+// The quick layout's texts within their 40-point rows.
+constexpr double kQuickTextTop = 9;
+constexpr double kQuickTextHeight = 22;
 }  // namespace
 
 double referenceHeight(double screenWidth) { return screenWidth * 667.0 / 375.0; }
@@ -61,9 +64,11 @@ ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, doubl
       return {{left + 4, y, W / 5, 25}, {left + W / 5 + 6, y, W / 2 - W / 5 - 10, 25}, index >= 2};
     }
     case UtilTradeOrderAlertLayout::QuickSell: {
-      // The caption ends before the value begins; the value ends inside the card.
-      const double y = kRowsTop + 40 * i;
-      return {{10, y, 66, 40}, {80, y, std::min(valueTextWidth, W - 90), 40}, false};
+      // Texts on the 40-point row's middle line, as high as they need, so
+      // that the note under the first row lies between the rows' texts; the
+      // caption ends before the value begins, the value inside the card.
+      const double y = kRowsTop + 40 * i + kQuickTextTop;
+      return {{10, y, 66, kQuickTextHeight}, {80, y, std::min(valueTextWidth, W - 90), kQuickTextHeight}, false};
     }
   }
   return {};
@@ -72,12 +77,11 @@ ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, doubl
 QRectF confirmButtonFrame(double h) { return {0, h - kButtonHeight, W / 2, kButtonHeight}; }
 QRectF cancelButtonFrame(double h) { return {W / 2, h - kButtonHeight, W / 2, kButtonHeight}; }
 
-// The first row's label box is at (10, 50); the note and the reference text
-// are placed relative to it.
-QRectF quickNoteFrame() { return {10 + 0, kRowsTop + 20, W - 20, 40}; }
+// The note lies under the first row's texts, the reference text beside its value.
+QRectF quickNoteFrame() { return {10, kRowsTop + kQuickTextTop + kQuickTextHeight, W - 20, 40 - kQuickTextHeight}; }
 QRectF quickReferenceFrame(double valueTextWidth) {
   const double x = 10 + valueTextWidth + 80;
-  return {x, kRowsTop + 0, std::max(0.0, std::min(100.0, W - 10 - x)), 40};
+  return {x, kRowsTop + kQuickTextTop, std::max(0.0, std::min(100.0, W - 10 - x)), kQuickTextHeight};
 }
 
 QString quickNote(const QString& confirmTitle) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QTableView>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Toast.h"
+#include "support/Artifacts.h"
 #include "support/Pump.h"
 
 using namespace platform::ui;
@@ -505,6 +508,19 @@ TEST(InputViewTest, DatePickerKeepsToItsBoundsAndWritesTheField) {
   calendar->setCurrentPage(2024, 1);
   EXPECT_TRUE(grey(QDate(2023, 12, 31))) << "the page turned to";
   EXPECT_FALSE(grey(QDate(2024, 1, 1)));
+  EXPECT_EQ(calendar->palette().color(QPalette::Disabled, QPalette::Text), QColor(200, 200, 200))
+      << "days of the months around greyed too";
+  // Shown at its own height, the six weeks show whole: each row at least as
+  // high as its text, the last one inside the view.
+  DatePicker shown;
+  shown.resize(375, shown.sizeHint().height());
+  shown.show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  auto* days = shown.findChild<QTableView*>();
+  ASSERT_NE(days, nullptr);
+  EXPECT_GE(days->rowHeight(6), QFontMetrics(days->font()).height()) << "the last week";
+  EXPECT_LE(days->rowViewportPosition(6) + days->rowHeight(6), days->viewport()->height());
+  testsupport::saveScreenshot(&shown, "date-picker.png");
 }
 
 class QuestionDelegate : public PickerDataSource, public PickerDelegate {

@@ -79,9 +79,10 @@ TEST(UtilTradeOrderAlertGeometry, ItemFramesPerLayout) {
       {Layout::TwoPerRow, 1, 0, {144, 50, 56, 25}, {202, 50, 74, 25}, false},
       {Layout::TwoPerRow, 2, 0, {4, 75, 56, 25}, {62, 75, 74, 25}, true},
       {Layout::TwoPerRow, 3, 0, {144, 75, 56, 25}, {202, 75, 74, 25}, true},
-      {Layout::QuickSell, 0, 60, {10, 50, 66, 40}, {80, 50, 60, 40}, false},
-      {Layout::QuickSell, 1, 33, {10, 90, 66, 40}, {80, 90, 33, 40}, false},
-      {Layout::QuickSell, 0, 400, {10, 50, 66, 40}, {80, 50, 190, 40}, false},
+      // Quick: texts on the rows' middle lines, 22 high.
+      {Layout::QuickSell, 0, 60, {10, 59, 66, 22}, {80, 59, 60, 22}, false},
+      {Layout::QuickSell, 1, 33, {10, 99, 66, 22}, {80, 99, 33, 22}, false},
+      {Layout::QuickSell, 0, 400, {10, 59, 66, 22}, {80, 59, 190, 22}, false},
   };
   for (const auto& c : cases) {
     const auto f = geo::itemFrames(c.layout, c.index, c.valueWidth);
@@ -95,10 +96,10 @@ TEST(UtilTradeOrderAlertGeometry, ItemFramesPerLayout) {
   expectRect(geo::titleFrame(Layout::QuickSell), {0, 20, 280, 25}, "title quick");
   expectRect(geo::confirmButtonFrame(150), {0, 105, 140, 45}, "confirm");
   expectRect(geo::cancelButtonFrame(150), {140, 105, 140, 45}, "cancel");
-  // The note lies 20 below the first label box's top; the reference text beside the value.
-  expectRect(geo::quickNoteFrame(), {10, 70, 260, 40}, "note");
-  expectRect(geo::quickReferenceFrame(60), {150, 50, 100, 40}, "reference");
-  expectRect(geo::quickReferenceFrame(120), {210, 50, 60, 40}, "reference inside the card");
+  // The note lies between the first and second rows' texts; the reference text beside the value.
+  expectRect(geo::quickNoteFrame(), {10, 81, 260, 18}, "note");
+  expectRect(geo::quickReferenceFrame(60), {150, 59, 100, 22}, "reference");
+  expectRect(geo::quickReferenceFrame(120), {210, 59, 60, 22}, "reference inside the card");
 }
 
 TEST(UtilTradeOrderAlertGeometry, QuickNoteFollowsTheConfirmTitle) {
