@@ -54,7 +54,7 @@ TEST(QueryTexts, TwoDecimalsRoundAndShortestFormsKeepTheTextsOwnDigits) {
     const char* text;
   };
   for (const Case& c : {Case{"0.125", "0.13"}, Case{"3500.005", "3500.01"}, Case{"-0.001", "-0.00"}, Case{"99.995", "100.00"},
-                        Case{"5", "5.00"}, Case{"007.1", "7.10"}, Case{".5", "0.50"}, Case{"1e3", "1.00"},
+                        Case{"5", "5.00"}, Case{"007.1", "7.10"}, Case{".5", "0.50"}, Case{"1e3", "1000.00"},
                         Case{std::nullopt, "0.00"}})
     EXPECT_EQ(TradeKit_twoDecimals(c.value.value_or(""), TradeKit_MinusZero::Kept), c.text) << c.value.value_or("-");
   for (const Case& c : {Case{"5.00", "5"}, Case{"2.50", "2.5"}, Case{"100000", "100000"}, Case{"007", "7"},

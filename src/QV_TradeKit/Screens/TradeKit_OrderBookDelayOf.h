@@ -623,7 +623,7 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookListScreen {
     TradeKit_sendChange<typename Module::DelayOrderCancelReply>(
         *this, alive_, exchanger_, kWithdrawKey, std::move(request), Module::kDelayOrderNotification,
         TradeKit_withdrawalActions("TradeKit_OrderBookDelayListOf", module().bundleName, module().errors, state,
-                                   alive_, [this] { queryDelayOrderData(); }));
+                                   alive_, [this] { queryDelayOrderData(); }, "delayCancelOutcomeUnknown"));
   }
 
   std::weak_ptr<State> state_;

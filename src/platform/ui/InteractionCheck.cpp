@@ -682,22 +682,30 @@ std::vector<QWidget*> clickableLayers(const Window& window) {
   return layers;
 }
 
-// The layout check of what a click presented over the scene: the top
-// presented screen's layer, when the click added one. Each fault once.
+// The layout check of what a click showed over the scene: the top presented
+// screen's layer, when the click added one, and the docked input bar (a
+// keypad, a picker), when the click opened it. Each fault once.
 void checkPresented(const Window& window, const Scene& scene, const QString& clicked, std::set<QString>& told,
                     std::vector<Finding>& findings) {
-  const auto chain = presentedChain(window);
-  if (chain.size() <= scene.presented.size() || chain.back() == nullptr) return;
   QWidget* top = window.widget();
-  QWidget* layer = chain.back()->viewIfLoaded();
-  while (layer && layer->parentWidget() && layer->parentWidget() != top) layer = layer->parentWidget();
-  if (!layer || !layer->isVisible()) return;
-  for (const layout::Finding& found : layout::check(layer)) {
-    const QString line = found.toString();
-    if (!told.insert(line).second) continue;
-    findings.push_back({Finding::Rule::ShownLayout, found.control,
-                        QStringLiteral("shown by a click on %1: %2").arg(clicked, line)});
+  std::vector<QWidget*> layers;
+  const auto chain = presentedChain(window);
+  if (chain.size() > scene.presented.size() && chain.back()) {
+    QWidget* layer = chain.back()->viewIfLoaded();
+    while (layer && layer->parentWidget() && layer->parentWidget() != top) layer = layer->parentWidget();
+    if (layer && layer->isVisible()) layers.push_back(layer);
   }
+  if (!scene.dock && dockShown(window))
+    for (QObject* o : top->children())
+      if (auto* w = qobject_cast<QWidget*>(o); w && w->objectName() == QLatin1String("velkInputDock") && w->isVisible())
+        layers.push_back(w);
+  for (QWidget* layer : layers)
+    for (const layout::Finding& found : layout::check(layer)) {
+      const QString line = found.toString();
+      if (!told.insert(line).second) continue;
+      findings.push_back({Finding::Rule::ShownLayout, found.control,
+                          QStringLiteral("shown by a click on %1: %2").arg(clicked, line)});
+    }
 }
 
 std::vector<Target> targetsOf(const Window& window) {

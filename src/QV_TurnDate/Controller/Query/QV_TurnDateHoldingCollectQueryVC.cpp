@@ -101,7 +101,7 @@ platform::ui::TableViewCell* QV_TurnDateHoldingCollectQueryVC::cellForRowAtIndex
     age->setBackgroundColor(QColor(150, 150, 150));
     age->setCornerRadius(3);
     QFont font = age->font();
-    font.setPixelSize(10);
+    font.setPixelSize(11);
     age->setFont(font);
     // The code ends where the age begins.
     if (auto* code = made.cell()->contentView()->findChild<QWidget*>(QStringLiteral("commodityIDLabel")))
