@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -313,10 +314,18 @@ bool E2eFixture::anySanitizerReported() {
 std::vector<std::string> E2eFixture::reportLines(const Client& client) const { return readLines(client.report); }
 
 std::vector<std::string> E2eFixture::qtWarnings(const Client& client) const {
+  // Printed by the web engine's own GL set-up where the platform has no
+  // graphics backend at all (the offscreen platform of these runs); on a
+  // display it finds one.
+  static const char* const kNoDisplayWarnings[] = {"No suitable graphics backend found"};
   std::vector<std::string> warnings;
-  for (const auto& line : readLines(client.log))
-    if (line.rfind("Qt warning: ", 0) == 0 || line.rfind("Qt critical: ", 0) == 0 || line.rfind("Qt fatal: ", 0) == 0)
-      warnings.push_back(line);
+  for (const auto& line : readLines(client.log)) {
+    if (line.rfind("Qt warning: ", 0) != 0 && line.rfind("Qt critical: ", 0) != 0 && line.rfind("Qt fatal: ", 0) != 0)
+      continue;
+    const bool noDisplay = std::any_of(std::begin(kNoDisplayWarnings), std::end(kNoDisplayWarnings),
+                                       [&line](const char* known) { return line.find(known) != std::string::npos; });
+    if (!noDisplay) warnings.push_back(line);
+  }
   return warnings;
 }
 

@@ -91,7 +91,8 @@ class E2eFixture : public ::testing::Test {
 
   std::vector<std::string> reportLines(const Client& client) const;
   // The warnings (and worse) Qt printed in the client's log, each line as
-  // printed: "Qt warning: <message>".
+  // printed: "Qt warning: <message>"; not those the offscreen platform's lack
+  // of any graphics backend draws from the web engine.
   std::vector<std::string> qtWarnings(const Client& client) const;
   // The operator's request log, one line per request in arrival order.
   std::vector<std::string> requestLog() const;
