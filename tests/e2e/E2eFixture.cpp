@@ -4,7 +4,6 @@
 
 #include <csignal>
 
-#include <algorithm>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <algorithm>
