@@ -313,10 +313,12 @@ bool E2eFixture::anySanitizerReported() {
 std::vector<std::string> E2eFixture::reportLines(const Client& client) const { return readLines(client.report); }
 
 std::vector<std::string> E2eFixture::qtWarnings(const Client& client) const {
-  // Printed by the web engine's own GL set-up where the platform has no
-  // graphics backend at all (the offscreen platform of these runs); on a
-  // display it finds one.
-  static const char* const kNoDisplayWarnings[] = {"No suitable graphics backend found"};
+  // What the offscreen platform of these runs lacks, said by Qt itself: a
+  // graphics backend for the web engine's GL set-up, and size hints for the
+  // window (which a turn of the phone's window sets). A desktop's platform
+  // has both.
+  static const char* const kNoDisplayWarnings[] = {"No suitable graphics backend found",
+                                                   "This plugin does not support propagateSizeHints()"};
   std::vector<std::string> warnings;
   for (const auto& line : readLines(client.log)) {
     if (line.rfind("Qt warning: ", 0) != 0 && line.rfind("Qt critical: ", 0) != 0 && line.rfind("Qt fatal: ", 0) != 0)

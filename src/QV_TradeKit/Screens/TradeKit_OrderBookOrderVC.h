@@ -96,7 +96,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
                                   public platform::ui::TableViewDelegate,
                                   public platform::ui::TextFieldDelegate {
  public:
-  static constexpr double kTitleRowHeight = 30;
+  static constexpr double kTitleRowHeight = 36;
   static constexpr double kHoldingRowHeight = 40;
   static constexpr double kNoDataHeight = 102;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,9 @@ void View::paintEvent(QPaintEvent*) {
   style_.paint(p, QRectF(rect()));
 }
 
+// The pixels a font is drawn at, whether it was sized in pixels or in points.
+static int drawnPixelSize(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(); }
+
 // ---- Label ----------------------------------------------------------------
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -68,7 +72,7 @@ QFont Label::fittedFont() const {
   const double width = contentsRect().width();
   const double need = QFontMetricsF(f).horizontalAdvance(text());
   if (need <= width || need <= 0) return f;
-  const int size = f.pixelSize() > 0 ? f.pixelSize() : int(std::lround(f.pointSizeF()));
+  const int size = drawnPixelSize(f);
   const int floor = std::max(1, int(std::ceil(size * minScale_)));
   int s = std::max(floor, int(std::floor(size * width / need)));
   // Widths do not scale exactly with the size: step down until it fits.
@@ -363,7 +367,7 @@ QFont Button::fittedTitleFont() const {
   const QString t = title(state());
   if (!adjustsFont_ || t.isEmpty()) return f;
   const double room = titleRoom();
-  const int size = f.pixelSize() > 0 ? f.pixelSize() : int(std::lround(f.pointSizeF()));
+  const int size = drawnPixelSize(f);
   const int floor = std::max(1, int(std::ceil(size * minimumFontScale_)));
   for (int s = size; s >= floor; --s) {
     f.setPixelSize(s);
