@@ -68,10 +68,11 @@ struct TradeKit_OrderTradeEntryBase {
 // The entry of an order-book trading module. Every screen entry but the
 // quick order first sets the module up for the trader: the record and the
 // address are checked, the module's state takes the session and loads it
-// (blocking the caller); any failure shows the set-up alert (its confirm
-// button hands the trader back to the trade account manager and logs the
-// module out) and returns no screen, the module's earlier session as it
-// was. Then the container is made from the module's storyboard.
+// (blocking the caller; the set-up alone may run on any thread); any
+// failure shows the set-up alert (its confirm button hands the trader back
+// to the trade account manager and logs the module out) and returns no
+// screen, the module's earlier session as it was. Then the container is
+// made from the module's storyboard (on the main thread).
 //
 // `Module` implements `Protocol` on this base and names kBundleName,
 // kLogName, kStoryboard, kMainTradeIdentifier, kMainQueryIdentifier,
@@ -93,7 +94,6 @@ class TradeKit_OrderTradeEntry : public Protocol,
   bool setMemoryDataByTraderVO(const TraderVO& trader, const SharedText& url, std::shared_ptr<Bridge> bridge,
                                bool keepBridge = false) {
     using State = typename Module::State;
-    Module::registerScreens();
     const std::weak_ptr<Bridge> given = bridge;
     const auto load = [&] {
       const bool hadState = State::current() != nullptr;
@@ -136,14 +136,27 @@ class TradeKit_OrderTradeEntry : public Protocol,
   }
   Screen gotoMainTradeViewByTraderVO(const TraderVO& trader, const SharedText& url, std::int64_t functionKey,
                                      std::shared_ptr<Bridge> tradeManageCommunicate) override {
-    if (!setMemoryDataByTraderVO(trader, url, std::move(tradeManageCommunicate))) return nullptr;
+    if (!setUpForTrade(trader, url, std::move(tradeManageCommunicate))) return nullptr;
+    return mainTradeContainer(functionKey);
+  }
+  Screen gotoMainDelayTradeViewByTraderVO(const TraderVO& trader, const SharedText& url,
+                                          std::int64_t functionKey) override {
+    if (!setUpForDelivery(trader, url)) return nullptr;
+    return mainDelayContainer(functionKey);
+  }
+  bool setUpForTrade(const TraderVO& trader, const SharedText& url, std::shared_ptr<Bridge> tradeManageCommunicate) override {
+    return setMemoryDataByTraderVO(trader, url, std::move(tradeManageCommunicate));
+  }
+  // The delivery opening keeps the trader's bridge of a session it finds.
+  bool setUpForDelivery(const TraderVO& trader, const SharedText& url) override {
+    return setMemoryDataByTraderVO(trader, url, nullptr, true);
+  }
+  Screen mainTradeContainer(std::int64_t functionKey) override {
     auto made = container(Module::kMainTradeIdentifier);
     if (made) made->setSelectWithFunctionKey(std::uint64_t(functionKey));
     return made;
   }
-  Screen gotoMainDelayTradeViewByTraderVO(const TraderVO& trader, const SharedText& url,
-                                          std::int64_t functionKey) override {
-    if (!setMemoryDataByTraderVO(trader, url, nullptr, true)) return nullptr;
+  Screen mainDelayContainer(std::int64_t functionKey) override {
     auto made = container(Module::kMainQueryIdentifier);
     if (made) made->setSelectWithFunctionKey(std::uint64_t(functionKey));
     return made;
@@ -174,6 +187,7 @@ class TradeKit_OrderTradeEntry : public Protocol,
 
  private:
   static std::shared_ptr<TradeKit_OrderBookMainVC> container(const char* identifier) {
+    Module::registerScreens();
     auto made = platform::ui::Storyboard(Module::kStoryboard).template instantiate<TradeKit_OrderBookMainVC>(identifier);
     if (made) TradeKit_EntryStandInVC::moveToMainThread(*made);
     return made;

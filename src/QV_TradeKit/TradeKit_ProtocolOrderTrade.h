@@ -37,6 +37,16 @@ class TradeKit_ProtocolOrderTrade {
   // The delivery container ("交收申报", "撤销申报", "申报查询") on tab key - 5.
   virtual std::shared_ptr<platform::ui::ViewController> gotoMainDelayTradeViewByTraderVO(
       const TraderVO& trader, const SharedText& url, std::int64_t functionKey) = 0;
+  // The two openings above in two steps, for a caller that keeps its main
+  // thread free: the set-up alone, as the trade or the delivery opening
+  // does it (three blocking requests; any thread; false when refused, which
+  // the module shows), then on the main thread the container over the
+  // session as it stands.
+  virtual bool setUpForTrade(const TraderVO& trader, const SharedText& url,
+                             std::shared_ptr<ProtocolTradeManagerCommunicate> tradeManageCommunicate) = 0;
+  virtual bool setUpForDelivery(const TraderVO& trader, const SharedText& url) = 0;
+  virtual std::shared_ptr<platform::ui::ViewController> mainTradeContainer(std::int64_t functionKey) = 0;
+  virtual std::shared_ptr<platform::ui::ViewController> mainDelayContainer(std::int64_t functionKey) = 0;
   // Whether the trading server's return code means the session has ended.
   virtual bool isLogonAgainWithRetCode(std::int64_t retCode) = 0;
   // Ends the module's session.

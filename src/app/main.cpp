@@ -161,6 +161,9 @@ class StartupLoaderThreads {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, while the process has one thread: it may set the web engine's
+  // environment, which the engine reads when its first page is made.
+  const std::string webEngineNote = platform::ui::WebView::prepareApplication();
   // About what the launch to the tab root allocates on the main heap; the
   // loader thread below maps it in one step instead of a page fault per
   // page. What the launch leaves unused goes back once it is over.
@@ -184,6 +187,9 @@ int main(int argc, char** argv) {
   // unless --verbose asks for the rest.
   if (std::find(arguments.begin(), arguments.end(), "--verbose") == arguments.end())
     velkLogSetConsoleFlags(VelkLogFlagError | VelkLogFlagWarn);
+  // Qt's own messages and the screen layer's warnings go to the log too.
+  velkLogTakeQtMessages();
+  if (!webEngineNote.empty()) VLOG_WARN("%s", webEngineNote.c_str());
   if (const std::string path = Framework_AppSettingsFile::pathFromArguments(arguments); !path.empty()) {
     if (const auto error = Framework_AppSettingsFile::apply(path)) {
       std::fprintf(stderr, "velk_client: settings not applied: %s\n", error->c_str());
@@ -203,7 +209,6 @@ int main(int argc, char** argv) {
     platform::net::prepareTls(caFile);
     platform::text::loadGb18030Table();
   }});
-  platform::ui::WebView::prepareApplication();
   QApplication application(argc, argv);
   // Qt's raster engine splits large fills and image conversions over the
   // global thread pool, which grows to one thread per core at the first

@@ -8,12 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "ChannelFixture.h"
 #include "HttpTrade/Communicate/HTTPCommunicate.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/ReturnMessage/HttpTradeMemorydata.h"
 #include "RecordFixtures.h"
@@ -413,6 +415,39 @@ TEST_F(ChannelTest, FailedLogonLeavesNoPasswordInTheLog) {
   EXPECT_NE(entry.find("<U>trader-7</U>"), std::string::npos) << entry;
   EXPECT_NE(entry.find("<PASSWORD>***</PASSWORD>"), std::string::npos) << entry;
   EXPECT_NE(entry.find("服务器端返回内容为空"), std::string::npos) << entry;
+}
+
+// A poll's exchanges write no line each (the poll logs what it changes); an
+// ordinary exchange writes its start and end lines, and a routine one that
+// fails still warns, naming its address.
+TEST_F(ChannelTest, RoutineExchangesLogOnlyTheirFailures) {
+  servlet().reply("query_rows", rowsReply());
+  HttpTrade& channel = newChannel();
+  const auto exchangeLines = [&](const std::string& address) {
+    VelkLog::flush();
+    std::ifstream in(VelkLog::fileLogger().filePath(), std::ios::binary);
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("请求地址:" + address) != std::string::npos) ++count;
+    return count;
+  };
+  const auto onWorker = [](const std::function<void()>& work) { std::thread(work).join(); };
+  const std::size_t before = exchangeLines(servletURL());
+  onWorker([&] {
+    const VelkRoutineExchanges routine;
+    for (int i = 0; i < 3; ++i) ASSERT_FALSE(channel.sendSynchronousRequestVO(rowsRequest())->error());
+  });
+  EXPECT_EQ(exchangeLines(servletURL()), before);
+  onWorker([&] { ASSERT_FALSE(channel.sendSynchronousRequestVO(rowsRequest())->error()); });
+  EXPECT_EQ(exchangeLines(servletURL()), before + 2) << "an ordinary exchange: start and end";
+
+  const std::string closed = "http://127.0.0.1:1/closed";
+  HTTPCommunicate unreachable(closed, 1);
+  onWorker([&] {
+    const VelkRoutineExchanges routine;
+    EXPECT_FALSE(unreachable.getResponseDataByNSData("<x/>", "text/xml"));
+  });
+  EXPECT_EQ(exchangeLines(closed), 1u) << "the failure, with its address";
 }
 
 }  // namespace

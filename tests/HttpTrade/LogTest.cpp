@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "HttpTrade/Log/Secrets.h"
 #include "HttpTrade/Log/VelkLog.h"
 #include "HttpTrade/Log/VelkLogConsole.h"
@@ -211,6 +213,21 @@ TEST(VelkLog, ConsoleNarrowedToWarningsAndErrorsStillFilesEveryEntry) {
   EXPECT_NE(console.find("marker-console warn"), std::string::npos);
   EXPECT_NE(console.find("marker-console error"), std::string::npos);
   EXPECT_EQ(linesContaining(logFileText(), "marker-console").size(), 3u);
+}
+
+// The client hands Qt's messages (the screen layer's warnings) to the log.
+TEST(VelkLog, QtMessagesTakenBecomeEntriesOfTheirFlag) {
+  velkLogTakeQtMessages();
+  qWarning("marker-qt warning %d", 7);
+  qInfo("marker-qt info");
+  qInstallMessageHandler(nullptr);
+  const std::string text = logFileText();
+  const auto warnings = linesContaining(text, "marker-qt warning 7");
+  ASSERT_EQ(warnings.size(), 1u) << text;
+  EXPECT_NE(warnings[0].find("[WARN "), std::string::npos) << warnings[0];
+  const auto infos = linesContaining(text, "marker-qt info");
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_NE(infos[0].find("[INFO "), std::string::npos) << infos[0];
 }
 
 TEST(VelkLogDeathTest, QueuedEntriesAreWrittenAtProcessExit) {

@@ -81,13 +81,21 @@ TEST_F(IssueOrderForm, ChecksRunBeforeAnythingIsSent) {
   EXPECT_TRUE(server.requestsNamed("order_submit").empty());
 }
 
-TEST_F(IssueOrderForm, AConfirmationSendsOnceAndTheButtonWaitsForTheOutcome) {
+TEST_F(IssueOrderForm, AConfirmationSendsOnceAfterAnEscAndTheButtonWaitsForTheOutcome) {
   auto screen = open(TradeKit_OrderHandOver::Side::Buy);
   server.servlet(kServlet).reply("order_submit",
                                  sim::Envelope::ok("order_submit").reply().after(std::chrono::milliseconds(200)));
   screen->setCommondityID("0101");
   screen->priceTF()->setText("5790");
   screen->quantityTF()->setText("2");
+  // Esc leaves the card as its cancel does: the order button is free again.
+  screen->orderSubmitClicked();
+  ui::settle();
+  ASSERT_TRUE(screen->confirmationCard());
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_FALSE(screen->confirmationCard());
+  EXPECT_TRUE(screen->orderButton()->isEnabled());
+  EXPECT_TRUE(server.requestsNamed("order_submit").empty());
   screen->orderSubmitClicked();
   auto card = screen->confirmationCard();
   ASSERT_TRUE(card);

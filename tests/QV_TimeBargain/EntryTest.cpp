@@ -185,11 +185,7 @@ TEST_F(TimebargainEntry, OptionListsNameTheCodesByValue) {
   const auto atMost = std::find_if(comparisons.begin(), comparisons.end(),
                                    [](const TradeKit_SelectItemVO& item) { return item.displayText == "<="; });
   ASSERT_NE(atMost, comparisons.end());
-  QV_TimebargainConditionOrderRequsetVO condition;
-  Timebargain_ConditionTicket ticket;
-  ticket.conditionOperator = std::get<std::int64_t>(atMost->key);
-  Timebargain_fillConditionOrder(condition, ticket);
-  EXPECT_EQ(condition.conOperator, "-2") << "the key chosen goes on the wire as its decimal text";
+  EXPECT_EQ(atMost->key, TradeKit_SelectKey(std::int64_t{-2})) << "the key that goes on the wire";
 
   entry()->logout();
   EXPECT_FALSE(lists.getOrderStateSelectItems());

@@ -3,12 +3,52 @@
 // applies a change and drops its reply.
 #include <algorithm>
 #include <map>
+#include <string>
 
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "TimebargainTestSupport.h"
 
 namespace {
 
 using namespace tbtest;
+
+// An order as the form leaves it: a close in mode 1 (no designation), 2 (by
+// time: today's or earlier holdings) or 3 (by price).
+struct ServerOrder {
+  bool buy = true;
+  std::string commodityID;
+  std::string price;
+  std::string quantity;
+  bool close = false;
+  int closeMode = 1;
+  bool todaysHoldings = true;
+};
+
+// A condition order's own fields: side, commodity, price, quantity, the
+// watched price, its operator, the condition price and the expiry.
+void fillCondition(QV_TimebargainConditionOrderRequsetVO& request, const std::string& commodityID,
+                   const std::string& price, const std::string& conOperator, const std::string& conPrice,
+                   const std::string& expire) {
+  request.bsFlag = "1";
+  request.commodityID = commodityID;
+  request.price = price;
+  request.quantity = "1";
+  request.settleBasis = "1";
+  request.conditionCommodityID = commodityID;
+  request.conType = "1";
+  request.conOperator = conOperator;
+  request.conPrice = conPrice;
+  request.conExpire = expire;
+}
+
+// A declaration of type "1" (declared at once) or "2".
+void fillDeclaration(QV_TimebargainDelayOrderRequsetVO& request, bool buy, const std::string& commodityID,
+                     const std::string& type, const std::string& quantity) {
+  request.bsFlag = buy ? "1" : "2";
+  request.commodityID = commodityID;
+  request.orderType = type;
+  request.quantity = quantity;
+}
 
 class OrderBookServer : public TimebargainFixture {
  protected:
@@ -20,9 +60,17 @@ class OrderBookServer : public TimebargainFixture {
   TradeKit_Exchange<Reply> ask(std::shared_ptr<Request> request) {
     return live->send<Reply>(request);
   }
-  TradeKit_Exchange<QV_TimebargainOrderSubmitResponseVO> order(const Timebargain_OrderTicket& ticket) {
+  // Filled as the order form fills it.
+  TradeKit_Exchange<QV_TimebargainOrderSubmitResponseVO> order(const ServerOrder& ticket) {
+    TradeKit_OrderBookEntry entry;
+    entry.buy = ticket.buy;
+    entry.commodityID = ticket.commodityID;
+    entry.price = ticket.price;
+    entry.quantity = ticket.quantity;
+    entry.setOrderType(TradeKit_orderBookOpenClose(), ticket.close ? "2" : "1");
+    entry.closeMode = ticket.close ? std::to_string(ticket.closeMode) : std::string();
     auto request = live->newRequest<QV_TimebargainOrderSubmitRequsetVO>();
-    Timebargain_fillOrderSubmit(*request, ticket);
+    TradeKit_fillOrderSubmit(*request, TradeKit_orderSubmitWire(entry, ticket.todaysHoldings ? 1 : 2));
     return ask<QV_TimebargainOrderSubmitResponseVO>(request);
   }
   std::vector<Timebargain_OrderQueryRepRecVO> ordersAfter(std::int64_t updateTime, std::int64_t* newest = nullptr) {
@@ -40,7 +88,7 @@ class OrderBookServer : public TimebargainFixture {
 TEST_F(OrderBookServer, OrdersAreCheckedBeforeAnythingChanges) {
   struct Case {
     const char* what;
-    Timebargain_OrderTicket ticket;
+    ServerOrder ticket;
     std::int64_t code;
   };
   const Case cases[] = {
@@ -109,9 +157,9 @@ TEST_F(OrderBookServer, DeclarationsMoveTheDeliveryQuotationByUpdateTime) {
   const std::int64_t since = answer.reply->result->updateTime();
 
   auto declaration = live->newRequest<QV_TimebargainDelayOrderRequsetVO>();
-  Timebargain_fillDelayOrder(*declaration, true, "0301", std::string("0"), "2");
+  fillDeclaration(*declaration, true, "0301", "1", "2");
   EXPECT_TRUE(ask<QV_TimebargainDelayOrderResponseVO>(declaration).accepted());
-  Timebargain_fillDelayOrder(*declaration, true, "0301", std::string("0"), "1");
+  fillDeclaration(*declaration, true, "0301", "1", "1");
   EXPECT_EQ(ask<QV_TimebargainDelayOrderResponseVO>(declaration).code, sim::orderbook_codes::kShortHolding)
       << "both held lots are declared";
   quotes->updateTime = TradeKit_decimal(since);
@@ -120,7 +168,7 @@ TEST_F(OrderBookServer, DeclarationsMoveTheDeliveryQuotationByUpdateTime) {
   EXPECT_EQ(answer.reply->resultList->recs->front().buyQuantity, "2");
 
   auto condition = live->newRequest<QV_TimebargainConditionOrderRequsetVO>();
-  Timebargain_fillConditionOrder(*condition, {true, "0301", "5800", "1", false, 1, -2, "5790", "2024-01-09"});
+  fillCondition(*condition, "0301", "5800", "-2", "5790", "2024-01-09");
   EXPECT_TRUE(ask<QV_TimebargainConditionOrderResponseVO>(condition).accepted());
   condition->conExpire = "9.1.2024";
   EXPECT_EQ(ask<QV_TimebargainConditionOrderResponseVO>(condition).code, sim::orderbook_codes::kBadField);
@@ -149,13 +197,13 @@ TEST_F(OrderBookServer, ConditionOrdersWaitUntilTheBookMeetsThemOrTheyExpireAndD
   const std::size_t ordersBefore = ordersAfter(0).size();
   auto condition = live->newRequest<QV_TimebargainConditionOrderRequsetVO>();
   // Met at once (the last price is at least 1), then placed as a resting buy.
-  Timebargain_fillConditionOrder(*condition, {true, "0301", "5300", "1", false, 1, 2, "1", "2099-01-01"});
+  fillCondition(*condition, "0301", "5300", "2", "1", "2099-01-01");
   ASSERT_TRUE(ask<QV_TimebargainConditionOrderResponseVO>(condition).accepted());
   // Never met (the last price stays above 1).
-  Timebargain_fillConditionOrder(*condition, {true, "0301", "5300", "1", false, 1, -1, "1", "2099-01-01"});
+  fillCondition(*condition, "0301", "5300", "-1", "1", "2099-01-01");
   ASSERT_TRUE(ask<QV_TimebargainConditionOrderResponseVO>(condition).accepted());
   // Expired.
-  Timebargain_fillConditionOrder(*condition, {true, "0301", "5300", "1", false, 1, -1, "1", "2000-01-01"});
+  fillCondition(*condition, "0301", "5300", "-1", "1", "2000-01-01");
   ASSERT_TRUE(ask<QV_TimebargainConditionOrderResponseVO>(condition).accepted());
   EXPECT_EQ(states(), (std::vector<std::string>{"1", "1", "1"})) << "all wait until a quotation";
   EXPECT_EQ(ordersAfter(0).size(), ordersBefore);
@@ -169,9 +217,9 @@ TEST_F(OrderBookServer, ConditionOrdersWaitUntilTheBookMeetsThemOrTheyExpireAndD
 
   // "0302" is not declared at once: only a type-2 declaration.
   auto declaration = live->newRequest<QV_TimebargainDelayOrderRequsetVO>();
-  Timebargain_fillDelayOrder(*declaration, false, "0302", std::string("0"), "1");
+  fillDeclaration(*declaration, false, "0302", "1", "1");
   EXPECT_EQ(ask<QV_TimebargainDelayOrderResponseVO>(declaration).code, sim::orderbook_codes::kBadField);
-  Timebargain_fillDelayOrder(*declaration, false, "0302", std::string("1"), "1");
+  fillDeclaration(*declaration, false, "0302", "2", "1");
   EXPECT_TRUE(ask<QV_TimebargainDelayOrderResponseVO>(declaration).accepted());
 }
 

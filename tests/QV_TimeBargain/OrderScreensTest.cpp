@@ -10,7 +10,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextInput.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "support/Artifacts.h"
+#include "util/Views/UtilTradeOrderAlertViewController.h"
 #include "support/Pump.h"
 
 #include <QCoreApplication>
@@ -150,7 +154,7 @@ TEST_F(TimebargainOrderScreens, AnOrderIsSentOncePerConfirmationAndARefusalKeeps
   EXPECT_EQ(orders.load(), 1);
 }
 
-TEST_F(TimebargainOrderScreens, ALostReplySaysUnknownKeepsTheFieldsAndTheListsFindTheOrder) {
+TEST_F(TimebargainOrderScreens, ALostReplySaysUnknownEmptiesTheFieldsAndTheListsFindTheOrder) {
   auto form = show<QV_TimebargainBuyOrderVC>();
   std::atomic<int> orders{0};
   const auto token = count(Timebargain_Module::kOrderNotification, orders);
@@ -158,7 +162,8 @@ TEST_F(TimebargainOrderScreens, ALostReplySaysUnknownKeepsTheFieldsAndTheListsFi
   order(*form, "5300", "2", "确认买入");
   ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "网络中断，委托结果未知。请在委托查询中核对后再操作，不要重复下单。"; }));
   EXPECT_EQ(orders.load(), 1);
-  EXPECT_EQ(form->priceTF()->text(), "5300");
+  EXPECT_TRUE(form->priceTF()->text().isEmpty()) << "nothing left to send it again with";
+  EXPECT_TRUE(form->quantityTF()->text().isEmpty());
   ui::answerLeftAlerts(window);
 
   auto cancel = show<QV_TimebargainOrderCancelVC>();
@@ -166,6 +171,54 @@ TEST_F(TimebargainOrderScreens, ALostReplySaysUnknownKeepsTheFieldsAndTheListsFi
   EXPECT_EQ(cancel->dataArray()[0].price, "5300.00");
   EXPECT_EQ(cancel->dataArray()[0].quantity, "2");
   EXPECT_EQ(cancel->dataArray()[0].bsFlag, "买入");
+}
+
+TEST_F(TimebargainOrderScreens, EscOnTheCardFreesTheFormAndTheCardSendsTheOrderItShowed) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  form->priceTF()->setText("5300");
+  form->quantityTF()->setText("1");
+  form->submitOrderClicked();
+  ui::settle();
+  ASSERT_TRUE(form->confirmationCard());
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_FALSE(form->confirmationCard()) << "Esc took the card's cancel";
+  EXPECT_TRUE(form->submitButton()->isEnabled());
+  EXPECT_TRUE(server.requestsNamed("order_submit").empty());
+
+  // A new confirmation sends once, the order its card showed even when the
+  // form changed under it.
+  form->submitOrderClicked();
+  ui::settle();
+  ASSERT_TRUE(form->confirmationCard());
+  form->priceTF()->setText("5310");
+  ASSERT_TRUE(ui::tap(window, "确认买入"));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  ASSERT_EQ(server.requestsNamed("order_submit").size(), 1U);
+  EXPECT_EQ(server.requestsNamed("order_submit")[0].element("P"), "5300");
+  EXPECT_EQ(server.requestsNamed("order_submit")[0].element("C_I"), "0301");
+}
+
+TEST_F(TimebargainOrderScreens, TheCloseModesShowTheirWholeTextsOnTheSmallestPhone) {
+  platform::ui::Screen::setPortraitSize(QSize(320, 480));
+  {
+    platform::ui::Window small;
+    small.makeKeyAndVisible();
+    auto form = std::make_shared<QV_TimebargainSellOrderVC>();
+    small.setRootViewController(std::make_shared<platform::ui::NavigationController>(form));
+    ui::settle();
+    form->rotClicked();
+    ui::settle();
+    QString cut;
+    for (const auto& finding : platform::ui::layout::check(small.widget()))
+      if (finding.rule == platform::ui::layout::Finding::Rule::TextCut && finding.control.contains("closeMode"))
+        cut += finding.toString() + '\n';
+    EXPECT_TRUE(cut.isEmpty()) << cut.toStdString();
+    testsupport::saveScreenshot(small.widget(), "timebargain_close_modes_320");
+    small.setRootViewController(nullptr);
+    ui::settle();
+  }
+  platform::ui::Screen::setPortraitSize(QSize(platform::ui::Screen::kDefaultWidth, platform::ui::Screen::kDefaultHeight));
+  window.makeKeyAndVisible();
 }
 
 TEST_F(TimebargainOrderScreens, ACancelWithdrawsTheOrderTappedEvenAfterARefresh) {
@@ -239,9 +292,19 @@ TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileW
   screen->conditionPriceTF()->setText("1000");  // the last price stays above it
   screen->submitBtnClicked();
   ui::settle();
+  // The card: the order, its trigger and its expiry.
+  ASSERT_TRUE(screen->confirmationCard());
+  QStringList shown;
+  for (auto* value : screen->confirmationCard()->rowValues()) shown << value->text();
+  const QString expiry = screen->dateTF()->text();
+  EXPECT_EQ(shown, (QStringList{"白银", "0301", "1", "5300.00", "现价<1000.00", "", expiry}));
+  testsupport::saveScreenshot(window.widget(), "timebargain_condition_card");
   ASSERT_TRUE(ui::tap(window, "确认买入"));
-  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "条件单提交成功"; }));
   ASSERT_EQ(server.requestsNamed("conditionorder").size(), 1U);
+  EXPECT_TRUE(screen->priceTF()->text().isEmpty() && screen->quantityTF()->text().isEmpty() &&
+              screen->conditionPriceTF()->text().isEmpty())
+      << "nothing of it stays to be sent twice";
   const auto sent = server.requestsNamed("conditionorder")[0];
   EXPECT_EQ(sent.element("CONCOMMODITYID"), sent.element("C_I"));
   EXPECT_EQ(sent.element("CONTYPE"), "1");
@@ -252,6 +315,11 @@ TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileW
   ASSERT_TRUE(settleUntil([&] { return screen->dataArray().size() == 1; }));
   EXPECT_EQ(screen->dataArray()[0].conditionPriceInfo, "现价<1000.00");
   EXPECT_EQ(screen->dataArray()[0].price, "5300.00");
+  screen->submitBtnClicked();  // a second confirm without new input
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), "条件价格格式错误");
+  ui::answerLeftAlerts(window);
+  EXPECT_EQ(server.requestsNamed("conditionorder").size(), 1U) << "sends nothing";
 
   const std::string number = screen->dataArray()[0].orderNumber;
   screen->cancelBtnClicked(0);
@@ -274,6 +342,45 @@ TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileW
   ASSERT_EQ(listed.size(), 1U);
   EXPECT_EQ(listed[0].conditionPriceInfo, "买一<=12.50");
   EXPECT_EQ(listed[0].price, "12.00");
+}
+
+TEST_F(TimebargainOrderScreens, AConditionCloseAsksTheAvailableQuantityAgainAndALostOnePointsToTheConditionQuery) {
+  auto screen = show<QV_TimebargainConditionOrderVC>();
+  screen->chooseCommodity("0302");  // the demo trader sold 1 of it: a buy closes it
+  screen->kindClicked("1", "2");
+  const auto fill = [&] {
+    screen->priceTF()->setText("61000");
+    screen->quantityTF()->setText("1");
+    screen->conditionPriceTF()->setText("1");
+    screen->submitBtnClicked();
+    ui::settle();
+    ASSERT_TRUE(ui::tap(window, "确认转让"));
+  };
+  fill();
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "条件单提交成功"; }));
+  const std::size_t asked = server.requestsNamed("query_buy_or_sell_quantity").size();
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(settleUntil([&] { return server.requestsNamed("query_buy_or_sell_quantity").size() == asked + 1; }))
+      << "a close changed what may be closed";
+
+  orderBook->dropNextChange();
+  fill();
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window).contains("条件单查询"); }))
+      << ui::alertMessage(window).toStdString();
+  EXPECT_TRUE(screen->priceTF()->text().isEmpty() && screen->conditionPriceTF()->text().isEmpty());
+  ui::answerLeftAlerts(window);
+  EXPECT_EQ(server.requestsNamed("conditionorder").size(), 2U);
+
+  // Leaving without a commodity keeps the trader's entry, without one.
+  TradeKit_OrderBookDefaults::setLastCommodity(TradeKit_OrderBookDefaults::kLastConditionOrderKey, kTrader, "0302");
+  TradeKit_OrderBookDefaults::setLastCommodity(TradeKit_OrderBookDefaults::kLastConditionOrderKey, kTrader,
+                                               std::nullopt);
+  EXPECT_EQ(TradeKit_OrderBookDefaults::lastConditionOrderCommodity(kTrader), std::nullopt);
+  const auto entries =
+      platform::UserDefaults::standard()->getStringMapList(TradeKit_OrderBookDefaults::kLastConditionOrderKey);
+  ASSERT_TRUE(entries && entries->size() == 1u);
+  EXPECT_EQ(entries->front(), (platform::UserDefaults::StringMap{{"lastTradeID", kTrader}}));
+  platform::UserDefaults::standard()->remove(TradeKit_OrderBookDefaults::kLastConditionOrderKey);
 }
 
 TEST_F(TimebargainOrderScreens, ADeclarationIsTypedByTheTradeStatusAndWithdrawnByTheNumberTapped) {
@@ -309,8 +416,10 @@ TEST_F(TimebargainOrderScreens, ADeclarationIsTypedByTheTradeStatusAndWithdrawnB
   ASSERT_TRUE(settleUntil([&] { return !ui::alertMessage(window).isEmpty(); }));
   EXPECT_EQ(server.requestsNamed("delayorder").back().element("B_S"), "1");
   EXPECT_EQ(server.requestsNamed("delayorder").back().element("S_B"), "2");
-  EXPECT_TRUE(screen->orderType().empty()) << "a refusal closes the panel";
+  EXPECT_EQ(screen->orderType(), "2") << "a refusal keeps the panel";
+  EXPECT_EQ(screen->quantityTF()->text(), "1") << "and its input";
   ui::answerLeftAlerts(window);
+  screen->closePanel();
 
   // "0301" is: the type-1 panel, buy, with the buy holding of 2.
   screen->delayBtnClicked(rowOf("0301"));

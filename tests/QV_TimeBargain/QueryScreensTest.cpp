@@ -449,7 +449,14 @@ TEST_F(TimebargainQueries, CommodityTermsShowTheRememberedCommodityAndEmptyOnlyU
   EXPECT_EQ(terms[4], "0.00");
   EXPECT_EQ(terms[11], "5.00%");
   EXPECT_EQ(terms[16], "12,000.5");
-  EXPECT_EQ(terms[13], "标准") << "an absent trade mode reads as 0";
+  EXPECT_EQ(terms[13], "") << "an absent trade mode shows nothing";
+  EXPECT_EQ(terms[14], "") << "nor an absent settlement";
+  odd.commodityStatus = std::nullopt;
+  odd.tradeMode = "";
+  EXPECT_EQ(QV_TimebargainCommodityInfoQueryVC::termsOf(odd)[2], "") << "an absent status";
+  EXPECT_EQ(QV_TimebargainCommodityInfoQueryVC::termsOf(odd)[13], "") << "an empty trade mode";
+  odd.tradeMode = "0";
+  EXPECT_EQ(QV_TimebargainCommodityInfoQueryVC::termsOf(odd)[13], "标准");
 
   nav->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
   ui::settle();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "QV_TimeBargain/Records/Timebargain_Records.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "QV_TradeKit/State/TradeKit_BufferFiles.h"
 #include "support/ReplyReading.h"
 
@@ -88,45 +89,38 @@ TEST(TimebargainRecords, TwentyRequestsWriteTheirElementsInWireOrder) {
 }
 
 TEST(TimebargainRecords, OrdersCarryTheCloseFieldsOnlyWhenTheyClose) {
+  // As the order form fills them: its entry (the close mode it chose), the
+  // wire with today's (1) or earlier (2) holdings, the record.
   struct Case {
     const char* what;
-    Timebargain_OrderTicket ticket;
+    bool close;
+    const char* closeMode;
+    int assignType;
+    const char* closePrice;
     const char* expected;
   };
   const Case cases[] = {
-      {"open", {true, "0301", "5800", "2", false, 1, true, ""},
-       "<B_S>1</B_S><C_I>0301</C_I><P>5800</P><Q>2</Q><S_B>1</S_B><C_M></C_M><T_F></T_F><L_P></L_P><S_I></S_I>"
+      {"open", false, "", 1, "",
+       "<B_S>2</B_S><C_I>0301</C_I><P>5800</P><Q>2</Q><S_B>1</S_B><C_M></C_M><T_F></T_F><L_P></L_P><S_I></S_I>"
        "<SO>0</SO>"},
-      {"close, no designation", {false, "0301", "5800", "2", true, 1, true, "5700"},
-       "<S_B>2</S_B><C_M>1</C_M><T_F></T_F><L_P></L_P>"},
-      {"close today's holdings", {false, "0301", "5800", "2", true, 2, true, ""},
-       "<S_B>2</S_B><C_M>2</C_M><T_F>1</T_F><L_P></L_P>"},
-      {"close earlier holdings", {false, "0301", "5800", "2", true, 2, false, ""},
-       "<S_B>2</S_B><C_M>2</C_M><T_F>2</T_F><L_P></L_P>"},
-      {"close by price", {true, "0301", "5800", "2", true, 3, true, "5700.5"},
-       "<S_B>2</S_B><C_M>3</C_M><T_F></T_F><L_P>5700.5</L_P>"},
+      {"close, no designation", true, "1", 1, "5700", "<S_B>2</S_B><C_M>1</C_M><T_F></T_F><L_P></L_P>"},
+      {"close today's holdings", true, "2", 1, "", "<S_B>2</S_B><C_M>2</C_M><T_F>1</T_F><L_P></L_P>"},
+      {"close earlier holdings", true, "2", 2, "", "<S_B>2</S_B><C_M>2</C_M><T_F>2</T_F><L_P></L_P>"},
+      {"close by price", true, "3", 1, "5700.5", "<S_B>2</S_B><C_M>3</C_M><T_F></T_F><L_P>5700.5</L_P>"},
   };
   for (const Case& c : cases) {
+    TradeKit_OrderBookEntry entry;
+    entry.buy = false;
+    entry.commodityID = "0301";
+    entry.price = "5800";
+    entry.quantity = "2";
+    entry.setOrderType(TradeKit_orderBookOpenClose(), c.close ? "2" : "1");
+    entry.closeMode = c.closeMode;
+    entry.closePrice = c.closePrice;
     QV_TimebargainOrderSubmitRequsetVO request;
-    Timebargain_fillOrderSubmit(request, c.ticket);
+    TradeKit_fillOrderSubmit(request, TradeKit_orderSubmitWire(entry, c.assignType));
     EXPECT_NE(tbRequestBody(request).find(c.expected), std::string::npos) << c.what << ": " << tbRequestBody(request);
     EXPECT_EQ(request.specialOrder, "0") << c.what;
-  }
-
-  QV_TimebargainConditionOrderRequsetVO condition;
-  Timebargain_fillConditionOrder(condition, {false, "0302", "61000", "3", true, 2, -2, "60500", "2024-01-09"});
-  EXPECT_NE(tbRequestBody(condition).find("<BUY_SELL>2</BUY_SELL><C_I>0302</C_I><PRICE>61000</PRICE><QTY>3</QTY>"
-                                          "<SETTLE_BASIS>2</SETTLE_BASIS><S_I></S_I><CONCOMMODITYID>0302"
-                                          "</CONCOMMODITYID><CONTYPE>2</CONTYPE><CONOPERATOR>-2</CONOPERATOR>"
-                                          "<CONPRICE>60500</CONPRICE><CONEXPIRE>2024-01-09</CONEXPIRE>"),
-            std::string::npos)
-      << tbRequestBody(condition);
-
-  for (const auto& [status, type] : {std::pair<velk::Text, const char*>{"0", "1"}, {"1", "2"}, {std::nullopt, "2"}}) {
-    QV_TimebargainDelayOrderRequsetVO declaration;
-    Timebargain_fillDelayOrder(declaration, true, "0301", status, "4");
-    EXPECT_EQ(declaration.orderType, type);
-    EXPECT_EQ(declaration.quantity, "4");
   }
 }
 

@@ -1,6 +1,7 @@
 // The loopback order-book server in the turn-date module's trade mode "9":
 // holdings of today and of earlier days apart, single holdings by number,
 // the swap fees and the turn safety ratio, and what it refuses.
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "TurnDateTestSupport.h"
 
 namespace {
@@ -76,13 +77,21 @@ TEST_F(TurnDateServer, ATurnRollsAnEarlierHoldingChargingItsSwapFeeAndACloseTake
   EXPECT_EQ(available("2", "2"), 1) << "a close: today's buy holding";
   EXPECT_EQ(available("2", "3"), 2) << "a turn: the earlier ones";
 
-  auto order = [&](QV_TurnDateOrderType type, const char* quantity, const char* price) {
+  // Filled as the order form fills it, by order type ("2" close, "3" turn).
+  auto order = [&](const char* type, const char* quantity, const char* price, bool buy = false,
+                   const char* commodityID = "0301") {
+    TradeKit_OrderBookEntry entry;
+    entry.buy = buy;
+    entry.commodityID = commodityID;
+    entry.price = price;
+    entry.quantity = quantity;
+    entry.setOrderType(TradeKit_orderBookOpenCloseTurn(), type);
     auto request = live->newRequest<QV_TurnDateOrderSubmitRequsetVO>();
-    QV_TurnDate_fillOrderSubmit(*request, {false, "0301", price, quantity, type});
+    TradeKit_fillOrderSubmit(*request, TradeKit_orderSubmitWire(entry, 1));
     return ask<QV_TurnDateOrderSubmitResponseVO>(request);
   };
-  EXPECT_EQ(order(QV_TurnDateOrderType::Turn, "3", "5300").code, -31) << "more than the earlier holdings";
-  const auto turned = order(QV_TurnDateOrderType::Turn, "2", "5300");  // at or below the bid: fills
+  EXPECT_EQ(order("3", "3", "5300").code, -31) << "more than the earlier holdings";
+  const auto turned = order("3", "2", "5300");  // at or below the bid: fills
   ASSERT_TRUE(turned.accepted()) << turned.message;
   EXPECT_EQ(available("2", "3"), 2) << "still earlier holdings, rolled";
   const auto firm = ask<QV_TurnDateFirmInfoResponseVO>(live->newRequest<QV_TurnDateFirmInfoRequsetVO>());
@@ -94,13 +103,11 @@ TEST_F(TurnDateServer, ATurnRollsAnEarlierHoldingChargingItsSwapFeeAndACloseTake
   ASSERT_FALSE(trades.empty());
   EXPECT_EQ(trades.front().turnDateFee, firm.reply->result->turndateFee);
 
-  ASSERT_TRUE(order(QV_TurnDateOrderType::Close, "1", "5300").accepted());
+  ASSERT_TRUE(order("2", "1", "5300").accepted());
   EXPECT_EQ(available("2", "2"), 0) << "today's closed";
   EXPECT_EQ(available("2", "3"), 2) << "the earlier ones untouched";
   // A turn on a commodity whose restriction forbids it.
-  auto other = live->newRequest<QV_TurnDateOrderSubmitRequsetVO>();
-  QV_TurnDate_fillOrderSubmit(*other, {true, "0304", "22000", "1", QV_TurnDateOrderType::Turn});
-  EXPECT_EQ(ask<QV_TurnDateOrderSubmitResponseVO>(other).code, -23);
+  EXPECT_EQ(order("3", "1", "22000", true, "0304").code, -23);
 }
 
 TEST_F(TurnDateServer, OnlyHandedOutSessionsAndWellFormedFieldsAreServed) {
@@ -114,6 +121,21 @@ TEST_F(TurnDateServer, OnlyHandedOutSessionsAndWellFormedFieldsAreServed) {
   const auto refused = ask<QV_TurnDateOrderQueryResponseVO>(orders);
   EXPECT_EQ(refused.code, sim::orderbook_codes::kBadField);
   EXPECT_EQ(refused.message, "UT格式错误");
+
+  // A declaration names its price (D_P) as a number.
+  auto declaration = live->newRequest<QV_TurnDateDelayOrderRequsetVO>();
+  declaration->bsFlag = "1";
+  declaration->commodityID = "0301";  // declared at once: type "1"
+  declaration->orderType = "1";
+  declaration->quantity = "1";
+  for (const char* price : {"", "5,800", "abc"}) {
+    declaration->price = price;
+    const auto answer = ask<QV_TurnDateDelayOrderResponseVO>(declaration);
+    EXPECT_EQ(answer.code, sim::orderbook_codes::kBadField) << price;
+    EXPECT_EQ(answer.message, std::string("申报价格“") + price + "”不是有效的数字");
+  }
+  declaration->price = "5800.5";
+  EXPECT_TRUE(ask<QV_TurnDateDelayOrderResponseVO>(declaration).accepted());
 }
 
 }  // namespace

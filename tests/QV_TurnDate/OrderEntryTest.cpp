@@ -7,6 +7,7 @@
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TurnDate/Controller/Delay/QV_TurnDateDelayVC.h"
 #include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
+#include "QV_TurnDate/Controller/QV_TurnDate_ScreenSupport.h"
 #include "QV_TurnDate/Controller/interface/QV_TurnDateBuyAndSellInterfaceForQuotationVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderCancelVC.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
@@ -25,10 +26,7 @@ using namespace tdtest;
 namespace ui = testsupport::ui;
 
 TEST(TurnDateOrderChecks, FirstFailingCheckNamesItsText) {
-  TradeKit_OrderCheckKeys keys;
-  keys.noCommodity = "tfCommodityIDIsNil";
-  keys.quantityTooLong = "tfQuantityIsLong";
-  keys.wholeQuantity = true;
+  // The check the order forms run (an open buy, trade mode 0).
   const struct {
     const char* code;
     const char* price;
@@ -53,13 +51,17 @@ TEST(TurnDateOrderChecks, FirstFailingCheckNamesItsText) {
       {"0301", "12", "1234567890", 0, "tfQuantityIsLong"},
       {"0301", "12", "000", 0, "tfQuantityIsNil"},
       {"0301", "12", "0", 0, "tfQuantityIsNil"},
-      {"0301", "12", "007", 0, "tfQuantityIsNil"},  // sent as checked: no leading zero
+      {"0301", "12", "007", 0, "tfQuantityIsError"},  // sent as checked: no leading zero
       {"0301", "12", "", 0, "tfQuantityIsNil"},
   };
   for (const auto& c : cases) {
-    const TradeKit_TicketCommodity commodity{"0301", "白银", 10.0, 20.0, c.step, 15.0};
-    const TradeKit_OrderFormFields fields{c.code, c.price, c.quantity, "", "1"};
-    const auto refusal = TradeKit_orderFormRefusal(fields, &commodity, false, keys);
+    const TradeKit_OrderBookCommodity commodity{"0301", "白银", 10.0, 20.0, c.step, 0, 0, false, 15.0};
+    TradeKit_OrderBookEntry entry;
+    entry.commodityID = c.code;
+    entry.price = c.price;
+    entry.quantity = c.quantity;
+    entry.setOrderType(TradeKit_orderBookOpenCloseTurn(), "1");
+    const auto refusal = TradeKit_orderBookRefusal(entry, &commodity);
     const std::string label = std::string(c.code) + " " + c.price + " x " + c.quantity;
     if (c.refusal)
       EXPECT_EQ(refusal, std::string(c.refusal)) << label;
@@ -67,11 +69,23 @@ TEST(TurnDateOrderChecks, FirstFailingCheckNamesItsText) {
       EXPECT_EQ(refusal, std::nullopt) << label;
   }
   // "5." and "0.5" are numbers to the price rule.
-  const TradeKit_TicketCommodity low{"0301", "白银", 0.1, 20.0, 0, 1.0};
-  for (const char* price : {"5.", "0.5"})
-    EXPECT_EQ(TradeKit_orderFormRefusal({"0301", price, "1", "", "1"}, &low, false, keys), std::nullopt) << price;
+  const TradeKit_OrderBookCommodity low{"0301", "白银", 0.1, 20.0, 0, 0, 0, false, 1.0};
+  for (const char* price : {"5.", "0.5"}) {
+    TradeKit_OrderBookEntry entry;
+    entry.commodityID = "0301";
+    entry.price = price;
+    entry.quantity = "1";
+    EXPECT_EQ(TradeKit_orderBookRefusal(entry, &low), std::nullopt) << price;
+  }
   // A sell held to its available quantity (the quick window's sell).
-  EXPECT_EQ(TradeKit_orderFormRefusal({"0301", "12", "5", "3", "2"}, &low, true, keys), "stockNotEnough");
+  TradeKit_OrderBookEntry sell;
+  sell.commodityID = "0301";
+  sell.price = "12";
+  sell.quantity = "5";
+  sell.buy = false;
+  sell.available = "3";
+  sell.setOrderType(TradeKit_orderBookOpenCloseTurn(), "2");
+  EXPECT_EQ(TradeKit_orderBookRefusal(sell, &low), "stockNotEnough");
 }
 
 TEST(TurnDateOrderChecks, TradeRightByModeSideAndBreed) {
@@ -257,7 +271,23 @@ TEST_F(TurnDateOrderScreens, ADeclarationIsWithdrawnOnItsCardAndStaysListedInThe
   EXPECT_EQ(query->dataArray()[0].orderStatus, "已撤单") << "every declaration, withdrawn too";
 }
 
-TEST_F(TurnDateOrderScreens, ADroppedOrderSaysUnknownKeepsTheFieldsAndIsListed) {
+TEST_F(TurnDateOrderScreens, AHandedHoldingTakesTheTypeOfItsAgeAndAnUnknownAgeKeepsTheType) {
+  auto buy = show<QV_TurnDateBuyOrderVC>();
+  struct Case {
+    std::optional<std::string> age;
+    const char* type;
+  };
+  for (const Case& c : {Case{"1", "2"}, Case{"2", "3"}, Case{"9", "1"}, Case{std::nullopt, "1"}}) {
+    buy->selectOrderType("1");
+    buy->setHoldingAge(c.age);
+    buy->setSellVHolding("1");  // the holding of the commodity shown, while the screen shows
+    ui::settle();
+    EXPECT_EQ(buy->orderType(), c.type) << c.age.value_or("no age");
+    EXPECT_EQ(buy->quantityTF()->text(), "1");
+  }
+}
+
+TEST_F(TurnDateOrderScreens, ADroppedOrderSaysUnknownEmptiesTheFieldsAndIsListed) {
   auto cancel = std::make_shared<QV_TurnDateOrderCancelVC>();
   cancel->loadViewIfNeeded();  // it hears of orders while another tab shows
   auto sell = show<QV_TurnDateSellOrderVC>();
@@ -271,7 +301,8 @@ TEST_F(TurnDateOrderScreens, ADroppedOrderSaysUnknownKeepsTheFieldsAndIsListed) 
   sell->confirmationCard()->okbuttonCilck();
   ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window).contains("结果未知"); }))
       << ui::alertMessage(window).toStdString();
-  EXPECT_EQ(sell->quantityTF()->text(), "1") << "the fields stay";
+  EXPECT_TRUE(sell->quantityTF()->text().isEmpty() && sell->priceTF()->text().isEmpty())
+      << "nothing left to send it again with";
   ASSERT_TRUE(pumpUntil([&] { return cancel->dataArray().size() == 1; })) << "the order stands and is listed";
   EXPECT_EQ(cancel->dataArray()[0].bsFlag, "卖出");
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
@@ -288,7 +319,35 @@ TEST_F(TurnDateOrderScreens, DeclaringOpensThePanelTheTradeStatusChooses) {
   delay->delayBtnClicked(0);
   ASSERT_TRUE(pumpUntil([&] { return delay->orderType() == "1"; }));
   EXPECT_EQ(delay->buySellType(), "1") << "the delivery panel opens on buy";
-  delay->closePanel();
+
+  // The price first: an empty one sends nothing.
+  ASSERT_NE(delay->priceTF(), nullptr);
+  EXPECT_EQ(delay->priceTF()->objectName(), "pSubmitPriceTextField");
+  delay->quantityTF()->setText("1");
+  delay->submitClicked();
+  ui::settle();
+  EXPECT_EQ(ui::alertMessage(window), QV_TurnDate_text("tfPriceIsError"));
+  ui::answerLeftAlerts(window);
+  EXPECT_TRUE(server.requestsNamed("delayorder").empty());
+  // The typed price goes as D_P; the card shows it with two decimals.
+  delay->priceTF()->setText("5800.5");
+  ui::settle();
+  testsupport::saveScreenshot(window.widget(), "turndate_declaration_panel");
+  delay->submitClicked();
+  ui::settle();
+  ASSERT_TRUE(delay->confirmationCard());
+  QStringList shown;
+  for (auto* value : delay->confirmationCard()->rowValues()) shown << value->text();
+  EXPECT_EQ(shown, (QStringList{"0301", "5800.50", "1", QV_TurnDate_text("buyFlag")}));
+  delay->confirmationCard()->okbuttonCilck();
+  ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window) == QV_TurnDate_text("delaySuccess"); }))
+      << ui::alertMessage(window).toStdString();
+  ASSERT_EQ(server.requestsNamed("delayorder").size(), 1u);
+  EXPECT_EQ(server.requestsNamed("delayorder")[0].element("D_P"), "5800.5");
+  EXPECT_EQ(server.requestsNamed("delayorder")[0].element("S_B"), "1");
+  ASSERT_TRUE(ui::tapAlertAction(window, QV_TurnDate_text("confirmButtonTitile")));
+  ui::settle();
+  EXPECT_TRUE(delay->orderType().empty()) << "the confirmed success closes the panel";
   const auto other = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.commodityID == "0304"; });
   ASSERT_NE(other, rows.end());
   delay->delayBtnClicked(static_cast<int>(other - rows.begin()));
@@ -349,7 +408,8 @@ TEST_F(TurnDateQuickWindow, OpensAtTheAskTakesTappedPricesAndCloses) {
   ui::settle();
   EXPECT_EQ(quick->priceTF()->text(), "5791.00");
   quick->quantityTF()->setText("1");
-  // A lost reply: unknown, the window stays with its fields, the lists hear of it.
+  // A lost reply: unknown, the window stays with price and quantity emptied,
+  // the lists hear of it.
   std::atomic<int> orders{0};
   const auto counting = count(QV_TurnDate_Module::kOrderNotification, orders);
   orderBook->dropNextChange();
@@ -359,7 +419,8 @@ TEST_F(TurnDateQuickWindow, OpensAtTheAskTakesTappedPricesAndCloses) {
   ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window).contains("结果未知"); }))
       << ui::alertMessage(window).toStdString();
   EXPECT_FALSE(quick->isClosed());
-  EXPECT_EQ(quick->quantityTF()->text(), "1");
+  EXPECT_TRUE(quick->quantityTF()->text().isEmpty() && quick->priceTF()->text().isEmpty())
+      << "nothing left to send it again with";
   EXPECT_EQ(orders.load(), 1);
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
 }

@@ -3,6 +3,7 @@
 // texts, the remembered commodity, the reload rule, the holdings with their
 // hand-over, the holding detail's order panel, orders, trades and condition
 // orders.
+#include <QRegularExpression>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,8 @@ TEST_F(TurnDateQueries, AmountsTermsAndRiskTexts) {
   ASSERT_EQ(terms.size(), QV_TurnDateCommodityInfoQueryVC::valueNames().size());
   EXPECT_EQ(terms[2], "");
   EXPECT_EQ(terms[11], "0.15%");
+  EXPECT_EQ(terms[13], "") << "an absent trade mode shows nothing";
+  EXPECT_EQ(terms[14], "") << "nor an absent settlement";
 }
 
 TEST_F(TurnDateQueries, TheRememberedCommodityCountsOnlyWhileListedInForce) {
@@ -358,7 +361,7 @@ TEST_F(TurnDateQueries, ThePanelBelongsToItsHoldingNumber) {
   EXPECT_FALSE(screen->panelHoldingNO());
 }
 
-TEST_F(TurnDateQueries, AConfirmedOrderSendsOnceAndALostReplyIsUnknownAndReasked) {
+TEST_F(TurnDateQueries, AConfirmedOrderSendsOnceAfterAnEscAndALostReplyIsUnknownAndReasked) {
   loaded();
   orderBook->addTrade(kMarket, kTrader, "0301", 3, 5800, true);  // a holding of today
   auto screen = show(std::make_shared<QV_TurnDateHoldingDetailVC>(screenClock));
@@ -382,11 +385,16 @@ TEST_F(TurnDateQueries, AConfirmedOrderSendsOnceAndALostReplyIsUnknownAndReasked
   price->setText("");
   price->typeText("5800");
   cell->findChild<platform::ui::TextField*>("quotationTextField")->typeText("1");
+  screen->orderButtonClick();
+  ui::settle();
+  ASSERT_TRUE(screen->confirmationCard()) << ui::alertMessage(window).toStdString();
+  ui::pressKey(window, Qt::Key_Escape);  // leaves as the card's cancel does
+  EXPECT_FALSE(screen->confirmationCard());
   orderBook->dropNextChange();
   const std::size_t asks = server.requestsNamed("holdpositionbyprice").size();
   screen->orderButtonClick();
   ui::settle();
-  ASSERT_TRUE(screen->confirmationCard()) << ui::alertMessage(window).toStdString();
+  ASSERT_TRUE(screen->confirmationCard()) << "a new card after Esc";
   auto card = screen->confirmationCard();
   card->okbuttonCilck();
   card->okbuttonCilck();  // a double confirmation sends once
@@ -400,6 +408,49 @@ TEST_F(TurnDateQueries, AConfirmedOrderSendsOnceAndALostReplyIsUnknownAndReasked
   EXPECT_EQ(sent.element("S_B"), "2");
   EXPECT_EQ(sent.element("T_F"), "1");
   EXPECT_EQ(sent.element("Q"), "1");
+}
+
+TEST_F(TurnDateQueries, TheSingleHoldingCardShowsItsTextsLeavesByEscAndTellsOfAHoldingGone) {
+  loaded();
+  servlet().script("holdpositionbyprice", {listReply("holdpositionbyprice", {holding("5", "0301", "1", "1")}),
+                                           listReply("holdpositionbyprice", {holding("5", "0301", "1", "1")}),
+                                           listReply("holdpositionbyprice", {})});
+  auto screen = show(std::make_shared<QV_TurnDateHoldingDetailVC>(screenClock));
+  ASSERT_EQ(screen->rowCount(), 1);
+  screen->cellSellOrTurnButtonClick(0);
+  cellOf(screen->tableView(), 0)->findChild<platform::ui::TextField*>("priceTextField")->typeText("5800");
+  screen->orderButtonClick();
+  ui::settle();
+  ASSERT_TRUE(screen->confirmationCard()) << ui::alertMessage(window).toStdString();
+  auto card = screen->confirmationCard();
+  EXPECT_EQ(card->titleLabel()->text(), QV_TurnDate_text("rotSell") + "确认") << "the panel button's text";
+  QStringList shown{card->titleLabel()->text()};
+  for (auto* label : card->rowLabels()) shown << label->text();
+  for (auto* value : card->rowValues()) shown << value->text();
+  static const QRegularExpression kKey(QStringLiteral("^[A-Za-z]+_?[A-Za-z]*$"));
+  for (const QString& text : shown) EXPECT_FALSE(kKey.match(text).hasMatch()) << "a string key shown: " << text.toStdString();
+  EXPECT_TRUE(shown.contains("5")) << "the holding number";
+  testsupport::saveScreenshot(window.widget(), "turndate_single_holding_card");
+
+  // Esc leaves the card as its cancel does: nothing sent, the panel ready.
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_FALSE(screen->confirmationCard());
+  EXPECT_TRUE(server.requestsNamed("order_submit_no").empty());
+  screen->orderButtonClick();
+  ui::settle();
+  ASSERT_TRUE(screen->confirmationCard()) << "a new card";
+
+  // The holding is gone while the card is up: confirming sends nothing and says so.
+  screen->query();
+  ASSERT_TRUE(asked("holdpositionbyprice", 2));
+  screen->query();
+  ASSERT_TRUE(asked("holdpositionbyprice", 3));
+  ASSERT_EQ(screen->rowCount(), 0);
+  ASSERT_TRUE(screen->confirmationCard());
+  screen->confirmationCard()->okbuttonCilck();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window) == QV_TurnDate_text("holdingGone"); }))
+      << ui::alertMessage(window).toStdString();
+  EXPECT_TRUE(server.requestsNamed("order_submit_no").empty());
 }
 
 TEST_F(TurnDateQueries, OrdersListByNumberAndTheFilterAsksNothing) {

@@ -6,6 +6,8 @@
 #include <regex>
 #include <string>
 
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
+#include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
 #include "QV_TurnDate/Records/QV_TurnDate_Records.h"
 #include "support/ReplyReading.h"
 
@@ -64,40 +66,48 @@ TEST(TurnDateRecords, TwentyOneRequestsWriteEveryElementInWireOrder) {
 }
 
 TEST(TurnDateRecords, OrdersCarryTheTransferFieldsOnlyToCloseOrTurn) {
+  // As the order forms fill them: the entry's type, its wire, the record.
   struct Case {
-    QV_TurnDateOrderType type;
+    const char* type;
     const char* expected;
   };
   const Case cases[] = {
-      {QV_TurnDateOrderType::Open, "<S_B>1</S_B><C_M></C_M><T_F></T_F><L_P></L_P><S_I></S_I><SO>0</SO>"},
-      {QV_TurnDateOrderType::Close, "<S_B>2</S_B><C_M>2</C_M><T_F>1</T_F><L_P></L_P><S_I></S_I><SO>0</SO>"},
-      {QV_TurnDateOrderType::Turn, "<S_B>3</S_B><C_M>2</C_M><T_F>2</T_F><L_P></L_P><S_I></S_I><SO>0</SO>"},
+      {"1", "<S_B>1</S_B><C_M></C_M><T_F></T_F><L_P></L_P><S_I></S_I><SO>0</SO>"},
+      {"2", "<S_B>2</S_B><C_M>2</C_M><T_F>1</T_F><L_P></L_P><S_I></S_I><SO>0</SO>"},
+      {"3", "<S_B>3</S_B><C_M>2</C_M><T_F>2</T_F><L_P></L_P><S_I></S_I><SO>0</SO>"},
   };
   for (const Case& c : cases) {
+    TradeKit_OrderBookEntry entry;
+    entry.buy = false;
+    entry.commodityID = "0301";
+    entry.price = "5800";
+    entry.quantity = "2";
+    entry.setOrderType(TradeKit_orderBookOpenCloseTurn(), c.type);
     QV_TurnDateOrderSubmitRequsetVO request;
-    QV_TurnDate_fillOrderSubmit(request, {false, "0301", "5800", "2", c.type});
+    TradeKit_fillOrderSubmit(request, TradeKit_orderSubmitWire(entry, 1));
     const std::string xml = request.getXmlString();
     EXPECT_NE(xml.find("<U></U><B_S>2</B_S><C_I>0301</C_I><P>5800</P><Q>2</Q>"), std::string::npos) << xml;
     EXPECT_NE(xml.find(c.expected), std::string::npos) << xml;
   }
 
-  // One holding closed or turned by its number, from the other side.
+  // One holding closed or turned by its number, from the other side (the
+  // holding detail's order).
   QV_TurnDateHoldPositionByPriceRepRecVO held;
   held.commodityID = "0302";
   held.holdingID = "17";
   held.bsFlag = "1";
-  QV_TurnDateOrderSubmitNoRequestVO turn;
-  QV_TurnDate_fillOrderSubmitNo(turn, held, "61000", "1", true);
-  EXPECT_NE(turn.getXmlString().find("<B_S>2</B_S><C_I>0302</C_I><P>61000</P><Q>1</Q><S_B>3</S_B><C_M>2</C_M>"
-                                     "<T_F>2</T_F><L_P></L_P><H_N>17</H_N><S_I></S_I><SO>0</SO>"),
+  held.todayOrHistory = "2";
+  const auto turn = QV_TurnDateHoldingDetailVC::orderOf(held, "61000", "1", "T1", "42");
+  EXPECT_NE(turn->getXmlString().find("<U>T1</U><B_S>2</B_S><C_I>0302</C_I><P>61000</P><Q>1</Q><S_B>3</S_B>"
+                                      "<C_M>2</C_M><T_F>2</T_F><L_P></L_P><H_N>17</H_N><S_I>42</S_I><SO>0</SO>"),
             std::string::npos)
-      << turn.getXmlString();
+      << turn->getXmlString();
   held.bsFlag = "2";
-  QV_TurnDateOrderSubmitNoRequestVO close;
-  QV_TurnDate_fillOrderSubmitNo(close, held, "61000", "1", false);
-  EXPECT_EQ(close.bsFlag, "1") << "a sell holding is closed by a buy";
-  EXPECT_EQ(close.orderType, "2");
-  EXPECT_EQ(close.timeFlag, "1");
+  held.todayOrHistory = "1";
+  const auto close = QV_TurnDateHoldingDetailVC::orderOf(held, "61000", "1", "T1", "42");
+  EXPECT_EQ(close->bsFlag, "1") << "a sell holding is closed by a buy";
+  EXPECT_EQ(close->orderType, "2");
+  EXPECT_EQ(close->timeFlag, "1");
 }
 
 TEST(TurnDateRecords, RepliesReadTheModulesOwnFields) {

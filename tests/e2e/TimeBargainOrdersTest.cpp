@@ -81,7 +81,7 @@ TEST_F(TimeBargainOrdersTest, OrdersCancelsAConditionOrderAndADeclarationAsTheDe
                    {{"fill", "quantityTF"}, {"text", "1"}},
                    {{"fill", "conditionPriceTF"}, {"text", "1000"}},
                    {{"tap", "conditionSubmitBtn"}}}));
-  add(e2e::confirmOrder("委托成功"));
+  add(e2e::confirmOrder("条件单提交成功"));
   add(e2e::cancelOrder("cancelBtn", "确定要撤销吗", shot("condition-orders")));
   add(json::array({waitForVisible("cancelBtn", true),
                    {{"tap", "backButton"}},

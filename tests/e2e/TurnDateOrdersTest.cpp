@@ -76,6 +76,7 @@ TEST_F(TurnDateOrdersTest, BuyUnderTheAskCancelBuyAtTheAskCloseOnTheSellTabDecla
                                e2e::waitForVisible("delayBtn"),
                                {{"tap", "delayBtn"}, {"inRow", "0301"}},
                                e2e::waitForVisible("pSubmitView_quantityTF"),
+                               {{"fill", "pSubmitPriceTextField"}, {"text", "5800.5"}},
                                {{"fill", "pSubmitView_quantityTF"}, {"text", "1"}},
                                {{"screenshot", declareShot}},
                                {{"tap", "pSubmitBtn"}}}));

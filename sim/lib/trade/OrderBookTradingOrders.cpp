@@ -253,6 +253,12 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     if (type != "1" && type != "2") return obRefuse(kName, orderbook_codes::kBadField, "S_B格式错误");
     if (!obDigits(quantityText) || quantityText.size() > 9 || platform::numtext::longLongValue(quantityText) < 1)
       return obRefuse(kName, orderbook_codes::kBadField, "数量格式错误");
+    // Turn-date declares at a price: D_P a decimal number.
+    if (self->turnDate()) {
+      const std::string priceText = request.element("D_P").value_or("");
+      if (!obDecimal(priceText))
+        return obRefuse(kName, orderbook_codes::kBadField, "申报价格“" + priceText + "”不是有效的数字");
+    }
     const std::int64_t quantity = platform::numtext::longLongValue(quantityText);
     std::lock_guard lock(self->mutex_);
     Market& market = self->marketLocked(marketID);

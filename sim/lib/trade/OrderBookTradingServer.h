@@ -59,7 +59,9 @@
 //   placed as an order by the rules of "order_submit" (state 0, or 4 when
 //   that order is refused).
 // - "delayorder": S_B "1" or "2", Q at most the holding of the side declared
-//   (a buy declaration needs a buy holding); it rests in state 1 and counts
+//   (a buy declaration needs a buy holding), in turn-date (mode "9") D_P a
+//   decimal number (an empty or other text is refused with -4, "申报价格“…”
+//   不是有效的数字"); it rests in state 1 and counts
 //   in the commodity's delivery quotation until "delayorder_wd" (state 5).
 //   "delay_tradestatus_query" answers STA "0" for commodities whose
 //   declarations are matched at once, "1" for the others; a declaration's

@@ -11,6 +11,7 @@
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
 #include "HttpTrade/Log/Secrets.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 #include "HttpTrade/Record/RequestVO.h"
 #include "HttpTrade/Record/ResponseVO.h"
 #include "HttpTrade/ReturnMessage/HttpTradeMemorydata.h"
@@ -114,7 +115,9 @@ void HTTPCommunicate::takeSessionFrom(const platform::net::HttpResponse& respons
 std::optional<std::string> HTTPCommunicate::getResponseDataByNSData(std::string_view body,
                                                                     std::string_view contentType) {
   const auto start = std::chrono::system_clock::now();
-  VLOG_INFO("---------------请求地址:%s,请求开始时间:%s\n", url_.c_str(), localTimeText(start).c_str());
+  // A poll's exchanges are not logged one by one (only their failures).
+  const bool logged = !VelkRoutineExchanges::active();
+  if (logged) VLOG_INFO("---------------请求地址:%s,请求开始时间:%s\n", url_.c_str(), localTimeText(start).c_str());
 
   platform::net::Headers headers{{"Content-Type", std::string(contentType)}};
   if (auto session = jsessionID()) headers.emplace_back("Cookie", "JSESSIONID=" + *session);
@@ -122,14 +125,17 @@ std::optional<std::string> HTTPCommunicate::getResponseDataByNSData(std::string_
   platform::net::HttpResult result =
       client_.post(url_, body, headers, std::chrono::seconds(timeoutInterval_));
   if (!result.ok) {
-    VLOG_WARN(" error= %ld %s", static_cast<long>(result.errorCode), result.errorText.c_str());
+    // A routine exchange's failure names its address, which no start line gave.
+    if (logged) VLOG_WARN(" error= %ld %s", static_cast<long>(result.errorCode), result.errorText.c_str());
+    else VLOG_WARN("请求地址:%s error= %ld %s", url_.c_str(), static_cast<long>(result.errorCode), result.errorText.c_str());
     return std::nullopt;
   }
   takeSessionFrom(result.response);
 
   const auto end = std::chrono::system_clock::now();
-  VLOG_INFO("请求地址:%s,请求结束时间:%s,用时:%f", url_.c_str(), localTimeText(end).c_str(),
-            std::chrono::duration<double>(end - start).count());
+  if (logged)
+    VLOG_INFO("请求地址:%s,请求结束时间:%s,用时:%f", url_.c_str(), localTimeText(end).c_str(),
+              std::chrono::duration<double>(end - start).count());
   return std::move(result.response.body);
 }
 

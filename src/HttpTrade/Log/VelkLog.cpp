@@ -1,5 +1,6 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "HttpTrade/Log/VelkLogConsole.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 
 #include <fcntl.h>
 #include <locale.h>
@@ -19,6 +20,10 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+
+#include <QMessageLogContext>
+#include <QString>
+#include <QtGlobal>
 
 #include "platform/foundation/Paths.h"
 
@@ -432,3 +437,30 @@ void VelkLog::discardEntries() { gDiscardEntries.store(true, std::memory_order_r
 VelkFileLogger& VelkLog::fileLogger() { return logQueue().logger(); }
 
 void velkLogSetConsoleFlags(int flags) { gConsoleFlags.store(flags, std::memory_order_relaxed); }
+
+namespace {
+thread_local int tRoutineExchangeDepth = 0;
+}  // namespace
+
+VelkRoutineExchanges::VelkRoutineExchanges() { ++tRoutineExchangeDepth; }
+VelkRoutineExchanges::~VelkRoutineExchanges() { --tRoutineExchangeDepth; }
+bool VelkRoutineExchanges::active() { return tRoutineExchangeDepth > 0; }
+
+namespace {
+
+void velkLogQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  int flag = VelkLogFlagError;
+  switch (type) {
+    case QtDebugMsg: flag = VelkLogFlagDebug; break;
+    case QtInfoMsg: flag = VelkLogFlagInfo; break;
+    case QtWarningMsg: flag = VelkLogFlagWarn; break;
+    case QtCriticalMsg:
+    case QtFatalMsg: flag = VelkLogFlagError; break;
+  }
+  VelkLog::log(type != QtFatalMsg, 7, flag, context.file ? context.file : "Qt",
+               context.function ? context.function : "", context.line, "%s", text.toUtf8().constData());
+}
+
+}  // namespace
+
+void velkLogTakeQtMessages() { qInstallMessageHandler(velkLogQtMessage); }

@@ -52,7 +52,6 @@ bool Quote_binarySysTimeThread::apply(Quote_MemoryData& state, const Quote_Binar
   state.setNowDateStr(reply.nowDate);
   state.setLastBroadcastID(TradeKit_decimal(reply.lastBroadcastID));
   const std::uint8_t before = state.systemSatus();
-  VLOG_INFO("----------时间线程系统状态%u->%u", unsigned{before}, unsigned{reply.systemSatus});
   if (before != reply.systemSatus) {
     VLOG_INFO("切换系统状态%u->%u", unsigned{before}, unsigned{reply.systemSatus});
     state.setSystemSatus(reply.systemSatus);

@@ -191,7 +191,9 @@ class TradeKit_CommodityInfoQueryOf : public Traits::Base {
 
   static QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+  // The text of a code; an absent (or empty) code, or one outside the table, shows nothing.
   static QString byCode(const velk::Text& code, std::initializer_list<std::pair<std::int64_t, const char*>> table) {
+    if (!code || code->empty()) return {};
     const std::int64_t key = TradeKit_int64Of(code);
     for (const auto& [value, textKey] : table)
       if (value == key) return Traits::text(textKey);

@@ -11,10 +11,15 @@
 // today). The commodity's last, best bid and best ask show from the form's
 // own quotation poll while the tab shows; the quantity available follows the
 // kind. Checks run first (the condition price before the price, the
-// quantity step MQ), then the card, then "conditionorder" through the kit's
-// exchanger: one send per confirmation; an accepted order posts
-// Module::kOrderNotification and, on the alert's button,
-// Module::kConditionRefreshNotification, which reloads the list. A card's
+// quantity step MQ), then the card (the order, its condition and its
+// expiry), then "conditionorder" as the card showed it through the kit's
+// exchanger: one send per confirmation. An accepted order empties price,
+// quantity and condition price, posts Module::kOrderNotification and, on
+// the alert's button, asks the available quantity again after a close and
+// posts Module::kConditionRefreshNotification, which reloads the list; an
+// unknown outcome empties them too and points to the condition-order
+// query. The commodity is remembered per trader (the trader alone when
+// none is chosen). A card's
 // cancel asks "orderCancelSure" and withdraws the number tapped
 // ("conditionorder_cancle"). `Module` names ConditionOrderRequest/Reply,
 // ConditionOrderQueryRequest/Reply, ConditionOrderCancelRequest/Reply and
@@ -96,6 +101,19 @@ template <class State, class Module, class Lists>
 class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
                                       public platform::ui::TextFieldDelegate {
  public:
+  // The condition order a card shows, sent as it stands when confirmed.
+  struct ConditionOrderCard {
+    std::string commodityID;
+    std::string buySell;
+    std::string settleBasis;
+    std::string price;
+    std::string quantity;
+    std::string conType;
+    std::string conOperator;
+    std::string conPrice;
+    std::string conExpire;
+  };
+
   using Polls = TradeKit_OrderBookPolls<State, Module>;
   static constexpr double kRowHeight = 100;
   static constexpr const char* kSubmitKey = "conditionorder";
@@ -121,6 +139,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   bool isPolling() const { return poll_ != nullptr; }
   const std::string& conType() const { return conType_; }
   const std::string& conOperator() const { return conOperator_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
 
   // ---- actions ----
   // Kind: buy ("1") or sell ("2"), open ("1") or close ("2").
@@ -199,11 +218,30 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     const char* titleKey = buy ? (close ? "robBuyTitle" : "rbBuyTitle") : (close ? "robSellTitle" : "rbSellTitle");
     const char* okKey =
         buy ? (close ? "robBuyOKAction" : "rbBuyOKAction") : (close ? "robSellOKAction" : "rbSellOKAction");
+    // What the card shows is what is sent: the order, its trigger and its
+    // expiry, taken now.
+    ConditionOrderCard order;
+    order.commodityID = info_->code;
+    order.buySell = curBuySell_;
+    order.settleBasis = delegateType_;
+    order.price = entry.price;
+    order.quantity = entry.quantity;
+    order.conType = conType_;
+    order.conOperator = conOperator_;
+    order.conPrice = *entry.conditionPrice;
+    order.conExpire = dateTF_->text().toStdString();
+    const QString condition =
+        priceTypeTF_->text() + conditionTypeTF_->text() +
+        QString::fromStdString(platform::numtext::formatC("%.2f", platform::numtext::doubleValue(order.conPrice)));
+    // Two rows to a line: the blank one keeps the expiry on a line of its own.
     const std::vector<UtilAlertDemo> rows = {
         UtilAlertDemo::initWithKey(text("commodityName"), QString::fromStdString(info_->name)),
         UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(info_->code)),
         UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(entry.quantity)),
         UtilAlertDemo::initWithKey(text("commodityPrice"), QString::fromStdString(TradeKit_twoDecimals(entry.price))),
+        UtilAlertDemo::initWithKey(text("condition"), condition),
+        UtilAlertDemo::initWithKey(QString(), QString()),
+        UtilAlertDemo::initWithKey(text("conDate"), QString::fromStdString(order.conExpire)),
     };
     std::weak_ptr<bool> alive = alive_;
     card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
@@ -212,8 +250,8 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
           if (const auto live = alive.lock(); live && *live) card_.reset();
         },
         text(okKey), buy ? QColor(231, 47, 46) : QColor(70, 145, 241),
-        [this, alive] {
-          if (const auto live = alive.lock(); live && *live) submitOrder();
+        [this, alive, order] {
+          if (const auto live = alive.lock(); live && *live) submitOrder(order);
         });
     platform::ui::Window::presentOnKeyWindow(card_, false);
   }
@@ -387,9 +425,11 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     if (poll_) poll_->pleaseStop();
     poll_.reset();
     const TradeKit_TraderSession session = module().session ? module().session() : TradeKit_TraderSession{};
-    if (!session.traderID.empty() && info_)
+    // With no commodity the trader's entry holds the trader alone.
+    if (!session.traderID.empty())
       TradeKit_OrderBookDefaults::setLastCommodity(TradeKit_OrderBookDefaults::kLastConditionOrderKey,
-                                                   session.traderID, info_->code);
+                                                   session.traderID,
+                                                   info_ ? std::optional<std::string>(info_->code) : std::nullopt);
   }
 
  private:
@@ -557,11 +597,16 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   void setAvailable(const std::string& quantity) { ableLabel_->setText(QString::fromStdString(quantity)); }
   void clear() {
     keypad_->setStorehouseNumber(0);
+    clearClicked();
+  }
+  // The price, quantity and condition price emptied; the available quantity
+  // "--" until asked again.
+  void clearClicked() {
     priceTF_->setText(QString());
     quantityTF_->setText(QString());
     conditionPriceTF_->setText(QString());
     setAvailable("--");
-    ++quantityAsked_;
+    ++quantityAsked_;  // an answer asked for before is no longer the form's
   }
   void showCommodityText() {
     if (!info_) return;
@@ -577,10 +622,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
       label->setText(QStringLiteral("--"));
       label->setTextColor(QColor(0, 0, 0));
     }
-    priceTF_->setText(QString());
-    quantityTF_->setText(QString());
-    conditionPriceTF_->setText(QString());
-    setAvailable("--");
+    clearClicked();
     if (poll_ && info_) poll_->setSubject(info_->code);
     showCommodityText();
     if (delegateType_ == "2") searchBSQuanrity();
@@ -605,35 +647,45 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
       show(quoteLabels_[1], quote.levels.front().sellPrice);
     }
   }
-  void submitOrder() {
+  void submitOrder(const ConditionOrderCard& order) {
     card_.reset();
     const auto state = state_.lock();
-    if (!state || !info_) return;
+    if (!state) return;
     auto request = state->template newRequest<typename Module::ConditionOrderRequest>();
-    request->bsFlag = curBuySell_;
-    request->commodityID = info_->code;
-    request->price = priceTF_->text().toStdString();
-    request->quantity = quantityTF_->text().toStdString();
-    request->settleBasis = delegateType_;
-    request->conditionCommodityID = info_->code;  // the condition watches the order's own commodity
-    request->conType = conType_;
-    request->conOperator = conOperator_;
-    request->conPrice = conditionPriceTF_->text().toStdString();
-    request->conExpire = dateTF_->text().toStdString();
+    request->bsFlag = order.buySell;
+    request->commodityID = order.commodityID;
+    request->price = order.price;
+    request->quantity = order.quantity;
+    request->settleBasis = order.settleBasis;
+    request->conditionCommodityID = order.commodityID;  // the condition watches the order's own commodity
+    request->conType = order.conType;
+    request->conOperator = order.conOperator;
+    request->conPrice = order.conPrice;
+    request->conExpire = order.conExpire;
     TradeKit_ChangeActions actions;
     actions.screen = "TradeKit_OrderBookConditionOf";
     actions.errors = module().errors;
     actions.state = state;
-    actions.accepted = [this](const TradeKit_ChangeResult&) {
-      setAvailable("--");
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [] {
+    std::weak_ptr<bool> alive = alive_;
+    const bool close = order.settleBasis == "2";
+    actions.accepted = [this, alive, close](const TradeKit_ChangeResult&) {
+      // Nothing of it stays in the form to be sent twice.
+      clearClicked();
+      platform::ui::endEditingIn(root_);
+      auto alert =
+          platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("conditionOrderSuccess"));
+      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive, close] {
+        // A close changed what may still be closed.
+        if (const auto live = alive.lock(); live && *live && close) searchBSQuanrity();
         platform::NotificationCenter::defaultCenter().post(Module::kConditionRefreshNotification);
       });
       platform::ui::Window::presentOnKeyWindow(alert, true);
     };
     actions.unknown = [this](const TradeKit_ChangeResult&) {
-      if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
+      // It may stand: the form is emptied like after an accepted one, and
+      // the trader is sent to the condition-order query, where it shows.
+      clearClicked();
+      if (module().errors) module().errors->processMessage(text("conditionOrderOutcomeUnknown").toStdString());
       queryOrderData();
     };
     TradeKit_sendChange<typename Module::ConditionOrderReply>(*this, alive_, exchanger_, kSubmitKey,

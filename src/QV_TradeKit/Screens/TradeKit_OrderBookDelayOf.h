@@ -9,10 +9,14 @@
 // by commodity ID as text). A row's declare button asks the commodity's
 // delivery trade status: STA "0" opens the panel of a type-1 declaration
 // (buy or sell), any other the type-2 panel (the side last chosen, buy when
-// none). The panel is docked at the top of the tab, above the keyboard. Its
-// submit checks the quantity (a whole number from 1 without a leading zero,
-// at most 9 digits), shows the card and sends "delayorder" through the kit's
-// exchanger; an accepted declaration posts Module::kDelayOrderNotification.
+// none). The panel is docked at the top of the tab, above the keyboard.
+// Where the module's "delayorder" carries a price (`D_P`, turn-date) the
+// panel has a price field (two decimals at most), checked first. Its submit
+// checks the quantity (a whole number from 1 without a leading zero, at
+// most 9 digits), shows the card (with the price where there is one) and
+// sends "delayorder" as the card showed it through the kit's exchanger; an
+// accepted declaration posts Module::kDelayOrderNotification, a refused one
+// keeps the panel and its input.
 //
 // TradeKit_OrderBookDelayListOf, the withdrawal (`Withdraw`) and query
 // tabs: the declarations of the state's cache ("delayorder_query" with the
@@ -25,12 +29,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QV_TradeKit/Screens/TradeKit_ListHelpers.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookCancelOf.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookLists.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
+#include "QV_TradeKit/Tools/TradeKit_ValidatorRulesTool.h"
 #include "platform/ui/TextInput.h"
 #include "util/Views/UtilTradeOrderAlertViewController.h"
 
@@ -125,8 +132,19 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
  public:
   using Polls = TradeKit_OrderBookPolls<State, Module>;
   static constexpr double kRowHeight = 84;
-  static constexpr int kPanelHeight = 150;
   static constexpr const char* kDeclareKey = "delayorder";
+  // Whether the module's declaration carries the price typed (`D_P`).
+  static constexpr bool kPriced = requires(typename Module::DelayOrderRequest request) { request.price; };
+  static constexpr int kPanelHeight = kPriced ? 188 : 150;
+
+  // A declaration as its card shows it, sent as it stands when confirmed.
+  struct DelayOrderCard {
+    std::string commodityID;
+    std::string buySell;
+    std::string orderType;
+    std::string price;
+    std::string quantity;
+  };
 
   explicit TradeKit_OrderBookDelayOf(TradeKit_ScreenModule module)
       : TradeKit_OrderBookListScreen(std::move(module), State::current()), state_(State::current()) {}
@@ -140,7 +158,10 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   const std::string& orderType() const { return orderType_; }
   const std::string& buySellType() const { return buySellType_; }
   platform::ui::TextField* quantityTF() const { return quantityTF_; }
+  // The price field (null where the declaration carries no price).
+  platform::ui::TextField* priceTF() const { return priceTF_; }
   platform::ui::View* submitView() const { return panel_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
 
   void queryOrderData() {
     const auto state = state_.lock();
@@ -192,22 +213,38 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   void submitClicked() {
     if (orderType_.empty() || card_ || exchanger_.isInFlight(kDeclareKey)) return;
     platform::ui::endEditingIn(root_);
-    const std::string quantity = quantityTF_->text().toStdString();
-    if (quantity.empty() || platform::numtext::longLongValue(quantity) == 0 || !TradeKit_isOrderQuantity(quantity)) {
-      if (module().errors)
-        module().errors->processMessage(
-            text(quantity.size() >= 10 ? "tfQuantityIsLong"
-                 : quantity.empty() || platform::numtext::longLongValue(quantity) == 0 ? "tfQuantityIsNil"
-                                                                                       : "tfQuantityIsError")
-                .toStdString());
+    DelayOrderCard order;
+    order.commodityID = selected_;
+    order.orderType = orderType_;
+    order.buySell = buySellType_.empty() ? "1" : buySellType_;
+    order.price = priceTF_ ? priceTF_->text().toStdString() : std::string();
+    order.quantity = quantityTF_->text().toStdString();
+    // The price first, then the quantity; one text at a time.
+    const char* refusal = nullptr;
+    if (priceTF_ && !TradeKit_ValidatorRulesTool::isDoubleValue(std::string_view(order.price)))
+      refusal = "tfPriceIsError";
+    else if (order.quantity.empty() || platform::numtext::longLongValue(order.quantity) == 0)
+      refusal = "tfQuantityIsNil";
+    else if (order.quantity.size() >= 10)
+      refusal = "tfQuantityIsLong";
+    else if (!TradeKit_isOrderQuantity(order.quantity))
+      refusal = "tfQuantityIsError";
+    if (refusal) {
+      if (module().errors) module().errors->processMessage(text(refusal).toStdString());
       return;
     }
     const bool typeOne = orderType_ == "1";
-    const bool buy = buySellType_ != "2";
+    const bool buy = order.buySell != "2";
     std::vector<UtilAlertDemo> rows;
     rows.push_back(UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(selected_)));
-    if (typeOne) rows.push_back(UtilAlertDemo::initWithKey(QString(), QString()));
-    rows.push_back(UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(quantity)));
+    // Two rows to a line; without a price a blank keeps the side with the quantity.
+    if (priceTF_)
+      rows.push_back(UtilAlertDemo::initWithKey(
+          text("commodityPrice"),
+          QString::fromStdString(platform::numtext::formatC("%.2f", platform::numtext::doubleValue(order.price)))));
+    else if (typeOne)
+      rows.push_back(UtilAlertDemo::initWithKey(QString(), QString()));
+    rows.push_back(UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(order.quantity)));
     if (typeOne) rows.push_back(UtilAlertDemo::initWithKey(text("buyOrSell"), text(buy ? "buyFlag" : "sellFlag")));
     const QColor colour = typeOne && !buy ? QColor(70, 145, 241) : QColor(231, 47, 46);
     std::weak_ptr<bool> alive = alive_;
@@ -218,13 +255,14 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
           if (const auto live = alive.lock(); live && *live) card_.reset();
         },
         text(typeOne ? (buy ? "delayBuyOKAction" : "delaySellOKAction") : "confirmButtonTitile"), colour,
-        [this, alive] {
-          if (const auto live = alive.lock(); live && *live) submitDelayOrder();
+        [this, alive, order] {
+          if (const auto live = alive.lock(); live && *live) submitDelayOrder(order);
         });
     platform::ui::Window::presentOnKeyWindow(card_, false);
   }
   void closePanel() {
     quantityTF_->setText(QString());
+    if (priceTF_) priceTF_->setText(QString());
     buySellType_ = "1";
     orderType_.clear();
     panel_->hide();
@@ -286,12 +324,13 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   }
   bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange,
                                        const QString& replacement) override {
-    if (&field != quantityTF_) return true;
+    if (&field != quantityTF_ && &field != priceTF_) return true;
     // The buttons follow the text as it will read after the edit.
     std::weak_ptr<bool> alive = alive_;
     platform::dispatch::mainQueue().async([this, alive] {
       if (const auto live = alive.lock(); live && *live) showPanelState();
     });
+    if (&field == priceTF_) return TradeKit_priceTakesInsertion(field.text(), replacement);
     return replacement.isEmpty() || (replacement.size() == 1 && replacement[0].isDigit());
   }
 
@@ -375,19 +414,26 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
     commodityLabel_ = new Label(panel_);
     commodityLabel_->setObjectName(QStringLiteral("pSubmitView_commodityIDLabel"));
     commodityLabel_->setGeometry(12, 8, width - 24, 24);
-    auto* caption = new Label(text("commodityQuantity"), panel_);
-    caption->setGeometry(12, 40, 60, 30);
-    quantityTF_ = new TextField(panel_);
-    quantityTF_->setObjectName(QStringLiteral("pSubmitView_quantityTF"));
-    quantityTF_->setKeyboardType(KeyboardType::NumberPad);
-    quantityTF_->setBorder(1, QColor(166, 166, 166));
-    quantityTF_->setDelegate(this);
-    quantityTF_->setGeometry(76, 40, width - 88, 30);
+    int y = 40;
+    const auto field = [&](const char* captionKey, const char* name, KeyboardType keyboard) {
+      auto* caption = new Label(text(captionKey), panel_);
+      caption->setGeometry(12, y, 60, 30);
+      auto* made = new TextField(panel_);
+      made->setObjectName(QString::fromLatin1(name));
+      made->setKeyboardType(keyboard);
+      made->setBorder(1, QColor(166, 166, 166));
+      made->setDelegate(this);
+      made->setGeometry(76, y, width - 88, 30);
+      y += 38;
+      return made;
+    };
+    if constexpr (kPriced) priceTF_ = field("delayPrice", "pSubmitPriceTextField", KeyboardType::DecimalPad);
+    quantityTF_ = field("commodityQuantity", "pSubmitView_quantityTF", KeyboardType::NumberPad);
     const int third = (width - 32) / 3;
-    buyBtn_ = panelButton("buyBtn", text("buyFlag"), {12, 78, third, 28}, [this] { sideClicked(true); });
-    sellBtn_ = panelButton("sellBtn", text("sellFlag"), {16 + third, 78, third, 28}, [this] { sideClicked(false); });
-    submitBtn_ = panelButton("pSubmitBtn", text("delaySubmit"), {20 + 2 * third, 78, third, 28}, [this] { submitClicked(); });
-    cancelBtn_ = panelButton("cancelBtn", text("cancelButtonTitile"), {12, 112, width - 24, 28}, [this] { closePanel(); });
+    buyBtn_ = panelButton("buyBtn", text("buyFlag"), {12, y, third, 28}, [this] { sideClicked(true); });
+    sellBtn_ = panelButton("sellBtn", text("sellFlag"), {16 + third, y, third, 28}, [this] { sideClicked(false); });
+    submitBtn_ = panelButton("pSubmitBtn", text("delaySubmit"), {20 + 2 * third, y, third, 28}, [this] { submitClicked(); });
+    cancelBtn_ = panelButton("cancelBtn", text("cancelButtonTitile"), {12, y + 34, width - 24, 28}, [this] { closePanel(); });
     cancelBtn_->setBackgroundColor(QColor(255, 255, 255));
     cancelBtn_->setTitleColor(QColor(0, 0, 0));
     cancelBtn_->setBorderWidth(1);
@@ -407,6 +453,11 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
     orderType_ = type;
     if (buySellType_.empty()) buySellType_ = "1";
     quantityTF_->setText(QString());
+    if (priceTF_) {
+      priceTF_->setText(QString());
+      // The delivery panel's price, or the neutral one's.
+      priceTF_->setObjectName(type == "1" ? QStringLiteral("pSubmitPriceTextField") : QStringLiteral("zSubmitPriceTextField"));
+    }
     commodityLabel_->setText(text("commodityID") + QLatin1Char(' ') + QString::fromStdString(selected_) +
                              QLatin1String("  ") + text(type == "1" ? "delayOrderType1" : "delayOrderType2"));
     buyBtn_->setVisible(type == "1");
@@ -421,7 +472,7 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
     const bool buy = buySellType_ != "2";
     buyBtn_->setBackgroundColor(buy ? QColor(255, 128, 0) : QColor(166, 166, 166));
     sellBtn_->setBackgroundColor(buy ? QColor(166, 166, 166) : QColor(255, 128, 0));
-    const bool typed = !quantityTF_->text().isEmpty();
+    const bool typed = !quantityTF_->text().isEmpty() && (!priceTF_ || !priceTF_->text().isEmpty());
     if (orderType_ == "1") submitBtn_->setTitle(text(buy ? "buyFlag" : "sellFlag"));
     else submitBtn_->setTitle(text("delaySubmit"));
     submitBtn_->setBackgroundColor(!typed ? QColor(166, 166, 166)
@@ -429,15 +480,16 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
                                                                : QColor(231, 47, 46));
     submitBtn_->setEnabled(typed);
   }
-  void submitDelayOrder() {
+  void submitDelayOrder(const DelayOrderCard& order) {
     card_.reset();
     const auto state = state_.lock();
     if (!state) return;
     auto request = state->template newRequest<typename Module::DelayOrderRequest>();
-    request->bsFlag = buySellType_.empty() ? "1" : buySellType_;
-    request->commodityID = selected_;
-    request->quantity = quantityTF_->text().toStdString();
-    request->orderType = orderType_;
+    request->bsFlag = order.buySell;
+    request->commodityID = order.commodityID;
+    request->quantity = order.quantity;
+    request->orderType = order.orderType;
+    if constexpr (kPriced) request->price = order.price;  // D_P as typed
     TradeKit_ChangeActions actions;
     actions.screen = "TradeKit_OrderBookDelayOf";
     actions.errors = module().errors;
@@ -457,9 +509,10 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
       closePanel();
       if (module().errors) module().errors->processMessage(text("delayOutcomeUnknown").toStdString());
     };
+    // A refusal is shown and the panel stays with its input, to be mended.
     actions.failed = [this, state](const TradeKit_ChangeResult& result) {
       if (module().errors) TradeKit_showFailure(*module().errors, state, result);
-      closePanel();
+      showPanelState();
     };
     TradeKit_sendChange<typename Module::DelayOrderReply>(*this, alive_, exchanger_, kDeclareKey, std::move(request),
                                                           Module::kDelayOrderNotification, std::move(actions));
@@ -478,6 +531,7 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   platform::ui::View* panel_ = nullptr;
   platform::ui::Label* commodityLabel_ = nullptr;
   platform::ui::TextField* quantityTF_ = nullptr;
+  platform::ui::TextField* priceTF_ = nullptr;
   platform::ui::Button* buyBtn_ = nullptr;
   platform::ui::Button* sellBtn_ = nullptr;
   platform::ui::Button* submitBtn_ = nullptr;

@@ -125,10 +125,13 @@ void TradeKit_OrderBookOrderVC::buildForm() {
                                [this, code] { selectOrderType(code); }));
   }
   const char* modeKeys[3] = {"closeModeNormal", "closeModeTime", "closeModePrice"};
-  for (int i = 0; i < 3; ++i)
-    modeBtns_[static_cast<std::size_t>(i)] =
-        button(QStringLiteral("closeMode%1").arg(i + 1).toLatin1().constData(), text(modeKeys[i]), form_,
-               [this, i] { closeModeClicked(i + 1); });
+  for (int i = 0; i < 3; ++i) {
+    auto* mode = button(QStringLiteral("closeMode%1").arg(i + 1).toLatin1().constData(), text(modeKeys[i]), form_,
+                        [this, i] { closeModeClicked(i + 1); });
+    // A narrow phone's third of the column takes the whole text in a smaller font.
+    mode->setAdjustsFontSizeToFitWidth(true);
+    modeBtns_[static_cast<std::size_t>(i)] = mode;
+  }
 
   assignTypeRow_ = new View(form_);
   assignTypeRow_->setObjectName(QStringLiteral("assignTypeRow"));
@@ -354,14 +357,18 @@ void TradeKit_OrderBookOrderVC::viewWillAppear(bool animated) {
   commodityPicker_->setTitles(rows);
   const std::optional<std::string> remembered = rememberedCommodity();
   if (handedQuantity_ && handedCode_) {
-    // A holding to close: close type, normal mode (an earlier one turned
-    // where the module turns), its quantity.
+    // A holding to close: close type, normal mode, its quantity. Where the
+    // module turns, the holding's age chooses: today's closes, an earlier
+    // one turns, and any other age leaves the type as it was.
     isClear_ = true;
     clear();
     const bool turns = std::any_of(types_->begin(), types_->end(),
                                    [](const TradeKit_OrderBookOrderType& t) { return std::string(t.type) == "3"; });
-    delegateType_ = turns && handedAge_ == std::optional<std::string>("2") ? "3" : "2";
-    cmType_ = "1";
+    if (!turns || handedAge_ == std::optional<std::string>("1"))
+      delegateType_ = "2";
+    else if (handedAge_ == std::optional<std::string>("2"))
+      delegateType_ = "3";
+    if (delegateType_ == "2") cmType_ = "1";
     changeTrade();
     const auto* c = find(*handedCode_);
     if (c) info_ = *c;
@@ -732,6 +739,8 @@ void TradeKit_OrderBookOrderVC::submitOrderClicked() {
       UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(form.quantity)),
       UtilAlertDemo::initWithKey(text("commodityPrice"), QString::fromStdString(TradeKit_twoDecimals(form.price))),
   };
+  // The order the card shows is the one sent, whatever the form holds by then.
+  const TradeKit_OrderSubmitWire wire = TradeKit_orderSubmitWire(form, assignType_);
   std::weak_ptr<bool> alive = alive_;
   submitBtn_->setEnabled(false);
   card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
@@ -742,15 +751,14 @@ void TradeKit_OrderBookOrderVC::submitOrderClicked() {
         submitBtn_->setEnabled(true);
       },
       text(okKey), isSell() ? kObSellSide : kObBuySide,
-      [this, alive] {
-        if (alive.lock() && *alive.lock()) sendConfirmed();
+      [this, alive, wire] {
+        if (alive.lock() && *alive.lock()) sendConfirmed(wire);
       });
   platform::ui::Window::presentOnKeyWindow(card_, false);
 }
 
-void TradeKit_OrderBookOrderVC::sendConfirmed() {
+void TradeKit_OrderBookOrderVC::sendConfirmed(const TradeKit_OrderSubmitWire& wire) {
   card_.reset();
-  const TradeKit_OrderSubmitWire wire = TradeKit_orderSubmitWire(entry(), assignType_);
   std::weak_ptr<bool> alive = alive_;
   const bool sent = sendOrder(wire, [this, alive](const TradeKit_ChangeResult& result) {
     if (alive.lock() && *alive.lock()) handleOrderResult(result);
@@ -785,8 +793,10 @@ void TradeKit_OrderBookOrderVC::handleOrderResult(const TradeKit_ChangeResult& r
     clear();
   };
   actions.unknown = [this](const TradeKit_ChangeResult&) {
-    // It may stand: the fields stay for the user to look at the lists, which
+    // It may stand: nothing is left to send it again with, and the lists
     // query again on the module's notification.
+    clear();
+    if (delegateType_ != "1") searchBSQuanrity();
     if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
   };
   TradeKit_handleChange(result, actions);

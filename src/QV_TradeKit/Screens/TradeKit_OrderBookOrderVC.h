@@ -14,12 +14,13 @@
 // at most five levels a side, three rows of "--" before the first quotation,
 // the rows 30, 20 or 17 points high by the levels shown. The quotation poll
 // runs only while the screen shows. Every check runs before anything is
-// sent; the confirmation card sends once; an accepted order empties price
-// and quantity, a refused one keeps them, a lost reply says the outcome is
-// unknown and keeps them. A holding row shows its commodity in the form;
+// sent; the confirmation card sends once, the order it shows; an accepted
+// order empties price and quantity, a refused one keeps them, a lost reply
+// says the outcome is unknown and empties them (a close asks the available
+// quantity again). A holding row shows its commodity in the form;
 // a holding handed over by the container shows the type that takes it (a
-// close in mode "1", or where the module turns, an earlier holding's turn)
-// with its quantity. The commodity shown last is kept per trader. Main
+// close in mode "1"; where the module turns, today's holding a close, an
+// earlier one a turn, another age the type as it was) with its quantity. The commodity shown last is kept per trader. Main
 // thread.
 
 #include <algorithm>
@@ -240,7 +241,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   void showQuotePanel(const TradeKit_DepthQuote* quote);
   QColor colorOf(const std::string& price) const;
   TradeKit_OrderBookEntry entry() const;
-  void sendConfirmed();
+  void sendConfirmed(const TradeKit_OrderSubmitWire& wire);
   void handleOrderResult(const TradeKit_ChangeResult& result);
   const TradeKit_OrderBookCommodity* find(const std::string& code) const;
   void rememberCommodity();

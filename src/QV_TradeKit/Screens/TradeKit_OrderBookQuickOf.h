@@ -14,8 +14,8 @@
 // exchanger on that channel. An accepted order posts
 // Module::kOrderNotification and the alert's button closes the window; a
 // refusal shows its message and keeps the fields; a lost reply says the
-// outcome is unknown, keeps the fields and posts the notification so the
-// lists look again. A code that ends the session closes the window and ends
+// outcome is unknown, empties price and quantity and posts the notification
+// so the lists look again. A code that ends the session closes the window and ends
 // the module's state with its message when that state is the same trader's,
 // else only shows the message. Main thread.
 
@@ -127,6 +127,8 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
         UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(entry.quantity)),
         UtilAlertDemo::initWithKey(text("commodityPrice"), QString::fromStdString(TradeKit_twoDecimals(entry.price))),
     };
+    // The order the card shows is the one sent.
+    const TradeKit_OrderSubmitWire wire = TradeKit_orderSubmitWire(entry, 1);
     std::weak_ptr<bool> alive = alive_;
     card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
         text(isSell() ? type.sellTitleKey : type.buyTitleKey), rows,
@@ -136,8 +138,8 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
         },
         text(isSell() ? type.sellOKKey : type.buyOKKey),
         sideColour(),
-        [this, alive] {
-          if (const auto live = alive.lock(); live && *live) submitOrder();
+        [this, alive, wire] {
+          if (const auto live = alive.lock(); live && *live) submitOrder(wire);
         });
     platform::ui::Window::presentOnKeyWindow(card_, false);
   }
@@ -433,11 +435,11 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
       searchBSQuanrity();
     });
   }
-  void submitOrder() {
+  void submitOrder(const TradeKit_OrderSubmitWire& wire) {
     card_.reset();
     if (!exchanger_) return;
     auto request = newRequest<typename Module::OrderSubmitRequest>();
-    TradeKit_fillOrderSubmit(*request, TradeKit_orderSubmitWire(formEntry(), 1));
+    TradeKit_fillOrderSubmit(*request, wire);
     TradeKit_ChangeActions actions;
     actions.screen = "TradeKit_OrderBookQuickOf";
     actions.errors = module().errors;
@@ -451,6 +453,11 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
       platform::ui::Window::presentOnKeyWindow(alert, true);
     };
     actions.unknown = [this](const TradeKit_ChangeResult&) {
+      // It may stand: nothing is left to send it again with.
+      priceTF_->setText(QString());
+      quantityTF_->setText(QString());
+      changeSubmitBtn();
+      searchBSQuanrity();
       if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
     };
     actions.failed = [this](const TradeKit_ChangeResult& result) { showFailure(result); };

@@ -26,6 +26,6 @@ std::shared_ptr<UtilTradeOrderAlertViewController> TradeKit_orderCard(const std:
   const std::string title = keys.title.empty() ? (buy ? "tradeBuyTrue" : "tradeSellTrue") : keys.title;
   const std::string confirm = keys.confirm.empty() ? (buy ? "tradeBuy" : "tradeSell") : keys.confirm;
   return UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
-      text(title), rows, bundle.text("cancelButtonTitile"), std::move(cancelled), text(confirm),
+      keys.titleText.empty() ? text(title) : QString::fromStdString(keys.titleText), rows, bundle.text("cancelButtonTitile"), std::move(cancelled), text(confirm),
       buy ? kTradeKit_BuyColour : kTradeKit_SellColour, std::move(confirmed));
 }

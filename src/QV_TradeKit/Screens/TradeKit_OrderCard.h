@@ -21,6 +21,7 @@ class UtilTradeOrderAlertViewController;
 // the default); `priceAsTyped` shows the price as the form holds it.
 struct TradeKit_OrderCardKeys {
   std::string title;
+  std::string titleText;  // the title itself, when it is made of texts (wins over `title`)
   std::string confirm;
   std::string name = "oneOrder_name";
   std::string code = "oneOrder_code";

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 #include "platform/foundation/Exception.h"
 
 std::shared_ptr<TradeKit_TickThread> TradeKit_TickThread::make(std::string name, unsigned everyNthTick, Ask ask,
@@ -45,6 +46,7 @@ void TradeKit_TickThread::main() {
       count_.compare_exchange_strong(count, count + 1);
     } else {
       count_.store(1);
+      const VelkRoutineExchanges routine;  // the poll logs what it changes, not each exchange
       try {
         goOn = ask_(*this) == Next::Go;
       } catch (const platform::Exception& e) {

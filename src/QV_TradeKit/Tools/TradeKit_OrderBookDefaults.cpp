@@ -1,6 +1,7 @@
 #include "QV_TradeKit/Tools/TradeKit_OrderBookDefaults.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/UserDefaults.h"
@@ -27,21 +28,26 @@ std::optional<std::string> TradeKit_OrderBookDefaults::lastCommodity(const char*
   if (!entries) return std::nullopt;
   for (const auto& entry : *entries) {
     const auto trader = entry.find(kTradeKitLastTraderKey);
+    if (trader == entry.end() || trader->second != traderID) continue;
+    // The trader's first entry answers, with or without a commodity.
     const auto commodity = entry.find(kTradeKitLastCommodityKey);
-    if (trader != entry.end() && trader->second == traderID && commodity != entry.end()) return commodity->second;
+    if (commodity == entry.end()) return std::nullopt;
+    return commodity->second;
   }
   return std::nullopt;
 }
 
 void TradeKit_OrderBookDefaults::setLastCommodity(const char* key, const std::string& traderID,
-                                                  const std::string& commodityID) {
+                                                  const std::optional<std::string>& commodityID) {
   const auto defaults = platform::UserDefaults::standard();
   auto entries = defaults->getStringMapList(key).value_or(std::vector<platform::UserDefaults::StringMap>{});
   std::erase_if(entries, [&](const auto& entry) {
     const auto trader = entry.find(kTradeKitLastTraderKey);
     return trader != entry.end() && trader->second == traderID;
   });
-  entries.push_back({{kTradeKitLastTraderKey, traderID}, {kTradeKitLastCommodityKey, commodityID}});
+  platform::UserDefaults::StringMap entry{{kTradeKitLastTraderKey, traderID}};
+  if (commodityID) entry[kTradeKitLastCommodityKey] = *commodityID;
+  entries.push_back(std::move(entry));
   defaults->setStringMapList(key, entries);
   defaults->sync();
 }

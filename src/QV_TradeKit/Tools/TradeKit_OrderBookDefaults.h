@@ -32,8 +32,10 @@ class TradeKit_OrderBookDefaults {
   // The trader's last commodity on the order screens (kLastOrderKey) or the
   // condition-order screen (kLastConditionOrderKey).
   static std::optional<std::string> lastCommodity(const char* key, const std::string& traderID);
-  // Remembers it, one entry per trader.
-  static void setLastCommodity(const char* key, const std::string& traderID, const std::string& commodityID);
+  // Remembers it, one entry per trader, last in the list; with no commodity
+  // the entry holds the trader alone.
+  static void setLastCommodity(const char* key, const std::string& traderID,
+                               const std::optional<std::string>& commodityID);
   static std::optional<std::string> lastOrderCommodity(const std::string& traderID) {
     return lastCommodity(kLastOrderKey, traderID);
   }

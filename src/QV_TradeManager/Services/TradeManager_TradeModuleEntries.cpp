@@ -42,36 +42,34 @@ namespace {
 
 // The time-bargain and turn-date entries offer the same operations.
 template <class Interface>
-EntryScreen mainTradeOf(const TraderVO& trader, std::int64_t functionKey, const std::string& address) {
-  return Interface::entry()->gotoMainTradeViewByTraderVO(trader, address, functionKey,
-                                                         TradeManager_TradeServices::bridge());
+bool setUpOf(const TraderVO& trader, const std::string& address, bool delivery) {
+  return delivery ? Interface::entry()->setUpForDelivery(trader, address)
+                  : Interface::entry()->setUpForTrade(trader, address, TradeManager_TradeServices::bridge());
 }
 
 template <class Interface>
-EntryScreen deliveryOf(const TraderVO& trader, std::int64_t functionKey, const std::string& address) {
-  return Interface::entry()->gotoMainDelayTradeViewByTraderVO(trader, address, functionKey);
+EntryScreen containerOf(std::int64_t functionKey, bool delivery) {
+  return delivery ? Interface::entry()->mainDelayContainer(functionKey)
+                  : Interface::entry()->mainTradeContainer(functionKey);
 }
 
 }  // namespace
 
-EntryScreen TradeManager_TradeModuleEntries::timeBargainMainTrade(const TraderVO& trader, std::int64_t functionKey,
-                                                             const std::string& address) {
-  return mainTradeOf<Timebargain_TradeInterface>(trader, functionKey, address);
+bool TradeManager_TradeModuleEntries::timeBargainSetUp(const TraderVO& trader, const std::string& address,
+                                                       bool delivery) {
+  return setUpOf<Timebargain_TradeInterface>(trader, address, delivery);
 }
 
-EntryScreen TradeManager_TradeModuleEntries::timeBargainDelivery(const TraderVO& trader, std::int64_t functionKey,
-                                                            const std::string& address) {
-  return deliveryOf<Timebargain_TradeInterface>(trader, functionKey, address);
+EntryScreen TradeManager_TradeModuleEntries::timeBargainContainer(std::int64_t functionKey, bool delivery) {
+  return containerOf<Timebargain_TradeInterface>(functionKey, delivery);
 }
 
-EntryScreen TradeManager_TradeModuleEntries::turnDateMainTrade(const TraderVO& trader, std::int64_t functionKey,
-                                                          const std::string& address) {
-  return mainTradeOf<QV_TurnDate_TradeInterface>(trader, functionKey, address);
+bool TradeManager_TradeModuleEntries::turnDateSetUp(const TraderVO& trader, const std::string& address, bool delivery) {
+  return setUpOf<QV_TurnDate_TradeInterface>(trader, address, delivery);
 }
 
-EntryScreen TradeManager_TradeModuleEntries::turnDateDelivery(const TraderVO& trader, std::int64_t functionKey,
-                                                         const std::string& address) {
-  return deliveryOf<QV_TurnDate_TradeInterface>(trader, functionKey, address);
+EntryScreen TradeManager_TradeModuleEntries::turnDateContainer(std::int64_t functionKey, bool delivery) {
+  return containerOf<QV_TurnDate_TradeInterface>(functionKey, delivery);
 }
 
 EntryScreen TradeManager_TradeModuleEntries::bankMain(const TraderVO& trader, std::int64_t functionKey,

@@ -5,6 +5,7 @@
 
 #include "HttpTrade/CommonRequests/CommonRequests.h"
 #include "HttpTrade/Log/VelkLog.h"
+#include "HttpTrade/Log/VelkRoutineExchanges.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_LogonAgainAlertTools.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_PrepareTradeServerAndSessionIDTools.h"
 #include "QV_TradeManager/Controller/Logon/TradeManager_SessionSupport.h"
@@ -65,20 +66,29 @@ void TradeManager_CheckTradeLogonThread::checkOnce() {
     // Only the current trader, and only while its session is taken as alive.
     if (!trader.retMessage.value_or("").empty() || trader.getKey() != currentKey) continue;
     const std::string address = trader.entranceTradeServerURL.value_or("");
-    VLOG_INFO("开始检测账号%s,检测交易模式%s,服务器地址为%s", trader.traderID.value_or("").c_str(),
-              trader.entranceTradeModelID.value_or("").c_str(), address.c_str());
+    // A check that finds the session alive logs nothing; one that fails or
+    // ends it names what it checked first.
+    const auto logChecked = [&] {
+      VLOG_INFO("开始检测账号%s,检测交易模式%s,服务器地址为%s", trader.traderID.value_or("").c_str(),
+                trader.entranceTradeModelID.value_or("").c_str(), address.c_str());
+    };
     auto request = std::make_shared<CheckUserReqVO>();
     request->userID = trader.traderID;
     request->sessionID = trader.sessionID;
     request->moduleID = TradeManager_PrepareTradeServerAndSessionIDTools::checkModuleID(trader);
-    const auto out = tm_sessions::exchange<CheckUserRepVO>(tm_sessions::tradingChannel(address), request);
+    const auto out = [&] {
+      const VelkRoutineExchanges routine;
+      return tm_sessions::exchange<CheckUserRepVO>(tm_sessions::tradingChannel(address), request);
+    }();
     if (out.error) {
       // Not a refusal: the session is checked again next period.
+      logChecked();
       VLOG_ERROR("TradeManager_CheckTradeLogonThread occur error=%s", tm_sessions::errorText(*out.error).c_str());
       continue;
     }
     const std::int64_t code = out.reply->result ? out.reply->result->retCode() : 0;
     if (code >= 0) continue;
+    logChecked();
     const std::string message = out.reply->result->retMessage().value_or("");
     const std::string key = trader.getKey();
     {

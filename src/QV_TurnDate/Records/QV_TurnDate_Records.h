@@ -186,30 +186,3 @@ using QV_TurnDateDelayOrderCancelRepResultVO = TradeKit_PlainResultVO;
 using QV_TurnDateDelayOrderCancelResponseVO = TradeKit_ResultResponseVO<QV_TurnDateDelayOrderCancelRepResultVO>;
 using QV_TurnDateDelayOrderCancelRequsetVO =
     TradeKit_OrderNumberRequestVO<"delayorder_wd", QV_TurnDateDelayOrderCancelResponseVO>;
-
-// ---- what the senders put in ----
-
-// The order types of "order_submit" and "order_submit_no".
-enum class QV_TurnDateOrderType { Open = 1, Close = 2, Turn = 3 };
-
-// An order as the order forms give it.
-struct QV_TurnDate_OrderTicket {
-  bool buy = true;
-  std::string commodityID;
-  std::string price;     // as typed
-  std::string quantity;  // as typed
-  QV_TurnDateOrderType type = QV_TurnDateOrderType::Open;
-};
-
-// Fills "order_submit" (all but U and S_I): B_S, C_I, P, Q, S_B; a close has
-// C_M "2" and T_F "1", a turn C_M "2" and T_F "2", an open neither; L_P
-// stays empty; SO "0".
-void QV_TurnDate_fillOrderSubmit(QV_TurnDateOrderSubmitRequsetVO& request, const QV_TurnDate_OrderTicket& ticket);
-
-// Fills "order_submit_no" (all but U and S_I) for closing (`turn` false) or
-// turning the single holding `holding`: B_S the side opposite the holding's
-// (a buy holding "1" is closed by a sell "2"), its commodity and number,
-// S_B "2" or "3", C_M "2", T_F "1" or "2", SO "0".
-void QV_TurnDate_fillOrderSubmitNo(QV_TurnDateOrderSubmitNoRequestVO& request,
-                                   const QV_TurnDateHoldPositionByPriceRepRecVO& holding, const std::string& price,
-                                   const std::string& quantity, bool turn);

@@ -291,6 +291,11 @@ void AlertController::rebuild() {
 
 void AlertController::viewWillAppear(bool) { triggered_ = false; }
 
+bool AlertController::handleBackKey() {
+  const std::optional<std::size_t> action = escapeAction();
+  return action && triggerAction(*action);
+}
+
 bool AlertController::triggerAction(std::size_t index) {
   if (index >= actions_.size() || triggered_) return false;
   triggered_ = true;

@@ -63,6 +63,9 @@ class AlertController : public ViewController {
   // handler. False when no action has that title (or it was already tapped).
   bool triggerAction(const QString& title);
   bool triggerAction(std::size_t index);
+  // Back (Esc, Alt+Left) runs what Esc runs: the cancel action, or the only
+  // one; false, the alert staying, when there is none.
+  bool handleBackKey() override;
 
  protected:
   void loadView() override;

@@ -172,7 +172,8 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   virtual bool turnsToLandscape() const { return false; }
   // Esc or Alt+Left while the screen shows: closes what the screen opened over
   // itself (a picker, a menu) and returns true; false lets the window go back
-  // (Window::goBack).
+  // (Window::goBack). A presented screen that must not just close (a card
+  // whose cancel frees its form) leaves here by its own way and returns true.
   virtual bool handleBackKey() { return false; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/WebView.h"
 
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -8,8 +9,12 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <openssl/x509.h>
@@ -88,6 +93,22 @@ QString webProfileFolder() {
 
 bool gEngineLoaded = false;
 
+// Whether an unprivileged process may make the user namespace the engine's
+// sandbox stands on, as far as the kernel's settings tell (reading them costs
+// no process of its own, unlike trying).
+bool webUserNamespacesAvailable() {
+  const auto setting = [](const char* file) -> std::optional<long> {
+    std::ifstream in(file);
+    long value = 0;
+    if (in >> value) return value;
+    return std::nullopt;
+  };
+  if (setting("/proc/sys/user/max_user_namespaces") == 0L) return false;
+  if (setting("/proc/sys/kernel/unprivileged_userns_clone") == 0L) return false;
+  if (setting("/proc/sys/kernel/apparmor_restrict_unprivileged_userns") == 1L) return false;
+  return true;
+}
+
 QList<QByteArray>& webRegisteredSchemes() {
   static QList<QByteArray> schemes;
   return schemes;
@@ -105,10 +126,28 @@ void webRegisterSchemesOnce(QLibrary* library) {
 
 }  // namespace
 
-void WebView::prepareApplication() {
+std::string WebView::prepareApplication() {
   // The module's WebEngine needs a global OpenGL share context, made with the
   // application; asking for it costs nothing until a context is used.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  SandboxFacts facts;
+  facts.root = ::geteuid() == 0;
+  facts.userNamespaces = webUserNamespacesAvailable();
+  facts.disableSandbox = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
+  facts.chromiumFlags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  std::string reason = sandboxUnavailable(facts);
+  if (!reason.empty()) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  return reason;
+}
+
+std::string WebView::sandboxUnavailable(const SandboxFacts& facts) {
+  if (facts.disableSandbox && *facts.disableSandbox) return {};
+  if (facts.chromiumFlags && std::string_view(facts.chromiumFlags).find("--no-sandbox") != std::string_view::npos)
+    return {};
+  if (facts.root) return "web pages run without the web engine's sandbox: the process runs as root";
+  if (!facts.userNamespaces)
+    return "web pages run without the web engine's sandbox: this system gives no user namespaces";
+  return {};
 }
 
 bool WebView::engineLoaded() { return gEngineLoaded; }
@@ -167,17 +206,7 @@ bool WebView::trustUnknownIssuer(const QList<QByteArray>& chain, const QString& 
   return chainsToTrustedCA(chain, host);
 }
 
-WebView::WebView(QWidget* parent) : QWidget(parent), timeout_(new QTimer(this)) {
-  if (const webengine::CreateEngine create = webEngineFactory()) {
-    webRegisterSchemesOnce(webEngineLibrary());
-    webengine::Setup setup;
-    setup.parent = this;
-    setup.host = this;
-    setup.profileFolder = webProfileFolder();
-    engine_.reset(create(setup));
-    if (engine_) engine_->widget()->setGeometry(rect());
-    gEngineLoaded = true;
-  }
+WebView::WebView(QWidget* parent, EngineStart start) : QWidget(parent), timeout_(new QTimer(this)) {
   timeout_->setSingleShot(true);
   connect(timeout_, &QTimer::timeout, this, [this] {
     loading_ = true;  // counts even before the engine said it started
@@ -185,6 +214,41 @@ WebView::WebView(QWidget* parent) : QWidget(parent), timeout_(new QTimer(this)) 
     timedOut_ = true;
     if (engine_) engine_->stop();
   });
+  if (start == EngineStart::WithView) startEngine();
+}
+
+void WebView::startEngine() {
+  if (engineStarted_) return;
+  engineStarted_ = true;
+  if (const webengine::CreateEngine create = webEngineFactory()) {
+    webRegisterSchemesOnce(webEngineLibrary());
+    webengine::Setup setup;
+    setup.parent = this;
+    setup.host = this;
+    setup.profileFolder = webProfileFolder();
+    engine_.reset(create(setup));
+    gEngineLoaded = true;
+  }
+  if (engine_) {
+    QWidget* view = engine_->widget();
+    view->setGeometry(rect());
+    view->show();  // a child made after its parent showed stays hidden until told
+    if (!scriptsEnabled_) engine_->setScriptsEnabled(false);
+  } else {
+    qWarning("WebView: no web engine; pages of this view fail to load");
+  }
+  if (std::function<void()> load = std::exchange(waitingLoad_, nullptr)) load();
+}
+
+void WebView::whenEngineStarted(std::function<void()> load) {
+  if (engineStarted_) load();
+  else waitingLoad_ = std::move(load);
+}
+
+void WebView::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  // Made on the next turn, not inside the paint.
+  if (!engineStarted_) QTimer::singleShot(0, this, [this] { startEngine(); });
 }
 
 WebView::~WebView() {
@@ -245,24 +309,32 @@ void WebView::failWithoutEngine() {
 }
 
 void WebView::loadUrl(const QUrl& url, std::chrono::milliseconds timeout) {
+  timeout_->stop();
   timedOut_ = false;
-  if (!engine_) return failWithoutEngine();
-  timeout_->start(int(timeout.count()));
-  engine_->load(url);
+  whenEngineStarted([this, url, timeout] {
+    if (!engine_) return failWithoutEngine();
+    timeout_->start(int(timeout.count()));
+    engine_->load(url);
+  });
 }
 
 void WebView::loadUrlFromSource(const QUrl& url, std::chrono::milliseconds timeout) {
+  timeout_->stop();
   timedOut_ = false;
-  if (!engine_) return failWithoutEngine();
-  timeout_->start(int(timeout.count()));
-  engine_->loadFromSource(url);
+  whenEngineStarted([this, url, timeout] {
+    if (!engine_) return failWithoutEngine();
+    timeout_->start(int(timeout.count()));
+    engine_->loadFromSource(url);
+  });
 }
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl) {
   timeout_->stop();
   timedOut_ = false;
-  if (!engine_) return failWithoutEngine();
-  engine_->setHtml(html, baseUrl);
+  whenEngineStarted([this, html, baseUrl] {
+    if (!engine_) return failWithoutEngine();
+    engine_->setHtml(html, baseUrl);
+  });
 }
 
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> callback) {
@@ -290,6 +362,7 @@ void WebView::reload() {
 }
 void WebView::stop() {
   stopRequested_ = loading_;
+  waitingLoad_ = nullptr;
   if (engine_) engine_->stop();
 }
 QUrl WebView::url() const { return engine_ ? engine_->url() : QUrl(); }

@@ -51,13 +51,34 @@ class WebViewDelegate {
 class WebView : public QWidget, private webengine::Host {
   Q_OBJECT
  public:
-  // Called before the application object is made: lets the engine module,
-  // loaded later, share the application's graphics set-up.
-  static void prepareApplication();
+  // Called first in main, before the application object and any other
+  // thread (it may set the engine's environment): lets the engine module,
+  // loaded later, share the application's graphics set-up, and turns the
+  // engine's sandbox off where Chromium could not start it and would end
+  // the process at the first page (see sandboxUnavailable). Returns why it
+  // was turned off, for the log; empty when it was not.
+  static std::string prepareApplication();
+  // Why the engine's sandbox cannot run, or empty when it can or was turned
+  // off already (QTWEBENGINE_DISABLE_SANDBOX set, or --no-sandbox in
+  // QTWEBENGINE_CHROMIUM_FLAGS): Chromium refuses its sandbox to root, and
+  // needs user namespaces for it otherwise.
+  struct SandboxFacts {
+    bool root = false;
+    bool userNamespaces = true;
+    const char* disableSandbox = nullptr;  // QTWEBENGINE_DISABLE_SANDBOX
+    const char* chromiumFlags = nullptr;   // QTWEBENGINE_CHROMIUM_FLAGS
+  };
+  static std::string sandboxUnavailable(const SandboxFacts& facts);
   // Whether the engine module is loaded (it is once a web view was made).
   static bool engineLoaded();
 
-  explicit WebView(QWidget* parent = nullptr);
+  // When the engine is made: with the view, or at the view's first paint (a
+  // page below the fold, or on a page of a scroller not yet shown, costs
+  // nothing until it comes into sight; the loads asked for until then wait
+  // for it, and their time-outs run from then).
+  enum class EngineStart { WithView, WhenShown };
+
+  explicit WebView(QWidget* parent = nullptr, EngineStart start = EngineStart::WithView);
   ~WebView() override;
 
   void setDelegate(WebViewDelegate* d) { delegate_ = d; }  // not owned
@@ -86,7 +107,8 @@ class WebView : public QWidget, private webengine::Host {
   double progress() const { return progress_; }  // 0 to 1
   QUrl url() const;
   QString title() const;
-  // Whether this view has an engine (the module loaded).
+  // Whether this view has an engine (the module loaded and, with
+  // EngineStart::WhenShown, the view was shown).
   bool hasEngine() const { return engine_ != nullptr; }
   // Link schemes of the application's own (lower case, e.g. "shopshare")
   // whose navigations pass through the delegate like any other; the engine
@@ -107,8 +129,13 @@ class WebView : public QWidget, private webengine::Host {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  // Makes the engine (once) and runs the load that waited for it.
+  void startEngine();
+  // Runs `load` now, or once the engine is made.
+  void whenEngineStarted(std::function<void()> load);
   bool allowNavigation(const NavigationRequest& request) override;
   void loadingChanged(const webengine::LoadEvent& event) override;
   void progressChanged(int percent) override;
@@ -120,6 +147,8 @@ class WebView : public QWidget, private webengine::Host {
 
   WebViewDelegate* delegate_ = nullptr;
   std::unique_ptr<webengine::Engine> engine_;
+  bool engineStarted_ = false;
+  std::function<void()> waitingLoad_;  // the last load asked for before the engine was made
   QTimer* timeout_;
   bool loading_ = false;
   bool timedOut_ = false;  // the engine's late news of a timed-out load is dropped

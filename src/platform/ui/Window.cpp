@@ -237,7 +237,9 @@ ViewController* Window::shownScreen() const {
 
 bool Window::goBack() {
   ViewController* top = topPresentedViewController();
-  if (!top || dynamic_cast<AlertController*>(top)) return false;  // an alert answers its own keys
+  if (!top) return false;
+  // An alert goes back as its Esc does, or stays.
+  if (dynamic_cast<AlertController*>(top)) return top->handleBackKey();
   // A docked keypad or picker closes first.
   for (QObject* o : widget_->children())
     if (auto* dock = qobject_cast<QWidget*>(o);
@@ -245,7 +247,8 @@ bool Window::goBack() {
       endEditing();
       return true;
     }
-  // Then what the screen itself opened (a picker, a menu).
+  // Then what the screen itself opened (a picker, a menu), or a presented
+  // screen's own way out (a confirmation card's cancel).
   ViewController* seen = shownScreen();
   for (ViewController* c = seen; c; c = c->parentViewController())
     if (c->handleBackKey()) return true;

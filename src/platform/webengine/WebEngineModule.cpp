@@ -145,6 +145,19 @@ class EngineOverQtWebEngine final : public webengine::Engine {
       }
     });
     QObject::connect(page, &QWebEnginePage::loadProgress, view_, [&host](int percent) { host.progressChanged(percent); });
+    // A web process that could not start or ended: the page failed to load.
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, view_,
+                     [&host, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                       if (status == QWebEnginePage::NormalTerminationStatus) return;
+                       qWarning("WebView: the web process of %s ended (status %d, exit code %d)",
+                                qPrintable(page->url().toString()), int(status), exitCode);
+                       webengine::LoadEvent event;
+                       event.kind = webengine::LoadEvent::Kind::Failed;
+                       event.url = page->url();
+                       event.code = -1;
+                       event.message = QStringLiteral("网页进程已结束");
+                       host.loadingChanged(event);
+                     });
   }
   ~EngineOverQtWebEngine() override { delete view_.data(); }
 

@@ -280,6 +280,11 @@ void UtilTradeOrderAlertViewController::layOut(const std::vector<UtilAlertDemo>&
 void UtilTradeOrderAlertViewController::okbuttonCilck() { finish(okBlack); }
 void UtilTradeOrderAlertViewController::cancelbuttonCilck() { finish(cancelBlack); }
 
+bool UtilTradeOrderAlertViewController::handleBackKey() {
+  cancelbuttonCilck();
+  return true;
+}
+
 // The action runs while the card is still on screen; the card closes after.
 void UtilTradeOrderAlertViewController::finish(const Action& action) {
   const auto keep = shared_from_this();  // the action may drop the caller's last reference

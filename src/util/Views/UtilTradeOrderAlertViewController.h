@@ -104,6 +104,9 @@ class UtilTradeOrderAlertViewController : public platform::ui::ViewController {
   // The buttons' handlers.
   void okbuttonCilck();
   void cancelbuttonCilck();
+  // Esc and Alt+Left leave the card as its cancel button does, so the form
+  // that waits on it is free again.
+  bool handleBackKey() override;
 
   // Width of `text` in the 17-point system font.
   static double stringWidthWithString(const QString& text);

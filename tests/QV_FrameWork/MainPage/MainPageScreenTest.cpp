@@ -254,6 +254,7 @@ class FastTrackStripTest : public ::testing::Test {
     platform::Clock::setDefaultClock(clock);
     strip = std::make_unique<FrameWork_KSTDView>();
     strip->resize(375, 44);
+    strip->show();
     strip->setRandomSource([](std::size_t) { return std::size_t{0}; });  // keeps the server's order
   }
   void TearDown() override {
@@ -296,6 +297,7 @@ TEST_F(FastTrackStripTest, SlidesComeAfterTenThenEveryElevenSecondsInTheShuffled
   for (int count : {2, 3}) {
     strip = std::make_unique<FrameWork_KSTDView>();
     strip->resize(375, 44);
+    strip->show();
     strip->setRandomSource([](std::size_t) { return std::size_t{0}; });
     strip->startAmimalWithArray(records(count));
     EXPECT_EQ(shown(), "A");
@@ -321,6 +323,18 @@ TEST_F(FastTrackStripTest, SlidesComeAfterTenThenEveryElevenSecondsInTheShuffled
     strip->setIsAnimal(false);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !clock->waitForSleepers(1, 0ms); }, 2s)) << "the loop stopped at once";
   }
+}
+
+// Another tab in front hides the strip: it stands still (no slide, no log
+// line per slide) and goes on once it shows again.
+TEST_F(FastTrackStripTest, AHiddenStripStandsStillUntilShownAgain) {
+  strip->startAmimalWithArray(records(2));
+  strip->hide();
+  wait(40);
+  EXPECT_EQ(shown(), "A");
+  strip->show();
+  wait(11);
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return shown() == "B"; }));
 }
 
 TEST_F(FastTrackStripTest, AStoppedStripNeverSlidesAgain) {

@@ -520,6 +520,12 @@ class CommodityDetailF10Test : public CommodityDetailScreenTest {
       d.fsUrl = files.url("/fs/");
     });
   }
+  // The F10 row starts just below the fold; scrolled into sight, its web
+  // view gets its engine and loads.
+  static void revealF10(Quotation_CommodityDetailVC& screen) {
+    screen.minLineTableView()->scrollToRow(platform::ui::IndexPath{1, 0}, platform::ui::ScrollPosition::Top);
+    testsupport::ui::settle();
+  }
   // Until the page's height was measured (both pages are shorter than the
   // room below the header, so the row becomes 667 - 147).
   bool waitMeasured(Quotation_CommodityDetailVC& screen) {
@@ -532,6 +538,10 @@ class CommodityDetailF10Test : public CommodityDetailScreenTest {
 TEST_F(CommodityDetailF10Test, PageLoadsUnderTheHeaderAndThenRefusesEveryLoad) {
   auto& screen = open();
   EXPECT_EQ(screen.minLineTableView()->numberOfSections(), 2);
+  testsupport::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_FALSE(screen.myWebView()->hasEngine()) << "the engine came with the screen, not with the page in sight";
+  EXPECT_EQ(files.requestCount(), 0u);
+  revealF10(screen);
   ASSERT_TRUE(waitMeasured(screen));
   ASSERT_FALSE(screen.retryButton());
   EXPECT_FALSE(screen.webShouldRequest());
@@ -568,6 +578,7 @@ TEST_F(CommodityDetailF10Test, AFailedLoadLeavesARetryRowWhoseTapLoadsAgain) {
     d.showF10 = true;
     d.fsUrl = fsUrl;
   });
+  revealF10(screen);
   screen.retryButton()->tap();
   testsupport::ui::settle();
   EXPECT_FALSE(screen.retryButton());

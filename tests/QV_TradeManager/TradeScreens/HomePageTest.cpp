@@ -1,8 +1,10 @@
 #include <mutex>
+#include <tuple>
 
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPageVC.h"
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPanels.h"
+#include "QV_TradeManager/TradeScreens/OrderBookStandInEntry.h"
 #include "TradeScreensFixture.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
@@ -78,6 +80,27 @@ TEST_F(TradeScreensHomePage, PanelsFollowTheTradeModesOfTheAccount) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return bank->isEnabled(); }));
   settle();
   EXPECT_EQ(nav()->viewControllers().size(), 1u);
+}
+
+TEST_F(TradeScreensHomePage, TheOrderBookModulesLoadTheirSessionOffTheMainThread) {
+  logOn(kMarket, "300001");
+  acceptSessions();
+  const auto entry = std::make_shared<tmtest::TurnDateStandInEntry>();
+  QV_TurnDate_TradeInterface::setEntry(entry);
+  auto home = showHomePage();
+  auto* panel = home->panel(TradeManager_PanelKind::TurnDate);
+  ASSERT_FALSE(panel->isHidden());
+  for (const auto& [tag, group, tab] : {std::tuple{1, "turnDate", "卖出"}, std::tuple{6, "turnDateDelivery", "撤销申报"}}) {
+    panel->buttonWithTag(tag, group)->tap();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return nav()->viewControllers().size() == 2; })) << group;
+    auto* screen = dynamic_cast<QV_TurnDate_EntryStandInVC*>(nav()->topViewController());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->selectedTabTitle(), tab);
+    nav()->popToRootViewController(false);
+    settle();
+  }
+  EXPECT_EQ(entry->setUps.load(), 2);
+  EXPECT_EQ(entry->setUpsOnMainThread.load(), 0) << "the three loading requests never hold the main thread";
 }
 
 TEST_F(TradeScreensHomePage, LastRowOfFourModesIsReachedByScrollingAboveTheTabBar) {

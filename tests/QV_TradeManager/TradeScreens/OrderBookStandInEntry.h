@@ -3,11 +3,16 @@
 // Entries of the order-book modules (time-bargain, turn-date) for the trade
 // manager's tests: the same check and the same tabs as the module's, no
 // session load, and a stand-in screen that tells which container, tab and
-// trader the trade manager asked for. Header only.
+// trader the trade manager asked for. The two-step openings remember the
+// trader of the set-up and whether it ran on the main thread. Header only.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/Dispatch.h"
 
 #include "QV_TimeBargain/Entry/Timebargain_EntryStandInVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
@@ -34,6 +39,23 @@ class OrderBookStandInEntry : public Interface {
     return open(TradeKit_orderOf(trader), Interface::kMainQueryIdentifier, Interface::kDelayTabs,
                 Interface::delayTabForFunctionKey(key), url);
   }
+  bool setUpForTrade(const TraderVO& trader, const SharedText& url, std::shared_ptr<ProtocolTradeManagerCommunicate>) override {
+    return setUp(trader, url);
+  }
+  bool setUpForDelivery(const TraderVO& trader, const SharedText& url) override { return setUp(trader, url); }
+  Screen mainTradeContainer(std::int64_t key) override {
+    const auto [order, url] = setUpOne();
+    return open(order, Interface::kMainTradeIdentifier, Interface::kTradeTabs, Interface::tradeTabForFunctionKey(key),
+                url);
+  }
+  Screen mainDelayContainer(std::int64_t key) override {
+    const auto [order, url] = setUpOne();
+    return open(order, Interface::kMainQueryIdentifier, Interface::kDelayTabs, Interface::delayTabForFunctionKey(key),
+                url);
+  }
+
+  std::atomic<int> setUps{0};
+  std::atomic<int> setUpsOnMainThread{0};
 
  private:
   static Screen open(const OneOrderVO& order, const char* identifier, const std::vector<std::string>& tabs,
@@ -41,6 +63,20 @@ class OrderBookStandInEntry : public Interface {
     if (!TradeKit_SetUp{Interface::kBundleName, Interface::kLogName}.check(order, url)) return nullptr;
     return StandIn::make({Interface::kStoryboard, identifier, tabs, tab, std::nullopt, order, url});
   }
+  bool setUp(const TraderVO& trader, const SharedText& url) {
+    ++setUps;
+    if (platform::dispatch::isMainThread()) ++setUpsOnMainThread;
+    std::lock_guard lock(mutex_);
+    setUp_ = {TradeKit_orderOf(trader), url};
+    return TradeKit_SetUp{Interface::kBundleName, Interface::kLogName}.check(trader, url);
+  }
+  std::pair<OneOrderVO, SharedText> setUpOne() {
+    std::lock_guard lock(mutex_);
+    return setUp_;
+  }
+
+  std::mutex mutex_;
+  std::pair<OneOrderVO, SharedText> setUp_;
 };
 
 using TimebargainStandInEntry = OrderBookStandInEntry<Timebargain_TradeInterface, Timebargain_EntryStandInVC>;

@@ -181,7 +181,8 @@ TEST(NavigationStack, AScreenPushedWhileTheRootFirstLoadsIsTheOnlyOneShown) {
 }
 
 // Esc and Alt+Left: close what the screen opened, then go back as the back
-// button does, then close a presented screen; an alert answers them itself.
+// button does, then close a presented screen; an alert answers them as its
+// Esc: its cancel action, or it stays.
 class EscapingScreen : public ViewController {
  public:
   bool menuOpen = false;
@@ -231,6 +232,20 @@ TEST(NavigationStack, EscAndAltLeftGoBack) {
   EXPECT_FALSE(window.goBack()) << "no cancel action: the alert stays";
   EXPECT_EQ(ui::topAlert(window), alert.get());
   ASSERT_TRUE(ui::tapAlertAction(window, QStringLiteral("一")));
+
+  // With a cancel action, Alt+Left runs it as Esc does.
+  int cancelled = 0;
+  auto asking = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("转出吗"));
+  asking->addAction(QStringLiteral("确定"), platform::ui::AlertActionStyle::Default);
+  asking->addAction(QStringLiteral("取消"), platform::ui::AlertActionStyle::Cancel, [&] { ++cancelled; });
+  sheet->presentViewController(asking, false);
+  ui::settle();
+  QKeyEvent altLeftOnAlert(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+  QApplication::sendEvent(window.widget(), &altLeftOnAlert);
+  ui::settle();
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(ui::topAlert(window), nullptr);
+
   ui::pressKey(window, Qt::Key_Escape);
   EXPECT_EQ(nav->presentedViewController(), nullptr);
 }

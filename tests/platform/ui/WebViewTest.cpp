@@ -2,9 +2,11 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/WebView.h"
@@ -86,6 +88,96 @@ TEST(WebViewTest, LoadsTextRunsScriptFiltersNavigationAndTimesOut) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !rec.failures.empty(); }, 10s));
   EXPECT_EQ(rec.failures.front().code, WebError::kTimedOut);
   EXPECT_FALSE(web.isLoading());
+}
+
+// The engine of a view made to wait is made at the view's first paint: a
+// hidden view loads nothing, and the load asked for meanwhile runs once it
+// shows.
+TEST(WebViewTest, AViewMadeToWaitGetsItsEngineWhenFirstShown) {
+  setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  WebView web(nullptr, WebView::EngineStart::WhenShown);
+  web.resize(375, 300);
+  web.setScriptsEnabled(false);
+  WebRecorder rec;
+  web.setDelegate(&rec);
+  web.loadHtml(QStringLiteral("<html><body>F10</body></html>"), QUrl(QStringLiteral("https://f10.example.invalid/")));
+  testsupport::pumpFor(100ms);
+  EXPECT_FALSE(web.hasEngine()) << "made before the view showed";
+  EXPECT_TRUE(rec.asked.empty());
+  web.show();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return web.hasEngine(); }, 5s));
+  if (!testsupport::pumpUntil([&] { return rec.finished > 0 || !rec.failures.empty(); }, 30s))
+    GTEST_SKIP() << "Qt WebEngine did not load a page in this environment within 30 s";
+  EXPECT_EQ(rec.finished, 1);
+  EXPECT_FALSE(web.scriptsEnabled());
+}
+
+TEST(WebViewSandbox, TurnedOffOnlyWhereChromiumCouldNotStartIt) {
+  struct Case {
+    WebView::SandboxFacts facts;
+    bool turnedOff;
+  };
+  const Case cases[] = {
+      {{.root = false, .userNamespaces = true}, false},
+      {{.root = true, .userNamespaces = true}, true},
+      {{.root = false, .userNamespaces = false}, true},
+      {{.root = true, .userNamespaces = true, .disableSandbox = "1"}, false},
+      {{.root = true, .userNamespaces = true, .disableSandbox = ""}, true},
+      {{.root = true, .userNamespaces = true, .chromiumFlags = "--disable-gpu --no-sandbox"}, false},
+      {{.root = true, .userNamespaces = true, .chromiumFlags = "--disable-gpu"}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string reason = WebView::sandboxUnavailable(c.facts);
+    EXPECT_EQ(!reason.empty(), c.turnedOff) << c.facts.root << c.facts.userNamespaces << reason;
+  }
+}
+
+// Launched with none of the launch scripts' environment (as root, too, where
+// Chromium refuses its sandbox), a fresh process shows a page and lives on;
+// one whose engine module does not load shows a page that failed, with a
+// warning. Each in a process of its own, since the engine starts once.
+class WebViewLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* name : {"QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS", "VELK_WEBENGINE_MODULE"})
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);  // no --no-sandbox
+  }
+  void TearDown() override {
+    unsetenv("VELK_WEBENGINE_MODULE");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  // In the child: prepares the process as the client's main does (the
+  // child ran this fixture's SetUp too, after the test program's own
+  // preparation), loads a page and says how it ended.
+  static void loadAndReport() {
+    const std::string turnedOff = WebView::prepareApplication();
+    std::fprintf(stderr, "sandbox: %s\n", turnedOff.empty() ? "kept" : turnedOff.c_str());
+    WebView web;
+    web.resize(375, 300);
+    WebRecorder rec;
+    web.setDelegate(&rec);
+    web.loadHtml(QStringLiteral("<html><body>x</body></html>"), QUrl(QStringLiteral("https://x.example.invalid/")));
+    testsupport::pumpUntil([&] { return rec.finished > 0 || !rec.failures.empty(); }, 60s);
+    std::fprintf(stderr, "engine %s, page %s\n", web.hasEngine() ? "made" : "missing",
+                 rec.finished ? "loaded" : rec.failures.empty() ? "pending" : "failed");
+    std::fflush(stderr);
+    std::_Exit(0);  // the engine's threads are not taken down
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(WebViewLaunchTest, WithoutTheLaunchEnvironmentAPageLoads) {
+  EXPECT_EXIT(loadAndReport(), testing::ExitedWithCode(0), "engine made, page loaded");
+}
+
+TEST_F(WebViewLaunchTest, AnEngineThatDoesNotLoadFailsThePageAndSaysSo) {
+  setenv("VELK_WEBENGINE_MODULE", "/nonexistent/libvelk_webengine.so", 1);
+  EXPECT_EXIT(loadAndReport(), testing::ExitedWithCode(0), "did not load.*engine missing, page failed");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +170,29 @@ TEST_F(UtilTradeOrderAlertScreen, CancelRunsItsActionOrJustCloses) {
       nullptr);
   present(bare);
   ASSERT_TRUE(testsupport::ui::tap(window_, QStringLiteral("取消")));
+  EXPECT_EQ(window_.topPresentedViewController(), root_.get());
+}
+
+TEST_F(UtilTradeOrderAlertScreen, EscAndAltLeftLeaveByTheCancelButtonsWay) {
+  int cancels = 0;
+  int confirms = 0;
+  const auto make = [&] {
+    return UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
+        QStringLiteral("买入确认"), rows(4), QStringLiteral("取消"), [&] { ++cancels; }, QStringLiteral("确认买入"),
+        QColor(Qt::red), [&] { ++confirms; });
+  };
+  present(make());
+  testsupport::ui::pressKey(window_, Qt::Key_Escape);
+  testsupport::ui::settle();
+  EXPECT_EQ(cancels, 1) << "Esc runs the cancel action: the form waiting on the card is free again";
+  EXPECT_EQ(window_.topPresentedViewController(), root_.get());
+
+  present(make());
+  QKeyEvent altLeft(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+  QApplication::sendEvent(window_.widget(), &altLeft);
+  testsupport::ui::settle();
+  EXPECT_EQ(cancels, 2);
+  EXPECT_EQ(confirms, 0);
   EXPECT_EQ(window_.topPresentedViewController(), root_.get());
 }
 

@@ -103,7 +103,9 @@ void FrameWork_KSTDView::startImageanimal() {
 }
 
 void FrameWork_KSTDView::slideStep() {
-  if (allArray_.empty()) return;
+  // While another tab (or a pushed screen) hides the strip it stands still:
+  // no slide, no log line, no picture fetched.
+  if (allArray_.empty() || !isVisible()) return;
   if (isrun_) startimageAnimalOne();
   else startImageAnimalTwo();
   isrun_ = !isrun_;

@@ -854,7 +854,9 @@ Quotation_MinLineHeaderView* Quotation_CommodityDetailVC::header() {
 
 platform::ui::WebView* Quotation_CommodityDetailVC::myWebView() {
   if (!webView_) {
-    webView_ = new platform::ui::WebView(holder_);
+    // The F10 row starts below the fold: the engine and the page wait until
+    // the row is scrolled into sight.
+    webView_ = new platform::ui::WebView(holder_, platform::ui::WebView::EngineStart::WhenShown);
     webView_->setObjectName(QStringLiteral("f10WebView"));
     webView_->setDelegate(this);
     webView_->setScriptsEnabled(false);

@@ -104,17 +104,19 @@ bool TradeManager_TradeMainPanel::isActivityIndicatorAnimating() const {
 }
 
 void TradeManager_TradeMainPanel::openModuleScreen(std::string tradeMode, ScreenMaker make, bool lock,
-                                                   bool billRecord) {
+                                                   bool billRecord, SessionSetUp setUp) {
   if (lock) activityIndicatorViewStartAnimating();
   QPointer<TradeManager_TradeMainPanel> self(this);
   auto store = TradeManager_MemoryData::GetInstance();
-  dispatch::globalQueue().async([self, store, tradeMode, make = std::move(make), billRecord] {
+  dispatch::globalQueue().async([self, store, tradeMode, make = std::move(make), billRecord, setUp = std::move(setUp)] {
     const TradeManager_CurrentTraderInfoVO before = store->currentTraderInfo();
-    const std::optional<std::string> address = TradeManager_TradeServices::prepareAndCheck(before, tradeMode);
+    std::optional<std::string> address = TradeManager_TradeServices::prepareAndCheck(before, tradeMode);
     // The session as it stands after the check (a renewed one is handed over).
     const TradeManager_CurrentTraderInfoVO current = store->currentTraderInfo();
     TraderVO trader = TradeManager_TradeServices::traderRecord(current);
     if (billRecord) trader.tradeModelID = current.entranceModelID;
+    // The module's loading requests block this queue, not the main thread.
+    if (address && setUp && !setUp(trader, *address)) address.reset();
     dispatch::mainQueue().async([self, address, trader, make] {
       if (!self) return;
       if (!address) {
@@ -258,20 +260,18 @@ TradeManager_TradeMainDeliveryPanel::TradeManager_TradeMainDeliveryPanel(QWidget
            [this](Button& b) { fanXingSenGouButtonClick(b); });
 }
 
-void TradeManager_TradeMainDeliveryPanel::mainButtonClick(Button& sender) {
-  const int key = sender.tag();
-  const auto open = module_.mainTrade;
-  openModuleScreen(module_.tradeMode, [key, open](const TraderVO& trader, const std::string& address) {
-    return open(trader, key, address);
-  });
-}
+void TradeManager_TradeMainDeliveryPanel::mainButtonClick(Button& sender) { openContainer(sender.tag(), false); }
 
-void TradeManager_TradeMainDeliveryPanel::fanXingSenGouButtonClick(Button& sender) {
-  const int key = sender.tag();
-  const auto open = module_.delivery;
-  openModuleScreen(module_.tradeMode, [key, open](const TraderVO& trader, const std::string& address) {
-    return open(trader, key, address);
-  });
+void TradeManager_TradeMainDeliveryPanel::fanXingSenGouButtonClick(Button& sender) { openContainer(sender.tag(), true); }
+
+void TradeManager_TradeMainDeliveryPanel::openContainer(std::int64_t functionKey, bool delivery) {
+  const auto setUp = module_.setUp;
+  const auto container = module_.container;
+  openModuleScreen(
+      module_.tradeMode,
+      [functionKey, delivery, container](const TraderVO&, const std::string&) { return container(functionKey, delivery); },
+      true, false,
+      [delivery, setUp](const TraderVO& trader, const std::string& address) { return setUp(trader, address, delivery); });
 }
 
 TradeManager_TradeMainTimeBargainView::TradeManager_TradeMainTimeBargainView(QWidget* parent)
@@ -279,16 +279,16 @@ TradeManager_TradeMainTimeBargainView::TradeManager_TradeMainTimeBargainView(QWi
           parent, {"4", "timeBargainView", "trade_timeBargainPanel", "timeBargain",
                    {{0, text("trade_buy")}, {1, text("trade_sell")}, {2, text("trade_cancelOrder")},
                     {3, text("trade_conditionOrder")}, {4, text("trade_query")}},
-                   &TradeManager_TradeModuleEntries::timeBargainMainTrade,
-                   &TradeManager_TradeModuleEntries::timeBargainDelivery}) {}
+                   &TradeManager_TradeModuleEntries::timeBargainSetUp,
+                   &TradeManager_TradeModuleEntries::timeBargainContainer}) {}
 
 TradeManager_TradeMainTurndateView::TradeManager_TradeMainTurndateView(QWidget* parent)
     : TradeManager_TradeMainDeliveryPanel(
           parent, {"9", "turnDateView", "trade_turnDatePanel", "turnDate",
                    {{0, text("trade_buy")}, {1, text("trade_sell")}, {2, text("trade_cancelOrder")},
                     {3, text("trade_query")}},
-                   &TradeManager_TradeModuleEntries::turnDateMainTrade,
-                   &TradeManager_TradeModuleEntries::turnDateDelivery}) {}
+                   &TradeManager_TradeModuleEntries::turnDateSetUp,
+                   &TradeManager_TradeModuleEntries::turnDateContainer}) {}
 
 // ---- bank ----
 

@@ -8,8 +8,10 @@
 // delegate (the home page). The button's tag chooses the tab.
 //
 // The preparation and the session check run on a global queue with the
-// panel and the home page's content locked; the module's entry, which
-// builds screens, runs on the main queue afterwards.
+// panel and the home page's content locked, and there too the set-up of
+// the time-bargain and turn-date modules (their three loading requests);
+// the module's entry, which builds screens, runs on the main queue
+// afterwards: the main thread is never held by an exchange.
 
 #include <QPointer>
 #include <cstdint>
@@ -46,10 +48,15 @@ class TradeManager_TradeMainPanel : public platform::ui::View {
   // A screen maker run on the main queue with the live trader record and
   // address; returns the module's screen or nothing.
   using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>(const TraderVO&, const std::string&)>;
-  // The tap's work: address and session of `tradeMode` on a global queue,
-  // then `make` on the main queue; the screen is pushed on the delegate's
-  // navigation stack. `lock` false: the bank's funds-password action.
-  void openModuleScreen(std::string tradeMode, ScreenMaker make, bool lock = true, bool billRecord = false);
+  // A module's session set-up with the live trader record and address, run
+  // on the global queue; false when refused (the module told the user).
+  using SessionSetUp = std::function<bool(const TraderVO&, const std::string&)>;
+  // The tap's work: address and session of `tradeMode` (and `setUp`, when
+  // given) on a global queue, then `make` on the main queue; the screen is
+  // pushed on the delegate's navigation stack. `lock` false: the bank's
+  // funds-password action.
+  void openModuleScreen(std::string tradeMode, ScreenMaker make, bool lock = true, bool billRecord = false,
+                        SessionSetUp setUp = {});
 
   // A titled group of buttons (title, tags and texts) laid out in rows of
   // five; `groupName` names the buttons "<group>Button<tag>".
@@ -102,17 +109,21 @@ class TradeManager_TradeMainDeliveryPanel : public TradeManager_TradeMainPanel {
   void fanXingSenGouButtonClick(platform::ui::Button& sender);
 
  protected:
-  using ModuleScreen = std::shared_ptr<platform::ui::ViewController> (*)(const TraderVO&, std::int64_t,
-                                                                         const std::string&);
+  // The module's opening in two steps: the set-up (global queue), then the
+  // container on the tab of the key (main queue); `delivery` chooses the
+  // delivery opening.
+  using ModuleSetUp = bool (*)(const TraderVO&, const std::string&, bool delivery);
+  using ModuleContainer = std::shared_ptr<platform::ui::ViewController> (*)(std::int64_t functionKey, bool delivery);
   struct Module {
     std::string tradeMode;
     const char* objectName;
     const char* titleKey;
     const char* groupName;
     std::vector<std::pair<int, QString>> tradeButtons;
-    ModuleScreen mainTrade;
-    ModuleScreen delivery;
+    ModuleSetUp setUp;
+    ModuleContainer container;
   };
+  void openContainer(std::int64_t functionKey, bool delivery);
   TradeManager_TradeMainDeliveryPanel(QWidget* parent, const Module& module);
 
  private:

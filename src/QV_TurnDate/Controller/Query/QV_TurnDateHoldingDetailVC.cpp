@@ -7,6 +7,7 @@
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
 #include "QV_TurnDate/Tools/QV_TurnDateTools.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Controls.h"
@@ -205,16 +206,21 @@ void QV_TurnDateHoldingDetailVC::orderButtonClick() {
     platform::ui::Window::presentOnKeyWindow(alert, true);
     return;
   }
-  // The card of the holding shown: its number where an order card shows the code.
+  // The card of the holding shown: its number where an order card shows the
+  // code; titled with the panel button's text and "确认".
   const std::string action = tdActionKey(*holding);
   TradeKit_OrderCardKeys cardKeys;
-  cardKeys.title = action + "Confirm";
+  cardKeys.titleText = QV_TurnDate_text(action.c_str()).toStdString() + "确认";
   cardKeys.confirm = action;
   cardKeys.code = "oneOrder_holdingNo";
   cardKeys.priceAsTyped = true;
   const auto* commodity = panelCommodity();
   const TradeKit_OrderFormFields form{*panelHoldingNO_, priceText_.toStdString(), quantityText_.toStdString(), "",
                                       orderTypeOf(*holding)};
+  // Sent as the card shows it: this holding number, this price and quantity.
+  const std::string number = *panelHoldingNO_;
+  const std::string price = form.price;
+  const std::string quantity = form.quantity;
   std::weak_ptr<bool> alive = this->alive();
   card_ = TradeKit_orderCard(
       QV_TurnDate_Module::kBundleName, !tdIsBuyHolding(*holding),
@@ -222,20 +228,30 @@ void QV_TurnDateHoldingDetailVC::orderButtonClick() {
       [this, alive] {
         if (const auto held = alive.lock(); held && *held) card_.reset();
       },
-      [this, alive] {
-        if (const auto held = alive.lock(); held && *held) submitOrderHolding();
+      [this, alive, number, price, quantity] {
+        if (const auto held = alive.lock(); held && *held) submitOrderHolding(number, price, quantity);
       },
       cardKeys);
   platform::ui::Window::presentOnKeyWindow(card_, false);
 }
 
-void QV_TurnDateHoldingDetailVC::submitOrderHolding() {
+void QV_TurnDateHoldingDetailVC::submitOrderHolding(const std::string& number, const std::string& price,
+                                                    const std::string& quantity) {
   card_.reset();
-  const auto* holding = panelHolding();
-  if (!holding || !state_) return;
+  if (!state_) return;
+  // The holdings may have been asked again while the card was up.
+  const auto at = std::find_if(dataArray_.begin(), dataArray_.end(), [&](const auto& row) {
+    return row.holdingID.value_or("") == number;
+  });
+  if (at == dataArray_.end()) {
+    // Said once the card has closed (it closes after this action).
+    platform::dispatch::mainQueue().async(
+        [] { QV_TurnDateTools::tool().processMessage(QV_TurnDate_text("holdingGone").toStdString()); });
+    return;
+  }
+  const QV_TurnDateHoldPositionByPriceRepRecVO* holding = &*at;
   const auto identity = state_->newRequest<QV_TurnDateOrderSubmitNoRequestVO>();
-  auto order = orderOf(*holding, priceText_.toStdString(), quantityText_.toStdString(), identity->userID.value_or(""),
-                       identity->sessionID.value_or(""));
+  auto order = orderOf(*holding, price, quantity, identity->userID.value_or(""), identity->sessionID.value_or(""));
   TradeKit_ChangeActions actions;
   actions.screen = "QV_TurnDateHoldingDetailVC";
   actions.errors = &QV_TurnDateTools::tool();
@@ -248,7 +264,10 @@ void QV_TurnDateHoldingDetailVC::submitOrderHolding() {
     });
   };
   actions.unknown = [this](const TradeKit_ChangeResult&) {
-    // The server may have taken it: say so, and look at the holdings again.
+    // The server may have taken it: the panel closes (nothing is left to send
+    // it again with), the user is told and the holdings are asked again.
+    closePanel();
+    showRows();
     QV_TurnDateTools::tool().processMessage(QV_TurnDate_text("orderOutcomeUnknown").toStdString());
     query();
   };

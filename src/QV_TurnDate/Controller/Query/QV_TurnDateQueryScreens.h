@@ -208,7 +208,8 @@ class QV_TurnDateHoldingDetailVC : public QV_TurnDate_QueryListVC, public platfo
   const QV_TurnDateCommodityQueryRepRecVO* panelCommodity() const;
   void closePanel();
   void fillPanel(QWidget* panel, const QV_TurnDateHoldPositionByPriceRepRecVO& holding);
-  void submitOrderHolding();
+  // Sends the order the card showed, when that holding is still listed.
+  void submitOrderHolding(const std::string& number, const std::string& price, const std::string& quantity);
 
   std::string currentCommodityID_;
   std::vector<QV_TurnDateHoldPositionByPriceRepRecVO> dataArray_;
