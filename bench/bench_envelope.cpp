@@ -56,6 +56,14 @@ class BenchReqVO : public RequestVO {
   VELK_REQUEST("bench_rows", BenchRepVO)
 };
 
+[[maybe_unused]] const bool benchEnvelopeCompares = [] {
+  benchmark::AddCustomContext("compares",
+                              "BM_ReadReply: a reply of 1,000 rows of 20 fields read into records vs "
+                              "BM_PugixmlParseAndWalk: the same text parsed with the reader's options and every field's "
+                              "name and text visited (target 1.5x); BM_PugixmlParse: the parse alone");
+  return true;
+}();
+
 constexpr int kRows = 1000;
 
 const bool kHeapKept [[maybe_unused]] = [] {
@@ -150,7 +158,9 @@ void BM_PugixmlParse(benchmark::State& state) {
 BENCHMARK(BM_PugixmlParse);
 
 // Second baseline: the parse plus the least any reader of the DOM does, a
-// walk that visits every field element's name and text once (no records).
+// walk that visits every field element's name and text once (no records;
+// with the reader's parse options a field's text is kept in its element,
+// and only an element that holds nothing else is that text alone).
 void BM_PugixmlParseAndWalk(benchmark::State& state) {
   const std::string& xml = sampleXml();
   for (auto _ : state) {
@@ -159,10 +169,8 @@ void BM_PugixmlParseAndWalk(benchmark::State& state) {
     std::size_t seen = 0;
     const pugi::xml_node list = doc.document_element().child("REP").child("RESULTLIST");
     for (pugi::xml_node row = list.first_child(); row; row = row.next_sibling()) {
-      for (pugi::xml_node field = row.first_child(); field; field = field.next_sibling()) {
-        const pugi::xml_node text = field.first_child();
-        seen += static_cast<std::size_t>(field.name()[0]) + text.type() + std::strlen(text.value());
-      }
+      for (pugi::xml_node field = row.first_child(); field; field = field.next_sibling())
+        seen += static_cast<std::size_t>(field.name()[0]) + std::strlen(field.value()) + !field.first_child();
     }
     benchmark::DoNotOptimize(seen);
   }

@@ -1,16 +1,18 @@
 // Decoding quote frames (five bid and ask levels) from memory through the
 // response factory, beside bare loops of the same big-endian reads.
 //
-// The stream holds 100,000 frames. BM_FactoryDecode reads them with
+// The stream holds 100,000 frames, read through the library's memory source,
+// whose bytes are at hand as the receive thread's buffered socket stream has
+// the bytes it received. BM_FactoryDecode reads them with
 // Quotation_ResponseVO::readFrame, one record per frame, as the receive
 // thread does. BM_DataInputStreamReads makes the same typed reads through the
 // same DataInputStream over the same source and keeps nothing: what the reads
 // alone cost. BM_PointerReads decodes the same fields straight from the bytes
-// with no stream at all, the floor any reader could reach.
+// with no stream at all, the floor any reader could reach. Target: the
+// factory within 2x the pointer reads.
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,14 @@
 #include "util/DataStream/DataStream.h"
 
 namespace {
+
+[[maybe_unused]] const bool benchDecodeCompares = [] {
+  benchmark::AddCustomContext("compares",
+                              "BM_FactoryDecode: 100,000 quote frames read into records by the response factory vs "
+                              "BM_PointerReads: the same fields read by pointer, nothing kept (target 2x); "
+                              "BM_DataInputStreamReads: the same typed reads through the stream, nothing kept");
+  return true;
+}();
 
 constexpr int kFrames = 100000;
 constexpr int kLevels = 5;
@@ -77,31 +87,10 @@ const std::string& quoteStream() {
   return stream;
 }
 
-// Memory source over the stream without copying it per run.
-class ViewSource final : public InputStream {
- public:
-  explicit ViewSource(std::string_view bytes) : bytes_(bytes) {}
-  std::int64_t getBytes(void* buffer, std::size_t length) override {
-    const std::size_t left = bytes_.size() - offset_;
-    if (left == 0) return -1;
-    const std::size_t n = length < left ? length : left;
-    std::memcpy(buffer, bytes_.data() + offset_, n);
-    offset_ += n;
-    return static_cast<std::int64_t>(n);
-  }
-  std::int64_t available() const override {
-    return static_cast<std::int64_t>(bytes_.size() - offset_);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t offset_ = 0;
-};
-
 void BM_FactoryDecode(benchmark::State& state) {
   const std::string& stream = quoteStream();
   for (auto _ : state) {
-    ViewSource source(stream);
+    NSDataInputStream source = NSDataInputStream::over(stream);
     int quotes = 0;
     for (;;) {
       Quotation_Frame frame = Quotation_ResponseVO::readFrame(source);
@@ -118,7 +107,7 @@ void BM_FactoryDecode(benchmark::State& state) {
 void BM_DataInputStreamReads(benchmark::State& state) {
   const std::string& stream = quoteStream();
   for (auto _ : state) {
-    ViewSource source(stream);
+    NSDataInputStream source = NSDataInputStream::over(stream);
     DataInputStream in(source);
     double sum = 0;
     for (int i = 0; i < kFrames; ++i) {

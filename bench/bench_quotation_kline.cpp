@@ -3,9 +3,10 @@
 //   BM_KLinePagePaint / BM_KLinePageReplay: a 375 x 667 page (title, quote
 //   panel, candles with moving averages, volume and MACD) with about two
 //   hundred bars in view, beside a bare QPainter replay of exactly the
-//   primitives that paint drew (same paths, lines, rectangles and texts).
-//   The paint should cost little more than its replay: layout, window fit
-//   and the ranging of the visible bars are the overhead.
+//   primitives that paint drew (same paths, lines, rectangles and texts,
+//   the same pens with their dashes, under the same clips). The paint
+//   should cost little more than its replay: layout, window fit and the
+//   ranging of the visible bars are the overhead.
 //
 //   BM_KLineMoveFrame / BM_KLineZoomFrame with 1,000 and 10,000 bars: the
 //   frame after a one-bar move and after a zoom step. The bar list and the
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "QV_Quotation/MemoryData/Quotation_MemoryData.h"
@@ -28,6 +30,14 @@
 #include "QuotationPaintBenchMain.h"
 
 namespace {
+
+[[maybe_unused]] const bool benchKLineCompares = [] {
+  benchmark::AddCustomContext("compares",
+                              "BM_KLinePagePaint: the K-line page painted vs BM_KLinePageReplay: its primitives replayed "
+                              "as plain QPainter calls (same pens and dashes, same clips); BM_KLineMoveFrame and "
+                              "BM_KLineZoomFrame: a frame at 10,000 bars vs at 1,000");
+  return true;
+}();
 
 constexpr double kKLineBenchScale = 2.0;
 const QSizeF kKLineBenchSize(375, 667);
@@ -185,6 +195,8 @@ class KLineBenchRecorder final : public platform::ui::Canvas {
   }
 
  private:
+  // A primitive, after the blend mode and the clip it is drawn with when
+  // they changed since the one before.
   void add(Step step) {
     const bool difference = state().blendMode == platform::ui::BlendMode::Difference;
     if (difference != difference_) {
@@ -194,19 +206,37 @@ class KLineBenchRecorder final : public platform::ui::Canvas {
                                         : QPainter::CompositionMode_SourceOver);
       });
     }
+    if (state().clip != clip_) {
+      clip_ = state().clip;
+      steps_.push_back([clip = clip_](QPainter& p) {
+        if (clip) p.setClipRect(*clip);
+        else p.setClipping(false);
+      });
+    }
     steps_.push_back(std::move(step));
   }
+  // The canvas's pen: dashes in line widths, as QPen measures them.
   QPen pen() const {
-    QPen pen(state().strokeColor);
-    pen.setWidthF(state().lineWidth);
-    pen.setCapStyle(state().lineCap);
-    pen.setJoinStyle(state().lineJoin);
+    const platform::ui::CanvasState& s = state();
+    QPen pen(s.strokeColor);
+    pen.setWidthF(s.lineWidth);
+    pen.setCapStyle(s.lineCap);
+    pen.setJoinStyle(s.lineJoin);
+    if (!s.dashLengths.empty()) {
+      const double unit = s.lineWidth > 0 ? s.lineWidth : 1.0;
+      QList<qreal> pattern;
+      for (const double d : s.dashLengths) pattern << std::max(d, 1e-3) / unit;
+      if (pattern.size() % 2) pattern << pattern;
+      pen.setDashPattern(pattern);
+      pen.setDashOffset(s.dashPhase / unit);
+    }
     return pen;
   }
 
   QSizeF size_;
   std::vector<Step> steps_;
   bool difference_ = false;
+  std::optional<QRectF> clip_;
 };
 
 void kLineBenchPaint(Quotation_PageKLine& page) {

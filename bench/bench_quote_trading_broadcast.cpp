@@ -1,19 +1,22 @@
 // One "broadcast_hq" on the quote module's trading tabs: the market-price tab
-// showing 30 holdings and the designated-close tab showing 30 positions take
+// holding 30 holdings and the designated-close tab holding 30 positions take
 // a quotation reply that moves all 30 commodities, and refresh the closing
-// prices and profits of their rows (queued to the main thread as the poll's
-// notification is), beside the same texts computed and set on 60 bare labels
-// of a plain widget, in the same run, events handled alike. Twice: with the
-// tables a phone's height (only the rows on screen exist) and tall enough to
-// hold every row.
+// prices and profits of the rows they show (queued to the main thread as the
+// poll's notification is), beside the same texts computed and set on as many
+// bare labels of a plain widget as the tabs show (two per holding row, three
+// per position row), all on screen, in the same run, events handled alike.
+// Twice: with the tables a phone's height (only the rows on screen exist)
+// and tall enough to hold every row.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WidgetBenchMain.h"
@@ -31,6 +34,14 @@
 #include "trade/TradingServers.h"
 
 namespace {
+
+[[maybe_unused]] const bool benchBroadcastCompares = [] {
+  benchmark::AddCustomContext("compares",
+                              "BM_BroadcastOnTheTabs/<height>: a reply moving 30 commodities refreshing the rows the "
+                              "two trading tabs show vs BM_SameTextsOnBareLabels/<height>: the same texts computed and "
+                              "set on as many bare labels as those rows hold (counter labels)");
+  return true;
+}();
 
 constexpr int kRows = 30;
 constexpr const char* kBenchMarket = "1001";
@@ -105,10 +116,42 @@ struct BroadcastBench {
       x += 375;
     }
     host.show();
-    settle();
+    // The tabs' own first queries go to the loopback server; their replies
+    // (no holdings) must be in before the rows are set, or they replace them.
+    for (int i = 0; i < 100; ++i) {
+      settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     holdingsTab->setHoldings(holdings);
     positionsTab->setPositions(positions);
     settle();
+  }
+  void dropTabs() {
+    for (auto* tab : {static_cast<platform::ui::ViewController*>(holdingsTab.get()),
+                      static_cast<platform::ui::ViewController*>(positionsTab.get())})
+      tab->view()->setParent(nullptr);
+    holdingsTab.reset();
+    positionsTab.reset();
+    settle();
+  }
+  // The rows each tab shows at `height`: the cells a broadcast refreshes.
+  struct Shown {
+    int holdings = 0;
+    int positions = 0;
+  };
+  template <class Cell>
+  static int shownCells(platform::ui::ViewController& tab) {
+    int shown = 0;
+    for (QWidget* widget : tab.view()->findChildren<QWidget*>())
+      if (dynamic_cast<Cell*>(widget) && !widget->isHidden()) ++shown;
+    return shown;
+  }
+  Shown shownRows(int height) {
+    QWidget host;
+    showTabs(host, height);
+    const Shown shown{shownCells<Quote_SJJC_HoldingCell>(*holdingsTab), shownCells<Quote_ZDPC_HoldingCell>(*positionsTab)};
+    dropTabs();
+    return shown;
   }
   static void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -143,6 +186,8 @@ void BM_BroadcastOnTheTabs(benchmark::State& run) {
   auto& b = bench();
   QWidget host;
   b.showTabs(host, int(run.range(0)));
+  const int labels = 2 * BroadcastBench::shownCells<Quote_SJJC_HoldingCell>(*b.holdingsTab) +
+                     3 * BroadcastBench::shownCells<Quote_ZDPC_HoldingCell>(*b.positionsTab);
   bool up = true;
   for (auto _ : run) {
     auto batch = b.move(up = !up);
@@ -150,41 +195,47 @@ void BM_BroadcastOnTheTabs(benchmark::State& run) {
                                                        {{Quote_MemoryData::kQuotationsKey, batch}});
     BroadcastBench::settle();
   }
-  for (auto* tab : {static_cast<platform::ui::ViewController*>(b.holdingsTab.get()),
-                    static_cast<platform::ui::ViewController*>(b.positionsTab.get())})
-    tab->view()->setParent(nullptr);
-  b.holdingsTab.reset();
-  b.positionsTab.reset();
-  BroadcastBench::settle();
+  run.counters["labels"] = labels;
+  b.dropTabs();
 }
 
-// The same texts on 60 labels: looked up in the reply, computed, set.
+// The same texts on bare labels, one per text the tabs' shown rows hold:
+// looked up in the reply, computed, set.
 void BM_SameTextsOnBareLabels(benchmark::State& run) {
   auto& b = bench();
+  const int height = int(run.range(0));
+  const BroadcastBench::Shown shown = b.shownRows(height);
   QWidget host;
-  host.resize(750, int(run.range(0)));
-  std::vector<platform::ui::Label*> labels;
-  for (int i = 0; i < 2 * kRows; ++i) {
-    auto* label = new platform::ui::Label(&host);
-    label->setGeometry(i < kRows ? 0 : 375, (i % kRows) * 20, 375, 20);
-    labels.push_back(label);
-  }
+  host.resize(750, height);
+  const auto column = [&](int count, int x) {
+    std::vector<platform::ui::Label*> labels;
+    for (int i = 0; i < count; ++i) {
+      auto* label = new platform::ui::Label(&host);
+      label->setGeometry(x, i * 20, 375, 20);
+      labels.push_back(label);
+    }
+    return labels;
+  };
+  const std::vector<platform::ui::Label*> holdingLabels = column(2 * shown.holdings, 0);
+  const std::vector<platform::ui::Label*> positionLabels = column(3 * shown.positions, 375);
   host.show();
   BroadcastBench::settle();
   bool up = true;
   for (auto _ : run) {
     auto batch = b.move(up = !up);
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < shown.holdings; ++i) {
       const Quote_HoldingInfo& h = b.holdings[std::size_t(i)];
       const auto* q = batch->find(h.commodityID.value_or(""));
       const double close = h.isBuySell() ? q->sellPrice : q->buyPrice;
-      labels[std::size_t(i)]->setText(benchFormatted(close, 8));
+      holdingLabels[std::size_t(2 * i)]->setText(benchFormatted(close, 8));
       const auto floating = Quote_holdingFloating(h.isBuySell(), h.averagePrice(), h.quantity(), 10, close);
-      labels[std::size_t(i)]->setText(floating.text);
-      labels[std::size_t(i)]->setTextColor(floating.colour);
+      auto* label = holdingLabels[std::size_t(2 * i + 1)];
+      label->setText(floating.text);
+      label->setTextColor(floating.colour);
     }
-    for (int i = 0; i < kRows; ++i) {
-      const Quote_HoldingDetailsInfo& p = b.positions[std::size_t(i)];
+    for (int i = 0; i < shown.positions; ++i) {
+      // The tab lists the newest holding first.
+      const Quote_HoldingDetailsInfo& p = b.positions[std::size_t(kRows - 1 - i)];
       const auto* q = batch->find(p.commodityID.value_or(""));
       const bool buy = p.isBuySell();
       const double close = buy ? q->sellPrice : q->buyPrice;
@@ -192,14 +243,16 @@ void BM_SameTextsOnBareLabels(benchmark::State& run) {
       const double f = buy ? Quote_CalHoldingFloatPAndLTool::calBuyingFloatPAndL(close, p.holdingPrice(), 10, n)
                            : Quote_CalHoldingFloatPAndLTool::calSellingFloatPAndL(p.holdingPrice(), close, 10, n);
       const double s = (buy ? p.holdingPrice() - p.price() : p.price() - p.holdingPrice()) * 10 * n;
-      auto* label = labels[std::size_t(kRows + i)];
-      label->setText(benchFormatted(close, 7));
-      label->setText(benchFormatted(f, 7));
-      label->setText(benchFormatted(f + s, 7));
-      label->setTextColor(Quote_profitColour(f + s));
+      auto* const* labels = &positionLabels[std::size_t(3 * i)];
+      labels[0]->setText(benchFormatted(close, 7));
+      labels[1]->setText(benchFormatted(f, 7));
+      labels[1]->setTextColor(Quote_profitColour(f));
+      labels[2]->setText(benchFormatted(f + s, 7));
+      labels[2]->setTextColor(Quote_profitColour(f + s));
     }
     BroadcastBench::settle();
   }
+  run.counters["labels"] = double(holdingLabels.size() + positionLabels.size());
 }
 
 // A phone's height, and tall enough for all 30 rows of either tab.

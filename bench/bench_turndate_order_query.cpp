@@ -4,10 +4,13 @@
 // from the commodity index, the option texts of type and state, two-decimal
 // price, quantity and balance texts, the times of day), then the first page
 // of a 375 x 667 list painted with the kit's query cells, beside a bare pass
-// over the same cache that copies the same fields and looks the same name up
-// (the baseline). Targets: the refresh at 10,000 orders within 3x the bare
-// copy, and its time per row at 100,000 within 1.5x its time per row at
-// 1,000.
+// over the same cache that copies the same fields and looks the same name up,
+// then paints the same first page as plain painter calls (recorded once from
+// the refresh's page) into the same image (the baseline; counter
+// pixels_differing: the cells' separator lines, which the widgets' own clip
+// trims at the screen, come out whole in the replay). Targets: the
+// refresh at 10,000 orders within 3x the bare copy and page, and its time
+// per row at 100,000 within 1.5x its time per row at 1,000.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -20,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "PaintCallRecorder.h"
 #include "WidgetBenchMain.h"
 #include "QV_TradeKit/State/TradeKit_KeyedCache.h"
 #include "QV_TradeKit/State/TradeKit_OrderBookState.h"
@@ -33,8 +37,9 @@ namespace {
   mallopt(M_TRIM_THRESHOLD, -1);
   benchmark::AddCustomContext("compares",
                               "refresh<N>: the order query's rows of an N-order cache and its first page painted vs "
-                              "bareCopy<N>: the same fields copied and the same names looked up (target 3x at 10,000); "
-                              "refresh per row at 100,000 vs at 1,000 (target 1.5x)");
+                              "bareCopy<N>: the same fields copied, the same names looked up and the same first page "
+                              "painted as plain painter calls (target 3x at 10,000); refresh per row at 100,000 vs at "
+                              "1,000 (target 1.5x)");
   return true;
 }();
 
@@ -110,6 +115,12 @@ class FirstPage : public platform::ui::TableViewDataSource, public platform::ui:
     QPainter painter(&image);
     table_.render(&painter);
   }
+  // The calls the page's paint makes, recorded.
+  PaintCallRecorder record(const std::vector<TradeKit_OrderRow>& rows) {
+    rows_ = &rows;
+    table_.reloadData();
+    return PaintCallRecorder(table_);
+  }
   int numberOfSectionsInTableView(platform::ui::TableView&) override { return int(rows_->size()); }
   int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
   double heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override { return 122; }
@@ -157,7 +168,8 @@ void refresh(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * orders);
 }
 
-// The same fields copied as they are, each name looked up.
+// The same fields copied as they are, each name looked up, then the same
+// first page painted as plain painter calls.
 struct BareRow {
   std::string bsFlag, commodityName, price, quantity, orderType, balance, orderStatus, orderTime, traderID, orderNumber,
       commodityID, withdrawTime;
@@ -167,6 +179,14 @@ void bareCopy(benchmark::State& state) {
   const int orders = static_cast<int>(state.range(0));
   const auto snapshot = benchCache(orders).snapshot();
   const Commodities& commodities = benchCommodities();
+  QV_TurnDateSelectItemsUtil::lists().initialize(commodities.list);
+  FirstPage page;
+  const auto pageRows = QV_TurnDateOrderQueryVC::rowsOf(*snapshot, QV_TurnDate_ListFilter{}, benchTexts());
+  const PaintCallRecorder firstPage = page.record(pageRows);
+  QImage image(375, 667, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  page.paint(pageRows, image);
+  state.counters["pixels_differing"] = firstPage.pixelsDifferingFrom(image, Qt::transparent);
   for (auto _ : state) {
     std::vector<BareRow> rows;
     rows.reserve(snapshot->size());
@@ -180,8 +200,13 @@ void bareCopy(benchmark::State& state) {
                       order.withdrawTime.value_or("")});
     }
     benchmark::DoNotOptimize(rows.data());
+    QPainter painter(&image);
+    firstPage.replay(painter);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
   }
   state.SetItemsProcessed(state.iterations() * orders);
+  state.counters["page_calls"] = static_cast<double>(firstPage.calls().size());
 }
 
 BENCHMARK(refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

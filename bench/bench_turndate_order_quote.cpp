@@ -1,11 +1,12 @@
 // A turn-date quotation reply reaching the shown buy screen (the kit's
 // order-book form with turn-date's order types): the reply read, its five
 // levels and figures taken into the order form (the depth rebuilt, the
-// quotation panel set) and the form painted off-screen into an image, beside a
-// bare replay of the form's recorded paint (a QPicture of the same form)
-// into an image of the same size, in the same run. The form should cost
-// little more than its replay: reading the reply, rebuilding the rows and
-// laying them out are the overhead.
+// quotation panel set) and the form painted off-screen into an image, beside
+// two bare replays of the form's recorded paint into an image of the same
+// size, in the same run: a QPicture of the same form played, and the same
+// calls recorded at the paint engine and made as plain painter calls. The
+// form should cost little more than its replay: reading the reply,
+// rebuilding the rows and laying them out are the overhead.
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +18,20 @@
 #include <cstdlib>
 #include <memory>
 
+#include "PaintCallRecorder.h"
 #include "WidgetBenchMain.h"
 #include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderVC.h"
 #include "platform/foundation/NumberText.h"
 
 namespace {
+
+[[maybe_unused]] const bool benchBuyFormCompares = [] {
+  benchmark::AddCustomContext("compares",
+                              "BM_TurnDateQuoteToBuyForm: a reply taken into the buy form and the form painted vs "
+                              "BM_TurnDateBuyFormReplay: the form's paint replayed from a QPicture, and vs "
+                              "BM_TurnDateBuyFormPlainCalls: the same paint made as plain painter calls");
+  return true;
+}();
 
 // The buy screen over one commodity, without a module session.
 class BenchBuyOrderVC : public QV_TurnDateBuyOrderVC {
@@ -109,6 +119,26 @@ void BM_TurnDateBuyFormReplay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TurnDateBuyFormReplay)->Unit(benchmark::kMicrosecond);
+
+void BM_TurnDateBuyFormPlainCalls(benchmark::State& state) {
+  auto& held = benchScreen();
+  QWidget* form = held.screen->formView();
+  held.take(*benchReply(5803));
+  const PaintCallRecorder recorded(*form);
+  QImage image(form->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  form->render(&image);
+  state.counters["pixels_differing"] = recorded.pixelsDifferingFrom(image, Qt::white);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    recorded.replay(painter);
+    painter.end();
+    benchmark::DoNotOptimize(image.bits());
+  }
+  state.counters["calls"] = static_cast<double>(recorded.calls().size());
+}
+BENCHMARK(BM_TurnDateBuyFormPlainCalls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

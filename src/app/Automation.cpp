@@ -383,7 +383,8 @@ class Runner : public QObject {
     }
     if (interact)
       write("interaction counts: " + std::to_string(counts.clicked) + " clicked, " + std::to_string(counts.scrolled) +
-            " scrolls, " + std::to_string(counts.turned) + " turns, " + std::to_string(interactions) + " findings");
+            " scrolls, " + std::to_string(counts.turned) + " turns, " + std::to_string(counts.returns) +
+            " returns, " + std::to_string(interactions) + " findings");
     done("layoutTour " + std::to_string(visits) + " visits " + std::to_string(findings) + " findings" +
          (interact ? ", " + std::to_string(interactions) + " interaction findings" : std::string()));
   }

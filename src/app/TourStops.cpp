@@ -6,6 +6,10 @@
 #include <string>
 
 #include "QV_Bank/Entry/QV_BankFundInterface.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageAdvertisementVC.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageSupport.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageTop5RankListVC.h"
+#include "QV_FrameWork/Controller/MainPage/Framework_MainPageVC.h"
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_HoldingDetailsQueryVC.h"
 #include "QV_Quote/Controller/Quote_SearchViewController.h"
@@ -17,6 +21,7 @@
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 
 namespace app {
@@ -246,6 +251,29 @@ std::vector<Stop> moduleEntryStops() {
     stops.push_back(bankStop("Bank/gotoMainViewByTraderVO/" + std::to_string(key), [=](const TourBankTrader& b) {
       return bank()->gotoMainViewByTraderVO(b.trader, b.url, key, bridge());
     }));
+  // The main page as a user sees it past its guide, with its replies in: at
+  // the banner, and scrolled to the rankings.
+  const auto mainPage = [](const char* part, std::function<QWidget*(Framework_MainPageVC&)> area) {
+    Stop page{QStringLiteral("Framework_MainPageStoryboard/Framework_MainPageVC/") + QString::fromLatin1(part),
+              [] {
+                return platform::ui::Storyboard(mainpage::kMainPageStoryboard)
+                    .instantiateViewControllerWithIdentifier(mainpage::kMainPageVC);
+              }};
+    page.arrange = [area = std::move(area)](platform::ui::ViewController& screen) {
+      auto* main = dynamic_cast<Framework_MainPageVC*>(&screen);
+      if (!main) return;
+      if (main->introduceView()) main->introduceViewClick();
+      QWidget* shown = area(*main);
+      platform::ui::ScrollView* scroll = main->contentScroll();
+      if (!shown || !scroll) return;
+      scroll->scrollRectToVisible(QRectF(shown->mapTo(scroll->contentView(), QPoint(0, 0)), shown->size()));
+    };
+    return page;
+  };
+  stops.push_back(mainPage("banner", [](Framework_MainPageVC& main) -> QWidget* { return main.mainAdVC(); }));
+  stops.push_back(mainPage("rankings", [](Framework_MainPageVC& main) -> QWidget* {
+    return main.top5RankListVC() ? main.top5RankListVC()->viewIfLoaded() : nullptr;
+  }));
   return stops;
 }
 

@@ -49,7 +49,9 @@ TEST_F(BankTransfers, AmountsPassTheRuleOnlyWithOneOrTwoDecimalsAboveZero) {
     ASSERT_TRUE(ui::tap(window, "submitBtn"));
     if (c.passes) {
       EXPECT_EQ(ui::alertTitle(window), "入金确认");
-      EXPECT_EQ(alertText(), QString("确定从银行转入市场账户吗？\n入金金额：%1\n").arg(QString::fromUtf8(c.amount)));
+      EXPECT_EQ(alertText(),
+                QString("确定从银行转入市场账户吗？\n银行：中国银行\n入金金额：%1\n").arg(QString::fromUtf8(c.amount)))
+          << "the card names the bank";
       ASSERT_TRUE(ui::tapAlertAction(window, "取消"));
     } else {
       EXPECT_EQ(alertText(), "请输入正确的入金金额（大于0，最多两位小数）");
@@ -114,8 +116,8 @@ TEST_F(BankTransfers, OnlyTheAskedPasswordsAreSentAndAConfirmationSendsOnce) {
   pick(*in, 1);
   ASSERT_TRUE(ui::fill(in->fundspasswordTF(), "abc123"));
   ASSERT_TRUE(ui::fill(in->bankspasswordTF(), "1111"));
-  pick(*in, 2);  // funds password only: the bank password's row hides, empty
-  EXPECT_TRUE(in->bankspasswordTF()->text().isEmpty());
+  pick(*in, 2);  // funds password only: the bank password's row hides and is not sent
+  EXPECT_FALSE(in->bankspasswordTF()->isVisible());
   in->moneyTF()->setText("100.5");
   ASSERT_TRUE(ui::tap(window, "submitBtn"));
   in->subBtnClick();  // a second tap: the confirmation already shows
@@ -134,6 +136,51 @@ TEST_F(BankTransfers, OnlyTheAskedPasswordsAreSentAndAConfirmationSendsOnce) {
   EXPECT_TRUE(in->moneyTF()->text().isEmpty());
   EXPECT_TRUE(in->fundspasswordTF()->text().isEmpty());
   EXPECT_EQ(in->choice().chosen().bankName, "建设银行") << "the bank stays";
+}
+
+TEST_F(BankTransfers, PasswordsTypedInFundsInSurviveASwitchToFundsOutAndBack) {
+  auto* in = form(0);
+  ASSERT_NE(in, nullptr);
+  pick(*in, 1);
+  in->moneyTF()->setText("10");
+  ASSERT_TRUE(ui::fill(in->fundspasswordTF(), "abc123"));
+  ASSERT_TRUE(ui::fill(in->bankspasswordTF(), "1111"));
+  main->segmentDidChange(1);
+  auto* out = tab<QV_BankTransferVC>(*main, 1);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return out->choice().chosen().bankName == "工商银行"; }));
+  ASSERT_TRUE(idle(*out));
+  const std::size_t lists = sent("firm_banks_query");
+  main->segmentDidChange(0);
+  // Back on funds in, the bank list is asked again and the bank restored by name.
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return sent("firm_banks_query") > lists && in->choice().chosen().bankName == "工商银行" && !in->isActivityIndicatorShown();
+  }));
+  EXPECT_TRUE(in->fundspasswordTF()->isVisible());
+  EXPECT_EQ(in->fundspasswordTF()->text(), "abc123");
+  EXPECT_EQ(in->bankspasswordTF()->text(), "1111");
+  EXPECT_EQ(in->moneyTF()->text(), "10");
+  ASSERT_TRUE(submitAndConfirm());
+  ASSERT_TRUE(alertShows("入金成功"));
+  const auto request = server.requestsNamed("in_out_funds")[0];
+  EXPECT_EQ(request.element("F_P"), "abc123");
+  EXPECT_EQ(request.element("B_P"), "1111");
+}
+
+TEST_F(BankTransfers, FundsOutOverTheAmountThatMayBeTakenOutIsToldBeforeAnyConfirmation) {
+  auto* out = form(1);
+  ASSERT_NE(out, nullptr);
+  pick(*out, 4);  // asks for no password
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return out->canoutMoneyLabel()->text() == "99880.00"; }));
+  out->moneyTF()->setText("99880.01");
+  ASSERT_TRUE(ui::tap(window, "submitBtn"));
+  EXPECT_EQ(alertText(), "出金金额超过可出金额：99880.00");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  out->moneyTF()->setText("99880");
+  ASSERT_TRUE(ui::tap(window, "submitBtn"));
+  EXPECT_EQ(ui::alertTitle(window), "出金确认");
+  EXPECT_EQ(alertText(), "确定从市场账户转出到银行吗？\n银行：中国银行\n出金金额：99880\n");
+  ASSERT_TRUE(ui::tapAlertAction(window, "取消"));
+  EXPECT_EQ(sent("in_out_funds"), 0u);
 }
 
 TEST_F(BankTransfers, ARefusalIsShownAndTheSentPasswordsAreGone) {

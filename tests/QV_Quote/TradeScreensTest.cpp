@@ -183,6 +183,16 @@ class QuoteTradeScreens : public QuoteScreenFixture {
     return nullptr;
   }
   static std::string field(const sim::RecordedRequest& r, const char* tag) { return r.element(tag).value_or("<none>"); }
+  // On 指定平仓: the close panel of its first position, unfolded.
+  Quote_SJPC_OrderView* firstClosePanel(Quote_HoldingDetailsInfo& position) {
+    open(2);
+    if (zdpc()->positions().empty()) return nullptr;
+    position = zdpc()->positions().front();
+    zdpc()->togglePanel(0, Quote_ZDPC_HoldingCell::Panel::Close);
+    ui::settle();
+    auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& c) { return c.position().holdingID == position.holdingID; });
+    return cell ? dynamic_cast<Quote_SJPC_OrderView*>(cell->orderView()) : nullptr;
+  }
 
   std::shared_ptr<Quote_MainViewController> main;
 };
@@ -295,6 +305,44 @@ TEST_F(QuoteTradeScreens, QuickCloseAndAPositionsCloseWithReverseSendTheirFields
   EXPECT_EQ(field(reverse, "PRICE"), field(close, "PRICE"));
   EXPECT_EQ(field(reverse, "QTY"), "2");
   EXPECT_EQ(field(reverse, "HOLDING_ID"), "");
+}
+
+TEST_F(QuoteTradeScreens, AClosedPositionLeavesTheListAtOnceWithNoPanelOpen) {
+  Quote_HoldingDetailsInfo position;
+  auto* panel = firstClosePanel(position);
+  ASSERT_NE(panel, nullptr);
+  panel->txHands->setText(QString::number(position.holdingQuantity()));
+  panel->orderClick();
+  ASSERT_NE(card(), nullptr);
+  card()->okbuttonCilck();
+  ASSERT_TRUE(waitForAlert("平仓成功"));
+  // As the success shows: no row of the closed holding, no panel open to close it twice.
+  for (const auto& p : zdpc()->positions()) EXPECT_NE(p.holdingID, position.holdingID);
+  EXPECT_TRUE(zdpc()->selectDic().empty());
+  for (QWidget* found : zdpc()->tableView()->findChildren<QWidget*>())
+    if (dynamic_cast<Quote_SJPC_OrderView*>(found)) EXPECT_FALSE(found->isVisible());
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  EXPECT_EQ(server.requestsNamed("order_s").size(), 1u);
+}
+
+TEST_F(QuoteTradeScreens, TheReverseOpeningGoesWhenAHoldingsReplyRebuiltItsPanel) {
+  Quote_HoldingDetailsInfo position;
+  QPointer<Quote_SJPC_OrderView> panel = firstClosePanel(position);
+  ASSERT_NE(panel, nullptr);
+  panel->txHands->setText("1");
+  panel->btnOneOderClick();
+  panel->txFanHand->setText("1");
+  panel->orderClick();
+  ASSERT_NE(card(), nullptr);
+  card()->okbuttonCilck();
+  // A holdings reply lands before the close's: the list folds, the panel goes.
+  zdpc()->setPositions(zdpc()->positions());
+  ASSERT_EQ(panel, nullptr);
+  ASSERT_TRUE(waitForAlert("反手建仓成功"));
+  const auto orders = server.requestsNamed("order_s");
+  ASSERT_EQ(orders.size(), 2u) << "the close and its reverse opening";
+  EXPECT_EQ(field(orders[1], "SETTLE_BASIS"), "1");
+  EXPECT_EQ(field(orders[1], "QTY"), "1");
 }
 
 TEST_F(QuoteTradeScreens, StopsSetPostHoldThenOrderStatusAndADisarmedOneGoesAsZero) {

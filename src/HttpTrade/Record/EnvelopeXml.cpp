@@ -42,12 +42,10 @@ void setText(Text& field, const char* value, std::size_t size) {
     field.emplace(value, size);
 }
 
+// An element without children holds its text, if any, itself.
 void assignText(Text& field, pugi::xml_node element) {
-  const pugi::xml_node first = element.first_child();
-  if (isNull(first)) {
-    setText(field, "", 0);
-  } else if (isText(first) && isNull(first.next_sibling())) {
-    const char* value = first.value();
+  if (isNull(element.first_child())) {
+    const char* value = element.value();
     setText(field, value, std::strlen(value));
   } else {
     field = elementText(element);
@@ -156,11 +154,12 @@ pugi::xml_parse_result parse(pugi::xml_document& doc, std::string_view utf8) {
 }
 
 std::string elementText(pugi::xml_node element) {
-  std::string text;
-  // Document-order walk below `element` without recursion.
+  std::string text = element.value();
+  // Document-order walk below `element` without recursion; an element's
+  // value is the character data it begins with.
   pugi::xml_node node = element.first_child();
   while (node) {
-    if (isText(node)) text += node.value();
+    if (isText(node) || node.type() == pugi::node_element) text += node.value();
     if (node.first_child()) {
       node = node.first_child();
       continue;

@@ -16,7 +16,10 @@ inline constexpr std::string_view kRootName = "VTQS_MOBILE";
 
 // Entities expanded, CDATA kept, and the blanks of an element that holds
 // nothing but blanks kept as its text; blanks between elements are dropped.
-inline constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Character data that an element begins with is kept in the element itself
+// (its value) rather than in a child node: a field element is one node.
+inline constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // Parses UTF-8 text as it is: the declared encoding is not looked at and
 // nothing is transcoded (the channel has already decoded the bytes).
@@ -24,6 +27,7 @@ pugi::xml_parse_result parse(pugi::xml_document& doc, std::string_view utf8);
 
 // The text of an element: its character data and CDATA content, those of
 // nested elements included, in document order; empty when it has none.
+// Character data kept in an element (kParseOptions) counts as its first.
 std::string elementText(pugi::xml_node element);
 
 // Appends `value` with & < > ' " written as entities.

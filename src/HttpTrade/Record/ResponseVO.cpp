@@ -13,28 +13,6 @@ namespace {
 
 constexpr const char* kParseFailed = "ParseXmlException";
 
-// Whether `text` is UTF-8. ASCII is skipped eight bytes at a time and each
-// run of other bytes is checked on its own: a multi-byte sequence never
-// holds an ASCII byte, so the runs are valid exactly when the whole is.
-bool isUtf8(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if (word & 0x8080808080808080ULL) break;
-      p += 8;
-    }
-    while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
-    const char* run = p;
-    while (p < end && static_cast<unsigned char>(*p) >= 0x80) ++p;
-    if (p != run && !platform::text::isValidUtf8(std::string_view(run, static_cast<std::size_t>(p - run))))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void ResponseVO::setValueFromXmlStr(std::string_view xml, const RequestVO* request) {
@@ -42,7 +20,7 @@ void ResponseVO::setValueFromXmlStr(std::string_view xml, const RequestVO* reque
   if (!request->delegate) throw IllegalArgumentException("protocol name is nil");
   const std::string requestName = request->delegate->getProtocolName();
 
-  if (!isUtf8(xml))
+  if (!platform::text::isValidUtf8(xml))
     throw ParseXmlException(kParseFailed, "Incorrect Error Returned text is not UTF-8 cannot decode");
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = velk::envelope::parse(doc, xml);

@@ -113,7 +113,7 @@ void Issue_OneOrderViewController::loadView() {
   quantityTF_->addAction(TextFieldEvent::EditingChanged, [this](TextField&) { changeBuyOrSellButtonColor(); });
   addbtn_ = button("addbtn", QStringLiteral("+"), QRect(width - 46, 118, 36, 32), [this] { addButtonClick(); });
   for (auto* edited : {priceTF_, quantityTF_}) {
-    edited->addAction(TextFieldEvent::EditingDidBegin, [this](TextField&) { setCompact(true); });
+    edited->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& f) { setCompact(!fitsAboveKeypad(f)); });
     edited->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) {
       // The focus may be moving to the other field: look once it has.
       std::weak_ptr<bool> alive = alive_;
@@ -143,6 +143,7 @@ void Issue_OneOrderViewController::loadView() {
 
   const int orderWidth = (width - 30) * 2 / 3;
   buttonBuy_ = button("buttonBuy", QString(), QRect(10, 186, orderWidth, 40), [this] { buttonBuyOrderClick(); });
+  setFormReturnButton(root_, buttonBuy_);
   buttonBuy_->setTitleColor(QColor(255, 255, 255));
   buttonBuy_->setCornerRadius(4);
   buttonCancel_ = button("buttonCancel", text("quickOrderCancel"), QRect(20 + orderWidth, 186, width - 30 - orderWidth, 40),
@@ -488,11 +489,22 @@ void Issue_OneOrderViewController::showAlert(const QString& message, bool closeA
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 
+bool Issue_OneOrderViewController::fitsAboveKeypad(const platform::ui::TextField& field) const {
+  // The window stands whole on the keypad (the screen behind keeps its
+  // size) when the screen has room for both.
+  const QWidget* host = root_ ? root_->parentWidget() : nullptr;
+  if (!host) return true;
+  int keypad = field.inputView() ? field.inputView()->height() : int(platform::ui::keyboard::kDefaultHeight);
+  if (field.inputAccessoryView()) keypad += field.inputAccessoryView()->height();
+  const int fullHeight = root_->height() + (compact_ ? kCompactLift : 0);
+  return fullHeight + keypad <= host->height();
+}
+
 void Issue_OneOrderViewController::setCompact(bool compact) {
   if (compact == compact_ || !root_) return;
   compact_ = compact;
-  // While a field is edited its keypad takes the lower screen: the rows above
-  // the price give their room back to the chart behind the panel.
+  // While a field is edited on a screen too low for the whole window and its
+  // keypad, the rows above the price give their room up.
   const int shift = compact ? -kCompactLift : kCompactLift;
   for (QWidget* row : std::initializer_list<QWidget*>{priceTF_, subbtn_, quantityTF_, addbtn_, cankaoKemai_,
                                                       bsQuantityLabel_, statusLabel_, buttonBuy_, buttonCancel_})

@@ -77,6 +77,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   // While a field is edited (its keypad up) the panel keeps only the price,
   // quantity and order rows: it is this much lower, its bottom unmoved.
   static constexpr int kCompactLift = 76;
+  bool fitsAboveKeypad(const platform::ui::TextField& field) const;
   bool isCompact() const { return compact_; }
 
   // ---- text delegate of the price field ----

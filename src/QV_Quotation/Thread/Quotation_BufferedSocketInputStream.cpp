@@ -28,15 +28,15 @@ std::size_t Quotation_BufferedSocketInputStream::receiveInto(char* out, std::siz
 
 void Quotation_BufferedSocketInputStream::fill() {
   // Emptied first: a receive that throws must not leave old bytes readable.
-  begin_ = end_ = 0;
-  end_ = receiveInto(buffer_.get(), capacity_);
+  atHand_ = atHandEnd_ = buffer_.get();
+  atHandEnd_ = buffer_.get() + receiveInto(buffer_.get(), capacity_);
 }
 
 std::int64_t Quotation_BufferedSocketInputStream::getBytes(void* buffer, std::size_t length) {
   auto* out = static_cast<char*>(buffer);
   std::size_t copied = 0;
   while (copied < length) {
-    if (begin_ == end_) {
+    if (atHandSize() == 0) {
       const std::size_t wanted = length - copied;
       // A read at least as large as the buffer goes straight to the caller.
       if (wanted >= capacity_) {
@@ -45,9 +45,9 @@ std::int64_t Quotation_BufferedSocketInputStream::getBytes(void* buffer, std::si
       }
       fill();
     }
-    const std::size_t take = std::min(length - copied, end_ - begin_);
-    std::memcpy(out + copied, buffer_.get() + begin_, take);
-    begin_ += take;
+    const std::size_t take = std::min(length - copied, atHandSize());
+    std::memcpy(out + copied, atHand(), take);
+    consume(take);
     copied += take;
   }
   return static_cast<std::int64_t>(length);

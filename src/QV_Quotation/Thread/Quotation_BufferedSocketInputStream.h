@@ -10,8 +10,10 @@
 // owned) read through a buffer. Each receive takes whatever has arrived, up
 // to the buffer's size, and typed reads are served from memory, so a frame of
 // many fields costs one system call, or none when it already arrived with the
-// one before it. One stream serves every frame of a connection: bytes of the
-// next frame that arrived early stay in its buffer.
+// one before it. The received bytes not read yet are the stream's bytes at
+// hand, so a typed reader takes the fields from them with no call per field.
+// One stream serves every frame of a connection: bytes of the next frame that
+// arrived early stay in its buffer.
 class Quotation_BufferedSocketInputStream final : public InputStream {
  public:
   static constexpr std::size_t kDefaultCapacity = 64 * 1024;
@@ -27,7 +29,7 @@ class Quotation_BufferedSocketInputStream final : public InputStream {
   std::int64_t available() const override { return -1; }
 
   // Bytes received and not yet read.
-  std::size_t buffered() const { return end_ - begin_; }
+  std::size_t buffered() const { return atHandSize(); }
   // System calls made to receive so far.
   std::uint64_t receiveCount() const { return receives_; }
 
@@ -40,7 +42,5 @@ class Quotation_BufferedSocketInputStream final : public InputStream {
   int socket_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
   std::uint64_t receives_ = 0;
 };

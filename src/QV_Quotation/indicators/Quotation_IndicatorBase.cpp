@@ -81,6 +81,23 @@ void Quotation_IndicatorBase::prepareLines(std::size_t count) {
   for (Line& line : m_data) prepareLine(line);
 }
 
+void Quotation_IndicatorBase::sizeLines(std::size_t count) {
+  m_data.resize(count);
+  for (Line& line : m_data) sizeLine(line);
+}
+
+void Quotation_IndicatorBase::zeroUpTo(Line& line, std::int64_t end) const {
+  const auto stop = static_cast<std::int64_t>(line.size());
+  if (end > stop) end = stop;
+  if (m_from < end) std::fill(line.begin() + m_from, line.begin() + end, 0.0f);
+}
+
+void Quotation_IndicatorBase::copyUpTo(const Line& source, Line& destination, std::int64_t end) const {
+  const auto stop = static_cast<std::int64_t>(std::min(source.size(), destination.size()));
+  if (end > stop) end = stop;
+  if (m_from < end) std::copy(source.begin() + m_from, source.begin() + end, destination.begin() + m_from);
+}
+
 void Quotation_IndicatorBase::emptyLines(std::size_t count) {
   m_data.resize(count);
   for (Line& line : m_data) line.clear();
@@ -349,48 +366,18 @@ void Quotation_IndicatorBase::AverageClose(std::int64_t n, Line& data, std::size
   RunningMean(m_from, barCount(), n, data, kept(slot), [c](std::int64_t i) { return c[i]; });
 }
 
-void Quotation_IndicatorBase::AverageHigh(std::int64_t n, Line& data, std::size_t slot) {
-  const float* h = highs().data();
-  RunningMean(m_from, barCount(), n, data, kept(slot), [h](std::int64_t i) { return h[i]; });
-}
-
-void Quotation_IndicatorBase::AverageLow(std::int64_t n, Line& data, std::size_t slot) {
-  const float* l = lows().data();
-  RunningMean(m_from, barCount(), n, data, kept(slot), [l](std::int64_t i) { return l[i]; });
-}
-
-void Quotation_IndicatorBase::Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source,
-                                      Line* destination, std::size_t slot) {
-  if (!source || !destination || iCount - iStart < n || n < 1 || iStart < 0) return;
+std::int64_t Quotation_IndicatorBase::Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n,
+                                              const Line* source, Line* destination, std::size_t slot) {
+  if (!source || !destination || iCount - iStart < n || n < 1 || iStart < 0) return iCount;
   if (iCount > static_cast<std::int64_t>(source->size()) || iCount > static_cast<std::int64_t>(destination->size()))
-    return;
+    return iCount;
   const float* src = source->data();
   float* dst = destination->data();
-  double& keptSum = kept(slot);
   const std::int64_t first = iStart + n - 1;
-  double sum = 0;
-  std::int64_t i = first;
-  if (m_from > first) {
-    sum = keptSum;
-    i = m_from;
-  } else {
-    for (std::int64_t j = iStart; j < first; ++j) sum += src[j];
-  }
-  for (; i < iCount; ++i) {
-    if (i == iCount - 1) keptSum = sum;
-    if (i > first) sum -= src[i - n];
-    sum += src[i];
-    dst[i] = static_cast<float>(sum / static_cast<double>(n));
-  }
-}
-
-void Quotation_IndicatorBase::GetEXPMA(std::int64_t n, Line& expma) const {
-  const Line& c = closes();
-  if (c.empty() || expma.size() < c.size()) return;
-  const float f = 2.0f / static_cast<float>(n + 1);
-  std::size_t i = std::max<std::size_t>(static_cast<std::size_t>(m_from), 1);
-  if (m_from == 0) expma[0] = c[0];
-  for (; i < c.size(); ++i) expma[i] = f * (c[i] - expma[i - 1]) + expma[i - 1];
+  runningMean(
+      first, m_from, iCount, n, kept(slot), [src](std::int64_t k) { return src[k]; },
+      [dst](std::int64_t i, float mean) { dst[i] = mean; });
+  return first;
 }
 
 std::vector<std::string> Quotation_IndicatorBase::prefixedNames(const std::string& prefix,

@@ -30,6 +30,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRectF>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -75,6 +76,42 @@ class Quotation_IndicatorBase {
   static std::size_t sameLeadingBars(const Bars& a, const Bars& b);
   // Computes the lines from bar computeFrom() on; the frame's own computes nothing.
   virtual void Calculate() {}
+
+  // step(i) for every bar i from `begin` to count - 1, and keepState()
+  // right before the last one: a pass's loop, its running values kept for
+  // the next update. Each is called from one place, so the compiler puts
+  // both in the loop (a test per bar the branch predictor always gets right).
+  template <class Step, class Keep>
+  [[gnu::always_inline]] static inline void stepsKeepingLast(std::int64_t begin, std::int64_t count, Step step,
+                                                             Keep keepState) {
+    const std::int64_t last = count - 1;
+    for (std::int64_t i = begin; i < count; ++i) {
+      if (i == last) keepState();
+      step(i);
+    }
+  }
+  // std::max and std::min of floats, (a < b) ? b : a and (b < a) ? b : a,
+  // in the one instruction that gives exactly these (zeros and NaNs
+  // included) where there is one: compilers otherwise branch on the
+  // comparison, and on a random walk that branch is a coin toss.
+  static float maxOf(float a, float b) {
+#if defined(__SSE__) && defined(__GNUC__)
+    asm("maxss %1, %0" : "+x"(b) : "x"(a));  // b > a ? b : a
+    return b;
+#else
+    return std::max(a, b);
+#endif
+  }
+  static float minOf(float a, float b) {
+#if defined(__SSE__) && defined(__GNUC__)
+    asm("minss %1, %0" : "+x"(b) : "x"(a));  // b < a ? b : a
+    return b;
+#else
+    return std::min(a, b);
+#endif
+  }
+  // v when v > 0, else +0 (a NaN gives +0): exactly keptIf(v, v > 0).
+  static float positivePart(float v) { return maxOf(0.0f, v); }
 
   // ---- drawing (main thread) ----
   // Ranges the visible bars of the window and draws the painter into `rc`.
@@ -128,10 +165,12 @@ class Quotation_IndicatorBase {
   // The running state kept for a pass, slot `i` (floats keep their bits in a double).
   double& kept(std::size_t i) { return m_kept[i]; }
   // Several running values kept in the slots from `first` on, and read back.
+  // Keeping is a call (made once per data change, before the last bar), so
+  // that a compiler does not pack a loop's running values together on every
+  // bar for the sake of one store of them all.
   template <class... Values>
-  void keep(std::size_t first, const Values&... values) {
-    std::size_t slot = first;
-    ((m_kept[slot++] = static_cast<double>(values)), ...);
+  void keep(std::size_t first, Values... values) {
+    keepSlots(first, static_cast<double>(values)...);
   }
   template <class... Values>
   void restore(std::size_t first, Values&... values) const {
@@ -144,6 +183,10 @@ class Quotation_IndicatorBase {
   // `count` lines sized to the bars: each line's entries from computeFrom()
   // on are 0, the earlier ones stay. Memory is kept.
   void prepareLines(std::size_t count);
+  // `count` lines sized to the bars, their entries kept (memory too): for
+  // lines whose entries from computeFrom() on the passes write, each line's
+  // leading bars set to 0 with zeroUpTo().
+  void sizeLines(std::size_t count);
   // `count` empty lines (too few bars), memory kept.
   void emptyLines(std::size_t count);
   // One line (a painter's scratch line) sized as prepareLines() does.
@@ -151,20 +194,50 @@ class Quotation_IndicatorBase {
   // A scratch line sized to the bars, its entries kept: for a line whose
   // every entry from computeFrom() on the pass writes.
   void sizeLine(Line& line) const { line.resize(bars().size()); }
+  // The entries of `line` from computeFrom() up to bar `end` (excluded, and
+  // at most the line's end) set to 0: the bars before its first value.
+  void zeroUpTo(Line& line, std::int64_t end) const;
+  // The entries of `source` from computeFrom() up to bar `end` (excluded)
+  // copied into `destination` (a line of the same size).
+  void copyUpTo(const Line& source, Line& destination, std::int64_t end) const;
 
-  // Simple moving averages of close, high or low over `n` bars into `data`
-  // (from entry n - 1; earlier entries are left as they are), resumed from
-  // the sum kept in slot `slot`.
+  // Simple moving averages of the close over `n` bars into `data` (from
+  // entry n - 1; earlier entries are left as they are), resumed from the sum
+  // kept in slot `slot`.
   void AverageClose(std::int64_t n, Line& data, std::size_t slot);
-  void AverageHigh(std::int64_t n, Line& data, std::size_t slot);
-  void AverageLow(std::int64_t n, Line& data, std::size_t slot);
   // Moving average over `n` of source[iStart .. iCount - 1] into destination,
   // from entry iStart + n - 1, resumed from the sum kept in slot `slot`.
-  // Source and destination are different lines.
-  void Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source, Line* destination,
-               std::size_t slot);
-  // Exponential average of the close with factor 2 / (n + 1), from bar 0.
-  void GetEXPMA(std::int64_t n, Line& expma) const;
+  // Source and destination are different lines. Returns the first entry of
+  // the average (iStart + n - 1), or iCount when there is none.
+  std::int64_t Average(std::int64_t iStart, std::int64_t iCount, std::int64_t n, const Line* source,
+                       Line* destination, std::size_t slot);
+  // Exponential averages of the close with factors 2 / (n + 1), one per
+  // period, each into its line from bar 0, in one pass over the closes (the
+  // running values side by side in registers).
+  template <std::size_t kLines>
+  void GetEXPMA(const std::array<std::int64_t, kLines>& periods, const std::array<Line*, kLines>& lines) const {
+    const Line& c = closes();
+    for (const Line* line : lines)
+      if (c.empty() || line->size() < c.size()) return;
+    const float* close = c.data();
+    std::array<float, kLines> factor{};
+    std::array<float, kLines> value{};
+    std::array<float*, kLines> out{};
+    const auto from = static_cast<std::size_t>(m_from);
+    for (std::size_t j = 0; j < kLines; ++j) {
+      factor[j] = 2.0f / static_cast<float>(periods[j] + 1);
+      out[j] = lines[j]->data();
+      if (from == 0) out[j][0] = close[0];
+      value[j] = out[j][from == 0 ? 0 : from - 1];
+    }
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < c.size(); ++i) {
+      const float ci = close[i];
+      for (std::size_t j = 0; j < kLines; ++j) {
+        value[j] = factor[j] * (ci - value[j]) + value[j];
+        out[j][i] = value[j];
+      }
+    }
+  }
   // The simple moving average of value(0 .. count - 1) over n into data,
   // from entry n - 1: one running sum in double, the entry leaving the
   // window taken off before the one entering it is added. The sum before
@@ -173,22 +246,39 @@ class Quotation_IndicatorBase {
   static void RunningMean(std::int64_t from, std::int64_t count, std::int64_t n, Line& data, double& keptSum,
                           Value value) {
     if (count == 0 || n < 1 || count < n || static_cast<std::int64_t>(data.size()) < count) return;
+    float* out = data.data();
+    runningMean(n - 1, from, count, n, keptSum, value, [out](std::int64_t i, float mean) { out[i] = mean; });
+  }
+  // The running mean's pass itself: for each bar i from `first` to
+  // count - 1, the mean of value(i - n + 1 .. i) handed to take(i, mean).
+  // The sum starts over value(first - n + 1 .. first - 1) and is kept in
+  // `keptSum` before the last bar; it resumes there when `from` > first.
+  // The caller checks that first - n + 1 >= 0 and first < count.
+  template <class Value, class Take>
+  [[gnu::always_inline]] static inline void runningMean(std::int64_t first, std::int64_t from, std::int64_t count,
+                                                        std::int64_t n, double& keptSum, Value value, Take take) {
+    const auto dn = static_cast<double>(n);
     double sum = 0;
-    std::int64_t i = n - 1;
-    if (from > i) {
+    std::int64_t i = first;
+    if (from > first) {
       sum = keptSum;
       i = from;
     } else {
-      for (std::int64_t k = 0; k < n - 1; ++k) sum += value(k);
+      for (std::int64_t k = first - n + 1; k < first; ++k) sum += value(k);
+      if (first == count - 1) keptSum = sum;
+      sum += value(first);
+      take(first, static_cast<float>(sum / dn));
+      ++i;
     }
-    for (; i < count; ++i) {
-      if (i == count - 1) keptSum = sum;
-      if (i >= n) sum -= value(i - n);
-      sum += value(i);
-      data[i] = static_cast<float>(sum / static_cast<double>(n));
-    }
+    stepsKeepingLast(
+        i, count,
+        [&](std::int64_t k) {
+          sum -= value(k - n);
+          sum += value(k);
+          take(k, static_cast<float>(sum / dn));
+        },
+        [&] { keptSum = sum; });
   }
-
   // The oscillators' paint: m_max/m_min from the given bounds, each line's
   // visible values from its range start, the axis with `axisPrecision`, then
   // each line from its drawing start in its indicator colour.
@@ -273,6 +363,11 @@ class Quotation_IndicatorBase {
   };
   Column& columnEntry(float Quotation_KLineData::*price) const;
   mutable std::vector<Column> m_columns;
+  template <class... Doubles>
+  [[gnu::noinline]] void keepSlots(std::size_t first, Doubles... values) {
+    ((m_kept[first++] = values), ...);
+  }
+
   std::int64_t m_from = 0;
   bool m_resumable = false;  // the last Calculate() ran completely
   std::array<double, 8> m_kept{};

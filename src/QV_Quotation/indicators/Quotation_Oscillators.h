@@ -97,7 +97,9 @@ class Quotation_W_R : public Quotation_IndicatorBase {
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
 
  protected:
-  void GetW_R(std::int64_t n, Line& wms) const;
+  // The W%R over n bars into `wms`.
+  template <std::int64_t n>
+  void GetW_R(Line& wms) const;
 };
 
 // BIAS(6,12): the close's distance from its average, in percent.
@@ -151,11 +153,6 @@ class Quotation_BRAR : public Quotation_IndicatorBase {
   Quotation_BRAR(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision);
   void Calculate() override;
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
-
- protected:
-  // AR (sums kept in slots 0 and 1) and BR (slots 2 and 3) over n bars.
-  void GetAR(std::int64_t n, Line& ar);
-  void GetBR(std::int64_t n, Line& br);
 };
 
 // CR(26,10,20,40): CR and its averages a, b and c.

@@ -1,6 +1,7 @@
 #include "QV_Quotation/indicators/Quotation_PriceOverlays.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/ui/Canvas.h"
@@ -176,8 +177,11 @@ Quotation_MA::Quotation_MA(std::shared_ptr<Quotation_IndicatorPos> pos, std::uin
 }
 
 void Quotation_MA::Calculate() {
-  prepareLines(m_iParam.size());
-  for (std::size_t i = 0; i < m_iParam.size(); ++i) AverageClose(m_iParam[i], m_data[i], i);
+  sizeLines(m_iParam.size());
+  for (std::size_t i = 0; i < m_iParam.size(); ++i) {
+    zeroUpTo(m_data[i], m_iParam[i] - 1);
+    AverageClose(m_iParam[i], m_data[i], i);
+  }
   completed();
 }
 
@@ -203,37 +207,58 @@ void Quotation_BOLL::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t count = barCount();
   if (n < 1 || count < n || 2 * n - 2 >= count) return emptyLines(3);
-  prepareLines(3);
-  Line& mid = m_data[0];
-  Line& upper = m_data[1];
-  Line& lower = m_data[2];
-  AverageClose(n, mid, 0);
+  sizeLines(3);
+  float* mid = m_data[0].data();
+  float* upper = m_data[1].data();
+  float* lower = m_data[2].data();
   const float* close = closes().data();
-  const auto distance = [&](std::int64_t j) { return close[j] - mid[j]; };
-  // The running sum of squares, kept in slot 1.
-  float sum = 0;
-  std::int64_t i = 2 * n - 2;
+  const std::int64_t bandFrom = 2 * n - 2;
+  zeroUpTo(m_data[0], n - 1);
+  zeroUpTo(m_data[1], bandFrom);
+  zeroUpTo(m_data[2], bandFrom);
+  // The average's running sum in double and the sum of squared distances
+  // from it in float, kept in slots 0 and 1, run side by side in one pass
+  // from the band's first bar on; before it, the average alone.
+  const auto dn = static_cast<double>(n);
+  const auto fn = static_cast<float>(n);
+  double sum = 0;
+  float squares = 0;
+  std::int64_t i = bandFrom;
   if (computeFrom() > i) {
-    sum = static_cast<float>(kept(1));
+    restore(0, sum, squares);
     i = computeFrom();
   } else {
-    for (std::int64_t j = n - 1; j <= 2 * n - 3; ++j) sum += distance(j) * distance(j);
-  }
-  for (; i < count; ++i) {
-    if (i == count - 1) kept(1) = sum;
-    const float di = distance(i);
-    sum = sum + di * di;
-    if (i > 2 * n - 2) {
-      const float dOut = distance(i - n);
-      sum = sum - dOut * dOut;
+    for (std::int64_t k = 0; k < n - 1; ++k) sum += close[k];
+    for (std::int64_t k = n - 1; k < bandFrom; ++k) {
+      if (k > n - 1) sum -= close[k - n];
+      sum += close[k];
+      mid[k] = static_cast<float>(sum / dn);
     }
-    // After a flat stretch the running sum may end a hair below 0; the band
-    // then has width 0 rather than no value.
-    const float squares = sum > 0 ? sum : 0.0f;
-    const float w = std::sqrt(squares / static_cast<float>(n)) * kBollWidthFactor;
-    upper[i] = mid[i] + w;
-    lower[i] = mid[i] - w;
+    for (std::int64_t j = n - 1; j <= 2 * n - 3; ++j) {
+      const float d = close[j] - mid[j];
+      squares += d * d;
+    }
   }
+  stepsKeepingLast(
+      i, count,
+      [&](std::int64_t k) {
+        if (k > n - 1) sum -= close[k - n];
+        sum += close[k];
+        const auto average = static_cast<float>(sum / dn);
+        mid[k] = average;
+        const float d = close[k] - average;
+        squares = squares + d * d;
+        if (k > bandFrom) {
+          const float out = close[k - n] - mid[k - n];
+          squares = squares - out * out;
+        }
+        // After a flat stretch the running sum may end a hair below 0; the
+        // band then has width 0 rather than no value.
+        const float w = std::sqrt((squares > 0 ? squares : 0.0f) / fn) * kBollWidthFactor;
+        upper[k] = average + w;
+        lower[k] = average - w;
+      },
+      [&] { keep(0, sum, squares); });
   completed();
 }
 
@@ -261,8 +286,8 @@ Quotation_EXPMA::Quotation_EXPMA(std::shared_ptr<Quotation_IndicatorPos> pos, st
 }
 
 void Quotation_EXPMA::Calculate() {
-  prepareLines(m_iParam.size());
-  for (std::size_t i = 0; i < m_iParam.size(); ++i) GetEXPMA(m_iParam[i], m_data[i]);
+  sizeLines(3);
+  GetEXPMA<3>({m_iParam[0], m_iParam[1], m_iParam[2]}, {&m_data[0], &m_data[1], &m_data[2]});
   completed();
 }
 
@@ -288,10 +313,16 @@ Quotation_MIKE::Quotation_MIKE(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 }
 
 void Quotation_MIKE::Calculate() {
-  const std::int64_t n = m_iParam[0];
+  // The period is a constant: the window scan has a length the compiler knows.
+  constexpr std::int64_t n = kMikePeriod;
   const std::int64_t count = barCount();
-  if (n < 1 || count < n) return emptyLines(6);
-  prepareLines(6);
+  if (count < n) return emptyLines(6);
+  sizeLines(6);
+  std::array<float*, 6> out{};
+  for (std::size_t j = 0; j < 6; ++j) {
+    zeroUpTo(m_data[j], n - 1);
+    out[j] = m_data[j].data();
+  }
   takeColumns({&Quotation_KLineData::lowPrice, &Quotation_KLineData::highPrice, &Quotation_KLineData::closePrice});
   const float* low = lows().data();
   const float* high = highs().data();
@@ -302,17 +333,17 @@ void Quotation_MIKE::Calculate() {
     float L = low[i - n + 1];
     float H = high[i - n + 1];
     for (std::int64_t k = i - n + 2; k <= i; ++k) {
-      L = std::min(L, low[k]);
-      H = std::max(H, high[k]);
+      L = minOf(L, low[k]);
+      H = maxOf(H, high[k]);
     }
     const float C = close[i];
     const float typ = (L + (C + H)) / 3;
-    m_data[0][i] = typ + (typ - L);   // WR
-    m_data[1][i] = (H - L) + typ;     // MR
-    m_data[2][i] = (H + H) - L;       // SR
-    m_data[3][i] = typ - (H - typ);   // WS
-    m_data[4][i] = typ - (H - L);     // MS
-    m_data[5][i] = (L + L) - H;       // SS
+    out[0][i] = typ + (typ - L);  // WR
+    out[1][i] = (H - L) + typ;    // MR
+    out[2][i] = (H + H) - L;      // SR
+    out[3][i] = typ - (H - typ);  // WS
+    out[4][i] = typ - (H - L);    // MS
+    out[5][i] = (L + L) - H;      // SS
   }
   completed();
 }
@@ -342,19 +373,21 @@ void Quotation_SAR::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t count = barCount();
   if (count == 0 || n < 3 || count < n) return emptyLines(0);
-  prepareLines(2);
-  Line& value = m_data[0];
-  Line& sign = m_data[1];
+  sizeLines(2);
+  zeroUpTo(m_data[0], n - 1);
+  zeroUpTo(m_data[1], n - 1);
+  float* value = m_data[0].data();
+  float* sign = m_data[1].data();
   // One pass over the bars themselves: a turn rescans the last n of them.
-  const Bars& b = bars();
-  const auto highest = [&](std::int64_t from, std::int64_t to) {
+  const Quotation_KLineData* b = bars().data();
+  const auto highest = [b](std::int64_t from, std::int64_t to) {
     float v = -kSarNoExtreme;
-    for (std::int64_t k = from; k <= to; ++k) v = std::max(v, b[k].highPrice);
+    for (std::int64_t k = from; k <= to; ++k) v = maxOf(v, b[k].highPrice);
     return v;
   };
-  const auto lowest = [&](std::int64_t from, std::int64_t to) {
+  const auto lowest = [b](std::int64_t from, std::int64_t to) {
     float v = kSarNoExtreme;
-    for (std::int64_t k = from; k <= to; ++k) v = std::min(v, b[k].lowPrice);
+    for (std::int64_t k = from; k <= to; ++k) v = minOf(v, b[k].lowPrice);
     return v;
   };
 
@@ -377,28 +410,34 @@ void Quotation_SAR::Calculate() {
     sign[m] = start;
     value[m] = (start == SAR_DOWN || start == SAR_CDOWN) ? highest(0, m) : lowest(0, m);
   }
-  for (; i < count; ++i) {
-    if (i == count - 1) kept(0) = a;
-    const float s = value[i - 1];
-    const bool rising = sign[i - 1] == SAR_UP || sign[i - 1] == SAR_CUP;
-    if (rising && b[i].closePrice < s) {
-      value[i] = highest(i - n + 1, i);
-      sign[i] = SAR_CDOWN;
-      a = kSarStartFactor;
-    } else if (rising) {
-      value[i] = s + a * (b[i - 1].highPrice - s);
-      sign[i] = SAR_UP;
-      if (a < kSarFactorLimit) a = a + kSarFactorStep;
-    } else if (b[i].closePrice > s) {
-      value[i] = lowest(i - n + 1, i);
-      sign[i] = SAR_CUP;
-      a = kSarStartFactor;
-    } else {
-      value[i] = s + a * (b[i - 1].lowPrice - s);
-      sign[i] = SAR_DOWN;
-      if (a < kSarFactorLimit) a = a + kSarFactorStep;
-    }
-  }
+  // The last value and marker, carried in registers.
+  float s = value[i - 1];
+  float mark = sign[i - 1];
+  stepsKeepingLast(
+      i, count,
+      [&](std::int64_t k) {
+        const bool rising = mark == SAR_UP || mark == SAR_CUP;
+        if (rising && b[k].closePrice < s) {
+          s = highest(k - n + 1, k);
+          mark = SAR_CDOWN;
+          a = kSarStartFactor;
+        } else if (rising) {
+          s = s + a * (b[k - 1].highPrice - s);
+          mark = SAR_UP;
+          if (a < kSarFactorLimit) a = a + kSarFactorStep;
+        } else if (b[k].closePrice > s) {
+          s = lowest(k - n + 1, k);
+          mark = SAR_CUP;
+          a = kSarStartFactor;
+        } else {
+          s = s + a * (b[k - 1].lowPrice - s);
+          mark = SAR_DOWN;
+          if (a < kSarFactorLimit) a = a + kSarFactorStep;
+        }
+        value[k] = s;
+        sign[k] = mark;
+      },
+      [&] { kept(0) = a; });
   completed();
 }
 

@@ -21,25 +21,28 @@ void Quotation_MACD::Calculate() {
   if (count == 0) return emptyLines(3);
   for (const std::int64_t p : m_iParam)
     if (p < 1 || p > count) return emptyLines(3);
-  prepareLines(3);
-  Line& dif = m_data[0];
-  Line& dea = m_data[1];
-  Line& macd = m_data[2];
+  // Every entry from computeFrom() on is written below.
+  sizeLines(3);
+  float* dif = m_data[0].data();
+  float* dea = m_data[1].data();
+  float* macd = m_data[2].data();
   const float f0 = 2.0f / static_cast<float>(p0 + 1);
   const float f1 = 2.0f / static_cast<float>(p1 + 1);
-  // The running values, kept in slots 0 to 4.
+  // The running values, kept in slots 0 to 4, and the last DEA.
   float sum0 = 0;
   float sum1 = 0;
   float sum2 = 0;
   float shortAvg = 0;
   float longAvg = 0;
   std::int64_t n = computeFrom();
-  if (n > 0) {
-    restore(0, sum0, sum1, sum2, shortAvg, longAvg);
-  }
+  if (n > 0) restore(0, sum0, sum1, sum2, shortAvg, longAvg);
+  float lastDea = n > 0 ? dea[n - 1] : 0.0f;
   const float* close = closes().data();
-  for (; n < count; ++n) {
-    if (n == count - 1) keep(0, sum0, sum1, sum2, shortAvg, longAvg);
+  const auto keepState = [&] { keep(0, sum0, sum1, sum2, shortAvg, longAvg); };
+  // While any of the sums still fills, each bar takes every case.
+  const std::int64_t settled = std::min(std::max(p0, p1 + p2), count);
+  for (; n < settled; ++n) {
+    if (n == count - 1) keepState();
     const float c = close[n];
     if (n < p0) {
       sum0 += c;
@@ -53,16 +56,32 @@ void Quotation_MACD::Calculate() {
     } else {
       longAvg = longAvg + (c - longAvg) * f1;
     }
-    dif[n] = (n < p0 - 1 || n < p1) ? 0.0f : shortAvg - longAvg;
+    const float d = (n < p0 - 1 || n < p1) ? 0.0f : shortAvg - longAvg;
     if (n < p1 + p2) {
-      sum2 += dif[n];
-      dea[n] = n == p1 + p2 - 1 ? sum2 / static_cast<float>(p2) : 0.0f;
+      sum2 += d;
+      lastDea = n == p1 + p2 - 1 ? sum2 / static_cast<float>(p2) : 0.0f;
     } else {
       // The constant factor 0.2, its product taken in double.
-      dea[n] = dea[n - 1] + static_cast<float>(static_cast<double>(dif[n] - dea[n - 1]) * 0.2);
+      lastDea = lastDea + static_cast<float>(static_cast<double>(d - lastDea) * 0.2);
     }
-    macd[n] = dif[n] - dea[n];
+    dif[n] = d;
+    dea[n] = lastDea;
+    macd[n] = d - lastDea;
   }
+  // Then the three exponential averages alone.
+  stepsKeepingLast(
+      n, count,
+      [&](std::int64_t k) {
+        const float c = close[k];
+        shortAvg = shortAvg + (c - shortAvg) * f0;
+        longAvg = longAvg + (c - longAvg) * f1;
+        const float d = shortAvg - longAvg;
+        lastDea = lastDea + static_cast<float>(static_cast<double>(d - lastDea) * 0.2);
+        dif[k] = d;
+        dea[k] = lastDea;
+        macd[k] = d - lastDea;
+      },
+      keepState);
   completed();
 }
 
@@ -129,14 +148,13 @@ void Quotation_DMI::Calculate() {
   if (count < p0) return prepareLines(5);
   // Every entry from computeFrom() on is written below, so the lines are
   // only sized.
-  m_data.resize(5);
-  for (Line& line : m_data) sizeLine(line);
+  sizeLines(5);
   const std::int64_t from = computeFrom();
-  Line& pdi = m_data[0];
-  Line& mdi = m_data[1];
-  Line& adx = m_data[2];   // each bar's true range before the ADX begins
-  Line& adxr = m_data[3];  // each bar's +DM before the ADXR begins
-  Line& dx = m_data[4];    // each bar's -DM before the DX begins
+  float* pdi = m_data[0].data();
+  float* mdi = m_data[1].data();
+  float* adx = m_data[2].data();   // each bar's true range before the ADX begins
+  float* adxr = m_data[3].data();  // each bar's +DM before the ADXR begins
+  float* dx = m_data[4].data();    // each bar's -DM before the DX begins
   for (std::int64_t k = from; k < p0; ++k) pdi[k] = mdi[k] = 0;
   if (from == 0) dx[0] = adx[0] = adxr[0] = 0;
   // Each bar's terms in lines of their own: the window sums take them off
@@ -144,19 +162,23 @@ void Quotation_DMI::Calculate() {
   sizeLine(m_trueRange);
   sizeLine(m_plusDM);
   sizeLine(m_minusDM);
-  const Bars& b = bars();
-  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < count; ++n) {
+  float* trueRange = m_trueRange.data();
+  float* plusDM = m_plusDM.data();
+  float* minusDM = m_minusDM.data();
+  const Quotation_KLineData* b = bars().data();
+  // Bar n's terms, into the lines of the terms: those of the window's first
+  // bars here, each later bar's as the window takes it.
+  const auto terms = [=](std::int64_t n) {
     const float H = b[n].highPrice;
     const float L = b[n].lowPrice;
     const float prevClose = b[n - 1].closePrice;
-    m_trueRange[n] = std::max(std::max(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
-    const float rise = H - b[n - 1].highPrice;
-    const float fall = b[n - 1].lowPrice - L;
-    const float up = keptIf(rise, rise > 0);
-    const float down = keptIf(fall, fall > 0);
-    m_plusDM[n] = keptIf(up, up > down);
-    m_minusDM[n] = keptIf(down, down > up);
-  }
+    trueRange[n] = maxOf(maxOf(std::fabs(H - L), std::fabs(H - prevClose)), std::fabs(L - prevClose));
+    const float up = positivePart(H - b[n - 1].highPrice);
+    const float down = positivePart(b[n - 1].lowPrice - L);
+    plusDM[n] = up > down ? up : 0.0f;
+    minusDM[n] = down > up ? down : 0.0f;
+  };
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(p0, count); ++n) terms(n);
 
   // The window sums and the last +DI and -DI, kept in slots 0 to 4.
   float trSum = 0;
@@ -170,46 +192,42 @@ void Quotation_DMI::Calculate() {
     k = from;
   } else {
     for (std::int64_t j = 1; j <= p0 - 1; ++j) {
-      trSum += m_trueRange[j];
-      plusSum += m_plusDM[j];
-      minusSum += m_minusDM[j];
+      trSum += trueRange[j];
+      plusSum += plusDM[j];
+      minusSum += minusDM[j];
     }
   }
-  for (; k < count; ++k) {
-    if (k == count - 1) keep(0, trSum, plusSum, minusSum, plus, minus);
-    trSum += m_trueRange[k];
-    plusSum += m_plusDM[k];
-    minusSum += m_minusDM[k];
-    // A zero true range keeps the previous values.
-    if (trSum != 0) {
-      plus = plusSum / trSum * 100;
-      minus = minusSum / trSum * 100;
-    }
-    pdi[k] = plus;
-    mdi[k] = minus;
-    const std::int64_t out = k - p0 + 1;
-    trSum -= m_trueRange[out];
-    plusSum -= m_plusDM[out];
-    minusSum -= m_minusDM[out];
-  }
-
-  for (std::int64_t j = std::max(p0, from); j < count; ++j) {
-    if (pdi[j] + mdi[j] == 0) {
-      dx[j] = 0;
-    } else {
-      const double p = pdi[j];
-      const double m = mdi[j];
-      dx[j] = static_cast<float>(std::fabs(p - m) / std::fabs(p + m) * 100);
-    }
-  }
-  Average(p0, count, p1, &dx, &adx, 5);
+  stepsKeepingLast(
+      k, count,
+      [&](std::int64_t j) {
+        terms(j);
+        trSum += trueRange[j];
+        plusSum += plusDM[j];
+        minusSum += minusDM[j];
+        // A zero true range keeps the previous values.
+        if (trSum != 0) {
+          plus = plusSum / trSum * 100;
+          minus = minusSum / trSum * 100;
+        }
+        pdi[j] = plus;
+        mdi[j] = minus;
+        const std::int64_t out = j - p0 + 1;
+        trSum -= trueRange[out];
+        plusSum -= plusDM[out];
+        minusSum -= minusDM[out];
+        dx[j] = plus + minus == 0 ? 0.0f
+                                  : static_cast<float>(std::fabs(static_cast<double>(plus) - minus) /
+                                                       std::fabs(static_cast<double>(plus) + minus) * 100);
+      },
+      [&] { keep(0, trSum, plusSum, minusSum, plus, minus); });
+  Average(p0, count, p1, &m_data[4], &m_data[2], 5);
   const std::int64_t adxrFrom = p0 + p1 + p2 - 1;
   for (std::int64_t j = std::max(adxrFrom, from); j < count; ++j) adxr[j] = (adx[j] + adx[j - p2]) * 0.5f;
   // Before the DX, the ADX and the ADXR begin, the lines show the terms.
   const std::int64_t adxFrom = count - p0 >= p1 ? p0 + p1 - 1 : count;
-  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(p0, count); ++n) dx[n] = m_minusDM[n];
-  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < adxFrom; ++n) adx[n] = m_trueRange[n];
-  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(adxrFrom, count); ++n) adxr[n] = m_plusDM[n];
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(p0, count); ++n) dx[n] = minusDM[n];
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < adxFrom; ++n) adx[n] = trueRange[n];
+  for (std::int64_t n = std::max<std::int64_t>(from, 1); n < std::min(adxrFrom, count); ++n) adxr[n] = plusDM[n];
   completed();
 }
 
@@ -236,12 +254,16 @@ void Quotation_DMA::Calculate() {
   const std::int64_t p1 = m_iParam[1];
   if (count == 0 || static_cast<double>(count) < std::max(static_cast<double>(p0), static_cast<double>(p1)))
     return emptyLines(2);
-  prepareLines(2);
+  sizeLines(2);
   Line& dma = m_data[0];
   Line& ama = m_data[1];
+  zeroUpTo(dma, p0 - 1);
+  zeroUpTo(ama, p1 - 1);
   AverageClose(p0, dma, 0);
   AverageClose(p1, ama, 1);
-  for (std::int64_t i = std::max({p1 - 1, std::int64_t{0}, computeFrom()}); i < count; ++i) dma[i] = dma[i] - ama[i];
+  float* d = dma.data();
+  const float* a = ama.data();
+  for (std::int64_t i = std::max({p1 - 1, std::int64_t{0}, computeFrom()}); i < count; ++i) d[i] = d[i] - a[i];
   Average(p1 - 1, count, p0, &dma, &ama, 2);
   completed();
 }
@@ -265,24 +287,22 @@ Quotation_TRIX::Quotation_TRIX(std::shared_ptr<Quotation_IndicatorPos> pos, std:
 void Quotation_TRIX::Calculate() {
   const std::int64_t count = barCount();
   if (count == 0) return emptyLines(0);
-  prepareLines(m_iParam.size());
+  sizeLines(m_iParam.size());
   const std::int64_t p0 = m_iParam[0];
   const std::int64_t p1 = m_iParam[1];
-  const std::int64_t from = computeFrom();
   Line& trix = m_data[0];
   Line& average = m_data[1];
   // The exponential average, then its average over p0 (each in a line of
-  // its own, since the next passes overwrite the shown lines from further
-  // on), that average's average over p0 into the first line and that one's
-  // average over p1 into the second.
+  // its own), that average's average over p0 into the first line and that
+  // one's average over p1 into the second. Before its first value, the
+  // first line shows the exponential average and the second the first
+  // average.
   sizeLine(m_expma);
-  prepareLine(m_firstAverage);
-  GetEXPMA(p0, m_expma);
-  Average(p0 - 1, count, p0, &m_expma, &m_firstAverage, 0);
-  std::copy(m_expma.begin() + from, m_expma.end(), trix.begin() + from);
-  std::copy(m_firstAverage.begin() + from, m_firstAverage.end(), average.begin() + from);
-  Average(2 * p0 - 2, count, p0, &m_firstAverage, &trix, 1);
-  Average(3 * p0 - 3, count, p1, &trix, &average, 2);
+  sizeLine(m_firstAverage);
+  GetEXPMA<1>({p0}, {&m_expma});
+  zeroUpTo(m_firstAverage, Average(p0 - 1, count, p0, &m_expma, &m_firstAverage, 0));
+  copyUpTo(m_expma, trix, Average(2 * p0 - 2, count, p0, &m_firstAverage, &trix, 1));
+  copyUpTo(m_firstAverage, average, Average(3 * p0 - 3, count, p1, &trix, &average, 2));
   completed();
 }
 
@@ -307,20 +327,19 @@ Quotation_EMV::Quotation_EMV(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 void Quotation_EMV::Calculate() {
   const std::int64_t count = barCount();
   if (count == 0) return emptyLines(2);
-  prepareLines(2);
+  sizeLines(2);
   const std::int64_t p0 = m_iParam[0];
   const std::int64_t p1 = m_iParam[1];
-  Line& emv = m_data[0];
-  const Bars& b = bars();
-  if (p0 < count) {
-    for (std::int64_t i = std::max({p0, std::int64_t{0}, computeFrom()}); i < count; ++i) {
-      if (b[i].totalAmount < 1) continue;  // no trade: 0
-      const std::int64_t k = i - p0;
-      emv[i] = ((b[i].highPrice + b[i].lowPrice) - b[k].highPrice - b[k].lowPrice) * 0.5f *
-               (b[i].highPrice - b[i].lowPrice);
-    }
+  zeroUpTo(m_data[0], std::max<std::int64_t>(p0, 0));
+  float* emv = m_data[0].data();
+  const Quotation_KLineData* b = bars().data();
+  for (std::int64_t i = std::max({p0, std::int64_t{0}, computeFrom()}); i < count; ++i) {
+    const std::int64_t k = i - p0;
+    const float term = ((b[i].highPrice + b[i].lowPrice) - b[k].highPrice - b[k].lowPrice) * 0.5f *
+                       (b[i].highPrice - b[i].lowPrice);
+    emv[i] = b[i].totalAmount < 1 ? 0.0f : term;  // no trade: 0
   }
-  if (p1 >= 1 && count >= p1) Average(p0, count, p1, &m_data[0], &m_data[1], 0);
+  zeroUpTo(m_data[1], p1 >= 1 && count >= p1 ? Average(p0, count, p1, &m_data[0], &m_data[1], 0) : count);
   completed();
 }
 

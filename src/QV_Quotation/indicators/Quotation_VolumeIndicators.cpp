@@ -33,24 +33,35 @@ void Quotation_VOL::AverageVolume(std::size_t i) {
   Line& data = m_data[i];
   // A line needs as many bars as its period.
   if (count == 0 || n <= 0 || count < n) return data.clear();
-  prepareLine(data);
-  const Bars& b = bars();
-  const auto amount = m_amount;
-  // The running sum, kept in slot i.
+  sizeLine(data);
+  zeroUpTo(data, n - 1);
+  float* out = data.data();
+  const Quotation_KLineData* b = bars().data();
+  const auto field = m_amount;
+  const auto amount = [b, field](std::int64_t k) { return static_cast<double>(b[k].*field); };
+  const auto dn = static_cast<double>(n);
+  // The running sum, kept in slot i. The amount entering the window is
+  // added before the one leaving it is taken off.
   double sum = 0;
   std::int64_t k = n - 1;
   if (computeFrom() > k) {
     sum = kept(i);
     k = computeFrom();
   } else {
-    for (std::int64_t j = 0; j < n - 1; ++j) sum += static_cast<double>(b[j].*amount);
-  }
-  for (; k < count; ++k) {
+    for (std::int64_t j = 0; j < n - 1; ++j) sum += amount(j);
     if (k == count - 1) kept(i) = sum;
-    sum = sum + static_cast<double>(b[k].*amount);
-    if (k >= n) sum = sum - static_cast<double>(b[k - n].*amount);
-    data[k] = static_cast<float>(sum / static_cast<double>(n));
+    sum = sum + amount(k);
+    out[k] = static_cast<float>(sum / dn);
+    ++k;
   }
+  stepsKeepingLast(
+      k, count,
+      [&](std::int64_t j) {
+        sum = sum + amount(j);
+        sum = sum - amount(j - n);
+        out[j] = static_cast<float>(sum / dn);
+      },
+      [&] { kept(i) = sum; });
 }
 
 void Quotation_VOL::GetMaxMin() {
@@ -121,19 +132,24 @@ Quotation_OBV::Quotation_OBV(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 void Quotation_OBV::Calculate() {
   const std::int64_t count = barCount();
   if (count == 0) return emptyLines(2);
-  prepareLines(2);
-  Line& obv = m_data[0];
+  sizeLines(2);
+  zeroUpTo(m_data[0], 1);
+  float* obv = m_data[0].data();
   const float* closing = closes().data();
-  for (std::int64_t k = std::max<std::int64_t>(1, computeFrom()); k < count; ++k) {
+  const Quotation_KLineData* b = bars().data();
+  const std::int64_t first = std::max<std::int64_t>(1, computeFrom());
+  float last = first < count ? obv[first - 1] : 0.0f;
+  for (std::int64_t k = first; k < count; ++k) {
     const float close = closing[k];
     const float before = closing[k - 1];
-    const auto thousands = static_cast<float>(bars()[k].totalAmount / 1000);
+    const auto thousands = static_cast<float>(b[k].totalAmount / 1000);
     // Up, down or kept: the thousands times 1, -1 or 0 (exact; OBV is never
     // -0, so adding a 0 keeps it), with no branch on the close.
     const auto direction = static_cast<float>(static_cast<int>(close > before) - static_cast<int>(close < before));
-    obv[k] = obv[k - 1] + thousands * direction;
+    last = last + thousands * direction;
+    obv[k] = last;
   }
-  Average(1, count, m_iParam[0], &m_data[0], &m_data[1], 0);
+  zeroUpTo(m_data[1], Average(1, count, m_iParam[0], &m_data[0], &m_data[1], 0));
   completed();
 }
 
@@ -157,23 +173,26 @@ void Quotation_WVAD::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t count = barCount();
   if (count == 0 || n <= 0 || count < n) return emptyLines(0);
-  prepareLines(1);
+  sizeLines(1);
   const std::int64_t from = computeFrom();
-  Line& wvad = m_data[0];
+  float* wvad = m_data[0].data();
   sizeLine(m_terms);
+  float* terms = m_terms.data();
+  const Quotation_KLineData* b = bars().data();
   for (std::int64_t k = from; k < count; ++k) {
-    const Quotation_KLineData& b = bars()[k];
-    const float spread = b.highPrice - b.lowPrice;
+    const float spread = b[k].highPrice - b[k].lowPrice;
     if (spread > 0)
-      m_terms[k] = (b.closePrice - b.openPrice) / spread * static_cast<float>(b.totalAmount) / 1000.0f;
+      terms[k] = (b[k].closePrice - b[k].openPrice) / spread * static_cast<float>(b[k].totalAmount) / 1000.0f;
     else
-      m_terms[k] = static_cast<float>(b.totalAmount / 1000);
+      terms[k] = static_cast<float>(b[k].totalAmount / 1000);
   }
   // The sum of the last n terms: their mean times n (before bar n - 1, the
   // bar's own term times n).
-  std::copy(m_terms.begin() + from, m_terms.end(), wvad.begin() + from);
-  Average(0, count, n, &m_terms, &wvad, 0);
-  for (std::int64_t k = from; k < count; ++k) wvad[k] = wvad[k] * static_cast<float>(n);
+  const auto times = static_cast<float>(n);
+  for (std::int64_t k = from; k < n - 1; ++k) wvad[k] = terms[k] * times;
+  runningMean(
+      n - 1, from, count, n, kept(0), [terms](std::int64_t k) { return terms[k]; },
+      [wvad, times](std::int64_t k, float mean) { wvad[k] = mean * times; });
   completed();
 }
 
@@ -197,24 +216,46 @@ void Quotation_VR::Calculate() {
   const std::int64_t n = m_iParam[0];
   const std::int64_t m = m_iParam[1];
   const std::int64_t count = barCount();
-  prepareLines(2);
-  if (count < n || n < 2) return;
-  Line& vr = m_data[0];
-  const Bars& b = bars();
+  if (count < n || n < 2) return prepareLines(2);
+  sizeLines(2);
+  zeroUpTo(m_data[0], n - 2);
+  float* vr = m_data[0].data();
+  const Quotation_KLineData* b = bars().data();
   const float* close = closes().data();
-  // The volume sums of up, down and flat pairs, kept in slots 0 to 2.
-  float sums[3] = {0, 0, 0};
-  float& up = sums[0];
-  float& down = sums[1];
-  float& flat = sums[2];
-  // A pair is bar k against bar k - 1: its volume counts as up, down or flat
-  // (chosen by index, so a random walk mispredicts nothing).
-  const auto pairSum = [&](std::int64_t k) -> float& {
-    const int rises = close[k] > close[k - 1] ? 1 : 0;
-    const int falls = close[k] < close[k - 1] ? 1 : 0;
-    return sums[2 - 2 * rises - falls];
+  // The volume sums of up, down and flat pairs, kept in slots 0 to 2. A
+  // pair is bar k against bar k - 1: its volume counts as up, down or flat.
+  // Each pair's volume is split once into three terms, its volume in the
+  // sum it belongs to and 0 in the others, and every sum takes every
+  // pair's term: adding or taking off 0 leaves a sum's bits as they are (no
+  // sum is ever -0), so the sums stay in registers and a random walk
+  // mispredicts nothing.
+  sizeLine(m_upVolume);
+  sizeLine(m_downVolume);
+  sizeLine(m_flatVolume);
+  float* upTerm = m_upVolume.data();
+  float* downTerm = m_downVolume.data();
+  float* flatTerm = m_flatVolume.data();
+  for (std::int64_t k = std::max<std::int64_t>(computeFrom(), 1); k < count; ++k) {
+    const auto volume = static_cast<float>(b[k].totalAmount);
+    const bool rises = close[k] > close[k - 1];
+    const bool falls = close[k] < close[k - 1];
+    upTerm[k] = keptIf(volume, rises);
+    downTerm[k] = keptIf(volume, falls);
+    flatTerm[k] = keptIf(volume, !rises && !falls);
+  }
+  float up = 0;
+  float down = 0;
+  float flat = 0;
+  const auto add = [&](std::int64_t k) {
+    up = up + upTerm[k];
+    down = down + downTerm[k];
+    flat = flat + flatTerm[k];
   };
-  const auto volume = [&](std::int64_t k) { return static_cast<float>(b[k].totalAmount); };
+  const auto takeOff = [&](std::int64_t k) {
+    up = up - upTerm[k];
+    down = down - downTerm[k];
+    flat = flat - flatTerm[k];
+  };
   const auto ratioOr = [&](float previous) {
     const float denominator = down + flat / 2;
     return denominator == 0 ? previous : (up + flat / 2) / denominator * 100;
@@ -226,21 +267,20 @@ void Quotation_VR::Calculate() {
     i = computeFrom();
   } else {
     vr[n - 2] = 100;
-    for (std::int64_t k = 1; k <= n - 1; ++k) {
-      float& sum = pairSum(k);
-      sum = sum + volume(k);
-    }
+    for (std::int64_t k = 1; k <= n - 1; ++k) add(k);
     vr[n - 1] = ratioOr(vr[n - 2]);
   }
-  for (; i < count; ++i) {
-    if (i == count - 1) keep(0, up, down, flat);
-    float& in = pairSum(i);
-    in = in + volume(i);
-    vr[i] = ratioOr(vr[i - 1]);
-    float& out = pairSum(i - n + 1);
-    out = out - volume(i - n + 1);
-  }
-  Average(n, count, m, &m_data[0], &m_data[1], 3);
+  float previous = vr[i - 1];
+  stepsKeepingLast(
+      i, count,
+      [&](std::int64_t k) {
+        add(k);
+        previous = ratioOr(previous);
+        vr[k] = previous;
+        takeOff(k - n + 1);
+      },
+      [&] { keep(0, up, down, flat); });
+  zeroUpTo(m_data[1], Average(n, count, m, &m_data[0], &m_data[1], 3));
   completed();
 }
 
@@ -260,10 +300,14 @@ Quotation_ASI::Quotation_ASI(std::shared_ptr<Quotation_IndicatorPos> pos, std::i
 }
 
 void Quotation_ASI::Calculate() {
-  prepareLines(1);
-  const Bars& b = bars();
-  Line& asi = m_data[0];
-  for (auto i = std::max<std::size_t>(1, static_cast<std::size_t>(computeFrom())); i < b.size(); ++i) {
+  sizeLines(1);
+  zeroUpTo(m_data[0], 1);
+  const Quotation_KLineData* b = bars().data();
+  const auto count = static_cast<std::int64_t>(bars().size());
+  float* asi = m_data[0].data();
+  const std::int64_t first = std::max<std::int64_t>(1, computeFrom());
+  float last = first < count ? asi[first - 1] : 0.0f;
+  for (std::int64_t i = first; i < count; ++i) {
     const float C = b[i].closePrice;
     const float O = b[i].openPrice;
     const float H = b[i].highPrice;
@@ -275,14 +319,17 @@ void Quotation_ASI::Calculate() {
     const float BB = std::fabs(L - LC);
     const float CC = std::fabs(H - LL);
     const float DD = std::fabs(LC - LO);
-    float R = 0;
-    if (CC >= BB && CC >= AA) R = CC + DD / 4;
-    else if (BB >= AA && BB >= CC) R = BB + AA / 2 + DD / 4;
-    else R = AA + BB / 2 + DD / 4;
+    // The three candidates all taken and one chosen by mask: which one is
+    // a coin toss on a random walk.
+    const bool byCC = CC >= BB && CC >= AA;
+    const bool byBB = !byCC && BB >= AA && BB >= CC;
+    const float R = keptIf(CC + DD / 4, byCC) + keptIf(BB + AA / 2 + DD / 4, byBB) +
+                    keptIf(AA + BB / 2 + DD / 4, !byCC && !byBB);
     const float X = (C - LC) + (C - O) / 2 + (LC - LO);
-    const float K = AA > BB ? AA : BB;
+    const float K = maxOf(BB, AA);  // AA > BB ? AA : BB
     const double SI = K != 0 ? 50.0 * X / R * K / 3 : 0.0;
-    asi[i] = static_cast<float>(asi[i - 1] + SI);
+    last = static_cast<float>(last + SI);
+    asi[i] = last;
   }
   completed();
 }

@@ -60,6 +60,13 @@ class Quotation_VR : public Quotation_IndicatorBase {
   Quotation_VR(std::shared_ptr<Quotation_IndicatorPos> pos, std::int64_t iPrecision);
   void Calculate() override;
   void Paint(platform::ui::Canvas& canvas, const QRectF& rc) override;
+
+ private:
+  // Each pair's volume as the up, down and flat sums take it (0 in the two
+  // it does not belong to).
+  Line m_upVolume;
+  Line m_downVolume;
+  Line m_flatVolume;
 };
 
 // Accumulation swing index.

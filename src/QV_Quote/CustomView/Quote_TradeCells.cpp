@@ -9,6 +9,7 @@
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
+#include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -47,6 +48,21 @@ Label* live(Label* label) {
 void showText(Label* label, const QString& text, std::optional<QColor> colour) {
   if (label->text() != text) label->setText(text);
   if (colour && label->textColor() != *colour) label->setTextColor(*colour);
+}
+
+// Keeps a quantity's - and + enabled only while a step changes it: `limits`
+// gives the lowest and highest quantity now (none: no step). Returns the
+// refresh, for a change of limits with the same text.
+std::function<void()> boundSteppers(TextField* field, Button* sub, Button* add,
+                                    std::function<std::optional<std::pair<std::int64_t, std::int64_t>>()> limits) {
+  auto refresh = [field, sub, add, limits = std::move(limits)] {
+    const auto range = limits();
+    sub->setEnabled(range && Quote_canStepQuantity(field->text(), false, range->first, range->second));
+    add->setEnabled(range && Quote_canStepQuantity(field->text(), true, range->first, range->second));
+  };
+  QObject::connect(field, &QLineEdit::textChanged, sub, refresh);
+  refresh();
+  return refresh;
 }
 
 // Asks a yes/no question; `confirmed` runs on the first button.
@@ -91,10 +107,10 @@ Quote_SJJC_OrderCell::Quote_SJJC_OrderCell(Quote_ListTab& tab)
   QWidget* c = contentView();
   const int w = rowWidth();
   label(c, "handsCaption", {10, 10, 44, 30}, Quote_text("handsCaption"));
-  commodityControls_.push_back(button(c, "btnsub", QStringLiteral("-"), {56, 10, 32, 30}, kQuote_Red, [this] { btnSubClick(); }));
+  Button* sub = button(c, "btnsub", QStringLiteral("-"), {56, 10, 32, 30}, kQuote_Red, [this] { btnSubClick(); });
   txHands = field(c, "txHands", {90, 10, w - 250, 30}, kQuote_Red);
   txHands->setDelegate(this);
-  commodityControls_.push_back(button(c, "btnAdd", QStringLiteral("+"), {w - 158, 10, 32, 30}, kQuote_Red, [this] { btnAddClick(); }));
+  Button* add = button(c, "btnAdd", QStringLiteral("+"), {w - 158, 10, 32, 30}, kQuote_Red, [this] { btnAddClick(); });
   labelHandsRange = label(c, "labelHandsRange", {w - 122, 10, 112, 30}, {}, 12, kCaption);
   btnAllowMassageBox = check(c, "btnAllowMassage", Quote_text("slippageCaption"), {10, 48, 96, 30}, [this] { btnAllowMassage(); });
   txMaxDiffer = field(c, "txMaxDiffer", {108, 48, 60, 30}, kQuote_Red);
@@ -108,6 +124,16 @@ Quote_SJJC_OrderCell::Quote_SJJC_OrderCell(Quote_ListTab& tab)
       button(c, "btnSell", Quote_text("sellFlagJianCang"), {20 + half, 86, half, 32}, kQuote_Blue, [this] { placeOrder(false); }));
   setChecked(btnAllowMassageBox, true);
   setChecked(btnDirect, false);
+  refreshSteppers_ = boundSteppers(txHands, sub, add, [this]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+    const auto chosen = tab_.state() ? tab_.state()->commodityInfo() : std::nullopt;
+    if (!chosen) return std::nullopt;
+    return std::pair(chosen->pMinOrder(), chosen->pMaxOrder());
+  });
+  showCommodity();
+}
+
+void Quote_SJJC_OrderCell::emptyForm() {
+  shownCommodity_ = "\n";
   showCommodity();
 }
 
@@ -121,6 +147,7 @@ void Quote_SJJC_OrderCell::showCommodity() {
   // A new commodity starts an empty form; the same one keeps what was typed
   // (a reload after an unknown outcome leaves the fields as they were).
   const std::string code = chosen ? chosen->commodityID.value_or("") : "";
+  if (refreshSteppers_) refreshSteppers_();
   if (code == shownCommodity_) return;
   shownCommodity_ = code;
   if (chosen) txMaxDiffer->setText(QString::asprintf("%.0f", chosen->userQuoteDotDiffDefault()));
@@ -322,6 +349,10 @@ Quote_ZJJC_OrderCell::Quote_ZJJC_OrderCell(Quote_ListTab& tab)
   btn_max = outlined(c, "btn_zuidazhi", Quote_text("maxQuantity"), {w - 94, 76, 84, 30}, kQuote_Red, [this] {
     if (commodity_) tf_quantity->setText(QString::number(commodity_->pMaxOrder()));
   });
+  refreshSteppers_ = boundSteppers(tf_quantity, subBtn, addBtn, [this]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+    if (!commodity_) return std::nullopt;
+    return std::pair(commodity_->pMinOrder(), commodity_->pMaxOrder());
+  });
   btn_stopLoss = check(c, "btn_stopLoss", Quote_text("stopLossCaption"), {10, 112, 76, 30}, [this] { toggleStop(true); });
   tf_stoploss = field(c, "tf_stoploss", {88, 112, 90, 30}, kQuote_Grey, platform::ui::KeyboardType::DecimalPad);
   lossSign_ = label(c, "label_stoplosssign", {182, 112, 14, 30}, QStringLiteral("<"));
@@ -345,6 +376,7 @@ Quote_ZJJC_OrderCell::Quote_ZJJC_OrderCell(Quote_ListTab& tab)
   const int half = (w - 30) / 2;
   outlined(c, "btn_clear", Quote_text("orderClear"), {10, 180, half, 30}, kQuote_Red, [this] { clearClicked(); });
   btn_submit = button(c, "btn_submitOrder", Quote_text("submitOrder"), {20 + half, 180, half, 30}, kQuote_Red, [this] { submit(); });
+  platform::ui::setFormReturnButton(c, btn_submit);
   tab_.followQuotes(this, this);
   setBuy(true);
   initData();
@@ -357,7 +389,8 @@ void Quote_ZJJC_OrderCell::initData() {
   if (const auto chosen = tab_.state() ? tab_.state()->commodityInfo() : std::nullopt) commodity_ = chosen;
   const Quote_FormCommodity c = commodity_ ? Quote_formCommodityOf(*commodity_) : Quote_FormCommodity{};
   // Steps and orders act on the commodity: none known, none offered.
-  for (Button* control : {subBtn, addBtn, btn_max, btn_submit}) control->setEnabled(commodity_.has_value());
+  for (Button* control : {btn_max, btn_submit}) control->setEnabled(commodity_.has_value());
+  if (refreshSteppers_) refreshSteppers_();
   tf_quantity->setPlaceholder(QString::asprintf("%lld-%lld", (long long)c.pMinOrder, (long long)c.pMaxOrder));
   changePriceView();
   // Another commodity empties the form; a reload of the same keeps it.
@@ -663,7 +696,9 @@ Quote_ZDPC_OrderView::Quote_ZDPC_OrderView(Quote_ListTab& tab, const Quote_Holdi
   tf_stopprofit = field(this, "tf_stopprofit", {88, 44, 100, 30}, kQuote_Grey, platform::ui::KeyboardType::DecimalPad);
   label(this, "label_stopprofitType", {192, 44, 14, 30}, buy ? QStringLiteral(">") : QStringLiteral("<"));
   label_stopprofit = label(this, "label_stopprofit", {206, 44, w - 216, 30}, {}, 12, kCaption);
-  button(this, "btn_yiSubmitOrder", Quote_text("submit"), {10, 84, w - 20, 32}, buy ? kQuote_Blue : kQuote_Red, [this] { submit(); });
+  platform::ui::setFormReturnButton(
+      this, button(this, "btn_yiSubmitOrder", Quote_text("submit"), {10, 84, w - 20, 32}, buy ? kQuote_Blue : kQuote_Red,
+                   [this] { submit(); }));
   for (TextField* f : {tf_stoploss, tf_stopprofit})
     f->addAction(platform::ui::TextFieldEvent::EditingChanged, [](TextField& edited) {
       const QString kept = Quote_filterPrice(edited.text());
@@ -748,9 +783,10 @@ Quote_ClosePanel::Quote_ClosePanel(Quote_ListTab& tab, std::string commodityID, 
   // A buy holding closes by selling: the sell colour; a sell holding the buy colour.
   const QColor colour = buyHolding ? kQuote_Blue : kQuote_Red;
   label(this, "handsCaption", {10, 6, 44, 30}, Quote_text("handsCaption"));
-  button(this, "btnsub", QStringLiteral("-"), {56, 6, 30, 30}, colour, [this] { btnSubClick(); });
+  Button* sub = button(this, "btnsub", QStringLiteral("-"), {56, 6, 30, 30}, colour, [this] { btnSubClick(); });
   txHands = field(this, "txHands", {88, 6, w - 236, 30}, colour);
-  button(this, "btnAdd", QStringLiteral("+"), {w - 146, 6, 30, 30}, colour, [this] { btnAddClick(); });
+  Button* add = button(this, "btnAdd", QStringLiteral("+"), {w - 146, 6, 30, 30}, colour, [this] { btnAddClick(); });
+  boundSteppers(txHands, sub, add, [held]() { return std::optional(std::pair<std::int64_t, std::int64_t>(1, held)); });
   label(this, "labelHandsRange", {w - 112, 6, 102, 30}, QString::asprintf("(1-%lld)", (long long)held), 12, kCaption);
   btnAllowMassageBox = check(this, "btnAllowMassage", Quote_text("slippageCaption"), {10, 42, 96, 30}, [this] { btnAllowMassage(); });
   txMaxDiffer = field(this, "txMaxDiffer", {108, 42, 60, 30}, colour);
@@ -764,6 +800,7 @@ Quote_ClosePanel::Quote_ClosePanel(Quote_ListTab& tab, std::string commodityID, 
         QString::asprintf("(%lld-%lld)", (long long)c.pMinOrder, (long long)c.pMaxOrder), 12, kCaption);
   btnPingCang = button(this, "btnPingCang", Quote_text(buyHolding ? "sellFlagPingCang" : "buyFlagPingCang"),
                        {w - 98, 80, 88, 30}, colour, [this] { orderClick(); });
+  platform::ui::setFormReturnButton(this, btnPingCang);
   for (TextField* f : {txHands, txFanHand})
     f->addAction(platform::ui::TextFieldEvent::EditingChanged, [](TextField& edited) {
       const QString kept = Quote_filterQuantity(edited.text());
@@ -827,6 +864,15 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
   order.close = true;
   order.dotDiff = Quote_dotDiffOf(form.slippageOn, form.slippage).toStdString();
   order.holdingID = holdingID();
+  // The reverse opening is made now: a holdings reply may rebuild this panel
+  // before the close is answered, and the opening must go all the same.
+  std::optional<Quote_MarketOrder> reverse;
+  if (form.reverseOn) {
+    reverse = order;
+    reverse->quantity = form.reverse.toStdString();
+    reverse->close = false;
+    reverse->holdingID.clear();
+  }
   QPointer<Quote_ClosePanel> self(this);
   Quote_SendActions actions;
   actions.who = who();
@@ -835,10 +881,14 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
   // close's outcome is unknown or it was refused, the user is told that the
   // reverse opening was not sent.
   actions.unknownKey = form.reverseOn ? "closeOutcomeUnknownReverseWithheld" : "closeOutcomeUnknown";
-  actions.accepted = [self, form, price] {
-    if (!self) return;
-    self->txHands->setText({});
-    if (form.reverseOn) self->sendReverse(form, price);
+  Quote_ListTab::ClosedHolding closed{commodityID_, order.holdingID, buyHolding_,
+                                      platform::numtext::longLongValue(order.quantity)};
+  actions.accepted = [self, tab = &tab_, alive = tab_.alive(), who = who(), reverse, closed] {
+    if (self) self->txHands->setText({});
+    const auto held = alive.lock();
+    if (!held || !*held) return;
+    if (reverse) sendReverse(*tab, who, *reverse);
+    tab->closeAccepted(closed);
   };
   if (form.reverseOn)
     actions.refused = [](const TradeKit_ChangeResult& result) {
@@ -852,15 +902,9 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
       std::move(actions));
 }
 
-void Quote_ClosePanel::sendReverse(const Quote_CloseForm& form, double price) {
-  Quote_MarketOrder order;
-  order.buy = !buyHolding_;
-  order.commodityID = commodityID_;
-  order.price = Quote_orderPriceText(price).toStdString();
-  order.quantity = form.reverse.toStdString();
-  order.dotDiff = Quote_dotDiffOf(form.slippageOn, form.slippage).toStdString();
+void Quote_ClosePanel::sendReverse(Quote_ListTab& tab, const char* who, const Quote_MarketOrder& order) {
   Quote_SendActions actions;
-  actions.who = who();
+  actions.who = who;
   actions.successKey = "sj_handBackOrderSuccess";
   actions.unknownKey = "reverseOutcomeUnknown";
   // The close went through: a refused reverse opening says both.
@@ -871,9 +915,9 @@ void Quote_ClosePanel::sendReverse(const Quote_CloseForm& form, double price) {
                     QStringLiteral(": ") + QString::fromStdString(result.message));
   };
   Quote_sendChange<Quote_OrderSSubmitResponseVO>(
-      tab_, tab_.alive(), tab_.exchanger(), "order_s:reverse:" + commodityID_,
-      [order](const Quote_OrderIdentity& who) { return Quote_marketOrderRequest(who, order); }, kOrderStatus,
-      std::move(actions));
+      tab, tab.alive(), tab.exchanger(), "order_s:reverse:" + order.commodityID,
+      [order](const Quote_OrderIdentity& identity) { return Quote_marketOrderRequest(identity, order); },
+      kOrderStatus, std::move(actions));
 }
 
 Quote_SJPC_OrderView::Quote_SJPC_OrderView(Quote_ListTab& tab, const Quote_HoldingDetailsInfo& position, QWidget* parent)

@@ -17,6 +17,7 @@
 #include "QV_Quote/Records/Quote_CommodityRecords.h"
 #include "QV_Quote/Records/Quote_QueryRecords.h"
 #include "QV_Quote/Tools/Quote_OrderForms.h"
+#include "QV_Quote/Tools/Quote_OrderRequests.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 
@@ -35,6 +36,8 @@ class Quote_SJJC_OrderCell : public platform::ui::TableViewCell, public platform
 
   // The chosen commodity's ranges; the quantity emptied when the commodity changed.
   void showCommodity();
+  // Shows the chosen commodity's form anew: quantity empty, default slippage.
+  void emptyForm();
   void btnSubClick();
   void btnAddClick();
   void btnAllowMassage();
@@ -57,6 +60,7 @@ class Quote_SJJC_OrderCell : public platform::ui::TableViewCell, public platform
   void submitOrder(bool buy, const Quote_CommodityQueryInfo& commodity, double price);
   Quote_ListTab& tab_;
   std::string shownCommodity_ = "\n";  // none yet
+  std::function<void()> refreshSteppers_;
   std::vector<platform::ui::Button*> commodityControls_;  // steps, buy and sell
 };
 
@@ -139,6 +143,7 @@ class Quote_ZJJC_OrderCell : public platform::ui::TableViewCell,
   Quote_LimitBand band_;
   bool buy_ = true;
   bool formShown_ = false;
+  std::function<void()> refreshSteppers_;
   platform::ui::Button* btn_buy = nullptr;
   platform::ui::Button* btn_sell = nullptr;
   platform::ui::Button* btn_submit = nullptr;
@@ -270,7 +275,7 @@ class Quote_ClosePanel : public QWidget {
 
  private:
   void send(const Quote_CloseForm& form, double price);
-  void sendReverse(const Quote_CloseForm& form, double price);
+  static void sendReverse(Quote_ListTab& tab, const char* who, const Quote_MarketOrder& order);
   Quote_ListTab& tab_;
   std::string commodityID_;
   bool buyHolding_;

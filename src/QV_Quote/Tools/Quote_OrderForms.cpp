@@ -162,6 +162,11 @@ QString Quote_stepCloseQuantity(const QString& text, bool up, std::int64_t limit
   return QString::number(q);
 }
 
+bool Quote_canStepQuantity(const QString& text, bool up, std::int64_t low, std::int64_t high) {
+  const std::int64_t q = integerOf(text);
+  return up ? q < high : q > low;
+}
+
 bool Quote_takesDigit(const QString& current, const QString& replacement) {
   if (replacement.isEmpty()) return true;
   if (current.isEmpty() && integerOf(replacement) == 0) return false;

@@ -113,6 +113,9 @@ QString Quote_quickRange(const Quote_QuickForm& form, const Quote_FormCommodity&
 QString Quote_stepOpenQuantity(const QString& text, bool up, std::int64_t pMin, std::int64_t pMax);
 // A close or quick order quantity: down stops at 1, up at `limit`.
 QString Quote_stepCloseQuantity(const QString& text, bool up, std::int64_t limit);
+// Whether a step down (above `low`) or up (below `high`) changes the
+// quantity `text` (empty: 0): a stepper at its limit is disabled.
+bool Quote_canStepQuantity(const QString& text, bool up, std::int64_t low, std::int64_t high);
 
 // ---- typing filters ----
 // A quantity field takes one digit at a time and no leading 0; deletions pass.

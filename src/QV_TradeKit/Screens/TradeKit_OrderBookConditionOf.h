@@ -568,6 +568,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     submitBtn_->setCornerRadius(4);
     submitBtn_->setGeometry(8, y, width - 16, 36);
     submitBtn_->addAction([this](platform::ui::Button&) { submitBtnClicked(); });
+    platform::ui::setFormReturnButton(form_, submitBtn_);
     y += 46;
     form_->resize(width, y);
     chooseConditionType(0);

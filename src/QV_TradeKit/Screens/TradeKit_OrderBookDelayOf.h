@@ -433,6 +433,7 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
     buyBtn_ = panelButton("buyBtn", text("buyFlag"), {12, y, third, 28}, [this] { sideClicked(true); });
     sellBtn_ = panelButton("sellBtn", text("sellFlag"), {16 + third, y, third, 28}, [this] { sideClicked(false); });
     submitBtn_ = panelButton("pSubmitBtn", text("delaySubmit"), {20 + 2 * third, y, third, 28}, [this] { submitClicked(); });
+    platform::ui::setFormReturnButton(panel_, submitBtn_);
     cancelBtn_ = panelButton("cancelBtn", text("cancelButtonTitile"), {12, y + 34, width - 24, 28}, [this] { closePanel(); });
     cancelBtn_->setBackgroundColor(QColor(255, 255, 255));
     cancelBtn_->setTitleColor(QColor(0, 0, 0));

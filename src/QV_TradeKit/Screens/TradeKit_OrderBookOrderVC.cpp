@@ -179,6 +179,7 @@ void TradeKit_OrderBookOrderVC::buildForm() {
   ableLabel_->setObjectName(QStringLiteral("ableLabel"));
   ableLabel_->setTextColor(side);
   submitBtn_ = button("submitBtn", text(isSell() ? "submitSell" : "submitBuy"), form_, [this] { submitOrderClicked(); });
+  platform::ui::setFormReturnButton(form_, submitBtn_);
   submitBtn_->setBackgroundColor(side);
   submitBtn_->setBackgroundColor(kObGrey, ControlState::Disabled);
 

@@ -239,6 +239,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     canTradeLabel_->setTextColor(side);
     submitBtn_ = button("quickSubmitBtn", text(isSell() ? "submitSell" : "submitBuy"), {8, 172, half, 36},
                         [this] { submitBtnClicked(); });
+    platform::ui::setFormReturnButton(submitBtn_->parentWidget(), submitBtn_);
     submitBtn_->setBackgroundColor(QColor(166, 166, 166), ControlState::Disabled);
     cancelBtn_ = button("cancelBtn", text("cancelButtonTitile"), {16 + half, 172, half, 36}, [this] { closeView(); });
     cancelBtn_->setBackgroundColor(QColor(255, 255, 255));

@@ -147,12 +147,25 @@ void TradeKit_OrderTicketVC::buildForm() {
   commodityIDTF_->setPlaceholder(text("commodityID"));
   commodityIDTF_->addAction(TextFieldEvent::EditingDidBegin,
                             [this](TextField& f) { f.setPlaceholder(text("searchGuide")); });
+  // Another code typed over the one shown takes that commodity's name, book
+  // and limits away at once: they would be read as the new code's.
+  commodityIDTF_->addAction(TextFieldEvent::EditingChanged, [this](TextField& f) {
+    if (!ticket_ || f.text().trimmed().toStdString() == ticket_->code) return;
+    typedOver_ = ticket_->code;
+    const QString typed = f.text();
+    showTicket(std::nullopt);
+    f.setText(typed);
+  });
   commodityIDTF_->addAction(TextFieldEvent::EditingDidEnd, [this](TextField& f) {
     const std::string code = f.text().trimmed().toStdString();
+    const std::optional<std::string> before = ticket_ ? std::optional(ticket_->code) : typedOver_;
+    typedOver_.reset();
     if (ticket_ && ticket_->code == code) return;
-    // The picker empties the field on focus: left empty, the commodity shown stays.
-    if (code.empty() && ticket_) {
-      f.setText(QString::fromStdString(ticket_->code));
+    // The picker empties the field on focus: left empty (or typed back), the
+    // commodity shown before stays.
+    if (before && (code.empty() || code == *before)) {
+      if (ticket_) f.setText(QString::fromStdString(ticket_->code));
+      else showCode(*before);
       return;
     }
     showCode(code);
@@ -205,6 +218,7 @@ void TradeKit_OrderTicketVC::buildForm() {
   orderButton_->setTitleColor(QColor(255, 255, 255));
   orderButton_->setCornerRadius(4);
   orderButton_->addAction([this](Button&) { orderSubmitClicked(); });
+  platform::ui::setFormReturnButton(form_, orderButton_);
   clearButton_ = new Button(text("orderClear"), form_, Button::Type::Custom);
   clearButton_->setObjectName(QStringLiteral("clearButton"));
   clearButton_->setTitleColor(kTradeKitTicketNeutral);

@@ -221,6 +221,7 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
 
   Side side_;
   std::optional<TradeKit_TicketCommodity> ticket_;
+  std::optional<std::string> typedOver_;  // the code shown before another was typed over it
   std::optional<std::string> handedQuantity_;
   bool handedCode_ = false;
   std::shared_ptr<UtilTradeOrderAlertViewController> card_;

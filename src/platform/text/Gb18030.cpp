@@ -3,9 +3,9 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace platform::text {
@@ -93,15 +93,44 @@ std::optional<std::string> gb18030ToUtf8(std::string_view gb) {
 }
 
 bool isValidUtf8(std::string_view bytes) {
-  // U8_NEXT is strict: overlong forms, surrogates and values above U+10FFFF
-  // give a negative code point.
-  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto n = static_cast<int64_t>(bytes.size());
-  int64_t i = 0;
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    if (c < 0) return false;
+  // Strict UTF-8, as ICU's U8_NEXT reads it: no overlong forms, surrogates
+  // or values above U+10FFFF. ASCII, most of any text here, is skipped
+  // eight bytes at a time.
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = s + bytes.size();
+  const auto trail = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  while (s < end) {
+    while (end - s >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s, 8);
+      if (word & 0x8080808080808080ULL) break;
+      s += 8;
+    }
+    if (s == end) break;
+    const unsigned char c = *s;
+    if (c < 0x80) {
+      ++s;
+      continue;
+    }
+    const auto left = end - s;
+    if (c >= 0xC2 && c <= 0xDF) {
+      if (left < 2 || !trail(s[1])) return false;
+      s += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      // E0 needs A0..BF next (no overlong form), ED 80..9F (no surrogate).
+      const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+      if (left < 3 || s[1] < low || s[1] > high || !trail(s[2])) return false;
+      s += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      // F0 needs 90..BF next (no overlong form), F4 80..8F (at most U+10FFFF).
+      const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+      if (left < 4 || s[1] < low || s[1] > high || !trail(s[2]) || !trail(s[3])) return false;
+      s += 4;
+    } else {
+      return false;  // a trail byte, C0, C1 or F5..FF
+    }
   }
   return true;
 }

@@ -148,18 +148,26 @@ std::optional<std::size_t> AlertController::escapeAction() const {
 }
 
 bool AlertController::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == viewIfLoaded()) {
+  // The alert answers Return, Enter and Esc wherever the focus is in its
+  // window while it is on top (a field below it may have kept the focus).
+  // Only key presses are looked at: the application's other events may
+  // reach objects half destroyed.
+  QWidget* root = viewIfLoaded();
+  if (event->type() == QEvent::KeyPress && root) {
+    const auto* target = qobject_cast<QWidget*>(watched);
+    const bool ours = watched == root || (target && root->isVisible() && target->window() == root->window() &&
+                                          !presentedViewController());
     const int key = static_cast<QKeyEvent*>(event)->key();
     std::optional<std::size_t> action;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) action = enterAction();
     else if (key == Qt::Key_Escape) action = escapeAction();
-    if (action) {
+    if (ours && action) {
       const std::size_t index = *action;
       QMetaObject::invokeMethod(this, [this, index] { triggerAction(index); }, Qt::QueuedConnection);
       return true;
     }
   }
-  return ViewController::eventFilter(watched, event);
+  return watched == root && ViewController::eventFilter(watched, event);
 }
 
 void AlertController::viewDidAppear(bool) {
@@ -289,7 +297,23 @@ void AlertController::rebuild() {
   container->show();
 }
 
-void AlertController::viewWillAppear(bool) { triggered_ = false; }
+void AlertController::viewWillAppear(bool) {
+  triggered_ = false;
+  // From the start of its appearance a key pressed while it slides in is its
+  // own; not the key whose handling presents it (a Return that pressed a
+  // form's button), which is still on its way through the widgets.
+  QPointer<AlertController> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (!self || self->triggered_) return;
+        qApp->removeEventFilter(self);
+        qApp->installEventFilter(self);
+      },
+      Qt::QueuedConnection);
+}
+
+void AlertController::viewDidDisappear(bool) { qApp->removeEventFilter(this); }
 
 bool AlertController::handleBackKey() {
   const std::optional<std::size_t> action = escapeAction();
@@ -298,7 +322,7 @@ bool AlertController::handleBackKey() {
 
 bool AlertController::triggerAction(std::size_t index) {
   if (index >= actions_.size() || triggered_) return false;
-  triggered_ = true;
+  triggered_ = true;  // keys that come while it goes are still its own, and do nothing
   auto self = shared_from_this();  // alive until the handler has run
   std::function<void()> handler = actions_[index].handler;
   QPointer<QWidget> field = previousFocus_;

@@ -71,6 +71,7 @@ class AlertController : public ViewController {
   void loadView() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

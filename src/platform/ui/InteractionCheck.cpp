@@ -34,6 +34,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -122,6 +123,8 @@ bool changesOnTurn(const QString& objectName) {
 }
 
 constexpr int kReactionMs = 1000;
+constexpr int kLiftMs = 400;  // a screen's lift above a keypad, animated
+constexpr int kBandSettleMs = 600;  // a sideways drag comes to rest
 constexpr int kNoiseMs = 1000;
 constexpr int kNoiseSlices = 10;
 constexpr int kBlock = 8;  // the picture is compared in blocks of this many points
@@ -733,11 +736,65 @@ std::map<QString, QRect> controlPlaces(const Window& window) {
   return places;
 }
 
+// ---- forms and keypads -----------------------------------------------------------------
+
+QWidget* dockOf(const Window& window) {
+  for (QObject* o : window.widget()->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && w->objectName() == QLatin1String("velkInputDock") && !w->isHidden())
+      return w;
+  return nullptr;
+}
+
+// The controls of the form `field` is in (its form, else its parent view)
+// that are in sight whole: nothing cut, under the dock or under an opaque view.
+std::vector<QPointer<QWidget>> formControlsInSight(QWidget* window, QWidget* field, const QWidget* dock) {
+  QWidget* form = formOf(field);
+  std::vector<QPointer<QWidget>> shown;
+  if (!form) return shown;
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (!(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)) || !w->isVisibleTo(window) ||
+        !w->isEnabled())
+      continue;
+    const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (shownRect(w, window) != whole) continue;
+    if (dock && whole.intersects(dock->geometry())) continue;
+    if (hidingView(window, w, whole.center())) continue;
+    shown.emplace_back(w);
+  }
+  return shown;
+}
+
+// Fields sorted as a form reads: by line, then from the left; fields whose
+// tops lie within half a field of each other share a line.
+bool readsBefore(const QWidget* a, const QWidget* b, const QWidget* window) {
+  const QPoint pa = a->mapTo(window, QPoint(0, 0)), pb = b->mapTo(window, QPoint(0, 0));
+  if (std::abs(pa.y() - pb.y()) * 2 >= std::min(a->height(), b->height())) return pa.y() < pb.y();
+  return pa.x() < pb.x();
+}
+
+bool inSearchBar(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const SearchBar*>(p)) return true;
+  return false;
+}
+
+// The reaction to Return: a screen, a request, a notification or an
+// address; a button's click is counted apart.
+QString returnReaction(const Look& before, const Look& after, const Noise& noise) {
+  Look same = after;
+  same.picture = before.picture;
+  same.focus = before.focus;
+  same.dock = before.dock;
+  return reactionBetween(before, same, &noise);
+}
+
 }  // namespace interactioncheck_detail
 
 QString Finding::toString() const {
-  static const char* names[] = {"no reaction", "scrolls past its end", "last row cut", "wheel moves sideways",
-                                "wheel moves nothing down", "changed by a turn", "layout of what a click shows"};
+  static const char* names[] = {"no reaction",          "scrolls past its end",     "last row cut",
+                                "wheel moves sideways", "wheel moves nothing down", "changed by a turn",
+                                "Return ignored",       "keypad covers the form",   "band cut at its end",
+                                "layout of what a click shows"};
   QString line = QString::fromLatin1(names[static_cast<int>(rule)]) + QStringLiteral(": ") + control;
   if (!detail.isEmpty()) line += QStringLiteral(": ") + detail;
   return line;
@@ -747,6 +804,7 @@ Counts& Counts::operator+=(const Counts& other) {
   clicked += other.clicked;
   scrolled += other.scrolled;
   turned += other.turned;
+  returns += other.returns;
   return *this;
 }
 
@@ -811,6 +869,9 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
     // A field already being edited is clicked as one that is not.
     if (w == QApplication::focusWidget() && isTextInput(w)) window.endEditing();
     QPointer<QWidget> receiver = top->childAt(at);
+    // A field's form: what is in sight whole before its keypad comes up.
+    std::vector<QPointer<QWidget>> form;
+    if (isTextInput(w) && !dockShown(window)) form = formControlsInSight(top, w, nullptr);
     const Look before = look(window);
     sendClick(top, at);
     ++counts.clicked;
@@ -820,6 +881,17 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
     while (reaction.isEmpty() && clock.elapsed() < kReactionMs) {
       runEventsFor(clock.elapsed() < 100 ? 10 : 50);
       reaction = reactionBetween(before, lookAfter(window, target), &noise);
+    }
+    Scene editing = scene;
+    editing.dock = true;
+    if (!form.empty() && sceneStands(window, editing)) {
+      runEventsFor(kLiftMs);  // the screen lifts the field clear of the keypad
+      const QWidget* dock = dockOf(window);
+      const auto after = formControlsInSight(top, w, dock);
+      for (const QPointer<QWidget>& control : form)
+        if (control && std::find(after.begin(), after.end(), control) == after.end())
+          findings.push_back({Finding::Rule::KeypadCovers, target.name,
+                              QStringLiteral("with its keypad up, %1 is out of sight").arg(layout::describe(control))});
     }
     if (!reaction.isEmpty()) {
       // An alert that answers a request comes with its reply.
@@ -863,6 +935,7 @@ std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& s
       if (s && s->contentOffset() != offset) s->setContentOffset(offset);
   };
   std::set<std::pair<const ScrollView*, QString>> wheeled;
+  std::set<QString> banded;  // one sideways list of each kind
   const std::vector<QPointer<ScrollView>> guarded(found.begin(), found.end());
   for (const QPointer<ScrollView>& guard : guarded) {
     ScrollView* s = guard.data();
@@ -905,6 +978,29 @@ std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& s
       if (!down)
         findings.push_back({Finding::Rule::WheelStill, layout::describe(s),
                             QStringLiteral("a notch down at %1 moved no list down").arg(pointText(at))});
+      putBack();
+    }
+
+    // A list that scrolls only sideways (not page by page), dragged past its
+    // end as a finger would, rests on whole columns.
+    if (!scrollsVertically(s) && !s->isPagingEnabled() &&
+        s->maximumContentOffset().x() > s->minimumContentOffset().x() + 0.5 && banded.insert(kind).second) {
+      s->simulateDrag(QPointF(s->contentOffset().x() - s->maximumContentOffset().x() - s->width() / 2.0, 0));
+      ++counts.scrolled;
+      runEventsFor(kBandSettleMs);
+      const QRect visible = s->rect();
+      for (QWidget* w : s->contentView()->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(s) || !drawsInContent(w)) continue;
+        const QRect r(w->mapTo(s, QPoint(0, 0)), w->size());
+        if (!r.intersects(visible) || (r.left() >= visible.left() - 1 && r.right() <= visible.right() + 1)) continue;
+        findings.push_back({Finding::Rule::BandCut, layout::describe(s),
+                            QStringLiteral("at its end (offset %1 of %2) %3 is cut at its %4 edge")
+                                .arg(s->contentOffset().x())
+                                .arg(s->maximumContentOffset().x())
+                                .arg(layout::describe(w), r.left() < visible.left() ? QStringLiteral("left")
+                                                                                     : QStringLiteral("right"))});
+        break;
+      }
       putBack();
     }
 
@@ -964,9 +1060,71 @@ std::vector<Finding> turnAndBack(Window& window, Counts& counts, const Settle& s
   return findings;
 }
 
+std::vector<Finding> pressReturnInForms(Window& window, Counts& counts, const Settle& settle) {
+  using namespace interactioncheck_detail;
+  std::vector<Finding> findings;
+  QWidget* top = window.widget();
+  if (!top || !top->windowHandle()) return findings;
+  ViewController* seen = window.shownScreen();
+  const QString screen = seen ? screenClass(*seen) : QString();
+  // The last field of each form in sight whose main button can act (a
+  // disabled one rightly does nothing).
+  std::map<const QWidget*, TextField*> lastOf;
+  for (QWidget* layer : clickableLayers(window))
+    for (TextField* field : layer->findChildren<TextField*>()) {
+      if (!field->isVisibleTo(top) || !field->isEnabled() || field->isReadOnly() || inSearchBar(field)) continue;
+      const QRect whole(field->mapTo(top, QPoint(0, 0)), field->size());
+      if (!shownRect(field, top).contains(whole.center()) || hidingView(top, field, whole.center())) continue;
+      const QWidget* form = formOf(field);
+      const QAbstractButton* main = formMainButton(form);
+      if (!main || !main->isVisibleTo(top) || !main->isEnabled()) continue;
+      TextField*& last = lastOf[form];
+      if (!last || readsBefore(last, field, top)) last = field;
+    }
+  if (lastOf.empty()) return findings;
+  const Listener listener;
+  const Scene scene = sceneOf(window);
+  const Noise noise = observeNoise(window);
+  std::vector<QPointer<TextField>> fields;
+  for (const auto& [form, field] : lastOf)
+    if (quietReason(field, screen).isEmpty()) fields.emplace_back(field);
+  for (const QPointer<TextField>& field : fields) {
+    if (!sceneStands(window, scene)) restore(window, scene, settle);
+    if (!field || !field->isVisibleTo(top)) continue;
+    // Every button's click counts: the form's main button may only change the screen.
+    int clicks = 0;
+    std::vector<QMetaObject::Connection> links;
+    for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
+      links.push_back(QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; }));
+    field->becomeFirstResponder();
+    runEventsFor(20);
+    const Look before = look(window);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(field, &press);
+    if (field) QApplication::sendEvent(field, &release);
+    ++counts.returns;
+    QString reaction;
+    QElapsedTimer clock;
+    clock.start();
+    while (clicks == 0 && reaction.isEmpty() && clock.elapsed() < kReactionMs) {
+      runEventsFor(clock.elapsed() < 100 ? 10 : 50);
+      reaction = returnReaction(before, look(window), noise);
+    }
+    for (const auto& link : links) QObject::disconnect(link);
+    if (clicks == 0 && reaction.isEmpty() && field)
+      findings.push_back({Finding::Rule::ReturnIgnored, layout::describe(field),
+                          QStringLiteral("Return in the last field of its form clicked no button within 1 s")});
+    window.endEditing();
+    restore(window, scene, settle);
+  }
+  return findings;
+}
+
 std::vector<Finding> check(Window& window, Counts& counts, const Settle& settle, const Rebuild& rebuild) {
   std::vector<Finding> findings = scrollViews(window, counts, settle);
   for (auto& f : turnAndBack(window, counts, settle)) findings.push_back(std::move(f));
+  for (auto& f : pressReturnInForms(window, counts, settle)) findings.push_back(std::move(f));
   for (auto& f : clickControls(window, counts, settle, rebuild)) findings.push_back(std::move(f));
   return findings;
 }

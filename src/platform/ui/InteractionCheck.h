@@ -22,9 +22,21 @@
 //   TurnChanged     a screen that turns, turned to landscape and back, shows a
 //                   control elsewhere than before, or no more (unless the
 //                   table of turn changes beside the quiet controls names it);
+//   ReturnIgnored   Return pressed in the last field of a form (TextInput.h's
+//                   setFormReturnButton) whose main button is shown and
+//                   enabled clicks no button and shows no reaction within one
+//                   second;
+//   KeypadCovers    a field of such a form clicked for editing brings a keypad
+//                   or keyboard up, and a control of the form that was in
+//                   sight before is no more: out of the window, under the
+//                   dock or under an opaque view;
+//   BandCut         a list that scrolls only sideways, dragged to its end,
+//                   shows a column (a label, button or cell of its content)
+//                   cut at its left or right edge;
 //   ShownLayout     what a click presents (an alert, a confirmation card, a
 //                   menu) fails the layout check (LayoutCheck.h), judged on
 //                   its own layer; each fault is told once per screen.
+// Fields that rightly ignore Return are named in the same quiet table.
 // A control that rightly does nothing when clicked in the state the tour shows
 // it is disabled, or named with its reason in the table of quiet controls in
 // InteractionCheck.cpp (by its object name, or a view that acts through a tap
@@ -50,7 +62,18 @@ class Window;
 namespace platform::ui::interaction {
 
 struct Finding {
-  enum class Rule { NoReaction, ScrollsPastEnd, LastRowCut, WheelSideways, WheelStill, TurnChanged, ShownLayout };
+  enum class Rule {
+    NoReaction,
+    ScrollsPastEnd,
+    LastRowCut,
+    WheelSideways,
+    WheelStill,
+    TurnChanged,
+    ReturnIgnored,
+    KeypadCovers,
+    BandCut,
+    ShownLayout
+  };
   Rule rule;
   QString control;  // layout::describe() of the control or scroll view
   QString detail;
@@ -62,6 +85,7 @@ struct Counts {
   int clicked = 0;   // controls clicked
   int scrolled = 0;  // wheel notches sent and scroll views taken to their end
   int turned = 0;    // screens turned to landscape and back
+  int returns = 0;   // Return keys pressed in forms
   Counts& operator+=(const Counts& other);
 };
 
@@ -85,7 +109,12 @@ std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& s
 // window to landscape and back and compares the controls in sight.
 std::vector<Finding> turnAndBack(Window& window, Counts& counts, const Settle& settle);
 
-// All three, in that order: scrolls, the turn, then the clicks.
+// Presses Return in the last field of each form in sight and puts the
+// screen back afterwards.
+std::vector<Finding> pressReturnInForms(Window& window, Counts& counts, const Settle& settle);
+
+// All four, in that order: scrolls, the turn, Return in the forms, then the
+// clicks.
 std::vector<Finding> check(Window& window, Counts& counts, const Settle& settle, const Rebuild& rebuild = {});
 
 // The reason a control that does nothing when clicked rightly does so, from

@@ -171,6 +171,10 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
         });
       };
       quiet();
+      if (stop.arrange && screen) {
+        stop.arrange(*screen);
+        quiet();
+      }
       const int count = tabs ? int(tabs->viewControllers().size()) : 0;
       if (count > 1) {
         for (int i = 0; i < count; ++i) {

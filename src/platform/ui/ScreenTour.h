@@ -37,6 +37,9 @@ struct Stop {
   // to close).
   std::optional<ModalPresentationStyle> presented;
   ModalBackground background = ModalBackground::Clear;
+  // Run on the stop's screen once its replies are in, before it is checked:
+  // puts in view the part of the screen the stop is for (a scroll).
+  std::function<void(ViewController&)> arrange;
 };
 
 // Every screen of the storyboard registry, named "storyboard/identifier".

@@ -69,7 +69,59 @@ class NoCaretStyle : public QProxyStyle {
   }
 };
 
+// The main button of a form, kept as a child of the form.
+class FormReturnLink : public QObject {
+ public:
+  FormReturnLink(QWidget* form, QAbstractButton* button) : QObject(form), button_(button) {}
+  QAbstractButton* button() const { return button_; }
+
+ private:
+  QPointer<QAbstractButton> button_;
+};
+
+FormReturnLink* linkHeldBy(const QWidget* form) {
+  for (QObject* child : form->children())
+    if (auto* link = dynamic_cast<FormReturnLink*>(child)) return link;
+  return nullptr;
+}
+
+FormReturnLink* formLinkOf(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (FormReturnLink* link = linkHeldBy(w)) return link;
+  return nullptr;
+}
+
+// The fields of a form a user can type into, in reading order.
+std::vector<TextField*> formFields(QWidget* form) {
+  std::vector<TextField*> fields;
+  for (TextField* f : form->findChildren<TextField*>())
+    if (f->isVisible() && f->isEnabled() && !f->isReadOnly()) fields.push_back(f);
+  std::stable_sort(fields.begin(), fields.end(), [form](const TextField* a, const TextField* b) {
+    const QPoint pa = a->mapTo(form, QPoint(0, 0)), pb = b->mapTo(form, QPoint(0, 0));
+    // Fields whose tops lie within half a field of each other share a line.
+    if (std::abs(pa.y() - pb.y()) * 2 >= std::min(a->height(), b->height())) return pa.y() < pb.y();
+    return pa.x() < pb.x();
+  });
+  return fields;
+}
+
 }  // namespace
+
+void setFormReturnButton(QWidget* form, QAbstractButton* button) {
+  if (!form) return;
+  delete linkHeldBy(form);
+  if (button) new FormReturnLink(form, button);
+}
+
+QAbstractButton* formMainButton(const QWidget* form) {
+  FormReturnLink* link = form ? linkHeldBy(form) : nullptr;
+  return link ? link->button() : nullptr;
+}
+
+QWidget* formOf(const QWidget* w) {
+  FormReturnLink* link = formLinkOf(w);
+  return link ? static_cast<QWidget*>(link->parent()) : nullptr;
+}
 
 // ---- InputDock ------------------------------------------------------------
 
@@ -476,7 +528,19 @@ void TextField::pressReturn() {
   if (it != actions_.end() && !it->second.empty()) {
     run(TextFieldEvent::EditingDidEndOnExit);
     resignFirstResponder();
+    return;
   }
+  FormReturnLink* link = formLinkOf(this);
+  if (!link) return;
+  const auto fields = formFields(static_cast<QWidget*>(link->parent()));
+  const auto at = std::find(fields.begin(), fields.end(), this);
+  if (at != fields.end() && std::next(at) != fields.end()) {
+    (*std::next(at))->becomeFirstResponder();
+    return;
+  }
+  QPointer<QAbstractButton> button = link->button();
+  resignFirstResponder();
+  if (button && button->isVisible() && button->isEnabled()) button->click();
 }
 
 // ---- TextView -------------------------------------------------------------

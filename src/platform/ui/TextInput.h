@@ -74,6 +74,18 @@ QWidget* firstResponder();
 // Returns whether a control was editing there.
 bool endEditingIn(QWidget* root);
 
+// Return in a form, as on a desktop: in the last field of `form` (the lowest
+// shown, enabled field among its descendants, the rightmost of a line) it
+// presses `button`, the form's main button, when that is shown and enabled;
+// in another field it moves on to the next. A field whose delegate refuses
+// the return, or that has an EditingDidEndOnExit action, answers it itself.
+// `form` keeps the link while both live.
+void setFormReturnButton(QWidget* form, QAbstractButton* button);
+// The form (of setFormReturnButton) holding `w`, or nullptr.
+QWidget* formOf(const QWidget* w);
+// The main button named for `form`, or nullptr.
+QAbstractButton* formMainButton(const QWidget* form);
+
 // Holds the input view and accessory bar of the control being edited, at
 // the bottom of its window. One dock per window.
 class InputDock;

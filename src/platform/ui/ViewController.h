@@ -175,6 +175,11 @@ class ViewController : public QObject, public std::enable_shared_from_this<ViewC
   // (Window::goBack). A presented screen that must not just close (a card
   // whose cancel frees its form) leaves here by its own way and returns true.
   virtual bool handleBackKey() { return false; }
+  // Whether the screen keeps its size while a keypad or keyboard is docked:
+  // the dock then lies over its bottom, as the phone's keyboard does, and the
+  // screen moves its own views clear of it (Keyboard's willShow). By default
+  // a screen gets the height above the dock.
+  virtual bool keepsSizeUnderKeyboard() const { return false; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
 
   // --- Containment -------------------------------------------------------------

@@ -18,6 +18,25 @@ namespace platform::ui {
 
 namespace {
 Window* gKey = nullptr;
+
+// The screen `c` shows: down through navigation stacks, selected tabs and
+// shown children.
+ViewController* shownIn(ViewController* c) {
+  while (c) {
+    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
+      c = nav->topViewController();
+    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
+      c = tabs->selectedViewController();
+    } else {
+      ViewController* shown = nullptr;
+      for (const auto& child : c->childViewControllers())
+        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
+      if (!shown) return c;
+      c = shown;
+    }
+  }
+  return nullptr;
+}
 }
 
 class Window::Widget : public QWidget {
@@ -139,9 +158,15 @@ QRect Window::contentRect() const {
 void Window::layoutLayers() {
   const QRect rect = contentRect();
   if (root_ && root_->view_) {
-    // The root may be lifted above the keyboard (moved up): it still ends on the content's bottom edge.
+    // The root may be lifted above the keyboard (moved up): it still ends on
+    // the content's bottom edge, or on the window's under a screen that keeps
+    // its size.
+    bool keeps = false;
+    for (ViewController* c = shownIn(root_.get()); c && !keeps; c = c->parentViewController())
+      keeps = c->keepsSizeUnderKeyboard();
     QWidget* view = root_->view_;
-    view->resize(rect.width(), rect.bottom() + 1 - view->y());
+    const int bottom = keeps ? widget_->rect().bottom() : rect.bottom();
+    view->resize(rect.width(), bottom + 1 - view->y());
   }
   for (ViewController* c = root_ ? root_->presented_.get() : nullptr; c; c = c->presented_.get())
     if (c->presentationLayer_) c->presentationLayer_->setGeometry(rect);
@@ -217,23 +242,7 @@ Orientation Window::orientation() const {
 
 void Window::endEditing() { platform::ui::endEditing(widget_); }
 
-ViewController* Window::shownScreen() const {
-  ViewController* c = topPresentedViewController();
-  while (c) {
-    if (auto* nav = dynamic_cast<NavigationController*>(c)) {
-      c = nav->topViewController();
-    } else if (auto* tabs = dynamic_cast<TabBarController*>(c)) {
-      c = tabs->selectedViewController();
-    } else {
-      ViewController* shown = nullptr;
-      for (const auto& child : c->childViewControllers())
-        if (QWidget* v = child->viewIfLoaded(); v && v->isVisible()) shown = child.get();
-      if (!shown) return c;
-      c = shown;
-    }
-  }
-  return nullptr;
-}
+ViewController* Window::shownScreen() const { return shownIn(topPresentedViewController()); }
 
 bool Window::goBack() {
   ViewController* top = topPresentedViewController();

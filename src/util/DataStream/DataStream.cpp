@@ -27,20 +27,23 @@ void putBigEndian(std::uint64_t value, unsigned char (&out)[N]) {
 
 // ---- memory source and sink -------------------------------------------------
 
-NSDataInputStream::NSDataInputStream(std::string data) : data_(std::move(data)) {}
+NSDataInputStream::NSDataInputStream(std::string data) : data_(std::move(data)) {
+  begin_ = atHand_ = data_.data();
+  atHandEnd_ = begin_ + data_.size();
+  allAtHand_ = true;
+}
 
-NSDataInputStream NSDataInputStream::over(std::string_view bytes) {
-  NSDataInputStream stream;
-  stream.outside_ = bytes;
-  return stream;
+NSDataInputStream::NSDataInputStream(std::string_view bytes, InPlace) {
+  begin_ = atHand_ = bytes.data();
+  atHandEnd_ = begin_ + bytes.size();
+  allAtHand_ = true;
 }
 
 std::int64_t NSDataInputStream::getBytes(void* buffer, std::size_t count) {
   if (remaining() <= 0) return -1;
-  const auto copied = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(remaining()));
-  if (copied > 0) std::memcpy(buffer, bytes().data() + offset_, copied);
-  offset_ += static_cast<std::int64_t>(copied);
-  return static_cast<std::int64_t>(copied);
+  const std::string_view copied = take(count);
+  if (!copied.empty()) std::memcpy(buffer, copied.data(), copied.size());
+  return static_cast<std::int64_t>(copied.size());
 }
 
 bool NSDataOutputStream::write(std::string_view block) {
@@ -145,14 +148,16 @@ bool DataOutputStream::flush() {
 // ---- reader -----------------------------------------------------------------
 
 bool DataInputStream::readExact(void* buffer, std::size_t length) {
-  if (memory_) {
-    const std::string_view taken = memory_->take(length);
-    if (!taken.empty()) std::memcpy(buffer, taken.data(), taken.size());
-    if (taken.size() == length) return true;
+  auto* out = static_cast<char*>(buffer);
+  if (source_.allAtHand()) {
+    // What is left of memory, and the read cut short.
+    const std::size_t taken = std::min(length, source_.atHandSize());
+    if (taken > 0) std::memcpy(out, source_.atHand(), taken);
+    source_.consume(taken);
+    if (taken == length) return true;
     truncated_ = true;
     return false;
   }
-  auto* out = static_cast<char*>(buffer);
   std::size_t got = 0;
   while (got < length) {
     const std::int64_t n = source_.getBytes(out + got, length - got);
@@ -164,38 +169,18 @@ bool DataInputStream::readExact(void* buffer, std::size_t length) {
   return false;
 }
 
-template <typename T>
-T DataInputStream::readBigEndian() {
-  T value{};
-  if (!readExact(&value, sizeof value)) return T{};
-  return DataStream_fromBigEndian(value);
-}
-
-int DataInputStream::readByte() { return readBigEndian<std::uint8_t>(); }
-
-int DataInputStream::read() { return static_cast<std::int8_t>(readBigEndian<std::uint8_t>()); }
-
-std::int16_t DataInputStream::readShort() {
-  return static_cast<std::int16_t>(readBigEndian<std::uint16_t>());
-}
-
-std::int32_t DataInputStream::readInt() {
-  return static_cast<std::int32_t>(readBigEndian<std::uint32_t>());
-}
-
-std::int64_t DataInputStream::readLong() {
-  return static_cast<std::int64_t>(readBigEndian<std::uint64_t>());
-}
-
-float DataInputStream::readFloat() { return std::bit_cast<float>(readBigEndian<std::uint32_t>()); }
-
-double DataInputStream::readDouble() {
-  return std::bit_cast<double>(readBigEndian<std::uint64_t>());
-}
-
-std::optional<std::string> DataInputStream::readUTF() {
+void DataInputStream::readUTF(std::optional<std::string>& text) {
   const std::size_t count = readBigEndian<std::uint16_t>();
-  if (truncated_) return std::nullopt;
+  if (truncated_) return text.reset();
+  if (source_.atHandSize() >= count) {
+    // At hand: checked and taken in place, with no call to the source.
+    const std::string_view bytes(source_.atHand(), count);
+    source_.consume(count);
+    if (!DataStream_isValidUtf8(bytes)) return text.reset();
+    if (text) text->assign(bytes);
+    else text.emplace(bytes);
+    return;
+  }
   const std::int64_t available = source_.available();
   if (available >= 0 && static_cast<std::uint64_t>(available) < count) {
     // Cut short: drop what is left rather than allocate by the wire count.
@@ -203,31 +188,20 @@ std::optional<std::string> DataInputStream::readUTF() {
     while (source_.getBytes(sink, sizeof sink) > 0) {
     }
     truncated_ = true;
-    return std::nullopt;
+    return text.reset();
   }
-  std::string text;
-  if (memory_) {
-    const std::string_view taken = memory_->take(count);
-    if (taken.size() < count) {
-      truncated_ = true;
-      return std::nullopt;
-    }
-    text.assign(taken);
-  } else {
-    text.assign(count, '\0');
-    if (!readExact(text.data(), count)) return std::nullopt;
-  }
-  if (!DataStream_isValidUtf8(text)) return std::nullopt;
-  return text;
+  std::string read(count, '\0');
+  if (!readExact(read.data(), count) || !DataStream_isValidUtf8(read)) return text.reset();
+  text = std::move(read);
 }
 
 std::optional<std::string_view> DataInputStream::unread() const {
-  if (!memory_) return std::nullopt;
-  return memory_->unread();
+  if (!source_.allAtHand()) return std::nullopt;
+  return std::string_view(source_.atHand(), source_.atHandSize());
 }
 
 void DataInputStream::skip(std::size_t length) {
-  if (memory_) memory_->take(length);
+  if (source_.allAtHand()) source_.consume(std::min(length, source_.atHandSize()));
 }
 
 bool DataStream_isValidUtf8(std::string_view bytes) {

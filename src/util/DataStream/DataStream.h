@@ -23,6 +23,23 @@ class InputStream {
   // Bytes the source still holds, or -1 when it cannot tell (a socket). Readers
   // check a count taken off the wire against it before allocating.
   virtual std::int64_t available() const { return -1; }
+
+  // The bytes the source holds in memory and has not handed out yet (none
+  // when it holds none in memory): a reader takes its fields from them in
+  // place, with no call per field, and marks them read with consume().
+  // getBytes() hands these out first.
+  std::size_t atHandSize() const { return static_cast<std::size_t>(atHandEnd_ - atHand_); }
+  const char* atHand() const { return atHand_; }
+  void consume(std::size_t length) { atHand_ += length; }
+  // Whether the bytes at hand are all the source will ever give (memory).
+  bool allAtHand() const { return allAtHand_; }
+
+ protected:
+  // A source sets these when it holds bytes in memory, and moves atHand_ on
+  // as getBytes() hands them out.
+  const char* atHand_ = nullptr;
+  const char* atHandEnd_ = nullptr;
+  bool allAtHand_ = false;
 };
 
 // Byte sink.
@@ -33,32 +50,34 @@ class OutputStream {
   virtual bool write(std::string_view block) = 0;
 };
 
-// Bytes held in memory; reads past the end copy nothing and return -1.
+// Bytes held in memory, all at hand; reads past the end copy nothing and
+// return -1. Neither copied nor moved: its bytes are read where they lie.
 class NSDataInputStream final : public InputStream {
  public:
   explicit NSDataInputStream(std::string data);
   // Reads `bytes` in place; they must outlive the stream.
-  static NSDataInputStream over(std::string_view bytes);
+  static NSDataInputStream over(std::string_view bytes) { return NSDataInputStream(bytes, InPlace{}); }
+  NSDataInputStream(const NSDataInputStream&) = delete;
+  NSDataInputStream& operator=(const NSDataInputStream&) = delete;
   std::int64_t getBytes(void* buffer, std::size_t length) override;
   std::int64_t available() const override { return remaining(); }
-  std::int64_t length() const { return static_cast<std::int64_t>(bytes().size()); }
-  std::int64_t offset() const { return offset_; }
-  std::int64_t remaining() const { return length() - offset_; }
+  std::int64_t length() const { return static_cast<std::int64_t>(atHandEnd_ - begin_); }
+  std::int64_t offset() const { return static_cast<std::int64_t>(atHand_ - begin_); }
+  std::int64_t remaining() const { return static_cast<std::int64_t>(atHandSize()); }
   // Up to `length` of the bytes not read yet, taken as read: a reader of
   // memory takes its fields in place, without a copy per field.
   std::string_view take(std::size_t length) {
     const std::string_view taken = unread().substr(0, length);
-    offset_ += static_cast<std::int64_t>(taken.size());
+    consume(taken.size());
     return taken;
   }
-  std::string_view unread() const { return bytes().substr(static_cast<std::size_t>(offset_)); }
+  std::string_view unread() const { return {atHand(), atHandSize()}; }
 
  private:
-  NSDataInputStream() = default;
-  std::string_view bytes() const { return outside_ ? *outside_ : std::string_view(data_); }
-  std::string data_;
-  std::optional<std::string_view> outside_;  // bytes read in place, not held
-  std::int64_t offset_ = 0;
+  struct InPlace {};
+  NSDataInputStream(std::string_view bytes, InPlace);
+  std::string data_;  // the bytes when the stream holds them
+  const char* begin_ = nullptr;
 };
 
 // Keeps the last block written.
@@ -123,27 +142,48 @@ class DataOutputStream {
   bool flushed_ = false;
 };
 
+// An unsigned integer as read off the wire (big-endian) in the host's order.
+template <typename T>
+[[gnu::always_inline]] inline T DataStream_fromBigEndian(T wire) {
+  if constexpr (std::endian::native == std::endian::big || sizeof(T) == 1)
+    return wire;
+  else if constexpr (sizeof(T) == 2)
+    return static_cast<T>(__builtin_bswap16(wire));
+  else if constexpr (sizeof(T) == 4)
+    return static_cast<T>(__builtin_bswap32(wire));
+  else
+    return static_cast<T>(__builtin_bswap64(wire));
+}
+
 // Typed reads; each asks the source for exactly its width.
 //
 // Reading past the end of a memory source sets `truncated()` and yields 0 (or
 // an absent text) instead of garbage; callers that must not accept a cut-short
 // message check it. A socket source throws instead.
+//
+// A field the source holds at hand (InputStream::atHand) is read inline;
+// only a field beyond them asks the source, through getBytes().
 class DataInputStream {
  public:
-  explicit DataInputStream(InputStream& source)
-      : source_(source), memory_(dynamic_cast<NSDataInputStream*>(&source)) {}
+  explicit DataInputStream(InputStream& source) : source_(source) {}
 
-  int readByte();             // unsigned 0..255
-  int read();                 // the same byte, signed
-  std::int16_t readShort();
-  std::int32_t readInt();
-  std::int64_t readLong();
-  float readFloat();
-  double readDouble();
+  int readByte() { return readBigEndian<std::uint8_t>(); }  // unsigned 0..255
+  int read() { return static_cast<std::int8_t>(readBigEndian<std::uint8_t>()); }  // the same byte, signed
+  std::int16_t readShort() { return static_cast<std::int16_t>(readBigEndian<std::uint16_t>()); }
+  std::int32_t readInt() { return static_cast<std::int32_t>(readBigEndian<std::uint32_t>()); }
+  std::int64_t readLong() { return static_cast<std::int64_t>(readBigEndian<std::uint64_t>()); }
+  float readFloat() { return std::bit_cast<float>(readBigEndian<std::uint32_t>()); }
+  double readDouble() { return std::bit_cast<double>(readBigEndian<std::uint64_t>()); }
   // Absent on invalid UTF-8 or a cut-short text. The byte count is checked
   // against the bytes a memory source still holds before anything is
   // allocated; a count beyond them consumes the rest and sets truncated().
-  std::optional<std::string> readUTF();
+  std::optional<std::string> readUTF() {
+    std::optional<std::string> text;
+    readUTF(text);
+    return text;
+  }
+  // The same into `text` (a field of the record being read), without a move.
+  void readUTF(std::optional<std::string>& text);
 
   bool truncated() const { return truncated_; }
   // The bytes a memory source has not handed out yet, for a reader that
@@ -157,26 +197,22 @@ class DataInputStream {
   std::int64_t available() const { return source_.available(); }
 
  private:
+  // Exactly `length` bytes from the source, beyond what it holds at hand.
   bool readExact(void* buffer, std::size_t length);
   template <typename T>
-  T readBigEndian();
+  [[gnu::always_inline]] T readBigEndian() {
+    T value{};
+    if (source_.atHandSize() >= sizeof value) {
+      std::memcpy(&value, source_.atHand(), sizeof value);
+      source_.consume(sizeof value);
+    } else if (!readExact(&value, sizeof value)) {
+      return T{};
+    }
+    return DataStream_fromBigEndian(value);
+  }
   InputStream& source_;
-  NSDataInputStream* const memory_;  // the source when it is memory: read in place
   bool truncated_ = false;
 };
-
-// An unsigned integer as read off the wire (big-endian) in the host's order.
-template <typename T>
-[[gnu::always_inline]] inline T DataStream_fromBigEndian(T wire) {
-  if constexpr (std::endian::native == std::endian::big || sizeof(T) == 1)
-    return wire;
-  else if constexpr (sizeof(T) == 2)
-    return static_cast<T>(__builtin_bswap16(wire));
-  else if constexpr (sizeof(T) == 4)
-    return static_cast<T>(__builtin_bswap32(wire));
-  else
-    return static_cast<T>(__builtin_bswap64(wire));
-}
 
 // Whether `bytes` are valid UTF-8 (the check every text read makes).
 bool DataStream_isValidUtf8(std::string_view bytes);

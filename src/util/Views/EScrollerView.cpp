@@ -1,6 +1,7 @@
 #include "util/Views/EScrollerView.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -155,26 +156,45 @@ EScrollerView::EScrollerView(const QRect& frame, std::vector<std::string> imageA
   auto* strip = new QWidget(this);
   strip->setObjectName(QStringLiteral("carouselStrip"));
   strip->setAttribute(Qt::WA_TransparentForMouseEvents);
-  strip->setGeometry(0, height - kStripHeight, width, kStripHeight);
-  const int dotsWidth = realCount() * 10 + 40;
+  strip_ = strip;
   pageControl_ = new platform::ui::PageControl(strip);
   pageControl_->setObjectName(QStringLiteral("carouselPages"));
   platform::ui::layout::setOverlay(pageControl_);  // the dots lie on the picture
-  pageControl_->setGeometry(width - dotsWidth, 6, dotsWidth, 20);
   pageControl_->setNumberOfPages(realCount());
   pageControl_->setCurrentPage(0);
   pageControl_->setPageIndicatorTintColor(QColor(255, 255, 255, 120));
   pageControl_->setCurrentPageIndicatorTintColor(Qt::white);
   auto* title = new EScrollerNoteTitle(strip);
-  title->setGeometry(5, 6, width - dotsWidth - 15, 20);
   noteTitle_ = title;
   showTitle(0);
 
   focusRing_ = new EScrollerFocusRing(this);
-  focusRing_->setGeometry(0, 0, width, height);
-
+  layoutPages();
   scrollView_->setContentOffset(QPointF(width, 0));
   scrollViewDidScroll(*scrollView_);
+}
+
+void EScrollerView::layoutPages() {
+  const int width = this->width();
+  const int height = this->height();
+  scrollView_->setGeometry(0, 0, width, height);
+  scrollView_->setContentSize(QSizeF(double(imageViews_.size()) * width, height));
+  for (std::size_t position = 0; position < imageViews_.size(); ++position)
+    if (imageViews_[position]) imageViews_[position]->setGeometry(int(position) * width, 0, width, height);
+  strip_->setGeometry(0, height - kStripHeight, width, kStripHeight);
+  const int dotsWidth = std::min(realCount() * 10 + 40, width / 2);
+  pageControl_->setGeometry(width - dotsWidth, 6, dotsWidth, 20);
+  noteTitle_->setGeometry(5, 6, std::max(width - dotsWidth - 15, 0), 20);
+  focusRing_->setGeometry(0, 0, width, height);
+}
+
+void EScrollerView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!focusRing_) return;  // still being built
+  // The picture shown stays shown.
+  const int shown = currentPageIndex_;
+  layoutPages();
+  scrollView_->setContentOffset(QPointF(double(shown) * width(), 0));
 }
 
 EScrollerView::~EScrollerView() {

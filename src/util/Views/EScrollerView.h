@@ -104,12 +104,15 @@ class EScrollerView final : public QWidget, public platform::ui::ScrollViewDeleg
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // The pages, the dots and the title follow the view's width.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   EScrollerView(const QRect& frame, std::vector<std::string> imageArray, std::vector<std::string> titleArray,
                 QWidget* parent);
   void showTitle(int titleIndex);
   void settleOnRealPicture();
+  void layoutPages();
   int realCount() const { return static_cast<int>(imageArray_.size()) - 2; }
 
   QRect viewSize_;
@@ -118,6 +121,7 @@ class EScrollerView final : public QWidget, public platform::ui::ScrollViewDeleg
   std::vector<std::string> titleArray_;
   platform::ui::PageControl* pageControl_ = nullptr;
   int currentPageIndex_ = 0;
+  QWidget* strip_ = nullptr;
   QWidget* noteTitle_ = nullptr;
   QWidget* focusRing_ = nullptr;
   bool isTimeUp_ = true;

@@ -11,6 +11,8 @@
 #include "QV_Quotation/screens/Detail/Quotation_MinLineHeaderView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutCheck.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "quotation/F10Pages.h"
 #include "SimServer.h"
 
@@ -344,10 +346,28 @@ TEST_F(CommodityDetailScreenTest, FlashBuyEmbedsTheQuickOrderWindowWhenItComes) 
   EXPECT_EQ(frame.height(), 246);
   EXPECT_EQ(frame.bottom() + 1, screen.bottomMenuView()->geometry().top());
   screenshot("detail-quick-order");
-  platform::ui::Keyboard::instance().show(216);
+  // The quantity's keypad comes up: it lies over the bottom of the screen,
+  // whose pages (the chart) keep their size; the quick order window alone
+  // moves, to stand whole on the keypad.
+  auto* quantity = new platform::ui::TextField(quick->view());
+  quantity->setGeometry(50, 118, 200, 32);
+  auto* keypad = new platform::ui::View;
+  keypad->resize(window->widget()->width(), 253);
+  quantity->setInputView(keypad);
+  quantity->show();
+  const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window->widget(), QPoint(0, 0)), w->size()); };
+  const QRect pages = inWindow(screen.allDetailScrowView());
+  ASSERT_TRUE(quantity->becomeFirstResponder());
   testsupport::ui::settle();
-  EXPECT_EQ(quick->view()->geometry(), frame.translated(0, -216)) << "only the quick order window moves";
-  platform::ui::Keyboard::instance().hide();
+  const QRect keypadFrame = platform::ui::Keyboard::instance().frame();
+  ASSERT_TRUE(platform::ui::Keyboard::instance().isVisible());
+  EXPECT_EQ(inWindow(screen.allDetailScrowView()), pages) << "the chart keeps its size";
+  const QRect lifted = inWindow(quick->view());
+  EXPECT_EQ(lifted.size(), frame.size());
+  EXPECT_GE(lifted.top(), 0) << "in sight whole";
+  EXPECT_EQ(lifted.bottom() + 1, keypadFrame.top()) << "standing on the keypad";
+  screenshot("detail-quick-order-keypad");
+  platform::ui::endEditingIn(nullptr);
   testsupport::ui::settle();
   EXPECT_EQ(quick->view()->geometry(), frame);
 

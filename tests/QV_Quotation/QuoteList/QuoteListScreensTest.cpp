@@ -224,6 +224,27 @@ TEST_F(QuoteListScreenTest, RowsAndTitlesMoveSidewaysTogether) {
   EXPECT_EQ(target, QPointF(160, 0));
 }
 
+TEST_F(QuoteListScreenTest, ARowDraggedToItsRightEndShowsWholeColumns) {
+  auto& l = showIssueMarket(40, false);
+  ASSERT_TRUE(cell(0) && cell(1));
+  auto* band = cell(1)->contentScrollView();
+  // Past the end, as a finger overshoots, then let go.
+  band->simulateDrag(QPointF(-(band->contentSize().width() + 50), 0));
+  testsupport::ui::settle();
+  testsupport::pumpFor(std::chrono::milliseconds(600));
+  for (platform::ui::ScrollView* shown : {band, cell(0)->contentScrollView(), l.titleScrollView()}) {
+    const double x = shown->contentOffset().x();
+    EXPECT_EQ(x, shown->maximumContentOffset().x()) << "at the end";
+    EXPECT_EQ(x + shown->width(), shown->contentSize().width()) << "the last column ends at the right edge";
+    for (QWidget* w : shown->contentView()->findChildren<QLabel*>()) {
+      const QRect r(w->mapTo(shown, QPoint(0, 0)), w->size());
+      if (r.right() < 0 || r.left() >= shown->width()) continue;
+      EXPECT_GE(r.left(), 0) << "the first value shown is whole: " << w->objectName().toStdString();
+      EXPECT_LE(r.right(), shown->width() - 1) << w->objectName().toStdString();
+    }
+  }
+}
+
 TEST_F(QuoteListScreenTest, ScrollingHoldsAnswersBackAndAsksAgainWhenItStops) {
   auto& l = showIssueMarket(40, true);
   ASSERT_TRUE(l.model().hasStamp());

@@ -69,7 +69,9 @@ const std::vector<UpdateSeries>& updateSeries() {
 // the old last bar final (after quotes) or as it stood. After each change
 // every line equals a fresh painter's full computation of the same bars,
 // and once the short start is past, the change computed from the old last
-// bar only.
+// bar only. Then each painter takes a random walk of 10,000 bars, whose
+// passes run as they do over long histories: quotes of its last bar, a bar
+// appended and five appended at once.
 TEST(IndicatorUpdates, QuotesAndAppendedBarsEqualAFullComputation) {
   for (std::int64_t id = kVOL; id < Quotation_IndicatorTable::kCount; ++id) {
     for (const UpdateSeries& series : updateSeries()) {
@@ -99,6 +101,28 @@ TEST(IndicatorUpdates, QuotesAndAppendedBarsEqualAFullComputation) {
           ASSERT_EQ(live->recomputedFrom(), static_cast<std::int64_t>(last));
         }
       }
+    }
+  }
+
+  const Bars walk = randomWalk(10000);
+  const std::size_t start = walk.size() - 6;
+  for (std::int64_t id = kVOL; id < Quotation_IndicatorTable::kCount; ++id) {
+    const Painter live = painterFor(id);
+    SCOPED_TRACE(live->indicatorName() + " over a walk of 10,000 bars");
+    live->setData(share(updatePrefix(walk, start)));
+    for (const int step : {3, -5}) {
+      Bars requoted = updatePrefix(walk, start);
+      requoted.back() = updateRequoted(requoted.back(), step);
+      live->updateData(share(requoted), start - 1);
+      ASSERT_EQ(updateDifference(*live, *computed(id, requoted)), "") << "quote " << step << " of the last bar";
+      ASSERT_EQ(live->recomputedFrom(), static_cast<std::int64_t>(start - 1));
+    }
+    for (const std::size_t count : {start + 1, walk.size()}) {
+      const Bars grown = updatePrefix(walk, count);
+      const std::size_t before = live->kData()->size();
+      live->updateData(share(grown), before - 1);
+      ASSERT_EQ(updateDifference(*live, *computed(id, grown)), "") << count - before << " bars appended";
+      ASSERT_EQ(live->recomputedFrom(), static_cast<std::int64_t>(before - 1));
     }
   }
 }

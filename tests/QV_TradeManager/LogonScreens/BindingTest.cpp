@@ -59,6 +59,45 @@ TEST_F(LogonScreensFixture, BoundAccountsAreUploadedOnlyFromTheSecondBinding) {
             std::optional<std::string>("300001,pw-300001"));
 }
 
+TEST_F(LogonScreensFixture, EnterInThePasswordOfAListedAccountLogsItOn) {
+  auto nav = showAlone(std::make_shared<TradeManagerBaseVC>());
+  auto screen = TradeManager_BindingOrLogonTraderVC::make(history("2001", "300001"), true);
+  ASSERT_TRUE(screen);
+  nav->pushViewController(screen, false);
+  testsupport::ui::settle();
+  ASSERT_TRUE(testsupport::ui::click(window, screen->traderPWDTF()));
+  ASSERT_EQ(testsupport::ui::focused(window), screen->traderPWDTF());
+  // The keypad's Enter with nothing typed reaches the logon button: its check answers.
+  testsupport::ui::pressKey(window, Qt::Key_Enter);
+  EXPECT_EQ(alertMessage(window), "密码不能为空");
+  testsupport::ui::pressKey(window, Qt::Key_Return);
+  EXPECT_EQ(testsupport::ui::topAlert(window), nullptr) << "Return closes the alert";
+  ASSERT_TRUE(testsupport::ui::click(window, screen->traderPWDTF()));
+  testsupport::ui::typeKeys(window, QStringLiteral("pw-300001"));
+  testsupport::ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return topIsHomePage(); }, std::chrono::seconds(15)));
+  EXPECT_EQ(store->currentTraderInfo().traderID, "300001");
+}
+
+TEST_F(LogonScreensFixture, WithOneAccountBoundTheBindingListsWayBackAsksToCancelBinding) {
+  TradeManager_MemoryDataCacheTools::setTraderToHistoryFile(history("2001", "300001"));
+  TradeManager_MemoryDataCacheTools::setTraderToBindingFile(bound("2001", "300001", "pw-300001"));
+  store->setBindingPassword(std::string(kProtection));
+  auto nav = showAlone(std::make_shared<TradeManagerBaseVC>());
+  auto list = platform::ui::Storyboard(TradeManager_BindingListVC::kStoryboard)
+                  .instantiate<TradeManager_BindingListVC>(TradeManager_BindingListVC::kIdentifier);
+  nav->pushViewController(list, false);
+  testsupport::ui::settle();
+  ASSERT_FALSE(list->completeBindingBtn()->isVisible());
+  ASSERT_TRUE(window.goBack()) << "Esc and the back item";
+  testsupport::ui::settle();
+  EXPECT_EQ(alertMessage(window), TradeManagerBaseVC::bundleText("cancelBinding"));
+  ASSERT_TRUE(tapAlertAction(window, TradeManagerBaseVC::bundleText("confirmButtonTitile")));
+  testsupport::ui::settle();
+  EXPECT_EQ(nav->viewControllers().size(), 1u) << "back at the root";
+  EXPECT_TRUE(TradeManager_MemoryDataCacheTools::getBindingTradesArray().empty());
+}
+
 class KeypadTest : public LogonScreensFixture {
  protected:
   void SetUp() override {

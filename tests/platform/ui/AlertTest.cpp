@@ -185,6 +185,30 @@ TEST_F(AlertTest, TheFieldBeingEditedTakesTheKeyboardBackAfterTheAlert) {
   EXPECT_EQ(ui::focused(window), other);
 }
 
+TEST_F(AlertTest, ReturnClosesTheAlertWhereverTheFocusIs) {
+  auto* field = new TextField(root->view());
+  field->setGeometry(20, 100, 300, 40);
+  field->show();
+  int submits = 0;
+  auto* submit = new Button(QStringLiteral("提交"), root->view());
+  submit->addAction([&](Button&) { ++submits; });
+  setFormReturnButton(root->view(), submit);
+  int closed = 0;
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    window.presentOnKeyWindow(alert(QStringLiteral("提示"), QStringLiteral("委托成功"), [&] { ++closed; }), false);
+    ui::settle();
+    // The form's field takes the focus back while the alert is up, as a
+    // field below a success alert may.
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(ui::focused(window), field);
+    ui::pressKey(window, key);
+    ui::settle();
+    EXPECT_EQ(ui::topAlert(window), nullptr);
+  }
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(submits, 0) << "the key went to the alert, not to the form below";
+}
+
 TEST(BusyIndicatorTest, BlocksTapsAndTypingToItsHostOnly) {
   Window window;
   auto screen = std::make_shared<ViewController>();

@@ -421,6 +421,50 @@ TEST(TextFieldTest, ReturnKeyAsksTheDelegate) {
   EXPECT_FALSE(field.isEditing());
 }
 
+TEST(TextFieldTest, ReturnMovesThroughAFormAndItsLastFieldPressesTheMainButton) {
+  QWidget window;
+  window.resize(375, 667);
+  auto* form = new QWidget(&window);
+  form->setGeometry(window.rect());
+  auto* amount = new TextField(form);
+  auto* price = new TextField(form);  // on the amount's line, to its right
+  auto* password = new TextField(form);
+  amount->setGeometry(20, 100, 150, 30);
+  price->setGeometry(190, 104, 150, 30);
+  password->setGeometry(20, 160, 300, 30);
+  auto* submit = new Button(QStringLiteral("提交"), form);
+  int submits = 0;
+  submit->addAction([&](Button&) { ++submits; });
+  window.show();
+
+  // Without a main button Return only asks the delegate.
+  ASSERT_TRUE(password->becomeFirstResponder());
+  password->pressReturn();
+  EXPECT_EQ(submits, 0);
+
+  setFormReturnButton(form, submit);
+  EXPECT_EQ(formOf(password), form);
+  ASSERT_TRUE(amount->becomeFirstResponder());
+  amount->pressReturn();
+  EXPECT_TRUE(price->isEditing()) << "the next field along the line";
+  price->pressReturn();
+  EXPECT_TRUE(password->isEditing());
+  password->pressReturn();
+  EXPECT_EQ(submits, 1) << "the last field's Return is the main button";
+  EXPECT_FALSE(password->isEditing());
+
+  // A disabled main button, or a hidden last field, changes what Return does.
+  submit->setEnabled(false);
+  password->becomeFirstResponder();
+  password->pressReturn();
+  EXPECT_EQ(submits, 1);
+  submit->setEnabled(true);
+  password->hide();
+  price->becomeFirstResponder();
+  price->pressReturn();
+  EXPECT_EQ(submits, 2) << "the price is now the last field";
+}
+
 // ---- Input views ----------------------------------------------------------
 
 TEST(InputViewTest, PickerUsedAsInputViewWritesTheChosenRow) {

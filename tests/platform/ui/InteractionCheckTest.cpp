@@ -15,6 +15,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
@@ -248,6 +249,84 @@ TEST_F(InteractionCheckTest, ScreenThatTurnsBackAsItWasPassesAndOneThatLosesItsB
   const auto found = run(IRule::TurnChanged);
   ASSERT_EQ(found.size(), 1u) << report.toStdString();
   EXPECT_TRUE(found[0].control.contains("#buy")) << found[0].toString().toStdString();
+}
+
+TEST_F(InteractionCheckTest, ReturnInALastFieldThatReachesNoButtonIsFound) {
+  auto* name = new TextField(view());
+  name->setObjectName("name");
+  name->setGeometry(20, 20, 300, 30);
+  auto* code = new TextField(view());
+  code->setObjectName("code");
+  code->setGeometry(20, 70, 300, 30);
+  int submits = 0;
+  Button* submit = clickButton(view(), QStringLiteral("提交"), "submit", QRect(20, 120, 150, 44), nullptr);
+  submit->addAction([&submits](Button& b) { b.setTitle(QString::number(++submits)); });
+  for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(code)}) w->show();
+  setFormReturnButton(view(), submit);
+  // The last field answers Return itself, and reaches nothing.
+  struct Refuses : TextFieldDelegate {
+    bool textFieldShouldReturn(TextField&) override { return false; }
+  } refuses;
+  code->setDelegate(&refuses);
+  interaction::Counts counts;
+  const auto found = run(IRule::ReturnIgnored, &counts);
+  ASSERT_EQ(found.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(found[0].control.contains("#code")) << "only the last field is tried";
+  EXPECT_EQ(counts.returns, 1);
+
+  code->setDelegate(nullptr);
+  const int clicked = submits;
+  EXPECT_TRUE(run(IRule::ReturnIgnored).empty()) << report.toStdString();
+  EXPECT_EQ(submits, clicked + 2) << "Return's and the button's own click";
+  // A disabled main button rightly does nothing: not tried.
+  submit->setEnabled(false);
+  interaction::Counts none;
+  EXPECT_TRUE(run(IRule::ReturnIgnored, &none).empty()) << report.toStdString();
+  EXPECT_EQ(none.returns, 0);
+}
+
+TEST_F(InteractionCheckTest, KeypadThatPushesItsFormsButtonOutOfSightIsFound) {
+  auto* quantity = new TextField(view());
+  quantity->setObjectName("quantity");
+  quantity->setGeometry(20, 20, 300, 30);
+  auto* keypad = new View;
+  keypad->resize(375, 260);
+  keypad->setBackgroundColor(Qt::gray);
+  quantity->setInputView(keypad);
+  int submits = 0;
+  // At the bottom of a screen that gets the height above the keypad and does
+  // not lay itself out again.
+  Button* submit = clickButton(view(), QStringLiteral("提交"), "submit", QRect(20, view()->height() - 60, 150, 44),
+                               &submits);
+  quantity->show();
+  setFormReturnButton(view(), submit);
+  const auto found = run(IRule::KeypadCovers);
+  ASSERT_EQ(found.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(found[0].control.contains("#quantity"));
+  EXPECT_TRUE(found[0].detail.contains("#submit")) << found[0].detail.toStdString();
+
+  // The button right under the field stays in sight.
+  submit->move(20, 60);
+  EXPECT_TRUE(run(IRule::KeypadCovers).empty()) << report.toStdString();
+}
+
+TEST_F(InteractionCheckTest, SidewaysBandThatRestsBetweenColumnsIsFound) {
+  auto* band = new ScrollView(view());
+  band->setObjectName("band");
+  band->setGeometry(135, 20, 240, 44);
+  for (int i = 0; i < 8; ++i) {
+    auto* column = new Label(QStringLiteral("57%1.0").arg(i), band->contentView());
+    column->setGeometry(i * 80, 0, 72, 44);
+  }
+  band->setContentSize(QSizeF(8 * 80 - 27, 44));  // the last column is cut short
+  band->show();
+  const auto found = run(IRule::BandCut);
+  ASSERT_EQ(found.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(found[0].control.contains("#band"));
+  EXPECT_EQ(band->contentOffset(), QPointF(0, 0)) << "the offset is put back";
+
+  band->setContentSize(QSizeF(8 * 80, 44));
+  EXPECT_TRUE(run(IRule::BandCut).empty()) << report.toStdString();
 }
 
 // A screen that, once closed, has its opener show an alert a moment later, as

@@ -7,6 +7,7 @@
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "util/Views/FormScreenSupport.h"
 
 namespace {
@@ -50,6 +51,7 @@ void QV_BankPasswordVC::loadView() {
     if (field) field->setPlaceholder(QV_Bank_text("QV_Bank_passwordPlaceholder"));
   submitBtn_ = QV_Bank_button(root, "submitBtn", "QV_Bank_submitButton", true);
   submitBtn_->addAction([this](Button&) { submit(); });
+  setFormReturnButton(root, submitBtn_);
   setView(root);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "util/Views/FormScreenSupport.h"
 
@@ -64,6 +65,7 @@ void QV_BankTransferVC::loadView() {
   resetBtn_->addAction([this](Button&) { resetBtnClick(); });
   submitBtn_ = QV_Bank_button(root, "submitBtn", "QV_Bank_submitButton", true);
   submitBtn_->addAction([this](Button&) { subBtnClick(); });
+  setFormReturnButton(root, submitBtn_);
   setView(root);
 }
 
@@ -132,9 +134,11 @@ void QV_BankTransferVC::reSetTopHeight() {
   const auto shown = QV_BankBankChoice::showsRow;
   const bool funds = shown(bank.askFirmPassword, !fundspasswordTF_->isHidden());
   const bool bankRow = bankspasswordTF_ && shown(bank.askBankPassword, !bankspasswordTF_->isHidden());
+  // A hidden row keeps what was typed in it (a new bank list hides both rows
+  // until the remembered bank is chosen again); only the passwords the chosen
+  // bank asks for are sent.
   const auto show = [](platform::ui::Label* label, platform::ui::TextField* field, bool on) {
     if (!field) return;
-    if (!on) field->setText(QString());  // a hidden password is never sent
     label->setVisible(on);
     field->setVisible(on);
   };
@@ -202,6 +206,14 @@ bool QV_BankTransferVC::validateForm() {
     problems << QV_Bank_text("QV_Bank_money_fundspassword_error");
   if (bankspasswordTF_ && QV_BankBankChoice::asks(bank.askBankPassword) && bankspasswordTF_->text().isEmpty())
     problems << QV_Bank_text("QV_Bank_money_bankpassword_error");
+  // Funds out: more than the amount shown as free to take out is told before
+  // anything is confirmed (an amount not known yet leaves it to the server).
+  if (canoutMoneyLabel_ && problems.isEmpty()) {
+    bool known = false;
+    const double free = canoutMoneyLabel_->text().toDouble(&known);
+    if (known && platform::numtext::doubleValue(moneyTF_->text().toStdString()) > free)
+      problems << QV_Bank_text("QV_Bank_outmoney_over") + canoutMoneyLabel_->text();
+  }
   if (problems.isEmpty()) return true;
   QV_Bank_showAlert(problems.join(QLatin1Char('\n')));
   return false;
@@ -211,9 +223,12 @@ void QV_BankTransferVC::subBtnClick() {
   FormScreenSupport::recoverViewFrame();
   if (confirming_ || exchanger_.isInFlight(kBankTransferKey) || !validateForm()) return;
   const bool in = direction_ == Direction::In;
+  // The card names the bank the money moves to or from.
   const QString message = QV_Bank_text(in ? "QV_Bank_inmoney_money_ask" : "QV_Bank_outmoney_money_ask") +
-                          QLatin1Char('\n') + QV_Bank_text(in ? "QV_Bank_inmoney_money" : "QV_Bank_outmoney_money") +
-                          moneyTF_->text() + QLatin1Char('\n');
+                          QLatin1Char('\n') + QV_Bank_text("QV_Bank_bankName") + QStringLiteral("：") +
+                          QString::fromStdString(choice_.chosen().bankName.value_or("")) + QLatin1Char('\n') +
+                          QV_Bank_text(in ? "QV_Bank_inmoney_money" : "QV_Bank_outmoney_money") + moneyTF_->text() +
+                          QLatin1Char('\n');
   auto alert = platform::ui::AlertController::alertControllerWithTitle(
       QV_Bank_text(in ? "QV_Bank_inMoneyTitle" : "QV_Bank_outMoneyTitle"), message);
   std::weak_ptr<bool> alive = this->alive();

@@ -53,13 +53,22 @@ void Framework_MainPageAdvertisementVC::initView() {
     ecscroller_->dispose();
     delete ecscroller_.data();
   }
-  const int width = platform::ui::Screen::width() - 16;
-  const int height = static_cast<int>(width * mainpage::kBannerFactor + 20);
-  ecscroller_ = EScrollerView::initWithFrameRect(QRect(8, 0, width, height), imageUrlArray_, titleArray_, this);
+  ecscroller_ = EScrollerView::initWithFrameRect(bannerFrame(), imageUrlArray_, titleArray_, this);
   if (!ecscroller_) return;
   ecscroller_->setDelegate(this);
   ecscroller_->show();
   startScroller();
+}
+
+QRect Framework_MainPageAdvertisementVC::bannerFrame() const {
+  // 8 points in from either side of the page, its height following its width.
+  const int width = (this->width() > 0 ? this->width() : platform::ui::Screen::width()) - 16;
+  return QRect(8, 0, width, static_cast<int>(width * mainpage::kBannerFactor + 20));
+}
+
+void Framework_MainPageAdvertisementVC::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (ecscroller_) ecscroller_->setGeometry(bannerFrame());
 }
 
 void Framework_MainPageAdvertisementVC::startScroller() {

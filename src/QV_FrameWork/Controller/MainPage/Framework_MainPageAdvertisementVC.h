@@ -51,7 +51,12 @@ class Framework_MainPageAdvertisementVC final : public QWidget, public EScroller
   const std::vector<std::string>& imageUrlArray() const { return imageUrlArray_; }
   EScrollerView* scroller() const { return ecscroller_; }
 
+ protected:
+  // The banner follows the page's width.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  QRect bannerFrame() const;
   void showAdvertisements(std::vector<AdvertisementInfo> ads, std::vector<std::string> pictures);
 
   std::vector<std::string> imageUrlArray_;

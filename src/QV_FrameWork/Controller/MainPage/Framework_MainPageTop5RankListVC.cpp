@@ -189,6 +189,14 @@ void Framework_MainPageTop5RankListVC::layoutAreas(QSize size) {
   ordersBtn_->setGeometry(width / 2, 0, width - width / 2, static_cast<int>(kTopViewHeight) - 2);
   if (auto* line = view()->findChild<QWidget*>(QStringLiteral("top5Line")))
     line->setGeometry(0, static_cast<int>(kTopViewHeight), width, 1);
+  // Three cells to a row whatever the width (the window may change size).
+  if (const double cell = (width - 2) / 3.0; cell != cellWidth_) {
+    cellWidth_ = cell;
+    for (CollectionView* grid : {issueCollectionView_, ordersCollectionView_}) {
+      grid->setItemSize(QSizeF(cellWidth_, kCellHeight));
+      grid->reloadData();
+    }
+  }
   const int pagesTop = static_cast<int>(kTopViewHeight) + 1;
   top5ScrollView_->setGeometry(0, pagesTop, width, static_cast<int>(kBottomScrollViewHeight));
   top5ScrollView_->setContentSize(QSizeF(2.0 * width, kBottomScrollViewHeight));

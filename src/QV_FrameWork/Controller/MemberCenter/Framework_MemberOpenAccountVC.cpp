@@ -10,6 +10,7 @@
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
@@ -88,6 +89,7 @@ void Framework_MemberOpenAccountVC::viewDidLoad() {
   submitBtn_->setTitleColor(Qt::white);
   submitBtn_->setCornerRadius(5);
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
+  platform::ui::setFormReturnButton(content, submitBtn_);
   auto* frame = new Framework_FrameLayoutView(scroll_);
   frame->setAttribute(Qt::WA_TransparentForMouseEvents);
   frame->lower();

@@ -303,6 +303,12 @@ void Notice_MarketSelectViewController::searchBarTextDidBeginEditing(platform::u
 }
 
 void Notice_MarketSelectViewController::searchBarSearchButtonClicked(platform::ui::SearchBar& bar) {
+  // Nothing to look for: every market again, as 取消 shows them.
+  if (bar.text().trimmed().isEmpty()) {
+    searchBarCancelButtonClicked(bar);
+    bar.clearFocus();
+    return;
+  }
   bar.setShowsCancelButton(false);
   std::vector<Notice_MarketInfo> unchosen;
   for (const auto& market : allMarketArray_)
@@ -548,6 +554,12 @@ void Notice_PushSettingsViewController::searchBarTextDidBeginEditing(platform::u
 }
 
 void Notice_PushSettingsViewController::searchBarSearchButtonClicked(platform::ui::SearchBar& bar) {
+  // Nothing to look for: every market again, as 取消 shows them.
+  if (bar.text().trimmed().isEmpty()) {
+    searchBarCancelButtonClicked(bar);
+    bar.clearFocus();
+    return;
+  }
   bar.setShowsCancelButton(false);
   searchResults_ = Notice_SettingsLogic::searchMarkets(allMarketArray_, bar.text().toStdString());
   isSearch_ = true;

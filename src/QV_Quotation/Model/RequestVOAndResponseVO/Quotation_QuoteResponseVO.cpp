@@ -28,8 +28,8 @@ std::optional<std::chrono::system_clock::time_point> Quotation_Quote::time() con
 }
 
 void Quotation_Quote::read(DataInputStream& in, const InputStream& source) {
-  marketID = in.readUTF();
-  commodityID = in.readUTF();
+  in.readUTF(marketID);
+  in.readUTF(commodityID);
   tradeDate = in.readInt();
   tradeTime = in.readInt();
   closePrice = in.readFloat();
@@ -56,7 +56,7 @@ void Quotation_Quote::read(DataInputStream& in, const InputStream& source) {
              level.sellAmount = in.readInt();
            });
   if (in.truncated()) return;
-  moreStr = in.readUTF();
+  in.readUTF(moreStr);
 }
 
 namespace {
@@ -74,8 +74,8 @@ Integer readInteger(DataInputStream& in) {
 
 template <class Row>
 void readQuoteRow(Row& row, DataInputStream& in) {
-  row.marketID = in.readUTF();
-  row.commodityID = in.readUTF();
+  in.readUTF(row.marketID);
+  in.readUTF(row.commodityID);
   row.yesterBalancePrice = in.readFloat();
   row.closePrice = in.readFloat();
   row.openPrice = in.readFloat();
@@ -93,7 +93,7 @@ void readQuoteRow(Row& row, DataInputStream& in) {
   row.sellAmount = readInteger<decltype(row.sellAmount)>(in);
   row.buyPrice = in.readFloat();
   row.sellPrice = in.readFloat();
-  row.moreStr = in.readUTF();
+  in.readUTF(row.moreStr);
 }
 
 }  // namespace
@@ -103,9 +103,9 @@ void Quotation_MyCommodityQuote::read(DataInputStream& in) { readQuoteRow(*this,
 void Quotation_Sort::read(DataInputStream& in) { readQuoteRow(*this, in); }
 
 void Quotation_MarketSort::read(DataInputStream& in) {
-  marketID = in.readUTF();
-  commodityID = in.readUTF();
-  commodotyName = in.readUTF();
+  in.readUTF(marketID);
+  in.readUTF(commodityID);
+  in.readUTF(commodotyName);
   curPrice = in.readFloat();
   status = static_cast<std::uint8_t>(in.readByte());
   value = in.readFloat();
@@ -122,7 +122,7 @@ void Quotation_MyCommodityResponseVO::readData(DataInputStream& in, const InputS
 }
 
 void Quotation_SortResponseVO::readData(DataInputStream& in, const InputStream& source) {
-  marketID = in.readUTF();
+  in.readUTF(marketID);
   typeID = in.readInt();
   flag = static_cast<std::uint8_t>(in.readByte());
   sortType = static_cast<std::uint8_t>(in.readByte());

@@ -91,10 +91,15 @@ Quotation_Frame Quotation_ResponseVO::getResponseVOByProtocolType(int protocolTy
 
 Quotation_Frame Quotation_ResponseVO::readFrame(InputStream& source) {
   unsigned char type = 0;
-  try {
-    if (source.getBytes(&type, 1) != 1) return {};
-  } catch (const platform::Exception&) {
-    return {};
+  if (source.atHandSize() > 0) {
+    type = static_cast<unsigned char>(*source.atHand());
+    source.consume(1);
+  } else {
+    try {
+      if (source.getBytes(&type, 1) != 1) return {};
+    } catch (const platform::Exception&) {
+      return {};
+    }
   }
   return getResponseVOByProtocolType(type, source);
 }

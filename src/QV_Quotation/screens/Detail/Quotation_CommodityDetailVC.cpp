@@ -737,26 +737,20 @@ void Quotation_CommodityDetailVC::removeOneprderView() {
 }
 
 void Quotation_CommodityDetailVC::keyboardWillShow(const QRect& endFrame) {
-  const int height = endFrame.height();
-  if (Screen::height() == 480) {
-    auto* window = platform::ui::Window::key();
-    if (QWidget* rootView = window && window->rootViewController() ? window->rootViewController()->view() : nullptr)
-      rootView->move(0, -height);
-    return;
-  }
+  // The keypad lies over the bottom of the screen, which keeps its size (and
+  // the chart its own): the quick order window alone moves up to stand on the
+  // keypad, never above the screen's top, so that it stays in sight whole.
   const auto quick = oneprder_.lock();
   if (!quick || !quick->isViewLoaded()) return;
-  quick->view()->move(quick->view()->x(), quick->view()->y() + oneprderLift_ - height);
-  oneprderLift_ = height;
+  QWidget* window = quick->view();
+  const int rest = window->y() + oneprderLift_;
+  const int keypadTop = root_->mapFrom(root_->window(), endFrame.topLeft()).y();
+  const int y = std::max(0, std::min(rest, keypadTop - window->height()));
+  oneprderLift_ = rest - y;
+  window->move(window->x(), y);
 }
 
 void Quotation_CommodityDetailVC::keyboardWillHide() {
-  if (Screen::height() == 480) {
-    auto* window = platform::ui::Window::key();
-    if (QWidget* rootView = window && window->rootViewController() ? window->rootViewController()->view() : nullptr)
-      rootView->move(0, 0);
-    return;
-  }
   const auto quick = oneprder_.lock();
   if (quick && quick->isViewLoaded()) quick->view()->move(quick->view()->x(), quick->view()->y() + oneprderLift_);
   oneprderLift_ = 0;

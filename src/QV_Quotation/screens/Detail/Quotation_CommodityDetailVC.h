@@ -78,6 +78,9 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   Quotation_ChartView* getCurMainView() override;
   // The one screen that turns with the window (Ctrl+R on the tab root).
   bool turnsToLandscape() const override { return true; }
+  // The flash order's keypad lies over the chart's bottom: only the quick
+  // order window moves.
+  bool keepsSizeUnderKeyboard() const override { return true; }
   bool handleBackKey() override;
   Quotation_PaintMainView* minLineMainView() const { return minLineMainView_; }
   Quotation_PaintMainView* kLineMainView() const { return kLineMainView_; }

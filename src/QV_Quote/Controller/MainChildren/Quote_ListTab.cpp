@@ -6,6 +6,8 @@
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 
 Quote_ListTab::Quote_ListTab() : state_(Quote_MemoryData::current()), exchanger_(state_) {}
 
@@ -22,6 +24,13 @@ void Quote_ListTab::viewDidLoad() {
   Quote_BaseVC::viewDidLoad();
   table_->setGeometry(view()->rect());
   std::weak_ptr<bool> alive = alive_;
+  // A keypad or keyboard shown: once the tab has its height above it, the
+  // edited field's form is scrolled into sight.
+  QObject::connect(&platform::ui::Keyboard::instance(), &platform::ui::Keyboard::willShow, view(), [this, alive](QRect) {
+    platform::dispatch::mainQueue().async([this, alive] {
+      if (const auto held = alive.lock(); held && *held) keepEditedFormInSight();
+    });
+  });
   tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
       Quote_MemoryData::kQuotationNotification, [this, alive](const platform::Notification& note) {
         // Posted on the quotation poll's thread; the rows change on the main queue.
@@ -32,6 +41,19 @@ void Quote_ListTab::viewDidLoad() {
           if (const auto held = alive.lock(); held && *held) quotesChanged(batch.get());
         });
       }));
+}
+
+void Quote_ListTab::keepEditedFormInSight() {
+  // The form of the field being edited (a row's panel, the order form), as
+  // far as it fits, in what the table shows above the keypad.
+  QWidget* field = platform::ui::firstResponder();
+  if (!field || !table_ || !table_->isVisible() || !table_->contentView()->isAncestorOf(field)) return;
+  QWidget* form = platform::ui::formOf(field);
+  if (!form || !table_->contentView()->isAncestorOf(form)) form = field->parentWidget();
+  const QRect fieldRect(field->mapTo(table_->contentView(), QPoint(0, 0)), field->size());
+  QRect shown(form->mapTo(table_->contentView(), QPoint(0, 0)), form->size());
+  if (shown.height() > table_->height()) shown = QRect(shown.x(), fieldRect.y(), shown.width(), table_->height());
+  table_->scrollRectToVisible(shown, false);
 }
 
 void Quote_ListTab::viewDidAppear(bool animated) {

@@ -50,6 +50,18 @@ class Quote_ListTab : public Quote_BaseVC,
   // The rows of the commodities `batch` names refresh (all without a batch).
   void quotesChanged(const Quote_QuotationBatch* batch);
 
+  // A close order of a row's panel was accepted: a tab that lists holdings
+  // folds the panel, takes a holding closed whole off the list at once and
+  // asks for the holdings again. `holdingID` is empty for a close by
+  // commodity and side.
+  struct ClosedHolding {
+    std::string commodityID;
+    std::string holdingID;
+    bool buyHolding = true;
+    std::int64_t quantity = 0;  // closed
+  };
+  virtual void closeAccepted(const ClosedHolding& /*closed*/) {}
+
   int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
   void scrollViewDidScroll(platform::ui::ScrollView&) override;
 
@@ -64,6 +76,8 @@ class Quote_ListTab : public Quote_BaseVC,
   void reloadOn(std::initializer_list<const char*> names);
   // The pull-down refresh ends and the busy indicator goes.
   void endLoading();
+  // Scrolls the form of the field being edited into what the table shows.
+  void keepEditedFormInSight();
   // Sends the query `request` off the main thread behind the busy
   // indicator; `accepts` the return codes taken as an answer (-202: nothing
   // to list). On the main queue while the tab lives: a failure or refusal

@@ -65,6 +65,8 @@ void Quote_SJJC_ViewController::viewDidLoad() {
 
 void Quote_SJJC_ViewController::viewWillAppear(bool animated) {
   Quote_ListTab::viewWillAppear(animated);
+  // Every appearance shows the order form empty.
+  if (orderCell_) orderCell_->emptyForm();
   table_->reloadData();
 }
 
@@ -97,6 +99,16 @@ void Quote_SJJC_ViewController::setHoldings(const std::vector<Quote_HoldingInfo>
   if (!held.empty()) expanded_.reset();
   holdings_ = std::move(held);
   table_->reloadData();
+}
+
+void Quote_SJJC_ViewController::closeAccepted(const ClosedHolding& closed) {
+  expanded_.reset();
+  std::erase_if(holdings_, [&](const Quote_HoldingInfo& h) {
+    return h.commodityID.value_or("") == closed.commodityID && h.isBuySell() == closed.buyHolding &&
+           h.quantity() <= closed.quantity;
+  });
+  table_->reloadData();
+  queryHoldingCommodityData();
 }
 
 int Quote_SJJC_ViewController::numberOfSectionsInTableView(platform::ui::TableView&) {
@@ -230,6 +242,16 @@ void Quote_ZDPC_ViewController::setPositions(std::vector<Quote_HoldingDetailsInf
   if (!positions_.empty()) selectDic_.clear();
   table_->reloadData();
   if (headerView()) headerView()->setVisible(positions_.empty());
+}
+
+void Quote_ZDPC_ViewController::closeAccepted(const ClosedHolding& closed) {
+  selectDic_.clear();
+  std::erase_if(positions_, [&](const Quote_HoldingDetailsInfo& p) {
+    return p.holdingID.value_or("") == closed.holdingID && p.holdingQuantity() <= closed.quantity;
+  });
+  table_->reloadData();
+  if (headerView()) headerView()->setVisible(positions_.empty());
+  queryHoldingCommodityData();
 }
 
 Quote_ZDPC_ViewController::Panel Quote_ZDPC_ViewController::panelOf(const Quote_HoldingDetailsInfo& position) const {

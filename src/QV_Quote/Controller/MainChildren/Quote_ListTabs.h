@@ -33,6 +33,7 @@ class Quote_SJJC_ViewController : public Quote_ListTab, public Quote_CommodityFo
   // A holdings reply: those of 1 lot or more, in reply order; a list with
   // some folds every row.
   void setHoldings(const std::vector<Quote_HoldingInfo>& rows);
+  void closeAccepted(const ClosedHolding& closed) override;
   void commodityDidChange() override;
   void shiJiaPingCangBtnClick(int section);
   const std::vector<Quote_HoldingInfo>& holdings() const { return holdings_; }
@@ -90,6 +91,7 @@ class Quote_ZDPC_ViewController : public Quote_ListTab {
   // A positions reply: those of 1 lot or more, newest holding ID (as a
   // number) first; a list with some folds the unfolded row.
   void setPositions(std::vector<Quote_HoldingDetailsInfo> rows);
+  void closeAccepted(const ClosedHolding& closed) override;
   // A row's stop or close button: that form on that row (the other row's
   // folds), or the row folds when it shows that form already.
   void togglePanel(int section, Panel panel);

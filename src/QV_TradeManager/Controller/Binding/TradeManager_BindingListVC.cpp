@@ -47,6 +47,15 @@ void TradeManager_BindingListVC::viewDidLoad() {
   cancel.action = [this] { cancelBtnClick(); };
   navigationItem().setRightBarButtonItem(cancel);
   navigationItem().setHidesBackButton(true);
+  // The way back (and Esc): with fewer than two accounts bound binding cannot
+  // be completed, so it asks to cancel binding; from two on it completes.
+  platform::ui::BarButtonItem back;
+  back.title = bundleText("backButtonTitle");
+  back.action = [this] {
+    if (bindingDic_.size() < 2) cancelBtnClick();
+    else completeBinding();
+  };
+  navigationItem().setLeftBarButtonItem(back);
   tableView_->setTableFooterView(new QWidget);
   tableView_->registerCell(QString::fromLatin1(kCellIdentifier),
                            [](const QString& identifier) { return new TradeManager_TraderInfoCell(identifier); });

@@ -77,6 +77,7 @@ void TradeManager_BindingOrLogonTraderVC::loadView() {
   bindingOrLogonBtn_->setCornerRadius(4);
   bindingOrLogonBtn_->setGeometry(20, oneLine ? 184 : 210, width - 40, 44);
   bindingOrLogonBtn_->addAction([this](platform::ui::Button&) { bindingClick(); });
+  platform::ui::setFormReturnButton(root, bindingOrLogonBtn_);
   setView(root);
 }
 

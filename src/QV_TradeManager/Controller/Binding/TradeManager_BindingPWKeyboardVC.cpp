@@ -61,7 +61,14 @@ void TradeManager_BindingPWKeyboardVC::loadView() {
   bindingPWTF_->setBorderStyle(platform::ui::TextField::BorderStyle::RoundedRect);
   bindingPWTF_->setGeometry(20, 54, width - 80, 40);
 
-  passwordView_ = new TradeManager_PasswordDotsView;
+  // The dots lie over the field as its echo (a click on them reaches the
+  // field): the entry shows where it is typed, with no bar docked below.
+  passwordView_ = new TradeManager_PasswordDotsView(panel);
+  passwordView_->setGeometry(bindingPWTF_->geometry());
+  passwordView_->setBorderWidth(1);
+  passwordView_->setBorderColor(QColor(204, 204, 204));
+  passwordView_->setCornerRadius(5);
+  passwordView_->setAttribute(Qt::WA_TransparentForMouseEvents);
   TradeManager_PasswordDotsView::silence(*bindingPWTF_);
 
   auto* forget = new platform::ui::Button(bundleText("forgetProtectionPassword"), panel);
@@ -79,7 +86,6 @@ void TradeManager_BindingPWKeyboardVC::loadView() {
 void TradeManager_BindingPWKeyboardVC::viewDidLoad() {
   TradeManagerBaseVC::viewDidLoad();
   bindingPWTF_->setDelegate(this);
-  bindingPWTF_->setInputAccessoryView(passwordView_);
   checkCount_ = TraderManager_NSUserDefaultTools::checkBindingPasswordCount();
   auto* tap = new platform::ui::TapGestureRecognizer(view());
   QWidget* background = view();

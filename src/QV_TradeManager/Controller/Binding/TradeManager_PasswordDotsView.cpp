@@ -1,5 +1,7 @@
 #include "QV_TradeManager/Controller/Binding/TradeManager_PasswordDotsView.h"
 
+#include <QResizeEvent>
+
 TradeManager_PasswordDotsView::TradeManager_PasswordDotsView(QWidget* parent) : platform::ui::View(parent) {
   setObjectName(QStringLiteral("passwordView"));
   setBackgroundColor(Qt::white);
@@ -9,9 +11,22 @@ TradeManager_PasswordDotsView::TradeManager_PasswordDotsView(QWidget* parent) : 
     dot->setTag(kFirstDotTag + i);
     dot->setBackgroundColor(Qt::black);
     dot->setCornerRadius(6);
-    dot->setGeometry(30 + i * 45, 16, 12, 12);
     dot->hide();
   }
+  placeDots();
+}
+
+void TradeManager_PasswordDotsView::resizeEvent(QResizeEvent* event) {
+  platform::ui::View::resizeEvent(event);
+  placeDots();
+}
+
+void TradeManager_PasswordDotsView::placeDots() {
+  // One dot centred in each sixth of the width.
+  const int step = width() / kLength;
+  for (int i = 0; i < kLength; ++i)
+    if (QWidget* dot = platform::ui::viewWithTag(this, kFirstDotTag + i))
+      dot->setGeometry(i * step + (step - 12) / 2, (height() - 12) / 2, 12, 12);
 }
 
 void TradeManager_PasswordDotsView::silence(platform::ui::TextField& field) {

@@ -34,4 +34,10 @@ class TradeManager_PasswordDotsView : public platform::ui::View {
   // returning false in `accept`.
   std::optional<QString> countEdit(const platform::ui::TextField& field, platform::ui::TextRange range,
                                    const QString& replacement, long long& count, bool& accept);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void placeDots();
 };

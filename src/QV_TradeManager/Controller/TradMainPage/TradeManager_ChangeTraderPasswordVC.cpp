@@ -5,6 +5,7 @@
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Utils/TradeManager_SystemTools.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/NavigationController.h"
@@ -38,6 +39,7 @@ void TradeManager_ChangeTraderPasswordVC::loadView() {
   confirm->setCornerRadius(4);
   confirm->setGeometry(20, 196, width - 40, 44);
   confirm->addAction([this](platform::ui::Button&) { confirmButton(); });
+  platform::ui::setFormReturnButton(root, confirm);
   setView(root);
 }
 

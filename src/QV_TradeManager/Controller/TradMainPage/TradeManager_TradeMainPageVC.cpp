@@ -223,10 +223,19 @@ void TradeManager_TradeMainPageVC::viewDidAppear(bool animated) {
   view()->setEnabled(false);
   TradeManager_TradeServices::cleanTradeMemoryData();
   view()->setEnabled(true);
+  // Back on the page (a tap on the trade tab pops to it) after its session
+  // ended: the logon-again alert again, not the dead session's funds.
+  const TradeManager_CurrentTraderInfoVO current = TradeManager_MemoryData::GetInstance()->currentTraderInfo();
+  const bool gone = current.retMessage && !current.retMessage->empty();
+  if (gone && appeared_) {
+    TradeManager_TradeServices::showLogonAgainAlert(*current.retMessage, current.traderID);
+    return;
+  }
+  appeared_ = true;
   haveCommodityInfoGotoTrade();
   haveCommodityInfoGotoIssue();
   offerMultipleAccounts();
-  fundAmount();
+  if (!gone) fundAmount();
 }
 
 // A pending request left by a jump before the logon: opened once, when it

@@ -120,4 +120,5 @@ class TradeManager_TradeMainPageVC : public TradeManagerBaseVC {
   QPointer<TradeManager_TradeMainTurndateView> turnDateView_;
   QPointer<QWidget> changePasswordView_;
   QPointer<QWidget> exitTradeView_;
+  bool appeared_ = false;  // shown once already
 };

@@ -12,6 +12,7 @@
 #include "QV_FrameWork/Records/AccountSecurityRecords.h"
 #include "QV_FrameWork/Records/OrvaneAccountRecords.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
@@ -191,6 +192,7 @@ void Framework_ModifyPasswordVC::initView() {
   layout->addStretch();
 
   confirmButton_->addAction([this](Button&) { confirmButton(); });
+  platform::ui::setFormReturnButton(root, confirmButton_);
   forgot->addAction([this](Button&) { findPasswordButton(); });
   FormScreenSupport::onBackgroundTap(root, [this] { tapGesture(); });
   addToolbarToKeyboard();

@@ -78,6 +78,7 @@ void Quote_OneOrderViewController::loadView() {
   labelDifferRange_ = label(root_, "labelDifferRange", {172, 138, w - 182, 30}, {}, 12, QColor(120, 120, 120));
   btnMarkOrSell_ = button(root_, "btnMarkOrSell", Quote_text(isSell() ? "sellFlag" : "buyFlag"), {10, 180, half, 36},
                           kLightGrey, [this] { btnSJJCorSJPCClick(); });
+  platform::ui::setFormReturnButton(root_, btnMarkOrSell_);
   auto* cancel = outlined(root_, "btnCancel", Quote_text("cancelButtonTitile"), {20 + half, 180, half, 36},
                           QColor(51, 51, 51), [this] { btnCancelButtonCilck(); });
   cancel->setBorderColor(kQuote_Grey);
@@ -350,9 +351,16 @@ void Quote_OneOrderViewController::submitOrder(double price) {
       close();
     });
   };
-  actions.unknown = [](const TradeKit_ChangeResult&) {
+  // The order may have gone: nothing counts as closable until the holdings
+  // are asked again, and the quantity is emptied.
+  actions.unknown = [this, live](const TradeKit_ChangeResult&) {
     platform::NotificationCenter::defaultCenter().post(Quote_MemoryData::kHoldStatusNotification);
     Quote_ProcessErrorTool::processMessage(Quote_text("orderOutcomeUnknown").toStdString());
+    if (!live()) return;
+    buyHeld_ = sellHeld_ = 0;
+    txHands_->setText({});
+    initView();
+    loadCommodityAndHoldings();
   };
   // A refusal is the server's message; one that ends the session closes the panel.
   actions.failed = [this, live](const TradeKit_ChangeResult& result) {
