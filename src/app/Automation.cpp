@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -35,6 +36,8 @@
 
 #include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
 #include "app/TourStops.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Bundle.h"
 #include "platform/ui/ScreenTour.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Controls.h"
@@ -329,6 +332,20 @@ class Runner : public QObject {
     std::size_t findings = 0;
     std::size_t interactions = 0;
     platform::ui::interaction::Counts counts;
+    // What the screens shown before the tour asked for and their bundles
+    // lack, and any fault of a shipped bundle's string tables.
+    for (const auto& missing : platform::ui::Bundle::takeMissingKeys()) {
+      write("missing key before the tour " + screenLine() + ": " + missing.bundle + ": " + missing.key);
+      ++findings;
+    }
+    std::error_code noFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::paths::resources(), noFolder)) {
+      if (entry.path().extension() != ".bundle") continue;
+      for (const auto& fault : platform::ui::Bundle(entry.path()).tableFaults()) {
+        write("strings fault: " + fault);
+        ++findings;
+      }
+    }
     const TourState state;
     for (const auto& stop : stops) {
       state.restore();
@@ -349,6 +366,10 @@ class Runner : public QObject {
           write("tour " + where + " " + visit.screen.toStdString() + " " + std::to_string(visit.findings.size()));
           for (const auto& finding : visit.findings) {
             write("layout " + where + " " + visit.screen.toStdString() + ": " + finding.toString().toStdString());
+            ++findings;
+          }
+          for (const auto& key : visit.missingKeys) {
+            write("missing key " + where + " " + visit.screen.toStdString() + ": " + key.toStdString());
             ++findings;
           }
           for (const auto& finding : visit.interactions) {

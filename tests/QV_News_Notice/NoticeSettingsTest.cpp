@@ -101,9 +101,9 @@ TEST(NoticeSettingsLogic, PushGridsFollowTheScreenWidth) {
     double pushHeight, marketHeight;
   } cases[] = {
       // 6 types (5 at 375), 12 markets
-      {320, 568, 4, 5, 79, 568 - (79 + 178.5)},
-      {375, 667, 5, 5, 43, 667 - (43 + 178.5)},
-      {414, 736, 5, 6, 79, 736 - (79 + 178.5)},
+      {320, 568, 4, 4, 79, 568 - (79 + 178.5)},
+      {375, 667, 5, 4, 43, 667 - (43 + 178.5)},
+      {414, 736, 5, 5, 79, 736 - (79 + 178.5)},
   };
   for (const auto& c : cases) {
     const auto grids = Notice_SettingsLogic::pushGrids(c.width, c.height, c.width == 375 ? 5 : 6, 12);
@@ -114,7 +114,7 @@ TEST(NoticeSettingsLogic, PushGridsFollowTheScreenWidth) {
   }
   // Many markets: the grid's own height wins over the rest of the screen.
   const auto tall = Notice_SettingsLogic::pushGrids(375, 667, 5, 40);
-  EXPECT_DOUBLE_EQ(tall.marketHeight, 58.0 * 8 + 10 + 4.0 * 7 + 44);
+  EXPECT_DOUBLE_EQ(tall.marketHeight, 70.0 * 10 + 10 + 4.0 * 9 + 44);
 }
 
 TEST(NoticeSettingsLogic, MarketSearchMatchesInitialsInAnyCaseAndNamesOnce) {

@@ -10,6 +10,7 @@
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_FirmInfoVC.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_HoldingDetailsQueryVC.h"
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryCommodityVC.h"
+#include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
 #include "QV_Quote/Controller/Quote_LogoTableViewController.h"
 #include "QV_Quote/Controller/Quote_MainViewController.h"
 #include "QV_Quote/Controller/Quote_SearchViewController.h"
@@ -129,6 +130,8 @@ TEST(QuoteEnquiryTexts, CommodityTermsWithoutTrailingZerosAndDashesForWhatIsUnkn
   for (const auto& [name, text] : expected) EXPECT_EQ(enquiry_lineOf(lines, name), QString::fromUtf8(text)) << name;
   c.FEE_V = "3";
   EXPECT_EQ(enquiry_lineOf(Quote_QueryCommodityVC::linesOf(c), "feeCoefficient"), "3");
+  c.FEE_V = "5e-04";  // as a server that writes its shortest text sends 0.0005
+  EXPECT_EQ(enquiry_lineOf(Quote_QueryCommodityVC::linesOf(c), "feeCoefficient"), "0.0005");
 }
 
 TEST(QuoteEnquiryTexts, RecentChoicesRefreshMoveToTheFrontAndKeepTheCap) {
@@ -288,6 +291,29 @@ TEST_F(QuoteEnquiryScreens, CommodityInformationAsksTheRememberedOrCurrentCommod
   EXPECT_EQ(info->commodityTF()->text(), "原油");
 }
 
+TEST_F(QuoteEnquiryScreens, CommodityInformationGuideCoversThatScreenAndGoesWithIt) {
+  platform::UserDefaults::standard()->remove(Quote_NSUserDefaultsTools::kGuideCommodityInfoKey);
+  start();
+  auto* info = openEntry<Quote_QueryCommodityVC>(0, 0);
+  ASSERT_NE(info, nullptr);
+  auto* guide = info->view()->findChild<TradeKit_GuideOverlay*>(QStringLiteral("guideView"));
+  ASSERT_NE(guide, nullptr) << "the guide is part of the screen";
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_EQ(guide->geometry(), info->view()->rect());
+  EXPECT_TRUE(navigation->navigationBar()->isVisible()) << "the bars stay usable";
+  navigation->popViewController(false);
+  ui::settle();
+  for (auto* shown : window.widget()->findChildren<TradeKit_GuideOverlay*>())
+    EXPECT_FALSE(shown->isVisible()) << "no guide over the menu";
+  // Back again, it shows until tapped, then never again.
+  info = openEntry<Quote_QueryCommodityVC>(0, 0);
+  guide = info->view()->findChild<TradeKit_GuideOverlay*>(QStringLiteral("guideView"));
+  ASSERT_NE(guide, nullptr);
+  guide->tap();
+  ui::settle();
+  EXPECT_TRUE(Quote_NSUserDefaultsTools::isGuidePageTappedInCommodityInfo());
+}
+
 TEST_F(QuoteEnquiryScreens, HoldingDetailsListHeldPositionsByNumberAndKeepRowHeights) {
   start();
   auto* details = openEntry<Quote_HoldingDetailsQueryVC>(2, 1);
@@ -396,7 +422,7 @@ TEST_F(QuoteEnquiryScreens, AWithdrawnStopPostsOnceAndAsksOnceALostReplyAsksToo)
   const std::size_t before = asked("holding_detail_query");
   quote->dropNextChangeReply();
   details->submitStop(*other, false);
-  ASSERT_TRUE(waitForAlert("结果未知"));
+  ASSERT_TRUE(waitForAlert("止损止盈撤销结果未知")) << "the alert names the request";
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return asked("holding_detail_query") > before; }));
 }

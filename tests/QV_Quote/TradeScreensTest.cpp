@@ -455,8 +455,19 @@ TEST_F(QuoteTradeScreens, ACancelTakesTheTappedOrderAndARefusedCloseSendsNoRever
   ASSERT_NE(card(), nullptr);
   card()->okbuttonCilck();
   ASSERT_TRUE(waitForAlert("持仓不足"));
+  EXPECT_TRUE(ui::alertMessage(window).contains("反手建仓未发出")) << ui::alertMessage(window).toStdString();
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   ui::settle();
   EXPECT_EQ(server.requestsNamed("order_s").size(), 1u) << "the reverse waits for an accepted close";
+
+  // A close whose reply is lost: its outcome unknown, the reverse not sent, and both said.
+  quote->dropNextChangeReply();
+  panel->orderClick();
+  ASSERT_NE(card(), nullptr);
+  card()->okbuttonCilck();
+  ASSERT_TRUE(waitForAlert("平仓委托结果未知，反手建仓未发出")) << ui::alertMessage(window).toStdString();
+  ui::settle();
+  EXPECT_EQ(server.requestsNamed("order_s").size(), 2u) << "no reverse after an unknown close";
 }
 
 // ---- the quick order -----------------------------------------------------------

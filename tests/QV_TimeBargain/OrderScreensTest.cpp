@@ -160,7 +160,7 @@ TEST_F(TimebargainOrderScreens, ALostReplySaysUnknownEmptiesTheFieldsAndTheLists
   const auto token = count(Timebargain_Module::kOrderNotification, orders);
   orderBook->dropNextChange();
   order(*form, "5300", "2", "确认买入");
-  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window).contains("结果未知"); }));
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "网络中断，委托结果未知。请在委托查询中核对后再操作，不要重复下单。"; }));
   EXPECT_EQ(orders.load(), 1);
   EXPECT_TRUE(form->priceTF()->text().isEmpty()) << "nothing left to send it again with";
   EXPECT_TRUE(form->quantityTF()->text().isEmpty());

@@ -431,6 +431,7 @@ TEST_F(TimebargainQueries, CommodityTermsShowTheRememberedCommodityAndEmptyOnlyU
   EXPECT_EQ(screen->value("commodityName"), "白银");
   EXPECT_EQ(screen->value("status"), "正常交易");
   EXPECT_EQ(screen->value("buyMargin"), "2,000") << "by quantity: the digits as received";
+  EXPECT_EQ(screen->value("buyTradeFee"), "0.03%") << "a fee of 0.0003 of the amount, given in per cent";
   testsupport::saveScreenshot(screen->view(), "timebargain_commodity_info");
 
   Timebargain_CommodityQueryRepRecVO odd;

@@ -30,7 +30,9 @@ TEST(QueryTexts, TermsFollowTheirAlgorithm) {
   };
   for (const Case& c : {Case{"1234567.891", std::nullopt, "1,234,567.89"}, Case{"-1234.5", std::nullopt, "-1,234.50"},
                         Case{"5", "1", "5.00%"}, Case{"12000.5", "2", "12,000.5"}, Case{"0", "1", "0.00"},
-                        Case{"-12000", "2", "-12,000"}, Case{"0.0003", "1", "0.00%"}})
+                        Case{"-12000", "2", "-12,000"}, Case{"0.0003", "1", "0.00%"},
+                        // A fee of 0.0003 of the amount, given in per cent as the terms give it.
+                        Case{"0.03", "1", "0.03%"}, Case{"3e-02", "1", "0.03%"}, Case{"1E+1", "1", "10.00%"}})
     EXPECT_EQ(TradeKit_algorithmText(c.value, c.algorithm), c.text) << c.value;
 }
 
@@ -52,7 +54,7 @@ TEST(QueryTexts, TwoDecimalsRoundAndShortestFormsKeepTheTextsOwnDigits) {
     const char* text;
   };
   for (const Case& c : {Case{"0.125", "0.13"}, Case{"3500.005", "3500.01"}, Case{"-0.001", "-0.00"}, Case{"99.995", "100.00"},
-                        Case{"5", "5.00"}, Case{"007.1", "7.10"}, Case{".5", "0.50"}, Case{"1e3", "1.00"},
+                        Case{"5", "5.00"}, Case{"007.1", "7.10"}, Case{".5", "0.50"}, Case{"1e3", "1000.00"},
                         Case{std::nullopt, "0.00"}})
     EXPECT_EQ(TradeKit_twoDecimals(c.value.value_or(""), TradeKit_MinusZero::Kept), c.text) << c.value.value_or("-");
   for (const Case& c : {Case{"5.00", "5"}, Case{"2.50", "2.5"}, Case{"100000", "100000"}, Case{"007", "7"},

@@ -4,9 +4,9 @@
 
 #include <csignal>
 
-#include <algorithm>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -219,6 +219,8 @@ E2eFixture::Client& E2eFixture::launch(const QString& program, const QStringList
   for (const char* name : {"VELK_SETTINGS", "VELK_CA_FILE", "VELK_PROBE_URL", "VELK_AUTOMATION"})
     environment.remove(name);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // Qt's own warnings are told apart from the client's log lines (qtWarnings).
+  environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(kQtMessagePattern));
   environment.insert(QStringLiteral("VELK_DATA_ROOT"), qs(clientRoot_));
   if (!scriptFile.empty()) environment.insert(QStringLiteral("VELK_AUTOMATION"), qs(scriptFile));
   // The single-instance socket of this client only.
@@ -309,6 +311,24 @@ bool E2eFixture::anySanitizerReported() {
 }
 
 std::vector<std::string> E2eFixture::reportLines(const Client& client) const { return readLines(client.report); }
+
+std::vector<std::string> E2eFixture::qtWarnings(const Client& client) const {
+  // What the offscreen platform of these runs lacks, said by Qt itself: a
+  // graphics backend for the web engine's GL set-up, and size hints for the
+  // window (which a turn of the phone's window sets). A desktop's platform
+  // has both.
+  static const char* const kNoDisplayWarnings[] = {"No suitable graphics backend found",
+                                                   "This plugin does not support propagateSizeHints()"};
+  std::vector<std::string> warnings;
+  for (const auto& line : readLines(client.log)) {
+    if (line.rfind("Qt warning: ", 0) != 0 && line.rfind("Qt critical: ", 0) != 0 && line.rfind("Qt fatal: ", 0) != 0)
+      continue;
+    const bool noDisplay = std::any_of(std::begin(kNoDisplayWarnings), std::end(kNoDisplayWarnings),
+                                       [&line](const char* known) { return line.find(known) != std::string::npos; });
+    if (!noDisplay) warnings.push_back(line);
+  }
+  return warnings;
+}
 
 std::vector<std::string> E2eFixture::requestLog() const { return readLines(requestLogFile_); }
 

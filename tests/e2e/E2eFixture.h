@@ -44,6 +44,9 @@ inline constexpr std::chrono::seconds kProcessTimeout{120};
 inline constexpr std::chrono::seconds kScreenTimeout{60};
 // How long a client that began a sanitizer's report has to finish it.
 inline constexpr std::chrono::seconds kReportTimeout{5};
+// How the clients print Qt's messages: warnings and worse with their kind in front.
+inline constexpr const char* kQtMessagePattern =
+    "%{if-warning}Qt warning: %{endif}%{if-critical}Qt critical: %{endif}%{if-fatal}Qt fatal: %{endif}%{message}";
 
 // `report` with every raw frame ("#3 0x... (module+0x...)") symbolised by one
 // run of llvm-symbolizer; as it is when there is none.
@@ -88,6 +91,10 @@ class E2eFixture : public ::testing::Test {
   bool sanitizerReported(const Client& client);
 
   std::vector<std::string> reportLines(const Client& client) const;
+  // The warnings (and worse) Qt printed in the client's log, each line as
+  // printed: "Qt warning: <message>"; not those the offscreen platform's lack
+  // of any graphics backend draws from the web engine.
+  std::vector<std::string> qtWarnings(const Client& client) const;
   // The operator's request log, one line per request in arrival order.
   std::vector<std::string> requestLog() const;
   // The request names of the servlet requests (lines "<path> <name>").

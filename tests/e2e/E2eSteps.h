@@ -174,6 +174,7 @@ inline std::vector<std::string> tourFindings(const std::vector<std::string>& rep
   std::vector<std::string> findings;
   for (const auto& line : report)
     if (line.rfind("layout ", 0) == 0 || line.rfind("tour failed ", 0) == 0 ||
+        line.rfind("missing key ", 0) == 0 || line.rfind("strings fault: ", 0) == 0 ||
         (line.rfind("interaction ", 0) == 0 && line.rfind("interaction counts", 0) != 0))
       findings.push_back(line);
   return findings;

@@ -5,7 +5,8 @@
 // the sizes can run side by side): the layout check finds nothing, and a
 // picture of each visit lands in the artifacts folder for people to compare.
 // At 375 x 667 the interaction check uses every screen too, and a fresh
-// user's tour opens each tab for the first time.
+// user's tour opens each tab for the first time. No key a screen asks for is
+// missing from its bundle, and Qt prints no warning in a whole tour.
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
   const auto report = reportLines(client);
   const auto findings = tourFindings(report);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed(findings);
+  const auto warnings = qtWarnings(client);
+  EXPECT_TRUE(warnings.empty()) << "the client's stderr:\n" << listed(warnings);
   const auto visits =
       std::count_if(report.begin(), report.end(), [](const std::string& l) { return l.rfind("tour ", 0) == 0; });
   // The phone size saw the registered screens and the module entries' screens.
@@ -122,6 +125,8 @@ TEST_F(FreshUserTourTest, AFreshUsersFirstVisitsPassBothChecks) {
   const auto report = reportLines(client);
   const auto findings = tourFindings(report);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << listed(findings);
+  const auto warnings = qtWarnings(client);
+  EXPECT_TRUE(warnings.empty()) << "the client's stderr:\n" << listed(warnings);
   std::vector<std::string> screens;
   for (const auto& line : report)
     if (line.rfind("tour ", 0) == 0) screens.push_back(line);

@@ -22,6 +22,10 @@ inline std::string obMoney(double value) { return platform::numtext::formatC("%.
 inline std::string obNumber(double value) { return platform::numtext::formatC("%g", value); }
 inline std::string obInteger(std::int64_t value) { return platform::numtext::integerText(value); }
 inline double obCents(double value) { return std::round(value * 100) / 100; }
+// A margin or fee rate as the commodity terms give it: in per cent under
+// algorithm 1 (the demo keeps the fraction: 0.0003 is sent as 0.03), as it
+// is (an amount per trading unit) under algorithm 2.
+inline std::string obRate(int algorithm, double rate) { return obNumber(algorithm == 1 ? rate * 100 : rate); }
 
 inline std::string obNow(const char* format) {
   const std::time_t now = std::time(nullptr);

@@ -305,7 +305,7 @@ void Issue_BillQueryViewController::placeControls(QPointer<QWidget> area, const 
     title->setAlignment(Qt::AlignCenter);
     title->setTextColor(QColor(119, 119, 119));
     QFont font = title->font();
-    font.setPixelSize(10);
+    font.setPixelSize(11);
     title->setFont(font);
     const auto found = controls.find(code);
     if (found != controls.end()) {

@@ -72,7 +72,7 @@ bool Quote_sendChangeWith(TradeKit_BaseViewController& screen, const std::weak_p
     // The exchanger posted `changed`; the other list asks again too.
     for (const char* name : {Quote_MemoryData::kOrderStatusNotification, Quote_MemoryData::kHoldStatusNotification})
       if (changedName != name) platform::NotificationCenter::defaultCenter().post(name);
-    Quote_ProcessErrorTool::processMessage(Quote_text("orderOutcomeUnknown").toStdString());
+    Quote_ProcessErrorTool::processMessage(Quote_text(actions.unknownKey).toStdString());
     if (actions.afterwards) actions.afterwards();
   };
   kit.failed = [actions, state = kit.state](const TradeKit_ChangeResult& result) {

@@ -45,6 +45,8 @@ class Quote_BaseVC : public TradeKit_BaseViewController {
 struct Quote_SendActions {
   const char* who = "";               // the class logged with a lost reply
   const char* successKey = nullptr;   // the text shown when accepted (none: nothing shown)
+  // The text shown when the reply was lost: it names the request.
+  const char* unknownKey = "orderOutcomeUnknown";
   std::function<void()> accepted;     // after the success text is up
   std::function<void()> afterwards;   // whatever the outcome (not Dropped)
   // A refusal the screen shows itself (else the error tool).
@@ -53,9 +55,9 @@ struct Quote_SendActions {
 
 // Sends the request `build` makes through `exchanger` under `key`, behind
 // `screen`'s busy indicator (its touches refused until the outcome).
-// Accepted: `changed` is posted, then the success text. A lost reply: "the
-// outcome is unknown", and both status notifications are posted so the
-// lists ask again. A refusal or a reply without a return code: the error
+// Accepted: `changed` is posted, then the success text. A lost reply: the
+// text of `actions.unknownKey` (the request's outcome is unknown), and both
+// status notifications are posted so the lists ask again. A refusal or a reply without a return code: the error
 // tool (or `actions.refused`). False when nothing was sent (one in flight).
 template <class Reply>
 bool Quote_sendChange(TradeKit_BaseViewController& screen, const std::weak_ptr<bool>& alive,

@@ -107,7 +107,9 @@ QWidget* Quote_MainViewController::makeHeader() {
   prices_.clear();
   for (int i = 0; i < 4; ++i) {
     auto* ground = new View(header);
-    ground->setObjectName(QString::fromLatin1(i == 0 ? "buyView" : i == 1 ? "sellView" : "priceView%1").arg(i));
+    ground->setObjectName(i == 0   ? QStringLiteral("buyView")
+                          : i == 1 ? QStringLiteral("sellView")
+                                   : QStringLiteral("priceView%1").arg(i));
     ground->setBackgroundColor(i < 2 ? kQuote_Grey : QColor(245, 245, 245));
     ground->setCornerRadius(3);
     ground->setGeometry(8 + i * cell + 1, 42, cell - 2, 38);

@@ -312,6 +312,7 @@ void Quote_SJJC_HoldingCell::quickPingCang() {
                       Quote_SendActions actions;
                       actions.who = "Quote_SJJC_HoldingCell";
                       actions.successKey = "closeOrdersubmit_success";
+                      actions.unknownKey = "closeOutcomeUnknown";
                       Quote_sendChange<Quote_OrderSSubmitResponseVO>(
                           *tab, tab->alive(), tab->exchanger(), "order_s:quickclose:" + order.commodityID,
                           [order](const Quote_OrderIdentity& who) { return Quote_marketOrderRequest(who, order); },
@@ -555,6 +556,7 @@ void Quote_OrderCancelCell::orderCancelClick() {
     Quote_SendActions actions;
     actions.who = "Quote_OrderCancelCell";
     actions.successKey = "cancelOrderSuccess";
+    actions.unknownKey = "cancelOutcomeUnknown";
     Quote_sendChange<Quote_OrderCancelResponseVO>(
         *tab, tab->alive(), tab->exchanger(), "order_wd:" + orderNO,
         [orderNO](const Quote_OrderIdentity& who) { return Quote_cancelRequest(who, orderNO); }, kHoldStatus,
@@ -668,6 +670,7 @@ void Quote_ZDPC_HoldingCell::withdrawStop(bool stopLoss) {
         Quote_SendActions actions;
         actions.who = "Quote_ZDPC_HoldingCell";
         actions.successKey = "stopLossProfitSucceed";
+        actions.unknownKey = "stopWithdrawOutcomeUnknown";
         Quote_sendChange<Quote_WithdrawLossProfitResponseVO>(
             *tab, tab->alive(), tab->exchanger(), "withdraw_loss_profit:" + holdingID,
             [holdingID, code, stopLoss](const Quote_OrderIdentity& who) {
@@ -757,6 +760,7 @@ void Quote_ZDPC_OrderView::submit() {
                       // Stops set: the hold status went with the exchange; the
                       // order status follows, before the text.
                       actions.successKey = "zjorder_stopLossProfit_success";
+                      actions.unknownKey = "stopOutcomeUnknown";
                       actions.accepted = [] { platform::NotificationCenter::defaultCenter().post(kOrderStatus); };
                       Quote_sendChange<Quote_SetLossProfitResponseVO>(
                           *tab, tab->alive(), tab->exchanger(), "set_loss_profit:" + holdingID,
@@ -873,7 +877,10 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
   Quote_SendActions actions;
   actions.who = who();
   actions.successKey = form.reverseOn ? nullptr : "sjCloseSuccess";
-  // The reverse opening goes only once the close was accepted.
+  // The reverse opening goes only once the close was accepted; when the
+  // close's outcome is unknown or it was refused, the user is told that the
+  // reverse opening was not sent.
+  actions.unknownKey = form.reverseOn ? "closeOutcomeUnknownReverseWithheld" : "closeOutcomeUnknown";
   Quote_ListTab::ClosedHolding closed{commodityID_, order.holdingID, buyHolding_,
                                       platform::numtext::longLongValue(order.quantity)};
   actions.accepted = [self, tab = &tab_, alive = tab_.alive(), who = who(), reverse, closed] {
@@ -883,6 +890,12 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
     if (reverse) sendReverse(*tab, who, *reverse);
     tab->closeAccepted(closed);
   };
+  if (form.reverseOn)
+    actions.refused = [](const TradeKit_ChangeResult& result) {
+      if (Quote_ProcessErrorTool::endsSession(result.code))
+        return TradeKit_showFailure(Quote_ProcessErrorTool::tool(), Quote_MemoryData::current(), result);
+      Quote_showAlert(QString::fromStdString(result.message) + QLatin1Char('\n') + Quote_text("reverseWithheld"));
+    };
   Quote_sendChange<Quote_OrderSSubmitResponseVO>(
       tab_, tab_.alive(), tab_.exchanger(), "order_s:close:" + commodityID_ + ":" + order.holdingID,
       [order](const Quote_OrderIdentity& who) { return Quote_marketOrderRequest(who, order); }, kOrderStatus,
@@ -893,6 +906,7 @@ void Quote_ClosePanel::sendReverse(Quote_ListTab& tab, const char* who, const Qu
   Quote_SendActions actions;
   actions.who = who;
   actions.successKey = "sj_handBackOrderSuccess";
+  actions.unknownKey = "reverseOutcomeUnknown";
   // The close went through: a refused reverse opening says both.
   actions.refused = [](const TradeKit_ChangeResult& result) {
     if (Quote_ProcessErrorTool::endsSession(result.code))

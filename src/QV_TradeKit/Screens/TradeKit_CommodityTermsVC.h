@@ -87,8 +87,9 @@ class TradeKit_CommodityTermsVC : public Traits::Base {
   }
   void viewDidAppear(bool animated) override {
     Traits::Base::viewDidAppear(animated);
+    // The guide is part of this screen: it covers its view and goes with it.
     TradeKit_GuideOverlay::showOnce(Traits::Defaults::kGuideCommodityInfoKey, {Traits::text("commodityGuidePage")},
-                                    QString::fromLatin1(Traits::kGuideViewName));
+                                    QString::fromLatin1(Traits::kGuideViewName), this->view());
   }
 
   // Shows the terms of commodityInfo().

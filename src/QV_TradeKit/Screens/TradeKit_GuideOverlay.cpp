@@ -1,5 +1,6 @@
 #include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
 
+#include <QEvent>
 #include <algorithm>
 
 #include "platform/foundation/UserDefaults.h"
@@ -12,11 +13,13 @@ bool TradeKit_GuideOverlay::isDismissed(const std::string& flagKey) {
 }
 
 TradeKit_GuideOverlay* TradeKit_GuideOverlay::showOnce(const std::string& flagKey, std::vector<QString> pages,
-                                                       const QString& objectName) {
+                                                       const QString& objectName, QWidget* host) {
   if (pages.empty() || isDismissed(flagKey)) return nullptr;
-  auto* window = platform::ui::Window::key();
-  const auto& root = window ? window->rootViewController() : nullptr;
-  QWidget* host = root ? root->view() : nullptr;
+  if (!host) {
+    auto* window = platform::ui::Window::key();
+    const auto& root = window ? window->rootViewController() : nullptr;
+    host = root ? root->view() : nullptr;
+  }
   if (!host) return nullptr;
   for (QWidget* child : host->findChildren<QWidget*>(objectName, Qt::FindDirectChildrenOnly))
     if (auto* shown = dynamic_cast<TradeKit_GuideOverlay*>(child); shown && !shown->isHidden()) return shown;
@@ -28,7 +31,6 @@ TradeKit_GuideOverlay* TradeKit_GuideOverlay::showOnce(const std::string& flagKe
 TradeKit_GuideOverlay::TradeKit_GuideOverlay(std::string flagKey, std::vector<QString> pages, QWidget* host)
     : platform::ui::View(host), flagKey_(std::move(flagKey)), pages_(std::move(pages)) {
   setBackgroundColor(QColor(0, 0, 0, 150));
-  setGeometry(host->rect());
   platform::ui::layout::setOverlay(this);  // lies over the screen until tapped away
   text_ = new platform::ui::Label(this);
   text_->setObjectName(QStringLiteral("guideText"));
@@ -36,18 +38,29 @@ TradeKit_GuideOverlay::TradeKit_GuideOverlay(std::string flagKey, std::vector<QS
   text_->setFont(QFont(text_->font().family(), 17));
   text_->setNumberOfLines(0);
   text_->setTextAlignment(Qt::AlignHCenter);
-  text_->setGeometry(24, height() / 4, std::max(0, width() - 48), 150);
   hint_ = new platform::ui::Label(this);
   hint_->setObjectName(QStringLiteral("guidePageNumber"));
   hint_->setTextColor(QColor(220, 220, 220));
   hint_->setFont(QFont(hint_->font().family(), 13));
   hint_->setTextAlignment(Qt::AlignHCenter);
-  hint_->setGeometry(24, height() / 4 + 160, std::max(0, width() - 48), 24);
+  placeContent();
+  host->installEventFilter(this);
   auto* recogniser = new platform::ui::TapGestureRecognizer(this);
   recogniser->addAction([this](platform::ui::GestureRecognizer&) { tap(); });
   showPage();
   show();
   raise();
+}
+
+void TradeKit_GuideOverlay::placeContent() {
+  setGeometry(parentWidget()->rect());
+  text_->setGeometry(24, height() / 4, std::max(0, width() - 48), 150);
+  hint_->setGeometry(24, height() / 4 + 160, std::max(0, width() - 48), 24);
+}
+
+bool TradeKit_GuideOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) placeContent();
+  return platform::ui::View::eventFilter(watched, event);
 }
 
 QString TradeKit_GuideOverlay::pageText() const { return text_->text(); }

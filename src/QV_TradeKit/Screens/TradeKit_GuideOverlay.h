@@ -2,10 +2,12 @@
 
 // A first-use guide of a trading module's screen: one or more pages laid,
 // one after the other, over the whole window (the view of the key window's
-// root controller, so it covers the navigation and tab bars). A tap on a
-// page shows the next; a tap on the last removes the guide and sets the
+// root controller, so it covers the navigation and tab bars) or over one
+// screen's view (part of that screen: it goes when the screen goes). A tap
+// on a page shows the next; a tap on the last removes the guide and sets the
 // module's flag under its user-defaults key, after which it never shows
-// again on this device. Main thread.
+// again on this device. The guide keeps covering its host when the host is
+// resized. Main thread.
 
 #include <QPointer>
 #include <QString>
@@ -20,10 +22,11 @@ class TradeKit_GuideOverlay : public platform::ui::View {
  public:
   // Whether the guide under `flagKey` was tapped through.
   static bool isDismissed(const std::string& flagKey);
-  // Lays the guide over the window unless it was dismissed or is already
-  // shown there; answers the guide shown (null when none).
+  // Lays the guide over `host` (the window when null) unless it was
+  // dismissed or is already shown there; answers the guide shown (null when
+  // none).
   static TradeKit_GuideOverlay* showOnce(const std::string& flagKey, std::vector<QString> pages,
-                                         const QString& objectName);
+                                         const QString& objectName, QWidget* host = nullptr);
 
   // The user's tap: the next page, or the end of the guide.
   void tap();
@@ -32,6 +35,8 @@ class TradeKit_GuideOverlay : public platform::ui::View {
 
  private:
   TradeKit_GuideOverlay(std::string flagKey, std::vector<QString> pages, QWidget* host);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void placeContent();
   void showPage();
 
   std::string flagKey_;

@@ -1,5 +1,7 @@
 #include "QV_TradeKit/Screens/TradeKit_MarketPanel.h"
 
+#include <QFontMetrics>
+
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/Bundle.h"
 
@@ -41,7 +43,10 @@ TradeKit_MarketPanel::TradeKit_MarketPanel(const std::string& bundleName, QWidge
     figure.setPixelSize(12);
     shown->setFont(figure);
     shown->setTextColor(kTradeKitPanelNeutral);
+    // A price of four figures and two decimals stays at eleven pixels or
+    // more on the narrowest phone.
     shown->setAdjustsFontSizeToFitWidth(true);
+    shown->setMinimumScaleFactor(11.0 / 12);
   }
 }
 
@@ -50,14 +55,20 @@ platform::ui::Label* TradeKit_MarketPanel::value(const char* titleKey) const {
 }
 
 void TradeKit_MarketPanel::layoutIn(int width) {
-  const int half = width / 2;
+  constexpr int kTitleRoom = 25;
+  QFont smallest = value("news")->font();
+  smallest.setPixelSize(11);
+  const int widest = QFontMetrics(smallest).horizontalAdvance(QStringLiteral("00000.00"));
+  const int columns = width / 2 - kTitleRoom - 1 >= widest ? 2 : 1;
+  rows_ = 4 / columns;
+  const int column = width / columns;
   for (int i = 0; i < 4; ++i) {
     const char* key = kTradeKitPanelKeys[i];
-    const int x = (i % 2) * half;
-    const int y = (i / 2) * kRowHeight;
+    const int x = (i % columns) * column;
+    const int y = (i / columns) * kRowHeight;
     if (auto* title = findChild<platform::ui::Label*>(QStringLiteral("%1Title").arg(QLatin1String(key))))
-      title->setGeometry(x + 3, y, 24, kRowHeight);
-    if (auto* shown = value(key)) shown->setGeometry(x + 27, y, half - 29, kRowHeight);
+      title->setGeometry(x + 2, y, kTitleRoom - 2, kRowHeight);
+    if (auto* shown = value(key)) shown->setGeometry(x + kTitleRoom, y, column - kTitleRoom - 1, kRowHeight);
   }
   resize(width, panelHeight());
 }

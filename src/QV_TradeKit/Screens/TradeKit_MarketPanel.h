@@ -31,9 +31,10 @@ class TradeKit_MarketPanel : public platform::ui::View {
 
   // Shows a quote's figures against `reference`, or empties the panel.
   void show(const std::optional<TradeKit_MarketFigures>& figures, double reference);
-  // Lays the two rows out across `width`.
+  // Lays the figures out across `width`: two to a row, or one to a row
+  // where half the width cannot hold a price of five figures.
   void layoutIn(int width);
-  int panelHeight() const { return 2 * kRowHeight; }
+  int panelHeight() const { return rows_ * kRowHeight; }
 
   // The value shown under a title key ("news", "updown", "height", "down").
   QString valueText(const char* titleKey) const;
@@ -41,4 +42,6 @@ class TradeKit_MarketPanel : public platform::ui::View {
 
  private:
   platform::ui::Label* value(const char* titleKey) const;
+
+  int rows_ = 2;
 };

@@ -508,7 +508,7 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookCardList<TradeKit
     if (const auto* card = cardAt(section))
       withdrawAfterAsking<typename Module::DelayOrderCancelRequest, typename Module::DelayOrderCancelReply>(
           state_, "orderCancelSure", card->orderNumber, kWithdrawKey, Module::kDelayOrderNotification,
-          "TradeKit_OrderBookDelayListOf", [this] { queryDelayOrderData(); });
+          "TradeKit_OrderBookDelayListOf", [this] { queryDelayOrderData(); }, "delayCancelOutcomeUnknown");
   }
 
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,

@@ -41,12 +41,14 @@ class TradeKit_OrderBookListScreen : public TradeKit_TableScreen {
   }
   // Asks the text `questionKey`; confirmed, withdraws number `number`:
   // `Request` (its orderNumber) through the exchanger under `key`, posting
-  // `changed`, its outcome as TradeKit_withdrawalActions says with `requery`.
+  // `changed`, its outcome as TradeKit_withdrawalActions says with `requery`
+  // and, after a lost reply, the text `unknownKey`.
   template <class Request, class Reply, class State>
   void withdrawAfterAsking(const std::weak_ptr<State>& state, const char* questionKey, const std::string& number,
-                           const char* key, const char* changed, const char* screen, std::function<void()> requery) {
+                           const char* key, const char* changed, const char* screen, std::function<void()> requery,
+                           const char* unknownKey = "cancelOutcomeUnknown") {
     TradeKit_askToWithdraw(module().bundleName, text(questionKey), alive_,
-                           [this, state, number, key, changed, screen, requery = std::move(requery)] {
+                           [this, state, number, key, changed, screen, requery = std::move(requery), unknownKey] {
                              const auto live = state.lock();
                              if (!live) return;
                              auto request = live->template newRequest<Request>();
@@ -54,7 +56,7 @@ class TradeKit_OrderBookListScreen : public TradeKit_TableScreen {
                              TradeKit_sendChange<Reply>(*this, alive_, exchanger_, key, std::move(request), changed,
                                                         TradeKit_withdrawalActions(screen, module().bundleName,
                                                                                    module().errors, live, alive_,
-                                                                                   requery));
+                                                                                   requery, unknownKey));
                            });
   }
 

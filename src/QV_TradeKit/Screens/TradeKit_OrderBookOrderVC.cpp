@@ -15,6 +15,7 @@
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/UiTypes.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const QColor kObBlack(0, 0, 0);
 const QColor kObDepthBackground(215, 214, 214);
 
 constexpr int kObRowHeight = 30;
+constexpr int kObLimitRowHeight = 24;
 constexpr int kObGap = 6;
 
 double obNumber(const std::string& text) { return platform::numtext::doubleValue(text); }
@@ -112,8 +114,8 @@ void TradeKit_OrderBookOrderVC::buildForm() {
   for (Button* limit : {lowestBtn_, highestBtn_}) {
     limit->setBackgroundColor(QColor(255, 255, 255));
     limit->setTitleColor(side);
-    limit->setTitleFont(QFont(limit->font().family(), 10));
-    limit->setAdjustsFontSizeToFitWidth(true);
+    limit->setTitleFont(systemFont(12));
+    limit->setAdjustsFontSizeToFitWidth(true, 11.0 / 12);
   }
   priceTF_ = field("priceTF", form_);
   priceTF_->setKeyboardType(KeyboardType::DecimalPad);
@@ -171,8 +173,9 @@ void TradeKit_OrderBookOrderVC::buildForm() {
       for (int tag = 0; tag < 3; ++tag) {
         labels[static_cast<std::size_t>(tag)] = new Label(QStringLiteral("--"), row);
         labels[static_cast<std::size_t>(tag)]->setTag(tag + 1);
-        labels[static_cast<std::size_t>(tag)]->setFont(QFont(row->font().family(), 11));
+        labels[static_cast<std::size_t>(tag)]->setFont(systemFont(12));
         labels[static_cast<std::size_t>(tag)]->setAdjustsFontSizeToFitWidth(true);
+        labels[static_cast<std::size_t>(tag)]->setMinimumScaleFactor(11.0 / 12);
         labels[static_cast<std::size_t>(tag)]->setAttribute(Qt::WA_TransparentForMouseEvents);
       }
       (sellSide ? sellRows_ : buyRows_).push_back(labels);
@@ -215,10 +218,13 @@ void TradeKit_OrderBookOrderVC::layoutForm() {
     (byTime ? assignTypeTF_ : assignPriceTF_)->setGeometry(0, 0, left - 8, kObRowHeight);
     y += kObRowHeight + kObGap;
   }
-  const int limitWidth = std::min(52, (left - 8) / 4);
-  lowestBtn_->setGeometry(8, y, limitWidth, kObRowHeight);
-  priceTF_->setGeometry(8 + limitWidth + 2, y, left - 8 - 2 * limitWidth - 4, kObRowHeight);
-  highestBtn_->setGeometry(left - limitWidth, y, limitWidth, kObRowHeight);
+  // The price limits on a row of their own, wide enough for a price of
+  // nine figures; the price field under them.
+  const int limitWidth = (left - 8 - 4) / 2;
+  lowestBtn_->setGeometry(8, y, limitWidth, kObLimitRowHeight);
+  highestBtn_->setGeometry(left - limitWidth, y, limitWidth, kObLimitRowHeight);
+  y += kObLimitRowHeight + 2;
+  priceTF_->setGeometry(8, y, left - 8, kObRowHeight);
   y += kObRowHeight + kObGap;
   minusBtn_->setGeometry(8, y, 30, kObRowHeight);
   quantityTF_->setGeometry(40, y, left - 8 - 64, kObRowHeight);
@@ -250,9 +256,12 @@ void TradeKit_OrderBookOrderVC::layoutForm() {
     const int top = depthTop + static_cast<int>((sellSide ? r : levels + r) * rowHeight) + (sellSide ? 0 : 1);
     depthButtons_[i]->setGeometry(0, top, innerWidth, static_cast<int>(rowHeight));
     const auto& labels = (sellSide ? sellRows_ : buyRows_)[static_cast<std::size_t>(r)];
-    labels[0]->setGeometry(3, 0, innerWidth / 3, static_cast<int>(rowHeight));
-    labels[1]->setGeometry(innerWidth / 3, 0, innerWidth / 3, static_cast<int>(rowHeight));
-    labels[2]->setGeometry(2 * innerWidth / 3, 0, innerWidth / 3 - 3, static_cast<int>(rowHeight));
+    // The level's name is short, its price the widest figure.
+    const int nameWidth = innerWidth * 24 / 100;
+    const int priceWidth = innerWidth * 46 / 100;
+    labels[0]->setGeometry(3, 0, nameWidth - 3, static_cast<int>(rowHeight));
+    labels[1]->setGeometry(nameWidth, 0, priceWidth, static_cast<int>(rowHeight));
+    labels[2]->setGeometry(nameWidth + priceWidth, 0, innerWidth - nameWidth - priceWidth - 3, static_cast<int>(rowHeight));
   }
   const double leftBottom = 8 + depthPanelHeight() + 10;
   cellHeight_ = std::max(leftBottom, rightBottom);
@@ -735,10 +744,11 @@ QWidget* TradeKit_OrderBookOrderVC::viewForHeaderInSection(platform::ui::TableVi
       const int column = width / 5;
       for (int i = 0; i < 5; ++i) {
         auto* caption = new Label(text(keys[i]), row);
-        caption->setFont(QFont(caption->font().family(), 12));
+        caption->setFont(systemFont(12));
         caption->setTextColor(QColor(102, 102, 102));
         caption->setTextAlignment(Qt::AlignHCenter);
-        caption->setAdjustsFontSizeToFitWidth(true);
+        // A caption of two parts ("商品/保证金") takes two lines on a narrow phone.
+        caption->setNumberOfLines(2);
         caption->setGeometry(i * column + 2, 0, column - 4, static_cast<int>(kTitleRowHeight));
       }
       row->resize(width, static_cast<int>(kTitleRowHeight));

@@ -93,7 +93,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_TableScreen,
                                   public TradeKit_OrderHandOver,
                                   public platform::ui::TextFieldDelegate {
  public:
-  static constexpr double kTitleRowHeight = 30;
+  static constexpr double kTitleRowHeight = 36;
   static constexpr double kHoldingRowHeight = 40;
   static constexpr double kNoDataHeight = 102;
 

@@ -175,7 +175,7 @@ class TradeKit_QueryHoldingsOf : public M::ListVC {
     age->setBackgroundColor(QColor(150, 150, 150));
     age->setCornerRadius(3);
     QFont font = age->font();
-    font.setPixelSize(10);
+    font.setPixelSize(11);
     age->setFont(font);
     if (auto* code = made.cell()->contentView()->findChild<QWidget*>(QStringLiteral("commodityIDLabel")))
       code->resize(std::max(0, age->x() - code->x() - 4), code->height());

@@ -15,14 +15,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The leading number of a text: sign, integer digits and (when asked) the
-// fraction digits after one ".".
+// fraction digits after one "." and an exponent ("e" or "E", an optional
+// sign and at least one digit) after digits of the number.
 struct Leading {
   bool negative = false;
   std::string_view whole;
   std::string_view fraction;
+  bool exponentNegative = false;
+  std::string_view exponent;  // its digits
 };
 
-Leading scan(std::string_view text, bool withFraction) {
+Leading scan(std::string_view text, bool floating) {
   Leading out;
   std::size_t i = 0;
   while (i < text.size() && isBlank(text[i])) ++i;
@@ -33,10 +36,22 @@ Leading scan(std::string_view text, bool withFraction) {
   const std::size_t wholeStart = i;
   while (i < text.size() && isDigit(text[i])) ++i;
   out.whole = text.substr(wholeStart, i - wholeStart);
-  if (withFraction && i < text.size() && text[i] == '.') {
+  if (!floating) return out;
+  if (i < text.size() && text[i] == '.') {
     const std::size_t fractionStart = ++i;
     while (i < text.size() && isDigit(text[i])) ++i;
     out.fraction = text.substr(fractionStart, i - fractionStart);
+  }
+  if ((out.whole.empty() && out.fraction.empty()) || i >= text.size() || (text[i] != 'e' && text[i] != 'E'))
+    return out;
+  std::size_t j = i + 1;
+  bool negative = false;
+  if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
+  const std::size_t exponentStart = j;
+  while (j < text.size() && isDigit(text[j])) ++j;
+  if (j > exponentStart) {  // "1e" and "1e+" end before the "e"
+    out.exponentNegative = negative;
+    out.exponent = text.substr(exponentStart, j - exponentStart);
   }
   return out;
 }
@@ -66,22 +81,41 @@ Int leadingInteger(std::string_view text) {
 
 bool hasNonZeroDigit(std::string_view digits) { return digits.find_first_not_of('0') != std::string_view::npos; }
 
+// The power of ten of a number's leading digit: 2 for 123.4, -3 for 0.00123
+// (0 for a number without a non-zero digit), before its exponent.
+long leadingPower(std::string_view whole, std::string_view fraction) {
+  const std::size_t first = whole.find_first_not_of('0');
+  if (first != std::string_view::npos) return static_cast<long>(whole.size() - first) - 1;
+  const std::size_t firstInFraction = fraction.find_first_not_of('0');
+  return firstInFraction == std::string_view::npos ? 0 : -static_cast<long>(firstInFraction) - 1;
+}
+
 template <class Float>
 Float leadingFloat(std::string_view text) {
   const Leading number = scan(text, true);
   if (number.whole.empty() && number.fraction.empty()) return 0;
+  if (!hasNonZeroDigit(number.whole) && !hasNonZeroDigit(number.fraction)) return number.negative ? -Float(0) : Float(0);
+  // An exponent beyond any the type can hold is cut down to one that is
+  // still beyond it, so that it fits the parser's exponent.
+  constexpr std::uint64_t kExponentCap = 100000;
+  const auto exponent = static_cast<long>(magnitude(number.exponent, kExponentCap));
   std::string normalized(number.whole.empty() ? std::string_view("0") : number.whole);
   if (!number.fraction.empty()) {
     normalized += '.';
     normalized += number.fraction;
   }
+  if (!number.exponent.empty()) {
+    normalized += number.exponentNegative ? "e-" : "e";
+    normalized += std::to_string(exponent);
+  }
   Float value = 0;
   const auto [end, ec] =
-      std::from_chars(normalized.data(), normalized.data() + normalized.size(), value, std::chars_format::fixed);
+      std::from_chars(normalized.data(), normalized.data() + normalized.size(), value, std::chars_format::general);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
     // Either too large for the type or too small to tell from zero.
-    value = hasNonZeroDigit(number.whole) ? std::numeric_limits<Float>::infinity() : Float(0);
+    const long power = leadingPower(number.whole, number.fraction) + (number.exponentNegative ? -exponent : exponent);
+    value = power > 0 ? std::numeric_limits<Float>::infinity() : Float(0);
   } else if (ec != std::errc()) {
     value = 0;
   }

@@ -11,9 +11,12 @@
 //
 // The leading-number parsers read the way the phone's string-to-number
 // conversions do: skip leading blanks (space, tab, newline, CR, VT, FF), an
-// optional "+" or "-", digits, and for the floating kinds one "." fraction.
-// Anything after that is ignored; there is no exponent, hex, "inf" or "nan",
-// so "1e3" is 1, "0x10" is 0, " 12x" is 12 and text without digits is 0.
+// optional "+" or "-", digits, and for the floating kinds one "." fraction
+// and an exponent ("e" or "E", optional sign, digits: "5e-04" is 0.0005,
+// "-1.5E2" is -150; "1e" is 1). Anything after that is ignored; there is no
+// hex, "inf" or "nan", and the integer kinds take no exponent, so
+// intValue("1e3") is 1, "0x10" is 0, " 12x" is 12 and text without digits
+// is 0.
 // Integers saturate at their type's limits; a floating value too large for
 // its type gives +/-HUGE_VAL (HUGE_VALF) and one too small gives 0.
 namespace platform::numtext {

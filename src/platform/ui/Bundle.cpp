@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
@@ -18,24 +19,51 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Table = std::unordered_map<std::string, std::string>;
+// A bundle's texts and the faults of its tables.
+struct Table {
+  std::unordered_map<std::string, std::string> texts;
+  std::vector<std::string> faults;
+};
 
 std::mutex gMutex;
 std::map<fs::path, std::shared_ptr<const Table>> gTables;
+// The keys asked for and missing, in the order first asked, and the same as a
+// set so that each is recorded once.
+std::vector<Bundle::MissingKey> gMissing;
+std::set<std::pair<std::string, std::string>> gMissingSeen;
+
+void addFault(Table& table, std::string fault) {
+  qWarning("Bundle: %s", fault.c_str());
+  table.faults.push_back(std::move(fault));
+}
 
 void readTableFile(const fs::path& file, Table& table) {
   std::string bytes;
   if (!paths::readFile(file, bytes)) return;
-  nlohmann::json json = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
+  // The parser keeps the last of two equal keys of an object; the keys of
+  // the top-level object are counted as they are read, so that a key given
+  // twice in one file is found too.
+  std::vector<std::string> keys;
+  const nlohmann::json::parser_callback_t seeKeys = [&keys](int depth, nlohmann::json::parse_event_t event,
+                                                           nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string())
+      keys.push_back(parsed.get<std::string>());
+    return true;
+  };
+  nlohmann::json json = nlohmann::json::parse(bytes, seeKeys, /*allow_exceptions=*/false);
   if (!json.is_object()) {
-    qWarning("Bundle: %s is not a JSON object of texts; its texts are missing", file.string().c_str());
+    addFault(table, name + " is not a JSON object of texts; its texts are missing");
     return;
   }
+  std::set<std::string> inFile;
+  for (const std::string& key : keys)
+    if (!inFile.insert(key).second) addFault(table, name + ": \"" + key + "\" is defined twice in the file");
   for (auto& [key, value] : json.items()) {
     if (!value.is_string()) {
-      qWarning("Bundle: %s: the value of \"%s\" is not a text", file.string().c_str(), key.c_str());
-    } else if (!table.emplace(key, value.get<std::string>()).second) {
-      qWarning("Bundle: %s: \"%s\" is defined twice; the first text stays", file.string().c_str(), key.c_str());
+      addFault(table, name + ": the value of \"" + key + "\" is not a text");
+    } else if (!table.texts.emplace(key, value.get<std::string>()).second) {
+      addFault(table, name + ": \"" + key + "\" is defined twice in the bundle; the first text stays");
     }
   }
 }
@@ -63,6 +91,12 @@ std::shared_ptr<const Table> tableFor(const fs::path& folder) {
   return slot;
 }
 
+void recordMissing(const fs::path& folder, std::string_view key) {
+  std::string bundle = folder.filename().string();
+  std::lock_guard lock(gMutex);
+  if (gMissingSeen.emplace(bundle, std::string(key)).second) gMissing.push_back({std::move(bundle), std::string(key)});
+}
+
 // A relative name that stays inside the bundle.
 bool isInside(const fs::path& relative) {
   if (relative.empty() || relative.is_absolute()) return false;
@@ -84,9 +118,22 @@ bool Bundle::exists() const {
 
 std::optional<std::string> Bundle::localizedString(std::string_view key) const {
   const auto table = tableFor(folder_);
-  auto it = table->find(std::string(key));
-  if (it == table->end()) return std::nullopt;
+  auto it = table->texts.find(std::string(key));
+  if (it == table->texts.end()) {
+    recordMissing(folder_, key);
+    return std::nullopt;
+  }
   return it->second;
+}
+
+std::vector<std::string> Bundle::tableFaults() const { return tableFor(folder_)->faults; }
+
+std::vector<Bundle::MissingKey> Bundle::takeMissingKeys() {
+  std::lock_guard lock(gMutex);
+  std::vector<MissingKey> taken;
+  taken.swap(gMissing);
+  gMissingSeen.clear();
+  return taken;
 }
 
 QString Bundle::text(std::string_view key) const {
@@ -143,6 +190,8 @@ QPixmap Bundle::image(std::string_view name) const {
 void Bundle::clearCache() {
   std::lock_guard lock(gMutex);
   gTables.clear();
+  gMissing.clear();
+  gMissingSeen.clear();
   QPixmapCache::clear();
 }
 

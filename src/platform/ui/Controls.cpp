@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,9 @@ void View::paintEvent(QPaintEvent*) {
   style_.paint(p, QRectF(rect()));
 }
 
+// The pixels a font is drawn at, whether it was sized in pixels or in points.
+static int drawnPixelSize(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(); }
+
 // ---- Label ----------------------------------------------------------------
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -68,7 +72,7 @@ QFont Label::fittedFont() const {
   const double width = contentsRect().width();
   const double need = QFontMetricsF(f).horizontalAdvance(text());
   if (need <= width || need <= 0) return f;
-  const int size = f.pixelSize() > 0 ? f.pixelSize() : int(std::lround(f.pointSizeF()));
+  const int size = drawnPixelSize(f);
   const int floor = std::max(1, int(std::ceil(size * minScale_)));
   int s = std::max(floor, int(std::floor(size * width / need)));
   // Widths do not scale exactly with the size: step down until it fits.
@@ -171,28 +175,43 @@ QSize Label::sizeHint() const {
   return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
 }
 
-void Label::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  style_.paint(p, QRectF(rect()));
+std::vector<Label::PlacedLine> Label::placedLines(const QFont& f) const {
   const QRect r = contentsRect();
-  const QFont f = fittedFont();
   const QStringList lines = layoutLines(f, r.width(), r.height());
-  QFontMetricsF fm(f);
-  p.setFont(f);
-  p.setPen(textColor_);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  if (lineBreak_ == LineBreak::Clip) p.setClipRect(r);
+  const QFontMetricsF fm(f);
   const double total = fm.lineSpacing() * lines.size() - fm.leading();
   double y = r.top() + (r.height() - total) / 2;
   const Qt::Alignment h = alignment() & Qt::AlignHorizontal_Mask;
+  std::vector<PlacedLine> placed;
   for (const QString& line : lines) {
     const double w = fm.horizontalAdvance(line);
     double x = r.left();
     if (h & Qt::AlignRight) x = r.right() + 1 - w;
     else if (h & Qt::AlignHCenter) x = r.left() + (r.width() - w) / 2;
-    p.drawText(QPointF(x, y + fm.ascent()), line);
+    placed.push_back({line, QRectF(x, y, w, fm.height())});
     y += fm.lineSpacing();
   }
+  return placed;
+}
+
+QRectF Label::textRect() const {
+  if (text().isEmpty()) return {};
+  QRectF united;
+  for (const PlacedLine& line : placedLines(fittedFont())) united |= line.rect;
+  if (lineBreak_ == LineBreak::Clip) united &= QRectF(contentsRect());
+  return united;
+}
+
+void Label::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  style_.paint(p, QRectF(rect()));
+  const QFont f = fittedFont();
+  QFontMetricsF fm(f);
+  p.setFont(f);
+  p.setPen(textColor_);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  if (lineBreak_ == LineBreak::Clip) p.setClipRect(contentsRect());
+  for (const PlacedLine& line : placedLines(f)) p.drawText(QPointF(line.rect.left(), line.rect.top() + fm.ascent()), line.text);
 }
 
 // ---- Button ---------------------------------------------------------------
@@ -250,7 +269,7 @@ QColor Button::titleColor(ControlState s) const {
     }
     return *c;
   }
-  QColor base = type_ == Type::System ? QColor(0, 122, 255) : QColor(Qt::white);
+  QColor base = type_ == Type::System ? tint_ : QColor(Qt::white);
   if (s == ControlState::Highlighted && type_ == Type::System) base.setAlphaF(0.2);
   if (s == ControlState::Disabled) base = QColor(0, 0, 0, 66);
   return base;
@@ -348,7 +367,7 @@ QFont Button::fittedTitleFont() const {
   const QString t = title(state());
   if (!adjustsFont_ || t.isEmpty()) return f;
   const double room = titleRoom();
-  const int size = f.pixelSize() > 0 ? f.pixelSize() : int(std::lround(f.pointSizeF()));
+  const int size = drawnPixelSize(f);
   const int floor = std::max(1, int(std::ceil(size * minimumFontScale_)));
   for (int s = size; s >= floor; --s) {
     f.setPixelSize(s);
@@ -364,6 +383,46 @@ bool Button::isTitleCut() const {
   const double high = contentInsets_.inset(QRectF(rect())).height() - titleInsets_.top - titleInsets_.bottom;
   return fm.horizontalAdvance(t) > titleRoom() + 0.5 || fm.height() > high + 1.0;
 }
+
+Button::ContentLayout Button::contentLayout() const {
+  ContentLayout out;
+  const QRectF bounds(rect());
+  const ControlState s = state();
+  const QRectF content = contentInsets_.inset(bounds);
+  const Image img = image(s);
+  out.hasImage = !img.isNull() || img.isMissingArtwork();
+  const QString t = title(s);
+  out.font = fittedTitleFont();
+  QFontMetricsF fm(out.font);
+  const QSizeF imgSize = out.hasImage ? imageSize(img) : QSizeF(0, 0);
+  const double imgW = out.hasImage ? imgSize.width() + imageInsets_.left + imageInsets_.right : 0;
+  out.title = t.isEmpty() ? t : fm.elidedText(t, Qt::ElideMiddle, titleRoom());
+  const double titleW = out.title.isEmpty() ? 0 : fm.horizontalAdvance(out.title) + titleInsets_.left + titleInsets_.right;
+  const double groupW = imgW + titleW;
+  double x = content.left() + (content.width() - groupW) / 2;
+  if (hAlign_ & Qt::AlignLeft) x = content.left();
+  else if (hAlign_ & Qt::AlignRight) x = content.right() - groupW;
+  if (out.hasImage) {
+    QRectF r(x + imageInsets_.left, content.top() + (content.height() - imgSize.height()) / 2 +
+                                        (imageInsets_.top - imageInsets_.bottom) / 2,
+             imgSize.width(), imgSize.height());
+    // An image too big for the button shrinks into it.
+    const QRectF room = imageInsets_.inset(content);
+    if (r.height() > room.height() && room.height() > 0) {
+      const double k = room.height() / r.height();
+      r = QRectF(r.left(), room.top(), r.width() * k, room.height());
+    }
+    out.imageRect = r;
+  }
+  if (!out.title.isEmpty()) {
+    const double tx = x + imgW + titleInsets_.left;
+    const double ty = content.top() + (content.height() - fm.height()) / 2 + (titleInsets_.top - titleInsets_.bottom) / 2;
+    out.titleRect = QRectF(tx, ty, fm.horizontalAdvance(out.title), fm.height());
+  }
+  return out;
+}
+
+QRectF Button::titleRect() const { return contentLayout().titleRect; }
 
 void Button::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -384,43 +443,21 @@ void Button::paintEvent(QPaintEvent*) {
   if (!back.isNull()) back.draw(p, bounds);
 
   // Content: image then title, as one group placed by the alignment.
-  const QRectF content = contentInsets_.inset(bounds);
-  const Image img = image(s);
-  const bool hasImage = !img.isNull() || img.isMissingArtwork();
-  const QString t = title(s);
-  const QFont titleFont = fittedTitleFont();
-  QFontMetricsF fm(titleFont);
-  const QSizeF imgSize = hasImage ? imageSize(img) : QSizeF(0, 0);
-  const double imgW = hasImage ? imgSize.width() + imageInsets_.left + imageInsets_.right : 0;
-  const QString shown = t.isEmpty() ? t : fm.elidedText(t, Qt::ElideMiddle, titleRoom());
-  const double titleW = shown.isEmpty() ? 0 : fm.horizontalAdvance(shown) + titleInsets_.left + titleInsets_.right;
-  const double groupW = imgW + titleW;
-  double x = content.left() + (content.width() - groupW) / 2;
-  if (hAlign_ & Qt::AlignLeft) x = content.left();
-  else if (hAlign_ & Qt::AlignRight) x = content.right() - groupW;
-
-  if (hasImage) {
-    QRectF r(x + imageInsets_.left, content.top() + (content.height() - imgSize.height()) / 2 +
-                                        (imageInsets_.top - imageInsets_.bottom) / 2,
-             imgSize.width(), imgSize.height());
-    // An image too big for the button shrinks into it.
-    const QRectF room = imageInsets_.inset(content);
-    if (r.height() > room.height() && room.height() > 0) {
-      const double k = room.height() / r.height();
-      r = QRectF(r.left(), room.top(), r.width() * k, room.height());
-    }
+  const ContentLayout layout = contentLayout();
+  if (layout.hasImage) {
+    const Image img = image(s);
+    const QRectF& r = layout.imageRect;
     if (img.isMissingArtwork()) Image::drawPlaceholder(p, r);
     else img.draw(p, r);
     if (s == ControlState::Highlighted && !images_.count(ControlState::Highlighted) && type_ == Type::Custom) {
       p.fillRect(r, QColor(0, 0, 0, 80));
     }
   }
-  if (!shown.isEmpty()) {
-    p.setFont(titleFont);
+  if (!layout.title.isEmpty()) {
+    p.setFont(layout.font);
     p.setPen(titleColor(s));
-    const double tx = x + imgW + titleInsets_.left;
-    const double ty = content.top() + (content.height() - fm.height()) / 2 + (titleInsets_.top - titleInsets_.bottom) / 2;
-    p.drawText(QPointF(tx, ty + fm.ascent()), shown);
+    p.drawText(QPointF(layout.titleRect.left(), layout.titleRect.top() + QFontMetricsF(layout.font).ascent()),
+               layout.title);
   }
   p.setClipping(false);
   if (style_.borderWidth > 0) {

@@ -93,6 +93,9 @@ class Label : public QLabel {
   // Whether the label shows less than its text: lines cut with an ellipsis,
   // left out, or lower than the label is high.
   bool isTextCut() const;
+  // Where the label draws its text at its current size, in its own
+  // coordinates (empty without text).
+  QRectF textRect() const;
   // The size the text needs within `limit` (width bounds the wrapping).
   QSizeF sizeThatFits(QSizeF limit) const;
   void sizeToFit();
@@ -104,6 +107,12 @@ class Label : public QLabel {
 
  private:
   QStringList layoutLines(const QFont& font, double width, double height, bool* cut = nullptr) const;
+  // The lines shown, each with the rectangle it is drawn in.
+  struct PlacedLine {
+    QString text;
+    QRectF rect;
+  };
+  std::vector<PlacedLine> placedLines(const QFont& font) const;
   QColor textColor_ = Qt::black;
   int lines_ = 1;
   LineBreak lineBreak_ = LineBreak::TruncateTail;
@@ -134,6 +143,13 @@ class Button : public QAbstractButton {
   QString currentTitle() const { return title(state()); }
   void setTitleColor(const QColor& color, ControlState state = ControlState::Normal);
   QColor titleColor(ControlState state = ControlState::Normal) const;
+  // The colour of a system button's title where no title colour was set (the
+  // phone's tint, which a button takes from the bar it is placed in).
+  void setTintColor(const QColor& color) {
+    tint_ = color;
+    update();
+  }
+  QColor tintColor() const { return tint_; }
   void setImage(const Image& image, ControlState state = ControlState::Normal);
   Image image(ControlState state = ControlState::Normal) const;
   void setBackgroundImage(const Image& image, ControlState state = ControlState::Normal);
@@ -181,6 +197,8 @@ class Button : public QAbstractButton {
   QSize sizeHint() const override;
   // Whether the title is shown shortened (an ellipsis) or lower than it is high.
   bool isTitleCut() const;
+  // Where the title is drawn, in the button's coordinates (empty without one).
+  QRectF titleRect() const;
   // A clear tap area: no title, image, background or border.
   bool drawsNothing() const;
 
@@ -190,6 +208,15 @@ class Button : public QAbstractButton {
  private:
   double titleRoom() const;
   QSizeF imageSize(const Image& image) const;
+  // Where the image and the title of the current state go.
+  struct ContentLayout {
+    bool hasImage = false;
+    QRectF imageRect;
+    QString title;  // shortened to the room it has
+    QRectF titleRect;
+    QFont font;
+  };
+  ContentLayout contentLayout() const;
   template <typename T>
   const T* lookup(const std::map<ControlState, T>& m, ControlState s) const;
   void runActions();
@@ -203,6 +230,7 @@ class Button : public QAbstractButton {
   EdgeInsets contentInsets_, titleInsets_, imageInsets_;
   Qt::Alignment hAlign_ = Qt::AlignHCenter;
   ViewStyle style_;
+  QColor tint_{0, 122, 255};
   bool selected_ = false;
   bool adjustsFont_ = false;
   double minimumFontScale_ = 0.75;

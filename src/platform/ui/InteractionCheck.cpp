@@ -685,6 +685,32 @@ std::vector<QWidget*> clickableLayers(const Window& window) {
   return layers;
 }
 
+// The layout check of what a click showed over the scene: the top presented
+// screen's layer, when the click added one, and the docked input bar (a
+// keypad, a picker), when the click opened it. Each fault once.
+void checkPresented(const Window& window, const Scene& scene, const QString& clicked, std::set<QString>& told,
+                    std::vector<Finding>& findings) {
+  QWidget* top = window.widget();
+  std::vector<QWidget*> layers;
+  const auto chain = presentedChain(window);
+  if (chain.size() > scene.presented.size() && chain.back()) {
+    QWidget* layer = chain.back()->viewIfLoaded();
+    while (layer && layer->parentWidget() && layer->parentWidget() != top) layer = layer->parentWidget();
+    if (layer && layer->isVisible()) layers.push_back(layer);
+  }
+  if (!scene.dock && dockShown(window))
+    for (QObject* o : top->children())
+      if (auto* w = qobject_cast<QWidget*>(o); w && w->objectName() == QLatin1String("velkInputDock") && w->isVisible())
+        layers.push_back(w);
+  for (QWidget* layer : layers)
+    for (const layout::Finding& found : layout::check(layer)) {
+      const QString line = found.toString();
+      if (!told.insert(line).second) continue;
+      findings.push_back({Finding::Rule::ShownLayout, found.control,
+                          QStringLiteral("shown by a click on %1: %2").arg(clicked, line)});
+    }
+}
+
 std::vector<Target> targetsOf(const Window& window) {
   ViewController* seen = window.shownScreen();
   TargetCollector collector(window.widget(), seen ? screenClass(*seen) : QString());
@@ -765,9 +791,10 @@ QString returnReaction(const Look& before, const Look& after, const Noise& noise
 }  // namespace interactioncheck_detail
 
 QString Finding::toString() const {
-  static const char* names[] = {"no reaction",       "scrolls past its end",     "last row cut",
+  static const char* names[] = {"no reaction",          "scrolls past its end",     "last row cut",
                                 "wheel moves sideways", "wheel moves nothing down", "changed by a turn",
-                                "Return ignored",     "keypad covers the form",   "band cut at its end"};
+                                "Return ignored",       "keypad covers the form",   "band cut at its end",
+                                "layout of what a click shows"};
   QString line = QString::fromLatin1(names[static_cast<int>(rule)]) + QStringLiteral(": ") + control;
   if (!detail.isEmpty()) line += QStringLiteral(": ") + detail;
   return line;
@@ -813,6 +840,7 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
   if (targets.empty()) return findings;
   const Noise noise = observeNoise(window);
   std::set<QString> done;
+  std::set<QString> toldLayouts;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     Target target = targets[i];
     if (!done.insert(target.key).second) continue;
@@ -865,7 +893,12 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
           findings.push_back({Finding::Rule::KeypadCovers, target.name,
                               QStringLiteral("with its keypad up, %1 is out of sight").arg(layout::describe(control))});
     }
-    if (reaction.isEmpty()) {
+    if (!reaction.isEmpty()) {
+      // An alert that answers a request comes with its reply.
+      if (reaction.startsWith(QLatin1String("request")) && presentedChain(window) == scene.presented && settle)
+        settle();
+      checkPresented(window, scene, target.name, toldLayouts, findings);
+    } else {
       QString detail = QStringLiteral("clicked at %1, nothing changed within 1 s").arg(pointText(at));
       if (receiver && receiver != w && !w->isAncestorOf(receiver))
         detail += QStringLiteral("; the click landed on ") + layout::describe(receiver);

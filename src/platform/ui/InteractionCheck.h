@@ -32,7 +32,10 @@
 //                   dock or under an opaque view;
 //   BandCut         a list that scrolls only sideways, dragged to its end,
 //                   shows a column (a label, button or cell of its content)
-//                   cut at its left or right edge.
+//                   cut at its left or right edge;
+//   ShownLayout     what a click presents (an alert, a confirmation card, a
+//                   menu) fails the layout check (LayoutCheck.h), judged on
+//                   its own layer; each fault is told once per screen.
 // Fields that rightly ignore Return are named in the same quiet table.
 // A control that rightly does nothing when clicked in the state the tour shows
 // it is disabled, or named with its reason in the table of quiet controls in
@@ -68,7 +71,8 @@ struct Finding {
     TurnChanged,
     ReturnIgnored,
     KeypadCovers,
-    BandCut
+    BandCut,
+    ShownLayout
   };
   Rule rule;
   QString control;  // layout::describe() of the control or scroll view

@@ -2,13 +2,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CollectionView.h"
@@ -210,6 +215,95 @@ void checkItems(QWidget* window, const CheckedControl& c, std::vector<Finding>& 
   }
 }
 
+// A text a widget shows: where it is drawn, in the widget's coordinates,
+// and the font it is drawn with.
+struct DrawnText {
+  QRectF rect;
+  QFont font;
+};
+
+std::optional<DrawnText> drawnText(const QWidget* w) {
+  if (auto* label = qobject_cast<const Label*>(w)) {
+    if (label->text().isEmpty()) return std::nullopt;
+    return DrawnText{label->textRect(), label->fittedFont()};
+  }
+  if (auto* label = qobject_cast<const QLabel*>(w)) {
+    if (label->text().isEmpty()) return std::nullopt;
+    const QRectF box(label->contentsRect());
+    if (label->textFormat() == Qt::RichText || label->wordWrap()) return DrawnText{box, label->font()};
+    const QFontMetricsF fm(label->font());
+    return DrawnText{fm.boundingRect(box, int(label->alignment()), label->text()), label->font()};
+  }
+  if (auto* button = qobject_cast<const Button*>(w)) {
+    if (button->currentTitle().isEmpty()) return std::nullopt;
+    return DrawnText{button->titleRect(), button->fittedTitleFont()};
+  }
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+    if (button->text().isEmpty()) return std::nullopt;
+    return DrawnText{QRectF(button->rect()), button->font()};
+  }
+  if (auto* field = qobject_cast<const QLineEdit*>(w)) {
+    if (field->text().isEmpty() && field->placeholderText().isEmpty()) return std::nullopt;
+    return DrawnText{QRectF(field->contentsRect()), field->font()};
+  }
+  if (auto* segments = qobject_cast<const SegmentedControl*>(w)) {
+    if (segments->numberOfSegments() == 0) return std::nullopt;
+    return DrawnText{QRectF(segments->rect()), segments->font()};
+  }
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
+    if (plain->toPlainText().isEmpty() && plain->placeholderText().isEmpty()) return std::nullopt;
+    return DrawnText{QRectF(plain->rect()), plain->font()};
+  }
+  if (auto* rich = qobject_cast<const QTextEdit*>(w)) {
+    if (rich->toPlainText().isEmpty() && rich->placeholderText().isEmpty()) return std::nullopt;
+    return DrawnText{QRectF(rich->rect()), rich->font()};
+  }
+  return std::nullopt;
+}
+
+// Whether `p` scrolls what it holds: the content view of a scroll view, or
+// the viewport of a Qt scroll area.
+bool scrollsItsChildren(const QWidget* p) {
+  if (isScrollContent(p)) return true;
+  auto* area = p ? qobject_cast<const QAbstractScrollArea*>(p->parentWidget()) : nullptr;
+  return area && area->viewport() == p;
+}
+
+// The first view holding `w` (below `window`, up to the content it scrolls
+// with) whose bounds cut `text`; null when none does.
+const QWidget* clippingAncestor(const QWidget* w, const QWidget* window, const QRectF& text, QRectF* inAncestor) {
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+    if (scrollsItsChildren(p)) break;  // scrolling brings the rest into sight
+    const QRectF r = text.translated(QPointF(w->mapTo(p, QPoint(0, 0))));
+    const QRectF bounds(QPointF(0, 0), QSizeF(p->size()));
+    if (r.left() < bounds.left() - kOverlapSlack || r.top() < bounds.top() - kOverlapSlack ||
+        r.right() > bounds.right() + kOverlapSlack || r.bottom() > bounds.bottom() + kOverlapSlack) {
+      *inAncestor = r;
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+void checkTexts(QWidget* window, const std::set<const QWidget*>& outside, std::vector<Finding>& out) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window) || w->isWindow()) continue;
+    const auto text = drawnText(w);
+    if (!text || text->rect.isEmpty()) continue;
+    const int pixels = QFontInfo(text->font).pixelSize();
+    if (pixels < kSmallestTextPixels)
+      out.push_back({Finding::Rule::SmallText, describe(w), {}, QStringLiteral("drawn at %1 px").arg(pixels)});
+    if (outside.count(w) || isTextCutAllowed(w)) continue;
+    QRectF inAncestor;
+    if (const QWidget* cutBy = clippingAncestor(w, window, text->rect, &inAncestor))
+      out.push_back({Finding::Rule::TextClipped, describe(w), describe(cutBy),
+                     QStringLiteral("text at %1 in a view of %2 x %3")
+                         .arg(rectText(inAncestor))
+                         .arg(cutBy->width())
+                         .arg(cutBy->height())});
+  }
+}
+
 }  // namespace layoutcheck_detail
 
 void setOverlay(QWidget* widget, bool on) {
@@ -227,7 +321,8 @@ bool isTextCutAllowed(const QWidget* widget) {
 }
 
 QString Finding::toString() const {
-  static const char* names[] = {"outside the visible area", "overlap", "text cut", "blank item"};
+  static const char* names[] = {"outside the visible area", "overlap", "text cut", "blank item", "text cut by a parent",
+                                "text too small"};
   QString line = QString::fromLatin1(names[static_cast<int>(rule)]) + QStringLiteral(": ") + control;
   if (!other.isEmpty()) line += QStringLiteral(" / ") + other;
   if (!detail.isEmpty()) line += QStringLiteral(": ") + detail;
@@ -261,19 +356,23 @@ std::vector<Finding> check(QWidget* window) {
   for (QObject* o : window->children())
     if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow()) collect(window, child, child, false, controls);
 
+  std::set<const QWidget*> outside;
   for (const CheckedControl& c : controls) {
     if (!c.draws && c.kind == ControlKind::Display) continue;
     QRectF whole;
     const QRectF kept = reachablePart(c.widget, window, &whole);
     // A control of no width or height shows nothing to reach (a text it holds is a cut).
-    if (!whole.isEmpty() && lostArea(whole, kept))
+    if (!whole.isEmpty() && lostArea(whole, kept)) {
       findings.push_back({Finding::Rule::OutsideVisibleArea, describe(c.widget), {},
                           QStringLiteral("at %1, shown %2").arg(rectText(whole), rectText(kept))});
+      outside.insert(c.widget);
+    }
     if (c.draws && !isTextCutAllowed(c.widget) && textCut(c.widget))
       findings.push_back({Finding::Rule::TextCut, describe(c.widget), {},
                           QStringLiteral("%1 x %2").arg(c.widget->width()).arg(c.widget->height())});
     checkItems(window, c, findings);
   }
+  checkTexts(window, outside, findings);
 
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const CheckedControl& a = controls[i];

@@ -15,7 +15,15 @@
 //                       text is high;
 //   BlankItem           a row of a table or an item of a grid that is in
 //                       sight shows nothing (what the window shows of it is
-//                       one flat colour, whatever lies over it included).
+//                       one flat colour, whatever lies over it included);
+//   TextClipped         a text (where a label, button, field or segment
+//                       draws it, controls inside controls included) is cut
+//                       by the bounds of a view that holds it, up to the
+//                       scroll content it moves with (a text of a control
+//                       already found outside the visible area is not told
+//                       twice);
+//   SmallText           a text is drawn at under 11 pixels (after a label or
+//                       button shrank it to fit), too small to read.
 // Controls that draw nothing at all (an empty label, a clear tap area) are
 // left out, except that a clear tap area may not cover another tap area.
 //
@@ -48,12 +56,12 @@ void setOverlay(QWidget* widget, bool on = true);
 bool isOverlay(const QWidget* widget);  // the widget or one of its ancestors
 
 // A widget whose text may be shown shortened; it and its descendants are
-// left out of the TextCut rule.
+// left out of the TextCut and TextClipped rules.
 void setTextCutAllowed(QWidget* widget, bool on = true);
 bool isTextCutAllowed(const QWidget* widget);  // the widget or one of its ancestors
 
 struct Finding {
-  enum class Rule { OutsideVisibleArea, Overlap, TextCut, BlankItem };
+  enum class Rule { OutsideVisibleArea, Overlap, TextCut, BlankItem, TextClipped, SmallText };
   Rule rule;
   QString control;  // describe() of the control
   QString other;    // the second control of an overlap, else empty
@@ -62,6 +70,9 @@ struct Finding {
   // One line: the rule, the control(s) and the detail.
   QString toString() const;
 };
+
+// The smallest text size, in pixels, the SmallText rule lets through.
+inline constexpr int kSmallestTextPixels = 11;
 
 // Checks everything `window` shows (a top-level widget, or any widget that
 // stands for one).

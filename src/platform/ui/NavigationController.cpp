@@ -86,6 +86,8 @@ QWidget* NavigationBar::makeButton(const BarButtonItem& item, const QString& obj
   if (item.customView) {
     borrowed_.push_back(item.customView);
     item.customView->setParent(bar_);
+    // A system button takes the bar's tint, as every button of the bar does.
+    if (auto* button = qobject_cast<Button*>(item.customView.data())) button->setTintColor(tint_);
     return item.customView;
   }
   auto* button = new Button(item.title, bar_);
@@ -174,9 +176,12 @@ void NavigationBar::reload() {
 void NavigationBar::layoutItems() {
   const int width = bar_->width();
   const int height = bar_->height();
+  // Centred on the bar's middle line: a button is as high as the bar unless
+  // it is made lower (a fixed size), other widgets keep their height.
   auto place = [height](QWidget* w, int x, int wide) {
     const bool fixedHeight = qobject_cast<Button*>(w) == nullptr;
-    const int high = fixedHeight && w->height() > 0 ? std::min(w->height(), height) : height;
+    int high = fixedHeight && w->height() > 0 ? std::min(w->height(), height) : height;
+    high = std::min(high, w->maximumHeight());
     w->setGeometry(x, (height - high) / 2, wide, high);
   };
   auto wantedWidth = [](QWidget* w) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
+#include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,6 +13,11 @@
 #include "platform/ui/TextInput.h"
 
 namespace platform::ui {
+
+namespace {
+// A day the date picker does not take: beyond its bounds, or of another month.
+const QColor kUnpickableDay(200, 200, 200);
+}  // namespace
 
 // ---- Picker ---------------------------------------------------------------
 
@@ -175,8 +181,13 @@ DatePicker::DatePicker(QWidget* parent, Mode mode) : QWidget(parent), mode_(mode
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
     calendar_->setFont(systemFont(14));
+    // Days of the months before and after are drawn greyed, as days beyond the bounds are.
+    QPalette days = calendar_->palette();
+    days.setColor(QPalette::Disabled, QPalette::Text, kUnpickableDay);
+    calendar_->setPalette(days);
     calendar_->setFocusPolicy(Qt::NoFocus);
     for (QWidget* w : calendar_->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { markUnpickableDays(); });
     connect(calendar_, &QCalendarWidget::clicked, this, [this] { userChanged(); });
     connect(calendar_, &QCalendarWidget::activated, this, [this] { userChanged(); });
     layout->addWidget(calendar_, 1);
@@ -193,6 +204,11 @@ DatePicker::DatePicker(QWidget* parent, Mode mode) : QWidget(parent), mode_(mode
   resize(sizeHint());
 }
 
+QSize DatePicker::sizeHint() const {
+  const int needed = layout() ? layout()->sizeHint().height() : 0;
+  return QSize(320, std::max(216, needed));
+}
+
 QDateTime DatePicker::clamped(const QDateTime& d) const {
   QDateTime out = d;
   if (min_ && out < *min_) out = *min_;
@@ -206,9 +222,23 @@ void DatePicker::showDate() {
     calendar_->setMinimumDate(min_ ? min_->date() : QDate(100, 1, 1));
     calendar_->setMaximumDate(max_ ? max_->date() : QDate(9999, 12, 31));
     calendar_->setSelectedDate(date_.date());
+    markUnpickableDays();
   }
   if (time_) time_->setTime(date_.time());
   updating_ = false;
+}
+
+void DatePicker::markUnpickableDays() {
+  if (!calendar_) return;
+  // The calendar only takes no taps on days beyond its bounds; they are
+  // drawn greyed, as the phone's picker draws them, on the page shown (six
+  // weeks from the week of the month's first day).
+  calendar_->setDateTextFormat(QDate(), QTextCharFormat());
+  QTextCharFormat unpickable;
+  unpickable.setForeground(kUnpickableDay);
+  const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1);
+  for (QDate day = first.addDays(-7); day <= first.addDays(42); day = day.addDays(1))
+    if ((min_ && day < min_->date()) || (max_ && day > max_->date())) calendar_->setDateTextFormat(day, unpickable);
 }
 
 void DatePicker::setDate(const QDateTime& date, bool) {

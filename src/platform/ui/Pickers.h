@@ -114,11 +114,16 @@ class DatePicker : public QWidget {
   // into the field being edited in `format` (Qt date format).
   void bindToField(TextField& field, const QString& format = QStringLiteral("yyyy-MM-dd"));
 
-  QSize sizeHint() const override { return QSize(320, 216); }
+  // The phone's picker height, or more when the calendar needs more to show
+  // its six weeks whole.
+  // The phone's picker height, or more when the calendar needs more to show
+  // its six weeks whole.
+  QSize sizeHint() const override;
 
  private:
   QDateTime clamped(const QDateTime& d) const;
   void showDate();
+  void markUnpickableDays();
   void userChanged();
 
   Mode mode_;

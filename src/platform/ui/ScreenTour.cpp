@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "platform/foundation/DispatchWorkers.h"
+#include "platform/ui/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
@@ -65,6 +66,11 @@ Visit record(Window& window, const QString& name, QSize size) {
   v.findings = layout::check(window.widget());
   v.picture = window.widget()->grab().toImage();
   return v;
+}
+
+void takeMissingKeys(Visit& v) {
+  for (const Bundle::MissingKey& missing : Bundle::takeMissingKeys())
+    v.missingKeys.push_back(QString::fromStdString(missing.bundle + ": " + missing.key));
 }
 
 }  // namespace screentour_detail
@@ -134,6 +140,7 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
       v.name = stop.name;
       v.size = size;
       v.failure = QStringLiteral("the stop made no screen");
+      takeMissingKeys(v);
       visits.push_back(std::move(v));
     } else {
       // As it first appears (laid out, nothing else run yet): what is checked
@@ -176,6 +183,7 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
           quiet();
           visits.push_back(settledRecord(stop.name + QStringLiteral("[tab %1]").arg(i)));
           use(visits.back(), i);
+          takeMissingKeys(visits.back());
         }
       } else {
         const auto now = first.lock();
@@ -185,6 +193,7 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
         } else {
           visits.push_back(std::move(appeared));
         }
+        takeMissingKeys(visits.back());
       }
       window.setRootViewController(nullptr);
       runEventsFor(std::chrono::milliseconds(0));

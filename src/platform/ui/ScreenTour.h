@@ -58,10 +58,15 @@ struct Visit {
   // With the interaction check: what it found and did.
   std::vector<interaction::Finding> interactions;
   interaction::Counts counts;
+  // The string keys the visit asked for that no table of their bundle
+  // holds (the screen shows the key itself), as "<bundle>: <key>".
+  std::vector<QString> missingKeys;
 };
 
 // Shows the stop at `size`, waits for its replies to arrive (until the worker
 // pool is quiet, at most `settle`), checks and grabs it, then takes it away.
+// Each visit takes the string keys asked for and missing since the last
+// one (Bundle::takeMissingKeys).
 // A screen that has led on to another by then (a launch screen) is checked as
 // it first appeared. Several visits for a tab bar controller. With
 // `interact`, the interaction check (InteractionCheck.h) then uses each

@@ -48,7 +48,8 @@ SlideTabItem SlideTabItem::fitting(const QString& title, double fontSize, double
 
 SlideTabBar::SlideTabBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("slideTabBar"));
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, not by a press: a tapped tab shows no focus outline.
+  setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/ui/WebEngineModule.h"
 
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
@@ -36,6 +37,20 @@ NavigationRequest::Type navigationTypeOf(QWebEnginePage::NavigationType t) {
   }
 }
 
+// Qt Quick draws the pages. Where the platform has no OpenGL (the offscreen
+// platform of tests and headless runs) it is told, before the engine starts,
+// to draw in software, as the engine then does anyway, rather than look for
+// a GL backend it cannot have and warn that it found none.
+void chooseRenderingOnce() {
+  static const bool chosen = [] {
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !(shared && shared->isValid()))
+      qputenv("QT_QUICK_BACKEND", "software");
+    return true;
+  }();
+  (void)chosen;
+}
+
 // The application's own link schemes, as registered.
 QList<QByteArray>& ownLinkSchemes() {
   static QList<QByteArray> schemes;
@@ -55,6 +70,7 @@ class RefusingSchemeHandler final : public QWebEngineUrlSchemeHandler {
 // page names.
 QWebEngineProfile* applicationProfile(const QString& folder) {
   static QWebEngineProfile* const profile = [&folder] {
+    chooseRenderingOnce();
     auto* made = new QWebEngineProfile(QStringLiteral("velk"));
     for (const QByteArray& scheme : ownLinkSchemes())
       made->installUrlSchemeHandler(scheme, new RefusingSchemeHandler(made));
@@ -185,6 +201,7 @@ class EngineOverQtWebEngine final : public webengine::Engine {
 
 extern "C" __attribute__((visibility("default"))) webengine::Engine* velk_createWebEngine(const webengine::Setup& setup) {
   if (setup.interfaceVersion != webengine::kInterfaceVersion || !setup.host) return nullptr;
+  chooseRenderingOnce();
   return new EngineOverQtWebEngine(setup);
 }
 

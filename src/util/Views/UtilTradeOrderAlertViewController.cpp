@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Controls.h"
@@ -13,6 +14,9 @@ namespace util_trade_order_alert {
 
 namespace {
 constexpr double W = kCardWidth;
+// The quick layout's texts within their 40-point rows.
+constexpr double kQuickTextTop = 9;
+constexpr double kQuickTextHeight = 22;
 }  // namespace
 
 double referenceHeight(double screenWidth) { return screenWidth * 667.0 / 375.0; }
@@ -52,26 +56,33 @@ ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, doubl
       return {{0, y, W / 2 - 12, 25}, {W / 2 - 8, y, W / 2, 25}, false};
     }
     case UtilTradeOrderAlertLayout::TwoPerRow: {
+      // Each pair within its half of the card, 4 points in from its edges:
+      // a caption of four characters at 14 points, then the value.
       const double row = static_cast<double>(index / 2);
-      const double col = static_cast<double>(index % 2);
+      const double left = static_cast<double>(index % 2) * W / 2;
       const double y = kRowsTop + 25 * row;
-      return {{col * W / 2 - 4, y, W / 6 + 6, 25}, {col * W / 2 + W / 6 + 4, y, W / 3 + 4, 25}, index >= 2};
+      return {{left + 4, y, W / 5, 25}, {left + W / 5 + 6, y, W / 2 - W / 5 - 10, 25}, index >= 2};
     }
     case UtilTradeOrderAlertLayout::QuickSell: {
-      const double y = kRowsTop + 40 * i;
-      return {{10, y, W / 2 - 12, 40}, {80, y, valueTextWidth, 40}, false};
+      // Texts on the 40-point row's middle line, as high as they need, so
+      // that the note under the first row lies between the rows' texts; the
+      // caption ends before the value begins, the value inside the card.
+      const double y = kRowsTop + 40 * i + kQuickTextTop;
+      return {{10, y, 66, kQuickTextHeight}, {80, y, std::min(valueTextWidth, W - 90), kQuickTextHeight}, false};
     }
   }
   return {};
 }
 
 QRectF confirmButtonFrame(double h) { return {0, h - kButtonHeight, W / 2, kButtonHeight}; }
-QRectF cancelButtonFrame(double h) { return {W / 2, h - kButtonHeight, W / 2 + 2, kButtonHeight + 2}; }
+QRectF cancelButtonFrame(double h) { return {W / 2, h - kButtonHeight, W / 2, kButtonHeight}; }
 
-// The first row's label box is at (10, 50); the note and the reference text
-// are placed relative to it.
-QRectF quickNoteFrame() { return {10 + 0, kRowsTop + 20, W, 40}; }
-QRectF quickReferenceFrame(double valueTextWidth) { return {10 + valueTextWidth + 80, kRowsTop + 0, 100, 40}; }
+// The note lies under the first row's texts, the reference text beside its value.
+QRectF quickNoteFrame() { return {10, kRowsTop + kQuickTextTop + kQuickTextHeight, W - 20, 40 - kQuickTextHeight}; }
+QRectF quickReferenceFrame(double valueTextWidth) {
+  const double x = 10 + valueTextWidth + 80;
+  return {x, kRowsTop + kQuickTextTop, std::max(0.0, std::min(100.0, W - 10 - x)), kQuickTextHeight};
+}
 
 QString quickNote(const QString& confirmTitle) {
   return confirmTitle == QStringLiteral("平仓卖出") ? QStringLiteral("为确保快速成交,卖出价格以成交市场价为准")

@@ -3,6 +3,7 @@
 // board against the loopback comment service.
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <fstream>
 #include <sstream>
 
@@ -236,6 +237,25 @@ TEST_F(CommentBoardTest, LoadsPostsRefreshesAndLoadsMoreAgainstTheCommentService
   log << logFile.rdbuf();
   EXPECT_EQ(log.str().find("PINS-SECRET-77"), std::string::npos);
   EXPECT_EQ(log.str().find("SESSION-SECRET-88"), std::string::npos);
+}
+
+TEST_F(CommentBoardTest, ALongCommentBreaksWhereItsTextAllowsAndFitsItsRow) {
+  // A line's worth of characters and a full stop: the stop must not stand alone.
+  const QFontMetricsF metrics(platform::ui::systemFont(14.5));
+  const int perLine = int((375 - 70) / metrics.horizontalAdvance(QStringLiteral("涨")));
+  const QString text = QString(perLine, QChar(0x6DA8)) + QStringLiteral("。");
+  comments.add("01", "0101", {"老王", text.toStdString(), 1704071000000, "1", false});
+  open();
+  ASSERT_TRUE(shows(4));
+  auto* row = dynamic_cast<Quotation_HBCell*>(board->myTableView()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_NE(row, nullptr);
+  auto* label = row->findChild<platform::ui::Label*>(QStringLiteral("userText"));
+  ASSERT_NE(label, nullptr);
+  ASSERT_EQ(label->text(), text);
+  const QStringList lines = label->displayedLines();
+  ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+  EXPECT_NE(lines.back(), QStringLiteral("。"));
+  EXPECT_FALSE(label->isTextCut()) << "the row is as high as its lines";
 }
 
 TEST_F(CommentBoardTest, AnEmptyFirstAnswerShowsTheNoResultView) {

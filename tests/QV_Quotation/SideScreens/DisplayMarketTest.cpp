@@ -62,6 +62,29 @@ TEST_F(DisplayMarketTest, TheFirstOpeningListsEveryMarketUnselectedInFeedOrder) 
   screenshot("display-markets");
 }
 
+TEST_F(DisplayMarketTest, TwoMarketsOfOneFrameMarketAreNamedAsTheMarketBarNamesThem) {
+  Quotation_MarketLists lists;
+  Quotation_MarketInformation frame;
+  frame.marketID = "1001";
+  frame.marketName = "华东商品现货市场";
+  frame.hqi = "1|11;1|12";
+  lists.hqMarketInfoArray.push_back(frame);
+  Quotation_MarketInformation other;
+  other.marketID = "1002";
+  other.marketName = "南方农产品交易中心";
+  other.hqi = "1|13";
+  lists.hqMarketInfoArray.push_back(other);
+  lists.issueMarket = {"11", "12", "13"};
+  lists.hqMarketIDSet = {"11", "12", "13"};
+  store->setMarketLists(lists);
+  market("11", "中远期市场", 0, false);
+  market("13", "南方市场", 0, false);
+  open();
+  EXPECT_EQ(tileName(0), QStringLiteral("中远期市场")) << "the feed's name tells the two apart";
+  EXPECT_EQ(tileName(1), QStringLiteral("华东商品现货市场")) << "no feed name: the frame market's";
+  EXPECT_EQ(tileName(2), QStringLiteral("南方农产品交易中心")) << "one tile of its market: the frame market's name";
+}
+
 TEST_F(DisplayMarketTest, ChosenMarketsComeFirstAndMarketsNoLongerServedAreDropped) {
   Quotation_StoreSettings::setDisplayMarket("1", {"14", "99", "12"});  // "99" is no longer served
   open();

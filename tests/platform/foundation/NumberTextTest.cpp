@@ -23,7 +23,17 @@ struct ParseCase {
 const ParseCase kParseCases[] = {
     {" 12x", 12, 12, 12.0},
     {"-3.5z", -3, -3, -3.5},
-    {"1e3", 1, 1, 1.0},
+    {"1e3", 1, 1, 1000.0},
+    {"5e-04", 5, 5, 0.0005},
+    {"-1.5E2", -1, -1, -150.0},
+    {"1E+3", 1, 1, 1000.0},
+    {".5e1x", 0, 0, 5.0},
+    {"2.e-3", 2, 2, 0.002},
+    {"1e", 1, 1, 1.0},
+    {"1e+", 1, 1, 1.0},
+    {"1e 3", 1, 1, 1.0},
+    {"e5", 0, 0, 0.0},
+    {".e5", 0, 0, 0.0},
     {"0x10", 0, 0, 0.0},
     {"", 0, 0, 0.0},
     {"+7", 7, 7, 7.0},
@@ -94,6 +104,12 @@ TEST(NumberText, FloatingOverflowAndUnderflow) {
   EXPECT_EQ(nt::floatValue("1" + std::string(40, '0')), std::numeric_limits<float>::infinity());
   EXPECT_EQ(nt::floatValue("0.1"), 0.1f);
   EXPECT_EQ(nt::doubleValue("0." + std::string(400, '0')), 0.0);
+  EXPECT_EQ(nt::doubleValue("1e400"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(nt::doubleValue("-2e99999999999999999999"), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(nt::doubleValue("1e-400"), 0.0);
+  EXPECT_EQ(nt::doubleValue(huge + "e-399"), 10.0);
+  EXPECT_EQ(nt::doubleValue("0e99999"), 0.0);
+  EXPECT_EQ(nt::floatValue("1e39"), std::numeric_limits<float>::infinity());
 }
 
 TEST(NumberText, ShortestTextRoundTrips) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QTableView>
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Toast.h"
+#include "support/Artifacts.h"
 #include "support/Pump.h"
 
 using namespace platform::ui;
@@ -534,6 +539,32 @@ TEST(InputViewTest, DatePickerKeepsToItsBoundsAndWritesTheField) {
   EXPECT_EQ(field->text(), QStringLiteral("20240308"));
   field->resignFirstResponder();
   EXPECT_EQ(picker->parentWidget(), field);
+
+  // Days beyond the bounds are drawn greyed, days within as they are.
+  auto* calendar = picker->findChild<QCalendarWidget*>();
+  ASSERT_NE(calendar, nullptr);
+  picker->setDate(QDateTime(QDate(2024, 12, 20), QTime(0, 0)));
+  const auto grey = [calendar](QDate day) {
+    return calendar->dateTextFormat(day).foreground().color() == QColor(200, 200, 200);
+  };
+  EXPECT_TRUE(grey(QDate(2025, 1, 2)));
+  EXPECT_FALSE(grey(QDate(2024, 12, 31)));
+  calendar->setCurrentPage(2024, 1);
+  EXPECT_TRUE(grey(QDate(2023, 12, 31))) << "the page turned to";
+  EXPECT_FALSE(grey(QDate(2024, 1, 1)));
+  EXPECT_EQ(calendar->palette().color(QPalette::Disabled, QPalette::Text), QColor(200, 200, 200))
+      << "days of the months around greyed too";
+  // Shown at its own height, the six weeks show whole: each row at least as
+  // high as its text, the last one inside the view.
+  DatePicker shown;
+  shown.resize(375, shown.sizeHint().height());
+  shown.show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  auto* days = shown.findChild<QTableView*>();
+  ASSERT_NE(days, nullptr);
+  EXPECT_GE(days->rowHeight(6), QFontMetrics(days->font()).height()) << "the last week";
+  EXPECT_LE(days->rowViewportPosition(6) + days->rowHeight(6), days->viewport()->height());
+  testsupport::saveScreenshot(&shown, "date-picker.png");
 }
 
 class QuestionDelegate : public PickerDataSource, public PickerDelegate {

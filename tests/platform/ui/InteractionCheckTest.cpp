@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <memory>
+#include <tuple>
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Controls.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 #include "support/UiTest.h"
@@ -359,6 +361,53 @@ TEST_F(InteractionCheckTest, AnAlertThatComesAfterAClickWasPutBackIsClosedBefore
   });
   EXPECT_TRUE(run(IRule::NoReaction).empty()) << report.toStdString();
   EXPECT_EQ(taps, 1);
+}
+
+// A confirmation card, presented over the screen, whose caption box starts
+// `captionX` points in from the card's left edge.
+class CardScreen : public ViewController {
+ public:
+  explicit CardScreen(int captionX) : captionX_(captionX) {
+    setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+  }
+
+ protected:
+  void loadView() override {
+    auto* backdrop = new View;
+    backdrop->setBackgroundColor(QColor(0, 0, 0, 102));
+    auto* card = new View(backdrop);
+    card->setObjectName(QStringLiteral("card"));
+    card->setBackgroundColor(Qt::white);
+    card->setGeometry(47, 250, 280, 150);
+    auto* caption = new Label(QStringLiteral("商品名称"), card);
+    caption->setFont(systemFont(14));
+    caption->setTextAlignment(Qt::AlignRight);
+    caption->setGeometry(captionX_, 50, 58, 25);
+    auto* close = new Button(QStringLiteral("取消"), card, Button::Type::Custom);
+    close->setObjectName(QStringLiteral("cardClose"));
+    close->setBackgroundColor(QColor(70, 145, 238));
+    close->setGeometry(0, 105, 280, 45);
+    close->addAction([this](Button&) { dismissViewController(false); });
+    setView(backdrop);
+  }
+
+ private:
+  int captionX_;
+};
+
+TEST_F(InteractionCheckTest, WhatAClickPresentsIsLayoutCheckedOnce) {
+  auto card = std::make_shared<std::shared_ptr<CardScreen>>(std::make_shared<CardScreen>(-4));
+  for (const auto& [title, name, y] : {std::tuple{"下单", "order", 20}, std::tuple{"再下单", "orderAgain", 100}})
+    clickButton(view(), QString::fromUtf8(title), name, QRect(20, y, 150, 44), nullptr)->addAction([this, card](Button&) {
+      screen->presentViewController(*card, false);
+    });
+  auto shown = run(IRule::ShownLayout);
+  ASSERT_EQ(shown.size(), 1u) << "told once for both buttons:\n" << report.toStdString();
+  EXPECT_TRUE(shown[0].control.contains(QStringLiteral("商品名称"))) << report.toStdString();
+  EXPECT_TRUE(shown[0].detail.contains(QStringLiteral("下单"))) << report.toStdString();
+
+  *card = std::make_shared<CardScreen>(4);
+  EXPECT_TRUE(run(IRule::ShownLayout).empty()) << report.toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // says nothing once the fault is mended or declared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/ui/CollectionView.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/ui/Window.h"
 #include "support/UiTest.h"
 
@@ -140,6 +142,69 @@ TEST_F(LayoutCheckTest, TextCutShortIsFoundUnlessTheScreenAllowsIt) {
   // Too low for its font is a cut as well.
   submit->setGeometry(20, 60, 120, 12);
   EXPECT_EQ(findings(Rule::TextCut).size(), 1u) << all().toStdString();
+}
+
+bool mentions(const std::vector<layout::Finding>& found, const QString& what) {
+  return std::any_of(found.begin(), found.end(), [&](const layout::Finding& f) { return f.control.contains(what); });
+}
+
+TEST_F(LayoutCheckTest, TextCutByAViewThatHoldsItIsFound) {
+  // A confirmation card whose caption box starts 4 points left of the card.
+  auto* card = new View(view());
+  card->setBackgroundColor(Qt::white);
+  card->setGeometry(47, 100, 280, 150);
+  auto* caption = new Label(QStringLiteral("商品名称"), card);
+  caption->setFont(systemFont(14));
+  caption->setTextAlignment(Qt::AlignRight);
+  caption->setAdjustsFontSizeToFitWidth(true);
+  caption->setGeometry(-4, 50, 53, 25);
+  card->show();
+  EXPECT_TRUE(mentions(layout::check(window.widget()), QStringLiteral("商品名称"))) << all().toStdString();
+  caption->setGeometry(4, 50, 58, 25);
+  EXPECT_EQ(all(), QString());
+
+  // A text inside a control, cut by the control: the tab's badge.
+  auto* tab = button(view(), QStringLiteral("委托"), "ordersTab", QRect(20, 300, 100, 36));
+  auto* badge = new Label(QStringLiteral("12条"), tab);
+  badge->setFont(systemFont(12));
+  badge->setGeometry(80, 4, 40, 16);
+  badge->show();
+  const auto clipped = findings(Rule::TextClipped);
+  ASSERT_EQ(clipped.size(), 1u) << all().toStdString();
+  EXPECT_TRUE(clipped[0].control.contains(QStringLiteral("12条")));
+  EXPECT_TRUE(clipped[0].other.contains(QStringLiteral("#ordersTab")));
+  // A box wider than its room whose text stays inside is no cut of the text.
+  badge->setTextAlignment(Qt::AlignLeft);
+  badge->setGeometry(60, 4, 60, 16);
+  EXPECT_TRUE(findings(Rule::TextClipped).empty()) << all().toStdString();
+  // Nor a row scrolled half out of its list.
+  auto* scroll = new ScrollView(view());
+  scroll->setGeometry(0, 400, 375, 100);
+  scroll->setContentSize(QSizeF(375, 300));
+  auto* row = new Label(QStringLiteral("第五行"), scroll->contentView());
+  row->setGeometry(20, 90, 100, 24);
+  scroll->show();
+  EXPECT_TRUE(findings(Rule::TextClipped).empty()) << all().toStdString();
+}
+
+TEST_F(LayoutCheckTest, TextDrawnUnderElevenPixelsIsFound) {
+  auto* name = new Label(QStringLiteral("华东商品现货市场"), view());
+  name->setFont(systemFont(10));
+  name->setGeometry(20, 20, 200, 24);
+  name->show();
+  auto small = findings(Rule::SmallText);
+  ASSERT_EQ(small.size(), 1u) << all().toStdString();
+  EXPECT_TRUE(small[0].detail.contains(QStringLiteral("10 px")));
+  name->setFont(systemFont(11));
+  EXPECT_TRUE(findings(Rule::SmallText).empty()) << all().toStdString();
+  // Shrunk to fit below eleven pixels is as small.
+  name->setFont(systemFont(14));
+  name->setAdjustsFontSizeToFitWidth(true);
+  name->setGeometry(20, 20, 80, 24);
+  EXPECT_EQ(findings(Rule::SmallText).size(), 1u) << all().toStdString();
+  auto* title = button(view(), QStringLiteral("全部"), "all", QRect(20, 60, 80, 30));
+  title->setTitleFont(systemFont(9));
+  EXPECT_EQ(findings(Rule::SmallText).size(), 2u) << all().toStdString();
 }
 
 class Cells : public CollectionViewDataSource {

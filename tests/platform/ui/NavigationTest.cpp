@@ -10,6 +10,7 @@
 
 #include "Probe.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -66,6 +67,29 @@ TEST(NavigationBarTest, ShowsTitleBackAndItemsOfTheTopScreen) {
   ASSERT_TRUE(ui::tap(window, "backButton"));
   EXPECT_EQ(nav->topViewController(), root.get());
   EXPECT_EQ(ui::find<QLabel>(window, "navigationTitle")->text(), "行情");
+}
+
+TEST(NavigationBarTest, ASystemButtonInTheBarTakesTheBarsTint) {
+  Window window;
+  auto root = titled(QStringLiteral("委托查询"));
+  auto nav = std::make_shared<NavigationController>(root);
+  window.setRootViewController(nav);
+  window.makeKeyAndVisible();
+  nav->navigationBar()->setBarTintColor(QColor(231, 47, 46));
+  nav->navigationBar()->setTintColor(Qt::white);
+  auto* filter = new Button(QStringLiteral("全部"), nullptr, Button::Type::System);
+  auto* marked = new Button(QStringLiteral("刷新"), nullptr, Button::Type::System);
+  marked->setTitleColor(Qt::yellow);
+  root->navigationItem().setRightBarButtonItems({{.customView = filter}, {.customView = marked}});
+  EXPECT_EQ(filter->titleColor(), QColor(Qt::white)) << "no blue title on the red bar";
+  EXPECT_EQ(marked->titleColor(), QColor(Qt::yellow)) << "a colour of its own stays";
+  // A button made lower than the bar sits on the bar's middle line, as the title does.
+  auto* edit = new Button(QStringLiteral("编辑"), nullptr, Button::Type::Custom);
+  edit->setFixedSize(30, 30);
+  root->navigationItem().setLeftBarButtonItem({.customView = edit});
+  auto* title = ui::find<QLabel>(window, "navigationTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(QRectF(edit->geometry()).center().y(), QRectF(title->geometry()).center().y(), 1);
 }
 
 TEST(NavigationBarTest, TitleViewIsOwnedByItsItem) {

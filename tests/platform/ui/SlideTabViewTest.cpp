@@ -194,7 +194,8 @@ TEST_F(SlideTabViewTest, TapsKeysAndSwipesSelectTabs) {
   EXPECT_DOUBLE_EQ(third.width(), SlideTabItem::fitting(QStringLiteral("行业研究")).width);
   clickAt(bar, third.center());
   EXPECT_EQ(screen->slide->selectedIndex(), 2);
-  bar->setFocus();
+  EXPECT_FALSE(bar->hasFocus()) << "a tap leaves no focus outline";
+  bar->setFocus(Qt::TabFocusReason);
   pressKey(bar, Qt::Key_Right);
   EXPECT_EQ(screen->slide->selectedIndex(), 3);
   pressKey(bar, Qt::Key_End);

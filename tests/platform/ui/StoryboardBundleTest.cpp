@@ -164,16 +164,39 @@ TEST_F(BundleTest, StringsAreFoundAndAMissingKeyIsToldApart) {
   EXPECT_EQ(bundle.localizedString("missing").value_or(""), "");
 }
 
-TEST_F(BundleTest, ScreenGroupTablesAddTextsButNeverReplaceOne) {
-  write("strings.json", R"({"title": "主", "shared": "main"})");
+TEST_F(BundleTest, ScreenGroupTablesAddTextsAndAKeyGivenTwiceIsAFault) {
+  write("strings.json", R"({"title": "主", "shared": "main", "twice": "1", "twice": "2"})");
   write("strings.logon.json", R"({"logonTitle": "登录", "shared": "logon"})");
-  write("strings.center.json", R"({"shared": "center", "centerTitle": "中心"})");
-  write("strings.json.bak", R"({"stale": "x"})");
+  write("strings.center.json", R"({"centerTitle": "中心", "number": 5})");
+  write("strings.json.bak", R"({"stale": "x", "title": "old"})");
   Bundle bundle(folder);
   EXPECT_EQ(bundle.localizedString("logonTitle"), std::optional<std::string>("登录"));
   EXPECT_EQ(bundle.localizedString("centerTitle"), std::optional<std::string>("中心"));
-  EXPECT_EQ(bundle.localizedString("shared"), std::optional<std::string>("main"));
+  EXPECT_EQ(bundle.localizedString("shared"), std::optional<std::string>("main")) << "the first text stays";
   EXPECT_EQ(bundle.localizedString("stale"), std::nullopt);
+  const std::vector<std::string> faults = bundle.tableFaults();
+  ASSERT_EQ(faults.size(), 3u) << testing::PrintToString(faults);
+  EXPECT_NE(faults[0].find("Sample.bundle/strings.json: \"twice\" is defined twice in the file"), std::string::npos);
+  EXPECT_NE(faults[1].find("strings.center.json: the value of \"number\" is not a text"), std::string::npos);
+  EXPECT_NE(faults[2].find("strings.logon.json: \"shared\" is defined twice in the bundle"), std::string::npos);
+}
+
+TEST_F(BundleTest, EveryKeyAskedForAndMissingIsRecordedOnce) {
+  write("strings.json", R"({"promptInfo": "提示"})");
+  Bundle bundle(folder);
+  Bundle::takeMissingKeys();  // what other tests of the program asked
+  EXPECT_EQ(bundle.text("promptInfo"), "提示");
+  EXPECT_EQ(bundle.text("oneOrder_name"), "oneOrder_name");
+  EXPECT_EQ(bundle.localizedString("conDate"), std::nullopt);
+  bundle.text("oneOrder_name");
+  Bundle(folder / "absent.bundle").text("promptInfo");
+  const std::vector<Bundle::MissingKey> expected = {
+      {"Sample.bundle", "oneOrder_name"}, {"Sample.bundle", "conDate"}, {"absent.bundle", "promptInfo"}};
+  EXPECT_EQ(Bundle::takeMissingKeys(), expected);
+  EXPECT_TRUE(Bundle::takeMissingKeys().empty()) << "taken once";
+  bundle.text("conDate");
+  EXPECT_EQ(Bundle::takeMissingKeys(), (std::vector<Bundle::MissingKey>{{"Sample.bundle", "conDate"}}))
+      << "recorded again after a take";
 }
 
 TEST_F(BundleTest, UnreadableTablesMeanEveryKeyIsMissing) {
@@ -216,6 +239,18 @@ TEST_F(BundleTest, ImagesPreferTheDoubleScaleFileAndDrawingsTheirDrawingScale) {
   EXPECT_FALSE(bundle.pathForResource("/etc/passwd").has_value());
   EXPECT_TRUE(bundle.pathForResource("close.png").has_value());
   EXPECT_EQ(bundle.pathForResource("mark.jpg"), folder / "mark.svg") << "a drawing answers for its JPEG name too";
+}
+
+// The tables the client ships: every bundle's texts read without a fault.
+TEST(BundleResources, EveryShippedBundleHasSoundTables) {
+  int bundles = 0;
+  for (const auto& entry : fs::directory_iterator(platform::paths::resources())) {
+    if (entry.path().extension() != ".bundle") continue;
+    ++bundles;
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_EQ(Bundle(entry.path()).tableFaults(), std::vector<std::string>());
+  }
+  EXPECT_GE(bundles, 10);
 }
 
 TEST(BundleResources, ModuleBundlesLiveUnderTheResourceFolder) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "support/UiTest.h"
@@ -73,17 +74,18 @@ TEST(UtilTradeOrderAlertGeometry, ItemFramesPerLayout) {
     QRectF value;
     bool orange;
   };
-  const double w6 = 280.0 / 6;
   const Case cases[] = {
       {Layout::OnePerRow, 0, 0, {0, 50, 128, 25}, {132, 50, 140, 25}, false},
       {Layout::OnePerRow, 2, 0, {0, 100, 128, 25}, {132, 100, 140, 25}, false},
-      // Two per row: columns at 0 and W / 2, values of the second row on in orange.
-      {Layout::TwoPerRow, 0, 0, {-4, 50, w6 + 6, 25}, {w6 + 4, 50, 280.0 / 3 + 4, 25}, false},
-      {Layout::TwoPerRow, 1, 0, {136, 50, w6 + 6, 25}, {140 + w6 + 4, 50, 280.0 / 3 + 4, 25}, false},
-      {Layout::TwoPerRow, 2, 0, {-4, 75, w6 + 6, 25}, {w6 + 4, 75, 280.0 / 3 + 4, 25}, true},
-      {Layout::TwoPerRow, 3, 0, {136, 75, w6 + 6, 25}, {140 + w6 + 4, 75, 280.0 / 3 + 4, 25}, true},
-      {Layout::QuickSell, 0, 60, {10, 50, 128, 40}, {80, 50, 60, 40}, false},
-      {Layout::QuickSell, 1, 33, {10, 90, 128, 40}, {80, 90, 33, 40}, false},
+      // Two per row: each pair inside its half of the card, values of the second row on in orange.
+      {Layout::TwoPerRow, 0, 0, {4, 50, 56, 25}, {62, 50, 74, 25}, false},
+      {Layout::TwoPerRow, 1, 0, {144, 50, 56, 25}, {202, 50, 74, 25}, false},
+      {Layout::TwoPerRow, 2, 0, {4, 75, 56, 25}, {62, 75, 74, 25}, true},
+      {Layout::TwoPerRow, 3, 0, {144, 75, 56, 25}, {202, 75, 74, 25}, true},
+      // Quick: texts on the rows' middle lines, 22 high.
+      {Layout::QuickSell, 0, 60, {10, 59, 66, 22}, {80, 59, 60, 22}, false},
+      {Layout::QuickSell, 1, 33, {10, 99, 66, 22}, {80, 99, 33, 22}, false},
+      {Layout::QuickSell, 0, 400, {10, 59, 66, 22}, {80, 59, 190, 22}, false},
   };
   for (const auto& c : cases) {
     const auto f = geo::itemFrames(c.layout, c.index, c.valueWidth);
@@ -96,10 +98,11 @@ TEST(UtilTradeOrderAlertGeometry, ItemFramesPerLayout) {
   expectRect(geo::titleFrame(Layout::TwoPerRow), {0, 15, 280, 25}, "title two");
   expectRect(geo::titleFrame(Layout::QuickSell), {0, 20, 280, 25}, "title quick");
   expectRect(geo::confirmButtonFrame(150), {0, 105, 140, 45}, "confirm");
-  expectRect(geo::cancelButtonFrame(150), {140, 105, 142, 47}, "cancel");
-  // The note lies 20 below the first label box's top; the reference text beside the value.
-  expectRect(geo::quickNoteFrame(), {10, 70, 280, 40}, "note");
-  expectRect(geo::quickReferenceFrame(60), {150, 50, 100, 40}, "reference");
+  expectRect(geo::cancelButtonFrame(150), {140, 105, 140, 45}, "cancel");
+  // The note lies between the first and second rows' texts; the reference text beside the value.
+  expectRect(geo::quickNoteFrame(), {10, 81, 260, 18}, "note");
+  expectRect(geo::quickReferenceFrame(60), {150, 59, 100, 22}, "reference");
+  expectRect(geo::quickReferenceFrame(120), {210, 59, 60, 22}, "reference inside the card");
 }
 
 TEST(UtilTradeOrderAlertGeometry, QuickNoteFollowsTheConfirmTitle) {
@@ -219,6 +222,34 @@ TEST_F(UtilTradeOrderAlertScreen, WidgetsSitWhereTheGeometrySays) {
   EXPECT_EQ(card->confirmButton()->backgroundColor(), QColor(Qt::red));
   // The presenting screen stays visible under the card.
   EXPECT_TRUE(root_->view()->isVisible());
+}
+
+// Every layout, with the captions and values the trading screens give it,
+// shows each text whole inside the card.
+TEST_F(UtilTradeOrderAlertScreen, EveryLayoutPassesTheLayoutCheck) {
+  const std::vector<UtilAlertDemo> order = {
+      UtilAlertDemo::initWithKey(QStringLiteral("商品名称"), QStringLiteral("华东白银")),
+      UtilAlertDemo::initWithKey(QStringLiteral("商品代码"), QStringLiteral("0301")),
+      UtilAlertDemo::initWithKey(QStringLiteral("委托价格"), QStringLiteral("5,800.00")),
+      UtilAlertDemo::initWithKey(QStringLiteral("委托数量"), QStringLiteral("10")),
+      UtilAlertDemo::initWithKey(QStringLiteral("买卖方向"), QStringLiteral("买入"))};
+  const std::vector<UtilAlertDemo> quick = {
+      UtilAlertDemo::initWithKey(QStringLiteral("卖出价格"), QStringLiteral("5800.00")),
+      UtilAlertDemo::initWithKey(QStringLiteral("卖出数量"), QStringLiteral("1"))};
+  for (const Layout layout : {Layout::OnePerRow, Layout::TwoPerRow, Layout::QuickSell}) {
+    SCOPED_TRACE(int(layout));
+    const auto made = layout == Layout::OnePerRow   ? &UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray
+                      : layout == Layout::TwoPerRow ? &UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray
+                                                    : &UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray;
+    auto card = made(QStringLiteral("白银"), layout == Layout::QuickSell ? quick : order, QStringLiteral("取消"), nullptr,
+                     QStringLiteral("平仓卖出"), QColor(Qt::blue), nullptr);
+    present(card);
+    QString found;
+    for (const auto& finding : platform::ui::layout::check(window_.widget())) found += finding.toString() + '\n';
+    EXPECT_EQ(found, QString()) << found.toStdString();
+    card->dismissViewController(false);
+    testsupport::ui::settle();
+  }
 }
 
 TEST_F(UtilTradeOrderAlertScreen, QuickCardCarriesTheNoteOfItsConfirmTitle) {

@@ -17,7 +17,7 @@ Framework_MemberCheckCell::Framework_MemberCheckCell(const QString& reuseIdentif
   name_ = new platform::ui::Label(contentView());
   name_->setObjectName(QStringLiteral("cellNameLabel"));
   // A long market name takes a second line rather than shrinking out of reach.
-  name_->setFont(platform::ui::systemFont(10));
+  name_->setFont(platform::ui::systemFont(12));
   name_->setTextAlignment(Qt::AlignHCenter);
   name_->setNumberOfLines(2);
   name_->setLineBreakMode(platform::ui::Label::LineBreak::CharWrap);
@@ -25,7 +25,7 @@ Framework_MemberCheckCell::Framework_MemberCheckCell(const QString& reuseIdentif
   check_->setObjectName(QStringLiteral("cellSelectImage"));
   state_ = new platform::ui::Label(contentView());
   state_->setObjectName(QStringLiteral("stateLabel"));
-  state_->setFont(platform::ui::systemFont(10));
+  state_->setFont(platform::ui::systemFont(11));
   state_->setTextColor(QColor(251, 90, 13));
   state_->setTextAlignment(Qt::AlignHCenter);
   state_->hide();

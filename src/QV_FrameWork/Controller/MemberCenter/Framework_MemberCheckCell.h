@@ -15,7 +15,7 @@ class Framework_MemberCheckCell final : public platform::ui::CollectionViewCell 
 
  public:
   static constexpr double kWidth = 71;
-  static constexpr double kHeight = 60;
+  static constexpr double kHeight = 68;  // the logo and two lines of the market name
 
   explicit Framework_MemberCheckCell(const QString& reuseIdentifier, QWidget* parent = nullptr);
 

@@ -43,10 +43,10 @@ PushGrids pushGrids(double width, double height, std::size_t types, std::size_t 
   grids.typeColumns = News_ModeChoice::gridColumns(usable, 66, 3);
   const int typeRows = News_ModeChoice::gridRows(types, grids.typeColumns);
   grids.pushHeight = 33.0 * typeRows + 10 + 3.0 * (typeRows - 1);
-  grids.marketColumns = News_ModeChoice::gridColumns(usable, 58, 4);
+  grids.marketColumns = News_ModeChoice::gridColumns(usable, kMarketCellWidth, 4);
   const int marketRows = News_ModeChoice::gridRows(markets, grids.marketColumns);
-  grids.marketHeight =
-      std::max(58.0 * marketRows + 10 + 4.0 * (marketRows - 1) + 44, height - (grids.pushHeight + 178.5));
+  grids.marketHeight = std::max(kMarketCellHeight * marketRows + 10 + 4.0 * (marketRows - 1) + 44,
+                                height - (grids.pushHeight + 178.5));
   return grids;
 }
 

@@ -39,8 +39,13 @@ std::string joinedIDs(const std::vector<std::string>& ids);
 bool choiceChanged(const std::vector<std::string>& originalTypes, const std::vector<std::string>& currentTypes,
                    const std::vector<std::string>& originalMarkets, const std::vector<std::string>& currentMarkets);
 
+// A market's cell, its logo over its name on two lines, in the market
+// grids of the settings screens.
+inline constexpr double kMarketCellWidth = 72;
+inline constexpr double kMarketCellHeight = 70;
+
 // The push screen's two grids on a screen of `width` x `height`: type cells
-// of 66 x 33 at least 3 apart, market cells of 58 x 58 at least 4 apart.
+// of 66 x 33 at least 3 apart, market cells at least 4 apart.
 struct PushGrids {
   int typeColumns = 1;
   int marketColumns = 1;

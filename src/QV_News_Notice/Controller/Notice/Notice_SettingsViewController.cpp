@@ -94,7 +94,7 @@ Notice_ChoiceCell::Notice_ChoiceCell(const QString& identifier, bool withLogo)
   name_ = new platform::ui::Label(contentView());
   name_->setTag(withLogo ? 1003 : 101);
   name_->setObjectName(QStringLiteral("choiceName"));
-  name_->setFont(platform::ui::systemFont(withLogo ? 10 : 13));
+  name_->setFont(platform::ui::systemFont(withLogo ? 12 : 13));
   name_->setTextAlignment(Qt::AlignHCenter);
   if (withLogo) {
     // A market's name takes two lines under its logo.
@@ -102,7 +102,7 @@ Notice_ChoiceCell::Notice_ChoiceCell(const QString& identifier, bool withLogo)
     name_->setLineBreakMode(platform::ui::Label::LineBreak::CharWrap);
   } else {
     name_->setAdjustsFontSizeToFitWidth(true);
-    name_->setMinimumScaleFactor(0.6);
+    name_->setMinimumScaleFactor(11.0 / 13);  // never under eleven pixels
   }
   if (withLogo) {
     logo_ = new platform::ui::ImageView(contentView());
@@ -133,8 +133,8 @@ void Notice_ChoiceCell::resizeEvent(QResizeEvent* event) {
   const int w = width();
   const int h = height();
   if (withLogo_) {
-    logo_->setGeometry((w - 24) / 2, 4, 24, 24);
-    name_->setGeometry(1, 29, w - 2, h - 30);
+    logo_->setGeometry((w - 30) / 2, 5, 30, 30);
+    name_->setGeometry(2, 37, w - 4, h - 39);
     check_->setGeometry(w - 16, 2, 14, 14);
   } else {
     check_->setGeometry(4, (h - 14) / 2, 14, 14);
@@ -182,7 +182,7 @@ void Notice_MarketSelectViewController::viewDidLoad() {
   searchBar_->setDelegate(this);
   grid_ = new CollectionView(view());
   grid_->setObjectName(QStringLiteral("noticeMarketGrid"));
-  grid_->setItemSize(QSizeF(66, 58));
+  grid_->setItemSize(QSizeF(Notice_SettingsLogic::kMarketCellWidth, Notice_SettingsLogic::kMarketCellHeight));
   grid_->setMinimumInteritemSpacing(4);
   grid_->setMinimumLineSpacing(4);
   grid_->setSectionInset(platform::ui::EdgeInsets{8, 4, 8, 4});
@@ -365,7 +365,7 @@ void Notice_PushSettingsViewController::viewDidLoad() {
                           [](const QString& id) { return new Notice_ChoiceCell(id, false); });
   marketGrid_ = new CollectionView(content);
   marketGrid_->setObjectName(QStringLiteral("noticePushMarketGrid"));
-  marketGrid_->setItemSize(QSizeF(58, 58));
+  marketGrid_->setItemSize(QSizeF(Notice_SettingsLogic::kMarketCellWidth, Notice_SettingsLogic::kMarketCellHeight));
   marketGrid_->setMinimumInteritemSpacing(4);
   marketGrid_->setMinimumLineSpacing(4);
   marketGrid_->setSectionInset(platform::ui::EdgeInsets{5, 4, 5, 4});

@@ -61,6 +61,7 @@ void News_SearchViewController::viewDidLoad() {
   caption->setObjectName(QStringLiteral("searchHistoryCaption"));
   caption->setFont(platform::ui::systemFont(13));
   caption->setFixedHeight(30);
+  caption->setContentsMargins(15, 0, 15, 0);  // in line with the rows' texts
   table_ = new TableView(view());
   table_->setObjectName(QStringLiteral("historyTableView"));
   table_->registerCell(QString::fromLatin1(kSearchHistoryCell),

@@ -1,7 +1,6 @@
 #include "QV_Quotation/screens/Comment/Quotation_HBVC.h"
 
 #include <QDateTime>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QPainter>
@@ -69,7 +68,8 @@ Quotation_HBCell::Quotation_HBCell() : TableViewCell(QString::fromUtf8(kReuseIde
   time_->setTextAlignment(Qt::AlignRight);
   userText_ = label("userText", kCommentFontSize, QColor(34, 34, 34));
   userText_->setNumberOfLines(0);
-  userText_->setLineBreakMode(Label::LineBreak::CharWrap);
+  // Lines break where the text's own rules allow: a "。" never starts a line alone.
+  userText_->setLineBreakMode(Label::LineBreak::WordWrap);
   from_ = label("from", 12, QColor(153, 153, 153));
 }
 
@@ -257,12 +257,14 @@ std::vector<double> Quotation_HBVC::calculateCellHeightWithData(const std::vecto
 }
 
 double Quotation_HBVC::cellHeightOf(const Quotation_CommentList::Row& row) {
-  const QFontMetricsF metrics(platform::ui::systemFont(kCommentFontSize));
+  // Measured as the row's label lays the text out, so that the lines it
+  // shows are the lines the height was made for.
+  Label measure(QString::fromStdString(row.comment.value_or("")));
+  measure.setFont(platform::ui::systemFont(kCommentFontSize));
+  measure.setNumberOfLines(0);
+  measure.setLineBreakMode(Label::LineBreak::WordWrap);
   const double width = std::max(1.0, platform::ui::Screen::width() - kCommentSideRoom);
-  const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, std::numeric_limits<float>::max()),
-                                             Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                             QString::fromStdString(row.comment.value_or("")));
-  return std::ceil(bounds.height()) + kCommentRowExtra;
+  return std::ceil(measure.sizeThatFits(QSizeF(width, 0)).height()) + kCommentRowExtra;
 }
 
 int Quotation_HBVC::numberOfRowsInSection(platform::ui::TableView&, int) { return static_cast<int>(list_.rows.size()); }

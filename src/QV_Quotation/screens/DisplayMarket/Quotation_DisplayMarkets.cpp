@@ -67,6 +67,17 @@ std::vector<std::string> selectedIDs(const std::vector<Quotation_MarketInformati
   return ids;
 }
 
+std::string tileName(const Quotation_MarketInformation& entry, const std::vector<Quotation_MarketInformation>& list,
+                     const std::function<std::string(const std::string& quotationID)>& feedName) {
+  const std::string name = entry.marketName.value_or("");
+  const auto sharing = std::count_if(list.begin(), list.end(), [&](const Quotation_MarketInformation& other) {
+    return other.marketName.value_or("") == name;
+  });
+  if (sharing < 2 || !feedName) return name;
+  const std::string own = feedName(entry.quotationID.value_or(""));
+  return own.empty() ? name : own;
+}
+
 std::string searchTextOf(const Quotation_MarketInformation& entry) {
   const std::string name = entry.marketName.value_or("");
   return platform::text::pinyinInitials(name) + name;

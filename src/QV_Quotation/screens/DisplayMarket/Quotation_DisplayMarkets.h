@@ -6,6 +6,7 @@
 // market search; and the list that is stored. Pure functions.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ std::vector<Quotation_MarketInformation> currentList(const std::vector<std::stri
 void sequence(std::vector<Quotation_MarketInformation>& list);
 // The quotation IDs of the selected entries, in order.
 std::vector<std::string> selectedIDs(const std::vector<Quotation_MarketInformation>& list);
+
+// The name a tile of `list` shows for `entry`: its frame market's name; but
+// where two entries of the list share that name (one frame market with two
+// quotation markets in the mode), the quotation market's own name as the
+// feed gives it (`feedName`, empty when the feed has none), which is the
+// name the quote list's market bar shows.
+std::string tileName(const Quotation_MarketInformation& entry, const std::vector<Quotation_MarketInformation>& list,
+                     const std::function<std::string(const std::string& quotationID)>& feedName);
 
 // The pinyin initials of the market name followed by the name itself.
 std::string searchTextOf(const Quotation_MarketInformation& entry);

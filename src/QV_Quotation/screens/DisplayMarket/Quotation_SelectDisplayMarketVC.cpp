@@ -268,7 +268,13 @@ CollectionViewCell* Quotation_SelectDisplayMarketVC::cellForItemAtIndexPath(plat
   logo->setGeometry((size.width() - 44) / 2, 12, 44, 44);
   logo->setImage(logoOf(entry));
   name->setGeometry(4, 62, size.width() - 8, 24);
-  name->setText(QString::fromStdString(entry.marketName.value_or("")));
+  const auto store = Quotation_MemoryData::current();
+  const auto markets = store ? store->caches().marketDataTable() : nullptr;
+  name->setText(QString::fromStdString(lists::tileName(entry, current_, [&markets](const std::string& quotationID) {
+    if (!markets) return std::string();
+    const auto found = markets->find(quotationID);
+    return found != markets->end() && found->second ? found->second->marketName.value_or("") : std::string();
+  })));
   check->setGeometry(size.width() - 26, 4, 22, 22);
   check->setImage(entry.isSelected ? Quotation_Icons::checkmark(kChooserCheckTint)
                                    : Quotation_Icons::uncheck(QColor(190, 190, 190)));

@@ -247,6 +247,7 @@ void Quote_HoldingDetailsQueryVC::submitStop(const Quote_HoldingDetailsInfo& pos
   Quote_SendActions actions;
   actions.who = "Quote_HoldingDetailsQueryVC";
   actions.successKey = "stopLossProfitSucceed";
+  actions.unknownKey = "stopWithdrawOutcomeUnknown";
   std::weak_ptr<bool> alive = alive_;
   actions.accepted = [this, alive] {
     if (const auto held = alive.lock(); held && *held) queryHoldingDetailsCommodityData();
