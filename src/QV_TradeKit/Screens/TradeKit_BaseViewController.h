@@ -71,8 +71,9 @@ class TradeKit_BaseViewController : public platform::ui::ViewController, public 
   void toolbarButtonTap(platform::ui::Button& button) override;
   static std::vector<QWidget*> allSubviews(QWidget* view) { return FormScreenSupport::allSubviews(view); }
 
-  // The field the next keyboard appearance keeps visible (once).
-  void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberField(field); }
+  // The field the next keyboard appearance keeps visible (once); with the
+  // keyboard up already, at once.
+  void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberFieldAndLift(field, kKeyboardMargin); }
   // Moves the key window's root view up by fieldTop - (keyboardTop - 32)
   // when that is 1 or more, then forgets the field.
   void keyboardWasShown(const QRect& keyboardEndFrame);

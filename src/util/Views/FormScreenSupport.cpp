@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
@@ -110,8 +111,21 @@ void FormScreenSupport::liftAboveKeyboard(const QRect& keyboardEndFrame, double 
   QWidget* root = keyRootView();
   if (!root || !field) return;
   const double fieldTop = root->mapFromGlobal(field->mapToGlobal(QPoint(0, 0))).y();
-  const int shift = platform::ui::keyboard::liftOffset(fieldTop, keyboardEndFrame.top(), margin);
+  int shift = platform::ui::keyboard::liftOffset(fieldTop, keyboardEndFrame.top(), margin);
+  // The field's form keeps its main button above the keyboard too, as far as
+  // the field's top stays in the window.
+  const QAbstractButton* main = platform::ui::formMainButton(platform::ui::formOf(field));
+  if (main && main->isVisibleTo(root)) {
+    const int buttonBottom = root->mapFromGlobal(main->mapToGlobal(QPoint(0, main->height()))).y();
+    shift = std::max(shift, std::min(buttonBottom - keyboardEndFrame.top(), static_cast<int>(fieldTop)));
+  }
   if (shift > 0) root->move(0, -shift);
+}
+
+void FormScreenSupport::rememberFieldAndLift(QWidget* field, double margin) {
+  rememberField(field);
+  const platform::ui::Keyboard& keyboard = platform::ui::Keyboard::instance();
+  if (keyboard.isVisible()) liftAboveKeyboard(keyboard.frame(), margin);
 }
 
 void FormScreenSupport::recoverViewFrame() {
