@@ -104,6 +104,14 @@ void FormScreenSupport::handleToolbarTap(const platform::ui::Button& button) {
   if (button.tag() == UIKeyboardCustomView::kDoneButtonTag) recoverViewFrame();
 }
 
+// Moves the root view to `y`, its bottom edge staying where the window laid
+// it (on the content's bottom edge, above a keyboard shown).
+static void moveKeepingBottom(QWidget* root, int y) {
+  const int bottom = root->geometry().bottom();
+  root->move(0, y);
+  root->resize(root->width(), bottom + 1 - y);
+}
+
 void FormScreenSupport::liftAboveKeyboard(const QRect& keyboardEndFrame, double margin) {
   if (!editField_) return;
   QPointer<QWidget> field = editField_;
@@ -119,16 +127,16 @@ void FormScreenSupport::liftAboveKeyboard(const QRect& keyboardEndFrame, double 
     const int buttonBottom = root->mapFromGlobal(main->mapToGlobal(QPoint(0, main->height()))).y();
     shift = std::max(shift, std::min(buttonBottom - keyboardEndFrame.top(), static_cast<int>(fieldTop)));
   }
-  if (shift > 0) root->move(0, -shift);
+  if (shift > 0) moveKeepingBottom(root, -shift);
 }
 
 void FormScreenSupport::rememberFieldAndLift(QWidget* field, double margin) {
   rememberField(field);
-  const platform::ui::Keyboard& keyboard = platform::ui::Keyboard::instance();
-  if (keyboard.isVisible()) liftAboveKeyboard(keyboard.frame(), margin);
+  const QRect dock = platform::ui::inputDockFrame(field);
+  if (!dock.isEmpty()) liftAboveKeyboard(dock, margin);
 }
 
 void FormScreenSupport::recoverViewFrame() {
   if (platform::ui::Window* window = platform::ui::Window::key()) window->endEditing();
-  if (QWidget* root = keyRootView()) root->move(0, 0);
+  if (QWidget* root = keyRootView()) moveKeepingBottom(root, 0);
 }
