@@ -78,6 +78,9 @@ class TradeKit_BaseViewController : public platform::ui::ViewController, public 
   // when that is 1 or more, then forgets the field.
   void keyboardWasShown(const QRect& keyboardEndFrame);
   void recoverViewFrame() { FormScreenSupport::recoverViewFrame(); }
+  // The root view back at (0, 0), the editing left alone (a field's end of
+  // editing, the next field may be taking over).
+  static void lowerRootView() { FormScreenSupport::lowerRootView(); }
 
   // The commodity's name, or the code itself when there is no code or the
   // module does not know it.

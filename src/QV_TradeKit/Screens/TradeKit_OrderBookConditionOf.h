@@ -575,7 +575,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     // (the kit's keyboard lift); the screen comes back down as editing ends.
     for (TextField* f : fields_) {
       f->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& edited) { adaptKeyboardHeightByTextField(&edited); });
-      f->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) { recoverViewFrame(); });
+      f->addAction(TextFieldEvent::EditingDidEnd, [](TextField&) { lowerRootView(); });
     }
     chooseConditionType(0);
     chooseOperator(0);

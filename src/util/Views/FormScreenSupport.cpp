@@ -119,13 +119,20 @@ void FormScreenSupport::liftAboveKeyboard(const QRect& keyboardEndFrame, double 
   QWidget* root = keyRootView();
   if (!root || !field) return;
   const double fieldTop = root->mapFromGlobal(field->mapToGlobal(QPoint(0, 0))).y();
-  int shift = platform::ui::keyboard::liftOffset(fieldTop, keyboardEndFrame.top(), margin);
-  // The field's form keeps its main button above the keyboard too, as far as
-  // the field's top stays in the window.
+  // The field shows above the keyboard and above what stays at the root's
+  // bottom edge (a tab bar): the lowest bottom edge of the views holding it.
+  // The window keeps the root's bottom edge where it is, so that edge stays
+  // put as the root moves up.
+  int shownBottom = keyboardEndFrame.top();
+  for (QWidget* w = field->parentWidget(); w && w != root; w = w->parentWidget())
+    shownBottom = std::min(shownBottom, root->mapFromGlobal(w->mapToGlobal(QPoint(0, w->height()))).y());
+  int shift = platform::ui::keyboard::liftOffset(fieldTop, shownBottom, margin);
+  // The field's form keeps its main button in sight too, as far as the
+  // field's top stays in the window.
   const QAbstractButton* main = platform::ui::formMainButton(platform::ui::formOf(field));
   if (main && main->isVisibleTo(root)) {
     const int buttonBottom = root->mapFromGlobal(main->mapToGlobal(QPoint(0, main->height()))).y();
-    shift = std::max(shift, std::min(buttonBottom - keyboardEndFrame.top(), static_cast<int>(fieldTop)));
+    shift = std::max(shift, std::min(buttonBottom - shownBottom, static_cast<int>(fieldTop)));
   }
   if (shift > 0) moveKeepingBottom(root, -shift);
 }
@@ -138,5 +145,9 @@ void FormScreenSupport::rememberFieldAndLift(QWidget* field, double margin) {
 
 void FormScreenSupport::recoverViewFrame() {
   if (platform::ui::Window* window = platform::ui::Window::key()) window->endEditing();
+  lowerRootView();
+}
+
+void FormScreenSupport::lowerRootView() {
   if (QWidget* root = keyRootView()) moveKeepingBottom(root, 0);
 }
