@@ -2,6 +2,8 @@
 
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
+#include "platform/ui/Bundle.h"
+#include "platform/ui/Window.h"
 
 void TradeKit_showFailure(const TradeKit_ErrorTool& errors, const std::shared_ptr<TradeKit_ModuleState>& state,
                           const TradeKit_ChangeResult& result) {
@@ -11,7 +13,17 @@ void TradeKit_showFailure(const TradeKit_ErrorTool& errors, const std::shared_pt
     errors.processNSError(result.message);
 }
 
+TradeKit_ChangeActions TradeKit_changeActions(const char* screen, const TradeKit_ScreenModule& module,
+                                              std::shared_ptr<TradeKit_ModuleState> state) {
+  TradeKit_ChangeActions actions;
+  actions.screen = screen;
+  actions.errors = module.errors;
+  actions.state = state ? std::move(state) : module.state ? module.state() : nullptr;
+  return actions;
+}
+
 void TradeKit_handleChange(const TradeKit_ChangeResult& result, const TradeKit_ChangeActions& actions) {
+  if (actions.settled) actions.settled();
   switch (result.outcome) {
     case TradeKit_ChangeOutcome::Accepted:
       if (actions.accepted) actions.accepted(result);
@@ -46,4 +58,15 @@ bool TradeKit_sendChange(TradeKit_BaseViewController& screen, const std::weak_pt
   });
   if (sent) screen.showActivityIndicatorView();
   return sent;
+}
+
+void TradeKit_tellDone(const std::string& bundleName, const char* messageKey, std::weak_ptr<bool> alive,
+                       std::function<void()> then, platform::ui::AlertActionStyle style) {
+  const auto bundle = platform::ui::Bundle::named(bundleName);
+  auto alert = platform::ui::AlertController::alertControllerWithTitle(bundle.text("promptInfo"), bundle.text(messageKey));
+  alert->addAction(bundle.text("confirmButtonTitile"), style,
+                   [alive = std::move(alive), then = std::move(then)] {
+                     if (const auto live = alive.lock(); live && *live && then) then();
+                   });
+  platform::ui::Window::presentOnKeyWindow(alert, true);
 }

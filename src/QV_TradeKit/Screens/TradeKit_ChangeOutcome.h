@@ -15,6 +15,7 @@
 
 #include "QV_TradeKit/Screens/TradeKit_BaseViewController.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
+#include "platform/ui/AlertController.h"
 
 class TradeKit_ErrorTool;
 
@@ -28,7 +29,22 @@ struct TradeKit_ChangeActions {
   std::function<void(const TradeKit_ChangeResult&)> unknown;
   // Refused and Invalid; when unset, the error tool shows them.
   std::function<void(const TradeKit_ChangeResult&)> failed;
+  // First, whatever the outcome (a dropped one too): e.g. the order button
+  // usable again.
+  std::function<void()> settled;
 };
+
+// The actions of screen `screen` of `module` with no outcome's own yet: its
+// error tool, and the module's live state unless `state` is given.
+TradeKit_ChangeActions TradeKit_changeActions(const char* screen, const TradeKit_ScreenModule& module,
+                                              std::shared_ptr<TradeKit_ModuleState> state = nullptr);
+
+// The alert that tells an accepted change: titled "promptInfo" with the
+// text `messageKey` of `bundleName` and one button ("confirmButtonTitile",
+// of `style`) that runs `then`, when given, while `alive` holds.
+void TradeKit_tellDone(const std::string& bundleName, const char* messageKey, std::weak_ptr<bool> alive,
+                       std::function<void()> then,
+                       platform::ui::AlertActionStyle style = platform::ui::AlertActionStyle::Default);
 
 // A failed exchange shown by the module's error tool: a refusal as the
 // server's message (or the end of the session), a lost or unreadable reply

@@ -85,58 +85,36 @@ std::vector<TradeKit_OrderBookCancelRow> TradeKit_orderBookCancelRows(const Rows
 }
 
 template <class State, class Module, class Lists>
-class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookListScreen {
+class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookCardList<TradeKit_OrderBookCancelRow> {
  public:
   static constexpr double kRowHeight = 96;
   static constexpr const char* kCancelKey = "order_cancel";
 
   explicit TradeKit_OrderBookCancelOf(TradeKit_ScreenModule module)
-      : TradeKit_OrderBookListScreen(std::move(module), State::current()), state_(State::current()) {}
+      : TradeKit_OrderBookCardList(std::move(module), State::current()), state_(State::current()) {}
 
-  const std::vector<TradeKit_OrderBookCancelRow>& dataArray() const { return dataArray_; }
   const TradeKit_ChangeExchanger& exchanger() const { return exchanger_; }
 
   void queryOrderData() {
-    const auto state = state_.lock();
-    if (!state) return;
-    TradeKit_queryChangedList<typename Module::OrderQueryRequest, typename Module::OrderQueryReply>(
-        state, state->orderLastUpdateTime(), &State::cacheOrderArray,
-        &State::setOrderLastUpdateTime, alive_, module().errors,
-        [this] { return table_; }, [this] { rebuild(); });
+    queryChanged<typename Module::OrderQueryRequest, typename Module::OrderQueryReply>(
+        state_, &State::orderLastUpdateTime, &State::cacheOrderArray, &State::setOrderLastUpdateTime);
   }
-
 
   // The cancel button of card `section`: the order number is taken now.
   void btnClickHandle(int section) {
-    if (section < 0 || section >= static_cast<int>(dataArray_.size())) return;
-    const std::string number = dataArray_[static_cast<std::size_t>(section)].orderNumber;
-    TradeKit_askToWithdraw(module().bundleName, text("trade_is_cancle_order"), alive_,
-                           [this, number] { submitOrderCancel(number); });
-  }
-
-  void submitOrderCancel(const std::string& orderNumber) {
-    const auto state = state_.lock();
-    if (!state) return;
-    auto request = state->template newRequest<typename Module::OrderCancelRequest>();
-    request->orderNumber = orderNumber;
-    TradeKit_sendChange<typename Module::OrderCancelReply>(
-        *this, alive_, exchanger_, kCancelKey, std::move(request), Module::kOrderNotification,
-        TradeKit_withdrawalActions("TradeKit_OrderBookCancelOf", module().bundleName, module().errors, state, alive_,
-                                   [this] { queryOrderData(); }));
+    if (const auto* card = cardAt(section))
+      withdrawAfterAsking<typename Module::OrderCancelRequest, typename Module::OrderCancelReply>(
+          state_, "trade_is_cancle_order", card->orderNumber, kCancelKey, Module::kOrderNotification,
+          "TradeKit_OrderBookCancelOf", [this] { queryOrderData(); });
   }
 
   void goQuotation(int section) {
     const auto state = state_.lock();
-    if (!state || section < 0 || section >= static_cast<int>(dataArray_.size())) return;
-    TradeKit_openQuotation(*this, *state, Module::kTradeModeID,
-                                    dataArray_[static_cast<std::size_t>(section)].commodityID);
+    if (const auto* card = cardAt(section); state && card)
+      TradeKit_openQuotation(*this, *state, Module::kTradeModeID, card->commodityID);
   }
 
   // ---- table ----
-  int numberOfSectionsInTableView(platform::ui::TableView&) override { return static_cast<int>(dataArray_.size()); }
-  int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
-  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
-  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
                                                      platform::ui::IndexPath path) override {
     using namespace platform::ui;
@@ -160,13 +138,8 @@ class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookListScreen {
       TradeKit_cellLabel(cell, "timeLabel", {width - 82, 74, 78, 20}, 12, grey);
       TradeKit_rowButton(cell->contentView(), "goQuotationBtn", this->text("goQuotation"), {width - 78, 6, 70, 28},
                          [this](int row) { goQuotation(row); });
-      auto* button = new Button(this->text("cancelOrderButton"), cell->contentView(), Button::Type::Custom);
-      button->setObjectName(QStringLiteral("cancelBtn"));
-      button->setBackgroundColor(QColor(231, 47, 46));
-      button->setTitleColor(QColor(255, 255, 255));
-      button->setCornerRadius(4);
-      button->setGeometry(width - 78, 40, 70, 28);
-      button->addAction([this](Button& b) { btnClickHandle(b.tag()); });
+      TradeKit_cardButton(cell, "cancelBtn", this->text("cancelOrderButton"), {width - 78, 40, 70, 28},
+                          [this](int section) { btnClickHandle(section); });
     }
     const TradeKit_OrderBookCancelRow& row = dataArray_[static_cast<std::size_t>(path.section)];
     // An unknown side keeps no marker.
@@ -174,67 +147,39 @@ class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookListScreen {
     const auto q = [](const std::string& s) { return QString::fromStdString(s); };
     TradeKit_setCellText(cell, "commodityNameLabel", q(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", q(row.commodityID));
-    TradeKit_setCellText(cell, "priceLabel", text("orderPrice") + QLatin1Char(' ') + q(row.price));
-    TradeKit_setCellText(cell, "quantityLabel", text("orderQuantity") + QLatin1Char(' ') + q(row.quantity));
+    TradeKit_setCellText(cell, "priceLabel", captioned("orderPrice", row.price));
+    TradeKit_setCellText(cell, "quantityLabel", captioned("orderQuantity", row.quantity));
     TradeKit_setCellText(cell, "orderTypeLabel", q(row.orderType));
-    TradeKit_setCellText(cell, "noTradeLabel", text("orderBalance") + QLatin1Char(' ') + q(row.balance));
+    TradeKit_setCellText(cell, "noTradeLabel", captioned("orderBalance", row.balance));
     TradeKit_setCellText(cell, "statusLabel", q(row.orderStatus));
-    TradeKit_setCellText(cell, "orderNumLabel", text("orderNumber") + QLatin1Char(' ') + q(row.orderNumber));
+    TradeKit_setCellText(cell, "orderNumLabel", captioned("orderNumber", row.orderNumber));
     TradeKit_setCellText(cell, "timeLabel", q(row.orderTime));
     for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
     cell->setObjectName(QStringLiteral("orderRow%1").arg(path.section));
     return cell;
   }
-  void scrollViewDidScroll(platform::ui::ScrollView&) override {
-    if (!table_->refreshHeader()) table_->setRefreshHeader([this] { queryOrderData(); });
-  }
 
  protected:
-  void loadView() override {
-    const auto list = TradeKit_makeListView(*this, "orderBookCancel", "orderCancelTable", QColor(240, 240, 240));
-    table_ = list.table;
-    table_->setRowHeight(kRowHeight);
-    table_->setTableFooterView(new QWidget());
-    setView(list.root);
-  }
+  void loadView() override { loadCards("orderBookCancel", "orderCancelTable", kRowHeight); }
   void viewDidLoad() override {
-    TradeKit_BaseViewController::viewDidLoad();
-    table_->setGeometry(view()->rect());
-    std::weak_ptr<bool> alive = alive_;
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {Module::kOrderNotification, Module::kTradeNotification})
-      tokens_.push_back(centre.addObserver(name, [this, alive](const platform::Notification& note) {
-        VLOG_INFO("%s状态变化通知", note.name.c_str());
-        platform::dispatch::mainQueue().async([this, alive] {
-          if (const auto live = alive.lock(); live && *live) queryOrderData();
-        });
-      }));
+    TradeKit_OrderBookCardList::viewDidLoad();
+    observeOnMain({Module::kOrderNotification, Module::kTradeNotification}, [this] { queryOrderData(); });
     rebuild();
   }
-  void viewDidLayoutSubviews() override {
-    TradeKit_BaseViewController::viewDidLayoutSubviews();
-    if (table_) table_->setGeometry(view()->rect());
-  }
   void viewWillAppear(bool animated) override {
-    TradeKit_BaseViewController::viewWillAppear(animated);
+    TradeKit_OrderBookCardList::viewWillAppear(animated);
     queryOrderData();
   }
+  void reloadOnPull() override { queryOrderData(); }
 
  private:
-  void rebuild() {
+  void rebuild() override {
     const auto state = state_.lock();
-    dataArray_ = state ? TradeKit_orderBookCancelRows(
-                             *state->orderArray(), Lists::lists(),
-                             [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
-                       : std::vector<TradeKit_OrderBookCancelRow>{};
-    if (table_) {
-      table_->reloadData();
-      table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
-    }
-    if (headerView()) headerView()->setVisible(dataArray_.empty());
+    showCards(state ? TradeKit_orderBookCancelRows(
+                          *state->orderArray(), Lists::lists(),
+                          [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
+                    : std::vector<TradeKit_OrderBookCancelRow>{});
   }
 
   std::weak_ptr<State> state_;
-  std::vector<TradeKit_OrderBookCancelRow> dataArray_;
-  std::vector<platform::ObserverToken> tokens_;
 };

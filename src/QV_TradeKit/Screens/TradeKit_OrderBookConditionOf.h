@@ -36,7 +36,6 @@
 #include "QV_TradeKit/Screens/TradeKit_OrderBookOrderOf.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/TextInput.h"
-#include "util/Views/UtilTradeOrderAlertViewController.h"
 
 // One waiting condition order, its texts made.
 struct TradeKit_ConditionOrderRow {
@@ -139,7 +138,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   bool isPolling() const { return poll_ != nullptr; }
   const std::string& conType() const { return conType_; }
   const std::string& conOperator() const { return conOperator_; }
-  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_.card(); }
 
   // ---- actions ----
   // Kind: buy ("1") or sell ("2"), open ("1") or close ("2").
@@ -173,28 +172,14 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   void searchBSQuanrity() {
     const auto state = state_.lock();
     if (!state || !info_) return;
-    auto request = state->template newRequest<typename Module::QuantityRequest>();
-    request->commodityID = info_->code;
-    request->bsFlag = curBuySell_;
-    request->orderType = delegateType_;
-    request->price = priceTF_->text().toStdString();
     const std::uint64_t asked = ++quantityAsked_;
     std::weak_ptr<bool> alive = alive_;
-    TradeKit_ChangeExchanger::fetch(
-        std::weak_ptr<TradeKit_ModuleState>(state),
-        TradeKit_ChangeExchanger::onSession<typename Module::QuantityReply>(state, request),
-        [this, alive, asked](const TradeKit_ChangeResult& result) {
+    TradeKit_askOrderBookQuantity<Module>(
+        state, module().errors, info_->code, curBuySell_ == "1", delegateType_, priceTF_->text().toStdString(),
+        [this, alive, asked](std::optional<std::string> quantity) {
           if (const auto live = alive.lock(); !live || !*live || asked != quantityAsked_) return;
-          const auto* reply = dynamic_cast<const typename Module::QuantityReply*>(result.reply.get());
-          if (result.outcome == TradeKit_ChangeOutcome::Accepted && reply && reply->result) {
-            const std::string quantity = reply->result->QUANTITY.value_or("");
-            setAvailable(quantity);
-            keypad_->setStorehouseNumber(platform::numtext::longLongValue(quantity));
-            return;
-          }
-          setAvailable("--");
-          if (result.outcome != TradeKit_ChangeOutcome::Refused && module().errors)
-            TradeKit_showFailure(*module().errors, state_.lock(), result);
+          setAvailable(quantity.value_or("--"));
+          if (quantity) keypad_->setStorehouseNumber(platform::numtext::longLongValue(*quantity));
         });
   }
   void submitBtnClicked() {
@@ -234,42 +219,26 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
         priceTypeTF_->text() + conditionTypeTF_->text() +
         QString::fromStdString(platform::numtext::formatC("%.2f", platform::numtext::doubleValue(order.conPrice)));
     // Two rows to a line: the blank one keeps the expiry on a line of its own.
-    const std::vector<UtilAlertDemo> rows = {
-        UtilAlertDemo::initWithKey(text("commodityName"), QString::fromStdString(info_->name)),
-        UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(info_->code)),
-        UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(entry.quantity)),
-        UtilAlertDemo::initWithKey(text("commodityPrice"), QString::fromStdString(TradeKit_twoDecimals(entry.price))),
-        UtilAlertDemo::initWithKey(text("condition"), condition),
-        UtilAlertDemo::initWithKey(QString(), QString()),
-        UtilAlertDemo::initWithKey(text("conDate"), QString::fromStdString(order.conExpire)),
-    };
-    std::weak_ptr<bool> alive = alive_;
-    card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
-        text(titleKey), rows, text("cancelButtonTitile"),
-        [this, alive] {
-          if (const auto live = alive.lock(); live && *live) card_.reset();
-        },
-        text(okKey), buy ? QColor(231, 47, 46) : QColor(70, 145, 241),
-        [this, alive, order] {
-          if (const auto live = alive.lock(); live && *live) submitOrder(order);
-        });
-    platform::ui::Window::presentOnKeyWindow(card_, false);
+    std::vector<UtilAlertDemo> rows =
+        TradeKit_orderBookCardRows(module().bundleName, info_->name, info_->code, entry.quantity, entry.price);
+    rows.push_back(UtilAlertDemo::initWithKey(text("condition"), condition));
+    rows.push_back(UtilAlertDemo::initWithKey(QString(), QString()));
+    rows.push_back(UtilAlertDemo::initWithKey(text("conDate"), QString::fromStdString(order.conExpire)));
+    card_.showOrderBookCard(module().bundleName, titleKey, okKey, rows, TradeKit_orderBookSideColour(buy),
+                            [this, order] { submitOrder(order); });
   }
   void queryOrderData() {
-    const auto state = state_.lock();
-    if (!state) return;
-    TradeKit_queryChangedList<typename Module::ConditionOrderQueryRequest, typename Module::ConditionOrderQueryReply>(
-        state, state->conditionOrderLastUpdateTime(), &State::cacheConditionOrderArray,
-        &State::setConditionOrderLastUpdateTime, alive_, module().errors,
-        [this] { return table_; }, [this] { rebuild(); });
+    queryChanged<typename Module::ConditionOrderQueryRequest, typename Module::ConditionOrderQueryReply>(
+        state_, &State::conditionOrderLastUpdateTime, &State::cacheConditionOrderArray,
+        &State::setConditionOrderLastUpdateTime);
   }
 
   // The cancel button of row `row`: the order number is taken now.
   void cancelBtnClicked(int row) {
     if (row < 0 || row >= static_cast<int>(dataArray_.size())) return;
-    const std::string number = dataArray_[static_cast<std::size_t>(row)].orderNumber;
-    TradeKit_askToWithdraw(module().bundleName, text("orderCancelSure"), alive_,
-                           [this, number] { submitOrderCancel(number); });
+    withdrawAfterAsking<typename Module::ConditionOrderCancelRequest, typename Module::ConditionOrderCancelReply>(
+        state_, "orderCancelSure", dataArray_[static_cast<std::size_t>(row)].orderNumber, kCancelKey,
+        Module::kOrderNotification, "TradeKit_OrderBookConditionOf", [this] { queryOrderData(); });
   }
 
   // ---- table ----
@@ -296,24 +265,19 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
       TradeKit_cellLabel(cell, "conditionID", {8, 56, half - 8, 20}, 13, grey);
       TradeKit_cellLabel(cell, "conditionPriceInfo", {8 + half, 56, half - 8, 20}, 13);
       TradeKit_cellLabel(cell, "orderTime", {8, 78, width - 100, 20}, 12, grey);
-      auto* button = new Button(text("cancelOrderButton"), cell->contentView(), Button::Type::Custom);
-      button->setObjectName(QStringLiteral("cancelBtn"));
-      button->setBackgroundColor(QColor(231, 47, 46));
-      button->setTitleColor(QColor(255, 255, 255));
-      button->setCornerRadius(4);
-      button->setGeometry(width - 78, 36, 70, 28);
-      button->addAction([this](Button& b) { cancelBtnClicked(b.tag()); });
+      TradeKit_cardButton(cell, "cancelBtn", text("cancelOrderButton"), {width - 78, 36, 70, 28},
+                          [this](int row) { cancelBtnClicked(row); });
     }
     const TradeKit_ConditionOrderRow& row = dataArray_[static_cast<std::size_t>(path.row)];
     if (auto* side = cell->contentView()->findChild<Label*>(QStringLiteral("bsFlag")); side && row.buy) {
-      side->setBackgroundColor(*row.buy ? QColor(231, 47, 46) : QColor(70, 145, 241));
+      side->setBackgroundColor(TradeKit_orderBookSideColour(*row.buy));
       side->setText(text(*row.buy ? (row.close ? "rotBuy" : "rbBuy") : (row.close ? "rotSell" : "rbSell")));
     }
     const auto q = [](const std::string& s) { return QString::fromStdString(s); };
     TradeKit_setCellText(cell, "commodityName", q(row.commodityName));
     TradeKit_setCellText(cell, "commodityID", q(row.commodityID));
-    TradeKit_setCellText(cell, "price", text("orderPrice") + QLatin1Char(' ') + q(row.price));
-    TradeKit_setCellText(cell, "quantity", text("orderQuantity") + QLatin1Char(' ') + q(row.quantity));
+    TradeKit_setCellText(cell, "price", captioned("orderPrice", row.price));
+    TradeKit_setCellText(cell, "quantity", captioned("orderQuantity", row.quantity));
     TradeKit_setCellText(cell, "conditionID", q(row.conditionID));
     TradeKit_setCellText(cell, "conditionPriceInfo", q(row.conditionPriceInfo));
     TradeKit_setCellText(cell, "orderTime", q(row.emDate));
@@ -321,79 +285,41 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     cell->setObjectName(QStringLiteral("conditionRow%1").arg(path.row));
     return cell;
   }
-  void scrollViewDidScroll(platform::ui::ScrollView&) override {
-    if (!table_->refreshHeader()) table_->setRefreshHeader([this] { queryOrderData(); });
-  }
   bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange,
                                        const QString& replacement) override {
-    if (&field != quantityTF_ || replacement.isEmpty()) return true;
-    return replacement.size() == 1 && replacement[0].isDigit();
+    return &field != quantityTF_ || TradeKit_quantityTakesInsertion(field.text(), replacement);
   }
 
  protected:
-
   void loadView() override {
-    using namespace platform::ui;
-    root_ = new View;
-    root_->setObjectName(QStringLiteral("orderBookCondition"));
-    root_->setBackgroundColor(QColor(240, 240, 240));
-    root_->resize(Screen::width(), Screen::height());
-    table_ = new TableView(root_);
-    table_->setObjectName(QStringLiteral("conditionOrderTable"));
-    table_->setGeometry(root_->rect());
+    loadTable("orderBookCondition", "conditionOrderTable", QColor(240, 240, 240), true);
     buildForm();
     table_->setTableHeaderView(form_);
-    table_->setTableFooterView(new QWidget());
-    table_->setDataSource(this);
-    table_->setDelegate(this);
-    setView(root_);
   }
   void viewDidLoad() override {
-    TradeKit_BaseViewController::viewDidLoad();
+    TradeKit_OrderBookListScreen::viewDidLoad();
     setLogoTitle();
-    std::weak_ptr<bool> alive = alive_;
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    tokens_.push_back(centre.addObserver(Module::kConditionRefreshNotification, [this, alive](const platform::Notification&) {
-      platform::dispatch::mainQueue().async([this, alive] {
-        if (const auto live = alive.lock(); live && *live) queryOrderData();
-      });
-    }));
-    tokens_.push_back(centre.addObserver(Module::kCommodityHqNotification, [this, alive](const platform::Notification& note) {
-      const auto* reply =
-          note.value<std::shared_ptr<const typename Module::CommodityDataQueryReply>>(Polls::kReplyKey);
-      if (!reply || !*reply) return;
-      const auto quote = TradeKit_depthQuoteOf(**reply);
-      if (!quote) return;
-      platform::dispatch::mainQueue().async([this, alive, quote] {
-        if (const auto live = alive.lock(); live && *live) updataCommodityData(*quote);
-      });
-    }));
-    tokens_.push_back(centre.addObserver(Module::kChangeTradeDayNotification, [this, alive](const platform::Notification&) {
-      platform::dispatch::mainQueue().async([this, alive] {
-        if (const auto live = alive.lock(); !live || !*live) return;
-        commodities_ = commodities();
-        if (commodities_.empty()) return;
-        const auto* same = info_ ? find(info_->code) : nullptr;
-        info_ = same ? *same : commodities_.front();
-        showCommodityText();
-        if (poll_) poll_->setSubject(info_->code);
-      });
+    tokens_.push_back(
+        TradeKit_observeOnMain(Module::kConditionRefreshNotification, alive_, [this] { queryOrderData(); }));
+    tokens_.push_back(TradeKit_observeDepthQuotes<State, Module>(
+        alive_, [this](const TradeKit_DepthQuote& quote) { updataCommodityData(quote); }));
+    tokens_.push_back(TradeKit_observeOnMain(Module::kChangeTradeDayNotification, alive_, [this] {
+      commodities_ = commodities();
+      if (commodities_.empty()) return;
+      const auto* same = info_ ? find(info_->code) : nullptr;
+      info_ = same ? *same : commodities_.front();
+      showCommodityText();
+      if (poll_) poll_->setSubject(info_->code);
     }));
   }
-  void viewDidLayoutSubviews() override {
-    TradeKit_BaseViewController::viewDidLayoutSubviews();
-    if (table_) table_->setGeometry(view()->rect());
-  }
+  void reloadOnPull() override { queryOrderData(); }
   void viewWillAppear(bool animated) override {
-    TradeKit_BaseViewController::viewWillAppear(animated);
+    TradeKit_OrderBookListScreen::viewWillAppear(animated);
     if (poll_) poll_->pleaseStop();
     poll_.reset();
     clear();
     commodities_ = commodities();
-    std::vector<QString> titles;
-    for (const auto& c : commodities_)
-      titles.push_back(QString::fromStdString(c.code) + QLatin1Char('(') + QString::fromStdString(c.name) + QLatin1Char(')'));
-    commodityPicker_->setTitles(titles);
+    TradeKit_listCommodities(*commodityPicker_, commodities_);
     const TradeKit_TraderSession session = module().session ? module().session() : TradeKit_TraderSession{};
     const auto last = TradeKit_OrderBookDefaults::lastConditionOrderCommodity(session.traderID);
     if (last && !commodities_.empty()) {
@@ -417,11 +343,11 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     });
   }
   void viewDidAppear(bool animated) override {
-    TradeKit_BaseViewController::viewDidAppear(animated);
+    TradeKit_OrderBookListScreen::viewDidAppear(animated);
     addToolbarToKeyboard();
   }
   void viewWillDisappear(bool animated) override {
-    TradeKit_BaseViewController::viewWillDisappear(animated);
+    TradeKit_OrderBookListScreen::viewWillDisappear(animated);
     if (poll_) poll_->pleaseStop();
     poll_.reset();
     const TradeKit_TraderSession session = module().session ? module().session() : TradeKit_TraderSession{};
@@ -438,9 +364,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     return state ? TradeKit_orderBookCommodities(*state) : std::vector<TradeKit_OrderBookCommodity>{};
   }
   const TradeKit_OrderBookCommodity* find(const std::string& code) const {
-    for (const auto& c : commodities_)
-      if (c.code == code) return &c;
-    return nullptr;
+    return TradeKit_findCommodity(commodities_, code);
   }
   void buildForm() {
     using namespace platform::ui;
@@ -459,11 +383,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
       return label;
     };
     auto field = [&](const char* name, int x, int top, int w) {
-      auto* f = new TextField(form_);
-      f->setObjectName(QString::fromLatin1(name));
-      f->setBorder(1, QColor(231, 47, 46));
-      f->setTextAlignment(Qt::AlignHCenter);
-      f->setDelegate(this);
+      auto* f = TradeKit_formField(form_, name, kTradeKit_OrderBookBuyColour, this);
       f->setGeometry(x, top, w, 30);
       fields_.push_back(f);
       return f;
@@ -501,15 +421,11 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
          {"rbSellBtn", "rbSell", "2", "1"}, {"rotSellBtn", "rotSell", "2", "2"}}};
     for (int i = 0; i < 4; ++i) {
       const auto& [name, key, side, basis] = kinds[static_cast<std::size_t>(i)];
-      auto* b = new Button(text(key), form_, Button::Type::Custom);
-      b->setObjectName(QString::fromLatin1(name));
-      b->setTitleColor(QColor(255, 255, 255));
-      b->setTitleFont(QFont(b->font().family(), 13));
-      b->setCornerRadius(3);
-      b->setGeometry(8 + i * (quarter + 4), y, quarter, 28);
       const std::string s = side;
       const std::string k = basis;
-      b->addAction([this, s, k](Button&) { kindClicked(s, k); });
+      auto* b = TradeKit_formButton(form_, name, text(key), [this, s, k] { kindClicked(s, k); });
+      b->setTitleFont(QFont(b->font().family(), 13));
+      b->setGeometry(8 + i * (quarter + 4), y, quarter, 28);
       kindButtons_[static_cast<std::size_t>(i)] = b;
     }
     y += 34;
@@ -562,12 +478,8 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     datePicker->bindToField(*dateTF_);
     dateTF_->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     y += 40;
-    submitBtn_ = new Button(text("conditionSubmit"), form_, Button::Type::Custom);
-    submitBtn_->setObjectName(QStringLiteral("conditionSubmitBtn"));
-    submitBtn_->setTitleColor(QColor(255, 255, 255));
-    submitBtn_->setCornerRadius(4);
+    submitBtn_ = TradeKit_formButton(form_, "conditionSubmitBtn", text("conditionSubmit"), [this] { submitBtnClicked(); }, 4);
     submitBtn_->setGeometry(8, y, width - 16, 36);
-    submitBtn_->addAction([this](platform::ui::Button&) { submitBtnClicked(); });
     platform::ui::setFormReturnButton(form_, submitBtn_);
     y += 46;
     form_->resize(width, y);
@@ -581,25 +493,14 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     chooseOperator(0);
     changeViewColor();
   }
-  const TradeKit_KeypadLook& keypadLook() const {
-    static const TradeKit_KeypadLook look{Module::kBundleName, "keyboardDelete", Module::kFilePrefix};
-    return look;
-  }
+  const TradeKit_KeypadLook& keypadLook() const { return TradeKit_orderBookKeypadLook<Module>(); }
   void changeViewColor() {
-    const QColor side = curBuySell_ == "1" ? QColor(231, 47, 46) : QColor(70, 145, 241);
+    const QColor side = TradeKit_orderBookSideColour(curBuySell_ == "1");
     for (auto* f : fields_) f->setBorder(1, side);
     submitBtn_->setBackgroundColor(side);
     ableTitleLabel_->setText(text(delegateType_ == "1" ? "ableSettleBasis1" : "ableSettleBasis2"));
     const int chosen = (curBuySell_ == "1" ? 0 : 2) + (delegateType_ == "2" ? 1 : 0);
-    // The chosen kind is lit and, like a chosen segment, takes no tap.
-    for (int i = 0; i < 4; ++i) {
-      auto* button = kindButtons_[static_cast<std::size_t>(i)];
-      const QColor colour = i == chosen ? QColor(255, 128, 0) : QColor(166, 166, 166);
-      button->setBackgroundColor(colour);
-      button->setBackgroundColor(colour, platform::ui::ControlState::Disabled);
-      button->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
-      button->setEnabled(i != chosen);
-    }
+    TradeKit_lightChoice(kindButtons_, chosen, kTradeKit_ChosenColour);
   }
   void setAvailable(const std::string& quantity) { ableLabel_->setText(QString::fromStdString(quantity)); }
   void clear() {
@@ -617,12 +518,9 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   }
   void showCommodityText() {
     if (!info_) return;
-    commodityTF_->setText(QString::fromStdString(info_->code) + QLatin1Char('(') + QString::fromStdString(info_->name) +
-                          QLatin1Char(')'));
+    TradeKit_showCommodityIn(*commodityTF_, *commodityPicker_, commodities_, *info_);
     priceTF_->setPlaceholder(QString::fromStdString(
         platform::numtext::formatC("%.2f-%.2f", info_->lowerLimit, info_->upperLimit)));
-    for (std::size_t i = 0; i < commodities_.size(); ++i)
-      if (commodities_[i].code == info_->code) commodityPicker_->selectRow(static_cast<int>(i));
   }
   void changeCommodity() {
     for (auto* label : quoteLabels_) {
@@ -655,7 +553,6 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     }
   }
   void submitOrder(const ConditionOrderCard& order) {
-    card_.reset();
     const auto state = state_.lock();
     if (!state) return;
     auto request = state->template newRequest<typename Module::ConditionOrderRequest>();
@@ -669,10 +566,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     request->conOperator = order.conOperator;
     request->conPrice = order.conPrice;
     request->conExpire = order.conExpire;
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookConditionOf";
-    actions.errors = module().errors;
-    actions.state = state;
+    TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderBookConditionOf", module(), state);
     std::weak_ptr<bool> alive = alive_;
     const bool close = order.settleBasis == "2";
     actions.accepted = [this, alive, close](const TradeKit_ChangeResult&) {
@@ -699,17 +593,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
                                                               std::move(request), Module::kOrderNotification,
                                                               std::move(actions));
   }
-  void submitOrderCancel(const std::string& number) {
-    const auto state = state_.lock();
-    if (!state) return;
-    auto request = state->template newRequest<typename Module::ConditionOrderCancelRequest>();
-    request->orderNumber = number;
-    TradeKit_sendChange<typename Module::ConditionOrderCancelReply>(
-        *this, alive_, exchanger_, kCancelKey, std::move(request), Module::kOrderNotification,
-        TradeKit_withdrawalActions("TradeKit_OrderBookConditionOf", module().bundleName, module().errors, state,
-                                   alive_, [this] { queryOrderData(); }));
-  }
-  void rebuild() {
+  void rebuild() override {
     const auto state = state_.lock();
     dataArray_ = state ? TradeKit_conditionOrderRows(
                              *state->conditionOrderArray(),
@@ -717,14 +601,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
                        : std::vector<TradeKit_ConditionOrderRow>{};
     // With no waiting order the notice lies below the form.
     if (!noDataFooter_) {
-      noDataFooter_ = new platform::ui::View;
-      noDataFooter_->setObjectName(QStringLiteral("conditionNoData"));
-      auto* note = new platform::ui::Label(text(module().noDataKey.c_str()), noDataFooter_);
-      note->setObjectName(QStringLiteral("noDataLabel"));
-      note->setTextColor(QColor(178, 178, 178));
-      note->setTextAlignment(Qt::AlignHCenter);
-      note->setGeometry(0, 50, platform::ui::Screen::width(), 44);
-      noDataFooter_->resize(platform::ui::Screen::width(), 102);
+      noDataFooter_ = TradeKit_noDataNote("conditionNoData", text(module().noDataKey.c_str()));
       table_->setTableFooterView(noDataFooter_);
     }
     noDataFooter_->setVisible(dataArray_.empty());
@@ -741,10 +618,8 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   std::uint64_t quantityAsked_ = 0;
   std::vector<TradeKit_ConditionOrderRow> dataArray_;
   std::shared_ptr<TradeKit_TickThread> poll_;
-  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
-  std::vector<platform::ObserverToken> tokens_;
+  TradeKit_CardSlot card_;
 
-  platform::ui::View* root_ = nullptr;
   platform::ui::View* form_ = nullptr;
   platform::ui::View* noDataFooter_ = nullptr;
   std::vector<platform::ui::TextField*> fields_;
@@ -760,7 +635,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
   platform::ui::Label* lastLabel_ = nullptr;
   platform::ui::Label* ableTitleLabel_ = nullptr;
   platform::ui::Label* ableLabel_ = nullptr;
-  std::array<platform::ui::Button*, 4> kindButtons_{};
+  std::vector<platform::ui::Button*> kindButtons_ = std::vector<platform::ui::Button*>(4);
   platform::ui::Button* submitBtn_ = nullptr;
   TradeKit_PriceNumberKeyboardView* keypad_ = nullptr;
 };

@@ -39,7 +39,6 @@
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TradeKit/Tools/TradeKit_ValidatorRulesTool.h"
 #include "platform/ui/TextInput.h"
-#include "util/Views/UtilTradeOrderAlertViewController.h"
 
 // One commodity's delivery quotation, its texts made.
 struct TradeKit_DelayQuoteRow {
@@ -127,7 +126,7 @@ std::vector<TradeKit_DelayOrderRow> TradeKit_delayOrderRows(const Rows& orders, 
 }
 
 template <class State, class Module, class Lists>
-class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
+class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookCardList<TradeKit_DelayQuoteRow>,
                                   public platform::ui::TextFieldDelegate {
  public:
   using Polls = TradeKit_OrderBookPolls<State, Module>;
@@ -147,12 +146,11 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   };
 
   explicit TradeKit_OrderBookDelayOf(TradeKit_ScreenModule module)
-      : TradeKit_OrderBookListScreen(std::move(module), State::current()), state_(State::current()) {}
+      : TradeKit_OrderBookCardList(std::move(module), State::current()), state_(State::current()) {}
   ~TradeKit_OrderBookDelayOf() override {
     if (poll_) poll_->pleaseStop();
   }
 
-  const std::vector<TradeKit_DelayQuoteRow>& dataArray() const { return dataArray_; }
   bool isPolling() const { return poll_ != nullptr; }
   // "1" or "2" while a panel is open; "" when none is.
   const std::string& orderType() const { return orderType_; }
@@ -161,7 +159,7 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   // The price field (null where the declaration carries no price).
   platform::ui::TextField* priceTF() const { return priceTF_; }
   platform::ui::View* submitView() const { return panel_; }
-  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_.card(); }
 
   void queryOrderData() {
     const auto state = state_.lock();
@@ -246,19 +244,10 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
       rows.push_back(UtilAlertDemo::initWithKey(QString(), QString()));
     rows.push_back(UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(order.quantity)));
     if (typeOne) rows.push_back(UtilAlertDemo::initWithKey(text("buyOrSell"), text(buy ? "buyFlag" : "sellFlag")));
-    const QColor colour = typeOne && !buy ? QColor(70, 145, 241) : QColor(231, 47, 46);
-    std::weak_ptr<bool> alive = alive_;
-    card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
-        text(typeOne ? (buy ? "delayBuyTitle" : "delaySellTitle") : "deleyOrderconfirm"), rows,
-        text("cancelButtonTitile"),
-        [this, alive] {
-          if (const auto live = alive.lock(); live && *live) card_.reset();
-        },
-        text(typeOne ? (buy ? "delayBuyOKAction" : "delaySellOKAction") : "confirmButtonTitile"), colour,
-        [this, alive, order] {
-          if (const auto live = alive.lock(); live && *live) submitDelayOrder(order);
-        });
-    platform::ui::Window::presentOnKeyWindow(card_, false);
+    card_.showOrderBookCard(module().bundleName,
+                            typeOne ? (buy ? "delayBuyTitle" : "delaySellTitle") : "deleyOrderconfirm",
+                            typeOne ? (buy ? "delayBuyOKAction" : "delaySellOKAction") : "confirmButtonTitile", rows,
+                            TradeKit_orderBookSideColour(!typeOne || buy), [this, order] { submitDelayOrder(order); });
   }
   void closePanel() {
     quantityTF_->setText(QString());
@@ -271,10 +260,6 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   }
 
   // ---- table ----
-  int numberOfSectionsInTableView(platform::ui::TableView&) override { return static_cast<int>(dataArray_.size()); }
-  int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
-  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
-  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
                                                      platform::ui::IndexPath path) override {
     using namespace platform::ui;
@@ -294,33 +279,22 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
         TradeKit_cellLabel(cell, names[i], {8 + (i % 2) * column, 26 + (i / 2) * 18, column - 8, 18}, 12, grey)
             ->setAdjustsFontSizeToFitWidth(true);
       TradeKit_cellLabel(cell, "neutralFlagLabel", {width - 82, 6, 76, 18}, 12, grey);
-      auto* button = new Button(text("delayDeclare"), cell->contentView(), Button::Type::Custom);
-      button->setObjectName(QStringLiteral("delayBtn"));
-      button->setBackgroundColor(QColor(231, 47, 46));
-      button->setTitleColor(QColor(255, 255, 255));
-      button->setCornerRadius(4);
-      button->setGeometry(width - 78, 36, 70, 28);
-      button->addAction([this](Button& b) { delayBtnClicked(b.tag()); });
+      TradeKit_cardButton(cell, "delayBtn", text("delayDeclare"), {width - 78, 36, 70, 28},
+                          [this](int section) { delayBtnClicked(section); });
     }
     const TradeKit_DelayQuoteRow& row = dataArray_[static_cast<std::size_t>(path.section)];
-    const auto with = [this](const char* key, const std::string& value) {
-      return text(key) + QLatin1Char(' ') + QString::fromStdString(value);
-    };
     TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
-    TradeKit_setCellText(cell, "buyQuantityLabel", with("delayBuyQuantity", row.buyQuantity));
-    TradeKit_setCellText(cell, "sellQuantityLabel", with("delaySellQuantity", row.sellQuantity));
-    TradeKit_setCellText(cell, "todayQuantityLabel", with("delayTodayQuantity", row.todayQuantity));
-    TradeKit_setCellText(cell, "tradeQuantityLabel", with("delayTradeQuantity", row.tradeQuantity));
-    TradeKit_setCellText(cell, "todayPriceLabel", with("delayTodayPrice", row.todayPrice));
-    TradeKit_setCellText(cell, "neutralQuantityLabel", with("delayNeutralQuantity", row.neutralQuantity));
+    TradeKit_setCellText(cell, "buyQuantityLabel", captioned("delayBuyQuantity", row.buyQuantity));
+    TradeKit_setCellText(cell, "sellQuantityLabel", captioned("delaySellQuantity", row.sellQuantity));
+    TradeKit_setCellText(cell, "todayQuantityLabel", captioned("delayTodayQuantity", row.todayQuantity));
+    TradeKit_setCellText(cell, "tradeQuantityLabel", captioned("delayTradeQuantity", row.tradeQuantity));
+    TradeKit_setCellText(cell, "todayPriceLabel", captioned("delayTodayPrice", row.todayPrice));
+    TradeKit_setCellText(cell, "neutralQuantityLabel", captioned("delayNeutralQuantity", row.neutralQuantity));
     TradeKit_setCellText(cell, "neutralFlagLabel", QString::fromStdString(row.neutralFlag));
     for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
     cell->setObjectName(QStringLiteral("delayRow%1").arg(path.section));
     return cell;
-  }
-  void scrollViewDidScroll(platform::ui::ScrollView&) override {
-    if (!table_->refreshHeader()) table_->setRefreshHeader([this] { queryOrderData(); });
   }
   bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange,
                                        const QString& replacement) override {
@@ -331,24 +305,16 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
       if (const auto live = alive.lock(); live && *live) showPanelState();
     });
     if (&field == priceTF_) return TradeKit_priceTakesInsertion(field.text(), replacement);
-    return replacement.isEmpty() || (replacement.size() == 1 && replacement[0].isDigit());
+    return TradeKit_quantityTakesInsertion(field.text(), replacement);
   }
 
  protected:
-
   void loadView() override {
-    using namespace platform::ui;
-    const auto list = TradeKit_makeListView(*this, "orderBookDelay", "delayTable", QColor(240, 240, 240));
-    root_ = list.root;
-    table_ = list.table;
-    table_->setRowHeight(kRowHeight);
-    table_->setTableFooterView(new QWidget());
+    loadCards("orderBookDelay", "delayTable", kRowHeight);
     buildPanel();
-    setView(root_);
   }
   void viewDidLoad() override {
-    TradeKit_BaseViewController::viewDidLoad();
-    table_->setGeometry(view()->rect());
+    TradeKit_OrderBookCardList::viewDidLoad();
     std::weak_ptr<bool> alive = alive_;
     tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
         Module::kDelayHqNotification, [this, alive](const platform::Notification& note) {
@@ -363,21 +329,23 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
     rebuild();
   }
   void viewDidLayoutSubviews() override {
-    TradeKit_BaseViewController::viewDidLayoutSubviews();
-    if (table_ && panel_->isHidden()) table_->setGeometry(view()->rect());
+    TradeKit_OrderBookCardList::viewDidLayoutSubviews();
+    // The open panel keeps the table below it.
+    if (!panel_->isHidden()) table_->setGeometry(0, kPanelHeight, view()->width(), view()->height() - kPanelHeight);
     panel_->setGeometry(0, 0, view()->width(), kPanelHeight);
   }
   void viewWillAppear(bool animated) override {
-    TradeKit_BaseViewController::viewWillAppear(animated);
+    TradeKit_OrderBookCardList::viewWillAppear(animated);
     shown_ = true;
     queryOrderData();
   }
   void viewDidAppear(bool animated) override {
-    TradeKit_BaseViewController::viewDidAppear(animated);
+    TradeKit_OrderBookCardList::viewDidAppear(animated);
     addToolbarToKeyboard();
   }
+  void reloadOnPull() override { queryOrderData(); }
   void viewDidDisappear(bool animated) override {
-    TradeKit_BaseViewController::viewDidDisappear(animated);
+    TradeKit_OrderBookCardList::viewDidDisappear(animated);
     shown_ = false;
     if (poll_) poll_->pleaseStop();
     poll_.reset();
@@ -393,15 +361,12 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
     }
     rebuild();
   }
-  void rebuild() {
+  void rebuild() override {
     const auto state = state_.lock();
-    dataArray_ = state ? TradeKit_delayQuoteRows(
-                             *state->delayHQArray(), Lists::lists(),
-                             [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
-                       : std::vector<TradeKit_DelayQuoteRow>{};
-    table_->reloadData();
-    table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
-    if (headerView()) headerView()->setVisible(dataArray_.empty());
+    showCards(state ? TradeKit_delayQuoteRows(
+                          *state->delayHQArray(), Lists::lists(),
+                          [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); })
+                    : std::vector<TradeKit_DelayQuoteRow>{});
   }
   void buildPanel() {
     using namespace platform::ui;
@@ -442,12 +407,8 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
     panel_->hide();
   }
   platform::ui::Button* panelButton(const char* name, const QString& title, QRect frame, std::function<void()> tapped) {
-    auto* b = new platform::ui::Button(title, panel_, platform::ui::Button::Type::Custom);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setTitleColor(QColor(255, 255, 255));
-    b->setCornerRadius(4);
+    auto* b = TradeKit_formButton(panel_, name, title, std::move(tapped), 4);
     b->setGeometry(frame);
-    b->addAction([tapped = std::move(tapped)](platform::ui::Button&) { tapped(); });
     return b;
   }
   void openPanel(const std::string& type) {
@@ -471,18 +432,15 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   }
   void showPanelState() {
     const bool buy = buySellType_ != "2";
-    buyBtn_->setBackgroundColor(buy ? QColor(255, 128, 0) : QColor(166, 166, 166));
-    sellBtn_->setBackgroundColor(buy ? QColor(166, 166, 166) : QColor(255, 128, 0));
+    buyBtn_->setBackgroundColor(buy ? kTradeKit_ChosenColour : kTradeKit_IdleColour);
+    sellBtn_->setBackgroundColor(buy ? kTradeKit_IdleColour : kTradeKit_ChosenColour);
     const bool typed = !quantityTF_->text().isEmpty() && (!priceTF_ || !priceTF_->text().isEmpty());
     if (orderType_ == "1") submitBtn_->setTitle(text(buy ? "buyFlag" : "sellFlag"));
     else submitBtn_->setTitle(text("delaySubmit"));
-    submitBtn_->setBackgroundColor(!typed ? QColor(166, 166, 166)
-                                   : orderType_ == "1" && !buy ? QColor(70, 145, 241)
-                                                               : QColor(231, 47, 46));
+    submitBtn_->setBackgroundColor(!typed ? kTradeKit_IdleColour : TradeKit_orderBookSideColour(orderType_ != "1" || buy));
     submitBtn_->setEnabled(typed);
   }
   void submitDelayOrder(const DelayOrderCard& order) {
-    card_.reset();
     const auto state = state_.lock();
     if (!state) return;
     auto request = state->template newRequest<typename Module::DelayOrderRequest>();
@@ -491,20 +449,13 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
     request->quantity = order.quantity;
     request->orderType = order.orderType;
     if constexpr (kPriced) request->price = order.price;  // D_P as typed
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookDelayOf";
-    actions.errors = module().errors;
-    actions.state = state;
+    TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderBookDelayOf", module(), state);
     actions.accepted = [this](const TradeKit_ChangeResult&) {
       panel_->hide();
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("delaySuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-        if (const auto live = alive.lock(); !live || !*live) return;
+      TradeKit_tellDone(module().bundleName, "delaySuccess", alive_, [this] {
         queryOrderData();
         closePanel();
       });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
     };
     actions.unknown = [this](const TradeKit_ChangeResult&) {
       closePanel();
@@ -520,15 +471,12 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
   }
 
   std::weak_ptr<State> state_;
-  std::vector<TradeKit_DelayQuoteRow> dataArray_;
   std::string selected_;
   std::string orderType_;
   std::string buySellType_;
   bool shown_ = false;
   std::shared_ptr<TradeKit_TickThread> poll_;
-  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
-  std::vector<platform::ObserverToken> tokens_;
-  platform::ui::View* root_ = nullptr;
+  TradeKit_CardSlot card_;
   platform::ui::View* panel_ = nullptr;
   platform::ui::Label* commodityLabel_ = nullptr;
   platform::ui::TextField* quantityTF_ = nullptr;
@@ -540,39 +488,29 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookListScreen,
 };
 
 template <class State, class Module, class Lists, bool Withdraw>
-class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookListScreen {
+class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookCardList<TradeKit_DelayOrderRow> {
  public:
   static constexpr double kRowHeight = 96;
   static constexpr const char* kWithdrawKey = "delayorder_wd";
 
   explicit TradeKit_OrderBookDelayListOf(TradeKit_ScreenModule module, std::shared_ptr<platform::Clock> clock = nullptr)
-      : TradeKit_OrderBookListScreen(std::move(module), State::current()),
+      : TradeKit_OrderBookCardList(std::move(module), State::current()),
         state_(State::current()),
         refreshRule_(std::move(clock)) {}
 
-  const std::vector<TradeKit_DelayOrderRow>& dataArray() const { return dataArray_; }
-
   void queryDelayOrderData() {
-    const auto state = state_.lock();
-    if (!state) return;
-    TradeKit_queryChangedList<typename Module::DelayOrderQueryRequest, typename Module::DelayOrderQueryReply>(
-        state, state->delayOrderLastUpdateTime(), &State::cacheDelayOrderArray,
-        &State::setDelayOrderLastUpdateTime, alive_, module().errors,
-        [this] { return table_; }, [this] { rebuild(); });
+    queryChanged<typename Module::DelayOrderQueryRequest, typename Module::DelayOrderQueryReply>(
+        state_, &State::delayOrderLastUpdateTime, &State::cacheDelayOrderArray, &State::setDelayOrderLastUpdateTime);
   }
 
   // The withdraw button of card `section`: the number is taken now.
   void cancelBtnClicked(int section) {
-    if (section < 0 || section >= static_cast<int>(dataArray_.size())) return;
-    const std::string number = dataArray_[static_cast<std::size_t>(section)].orderNumber;
-    TradeKit_askToWithdraw(module().bundleName, text("orderCancelSure"), alive_,
-                           [this, number] { submitOrderCancel(number); });
+    if (const auto* card = cardAt(section))
+      withdrawAfterAsking<typename Module::DelayOrderCancelRequest, typename Module::DelayOrderCancelReply>(
+          state_, "orderCancelSure", card->orderNumber, kWithdrawKey, Module::kDelayOrderNotification,
+          "TradeKit_OrderBookDelayListOf", [this] { queryDelayOrderData(); });
   }
 
-  int numberOfSectionsInTableView(platform::ui::TableView&) override { return static_cast<int>(dataArray_.size()); }
-  int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
-  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
-  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& table,
                                                      platform::ui::IndexPath path) override {
     using namespace platform::ui;
@@ -592,97 +530,61 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookListScreen {
         TradeKit_cellLabel(cell, names[i], {8 + (i % 2) * column, 30 + (i / 2) * 16, i == 6 ? 2 * column - 8 : column - 8, 16},
                            12, grey)
             ->setAdjustsFontSizeToFitWidth(true);
-      if (Withdraw) {
-        auto* button = new Button(text("delayWithdraw"), cell->contentView(), Button::Type::Custom);
-        button->setObjectName(QStringLiteral("cancelBtn"));
-        button->setBackgroundColor(QColor(231, 47, 46));
-        button->setTitleColor(QColor(255, 255, 255));
-        button->setCornerRadius(4);
-        button->setGeometry(width - 78, 34, 70, 28);
-        button->addAction([this](Button& b) { cancelBtnClicked(b.tag()); });
-      }
+      if (Withdraw)
+        TradeKit_cardButton(cell, "cancelBtn", text("delayWithdraw"), {width - 78, 34, 70, 28},
+                            [this](int section) { cancelBtnClicked(section); });
     }
     const TradeKit_DelayOrderRow& row = dataArray_[static_cast<std::size_t>(path.section)];
     if (row.buy) TradeKit_setSideMarker(cell, *row.buy, QString::fromStdString(row.bsFlag));
-    const auto with = [this](const char* key, const std::string& value) {
-      return text(key) + QLatin1Char(' ') + QString::fromStdString(value);
-    };
     TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
-    TradeKit_setCellText(cell, "quantityLabel", with("orderQuantity", row.quantity));
-    TradeKit_setCellText(cell, "noQuantityLabel", with("delayNoQuantity", row.noQuantity));
+    TradeKit_setCellText(cell, "quantityLabel", captioned("orderQuantity", row.quantity));
+    TradeKit_setCellText(cell, "noQuantityLabel", captioned("delayNoQuantity", row.noQuantity));
     TradeKit_setCellText(cell, "orderTypeLabel", QString::fromStdString(row.orderType));
     TradeKit_setCellText(cell, "orderStatusLabel", QString::fromStdString(row.orderStatus));
-    TradeKit_setCellText(cell, "orderNumberLabel", with("orderNumber", row.orderNumber));
+    TradeKit_setCellText(cell, "orderNumberLabel", captioned("orderNumber", row.orderNumber));
     TradeKit_setCellText(cell, "traderIDLabel", QString::fromStdString(row.traderID));
     TradeKit_setCellText(cell, "orderTimeLabel", QString::fromStdString(row.orderTime));
     for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.section);
     cell->setObjectName(QStringLiteral("delayOrderRow%1").arg(path.section));
     return cell;
   }
-  void scrollViewDidScroll(platform::ui::ScrollView&) override {
-    if (!table_->refreshHeader()) table_->setRefreshHeader([this] { queryDelayOrderData(); });
-  }
 
  protected:
   void loadView() override {
-    const auto list = TradeKit_makeListView(*this, Withdraw ? "orderBookDelayCancel" : "orderBookDelayQuery",
-                                            "delayOrderTable", QColor(240, 240, 240));
-    table_ = list.table;
-    table_->setRowHeight(kRowHeight);
-    table_->setTableFooterView(new QWidget());
-    setView(list.root);
+    loadCards(Withdraw ? "orderBookDelayCancel" : "orderBookDelayQuery", "delayOrderTable", kRowHeight);
   }
   void viewDidLoad() override {
-    TradeKit_BaseViewController::viewDidLoad();
-    table_->setGeometry(view()->rect());
+    TradeKit_OrderBookCardList::viewDidLoad();
     tokens_ = TradeKit_observeForRefresh({Module::kDelayOrderNotification, Module::kChangeTradeDayNotification},
                                          refreshRule_, alive_, [] {});
     rebuild();
   }
-  void viewDidLayoutSubviews() override {
-    TradeKit_BaseViewController::viewDidLayoutSubviews();
-    if (table_) table_->setGeometry(view()->rect());
-  }
   void viewWillAppear(bool animated) override {
-    TradeKit_BaseViewController::viewWillAppear(animated);
+    TradeKit_OrderBookCardList::viewWillAppear(animated);
     queryDelayOrderData();
   }
   void viewDidAppear(bool animated) override {
-    TradeKit_BaseViewController::viewDidAppear(animated);
+    TradeKit_OrderBookCardList::viewDidAppear(animated);
     // Out of sight 21 s or more, or a declaration or a new day meanwhile.
     if (refreshRule_.shouldReloadOnAppear()) queryDelayOrderData();
   }
   void viewDidDisappear(bool animated) override {
-    TradeKit_BaseViewController::viewDidDisappear(animated);
+    TradeKit_OrderBookCardList::viewDidDisappear(animated);
     refreshRule_.didDisappear();
   }
+  void reloadOnPull() override { queryDelayOrderData(); }
 
  private:
-  void rebuild() {
+  void rebuild() override {
     const auto state = state_.lock();
-    dataArray_ = state ? TradeKit_delayOrderRows(
-                             *state->delayOrderArray(), Lists::lists(),
-                             [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); },
-                             Withdraw)
-                       : std::vector<TradeKit_DelayOrderRow>{};
-    table_->reloadData();
-    table_->setVisible(!dataArray_.empty());  // the no-data view takes its place
-    if (headerView()) headerView()->setVisible(dataArray_.empty());
-  }
-  void submitOrderCancel(const std::string& number) {
-    const auto state = state_.lock();
-    if (!state) return;
-    auto request = state->template newRequest<typename Module::DelayOrderCancelRequest>();
-    request->orderNumber = number;
-    TradeKit_sendChange<typename Module::DelayOrderCancelReply>(
-        *this, alive_, exchanger_, kWithdrawKey, std::move(request), Module::kDelayOrderNotification,
-        TradeKit_withdrawalActions("TradeKit_OrderBookDelayListOf", module().bundleName, module().errors, state,
-                                   alive_, [this] { queryDelayOrderData(); }));
+    showCards(state ? TradeKit_delayOrderRows(
+                          *state->delayOrderArray(), Lists::lists(),
+                          [state](const std::string& id) { return state->getCommodityNameWithCommodityID(id); },
+                          Withdraw)
+                    : std::vector<TradeKit_DelayOrderRow>{});
   }
 
   std::weak_ptr<State> state_;
   TradeKit_RefreshRule refreshRule_;
-  std::vector<TradeKit_DelayOrderRow> dataArray_;
-  std::vector<platform::ObserverToken> tokens_;
 };

@@ -2,51 +2,104 @@
 
 // What the order-book list screens (cancellations, condition orders,
 // declarations, delivery quotations) do alike: the incremental list query,
-// the confirmation before a withdrawal and the handling of its outcome.
-// Main thread.
+// the confirmation before a withdrawal and the handling of its outcome, the
+// lists of cards. Main thread.
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QV_TradeKit/Records/TradeKit_Values.h"
-#include "QV_TradeKit/Screens/TradeKit_BaseViewController.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
+#include "QV_TradeKit/Screens/TradeKit_TableScreen.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
-#include "platform/ui/Bundle.h"
 #include "platform/ui/TableView.h"
 
 class TradeKit_ErrorTool;
 
-// The base of the order-book list screens: the kit's exchanger on the
-// module's state, the flag the work queued for the screen checks (false
-// once it goes), and the table, which forgets its data source and delegate
-// when the screen goes.
-class TradeKit_OrderBookListScreen : public TradeKit_BaseViewController,
-                                     public platform::ui::TableViewDataSource,
-                                     public platform::ui::TableViewDelegate {
- public:
-  platform::ui::TableView* tableView() const { return table_; }
-
+// The base of the order-book list screens: the table screen with the kit's
+// exchanger on the module's state; rebuild() makes the rows again from the
+// state's cache.
+class TradeKit_OrderBookListScreen : public TradeKit_TableScreen {
  protected:
   TradeKit_OrderBookListScreen(TradeKit_ScreenModule module, const std::shared_ptr<TradeKit_ModuleState>& state)
-      : TradeKit_BaseViewController(std::move(module)), exchanger_(std::weak_ptr<TradeKit_ModuleState>(state)) {}
-  ~TradeKit_OrderBookListScreen() override {
-    *alive_ = false;
-    if (table_) {
-      table_->setDataSource(nullptr);
-      table_->setDelegate(nullptr);
-    }
+      : TradeKit_TableScreen(std::move(module)), exchanger_(std::weak_ptr<TradeKit_ModuleState>(state)) {}
+
+  virtual void rebuild() = 0;
+  // The incremental query of a list of the state (TradeKit_queryChangedList):
+  // asked since `time`, merged by `cache`, its update time kept by `setTime`, then rebuild().
+  template <class Request, class Reply, class State, class Time, class Cache, class SetTime>
+  void queryChanged(const std::weak_ptr<State>& state, Time time, Cache cache, SetTime setTime) {
+    const auto live = state.lock();
+    if (!live) return;
+    TradeKit_queryChangedList<Request, Reply>(
+        live, ((*live).*time)(), cache, setTime, alive_, module().errors, [this] { return table_; },
+        [this] { rebuild(); });
+  }
+  // Asks the text `questionKey`; confirmed, withdraws number `number`:
+  // `Request` (its orderNumber) through the exchanger under `key`, posting
+  // `changed`, its outcome as TradeKit_withdrawalActions says with `requery`.
+  template <class Request, class Reply, class State>
+  void withdrawAfterAsking(const std::weak_ptr<State>& state, const char* questionKey, const std::string& number,
+                           const char* key, const char* changed, const char* screen, std::function<void()> requery) {
+    TradeKit_askToWithdraw(module().bundleName, text(questionKey), alive_,
+                           [this, state, number, key, changed, screen, requery = std::move(requery)] {
+                             const auto live = state.lock();
+                             if (!live) return;
+                             auto request = live->template newRequest<Request>();
+                             request->orderNumber = number;
+                             TradeKit_sendChange<Reply>(*this, alive_, exchanger_, key, std::move(request), changed,
+                                                        TradeKit_withdrawalActions(screen, module().bundleName,
+                                                                                   module().errors, live, alive_,
+                                                                                   requery));
+                           });
   }
 
-  // The module bundle's text of `key`.
-  QString text(const char* key) const { return platform::ui::Bundle::named(module().bundleName).text(key); }
-
   TradeKit_ChangeExchanger exchanger_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  platform::ui::TableView* table_ = nullptr;
 };
+
+// A list of cards of `Row`s, one a section, 5 points apart; the no-data view
+// takes the table's place while there are none.
+template <class Row>
+class TradeKit_OrderBookCardList : public TradeKit_OrderBookListScreen {
+ public:
+  const std::vector<Row>& dataArray() const { return dataArray_; }
+
+  int numberOfSectionsInTableView(platform::ui::TableView&) override { return static_cast<int>(dataArray_.size()); }
+  int numberOfRowsInSection(platform::ui::TableView&, int) override { return 1; }
+  double heightForHeaderInSection(platform::ui::TableView&, int) override { return 0.1; }
+  double heightForFooterInSection(platform::ui::TableView&, int) override { return 5; }
+
+ protected:
+  using TradeKit_OrderBookListScreen::TradeKit_OrderBookListScreen;
+
+  void loadCards(const char* rootName, const char* tableName, double rowHeight) {
+    loadTable(rootName, tableName, QColor(240, 240, 240));
+    table_->setRowHeight(rowHeight);
+  }
+  void showCards(std::vector<Row> rows) {
+    dataArray_ = std::move(rows);
+    if (!table_) return;
+    table_->reloadData();
+    table_->setVisible(!dataArray_.empty());
+    if (headerView()) headerView()->setVisible(dataArray_.empty());
+  }
+  // The card of `section`, or none.
+  const Row* cardAt(int section) const {
+    return section >= 0 && section < static_cast<int>(dataArray_.size()) ? &dataArray_[static_cast<std::size_t>(section)]
+                                                                          : nullptr;
+  }
+
+  std::vector<Row> dataArray_;
+};
+
+// A card's or row's filled button (a withdrawal, a declaration) in the
+// order-book buy colour, its tag the row's; a tap runs `tapped` with the tag.
+platform::ui::Button* TradeKit_cardButton(platform::ui::TableViewCell* cell, const char* name, const QString& title,
+                                          const QRect& frame, std::function<void(int)> tapped);
 
 // Sends `request` (reply of class `Reply`) off the main thread; on the main
 // queue, while `alive`: the pull of `table` ends (also after a failure), a

@@ -67,6 +67,45 @@ std::optional<TradeKit_DepthQuote> TradeKit_depthQuoteOf(const Reply& reply) {
   return quote;
 }
 
+// Observes `Module`'s quotation poll (posted on its thread): each quotation
+// goes to `take` on the main queue while `alive`.
+template <class State, class Module>
+platform::ObserverToken TradeKit_observeDepthQuotes(std::weak_ptr<bool> alive,
+                                                    std::function<void(const TradeKit_DepthQuote&)> take) {
+  using Reply = typename Module::CommodityDataQueryReply;
+  return platform::NotificationCenter::defaultCenter().addObserver(
+      Module::kCommodityHqNotification, [alive, take](const platform::Notification& note) {
+        const auto* reply = note.value<std::shared_ptr<const Reply>>(TradeKit_OrderBookPolls<State, Module>::kReplyKey);
+        if (!reply || !*reply) return;
+        const auto quote = TradeKit_depthQuoteOf(**reply);
+        if (!quote) return;
+        platform::dispatch::mainQueue().async([alive, take, quote] {
+          if (const auto live = alive.lock(); live && *live) take(*quote);
+        });
+      });
+}
+
+// Asks `Module`'s "query_buy_or_sell_quantity" on `state`'s session off the
+// main thread (TradeKit_quantityRequest); `got` on the main queue with the
+// quantity, or nothing after a refusal or failure, told as
+// TradeKit_availableQuantityOf says.
+template <class Module, class State>
+void TradeKit_askOrderBookQuantity(const std::shared_ptr<State>& state, const TradeKit_ErrorTool* errors,
+                                   const std::string& commodityID, bool buy, const std::string& orderType,
+                                   const std::string& price, std::function<void(std::optional<std::string>)> got) {
+  if (!state) return;
+  using Reply = typename Module::QuantityReply;
+  const std::weak_ptr<TradeKit_ModuleState> weak = state;
+  auto request = TradeKit_quantityRequest(state->template newRequest<typename Module::QuantityRequest>(), commodityID,
+                                          buy, orderType, price);
+  TradeKit_ChangeExchanger::fetch(
+      weak, TradeKit_ChangeExchanger::onSession<Reply>(state, std::move(request)),
+      [weak, errors, got = std::move(got)](const TradeKit_ChangeResult& result) {
+        got(TradeKit_availableQuantityOf<Reply>(
+            result, errors, [&](const TradeKit_ChangeResult& failure) { TradeKit_showFailure(*errors, weak.lock(), failure); }));
+      });
+}
+
 // The module's commodities and recent choices for the kit's search: a
 // choice moves to the front (at most 32767 kept), and the state keeps them.
 template <class State>
@@ -123,24 +162,9 @@ class TradeKit_OrderBookOrderOf : public TradeKit_OrderBookOrderVC {
  protected:
   void viewDidLoad() override {
     TradeKit_OrderBookOrderVC::viewDidLoad();
-    std::weak_ptr<bool> alive = alive_;
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    // Posted on the polls' threads: the quotation moves to the main queue.
-    tokens_.push_back(centre.addObserver(Module::kCommodityHqNotification, [this, alive](const platform::Notification& note) {
-      const auto* reply =
-          note.value<std::shared_ptr<const typename Module::CommodityDataQueryReply>>(Polls::kReplyKey);
-      if (!reply || !*reply) return;
-      const auto quote = TradeKit_depthQuoteOf(**reply);
-      if (!quote) return;
-      platform::dispatch::mainQueue().async([this, alive, quote] {
-        if (const auto live = alive.lock(); live && *live) takeQuote(*quote);
-      });
-    }));
-    tokens_.push_back(centre.addObserver(Module::kChangeTradeDayNotification, [this, alive](const platform::Notification&) {
-      platform::dispatch::mainQueue().async([this, alive] {
-        if (const auto live = alive.lock(); live && *live) reloadCommodities();
-      });
-    }));
+    tokens_.push_back(
+        TradeKit_observeDepthQuotes<State, Module>(alive_, [this](const TradeKit_DepthQuote& quote) { takeQuote(quote); }));
+    tokens_.push_back(TradeKit_observeOnMain(Module::kChangeTradeDayNotification, alive_, [this] { reloadCommodities(); }));
   }
 
   std::vector<TradeKit_OrderBookCommodity> commodities() const override {
@@ -163,29 +187,8 @@ class TradeKit_OrderBookOrderOf : public TradeKit_OrderBookOrderVC {
   }
   void askAvailable(const std::string& commodityID, const std::string& orderType, const std::string& price,
                     std::function<void(std::optional<std::string>)> got) override {
-    const auto state = state_.lock();
-    if (!state) return;
-    auto request = state->template newRequest<typename Module::QuantityRequest>();
-    request->commodityID = commodityID;
-    request->bsFlag = isSell() ? "2" : "1";
-    request->orderType = orderType;
-    request->price = price;
-    const TradeKit_ErrorTool* errors = module().errors;
-    std::weak_ptr<TradeKit_ModuleState> weak = state;
-    TradeKit_ChangeExchanger::fetch(
-        weak, TradeKit_ChangeExchanger::onSession<typename Module::QuantityReply>(state, request),
-        [weak, errors, got = std::move(got)](const TradeKit_ChangeResult& result) {
-          if (result.outcome == TradeKit_ChangeOutcome::Accepted) {
-            const auto* reply = dynamic_cast<const typename Module::QuantityReply*>(result.reply.get());
-            got(reply && reply->result ? reply->result->QUANTITY : std::nullopt);
-            return;
-          }
-          if (result.outcome == TradeKit_ChangeOutcome::Dropped) return;
-          // A refusal says nothing but a lost session; a failure is shown.
-          if (errors && (result.outcome != TradeKit_ChangeOutcome::Refused || errors->endsSession(result.code)))
-            TradeKit_showFailure(*errors, weak.lock(), result);
-          got(std::nullopt);
-        });
+    TradeKit_askOrderBookQuantity<Module>(state_.lock(), module().errors, commodityID, !isSell(), orderType, price,
+                                          std::move(got));
   }
   bool sendOrder(const TradeKit_OrderSubmitWire& wire, TradeKit_ChangeExchanger::Done done) override {
     const auto state = state_.lock();
@@ -242,14 +245,9 @@ class TradeKit_OrderBookOrderOf : public TradeKit_OrderBookOrderVC {
   const char* commodityChangeNotification() const override { return Module::kCommodityChangeNotification; }
   const char* orderNotification() const override { return Module::kOrderNotification; }
   std::string guideFlagKey() const override { return TradeKit_OrderBookDefaults::kFirstBuyOrSellOrderKey; }
-  const TradeKit_KeypadLook& keypadLook() const override {
-    static const TradeKit_KeypadLook look{Module::kBundleName, "keyboardDelete", Module::kFilePrefix};
-    return look;
-  }
+  const TradeKit_KeypadLook& keypadLook() const override { return TradeKit_orderBookKeypadLook<Module>(); }
 
  private:
   std::weak_ptr<State> state_;
   std::shared_ptr<TradeKit_TickThread> poll_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::vector<platform::ObserverToken> tokens_;
 };

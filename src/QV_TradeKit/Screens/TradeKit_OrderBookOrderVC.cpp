@@ -3,34 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
 #include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
-#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderBookDefaults.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NumberText.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/Window.h"
-#include "util/Views/UtilTradeOrderAlertViewController.h"
 
 namespace {
 
 const QColor kObRise(255, 0, 0);
 const QColor kObFall(0, 153, 0);
 const QColor kObBlack(0, 0, 0);
-const QColor kObChosen(255, 128, 0);
-const QColor kObGrey(166, 166, 166);
 const QColor kObDepthBackground(215, 214, 214);
-const QColor kObBuySide(231, 47, 46);
-const QColor kObSellSide(70, 145, 241);
 
 constexpr int kObRowHeight = 30;
 constexpr int kObGap = 6;
@@ -41,60 +32,30 @@ double obNumber(const std::string& text) { return platform::numtext::doubleValue
 
 TradeKit_OrderBookOrderVC::TradeKit_OrderBookOrderVC(TradeKit_ScreenModule module, Side side,
                                                      const TradeKit_OrderBookOrderTypes& types)
-    : TradeKit_BaseViewController(std::move(module)), side_(side), types_(&types) {}
+    : TradeKit_TableScreen(std::move(module)), side_(side), types_(&types) {}
 
-TradeKit_OrderBookOrderVC::~TradeKit_OrderBookOrderVC() {
-  *alive_ = false;
-  if (table_) {
-    table_->setDataSource(nullptr);
-    table_->setDelegate(nullptr);
-  }
-}
-
-QString TradeKit_OrderBookOrderVC::text(const char* key) const {
-  return platform::ui::Bundle::named(module().bundleName).text(key);
-}
+TradeKit_OrderBookOrderVC::~TradeKit_OrderBookOrderVC() = default;
 
 // ---- building ----
 
 void TradeKit_OrderBookOrderVC::loadView() {
-  using namespace platform::ui;
-  root_ = new View;
-  root_->setObjectName(QStringLiteral("orderBookOrder"));
-  root_->setBackgroundColor(QColor(240, 240, 240));
-  root_->resize(Screen::width(), Screen::height());
-  table_ = new TableView(root_);
-  table_->setObjectName(QStringLiteral("orderBookOrderTable"));
-  table_->setGeometry(root_->rect());
+  loadTable("orderBookOrder", "orderBookOrderTable", QColor(240, 240, 240), true);
   buildForm();
-  table_->setTableFooterView(new QWidget());
-  table_->setDataSource(this);
-  table_->setDelegate(this);
-  setView(root_);
 }
 
 void TradeKit_OrderBookOrderVC::buildForm() {
   using namespace platform::ui;
-  const QColor side = isSell() ? kObSellSide : kObBuySide;
+  const QColor side = TradeKit_orderBookSideColour(!isSell());
   form_ = new View;
   form_->setObjectName(QStringLiteral("orderBookForm"));
   form_->setBackgroundColor(QColor(255, 255, 255));
   auto field = [&](const char* name, QWidget* parent) {
-    auto* f = new TextField(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setBorder(1, kObGrey);
-    f->setTextAlignment(Qt::AlignHCenter);
-    f->setDelegate(this);
-    return f;
+    return TradeKit_formField(parent, name, kTradeKit_IdleColour, this);
   };
   auto button = [&](const char* name, const QString& title, QWidget* parent, std::function<void()> tapped) {
-    auto* b = new Button(title, parent, Button::Type::Custom);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setTitleColor(QColor(255, 255, 255));
+    auto* b = TradeKit_formButton(parent, name, title, std::move(tapped));
     b->setTitleFont(QFont(b->font().family(), 13));
-    b->setBackgroundColor(kObGrey);
-    b->setCornerRadius(3);
-    b->addAction([tapped = std::move(tapped)](Button&) { tapped(); });
+    b->setBackgroundColor(kTradeKit_IdleColour);
     return b;
   };
 
@@ -179,7 +140,7 @@ void TradeKit_OrderBookOrderVC::buildForm() {
   submitBtn_ = button("submitBtn", text(isSell() ? "submitSell" : "submitBuy"), form_, [this] { submitOrderClicked(); });
   platform::ui::setFormReturnButton(form_, submitBtn_);
   submitBtn_->setBackgroundColor(side);
-  submitBtn_->setBackgroundColor(kObGrey, ControlState::Disabled);
+  submitBtn_->setBackgroundColor(kTradeKit_IdleColour, ControlState::Disabled);
 
   panel_ = new View(form_);
   panel_->setObjectName(QStringLiteral("priceInfoBackgroundView"));
@@ -304,20 +265,15 @@ double TradeKit_OrderBookOrderVC::depthPanelHeight() const {
 }
 
 void TradeKit_OrderBookOrderVC::viewDidLoad() {
-  TradeKit_BaseViewController::viewDidLoad();
+  TradeKit_TableScreen::viewDidLoad();
   setLogoTitle();
+  // Only the screen on show keeps its holdings current.
+  observeOnMain(holdingNotifications(), [this] {
+    if (view() && view()->isVisible()) queryHoldings();
+  });
   std::weak_ptr<bool> alive = alive_;
-  auto& centre = platform::NotificationCenter::defaultCenter();
-  for (const char* name : holdingNotifications())
-    tokens_.push_back(centre.addObserver(name, [this, alive](const platform::Notification& note) {
-      VLOG_INFO("%s状态变化通知", note.name.c_str());
-      platform::dispatch::mainQueue().async([this, alive] {
-        // Only the screen on show keeps its holdings current.
-        if (const auto live = alive.lock(); live && *live && view() && view()->isVisible()) queryHoldings();
-      });
-    }));
   // A commodity chosen on either order screen shows on both forms.
-  tokens_.push_back(centre.addObserver(commodityChangeNotification(), [this, alive](const platform::Notification& note) {
+  tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(commodityChangeNotification(), [this, alive](const platform::Notification& note) {
     const auto* code = note.value<std::string>("buy_commodityID");
     if (!code) return;
     const std::string chosen = *code;
@@ -333,20 +289,11 @@ void TradeKit_OrderBookOrderVC::viewDidLoad() {
   layoutForm();
 }
 
-void TradeKit_OrderBookOrderVC::viewDidLayoutSubviews() {
-  TradeKit_BaseViewController::viewDidLayoutSubviews();
-  if (table_) table_->setGeometry(view()->rect());
-}
-
 void TradeKit_OrderBookOrderVC::viewWillAppear(bool animated) {
-  TradeKit_BaseViewController::viewWillAppear(animated);
+  TradeKit_TableScreen::viewWillAppear(animated);
   shown_ = true;
   commodities_ = commodities();
-  QStringList titles;
-  std::vector<QString> rows;
-  for (const auto& c : commodities_)
-    rows.push_back(QString::fromStdString(c.code) + QLatin1Char('(') + QString::fromStdString(c.name) + QLatin1Char(')'));
-  commodityPicker_->setTitles(rows);
+  TradeKit_listCommodities(*commodityPicker_, commodities_);
   const std::optional<std::string> remembered = rememberedCommodity();
   if (handedQuantity_ && handedCode_) {
     // A holding to close: close type, normal mode, its quantity. Where the
@@ -391,7 +338,7 @@ void TradeKit_OrderBookOrderVC::viewWillAppear(bool animated) {
 }
 
 void TradeKit_OrderBookOrderVC::viewDidAppear(bool animated) {
-  TradeKit_BaseViewController::viewDidAppear(animated);
+  TradeKit_TableScreen::viewDidAppear(animated);
   const std::string flag = guideFlagKey();
   if (!flag.empty())
     TradeKit_GuideOverlay::showOnce(flag, {text("guidePagePrice"), text("guidePageHoldings")},
@@ -400,7 +347,7 @@ void TradeKit_OrderBookOrderVC::viewDidAppear(bool animated) {
 }
 
 void TradeKit_OrderBookOrderVC::viewWillDisappear(bool animated) {
-  TradeKit_BaseViewController::viewWillDisappear(animated);
+  TradeKit_TableScreen::viewWillDisappear(animated);
   shown_ = false;
   stopQuotes();
   rememberCommodity();
@@ -441,9 +388,7 @@ void TradeKit_OrderBookOrderVC::rememberCommodity() {
 }
 
 const TradeKit_OrderBookCommodity* TradeKit_OrderBookOrderVC::find(const std::string& code) const {
-  const auto it = std::find_if(commodities_.begin(), commodities_.end(),
-                               [&](const TradeKit_OrderBookCommodity& c) { return c.code == code; });
-  return it == commodities_.end() ? nullptr : &*it;
+  return TradeKit_findCommodity(commodities_, code);
 }
 
 // ---- commodity ----
@@ -473,13 +418,9 @@ void TradeKit_OrderBookOrderVC::showCommodity(const std::optional<TradeKit_Order
     info_ = commodity;
   }
   if (!info_) return;
-  commodityTF_->setText(QString::fromStdString(info_->code) + QLatin1Char('(') + QString::fromStdString(info_->name) +
-                        QLatin1Char(')'));
+  TradeKit_showCommodityIn(*commodityTF_, *commodityPicker_, commodities_, *info_);
   lowestBtn_->setTitle(QString::fromStdString(platform::numtext::formatC("%.2f", info_->lowerLimit)));
   highestBtn_->setTitle(QString::fromStdString(platform::numtext::formatC("%.2f", info_->upperLimit)));
-  const auto at = std::find_if(commodities_.begin(), commodities_.end(),
-                               [&](const TradeKit_OrderBookCommodity& c) { return c.code == info_->code; });
-  if (at != commodities_.end()) commodityPicker_->selectRow(static_cast<int>(at - commodities_.begin()));
   if (shown_) startQuotes(info_->code);
   if (delegateType_ != "1") searchBSQuanrity();
 }
@@ -530,17 +471,11 @@ void TradeKit_OrderBookOrderVC::assignTypeChosen(int row) {
 }
 
 void TradeKit_OrderBookOrderVC::changeTrade() {
-  // The chosen type is lit and, like a chosen segment, takes no tap.
-  for (std::size_t i = 0; i < typeBtns_.size(); ++i) {
-    const bool lit = delegateType_ == (*types_)[i].type;
-    typeBtns_[i]->setBackgroundColor(lit ? kObChosen : kObGrey);
-    typeBtns_[i]->setBackgroundColor(kObChosen, platform::ui::ControlState::Disabled);
-    typeBtns_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
-    typeBtns_[i]->setEnabled(!lit);
-  }
+  TradeKit_lightChoice(typeBtns_, TradeKit_orderBookTypeIndex(*types_, delegateType_), kTradeKit_ChosenColour);
   ableCaption_->setText(text(type().ableKey));
   for (int i = 0; i < 3; ++i)
-    modeBtns_[static_cast<std::size_t>(i)]->setBackgroundColor(cmType_ == std::to_string(i + 1) ? kObChosen : kObGrey);
+    modeBtns_[static_cast<std::size_t>(i)]->setBackgroundColor(cmType_ == std::to_string(i + 1) ? kTradeKit_ChosenColour
+                                                                                                : kTradeKit_IdleColour);
   if (assignTypeTF_->text().isEmpty()) assignTypeTF_->setText(text(assignType_ == 1 ? "assignToday" : "assignHistory"));
   layoutForm();
   if (table_) table_->reloadData();
@@ -557,34 +492,25 @@ void TradeKit_OrderBookOrderVC::clear() {
 
 // ---- price and quantity ----
 
-void TradeKit_OrderBookOrderVC::lowestBtnClicked() {
-  if (lowestBtn_->currentTitle().isEmpty()) return;
-  priceTF_->setText(lowestBtn_->currentTitle());
-  searchBSQuanrity();
-}
-
-void TradeKit_OrderBookOrderVC::highestBtnClicked() {
-  if (highestBtn_->currentTitle().isEmpty()) return;
-  priceTF_->setText(highestBtn_->currentTitle());
+void TradeKit_OrderBookOrderVC::limitClicked(platform::ui::Button* limit) {
+  if (limit->currentTitle().isEmpty()) return;
+  priceTF_->setText(limit->currentTitle());
   searchBSQuanrity();
 }
 
 void TradeKit_OrderBookOrderVC::reduceQuantity() {
-  const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-  quantityTF_->setText(QString::number(n >= 2 ? n - 1 : n));
+  quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), false));
 }
 
 void TradeKit_OrderBookOrderVC::addQuantity() {
-  const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-  quantityTF_->setText(QString::number(n + 1));
+  quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), true));
 }
 
 bool TradeKit_OrderBookOrderVC::textFieldShouldChangeCharacters(platform::ui::TextField& field,
                                                                 platform::ui::TextRange /*range*/,
                                                                 const QString& replacement) {
   // The quantity takes one digit at a time; deletions always.
-  if (&field != quantityTF_ || replacement.isEmpty()) return true;
-  return replacement.size() == 1 && replacement[0].isDigit();
+  return &field != quantityTF_ || TradeKit_quantityTakesInsertion(field.text(), replacement);
 }
 
 void TradeKit_OrderBookOrderVC::searchBSQuanrity() {
@@ -723,65 +649,29 @@ void TradeKit_OrderBookOrderVC::submitOrderClicked() {
     if (module().errors) module().errors->processMessage(text(refusal->c_str()).toStdString());
     return;
   }
-  const char* titleKey = isSell() ? type().sellTitleKey : type().buyTitleKey;
-  const char* okKey = isSell() ? type().sellOKKey : type().buyOKKey;
-  const std::vector<UtilAlertDemo> rows = {
-      UtilAlertDemo::initWithKey(text("commodityName"), QString::fromStdString(info_->name)),
-      UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(info_->code)),
-      UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(form.quantity)),
-      UtilAlertDemo::initWithKey(text("commodityPrice"), QString::fromStdString(TradeKit_twoDecimals(form.price))),
-  };
   // The order the card shows is the one sent, whatever the form holds by then.
   const TradeKit_OrderSubmitWire wire = TradeKit_orderSubmitWire(form, assignType_);
-  std::weak_ptr<bool> alive = alive_;
   submitBtn_->setEnabled(false);
-  card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
-      text(titleKey), rows, text("cancelButtonTitile"),
-      [this, alive] {
-        if (!alive.lock() || !*alive.lock()) return;
-        card_.reset();
-        submitBtn_->setEnabled(true);
-      },
-      text(okKey), isSell() ? kObSellSide : kObBuySide,
-      [this, alive, wire] {
-        if (alive.lock() && *alive.lock()) sendConfirmed(wire);
-      });
-  platform::ui::Window::presentOnKeyWindow(card_, false);
+  card_.showOrderBookCard(
+      module().bundleName, isSell() ? type().sellTitleKey : type().buyTitleKey,
+      isSell() ? type().sellOKKey : type().buyOKKey,
+      TradeKit_orderBookCardRows(module().bundleName, info_->name, info_->code, form.quantity, form.price),
+      TradeKit_orderBookSideColour(!isSell()), [this, wire] { sendConfirmed(wire); },
+      [this] { submitBtn_->setEnabled(true); });
 }
 
 void TradeKit_OrderBookOrderVC::sendConfirmed(const TradeKit_OrderSubmitWire& wire) {
-  card_.reset();
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = sendOrder(wire, [this, alive](const TradeKit_ChangeResult& result) {
-    if (alive.lock() && *alive.lock()) handleOrderResult(result);
-  });
-  if (!sent) {
-    submitBtn_->setEnabled(!isSubmitting());
-    return;
-  }
-  showActivityIndicatorView();
-}
-
-void TradeKit_OrderBookOrderVC::handleOrderResult(const TradeKit_ChangeResult& result) {
-  hideActivityIndicatorView();
-  submitBtn_->setEnabled(true);
-  TradeKit_ChangeActions actions;
-  actions.screen = "TradeKit_OrderBookOrderVC";
-  actions.errors = module().errors;
-  actions.state = module().state ? module().state() : nullptr;
+  TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderBookOrderVC", module());
+  actions.settled = [this] { submitBtn_->setEnabled(true); };
   actions.accepted = [this](const TradeKit_ChangeResult&) {
     ableLabel_->setText(QString());
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
-    std::weak_ptr<bool> alive = alive_;
-    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-      if (!alive.lock() || !*alive.lock()) return;
+    TradeKit_tellDone(module().bundleName, "orderSuccess", alive_, [this] {
       // A close or turn changed what may be closed.
       if (delegateType_ != "1") {
         searchBSQuanrity();
         queryHoldings();
       }
     });
-    platform::ui::Window::presentOnKeyWindow(alert, true);
     clear();
   };
   actions.unknown = [this](const TradeKit_ChangeResult&) {
@@ -791,7 +681,10 @@ void TradeKit_OrderBookOrderVC::handleOrderResult(const TradeKit_ChangeResult& r
     if (delegateType_ != "1") searchBSQuanrity();
     if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
   };
-  TradeKit_handleChange(result, actions);
+  const bool sent = TradeKit_sendChange(
+      *this, alive_, [&](TradeKit_ChangeExchanger::Done done) { return sendOrder(wire, std::move(done)); },
+      std::move(actions));
+  if (!sent) submitBtn_->setEnabled(!isSubmitting());
 }
 
 // ---- holdings ----
@@ -856,15 +749,8 @@ QWidget* TradeKit_OrderBookOrderVC::viewForHeaderInSection(platform::ui::TableVi
   }
   if (!holdings_.empty()) return nullptr;
   if (!noDataView_) {
-    auto* view = new View(root_);
-    view->setObjectName(QStringLiteral("holdingNoData"));
-    auto* note = new Label(text(module().noDataKey.c_str()), view);
-    note->setObjectName(QStringLiteral("noDataLabel"));
-    note->setTextColor(QColor(178, 178, 178));
-    note->setFont(QFont(note->font().family(), 14));
-    note->setTextAlignment(Qt::AlignHCenter);
-    note->setGeometry(0, 50, width, 44);
-    view->resize(width, static_cast<int>(kNoDataHeight));
+    auto* view = TradeKit_noDataNote("holdingNoData", text(module().noDataKey.c_str()), 14);
+    view->setParent(root_);
     view->hide();
     noDataView_ = view;
   }
@@ -921,6 +807,3 @@ void TradeKit_OrderBookOrderVC::didSelectRowAtIndexPath(platform::ui::TableView&
   if (path.section == 1) holdingRowTapped(path.row);
 }
 
-void TradeKit_OrderBookOrderVC::scrollViewDidScroll(platform::ui::ScrollView&) {
-  if (!table_->refreshHeader()) table_->setRefreshHeader([this] { queryHoldings(); });
-}

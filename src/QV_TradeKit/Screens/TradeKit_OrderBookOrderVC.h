@@ -33,13 +33,13 @@
 #include <vector>
 
 #include "QV_TradeKit/Records/TradeKit_Values.h"
-#include "QV_TradeKit/Screens/TradeKit_BaseViewController.h"
 #include "QV_TradeKit/Screens/TradeKit_MainViewController.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookForm.h"
 #include "QV_TradeKit/Screens/TradeKit_PriceNumberKeyboardView.h"
+#include "QV_TradeKit/Screens/TradeKit_TableScreen.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableView.h"
 
 namespace platform::ui {
 class Button;
@@ -48,8 +48,6 @@ class Picker;
 class TextField;
 class View;
 }  // namespace platform::ui
-class UtilTradeOrderAlertViewController;
-
 // One level of a quotation as received (texts), best first.
 struct TradeKit_DepthLevel {
   std::string buyPrice;
@@ -91,10 +89,8 @@ template <class Row, class NameOf, class UnitOf>
 std::vector<TradeKit_OrderBookHolding> TradeKit_orderBookHoldings(std::vector<Row> rows, NameOf nameOf,
                                                                   UnitOf unitOf);
 
-class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
+class TradeKit_OrderBookOrderVC : public TradeKit_TableScreen,
                                   public TradeKit_OrderHandOver,
-                                  public platform::ui::TableViewDataSource,
-                                  public platform::ui::TableViewDelegate,
                                   public platform::ui::TextFieldDelegate {
  public:
   static constexpr double kTitleRowHeight = 30;
@@ -133,8 +129,8 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   void rotClicked() { selectOrderType("2"); }
   void closeModeClicked(int mode);  // 1 normal, 2 by time, 3 by price
   void assignTypeChosen(int row);   // 0 today's holdings, 1 earlier ones
-  void lowestBtnClicked();
-  void highestBtnClicked();
+  void lowestBtnClicked() { limitClicked(lowestBtn_); }
+  void highestBtnClicked() { limitClicked(highestBtn_); }
   void reduceQuantity();
   void addQuantity();
   void depthRowTapped(bool sellSide, int row);
@@ -153,7 +149,6 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   double cellHeight() const { return cellHeight_; }
 
   // ---- parts, for tests and the tours ----
-  platform::ui::TableView* tableView() const { return table_; }
   QWidget* formView() const { return form_; }
   platform::ui::TextField* commodityTF() const { return commodityTF_; }
   platform::ui::TextField* priceTF() const { return priceTF_; }
@@ -170,7 +165,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
                                                                      : nullptr;
   }
   platform::ui::Button* searchButton() const { return searchBtn_; }
-  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_.card(); }
   TradeKit_PriceNumberKeyboardView* priceNumberView() const { return keypad_; }
   const std::vector<TradeKit_OrderBookHolding>& holdings() const { return holdings_; }
   bool isSubmitting() const { return exchanger_ && exchanger_->isInFlight(kSubmitKey); }
@@ -184,7 +179,6 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   double heightForHeaderInSection(platform::ui::TableView&, int section) override;
   QWidget* viewForHeaderInSection(platform::ui::TableView&, int section) override;
   void didSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) override;
-  void scrollViewDidScroll(platform::ui::ScrollView&) override;
   bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange range,
                                        const QString& replacement) override;
 
@@ -225,11 +219,10 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
 
   void loadView() override;
   void viewDidLoad() override;
-  void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  QString text(const char* key) const;
+  void reloadOnPull() override { queryHoldings(); }
 
  private:
   void buildForm();
@@ -242,7 +235,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   QColor colorOf(const std::string& price) const;
   TradeKit_OrderBookEntry entry() const;
   void sendConfirmed(const TradeKit_OrderSubmitWire& wire);
-  void handleOrderResult(const TradeKit_ChangeResult& result);
+  void limitClicked(platform::ui::Button* limit);
   const TradeKit_OrderBookCommodity* find(const std::string& code) const;
   void rememberCommodity();
   void rememberCommodityCode(const std::string& code);
@@ -269,12 +262,8 @@ class TradeKit_OrderBookOrderVC : public TradeKit_BaseViewController,
   std::uint64_t quantityAsked_ = 0;
   std::vector<TradeKit_OrderBookHolding> holdings_;
   std::shared_ptr<TradeKit_ChangeExchanger> exchanger_;
-  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::vector<platform::ObserverToken> tokens_;
+  TradeKit_CardSlot card_;
 
-  platform::ui::View* root_ = nullptr;
-  platform::ui::TableView* table_ = nullptr;
   platform::ui::View* form_ = nullptr;
   platform::ui::TextField* commodityTF_ = nullptr;
   platform::ui::Picker* commodityPicker_ = nullptr;

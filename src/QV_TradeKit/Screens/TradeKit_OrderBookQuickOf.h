@@ -32,7 +32,6 @@
 #include "QV_TradeKit/TradeKit_EntryStandInVC.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/TextInput.h"
-#include "util/Views/UtilTradeOrderAlertViewController.h"
 
 template <class State, class Module>
 class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
@@ -61,7 +60,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   bool isClosed() const { return closed_; }
   // The commodity, its quotation and the direct breeds have answered.
   bool isLoaded() const { return loadsAnswered_ >= 3; }
-  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_.card(); }
   const std::string& orderType() const { return delegateType_; }
 
   // ---- actions ----
@@ -69,13 +68,11 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   void rbBtnClicked() { selectOrderType("1"); }
   void rotBtnClicked() { selectOrderType("2"); }
   void reduseBtnClicked() {
-    const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-    quantityTF_->setText(QString::number(n >= 2 ? n - 1 : n));
+    quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), false));
     changeSubmitBtn();
   }
   void addBtnClicked() {
-    const long n = platform::numtext::intValue(quantityTF_->text().toStdString());
-    quantityTF_->setText(QString::number(n + 1));
+    quantityTF_->setText(TradeKit_steppedQuantity(quantityTF_->text(), true));
     changeSubmitBtn();
   }
   void lowestBtnClicked() { limitClicked(lowestBtn_); }
@@ -89,24 +86,18 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   }
   void searchBSQuanrity() {
     if (!channel_) return;
-    auto request = newRequest<typename Module::QuantityRequest>();
-    request->commodityID = oneOrderVO_.commodityID.value_or("");
-    request->bsFlag = side();
-    request->orderType = delegateType_;
-    request->price = priceTF_->text().toStdString();
+    using Reply = typename Module::QuantityReply;
+    auto request = TradeKit_quantityRequest(newRequest<typename Module::QuantityRequest>(),
+                                            oneOrderVO_.commodityID.value_or(""), !isSell(), delegateType_,
+                                            priceTF_->text().toStdString());
     const std::uint64_t asked = ++quantityAsked_;
     std::weak_ptr<bool> alive = alive_;
-    fetch<typename Module::QuantityReply>(request, [this, alive, asked](const TradeKit_ChangeResult& result) {
+    fetch<Reply>(request, [this, alive, asked](const TradeKit_ChangeResult& result) {
       if (const auto live = alive.lock(); !live || !*live || asked != quantityAsked_) return;
-      const auto* reply = dynamic_cast<const typename Module::QuantityReply*>(result.reply.get());
-      if (result.outcome == TradeKit_ChangeOutcome::Accepted && reply && reply->result) {
-        const std::string quantity = reply->result->QUANTITY.value_or("");
-        canTradeLabel_->setText(QString::fromStdString(quantity));
-        keypad_->setStorehouseNumber(platform::numtext::longLongValue(quantity));
-        return;
-      }
-      canTradeLabel_->setText(QString());
-      if (result.outcome != TradeKit_ChangeOutcome::Refused) showFailure(result);
+      const auto quantity = TradeKit_availableQuantityOf<Reply>(
+          result, module().errors, [this](const TradeKit_ChangeResult& failure) { showFailure(failure); });
+      canTradeLabel_->setText(QString::fromStdString(quantity.value_or("")));
+      if (quantity) keypad_->setStorehouseNumber(platform::numtext::longLongValue(*quantity));
     });
   }
   void submitBtnClicked() {
@@ -121,27 +112,13 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
       return;
     }
     const TradeKit_OrderBookOrderType& type = TradeKit_orderBookType(*types_, delegateType_);
-    const std::vector<UtilAlertDemo> rows = {
-        UtilAlertDemo::initWithKey(text("commodityName"), QString::fromStdString(rec_ ? rec_->name : std::string())),
-        UtilAlertDemo::initWithKey(text("commodityID"), QString::fromStdString(entry.commodityID)),
-        UtilAlertDemo::initWithKey(text("commodityQuantity"), QString::fromStdString(entry.quantity)),
-        UtilAlertDemo::initWithKey(text("commodityPrice"), QString::fromStdString(TradeKit_twoDecimals(entry.price))),
-    };
     // The order the card shows is the one sent.
     const TradeKit_OrderSubmitWire wire = TradeKit_orderSubmitWire(entry, 1);
-    std::weak_ptr<bool> alive = alive_;
-    card_ = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
-        text(isSell() ? type.sellTitleKey : type.buyTitleKey), rows,
-        text("cancelButtonTitile"),
-        [this, alive] {
-          if (const auto live = alive.lock(); live && *live) card_.reset();
-        },
-        text(isSell() ? type.sellOKKey : type.buyOKKey),
-        sideColour(),
-        [this, alive, wire] {
-          if (const auto live = alive.lock(); live && *live) submitOrder(wire);
-        });
-    platform::ui::Window::presentOnKeyWindow(card_, false);
+    card_.showOrderBookCard(module().bundleName, isSell() ? type.sellTitleKey : type.buyTitleKey,
+                            isSell() ? type.sellOKKey : type.buyOKKey,
+                            TradeKit_orderBookCardRows(module().bundleName, rec_ ? rec_->name : std::string(),
+                                                       entry.commodityID, entry.quantity, entry.price),
+                            sideColour(), [this, wire] { submitOrder(wire); });
   }
   void closeView() {
     if (closed_) return;
@@ -157,8 +134,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     platform::dispatch::mainQueue().async([this, alive] {
       if (const auto live = alive.lock(); live && *live) changeSubmitBtn();
     });
-    if (&field != quantityTF_ || replacement.isEmpty()) return true;
-    return replacement.size() == 1 && replacement[0].isDigit();
+    return &field != quantityTF_ || TradeKit_quantityTakesInsertion(field.text(), replacement);
   }
 
  protected:
@@ -180,20 +156,12 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
       return l;
     };
     auto button = [&](const char* name, const QString& title, QRect frame, std::function<void()> tapped) {
-      auto* b = new Button(title, root_, Button::Type::Custom);
-      b->setObjectName(QString::fromLatin1(name));
-      b->setTitleColor(QColor(255, 255, 255));
-      b->setCornerRadius(3);
+      auto* b = TradeKit_formButton(root_, name, title, std::move(tapped));
       b->setGeometry(frame);
-      b->addAction([tapped = std::move(tapped)](Button&) { tapped(); });
       return b;
     };
     auto field = [&](const char* name, QRect frame) {
-      auto* f = new TextField(root_);
-      f->setObjectName(QString::fromLatin1(name));
-      f->setBorder(1, side);
-      f->setTextAlignment(Qt::AlignHCenter);
-      f->setDelegate(this);
+      auto* f = TradeKit_formField(root_, name, side, this);
       f->setGeometry(frame);
       return f;
     };
@@ -240,12 +208,12 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     submitBtn_ = button("quickSubmitBtn", text(isSell() ? "submitSell" : "submitBuy"), {8, 172, half, 36},
                         [this] { submitBtnClicked(); });
     platform::ui::setFormReturnButton(submitBtn_->parentWidget(), submitBtn_);
-    submitBtn_->setBackgroundColor(QColor(166, 166, 166), ControlState::Disabled);
+    submitBtn_->setBackgroundColor(kTradeKit_IdleColour, ControlState::Disabled);
     cancelBtn_ = button("cancelBtn", text("cancelButtonTitile"), {16 + half, 172, half, 36}, [this] { closeView(); });
     cancelBtn_->setBackgroundColor(QColor(255, 255, 255));
     cancelBtn_->setTitleColor(QColor(0, 0, 0));
     cancelBtn_->setBorderWidth(1);
-    cancelBtn_->setBorderColor(QColor(166, 166, 166));
+    cancelBtn_->setBorderColor(kTradeKit_IdleColour);
     setView(root_);
   }
   void viewDidLoad() override {
@@ -280,12 +248,8 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   }
 
  private:
-  const TradeKit_KeypadLook& keypadLook() const {
-    static const TradeKit_KeypadLook look{Module::kBundleName, "keyboardDelete", Module::kFilePrefix};
-    return look;
-  }
-  QColor sideColour() const { return isSell() ? QColor(70, 145, 241) : QColor(231, 47, 46); }
-  std::string side() const { return isSell() ? "2" : "1"; }
+  const TradeKit_KeypadLook& keypadLook() const { return TradeKit_orderBookKeypadLook<Module>(); }
+  QColor sideColour() const { return TradeKit_orderBookSideColour(!isSell()); }
   template <class Request>
   std::shared_ptr<Request> newRequest() const {
     auto request = std::make_shared<Request>();
@@ -338,14 +302,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   }
   void changeType(const std::string& type) {
     delegateType_ = type;
-    // The chosen type is lit and, like a chosen segment, takes no tap.
-    for (std::size_t i = 0; i < typeBtns_.size(); ++i) {
-      const bool lit = type == (*types_)[i].type;
-      typeBtns_[i]->setBackgroundColor(lit ? sideColour() : QColor(166, 166, 166));
-      typeBtns_[i]->setBackgroundColor(sideColour(), platform::ui::ControlState::Disabled);
-      typeBtns_[i]->setTitleColor(QColor(255, 255, 255), platform::ui::ControlState::Disabled);
-      typeBtns_[i]->setEnabled(!lit);
-    }
+    TradeKit_lightChoice(typeBtns_, TradeKit_orderBookTypeIndex(*types_, type), sideColour());
     canTradeNameLabel_->setText(text(TradeKit_orderBookType(*types_, type).ableKey));
     if (type != "1" || TradeKit_ValidatorRulesTool::isDoubleValue(priceTF_->text().toStdString()))
       searchBSQuanrity();
@@ -361,7 +318,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   }
   void changeSubmitBtn() {
     const bool ready = !priceTF_->text().isEmpty() && !quantityTF_->text().isEmpty();
-    submitBtn_->setBackgroundColor(ready ? sideColour() : QColor(166, 166, 166));
+    submitBtn_->setBackgroundColor(ready ? sideColour() : kTradeKit_IdleColour);
     submitBtn_->setEnabled(ready);
   }
   void queryCommodity() {
@@ -437,21 +394,13 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
     });
   }
   void submitOrder(const TradeKit_OrderSubmitWire& wire) {
-    card_.reset();
     if (!exchanger_) return;
     auto request = newRequest<typename Module::OrderSubmitRequest>();
     TradeKit_fillOrderSubmit(*request, wire);
-    TradeKit_ChangeActions actions;
-    actions.screen = "TradeKit_OrderBookQuickOf";
-    actions.errors = module().errors;
+    TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderBookQuickOf", module());
     actions.accepted = [this](const TradeKit_ChangeResult&) {
       canTradeLabel_->setText(QString());
-      auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
-      std::weak_ptr<bool> alive = alive_;
-      alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-        if (const auto live = alive.lock(); live && *live) closeView();
-      });
-      platform::ui::Window::presentOnKeyWindow(alert, true);
+      TradeKit_tellDone(module().bundleName, "orderSuccess", alive_, [this] { closeView(); });
     };
     actions.unknown = [this](const TradeKit_ChangeResult&) {
       // It may stand: nothing is left to send it again with.
@@ -478,7 +427,7 @@ class TradeKit_OrderBookQuickOf : public TradeKit_BaseViewController,
   std::optional<TradeKit_OrderBookCommodity> rec_;
   std::uint64_t quantityAsked_ = 0;
   bool closed_ = false;
-  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
+  TradeKit_CardSlot card_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   platform::ObserverToken token_;
   platform::ui::View* root_ = nullptr;

@@ -5,17 +5,18 @@
 // ("oneOrder_name") and code ("oneOrder_code"), the quantity
 // ("oneOrder_quantity") and the price with two decimals ("oneOrder_price"),
 // a cancel button ("cancelButtonTitile") and a confirm button ("tradeBuy" or
-// "tradeSell") in the side's colour.
+// "tradeSell") in the side's colour. The order-book modules' cards, two rows
+// to a line, and the slot a form keeps its card in.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QColor>
 
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
-
-class UtilTradeOrderAlertViewController;
+#include "util/Views/UtilTradeOrderAlertViewController.h"
 
 // Text keys of a card, when a module's differ from the ones above (empty:
 // the default); `priceAsTyped` shows the price as the form holds it.
@@ -39,3 +40,41 @@ std::shared_ptr<UtilTradeOrderAlertViewController> TradeKit_orderCard(const std:
                                                                       std::function<void()> cancelled,
                                                                       std::function<void()> confirmed,
                                                                       const TradeKit_OrderCardKeys& keys = {});
+
+// The rows an order-book card begins with: the commodity's name
+// ("commodityName") and code ("commodityID"), the quantity
+// ("commodityQuantity") and the price rounded to two decimals from its text
+// ("commodityPrice"), captions of the module's bundle.
+std::vector<UtilAlertDemo> TradeKit_orderBookCardRows(const std::string& bundleName, const std::string& name,
+                                                     const std::string& code, const std::string& quantity,
+                                                     const std::string& price);
+
+// The one confirmation card a form shows at a time, presented on the key
+// window. Either button forgets the card, then runs the form's action; once
+// the slot (the form) is gone they run nothing.
+class TradeKit_CardSlot {
+ public:
+  // Makes the card with the two buttons' actions it is given.
+  using Make = std::function<std::shared_ptr<UtilTradeOrderAlertViewController>(std::function<void()> cancel,
+                                                                                std::function<void()> confirm)>;
+
+  TradeKit_CardSlot() = default;
+  TradeKit_CardSlot(const TradeKit_CardSlot&) = delete;
+  TradeKit_CardSlot& operator=(const TradeKit_CardSlot&) = delete;
+  ~TradeKit_CardSlot() { *alive_ = false; }
+
+  void show(const Make& make, std::function<void()> confirmed, std::function<void()> cancelled = {});
+  // An order-book card: `rows` two to a line under the title `titleKey`, the
+  // cancel button and the confirm button `okKey` in `colour`, texts of `bundleName`.
+  void showOrderBookCard(const std::string& bundleName, const char* titleKey, const char* okKey,
+                         const std::vector<UtilAlertDemo>& rows, const QColor& colour,
+                         std::function<void()> confirmed, std::function<void()> cancelled = {});
+  // Forgets the card (its buttons still close it).
+  void reset() { card_.reset(); }
+  explicit operator bool() const { return card_ != nullptr; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& card() const { return card_; }
+
+ private:
+  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -11,12 +11,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/Window.h"
 #include "util/Views/UtilTradeOrderAlertViewController.h"
 
 namespace {
@@ -42,15 +40,9 @@ QString tradeKitTicketMoney(double value) { return QString::fromStdString(platfo
 }  // namespace
 
 TradeKit_OrderTicketVC::TradeKit_OrderTicketVC(TradeKit_ScreenModule module, Side side)
-    : TradeKit_BaseViewController(std::move(module)), side_(side) {}
+    : TradeKit_TableScreen(std::move(module)), side_(side) {}
 
-TradeKit_OrderTicketVC::~TradeKit_OrderTicketVC() {
-  *alive_ = false;
-  if (table_) {
-    table_->setDataSource(nullptr);
-    table_->setDelegate(nullptr);
-  }
-}
+TradeKit_OrderTicketVC::~TradeKit_OrderTicketVC() = default;
 
 TradeKit_HoldingColumns::TradeKit_HoldingColumns(int width, const std::array<int, 4>& sharePercent) {
   const int area = width - 8 - 58;
@@ -83,30 +75,15 @@ QWidget* TradeKit_OrderTicketVC::makeHoldingCaptions(const char* objectName, con
   return header;
 }
 
-QString TradeKit_OrderTicketVC::text(const char* key) const {
-  return platform::ui::Bundle::named(module().bundleName).text(key);
-}
-
 void TradeKit_OrderTicketVC::loadView() {
-  using namespace platform::ui;
-  root_ = new View;
-  root_->setObjectName(QStringLiteral("orderTicket"));
-  root_->setBackgroundColor(QColor(248, 247, 247));
-  root_->resize(Screen::width(), Screen::height());
-  table_ = new TableView(root_);
-  table_->setObjectName(QStringLiteral("orderTicketTable"));
-  table_->setGeometry(root_->rect());
+  loadTable("orderTicket", "orderTicketTable", QColor(248, 247, 247), true);
   buildForm();
-  holdingHeader_ = makeHoldingHeader(Screen::width());
+  holdingHeader_ = makeHoldingHeader(platform::ui::Screen::width());
   if (holdingHeader_) {
     holdingHeader_->setParent(root_);
     holdingHeader_->hide();
   }
   table_->setTableHeaderView(form_);
-  table_->setTableFooterView(new QWidget());
-  table_->setDataSource(this);
-  table_->setDelegate(this);
-  setView(root_);
 }
 
 void TradeKit_OrderTicketVC::buildForm() {
@@ -280,28 +257,14 @@ void TradeKit_OrderTicketVC::layoutForm() {
 }
 
 void TradeKit_OrderTicketVC::viewDidLoad() {
-  TradeKit_BaseViewController::viewDidLoad();
+  TradeKit_TableScreen::viewDidLoad();
   setLogoTitle();
-  std::weak_ptr<bool> alive = alive_;
-  auto& centre = platform::NotificationCenter::defaultCenter();
-  for (const char* name : holdingNotifications())
-    tokens_.push_back(centre.addObserver(name, [this, alive](const platform::Notification& note) {
-      // Any thread: the reload moves to the main queue.
-      VLOG_INFO("%s状态变化通知", note.name.c_str());
-      platform::dispatch::mainQueue().async([this, alive] {
-        if (const auto live = alive.lock(); live && *live) queryHoldingCommodityData();
-      });
-    }));
+  observeOnMain(holdingNotifications(), [this] { queryHoldingCommodityData(); });
   queryHoldingCommodityData();
 }
 
-void TradeKit_OrderTicketVC::viewDidLayoutSubviews() {
-  TradeKit_BaseViewController::viewDidLayoutSubviews();
-  if (table_) table_->setGeometry(view()->rect());
-}
-
 void TradeKit_OrderTicketVC::viewWillAppear(bool animated) {
-  TradeKit_BaseViewController::viewWillAppear(animated);
+  TradeKit_TableScreen::viewWillAppear(animated);
   // A quantity handed over stays; anything else typed before goes.
   priceTF_->setText(QString());
   if (!handedQuantity_ || handedQuantity_->empty()) quantityTF_->setText(QString());
@@ -318,7 +281,7 @@ void TradeKit_OrderTicketVC::showRemembered() {
 }
 
 void TradeKit_OrderTicketVC::viewDidAppear(bool animated) {
-  TradeKit_BaseViewController::viewDidAppear(animated);
+  TradeKit_TableScreen::viewDidAppear(animated);
   // Laid over the window once the screen is in it.
   const std::string flag = guideFlagKey();
   if (!flag.empty()) TradeKit_GuideOverlay::showOnce(flag, guidePages(), QStringLiteral("tradeGuideView"));
@@ -327,7 +290,7 @@ void TradeKit_OrderTicketVC::viewDidAppear(bool animated) {
 }
 
 void TradeKit_OrderTicketVC::viewWillDisappear(bool animated) {
-  TradeKit_BaseViewController::viewWillDisappear(animated);
+  TradeKit_TableScreen::viewWillDisappear(animated);
   const std::string key = rememberedCodeKey();
   if (!key.empty() && ticket_) {
     const auto defaults = platform::UserDefaults::standard();
@@ -419,20 +382,13 @@ void TradeKit_OrderTicketVC::orderSubmitClicked() {
     if (module().errors) module().errors->processMessage(text(refusal->c_str()).toStdString());
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
   setOrderButtonInert(true);
-  card_ = TradeKit_orderCard(
-      module().bundleName, side_ == Side::Buy, ticket_->name, form,
-      [this, alive] {
-        if (!alive.lock() || !*alive.lock()) return;
-        card_.reset();
-        setOrderButtonInert(false);
+  card_.show(
+      [&](std::function<void()> cancel, std::function<void()> confirm) {
+        return TradeKit_orderCard(module().bundleName, side_ == Side::Buy, ticket_->name, form, std::move(cancel),
+                                  std::move(confirm));
       },
-      [this, alive] {
-        if (alive.lock() && *alive.lock()) sendConfirmed();
-      },
-      TradeKit_OrderCardKeys{});
-  platform::ui::Window::presentOnKeyWindow(card_, false);
+      [this] { sendConfirmed(); }, [this] { setOrderButtonInert(false); });
 }
 
 void TradeKit_OrderTicketVC::setOrderButtonInert(bool inert) {
@@ -440,41 +396,16 @@ void TradeKit_OrderTicketVC::setOrderButtonInert(bool inert) {
 }
 
 void TradeKit_OrderTicketVC::sendConfirmed() {
-  card_.reset();
-  std::weak_ptr<bool> alive = alive_;
-  const bool sent = submitOrder(fields(), [this, alive](const TradeKit_ChangeResult& result) {
-    if (!alive.lock() || !*alive.lock()) return;
-    handleOrderResult(result);
-  });
-  if (!sent) {
-    if (!isSubmitting()) setOrderButtonInert(false);
-    return;
-  }
-  showActivityIndicatorView();
-}
-
-void TradeKit_OrderTicketVC::clearPriceAndQuantity() {
-  priceTF_->setText(QString());
-  quantityTF_->setText(QString());
-  bsQuantityLabel_->setText(QString());
-}
-
-void TradeKit_OrderTicketVC::handleOrderResult(const TradeKit_ChangeResult& result) {
-  hideActivityIndicatorView();
-  setOrderButtonInert(false);
-  TradeKit_ChangeActions actions;
-  actions.screen = "TradeKit_OrderTicketVC";
-  actions.errors = module().errors;
-  actions.state = module().state ? module().state() : nullptr;
+  TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderTicketVC", module());
+  actions.settled = [this] { setOrderButtonInert(false); };
   actions.accepted = [this](const TradeKit_ChangeResult&) {
-    auto alert = platform::ui::AlertController::alertControllerWithTitle(text("promptInfo"), text("orderSuccess"));
-    std::weak_ptr<bool> alive = alive_;
-    alert->addAction(text("confirmButtonTitile"), platform::ui::AlertActionStyle::Cancel, [this, alive] {
-      if (!alive.lock() || !*alive.lock()) return;
-      clearPriceAndQuantity();
-      if (isSell()) searchBSQuanrity();
-    });
-    platform::ui::Window::presentOnKeyWindow(alert, true);
+    TradeKit_tellDone(
+        module().bundleName, "orderSuccess", alive_,
+        [this] {
+          clearPriceAndQuantity();
+          if (isSell()) searchBSQuanrity();
+        },
+        platform::ui::AlertActionStyle::Cancel);
   };
   actions.unknown = [this](const TradeKit_ChangeResult&) {
     // The order may stand: nothing is left to send it again with, and the
@@ -482,7 +413,17 @@ void TradeKit_OrderTicketVC::handleOrderResult(const TradeKit_ChangeResult& resu
     clearPriceAndQuantity();
     if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
   };
-  TradeKit_handleChange(result, actions);
+  const TradeKit_OrderFormFields form = fields();
+  const bool sent = TradeKit_sendChange(
+      *this, alive_, [&](TradeKit_ChangeExchanger::Done done) { return submitOrder(form, std::move(done)); },
+      std::move(actions));
+  if (!sent && !isSubmitting()) setOrderButtonInert(false);
+}
+
+void TradeKit_OrderTicketVC::clearPriceAndQuantity() {
+  priceTF_->setText(QString());
+  quantityTF_->setText(QString());
+  bsQuantityLabel_->setText(QString());
 }
 
 void TradeKit_OrderTicketVC::clearClicked() {
@@ -604,6 +545,3 @@ void TradeKit_OrderTicketVC::didSelectRowAtIndexPath(platform::ui::TableView& ta
   platform::ui::endEditingIn(root_);
 }
 
-void TradeKit_OrderTicketVC::scrollViewDidScroll(platform::ui::ScrollView&) {
-  if (!table_->refreshHeader()) table_->setRefreshHeader([this] { queryHoldingCommodityData(); });
-}

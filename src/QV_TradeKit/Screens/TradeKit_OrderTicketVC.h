@@ -32,16 +32,14 @@
 #include <string>
 #include <vector>
 
-#include "QV_TradeKit/Screens/TradeKit_BaseViewController.h"
 #include "QV_TradeKit/Screens/TradeKit_MainViewController.h"
 #include "QV_TradeKit/Screens/TradeKit_MarketPanel.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderBookView.h"
 #include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "QV_TradeKit/Screens/TradeKit_PriceNumberKeyboardView.h"
+#include "QV_TradeKit/Screens/TradeKit_TableScreen.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableView.h"
 
 namespace platform::ui {
 class Button;
@@ -49,8 +47,6 @@ class Label;
 class TextField;
 class View;
 }  // namespace platform::ui
-class UtilTradeOrderAlertViewController;
-
 // What the trading server answered to an available-quantity question.
 struct TradeKit_AvailableAnswer {
   std::optional<double> quantity;       // accepted
@@ -66,10 +62,8 @@ struct TradeKit_HoldingColumns {
   TradeKit_HoldingColumns(int width, const std::array<int, 4>& sharePercent);
 };
 
-class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
+class TradeKit_OrderTicketVC : public TradeKit_TableScreen,
                                public TradeKit_OrderHandOver,
-                               public platform::ui::TableViewDataSource,
-                               public platform::ui::TableViewDelegate,
                                public platform::ui::TextFieldDelegate {
  public:
   static constexpr int kMaxLevels = TradeKit_OrderBookView::kMaxLevels;
@@ -128,7 +122,6 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   std::vector<std::array<QString, 3>> bookRows(bool sellSide) const { return book_->rowTexts(sellSide); }
 
   // ---- parts, for tests and the layout check ----
-  platform::ui::TableView* tableView() const { return table_; }
   QWidget* formView() const { return form_; }
   platform::ui::TextField* commodityIDTF() const { return commodityIDTF_; }
   platform::ui::TextField* priceTF() const { return priceTF_; }
@@ -141,7 +134,7 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   TradeKit_PriceNumberKeyboardView* priceNumberView() const { return priceNumberView_; }
   TradeKit_OrderBookView* bookView() const { return book_; }
   TradeKit_MarketPanel* marketPanel() const { return panel_; }
-  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_.card(); }
 
   // ---- table ----
   int numberOfRowsInSection(platform::ui::TableView&, int) override;
@@ -150,7 +143,6 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   double heightForHeaderInSection(platform::ui::TableView&, int) override { return kHoldingHeaderHeight; }
   QWidget* viewForHeaderInSection(platform::ui::TableView&, int) override;
   void didSelectRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
-  void scrollViewDidScroll(platform::ui::ScrollView&) override;
   // ---- price field ----
   bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange range,
                                        const QString& replacement) override;
@@ -193,11 +185,10 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
 
   void loadView() override;
   void viewDidLoad() override;
-  void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  QString text(const char* key) const;
+  void reloadOnPull() override { queryHoldingCommodityData(); }
   // The holdings section's header: the captions of `keys` (the module's texts),
   // two lines per column, in `colour`.
   QWidget* makeHoldingCaptions(const char* objectName, const TradeKit_HoldingColumns& columns,
@@ -212,7 +203,6 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   void layoutForm();
   void showLimits();
   void sendConfirmed();
-  void handleOrderResult(const TradeKit_ChangeResult& result);
   void setOrderButtonInert(bool inert);
   void setPrice(double price);
   int formHeight() const;
@@ -224,13 +214,9 @@ class TradeKit_OrderTicketVC : public TradeKit_BaseViewController,
   std::optional<std::string> typedOver_;  // the code shown before another was typed over it
   std::optional<std::string> handedQuantity_;
   bool handedCode_ = false;
-  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  TradeKit_CardSlot card_;
   std::uint64_t quantityAsked_ = 0;
-  std::vector<platform::ObserverToken> tokens_;
 
-  platform::ui::View* root_ = nullptr;
-  platform::ui::TableView* table_ = nullptr;
   platform::ui::View* form_ = nullptr;
   platform::ui::TextField* commodityIDTF_ = nullptr;
   platform::ui::Label* nameLabel_ = nullptr;

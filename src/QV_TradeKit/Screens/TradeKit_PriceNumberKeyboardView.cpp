@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Screen.h"
@@ -181,10 +182,6 @@ void TradeKit_PriceNumberKeyboardView::textFieldDidEndEditing(platform::ui::Text
 bool TradeKit_PriceNumberKeyboardView::textFieldShouldChangeCharacters(platform::ui::TextField& field,
                                                                         platform::ui::TextRange /*range*/,
                                                                         const QString& replacement) {
-  if (&field != textfiled_) return true;
-  if (replacement.isEmpty()) return true;
   // One digit at a time; never a 0 into an empty field.
-  if (replacement.size() != 1 || !replacement.front().isDigit() || replacement.front().unicode() > 127) return false;
-  if (field.text().isEmpty() && replacement == QLatin1String("0")) return false;
-  return true;
+  return &field != textfiled_ || TradeKit_quantityTakesInsertion(field.text(), replacement, false);
 }

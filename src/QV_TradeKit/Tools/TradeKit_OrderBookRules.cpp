@@ -49,6 +49,11 @@ const TradeKit_OrderBookOrderType& TradeKit_orderBookType(const TradeKit_OrderBo
   return it == types.end() ? types.front() : *it;
 }
 
+int TradeKit_orderBookTypeIndex(const TradeKit_OrderBookOrderTypes& types, const std::string& type) {
+  const auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return type == t.type; });
+  return it == types.end() ? -1 : static_cast<int>(it - types.begin());
+}
+
 void TradeKit_OrderBookEntry::setOrderType(const TradeKit_OrderBookOrderTypes& types, const std::string& type) {
   const TradeKit_OrderBookOrderType& chosen = TradeKit_orderBookType(types, type);
   const std::string sb = chosen.type;

@@ -69,6 +69,8 @@ const TradeKit_OrderBookOrderTypes& TradeKit_orderBookOpenCloseTurn();
 // The type `type` of `types`, or the first.
 const TradeKit_OrderBookOrderType& TradeKit_orderBookType(const TradeKit_OrderBookOrderTypes& types,
                                                           const std::string& type);
+// The place of type `type` in `types`, or -1.
+int TradeKit_orderBookTypeIndex(const TradeKit_OrderBookOrderTypes& types, const std::string& type);
 
 // The texts of an order-book form as the user left them.
 struct TradeKit_OrderBookEntry {

@@ -37,10 +37,11 @@ std::optional<std::string> TradeKit_orderFormRefusal(const TradeKit_OrderFormFie
   return std::nullopt;
 }
 
-QString TradeKit_steppedQuantity(const QString& quantity, bool up, const QString& available) {
+QString TradeKit_steppedQuantity(const QString& quantity, bool up, const std::optional<QString>& available) {
   const long n = platform::numtext::intValue(quantity.toStdString());
   if (!up) return QString::number(n > 1 ? n - 1 : n);
-  const long most = platform::numtext::intValue(available.toStdString());
+  if (!available) return QString::number(n + 1);
+  const long most = platform::numtext::intValue(available->toStdString());
   return QString::number(n < most ? n + 1 : n);
 }
 
@@ -48,4 +49,11 @@ bool TradeKit_priceTakesInsertion(const QString& current, const QString& replace
   if (replacement.isEmpty()) return true;
   const QStringList parts = current.split(QLatin1Char('.'));
   return !(parts.size() == 2 && parts[1].size() >= 2);
+}
+
+bool TradeKit_quantityTakesInsertion(const QString& current, const QString& replacement, bool leadingZero) {
+  if (replacement.isEmpty()) return true;
+  if (replacement.size() != 1 || replacement.front() < QLatin1Char('0') || replacement.front() > QLatin1Char('9'))
+    return false;
+  return leadingZero || !current.isEmpty() || replacement.front() != QLatin1Char('0');
 }

@@ -58,10 +58,17 @@ std::optional<std::string> TradeKit_orderFormRefusal(const TradeKit_OrderFormFie
                                                      const TradeKit_OrderCheckKeys& keys = {});
 
 // The quantity after a minus (down) or plus tap: minus stops at 1, plus at
-// the available quantity; an empty field gives "0".
-QString TradeKit_steppedQuantity(const QString& quantity, bool up, const QString& available);
+// `available` where the form holds the quantity to it (the order ticket) and
+// goes on where it does not (the order-book forms); an empty field gives "0".
+QString TradeKit_steppedQuantity(const QString& quantity, bool up,
+                                 const std::optional<QString>& available = std::nullopt);
 
 // Whether a price field takes `replacement` typed into `current`: a
 // deletion always, an insertion only while the text has fewer than two
 // decimals.
 bool TradeKit_priceTakesInsertion(const QString& current, const QString& replacement);
+
+// Whether a quantity field takes `replacement` typed into `current`: a
+// deletion always, else one digit 0-9 at a time; without `leadingZero`
+// never a 0 into an empty field (the keypad, the single-holding panel).
+bool TradeKit_quantityTakesInsertion(const QString& current, const QString& replacement, bool leadingZero = true);

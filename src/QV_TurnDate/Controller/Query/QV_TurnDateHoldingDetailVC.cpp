@@ -1,9 +1,9 @@
-#include <QRegularExpression>
 #include <algorithm>
 #include <utility>
 
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
-#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookForm.h"
+#include "QV_TradeKit/Tools/TradeKit_OrderBookRules.h"
 #include "QV_TradeKit/Tools/TradeKit_OrderChecks.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
 #include "QV_TurnDate/Tools/QV_TurnDateTools.h"
@@ -13,21 +13,23 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "util/Views/UtilTradeOrderAlertViewController.h"
 
 namespace {
-
-const QColor kTdSellColour(70, 145, 241);  // the panel that closes a buy holding sells
-const QColor kTdBuyColour(231, 47, 46);
 
 bool tdIsBuyHolding(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) { return TradeKit_int64Of(holding.bsFlag) == 1; }
 bool tdIsToday(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) { return holding.todayOrHistory.value_or("") == "1"; }
 
-// The panel's button title: a sell for a buy holding, a buy for any other;
-// "转让" closes today's holding, "调期" turns an earlier one.
+// The panel closes a buy holding by a sell, any other by a buy.
+QColor tdPanelColour(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) {
+  return TradeKit_orderBookSideColour(!tdIsBuyHolding(holding));
+}
+
+// The panel's button title, the order form's of the holding's type on the
+// side opposite to it: "转让" closes today's holding, "调期" turns an earlier one.
 const char* tdActionKey(const QV_TurnDateHoldPositionByPriceRepRecVO& holding) {
-  if (tdIsBuyHolding(holding)) return tdIsToday(holding) ? "rotSell" : "turnSell";
-  return tdIsToday(holding) ? "rotBuy" : "turnBuy";
+  const TradeKit_OrderBookOrderType& type =
+      TradeKit_orderBookType(TradeKit_orderBookOpenCloseTurn(), QV_TurnDateHoldingDetailVC::orderTypeOf(holding));
+  return tdIsBuyHolding(holding) ? type.sellKey : type.buyKey;
 }
 
 }  // namespace
@@ -143,19 +145,18 @@ std::string QV_TurnDateHoldingDetailVC::orderTypeOf(const QV_TurnDateHoldPositio
 std::shared_ptr<QV_TurnDateOrderSubmitNoRequestVO> QV_TurnDateHoldingDetailVC::orderOf(
     const QV_TurnDateHoldPositionByPriceRepRecVO& holding, const std::string& price, const std::string& quantity,
     const std::string& traderID, const std::string& sessionID) {
+  // The order form's close or turn of the holding's type, on the side opposite to it.
+  TradeKit_OrderBookEntry entry;
+  entry.commodityID = holding.commodityID.value_or("");
+  entry.price = price;
+  entry.quantity = quantity;
+  entry.buy = !tdIsBuyHolding(holding);
+  entry.setOrderType(TradeKit_orderBookOpenCloseTurn(), orderTypeOf(holding));
   auto order = std::make_shared<QV_TurnDateOrderSubmitNoRequestVO>();
   order->userID = traderID;
-  order->bsFlag = tdIsBuyHolding(holding) ? "2" : "1";  // the side opposite to the holding
-  order->commodityID = holding.commodityID;
-  order->orderPrice = price;
-  order->orderQuantitiy = quantity;
-  order->orderType = orderTypeOf(holding);
-  order->transferMethod = "2";
-  order->timeFlag = tdIsToday(holding) ? "1" : "2";
-  order->transferPrice = "";
+  TradeKit_fillOrderSubmit(*order, TradeKit_orderSubmitWire(entry, 1));
   order->holdingNO = holding.holdingID;
   order->sessionID = sessionID;
-  order->specialOrder = "0";
   return order;
 }
 
@@ -168,13 +169,8 @@ std::vector<std::string> QV_TurnDateHoldingDetailVC::refusalKeys(const std::stri
   const double value = platform::numtext::doubleValue(price);
   if (!QV_TurnDateValidatorRules::isDoubleValue(std::string_view(price)) || value < down || value > up) {
     keys.push_back("tfPriceIsError");
-  } else {
-    // Off the step when the quotient's six printed decimals are not all zero
-    // (a step of 0 gives an infinite quotient, which passes).
-    const std::string quotient = platform::numtext::formatC("%f", value / step);
-    const std::size_t point = quotient.find('.');
-    if (point != std::string::npos && platform::numtext::longLongValue(quotient.substr(point + 1)) >= 1)
-      keys.push_back("tfPriceIsErrorWithSpread");
+  } else if (TradeKit_isOffStep(value, step)) {
+    keys.push_back("tfPriceIsErrorWithSpread");
   }
   if (quantity.empty() || platform::numtext::longLongValue(quantity) == 0) keys.push_back("tfQuantityIsNil");
   return keys;
@@ -182,14 +178,10 @@ std::vector<std::string> QV_TurnDateHoldingDetailVC::refusalKeys(const std::stri
 
 bool QV_TurnDateHoldingDetailVC::textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange,
                                                                  const QString& replacement) {
-  if (replacement.isEmpty()) return true;  // a deletion
   if (field.objectName() == QLatin1String("priceTextField")) return TradeKit_priceTakesInsertion(field.text(), replacement);
-  if (field.objectName() == QLatin1String("quotationTextField")) {
-    // One digit at a time, no leading zero.
-    static const QRegularExpression kDigit(QStringLiteral("^\\d$"));
-    if (!kDigit.match(replacement).hasMatch()) return false;
-    return !(field.text().isEmpty() && replacement == QLatin1String("0"));
-  }
+  // The quantity: one digit at a time, no leading zero.
+  if (field.objectName() == QLatin1String("quotationTextField"))
+    return TradeKit_quantityTakesInsertion(field.text(), replacement, false);
   return true;
 }
 
@@ -221,23 +213,17 @@ void QV_TurnDateHoldingDetailVC::orderButtonClick() {
   const std::string number = *panelHoldingNO_;
   const std::string price = form.price;
   const std::string quantity = form.quantity;
-  std::weak_ptr<bool> alive = this->alive();
-  card_ = TradeKit_orderCard(
-      QV_TurnDate_Module::kBundleName, !tdIsBuyHolding(*holding),
-      commodity ? commodity->commodityName.value_or("") : holding->commodityID.value_or(""), form,
-      [this, alive] {
-        if (const auto held = alive.lock(); held && *held) card_.reset();
+  card_.show(
+      [&](std::function<void()> cancel, std::function<void()> confirm) {
+        return TradeKit_orderCard(QV_TurnDate_Module::kBundleName, !tdIsBuyHolding(*holding),
+                                  commodity ? commodity->commodityName.value_or("") : holding->commodityID.value_or(""),
+                                  form, std::move(cancel), std::move(confirm), cardKeys);
       },
-      [this, alive, number, price, quantity] {
-        if (const auto held = alive.lock(); held && *held) submitOrderHolding(number, price, quantity);
-      },
-      cardKeys);
-  platform::ui::Window::presentOnKeyWindow(card_, false);
+      [this, number, price, quantity] { submitOrderHolding(number, price, quantity); });
 }
 
 void QV_TurnDateHoldingDetailVC::submitOrderHolding(const std::string& number, const std::string& price,
                                                     const std::string& quantity) {
-  card_.reset();
   if (!state_) return;
   // The holdings may have been asked again while the card was up.
   const auto at = std::find_if(dataArray_.begin(), dataArray_.end(), [&](const auto& row) {
@@ -258,7 +244,7 @@ void QV_TurnDateHoldingDetailVC::submitOrderHolding(const std::string& number, c
   actions.state = state_;
   std::weak_ptr<bool> alive = this->alive();
   actions.accepted = [this, alive](const TradeKit_ChangeResult&) {
-    QV_TurnDate_tellDone("orderSuccess", alive, [this] {
+    TradeKit_tellDone(QV_TurnDate_Module::kBundleName, "orderSuccess", alive, [this] {
       closePanel();
       query();
     });
@@ -280,8 +266,7 @@ void QV_TurnDateHoldingDetailVC::submitOrderHolding(const std::string& number, c
 }
 
 void QV_TurnDateHoldingDetailVC::fillPanel(QWidget* panel, const QV_TurnDateHoldPositionByPriceRepRecVO& holding) {
-  const bool sells = tdIsBuyHolding(holding);
-  const QColor colour = sells ? kTdSellColour : kTdBuyColour;
+  const QColor colour = tdPanelColour(holding);
   auto* price = panel->findChild<platform::ui::TextField*>(QStringLiteral("priceTextField"));
   auto* quantity = panel->findChild<platform::ui::TextField*>(QStringLiteral("quotationTextField"));
   auto* button = panel->findChild<platform::ui::Button*>(QStringLiteral("orderButton"));
@@ -312,7 +297,7 @@ platform::ui::TableViewCell* QV_TurnDateHoldingDetailVC::cellForRowAtIndexPath(p
     made.pair(1, "queryMargin", "marginLabel", "queryOverTopQuantity", "overTopQuantityLabel");
     made.pair(2, "queryHoldDate", "holdDateLabel", "queryRemainDay", "remainDayLabel");
     made.line(3, "queryDeadLine", "deadLineLabel");
-    made.actionButton(0, 3, "sellButton", "rotSell", [this](int s) { cellSellOrTurnButtonClick(s); }, kTdSellColour);
+    made.actionButton(0, 3, "sellButton", "rotSell", [this](int s) { cellSellOrTurnButtonClick(s); }, kTradeKit_SellColour);
     made.actionButton(1, 3, "goQuotationBtn", "goQuotation",
                       [this](int s) {
                         if (s >= 0 && s < rowCount())
@@ -385,8 +370,8 @@ platform::ui::TableViewCell* QV_TurnDateHoldingDetailVC::cellForRowAtIndexPath(p
     const std::int64_t side = TradeKit_int64Of(holding.bsFlag);
     if (side == 1 || side == 2) {
       button->setTitle(QV_TurnDate_text(tdActionKey(holding)));
-      button->setTitleColor(side == 1 ? kTdSellColour : kTdBuyColour);
-      button->setBorderColor(side == 1 ? kTdSellColour : kTdBuyColour);
+      button->setTitleColor(tdPanelColour(holding));
+      button->setBorderColor(tdPanelColour(holding));
     }
   }
   if (withPanel)

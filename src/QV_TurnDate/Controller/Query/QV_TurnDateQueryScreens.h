@@ -13,6 +13,7 @@
 
 #include "QV_TradeKit/Screens/TradeKit_CommodityInfoQueryOf.h"
 #include "QV_TradeKit/Screens/TradeKit_FirmInfoQueryOf.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "QV_TradeKit/Tools/TradeKit_ChangeExchanger.h"
 #include "QV_TradeKit/Screens/TradeKit_QueryConditionOf.h"
 #include "QV_TradeKit/Screens/TradeKit_QueryOrderOf.h"
@@ -176,7 +177,7 @@ class QV_TurnDateHoldingDetailVC : public QV_TurnDate_QueryListVC, public platfo
   const QString& quantityText() const { return quantityText_; }
   // Checks the panel and shows the confirmation card.
   void orderButtonClick();
-  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_.card(); }
 
   // The panel's order type: "2" close (a holding of today, T_F "1"), "3" turn.
   static std::string orderTypeOf(const QV_TurnDateHoldPositionByPriceRepRecVO& holding);
@@ -217,7 +218,7 @@ class QV_TurnDateHoldingDetailVC : public QV_TurnDate_QueryListVC, public platfo
   std::optional<std::string> pendingPanel_;  // openPanelOf() before its holding was listed
   QString priceText_;
   QString quantityText_;
-  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
+  TradeKit_CardSlot card_;
   TradeKit_ChangeExchanger exchanger_;
 };
 
