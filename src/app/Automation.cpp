@@ -312,8 +312,9 @@ class Runner : public QObject {
   // each phone size: one picture each under `folder`, one line per finding
   // of the layout check; `only`, when valid, limits the tour to that size.
   // The welcome screen comes last: its appearance starts the launch flow again.
+  // With `interact` the interaction check uses the stops of `share` too.
   void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only, bool interact,
-                  const QString& stopsFrom) {
+                  const QString& stopsFrom, const InteractionShare& share) {
     // The trading modules' entries first, then the modules' other screens:
     // the module state the entries set up is what those screens show.
     std::vector<platform::ui::tour::Stop> stops = moduleEntryStops();
@@ -347,11 +348,13 @@ class Runner : public QObject {
       }
     }
     const TourState state;
-    for (const auto& stop : stops) {
+    for (std::size_t at = 0; at < stops.size(); ++at) {
+      const auto& stop = stops[at];
+      const bool use = interact && share.uses(stop.name, at);
       state.restore();
       for (const QSize size : platform::ui::tour::phoneSizes()) {
         if (only.isValid() && size != only) continue;
-        for (const auto& visit : platform::ui::tour::visit(stop, size, settle, interact)) {
+        for (const auto& visit : platform::ui::tour::visit(stop, size, settle, use)) {
           ++visits;
           const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " +
                                     visit.name.toStdString();
@@ -654,9 +657,19 @@ class Runner : public QObject {
           if (std::find(sizes.begin(), sizes.end(), only) == sizes.end())
             return fail("layoutTour: no phone size " + step.at("size").get<std::string>());
         }
+        InteractionShare share;
+        if (step.contains("interactionPart")) {
+          const auto part = step.at("interactionPart").get<std::vector<int>>();
+          if (part.size() != 2 || part[1] < 1 || part[0] < 0 || part[0] >= part[1])
+            return fail("layoutTour: interactionPart is [part, parts]");
+          share.part = static_cast<std::size_t>(part[0]);
+          share.parts = static_cast<std::size_t>(part[1]);
+        }
+        for (const auto& prefix : step.value("interactionElsewhere", std::vector<std::string>()))
+          share.elsewhere << QString::fromStdString(prefix);
         layoutTour(QString::fromStdString(step.at("layoutTour").get<std::string>()),
                    std::chrono::milliseconds(step.value("settleMs", 300)), only, step.value("interaction", false),
-                   QString::fromStdString(step.value("stops", std::string())));
+                   QString::fromStdString(step.value("stops", std::string())), share);
       } else if (step.contains("reportScreen")) {
         write("screen " + screenLine());
         write("storyboard " + storyboardLine());

@@ -86,7 +86,11 @@
 // "interaction", each screen is also used (platform/ui/InteractionCheck.h):
 // "interaction <size> <name> <screen>: <finding>" per finding and at the end
 // "interaction counts: N clicked, N scrolls, N turns, N findings"; "stops"
-// limits the tour to the stops whose name begins with it.
+// limits the tour to the stops whose name begins with it. The check may be
+// shared: "interactionPart": [k, n] uses every n-th stop from the k-th (0
+// first) alone, and "interactionElsewhere": [prefixes] leaves out the stops
+// whose names begin with one of them (another run checks those); the layout
+// check still sees every stop.
 // "quit" ends the event loop with that status, "closeWindow" closes the
 // main window as the user does (the application quits as its last window
 // goes); either after "afterMs" (default 0) while the client goes on.

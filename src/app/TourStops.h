@@ -4,6 +4,10 @@
 // make for the logged-on trader, as stops of the screen tour
 // (platform/ui/ScreenTour.h). Main thread.
 
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
@@ -23,6 +27,21 @@ bool isTradingModuleScreen(const QString& stopName);
 // The stops of screens the client presents over another rather than pushes
 // take the way it presents them.
 void markPresentedStops(std::vector<platform::ui::tour::Stop>& stops);
+
+// Which stops of a tour the interaction check uses: every `parts`-th stop
+// from `part` (so that the check of one size can be shared among client runs
+// side by side), leaving out the stops whose names start with one of
+// `elsewhere` (another run checks them at the same size).
+struct InteractionShare {
+  std::size_t part = 0;
+  std::size_t parts = 1;
+  QStringList elsewhere;
+  bool uses(const QString& stopName, std::size_t index) const {
+    if (index % parts != part) return false;
+    return std::none_of(elsewhere.begin(), elsewhere.end(),
+                        [&stopName](const QString& prefix) { return stopName.startsWith(prefix); });
+  }
+};
 
 // What a tour's clicks may change in the client's own state (a click on
 // another account makes it the current trader; leaving the binding list

@@ -4,9 +4,12 @@
 // screens use), at the three phone sizes (one client run per size, so that
 // the sizes can run side by side): the layout check finds nothing, and a
 // picture of each visit lands in the artifacts folder for people to compare.
-// At 375 x 667 the interaction check uses every screen too, and a fresh
-// user's tour opens each tab for the first time. No key a screen asks for is
-// missing from its bundle, and Qt prints no warning in a whole tour.
+// At 375 x 667 the interaction check uses every screen too, shared between
+// two client runs (each uses every other stop; the layout check sees all in
+// both), but for the trading modules' screens that their own tours use at
+// that size with the same trader; and a fresh user's tour opens each tab for
+// the first time. No key a screen asks for is missing from its bundle, and Qt
+// prints no warning in a whole tour.
 
 #include <gtest/gtest.h>
 
@@ -37,15 +40,30 @@ std::vector<int> interactionCounts(const std::vector<std::string>& report) {
   return {};
 }
 
-class LayoutTourTest : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
+// A phone size and, at 375 x 667, which of the two shares of the
+// interaction check the run does.
+struct TourRun {
+  const char* size;
+  int part = -1;
+};
+
+class LayoutTourTest : public e2e::E2eFixture, public testing::WithParamInterface<TourRun> {};
 
 TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
-  const std::string size = GetParam();
-  const bool interact = size == "375x667";
+  const std::string size = GetParam().size;
+  const int part = GetParam().part;
+  const bool interact = part >= 0;
+  json tour = {{"layoutTour", ""}, {"settleMs", 400}, {"size", size}, {"interaction", interact}};
+  if (interact) {
+    tour["interactionPart"] = {part, 2};
+    // Their tours: QuoteScreensTour, TimeBargainTourTest, TurnDateTourTest.
+    tour["interactionElsewhere"] = {"Quote", "Timebargain", "TurnDate/", "QV_TurnDate"};
+  }
   startOperator();
   const sim::UserMarketDemo demo;
   seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
   const std::string gallery = artifact("gallery").string();
+  tour["layoutTour"] = gallery;
   json steps = json::array({waitFor("Framework_MainTabBarVC")});
   // Trader 100200001 of market 1002, whose bank server the bank module's
   // screens use once its funds password is set; then the demo trader of
@@ -64,7 +82,7 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
            waitFor("Quotation_CommodityDetailVC"),
            {{"tap", "backButton"}},
            waitFor("Quotation_CommodityDetailVC", true),
-           {{"layoutTour", gallery}, {"settleMs", 400}, {"size", size}, {"interaction", interact}},
+           tour,
            {{"quit", 0}},
        }))
     steps.push_back(std::move(step));
@@ -84,9 +102,9 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
   if (interact) {
     const auto counts = interactionCounts(report);
     ASSERT_EQ(counts.size(), 3u) << "the tour prints its counts";
-    EXPECT_GT(counts[0], 400) << "controls clicked";
-    EXPECT_GT(counts[1], 20) << "wheel notches and ends of scroll views";
-    EXPECT_GE(counts[2], 1) << "the detail screen turned and back";
+    EXPECT_GT(counts[0], 150) << "controls clicked";
+    EXPECT_GT(counts[1], 10) << "wheel notches and ends of scroll views";
+    if (part == 0) EXPECT_GE(counts[2], 1) << "the detail screen turned and back";
   }
   const auto folder = std::filesystem::path(gallery) / size;
   ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
@@ -96,9 +114,13 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
     e2e::expectPicture((folder / ("Framework_MainPageStoryboard_Framework_MainPageVC_" + std::string(part) + ".png")).string());
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, LayoutTourTest, testing::Values("320x480", "375x667", "414x736"),
-                         [](const testing::TestParamInfo<const char*>& sizeParam) {
-                           return std::string("size") + std::string(sizeParam.param).replace(3, 1, "_");
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, LayoutTourTest,
+                         testing::Values(TourRun{"320x480"}, TourRun{"375x667", 0}, TourRun{"375x667", 1},
+                                         TourRun{"414x736"}),
+                         [](const testing::TestParamInfo<TourRun>& run) {
+                           std::string name = std::string("size") + std::string(run.param.size).replace(3, 1, "_");
+                           if (run.param.part >= 0) name += "_part" + std::to_string(run.param.part + 1);
+                           return name;
                          });
 
 class FreshUserTourTest : public e2e::E2eFixture {};

@@ -71,12 +71,16 @@ class TradeKit_BaseViewController : public platform::ui::ViewController, public 
   void toolbarButtonTap(platform::ui::Button& button) override;
   static std::vector<QWidget*> allSubviews(QWidget* view) { return FormScreenSupport::allSubviews(view); }
 
-  // The field the next keyboard appearance keeps visible (once).
-  void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberField(field); }
+  // The field the next keyboard appearance keeps visible (once); with the
+  // keyboard up already, at once.
+  void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberFieldAndLift(field, kKeyboardMargin); }
   // Moves the key window's root view up by fieldTop - (keyboardTop - 32)
   // when that is 1 or more, then forgets the field.
   void keyboardWasShown(const QRect& keyboardEndFrame);
   void recoverViewFrame() { FormScreenSupport::recoverViewFrame(); }
+  // The root view back at (0, 0), the editing left alone (a field's end of
+  // editing, the next field may be taking over).
+  static void lowerRootView() { FormScreenSupport::lowerRootView(); }
 
   // The commodity's name, or the code itself when there is no code or the
   // module does not know it.

@@ -204,6 +204,13 @@ void TradeKit_OrderTicketVC::buildForm() {
   clearButton_->setCornerRadius(4);
   clearButton_->addAction([this](Button&) { clearClicked(); });
 
+  // The edited field, the fields below it and the order button stay above
+  // the keypad (the kit's lift); the screen comes back down as editing ends.
+  for (TextField* f : {commodityIDTF_, priceTF_, quantityTF_}) {
+    f->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& edited) { adaptKeyboardHeightByTextField(&edited); });
+    f->addAction(TextFieldEvent::EditingDidEnd, [](TextField&) { lowerRootView(); });
+  }
+
   panel_ = new TradeKit_MarketPanel(module().bundleName, form_);
   book_ = new TradeKit_OrderBookView(module().bundleName, form_);
   book_->setOnPrice([this](double price) { setPrice(price); });

@@ -98,6 +98,7 @@ constexpr QuietControl kQuietControls[] = {
      "QV_BankFundsPasswordVC"},
     // Acting on what the tour's window does not show.
     {"funcationItem_TRADE", "selects the trade tab of the client's own window, not shown in the tour's"},
+    {"funcationItem_NOTICE", "selects the notice tab of the client's own window, not shown in the tour's"},
     {"noticeTypeTable", "hands the chosen type to the notice home, which the tour does not show the list over",
      "Notice_TypeViewController"},
     // By the tap recogniser's name: a tap on a form's background ends the
@@ -745,16 +746,27 @@ QWidget* dockOf(const Window& window) {
   return nullptr;
 }
 
-// The controls of the form `field` is in (its form, else its parent view)
-// that are in sight whole: nothing cut, under the dock or under an opaque view.
+// Fields sorted as a form reads: by line, then from the left; fields whose
+// tops lie within half a field of each other share a line.
+bool readsBefore(const QWidget* a, const QWidget* b, const QWidget* window) {
+  const QPoint pa = a->mapTo(window, QPoint(0, 0)), pb = b->mapTo(window, QPoint(0, 0));
+  if (std::abs(pa.y() - pb.y()) * 2 >= std::min(a->height(), b->height())) return pa.y() < pb.y();
+  return pa.x() < pb.x();
+}
+
+// What of the form `field` is in must stay in sight while it is edited: the
+// field itself, the fields that read after it and the form's main button,
+// each of them in sight whole (nothing cut, under the dock or under an opaque
+// view). Other buttons of the form (a book's levels, a reset) may go under
+// the keypad: the user reaches them again once editing ends.
 std::vector<QPointer<QWidget>> formControlsInSight(QWidget* window, QWidget* field, const QWidget* dock) {
   QWidget* form = formOf(field);
   std::vector<QPointer<QWidget>> shown;
   if (!form) return shown;
+  const QAbstractButton* main = formMainButton(form);
   for (QWidget* w : form->findChildren<QWidget*>()) {
-    if (!(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)) || !w->isVisibleTo(window) ||
-        !w->isEnabled())
-      continue;
+    const bool watched = w == field || w == main || (qobject_cast<QLineEdit*>(w) && readsBefore(field, w, window));
+    if (!watched || !w->isVisibleTo(window) || !w->isEnabled()) continue;
     const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
     if (shownRect(w, window) != whole) continue;
     if (dock && whole.intersects(dock->geometry())) continue;
@@ -762,14 +774,6 @@ std::vector<QPointer<QWidget>> formControlsInSight(QWidget* window, QWidget* fie
     shown.emplace_back(w);
   }
   return shown;
-}
-
-// Fields sorted as a form reads: by line, then from the left; fields whose
-// tops lie within half a field of each other share a line.
-bool readsBefore(const QWidget* a, const QWidget* b, const QWidget* window) {
-  const QPoint pa = a->mapTo(window, QPoint(0, 0)), pb = b->mapTo(window, QPoint(0, 0));
-  if (std::abs(pa.y() - pb.y()) * 2 >= std::min(a->height(), b->height())) return pa.y() < pb.y();
-  return pa.x() < pb.x();
 }
 
 bool inSearchBar(const QWidget* w) {

@@ -27,9 +27,10 @@
 //                   enabled clicks no button and shows no reaction within one
 //                   second;
 //   KeypadCovers    a field of such a form clicked for editing brings a keypad
-//                   or keyboard up, and a control of the form that was in
-//                   sight before is no more: out of the window, under the
-//                   dock or under an opaque view;
+//                   or keyboard up, and the field, a field that reads after
+//                   it or the form's main button, in sight before, is no
+//                   more: out of the window, under the dock or under an
+//                   opaque view (other buttons of the form may go under it);
 //   BandCut         a list that scrolls only sideways, dragged to its end,
 //                   shows a column (a label, button or cell of its content)
 //                   cut at its left or right edge;

@@ -207,6 +207,11 @@ class InputDock : public QWidget {
   std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> homes_;
 };
 
+QRect inputDockFrame(const QWidget* w) {
+  const InputDock* dock = w ? InputDock::find(w->window()) : nullptr;
+  return dock && dock->isVisible() ? dock->geometry() : QRect();
+}
+
 QWidget* firstResponder() { return gResponder; }
 
 bool endEditingIn(QWidget* root) {

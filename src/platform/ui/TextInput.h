@@ -89,6 +89,9 @@ QAbstractButton* formMainButton(const QWidget* form);
 // Holds the input view and accessory bar of the control being edited, at
 // the bottom of its window. One dock per window.
 class InputDock;
+// The frame of the dock shown in `w`'s window, in window coordinates; empty
+// when none is shown.
+QRect inputDockFrame(const QWidget* w);
 
 class TextField : public QLineEdit {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
@@ -103,6 +104,14 @@ void FormScreenSupport::handleToolbarTap(const platform::ui::Button& button) {
   if (button.tag() == UIKeyboardCustomView::kDoneButtonTag) recoverViewFrame();
 }
 
+// Moves the root view to `y`, its bottom edge staying where the window laid
+// it (on the content's bottom edge, above a keyboard shown).
+static void moveKeepingBottom(QWidget* root, int y) {
+  const int bottom = root->geometry().bottom();
+  root->move(0, y);
+  root->resize(root->width(), bottom + 1 - y);
+}
+
 void FormScreenSupport::liftAboveKeyboard(const QRect& keyboardEndFrame, double margin) {
   if (!editField_) return;
   QPointer<QWidget> field = editField_;
@@ -110,11 +119,35 @@ void FormScreenSupport::liftAboveKeyboard(const QRect& keyboardEndFrame, double 
   QWidget* root = keyRootView();
   if (!root || !field) return;
   const double fieldTop = root->mapFromGlobal(field->mapToGlobal(QPoint(0, 0))).y();
-  const int shift = platform::ui::keyboard::liftOffset(fieldTop, keyboardEndFrame.top(), margin);
-  if (shift > 0) root->move(0, -shift);
+  // The field shows above the keyboard and above what stays at the root's
+  // bottom edge (a tab bar): the lowest bottom edge of the views holding it.
+  // The window keeps the root's bottom edge where it is, so that edge stays
+  // put as the root moves up.
+  int shownBottom = keyboardEndFrame.top();
+  for (QWidget* w = field->parentWidget(); w && w != root; w = w->parentWidget())
+    shownBottom = std::min(shownBottom, root->mapFromGlobal(w->mapToGlobal(QPoint(0, w->height()))).y());
+  int shift = platform::ui::keyboard::liftOffset(fieldTop, shownBottom, margin);
+  // The field's form keeps its main button in sight too, as far as the
+  // field's top stays in the window.
+  const QAbstractButton* main = platform::ui::formMainButton(platform::ui::formOf(field));
+  if (main && main->isVisibleTo(root)) {
+    const int buttonBottom = root->mapFromGlobal(main->mapToGlobal(QPoint(0, main->height()))).y();
+    shift = std::max(shift, std::min(buttonBottom - shownBottom, static_cast<int>(fieldTop)));
+  }
+  if (shift > 0) moveKeepingBottom(root, -shift);
+}
+
+void FormScreenSupport::rememberFieldAndLift(QWidget* field, double margin) {
+  rememberField(field);
+  const QRect dock = platform::ui::inputDockFrame(field);
+  if (!dock.isEmpty()) liftAboveKeyboard(dock, margin);
 }
 
 void FormScreenSupport::recoverViewFrame() {
   if (platform::ui::Window* window = platform::ui::Window::key()) window->endEditing();
-  if (QWidget* root = keyRootView()) root->move(0, 0);
+  lowerRootView();
+}
+
+void FormScreenSupport::lowerRootView() {
+  if (QWidget* root = keyRootView()) moveKeepingBottom(root, 0);
 }

@@ -64,11 +64,23 @@ class FormScreenSupport {
 
   // The field that the next keyboard appearance keeps visible (once).
   void rememberField(QWidget* field) { editField_ = field; }
-  // Moves the key window's root view up by fieldTop - (keyboardTop - margin)
-  // when that is positive, then forgets the field.
+  // rememberField(), and the lift at once when the keyboard is up already: it
+  // comes up as a field starts editing, before the field's own actions on
+  // the start of editing run.
+  void rememberFieldAndLift(QWidget* field, double margin);
+  // Moves the key window's root view up by fieldTop - (shownBottom - margin)
+  // when that is positive, and further when the field's form (TextInput.h's
+  // setFormReturnButton) would keep its main button out of sight, as far as
+  // the field's top stays in the window; then forgets the field. shownBottom
+  // is the keyboard's top or, when higher, the lowest bottom edge of the
+  // views holding the field (a tab bar stays at the root's bottom edge).
   void liftAboveKeyboard(const QRect& keyboardEndFrame, double margin);
   // Ends editing in the key window and puts its root view back at (0, 0).
   static void recoverViewFrame();
+  // Puts the key window's root view back at (0, 0) and leaves the editing
+  // alone: for a field's end of editing, when the next field may be taking
+  // over.
+  static void lowerRootView();
 
  private:
   QPointer<platform::ui::BusyIndicator> activityIndicator_;

@@ -4,6 +4,7 @@
 
 #include <QResizeEvent>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -305,9 +306,20 @@ TEST_F(InteractionCheckTest, KeypadThatPushesItsFormsButtonOutOfSightIsFound) {
   EXPECT_TRUE(found[0].control.contains("#quantity"));
   EXPECT_TRUE(found[0].detail.contains("#submit")) << found[0].detail.toStdString();
 
-  // The button right under the field stays in sight.
+  // The button right under the field stays in sight; another button of the
+  // form may go under the keypad, a field that reads after the edited one
+  // may not.
   submit->move(20, 60);
+  clickButton(view(), QStringLiteral("重置"), "reset", QRect(20, view()->height() - 60, 150, 44), &submits);
   EXPECT_TRUE(run(IRule::KeypadCovers).empty()) << report.toStdString();
+  auto* code = new TextField(view());
+  code->setObjectName("code");
+  code->setGeometry(200, view()->height() - 60, 150, 30);
+  code->show();
+  const auto next = run(IRule::KeypadCovers);
+  EXPECT_TRUE(std::any_of(next.begin(), next.end(),
+                          [](const auto& f) { return f.control.contains("#quantity") && f.detail.contains("#code"); }))
+      << report.toStdString();
 }
 
 TEST_F(InteractionCheckTest, SidewaysBandThatRestsBetweenColumnsIsFound) {
