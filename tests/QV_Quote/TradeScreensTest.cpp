@@ -320,7 +320,9 @@ TEST_F(QuoteTradeScreens, AClosedPositionLeavesTheListAtOnceWithNoPanelOpen) {
   for (const auto& p : zdpc()->positions()) EXPECT_NE(p.holdingID, position.holdingID);
   EXPECT_TRUE(zdpc()->selectDic().empty());
   for (QWidget* found : zdpc()->tableView()->findChildren<QWidget*>())
-    if (dynamic_cast<Quote_SJPC_OrderView*>(found)) EXPECT_FALSE(found->isVisible());
+    if (dynamic_cast<Quote_SJPC_OrderView*>(found)) {
+      EXPECT_FALSE(found->isVisible());
+    }
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   EXPECT_EQ(server.requestsNamed("order_s").size(), 1u);
 }

@@ -104,7 +104,9 @@ TYPED_TEST(CommodityTermsBindings, AChoiceIsAskedAndRememberedAndOnlyQuoteRefuse
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !this->screen->isActivityIndicatorShown(); }));
   ui::settle();
   EXPECT_EQ(ui::topAlert(this->window) != nullptr, B::kRefusesWithoutRecord);
-  if (B::kRefusesWithoutRecord) EXPECT_EQ(ui::alertMessage(this->window), "无此商品");
+  if (B::kRefusesWithoutRecord) {
+    EXPECT_EQ(ui::alertMessage(this->window), "无此商品");
+  }
   EXPECT_EQ(this->screen->commodityInfo()->commodityID, B::kFirst) << "the terms shown stay";
 
   this->screen->didChooseCommodity(std::nullopt);  // a closed search
