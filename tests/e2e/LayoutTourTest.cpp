@@ -104,7 +104,9 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
     ASSERT_EQ(counts.size(), 3u) << "the tour prints its counts";
     EXPECT_GT(counts[0], 150) << "controls clicked";
     EXPECT_GT(counts[1], 10) << "wheel notches and ends of scroll views";
-    if (part == 0) EXPECT_GE(counts[2], 1) << "the detail screen turned and back";
+    if (part == 0) {
+      EXPECT_GE(counts[2], 1) << "the detail screen turned and back";
+    }
   }
   const auto folder = std::filesystem::path(gallery) / size;
   ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
