@@ -723,8 +723,9 @@ int TradeKit_OrderBookOrderVC::numberOfRowsInSection(platform::ui::TableView&, i
   return section == 0 ? 0 : static_cast<int>(holdings_.size());
 }
 
-double TradeKit_OrderBookOrderVC::heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) {
-  return kHoldingRowHeight;
+double TradeKit_OrderBookOrderVC::heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath path) {
+  const auto row = static_cast<std::size_t>(path.row);
+  return row < holdings_.size() && !holdings_[row].age.empty() ? kAgedHoldingRowHeight : kHoldingRowHeight;
 }
 
 double TradeKit_OrderBookOrderVC::heightForHeaderInSection(platform::ui::TableView&, int section) {
@@ -796,6 +797,16 @@ platform::ui::TableViewCell* TradeKit_OrderBookOrderVC::cellForRowAtIndexPath(pl
   const TradeKit_OrderBookHolding& h = holdings_[static_cast<std::size_t>(path.row)];
   // A module keeping holdings by age names the age beside the commodity.
   const QString age = h.age.empty() ? QString() : QLatin1Char(' ') + text(h.age == "2" ? "historyQuery" : "todayQuery");
+  // A name with its age gets two lines (the row is higher): a fifth of a
+  // narrow phone cannot hold both on one line at a readable size.
+  auto* name = cell->contentView()->findChild<Label*>(QStringLiteral("commodityName"));
+  auto* margin = cell->contentView()->findChild<Label*>(QStringLiteral("margin"));
+  if (name && margin) {
+    const bool aged = !age.isEmpty();
+    name->setNumberOfLines(aged ? 2 : 1);
+    name->setGeometry(4, 2, column - 4, aged ? 34 : 18);
+    margin->setGeometry(4, aged ? 38 : 20, column - 4, 18);
+  }
   TradeKit_setCellText(cell, "commodityName", QString::fromStdString(h.commodityName) + age);
   TradeKit_setCellText(cell, "margin", QString::fromStdString(h.margin));
   TradeKit_setCellText(cell, "buyLabel", QStringLiteral("%1/%2").arg(h.buyHolding).arg(h.canBuy));

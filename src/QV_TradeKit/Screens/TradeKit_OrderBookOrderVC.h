@@ -95,6 +95,7 @@ class TradeKit_OrderBookOrderVC : public TradeKit_TableScreen,
  public:
   static constexpr double kTitleRowHeight = 36;
   static constexpr double kHoldingRowHeight = 40;
+  static constexpr double kAgedHoldingRowHeight = 58;  // name and age on two lines
   static constexpr double kNoDataHeight = 102;
 
   TradeKit_OrderBookOrderVC(TradeKit_ScreenModule module, Side side,

@@ -22,7 +22,9 @@
 template <class M>
 class TradeKit_QueryConditionOf : public M::ListVC {
  public:
-  static constexpr double kRowHeight = 150;
+  // The title and six lines: the two dates get a line each, a full date and
+  // time does not fit half a narrow row at a readable size.
+  static constexpr double kRowHeight = 170;
 
   explicit TradeKit_QueryConditionOf(std::shared_ptr<platform::Clock> clock)
       : M::ListVC(std::move(clock), M::kConditionRootName, "conditionQueryTable", false, kRowHeight, kRowHeight) {}
@@ -53,8 +55,9 @@ class TradeKit_QueryConditionOf : public M::ListVC {
       made.pair(0, "queryOrderStatus", "orderStatusLabel", "queryOrderNumber", "orderNumberLabel");
       made.pair(1, "queryPrice", "priceLabel", "queryQuantity", "quantityLabel");
       made.pair(2, "queryConditionID", "conditionIDLabel", "queryCondition", "conditionPriceLabel");
-      made.pair(3, "queryEmDate", "emDateLabel", "queryExpireDate", "expireDateLabel");
-      made.line(4, "queryOrderTime", "orderTimeLabel");
+      made.line(3, "queryEmDate", "emDateLabel");
+      made.line(4, "queryExpireDate", "expireDateLabel");
+      made.line(5, "queryOrderTime", "orderTimeLabel");
       auto* badge = new platform::ui::Label(made.cell()->contentView());
       badge->setObjectName(QStringLiteral("orderTypeLabel"));
       badge->setGeometry(platform::ui::Screen::width() - 58, 8, 52, 18);  // top right: the side and type in words
@@ -62,7 +65,7 @@ class TradeKit_QueryConditionOf : public M::ListVC {
       badge->setTextColor(QColor(255, 255, 255));
       badge->setCornerRadius(3);
       QFont font = badge->font();
-      font.setPixelSize(10);
+      font.setPixelSize(12);
       badge->setFont(font);
     });
     const TradeKit_ConditionRow& row = dataArray_[static_cast<std::size_t>(path.section)];

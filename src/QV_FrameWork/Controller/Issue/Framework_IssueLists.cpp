@@ -135,11 +135,16 @@ void Framework_IssueCell::layoutSubviews() {
   y += kIssueNameRowHeight + 2;
   const std::size_t columns = values_.size();
   if (columns > 0) {
-    const int columnWidth = static_cast<int>((width - 12 - right) / static_cast<double>(columns));
+    const auto weight = [this](std::size_t i) { return i < weights_.size() ? weights_[i] : 1.0; };
+    double shares = 0;
+    for (std::size_t i = 0; i < columns; ++i) shares += weight(i);
+    const double share = (width - 12 - right) / shares;
+    double x = 12;
     for (std::size_t i = 0; i < columns; ++i) {
-      const int x = 12 + static_cast<int>(i) * columnWidth;
-      captions_[i]->setGeometry(x, y, columnWidth - 4, 15);
-      values_[i]->setGeometry(x, y + 15, columnWidth - 4, 17);
+      const double span = share * weight(i);
+      captions_[i]->setGeometry(static_cast<int>(x), y, static_cast<int>(span) - 4, 15);
+      values_[i]->setGeometry(static_cast<int>(x), y + 15, static_cast<int>(span) - 4, 17);
+      x += span;
     }
   }
   if (subscribeBtn_) subscribeBtn_->setGeometry(width - kIssueButtonWidth - 12, (height() - 30) / 2, kIssueButtonWidth, 30);
@@ -431,7 +436,9 @@ void Framework_IssuePerformanceVC::viewDidLoad() {
   const auto captions = issueCaptions(
       {"issuePriceCaption", "settlementCaption", "limitCountCaption", "upRangeCaption", "listingDateCaption"});
   tableView()->registerCell(QString::fromLatin1(kPerformanceCellID), [captions](const QString& id) {
-    return new Framework_IssueCell(id, false, captions, false);
+    auto* cell = new Framework_IssueCell(id, false, captions, false);
+    cell->setColumnWeights({1.1, 1.1, 0.85, 0.85, 1.1});  // prices and the date wider than count and rise
+    return cell;
   });
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HttpTrade/Communicate/ProtocolGetReponseVO.h"
@@ -77,6 +78,10 @@ class Framework_IssueCell : public Framework_MainPageTableCell {
   platform::ui::Label* commodityID() const { return commodityID_; }
   platform::ui::Label* value(std::size_t column) const { return values_.at(column); }
   platform::ui::Button* subscribeBtn() const { return subscribeBtn_; }
+  // The columns share the width by these weights (even shares without):
+  // wider for a price or a date, narrower for a short count, so that every
+  // value fits a narrow phone at a readable size.
+  void setColumnWeights(std::vector<double> weights) { weights_ = std::move(weights); }
 
  protected:
   void layoutSubviews() override;
@@ -89,6 +94,7 @@ class Framework_IssueCell : public Framework_MainPageTableCell {
   std::vector<platform::ui::Label*> captions_;
   std::vector<platform::ui::Label*> values_;
   platform::ui::Button* subscribeBtn_ = nullptr;
+  std::vector<double> weights_;
 };
 
 // What the three lists share: the market dictionary, the request sent once

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/ui/LayoutCheck.h"
 
 namespace {
 
@@ -99,21 +98,20 @@ Framework_MainPageTileCell::Framework_MainPageTileCell(const QString& reuseIdent
   name_ = new platform::ui::Label(contentView());
   name_->setTag(2);
   name_->setObjectName(QStringLiteral("tileName"));
-  platform::ui::layout::setTextCutAllowed(name_);  // a long market name may end in "…" on a narrow phone
+  // A long market name takes a second line on a narrow phone.
   name_->setFont(platform::ui::systemFont(13));
   name_->setTextColor(QColor(51, 51, 51));
   name_->setTextAlignment(Qt::AlignHCenter);
-  name_->setAdjustsFontSizeToFitWidth(true);
-  name_->setMinimumScaleFactor(0.7);
+  name_->setNumberOfLines(2);
 }
 
 void Framework_MainPageTileCell::resizeEvent(QResizeEvent* event) {
   Framework_MainPageGridCell::resizeEvent(event);
   const int w = width();
   const int h = height();
-  const int side = std::max(0, std::min(w - 24, h - 40));
-  logo_->setGeometry((w - side) / 2, 10, side, side);
-  name_->setGeometry(4, h - 28, w - 8, 22);
+  const int side = std::max(0, std::min(w - 24, h - 52));
+  logo_->setGeometry((w - side) / 2, 8, side, side);
+  name_->setGeometry(4, h - 40, w - 8, 36);
 }
 
 void Framework_MainPageTileCell::paintEvent(QPaintEvent* event) {

@@ -62,7 +62,9 @@ platform::ui::Label* top5Label(QWidget* parent, const char* name, double size, b
 Framework_Top5RankListCell::Framework_Top5RankListCell(const QString& reuseIdentifier, bool issue)
     : Framework_MainPageGridCell(reuseIdentifier) {
   setBackgroundColor(Qt::white);
-  marketName_ = top5Label(contentView(), "marketName", 14, true);
+  // A long market name takes a second line in a third of a narrow phone.
+  marketName_ = top5Label(contentView(), "marketName", 13, true);
+  marketName_->setNumberOfLines(2);
   marketName_->setTextColor(QColor(51, 51, 51));
   tradingVolume_ = top5Label(contentView(), "tradingVolume", 13);
   tradingVolume_->setTextColor(QColor(102, 102, 102));
@@ -78,13 +80,13 @@ Framework_Top5RankListCell::Framework_Top5RankListCell(const QString& reuseIdent
 void Framework_Top5RankListCell::resizeEvent(QResizeEvent* event) {
   Framework_MainPageGridCell::resizeEvent(event);
   const int w = width();
-  topRankImage_->setGeometry(4, 3, 20, 21);
-  statusImage_->setGeometry(w - 20, 6, 14, 14);
-  // The name takes the whole width below the medal's row.
-  const int top = 24;
-  marketName_->setGeometry(6, top, w - 12, 22);
-  tradingVolume_->setGeometry(6, top + 24, w - 12, 20);
-  if (priceChangeRatio_) priceChangeRatio_->setGeometry(6, top + 46, w - 12, 20);
+  topRankImage_->setGeometry(4, 2, 18, 19);
+  statusImage_->setGeometry(w - 20, 4, 14, 14);
+  // The name takes the whole width below the medal's row, room for two lines.
+  const int top = 20;
+  marketName_->setGeometry(6, top, w - 12, 34);
+  tradingVolume_->setGeometry(6, top + 34, w - 12, 18);
+  if (priceChangeRatio_) priceChangeRatio_->setGeometry(6, top + 52, w - 12, 18);
 }
 
 // ---- screen ----

@@ -103,8 +103,7 @@ void Quotation_SelectDisplayMarketVC::viewDidLoad() {
     name->setObjectName(QStringLiteral("marketNameLabel"));
     name->setTextAlignment(Qt::AlignHCenter);
     name->setFont(platform::ui::systemFont(13));
-    name->setAdjustsFontSizeToFitWidth(true);
-    name->setMinimumScaleFactor(0.6);
+    name->setNumberOfLines(2);  // a long market name takes a second line on a narrow phone
     auto* check = new platform::ui::ImageView(cell->contentView());
     check->setTag(kCheckTag);
     check->setObjectName(QStringLiteral("marketCheck"));
@@ -265,9 +264,9 @@ CollectionViewCell* Quotation_SelectDisplayMarketVC::cellForItemAtIndexPath(plat
   auto* check = cell->findChild<platform::ui::ImageView*>(QStringLiteral("marketCheck"));
   const QSize size = marketView_->itemSize().toSize();
   if (auto* card = cell->findChild<QWidget*>(QStringLiteral("marketCard"))) card->setGeometry(0, 0, size.width(), size.height());
-  logo->setGeometry((size.width() - 44) / 2, 12, 44, 44);
+  logo->setGeometry((size.width() - 40) / 2, 8, 40, 40);
   logo->setImage(logoOf(entry));
-  name->setGeometry(4, 62, size.width() - 8, 24);
+  name->setGeometry(4, 52, size.width() - 8, 38);
   const auto store = Quotation_MemoryData::current();
   const auto markets = store ? store->caches().marketDataTable() : nullptr;
   name->setText(QString::fromStdString(lists::tileName(entry, current_, [&markets](const std::string& quotationID) {

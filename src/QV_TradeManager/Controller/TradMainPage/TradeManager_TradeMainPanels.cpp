@@ -44,7 +44,10 @@ int TradeManager_TradeMainPanel::addGroup(int top, const QString& title, const Q
   caption->setTextColor(QColor(51, 51, 51));
   caption->setGeometry(12, top, width - 24, kGroupTitleHeight);
   int y = top + kGroupTitleHeight;
-  const int cell = (width - 24) / kColumns;
+  // Narrow side margins and gaps: five titles of five characters fit a row
+  // on a narrow phone at a readable size.
+  const int margin = 6;
+  const int cell = (width - 2 * margin) / kColumns;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int column = int(i % kColumns);
     if (i > 0 && column == 0) y += kButtonRowHeight;
@@ -53,7 +56,7 @@ int TradeManager_TradeMainPanel::addGroup(int top, const QString& title, const Q
     button->setTag(buttons[i].first);
     button->setTitleFont(platform::ui::systemFont(13));
     button->setAdjustsFontSizeToFitWidth(true);  // five titles a row on the narrow phones too
-    button->setGeometry(12 + column * cell, y + 4, cell - 4, kButtonRowHeight - 8);
+    button->setGeometry(margin + column * cell, y + 4, cell - 3, kButtonRowHeight - 8);
     button->setBorderWidth(0.5);
     button->setBorderColor(QColor(223, 223, 223));
     button->setCornerRadius(3);

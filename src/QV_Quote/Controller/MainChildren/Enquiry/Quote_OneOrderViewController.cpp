@@ -62,24 +62,26 @@ void Quote_OneOrderViewController::loadView() {
   const int half = (w - 30) / 2;
   SJJCbtn_ = button(root_, "SJJCbtn", Quote_text("quickOpenMode"), {10, 8, half, 30}, kQuote_Grey, [this] { SJJCButtonClick(); });
   ZJJCbtn_ = button(root_, "ZJJCbtn", Quote_text("quickCloseMode"), {20 + half, 8, half, 30}, kQuote_Grey, [this] { ZJJCButtonClick(); });
-  labCommodityinfo_ = label(root_, "labCommodityinfo", {10, 44, half, 22}, QStringLiteral("--"), 15);
-  UserCommondID_ = label(root_, "UserCommondID", {20 + half, 44, half, 22}, {}, 12, QColor(120, 120, 120), Qt::AlignRight);
-  label(root_, "priceCaption", {10, 70, 60, 24}, Quote_text("quickPrice"), 13);
-  labPrice_ = label(root_, "labPrice", {72, 70, w - 82, 24}, QStringLiteral("--"), 17, sideColour());
-  label(root_, "handsCaption", {10, 100, 44, 30}, Quote_text("handsCaption"));
-  btnsub_ = button(root_, "btnsub", QStringLiteral("-"), {56, 100, 30, 30}, sideColour(), [this] { subtractsButtonClick(); });
-  txHands_ = field(root_, "txHands", {88, 100, w - 232, 30}, sideColour());
+  // The commodity and the market with the trader each get a line: half a
+  // narrow phone cannot hold a market name and a trader ID.
+  labCommodityinfo_ = label(root_, "labCommodityinfo", {10, 44, w - 20, 22}, QStringLiteral("--"), 15);
+  UserCommondID_ = label(root_, "UserCommondID", {10, 66, w - 20, 18}, {}, 12, QColor(120, 120, 120));
+  label(root_, "priceCaption", {10, 90, 60, 24}, Quote_text("quickPrice"), 13);
+  labPrice_ = label(root_, "labPrice", {72, 90, w - 82, 24}, QStringLiteral("--"), 17, sideColour());
+  label(root_, "handsCaption", {10, 120, 44, 30}, Quote_text("handsCaption"));
+  btnsub_ = button(root_, "btnsub", QStringLiteral("-"), {56, 120, 30, 30}, sideColour(), [this] { subtractsButtonClick(); });
+  txHands_ = field(root_, "txHands", {88, 120, w - 232, 30}, sideColour());
   txHands_->setDelegate(this);
   txHands_->addAction(TextFieldEvent::EditingChanged, [this](TextField&) { changeBuyOrSellButtonColor(); });
-  btnAdd_ = button(root_, "btnAdd", QStringLiteral("+"), {w - 142, 100, 30, 30}, sideColour(), [this] { addButtonClick(); });
-  labelHandsRange_ = label(root_, "labelHandsRange", {w - 108, 100, 98, 30}, {}, 12, QColor(120, 120, 120));
-  btnAllowMassage_ = check(root_, "btnAllowMassage", Quote_text("slippageCaption"), {10, 138, 96, 30}, [this] { btnAllowMassage(); });
-  txMaxDiffer_ = field(root_, "txMaxDiffer", {108, 138, 60, 30}, kLightGrey, KeyboardType::DecimalPad);
-  labelDifferRange_ = label(root_, "labelDifferRange", {172, 138, w - 182, 30}, {}, 12, QColor(120, 120, 120));
-  btnMarkOrSell_ = button(root_, "btnMarkOrSell", Quote_text(isSell() ? "sellFlag" : "buyFlag"), {10, 180, half, 36},
+  btnAdd_ = button(root_, "btnAdd", QStringLiteral("+"), {w - 142, 120, 30, 30}, sideColour(), [this] { addButtonClick(); });
+  labelHandsRange_ = label(root_, "labelHandsRange", {w - 108, 120, 98, 30}, {}, 12, QColor(120, 120, 120));
+  btnAllowMassage_ = check(root_, "btnAllowMassage", Quote_text("slippageCaption"), {10, 158, 96, 30}, [this] { btnAllowMassage(); });
+  txMaxDiffer_ = field(root_, "txMaxDiffer", {108, 158, 60, 30}, kLightGrey, KeyboardType::DecimalPad);
+  labelDifferRange_ = label(root_, "labelDifferRange", {172, 158, w - 182, 30}, {}, 12, QColor(120, 120, 120));
+  btnMarkOrSell_ = button(root_, "btnMarkOrSell", Quote_text(isSell() ? "sellFlag" : "buyFlag"), {10, 200, half, 36},
                           kLightGrey, [this] { btnSJJCorSJPCClick(); });
   platform::ui::setFormReturnButton(root_, btnMarkOrSell_);
-  auto* cancel = outlined(root_, "btnCancel", Quote_text("cancelButtonTitile"), {20 + half, 180, half, 36},
+  auto* cancel = outlined(root_, "btnCancel", Quote_text("cancelButtonTitile"), {20 + half, 200, half, 36},
                           QColor(51, 51, 51), [this] { btnCancelButtonCilck(); });
   cancel->setBorderColor(kQuote_Grey);
   setView(root_);

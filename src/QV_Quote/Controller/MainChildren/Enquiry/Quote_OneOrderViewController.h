@@ -29,7 +29,7 @@ class HttpTrade;
 
 class Quote_OneOrderViewController : public Quote_BaseVC, public platform::ui::TextFieldDelegate {
  public:
-  static constexpr int kHeight = 232;
+  static constexpr int kHeight = 252;
   // Seconds between two quotation requests.
   static constexpr int kQuotationPeriodMs = 2000;
 
