@@ -112,8 +112,8 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
   ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
   e2e::expectPicture((folder / "TradeManager_MainPageStoryboard_TradeManager_TradeMainPageVC.png").string());
   // The main page past its guide, at its banner and at its rankings.
-  for (const char* part : {"banner", "rankings"})
-    e2e::expectPicture((folder / ("Framework_MainPageStoryboard_Framework_MainPageVC_" + std::string(part) + ".png")).string());
+  for (const char* stop : {"banner", "rankings"})
+    e2e::expectPicture((folder / ("Framework_MainPageStoryboard_Framework_MainPageVC_" + std::string(stop) + ".png")).string());
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, LayoutTourTest,
