@@ -354,7 +354,7 @@ class Runner : public QObject {
       // Which run of a shared check uses the stop, for tests that look for
       // a particular stop's interactions.
       if (interact)
-        write("interaction stop " + stop.name.toStdString() + ": " +
+        write("share " + stop.name.toStdString() + ": " +
               (use ? "here" : share.elsewhereUses(stop.name) ? "elsewhere" : "other part"));
       state.restore();
       for (const QSize size : platform::ui::tour::phoneSizes()) {

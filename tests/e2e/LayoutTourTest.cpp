@@ -106,7 +106,7 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
     EXPECT_GT(counts[1], 10) << "wheel notches and ends of scroll views";
     // The detail screen's stop falls in one of the two shares: that run turns it.
     const auto detailStop = std::find_if(report.begin(), report.end(), [](const std::string& l) {
-      return l.rfind("interaction stop Quotation_CommodityDetail/Quotation_CommodityDetailVC: ", 0) == 0;
+      return l.rfind("share Quotation_CommodityDetail/Quotation_CommodityDetailVC: ", 0) == 0;
     });
     ASSERT_NE(detailStop, report.end()) << "the tour stops at the detail screen";
     EXPECT_EQ(detailStop->find(": elsewhere"), std::string::npos) << "the interaction check uses the detail screen";
