@@ -351,6 +351,11 @@ class Runner : public QObject {
     for (std::size_t at = 0; at < stops.size(); ++at) {
       const auto& stop = stops[at];
       const bool use = interact && share.uses(stop.name, at);
+      // Which run of a shared check uses the stop, for tests that look for
+      // a particular stop's interactions.
+      if (interact)
+        write("share " + stop.name.toStdString() + ": " +
+              (use ? "here" : share.elsewhereUses(stop.name) ? "elsewhere" : "other part"));
       state.restore();
       for (const QSize size : platform::ui::tour::phoneSizes()) {
         if (only.isValid() && size != only) continue;

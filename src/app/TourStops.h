@@ -37,9 +37,12 @@ struct InteractionShare {
   std::size_t parts = 1;
   QStringList elsewhere;
   bool uses(const QString& stopName, std::size_t index) const {
-    if (index % parts != part) return false;
-    return std::none_of(elsewhere.begin(), elsewhere.end(),
-                        [&stopName](const QString& prefix) { return stopName.startsWith(prefix); });
+    return index % parts == part && !elsewhereUses(stopName);
+  }
+  // Whether another tour checks the stop (a prefix in `elsewhere`).
+  bool elsewhereUses(const QString& stopName) const {
+    return std::any_of(elsewhere.begin(), elsewhere.end(),
+                       [&stopName](const QString& prefix) { return stopName.startsWith(prefix); });
   }
 };
 

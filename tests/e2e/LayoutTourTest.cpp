@@ -104,7 +104,13 @@ TEST_P(LayoutTourTest, EveryScreenPassesTheLayoutCheck) {
     ASSERT_EQ(counts.size(), 3u) << "the tour prints its counts";
     EXPECT_GT(counts[0], 150) << "controls clicked";
     EXPECT_GT(counts[1], 10) << "wheel notches and ends of scroll views";
-    if (part == 0) {
+    // The detail screen's stop falls in one of the two shares: that run turns it.
+    const auto detailStop = std::find_if(report.begin(), report.end(), [](const std::string& l) {
+      return l.rfind("share Quotation_CommodityDetail/Quotation_CommodityDetailVC: ", 0) == 0;
+    });
+    ASSERT_NE(detailStop, report.end()) << "the tour stops at the detail screen";
+    EXPECT_EQ(detailStop->find(": elsewhere"), std::string::npos) << "the interaction check uses the detail screen";
+    if (detailStop->ends_with(": here")) {
       EXPECT_GE(counts[2], 1) << "the detail screen turned and back";
     }
   }

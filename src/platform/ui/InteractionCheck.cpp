@@ -776,6 +776,22 @@ std::vector<QPointer<QWidget>> formControlsInSight(QWidget* window, QWidget* fie
   return shown;
 }
 
+// The view that the field's editing brought up over `control`: the
+// outermost of the views hiding it that were not shown before the click,
+// when that view is a list (a search list that lies over the form while a
+// code is typed, by design). Null when something else hides it.
+const QWidget* searchListOver(QWidget* window, const QWidget* control, const std::set<const QWidget*>& shownBefore) {
+  const QWidget* hider = hidingView(window, control, QRect(control->mapTo(window, QPoint(0, 0)), control->size()).center());
+  if (!hider) return nullptr;
+  const QWidget* brought = nullptr;
+  for (const QWidget* v = hider; v && v != window; v = v->parentWidget())
+    if (!shownBefore.count(v)) brought = v;
+  if (!brought || brought->isAncestorOf(control)) return nullptr;
+  const bool list = qobject_cast<const TableView*>(brought) || qobject_cast<const CollectionView*>(brought) ||
+                    brought->findChild<TableView*>() || brought->findChild<CollectionView*>();
+  return list ? brought : nullptr;
+}
+
 bool inSearchBar(const QWidget* w) {
   for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     if (qobject_cast<const SearchBar*>(p)) return true;
@@ -875,7 +891,12 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
     QPointer<QWidget> receiver = top->childAt(at);
     // A field's form: what is in sight whole before its keypad comes up.
     std::vector<QPointer<QWidget>> form;
-    if (isTextInput(w) && !dockShown(window)) form = formControlsInSight(top, w, nullptr);
+    std::set<const QWidget*> shownBefore;
+    if (isTextInput(w) && !dockShown(window)) {
+      form = formControlsInSight(top, w, nullptr);
+      for (const QWidget* v : top->findChildren<QWidget*>())
+        if (v->isVisibleTo(top)) shownBefore.insert(v);
+    }
     const Look before = look(window);
     sendClick(top, at);
     ++counts.clicked;
@@ -893,7 +914,12 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
       const QWidget* dock = dockOf(window);
       const auto after = formControlsInSight(top, w, dock);
       for (const QPointer<QWidget>& control : form)
-        if (control && std::find(after.begin(), after.end(), control) == after.end())
+        if (control && std::find(after.begin(), after.end(), control) == after.end() &&
+            // The field's own search list over the rest of the form hides
+            // them while the code is typed: the keypad does not. The field
+            // itself and what the keypad covers are still found.
+            (control == w || (dock && QRect(control->mapTo(top, QPoint(0, 0)), control->size()).intersects(dock->geometry())) ||
+             !searchListOver(top, control, shownBefore)))
           findings.push_back({Finding::Rule::KeypadCovers, target.name,
                               QStringLiteral("with its keypad up, %1 is out of sight").arg(layout::describe(control))});
     }

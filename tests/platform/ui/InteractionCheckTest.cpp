@@ -322,6 +322,49 @@ TEST_F(InteractionCheckTest, KeypadThatPushesItsFormsButtonOutOfSightIsFound) {
       << report.toStdString();
 }
 
+// A code field whose editing lays its search list over the rest of the form:
+// the list hides the form's button by design, the keypad does not; a plain
+// view over it, or the keypad over it, is still found.
+TEST_F(InteractionCheckTest, FieldsOwnSearchListOverItsFormIsNotTheKeypadCovering) {
+  auto* code = new TextField(view());
+  code->setObjectName("code");
+  code->setGeometry(20, 20, 300, 30);
+  auto* keypad = new View;
+  keypad->resize(375, 260);
+  keypad->setBackgroundColor(Qt::gray);
+  code->setInputView(keypad);
+  int submits = 0;
+  Button* submit = clickButton(view(), QStringLiteral("买入"), "submit", QRect(20, 120, 150, 44), &submits);
+  setFormReturnButton(view(), submit);
+  auto* over = new View(view());
+  over->setObjectName("over");
+  over->setBackgroundColor(QColor(234, 234, 234));
+  over->setGeometry(0, 60, 375, 300);
+  auto* list = new TableView(over);
+  list->setGeometry(0, 0, 375, 300);
+  over->hide();
+  code->addAction(TextFieldEvent::EditingDidBegin, [over](TextField&) {
+    over->show();
+    over->raise();
+  });
+  code->addAction(TextFieldEvent::EditingDidEnd, [over](TextField&) { over->hide(); });
+  code->show();
+  EXPECT_TRUE(run(IRule::KeypadCovers).empty()) << report.toStdString();
+
+  // The same view without a list is no search list.
+  delete list;
+  const auto plain = run(IRule::KeypadCovers);
+  ASSERT_EQ(plain.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(plain[0].detail.contains("#submit")) << plain[0].detail.toStdString();
+
+  // With the list back, a button under the keypad is still found.
+  new TableView(over);
+  submit->move(20, view()->height() - 60);
+  const auto under = run(IRule::KeypadCovers);
+  ASSERT_EQ(under.size(), 1u) << report.toStdString();
+  EXPECT_TRUE(under[0].detail.contains("#submit")) << under[0].detail.toStdString();
+}
+
 TEST_F(InteractionCheckTest, SidewaysBandThatRestsBetweenColumnsIsFound) {
   auto* band = new ScrollView(view());
   band->setObjectName("band");
