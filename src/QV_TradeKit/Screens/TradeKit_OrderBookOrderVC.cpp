@@ -814,8 +814,8 @@ platform::ui::TableViewCell* TradeKit_OrderBookOrderVC::cellForRowAtIndexPath(pl
   TradeKit_setCellText(cell, "buyEvenPrice", QString::fromStdString(h.buyEvenPrice));
   TradeKit_setCellText(cell, "sellEvenPrice", QString::fromStdString(h.sellEvenPrice));
   const QColor sign = h.profitValue > 0 ? kObRise : h.profitValue < 0 ? kObFall : kObBlack;
-  for (const char* name : {"orderProfit", "profitLossRatio"})
-    if (auto* label = cell->contentView()->findChild<Label*>(QString::fromLatin1(name))) label->setTextColor(sign);
+  for (const char* figure : {"orderProfit", "profitLossRatio"})
+    if (auto* label = cell->contentView()->findChild<Label*>(QString::fromLatin1(figure))) label->setTextColor(sign);
   TradeKit_setCellText(cell, "orderProfit", QString::fromStdString(h.profit));
   TradeKit_setCellText(cell, "profitLossRatio", QString::fromStdString(h.ratio));
   for (auto* button : cell->contentView()->findChildren<Button*>()) button->setTag(path.row);
