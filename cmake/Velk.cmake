@@ -109,6 +109,8 @@ function(velk_test name dir)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 COST ${ARG_COST})
     return()
   endif()
+  # A shard of whole-client tours can take several minutes on a small
+  # machine running the shards side by side; the limit still ends a hang.
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
@@ -116,6 +118,6 @@ function(velk_test name dir)
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 600 COST ${ARG_COST})
+      TIMEOUT 900 COST ${ARG_COST})
   endforeach()
 endfunction()
