@@ -106,6 +106,7 @@ void Issue_BillRegisterViewController::viewDidLoad() {
   field("tx_deliveryDate")->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& f) {
     if (f.text().isEmpty()) f.setText(currentDate());
   });
+  setFormMainButton(root_, root_->findChild<Button*>(QStringLiteral("submitButton")));
   addToolbarToKeyboard();
   resetAllTextField();
 }

@@ -74,6 +74,9 @@ class TradeKit_BaseViewController : public platform::ui::ViewController, public 
   // The field the next keyboard appearance keeps visible (once); with the
   // keyboard up already, at once.
   void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberFieldAndLift(field, kKeyboardMargin); }
+  // Return in the form's last field clicks `button`, and each field of the
+  // form stays clear of the keyboard while edited (FormScreenSupport).
+  void setFormMainButton(QWidget* form, QAbstractButton* button) { form_.setMainButton(form, button, kKeyboardMargin); }
   // Moves the key window's root view up by fieldTop - (keyboardTop - 32)
   // when that is 1 or more, then forgets the field.
   void keyboardWasShown(const QRect& keyboardEndFrame);

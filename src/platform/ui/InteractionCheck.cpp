@@ -106,6 +106,11 @@ constexpr QuietControl kQuietControls[] = {
     {"endsEditingOnTap", "ends editing, and nothing is being edited"},
     {"closesOnBackgroundTap", "closes on a tap beside its panel, and the panel lies at its centre"},
     {"hidesLoadingOnTap", "takes a blocking loading sign away and passes the touch on; no sign shows"},
+    // Fields that rightly ignore Return: the last of a form with no one main button.
+    {"txMaxDiffer", "the market order form has two main buttons, buy and sell: Return cannot choose the side",
+     "Quote_SJJC_ViewController"},
+    {"txfQuoteInfoName", "chooses the commodity with its picker; the header it heads has no button to press",
+     "Quote_SJJC_ViewController"},
     // By the list's name: its rows.
     {"bindingListTable", "selecting a row only deselects it; the row's bind button binds"},
     {"issueTable", "selecting a row only deselects it; the row's subscribe button subscribes"},
@@ -528,7 +533,8 @@ class TargetCollector {
   bool add(QWidget* w, QPointF point, QString name) {
     const QPoint at = w->mapTo(window_, point.toPoint());
     if (!shownRect(w, window_).contains(at)) return false;  // out of sight: scrolled away or cut
-    if (!quietReason(w, screen_).isEmpty()) return false;
+    // A field named quiet ignores Return rightly; its click still brings its keypad up.
+    if (!isTextInput(w) && !quietReason(w, screen_).isEmpty()) return false;
     targets_.push_back({w, point, std::move(name), nullptr, nullptr, std::nullopt, -1, {}});
     return true;
   }
@@ -754,23 +760,52 @@ bool readsBefore(const QWidget* a, const QWidget* b, const QWidget* window) {
   return pa.x() < pb.x();
 }
 
+bool inSearchBar(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const SearchBar*>(p)) return true;
+  return false;
+}
+
+void collectScreenViews(const ViewController* c, std::set<const QWidget*>& views) {
+  if (const QWidget* v = c->viewIfLoaded()) views.insert(v);
+  for (const auto& child : c->childViewControllers()) collectScreenViews(child.get(), views);
+  if (const ViewController* shown = c->presentedViewController()) collectScreenViews(shown, views);
+}
+
+// The form a field is part of: the one named with setFormReturnButton, else
+// the view of the innermost screen that holds the field (the fields of a
+// screen that names no form make one form), else the window.
+QWidget* formFor(const Window& window, const QWidget* field) {
+  if (QWidget* named = formOf(field)) return named;
+  std::set<const QWidget*> views;
+  if (window.rootViewController()) collectScreenViews(window.rootViewController().get(), views);
+  for (QWidget* p = field->parentWidget(); p; p = p->parentWidget())
+    if (views.count(p)) return p;
+  return window.widget();
+}
+
 // What of the form `field` is in must stay in sight while it is edited: the
 // field itself, the fields that read after it and the form's main button,
 // each of them in sight whole (nothing cut, under the dock or under an opaque
 // view). Other buttons of the form (a book's levels, a reset) may go under
 // the keypad: the user reaches them again once editing ends.
-std::vector<QPointer<QWidget>> formControlsInSight(QWidget* window, QWidget* field, const QWidget* dock) {
-  QWidget* form = formOf(field);
+std::vector<QPointer<QWidget>> formControlsInSight(const Window& window, QWidget* field, const QWidget* dock) {
+  QWidget* top = window.widget();
+  QWidget* form = formFor(window, field);
   std::vector<QPointer<QWidget>> shown;
-  if (!form) return shown;
   const QAbstractButton* main = formMainButton(form);
+  const bool named = formOf(field) != nullptr;
   for (QWidget* w : form->findChildren<QWidget*>()) {
-    const bool watched = w == field || w == main || (qobject_cast<QLineEdit*>(w) && readsBefore(field, w, window));
-    if (!watched || !w->isVisibleTo(window) || !w->isEnabled()) continue;
-    const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
-    if (shownRect(w, window) != whole) continue;
+    // In a screen's form, the fields it holds outside named forms and search bars.
+    const auto* line = qobject_cast<QLineEdit*>(w);
+    const bool after = line && readsBefore(field, w, top) &&
+                       (named || (!formOf(w) && !inSearchBar(w) && !line->isReadOnly()));
+    const bool watched = w == field || w == main || after;
+    if (!watched || !w->isVisibleTo(top) || !w->isEnabled()) continue;
+    const QRect whole(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (shownRect(w, top) != whole) continue;
     if (dock && whole.intersects(dock->geometry())) continue;
-    if (hidingView(window, w, whole.center())) continue;
+    if (hidingView(top, w, whole.center())) continue;
     shown.emplace_back(w);
   }
   return shown;
@@ -790,12 +825,6 @@ const QWidget* searchListOver(QWidget* window, const QWidget* control, const std
   const bool list = qobject_cast<const TableView*>(brought) || qobject_cast<const CollectionView*>(brought) ||
                     brought->findChild<TableView*>() || brought->findChild<CollectionView*>();
   return list ? brought : nullptr;
-}
-
-bool inSearchBar(const QWidget* w) {
-  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-    if (qobject_cast<const SearchBar*>(p)) return true;
-  return false;
 }
 
 // The reaction to Return: a screen, a request, a notification or an
@@ -893,7 +922,7 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
     std::vector<QPointer<QWidget>> form;
     std::set<const QWidget*> shownBefore;
     if (isTextInput(w) && !dockShown(window)) {
-      form = formControlsInSight(top, w, nullptr);
+      form = formControlsInSight(window, w, nullptr);
       for (const QWidget* v : top->findChildren<QWidget*>())
         if (v->isVisibleTo(top)) shownBefore.insert(v);
     }
@@ -912,7 +941,7 @@ std::vector<Finding> clickControls(Window& window, Counts& counts, const Settle&
     if (!form.empty() && sceneStands(window, editing)) {
       runEventsFor(kLiftMs);  // the screen lifts the field clear of the keypad
       const QWidget* dock = dockOf(window);
-      const auto after = formControlsInSight(top, w, dock);
+      const auto after = formControlsInSight(window, w, dock);
       for (const QPointer<QWidget>& control : form)
         if (control && std::find(after.begin(), after.end(), control) == after.end() &&
             // The field's own search list over the rest of the form hides
@@ -1105,9 +1134,10 @@ std::vector<Finding> pressReturnInForms(Window& window, Counts& counts, const Se
       if (!field->isVisibleTo(top) || !field->isEnabled() || field->isReadOnly() || inSearchBar(field)) continue;
       const QRect whole(field->mapTo(top, QPoint(0, 0)), field->size());
       if (!shownRect(field, top).contains(whole.center()) || hidingView(top, field, whole.center())) continue;
-      const QWidget* form = formOf(field);
+      const QWidget* form = formFor(window, field);
+      // A named form whose main button cannot act rightly does nothing.
       const QAbstractButton* main = formMainButton(form);
-      if (!main || !main->isVisibleTo(top) || !main->isEnabled()) continue;
+      if (main && (!main->isVisibleTo(top) || !main->isEnabled())) continue;
       TextField*& last = lastOf[form];
       if (!last || readsBefore(last, field, top)) last = field;
     }

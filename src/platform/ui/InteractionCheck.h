@@ -22,12 +22,15 @@
 //   TurnChanged     a screen that turns, turned to landscape and back, shows a
 //                   control elsewhere than before, or no more (unless the
 //                   table of turn changes beside the quiet controls names it);
-//   ReturnIgnored   Return pressed in the last field of a form (TextInput.h's
-//                   setFormReturnButton) whose main button is shown and
-//                   enabled clicks no button and shows no reaction within one
-//                   second;
-//   KeypadCovers    a field of such a form clicked for editing brings a keypad
-//                   or keyboard up, and the field, a field that reads after
+//   ReturnIgnored   Return pressed in the last field of a form clicks no
+//                   button and shows no reaction within one second. A form is
+//                   one named with its main button (TextInput.h's
+//                   setFormReturnButton; judged while that button is shown
+//                   and enabled), else the view of the innermost screen
+//                   holding the field: its text fields outside named forms
+//                   and search bars that are shown, enabled and editable;
+//   KeypadCovers    a field clicked for editing brings a keypad or keyboard
+//                   up, and the field, a field of its form that reads after
 //                   it or the form's main button, in sight before, is no
 //                   more: out of the window, under the dock or under an
 //                   opaque view (other buttons of the form may go under it);
@@ -37,7 +40,8 @@
 //   ShownLayout     what a click presents (an alert, a confirmation card, a
 //                   menu) fails the layout check (LayoutCheck.h), judged on
 //                   its own layer; each fault is told once per screen.
-// Fields that rightly ignore Return are named in the same quiet table.
+// Fields that rightly ignore Return are named in the same quiet table (they
+// are still clicked, and their keypads judged).
 // A control that rightly does nothing when clicked in the state the tour shows
 // it is disabled, or named with its reason in the table of quiet controls in
 // InteractionCheck.cpp (by its object name, or a view that acts through a tap
@@ -110,8 +114,8 @@ std::vector<Finding> scrollViews(Window& window, Counts& counts, const Settle& s
 // window to landscape and back and compares the controls in sight.
 std::vector<Finding> turnAndBack(Window& window, Counts& counts, const Settle& settle);
 
-// Presses Return in the last field of each form in sight and puts the
-// screen back afterwards.
+// Presses Return in the last field of each form in sight (named or a
+// screen's) and puts the screen back afterwards.
 std::vector<Finding> pressReturnInForms(Window& window, Counts& counts, const Settle& settle);
 
 // All four, in that order: scrolls, the turn, Return in the forms, then the

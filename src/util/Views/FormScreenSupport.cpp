@@ -143,6 +143,17 @@ void FormScreenSupport::rememberFieldAndLift(QWidget* field, double margin) {
   if (!dock.isEmpty()) liftAboveKeyboard(dock, margin);
 }
 
+void FormScreenSupport::setMainButton(QWidget* form, QAbstractButton* button, double margin) {
+  using platform::ui::TextField;
+  using platform::ui::TextFieldEvent;
+  if (!form) return;
+  platform::ui::setFormReturnButton(form, button);
+  for (TextField* field : form->findChildren<TextField*>()) {
+    field->addAction(TextFieldEvent::EditingDidBegin, [this, margin](TextField& f) { rememberFieldAndLift(&f, margin); });
+    field->addAction(TextFieldEvent::EditingDidEnd, [](TextField&) { lowerRootView(); });
+  }
+}
+
 void FormScreenSupport::recoverViewFrame() {
   if (platform::ui::Window* window = platform::ui::Window::key()) window->endEditing();
   lowerRootView();

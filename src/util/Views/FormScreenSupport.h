@@ -17,6 +17,7 @@
 #include "platform/ui/BusyIndicator.h"
 #include "util/Views/UIKeyboardCustomView.h"
 
+class QAbstractButton;
 class QLabel;
 class QObject;
 class QWidget;
@@ -68,6 +69,11 @@ class FormScreenSupport {
   // comes up as a field starts editing, before the field's own actions on
   // the start of editing run.
   void rememberFieldAndLift(QWidget* field, double margin);
+  // Names `button` the main button of the form `form` (TextInput.h's
+  // setFormReturnButton: Return in the form's last field clicks it) and keeps
+  // each text field now in the form clear of the keyboard while it is edited
+  // (rememberFieldAndLift as its editing begins, lowerRootView as it ends).
+  void setMainButton(QWidget* form, QAbstractButton* button, double margin);
   // Moves the key window's root view up by fieldTop - (shownBottom - margin)
   // when that is positive, and further when the field's form (TextInput.h's
   // setFormReturnButton) would keep its main button out of sight, as far as

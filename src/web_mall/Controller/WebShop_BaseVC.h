@@ -28,8 +28,9 @@ class WebShop_BaseVC : public platform::ui::ViewController, public UIKeyboardVie
   void hideActivityIndicatorView() { form_.hideActivityIndicator(); }
   bool isActivityIndicatorShown() const { return form_.isActivityIndicatorShown(); }
 
-  // The field the next keyboard appearance keeps in view (once).
-  void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberField(field); }
+  // Keeps the field above the keyboard: at once when the keyboard is up
+  // already, else when it comes up.
+  void adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberFieldAndLift(field, kKeyboardMargin); }
   // The keyboard is about to show with this final frame.
   void keyboardWasShown(const QRect& keyboardEndFrame) { form_.liftAboveKeyboard(keyboardEndFrame, kKeyboardMargin); }
   static void recoverViewFrame() { FormScreenSupport::recoverViewFrame(); }

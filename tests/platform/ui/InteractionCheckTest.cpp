@@ -2,6 +2,7 @@
 // and says nothing of a screen that works.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTimer>
 #include <algorithm>
@@ -320,6 +321,36 @@ TEST_F(InteractionCheckTest, KeypadThatPushesItsFormsButtonOutOfSightIsFound) {
   EXPECT_TRUE(std::any_of(next.begin(), next.end(),
                           [](const auto& f) { return f.control.contains("#quantity") && f.detail.contains("#code"); }))
       << report.toStdString();
+}
+
+// A screen that names no form: its fields are one form, judged as a named
+// one is (but for a main button); a field named in the quiet table is not
+// tried with Return.
+TEST_F(InteractionCheckTest, ScreenWhoseFieldsNameNoFormIsJudgedAsOneForm) {
+  const auto field = [this](const char* name, int y) {
+    auto* f = new TextField(view());
+    f->setObjectName(name);
+    f->setGeometry(20, y, 300, 30);
+    auto* keypad = new View;
+    keypad->resize(375, 260);
+    keypad->setBackgroundColor(Qt::gray);
+    f->setInputView(keypad);
+    f->show();
+    return f;
+  };
+  field("name", 20);
+  TextField* code = field("code", view()->height() - 60);
+  run(IRule::ReturnIgnored);
+  const QString all = report;
+  EXPECT_TRUE(all.contains("Return ignored: TextField #code")) << all.toStdString();
+  EXPECT_FALSE(all.contains("Return ignored: TextField #name")) << "only the last field is tried";
+  EXPECT_TRUE(all.contains(QRegularExpression("keypad covers the form: TextField #name.*TextField #code")))
+      << all.toStdString();
+
+  code->setObjectName("quietControlFixture");
+  code->move(20, 60);
+  EXPECT_TRUE(run(IRule::ReturnIgnored).empty()) << report.toStdString();
+  EXPECT_TRUE(run(IRule::KeypadCovers).empty()) << report.toStdString();
 }
 
 // A code field whose editing lays its search list over the rest of the form:

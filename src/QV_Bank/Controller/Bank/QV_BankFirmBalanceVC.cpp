@@ -55,9 +55,7 @@ void QV_BankFirmBalanceVC::viewDidLoad() {
     reSetTopHeight();
   });
   choice_.choose(0);
-  for (platform::ui::TextField* field : {fundspasswordTF_, bankspasswordTF_})
-    field->addAction(platform::ui::TextFieldEvent::EditingDidBegin,
-                     [this](platform::ui::TextField& f) { adaptKeyboardHeightByTextField(&f); });
+  setFormMainButton(view(), queryBtn_);
   addToolbarToKeyboard();
   FormScreenSupport::onBackgroundTap(view(), [] { FormScreenSupport::recoverViewFrame(); });
   firmBanksQueryData();

@@ -56,6 +56,7 @@ void QV_BankFundsFlowVC::viewDidLoad() {
   range_ = std::make_unique<TradeKit_DateRange>(*startDateTF_, *endDateTF_, QDate::currentDate());
   if (auto* picker = range_->picker()) picker->setMaximumDate(QDateTime::currentDateTime());
   for (platform::ui::TextField* field : {startDateTF_, endDateTF_}) field->setCaretHidden(true);
+  setFormMainButton(view(), searchBtn_);
   addToolbarToKeyboard();
   FormScreenSupport::onBackgroundTap(view(), [this] { hiddenKeyBoard(); });
   // The empty-list view lies over the empty table.

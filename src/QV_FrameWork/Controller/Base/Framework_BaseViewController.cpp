@@ -37,7 +37,9 @@ void Framework_BaseViewController::addToolbarToKeyboard() {
   form_.addToolbarToKeyboard(view(), std::dynamic_pointer_cast<UIKeyboardViewDelegate>(weak_from_this().lock()));
 }
 
-void Framework_BaseViewController::adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberField(field); }
+void Framework_BaseViewController::adaptKeyboardHeightByTextField(QWidget* field) {
+  form_.rememberFieldAndLift(field, kKeyboardMargin);
+}
 
 void Framework_BaseViewController::keyboardWasShown(const QRect& keyboardEndFrame) {
   form_.liftAboveKeyboard(keyboardEndFrame, kKeyboardMargin);

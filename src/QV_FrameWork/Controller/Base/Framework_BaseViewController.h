@@ -45,8 +45,12 @@ class Framework_BaseViewController : public platform::ui::ViewController, public
   // Every descendant: direct subviews in order, then each one's descendants.
   static std::vector<QWidget*> allSubviews(QWidget* view);
 
-  // The field the next keyboard appearance must keep visible.
+  // Keeps the field above the keyboard: at once when the keyboard is up
+  // already, else when it comes up.
   void adaptKeyboardHeightByTextField(QWidget* field);
+  // Return in the form's last field clicks `button`, and each field of the
+  // form stays clear of the keyboard while edited (FormScreenSupport).
+  void setFormMainButton(QWidget* form, QAbstractButton* button) { form_.setMainButton(form, button, kKeyboardMargin); }
   // Lifts the key window's root view so the remembered field stays above a
   // keyboard whose final frame is `keyboardEndFrame` (window coordinates).
   void keyboardWasShown(const QRect& keyboardEndFrame);

@@ -48,7 +48,9 @@ std::vector<QWidget*> Quotation_BaseVC::allSubviews(QWidget* view) { return Form
 
 void Quotation_BaseVC::toolbarButtonTap(platform::ui::Button& button) { FormScreenSupport::handleToolbarTap(button); }
 
-void Quotation_BaseVC::adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberField(field); }
+void Quotation_BaseVC::adaptKeyboardHeightByTextField(QWidget* field) {
+  form_.rememberFieldAndLift(field, kKeyboardMargin);
+}
 
 void Quotation_BaseVC::keyboardWasShown(const QRect& keyboardEndFrame) {
   form_.liftAboveKeyboard(keyboardEndFrame, kKeyboardMargin);

@@ -51,8 +51,12 @@ class Quotation_BaseVC : public platform::ui::ViewController, public UIKeyboardV
   // Every descendant: direct subviews in order, then each one's descendants.
   static std::vector<QWidget*> allSubviews(QWidget* view);
   void toolbarButtonTap(platform::ui::Button& button) override;
-  // The field the next keyboard appearance keeps in view (once).
+  // Keeps the field above the keyboard: at once when the keyboard is up
+  // already, else when it comes up.
   void adaptKeyboardHeightByTextField(QWidget* field);
+  // Return in the form's last field clicks `button`, and each field of the
+  // form stays clear of the keyboard while edited (FormScreenSupport).
+  void setFormMainButton(QWidget* form, QAbstractButton* button) { form_.setMainButton(form, button, kKeyboardMargin); }
   // Lifts the key window's root view so the remembered field stays 64 points
   // above a keyboard whose final frame is `keyboardEndFrame`.
   void keyboardWasShown(const QRect& keyboardEndFrame);

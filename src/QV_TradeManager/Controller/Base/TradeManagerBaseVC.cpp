@@ -91,7 +91,9 @@ void TradeManagerBaseVC::toolbarButtonTap(platform::ui::Button& button) {
   FormScreenSupport::handleToolbarTap(button);
 }
 
-void TradeManagerBaseVC::adaptKeyboardHeightByTextField(QWidget* field) { form_.rememberField(field); }
+void TradeManagerBaseVC::adaptKeyboardHeightByTextField(QWidget* field) {
+  form_.rememberFieldAndLift(field, kKeyboardMargin);
+}
 
 void TradeManagerBaseVC::keyboardWasShown(const QRect& keyboardEndFrame) {
   form_.liftAboveKeyboard(keyboardEndFrame, kKeyboardMargin);

@@ -66,8 +66,12 @@ class TradeManagerBaseVC : public platform::ui::ViewController, public UIKeyboar
   // them in turn its own list.
   static std::vector<QWidget*> allSubviews(QWidget* view);
 
-  // The field that the next keyboard appearance keeps visible (once).
+  // Keeps the field above the keyboard: at once when the keyboard is up
+  // already, else when it comes up.
   void adaptKeyboardHeightByTextField(QWidget* field);
+  // Return in the form's last field clicks `button`, and each field of the
+  // form stays clear of the keyboard while edited (FormScreenSupport).
+  void setFormMainButton(QWidget* form, QAbstractButton* button) { form_.setMainButton(form, button, kKeyboardMargin); }
   // Keyboard avoidance for a keyboard whose final frame is `keyboardEndFrame`
   // (window coordinates): moves the key window's root view up by
   // fieldTop - (keyboardTop - 64) when that is positive, then forgets the field.

@@ -12,6 +12,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -352,6 +353,7 @@ platform::ui::TableViewCell* QV_TurnDateHoldingDetailVC::cellForRowAtIndexPath(p
     order->setTitleColor(QColor(255, 255, 255));
     order->setCornerRadius(4);
     order->addAction([this](platform::ui::Button&) { orderButtonClick(); });
+    platform::ui::setFormReturnButton(panel, order);
   });
   const auto& holding = dataArray_[static_cast<std::size_t>(path.section)];
   const TradeKit_HoldingDetailRow row = TradeKit_holdingDetailRowOf(holding, QV_TurnDate_RowTexts::current());
