@@ -45,7 +45,7 @@ TEST_F(BankQueries, BalanceAsksOnlyTheChosenBanksPasswordsAndShowsTheValues) {
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   ASSERT_TRUE(ui::fill(balance->fundspasswordTF(), "abc123"));
   ASSERT_TRUE(ui::fill(balance->bankspasswordTF(), "1111"));
-  ASSERT_TRUE(ui::tap(window, "queryBtn"));
+  ui::pressKey(window, Qt::Key_Return);  // in the last field: the query button
   ASSERT_TRUE(testsupport::pumpUntil([&] { return balance->detailBackGroundView()->isVisible(); }));
   EXPECT_EQ(balance->valueText(0), "99880.00");
   EXPECT_EQ(balance->valueText(4), "50000.00");

@@ -428,6 +428,13 @@ TEST_F(IssueBillRegister, ChecksInOrderAndHintsFromTheSmallerStock) {
     type(*screen, "tx_deliveryDate", c.date);
     EXPECT_EQ(screen->formRefusal(), c.refusal) << c.records << " " << c.date;
   }
+  // Return in the last field (the date, filled with today as it opens) is
+  // the submit button: the confirmation asks for the 15 records.
+  screen->field("tx_deliveryDate")->becomeFirstResponder();
+  testsupport::ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::topAlert(window) != nullptr; }));
+  EXPECT_TRUE(testsupport::ui::topAlert(window)->message().contains("15"));
+  ASSERT_TRUE(testsupport::ui::tapAlertAction(window, "取消"));
   auto empty = std::make_shared<Issue_BillRegisterViewController>();
   empty->view();
   EXPECT_EQ(empty->formRefusal(), "tx_commdityID_nil");

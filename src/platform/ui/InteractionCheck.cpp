@@ -111,6 +111,8 @@ constexpr QuietControl kQuietControls[] = {
      "Quote_SJJC_ViewController"},
     {"txfQuoteInfoName", "chooses the commodity with its picker; the header it heads has no button to press",
      "Quote_SJJC_ViewController"},
+    {"bindingPWTF", "the protection password is checked as its last digit is typed; the panel has no button for it",
+     "TradeManager_BindingPWKeyboardVC"},
     // By the list's name: its rows.
     {"bindingListTable", "selecting a row only deselects it; the row's bind button binds"},
     {"issueTable", "selecting a row only deselects it; the row's subscribe button subscribes"},
@@ -1158,6 +1160,10 @@ std::vector<Finding> pressReturnInForms(Window& window, Counts& counts, const Se
       links.push_back(QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; }));
     field->becomeFirstResponder();
     runEventsFor(20);
+    if (!field) {  // a list that reloaded as it began editing made its row anew
+      for (const auto& link : links) QObject::disconnect(link);
+      continue;
+    }
     const Look before = look(window);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));

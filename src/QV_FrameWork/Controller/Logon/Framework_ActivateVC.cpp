@@ -5,6 +5,7 @@
 #include "QV_FrameWork/Utils/Framework_NSUserDefaultsTools.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 
 using framework_logon::text;
 
@@ -25,6 +26,7 @@ void Framework_ActivateVC::viewDidLoad() {
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
   submitBtn_ = makeButton("submitBtn", text("activeButtonTitle"), QRect(20, 150, width - 40, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
+  platform::ui::setFormReturnButton(submitBtn_->parentWidget(), submitBtn_);
   addToolbarToKeyboard();
   initView();
 }

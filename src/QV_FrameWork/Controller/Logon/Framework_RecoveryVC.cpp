@@ -7,6 +7,7 @@
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 
 using framework_logon::text;
 
@@ -66,6 +67,7 @@ void Framework_BackUserIDVC::viewDidLoad() {
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
   submitBtn_ = makeButton("submitBtn", text("submitButtonTitle"), QRect(20, 150, width - 40, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
+  platform::ui::setFormReturnButton(submitBtn_->parentWidget(), submitBtn_);
   addToolbarToKeyboard();
 }
 
@@ -124,6 +126,7 @@ void Framework_BackPwdVC::viewDidLoad() {
   getVerifyBtn_->addAction([this](platform::ui::Button&) { getVerifyCodeClick(); });
   submitBtn_ = makeButton("submitBtn", text("submitButtonTitle"), QRect(20, 250, width - 40, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
+  platform::ui::setFormReturnButton(submitBtn_->parentWidget(), submitBtn_);
   addToolbarToKeyboard();
 }
 
@@ -178,6 +181,7 @@ void Framework_BackPwdWithPhoneOrQuestionVC::viewDidLoad() {
   typeBtn_ = makeButton("typeBtn", text("checkUserButtonTitle"), QRect(width - 120, 2, 100, 40), submitColor(), 4,
                         userIDView_);
   typeBtn_->addAction([this](platform::ui::Button&) { validateUserNameBtnClick(); });
+  platform::ui::setFormReturnButton(typeBtn_->parentWidget(), typeBtn_);
 
   // The two forms; neither is shown until the way of recovery is known.
   phoneView_ = new QWidget(formView());
@@ -196,6 +200,7 @@ void Framework_BackPwdWithPhoneOrQuestionVC::viewDidLoad() {
   submitBtn_ = makeButton("submitBtn", text("submitButtonTitle"), QRect(20, 195, width - 40, 44), submitColor(), 5,
                           phoneView_);
   submitBtn_->addAction([this](platform::ui::Button&) { modifyBtnClick(); });
+  platform::ui::setFormReturnButton(submitBtn_->parentWidget(), submitBtn_);
   phoneView_->hide();
 
   securityView_ = new QWidget(formView());
@@ -211,6 +216,7 @@ void Framework_BackPwdWithPhoneOrQuestionVC::viewDidLoad() {
   q_submitBtn_ = makeButton("q_submitBtn", text("submitButtonTitle"), QRect(20, 272, width - 40, 44), submitColor(), 5,
                             securityView_);
   q_submitBtn_->addAction([this](platform::ui::Button&) { modifyBtnClick(); });
+  platform::ui::setFormReturnButton(q_submitBtn_->parentWidget(), q_submitBtn_);
   securityView_->hide();
 
   addToolbarToKeyboard();

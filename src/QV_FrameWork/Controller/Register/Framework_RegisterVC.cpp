@@ -9,6 +9,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 
 using framework_logon::text;
 
@@ -59,6 +60,7 @@ void Framework_RegisterVC::viewDidLoad() {
   showAgreement(*agreeBtn_, false);
   submitBtn_ = makeButton("submitBtn", text("registerButtonTitle"), QRect(20, 350, w, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
+  platform::ui::setFormReturnButton(submitBtn_->parentWidget(), submitBtn_);
   isAgree_ = false;
   addToolbarToKeyboard();
 }
@@ -150,6 +152,7 @@ void Framework_RegisterWithQuestionVC::viewDidLoad() {
   showAgreement(*agreeBtn_, false);
   submitBtn_ = makeButton("submitBtn", text("registerButtonTitle"), QRect(20, 388, w, 44));
   submitBtn_->addAction([this](platform::ui::Button&) { submitClick(); });
+  platform::ui::setFormReturnButton(submitBtn_->parentWidget(), submitBtn_);
   isAgree_ = false;
 
   addToolbarToKeyboard();

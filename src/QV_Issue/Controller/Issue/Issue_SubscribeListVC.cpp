@@ -79,6 +79,7 @@ void Issue_SubscribeListVC::viewDidLoad() {
   if (style_.dateRange) {
     range_ = std::make_unique<TradeKit_DateRange>(*startDateTF_, *endDateTF_, QDate::currentDate());
     if (auto* picker = range_->picker()) picker->setMaximumDate(QDateTime::currentDateTime());
+    setFormMainButton(view(), searchButton_);
     addToolbarToKeyboard();
   }
   // The no-data view lies over the empty table, which stays there to be pulled.

@@ -23,6 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 using platform::ui::Button;
@@ -193,6 +194,7 @@ void Framework_FeedBackVC::initView() {
   commitButtonState_->setCornerRadius(4);
   commitButtonState_->setFixedHeight(44);
   commitButtonState_->addAction([this](Button&) { commitToServerBtnClick(); });
+  platform::ui::setFormReturnButton(root, commitButtonState_);
   layout->addWidget(commitButtonState_);
   layout->addStretch();
 

@@ -318,6 +318,7 @@ void Framework_ModifyProtectionQuestionsVC::initView() {
   auto* verifyLayout = new QVBoxLayout(verifyBtnView_);
   auto* verify = makeButton(verifyBtnView_, "verifyButton", usercenter::text("verifyAnswers"));
   verify->addAction([this](Button&) { verifyBtnClick(); });
+  platform::ui::setFormReturnButton(oldPWDView_, verify);
   verifyLayout->addWidget(verify);
   layout->addWidget(verifyBtnView_);
 
@@ -334,6 +335,7 @@ void Framework_ModifyProtectionQuestionsVC::initView() {
     newLayout->addWidget(f);
   setPQBtn_ = makeButton(setPQView_, "setPQBtn", usercenter::text("confirmButtonTitile"));
   setPQBtn_->addAction([this](Button&) { confirmBtnClick(); });
+  platform::ui::setFormReturnButton(setPQView_, setPQBtn_);
   newLayout->addWidget(setPQBtn_);
   layout->addWidget(setPQView_);
   layout->addStretch();

@@ -7,6 +7,7 @@
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -39,8 +40,8 @@ void Quote_HoldingDetailsQueryVC::loadView() {
   commodityTF_->setObjectName(QStringLiteral("commodityTF"));
   commodityTF_->setBorderStyle(platform::ui::TextField::BorderStyle::None);
   commodityTF_->setCaretHidden(true);
-  quote_parts::outlined(bar_, "searchButton", Quote_text("detailsSearch"), {0, 8, 56, 32}, kQuote_Red,
-                        [this] { searchCommodity(); });
+  platform::ui::setFormReturnButton(bar_, quote_parts::outlined(bar_, "searchButton", Quote_text("detailsSearch"),
+                                                                {0, 8, 56, 32}, kQuote_Red, [this] { searchCommodity(); }));
   commodityInfoPickerView_ = new platform::ui::Picker(root);
   commodityInfoPickerView_->setObjectName(QStringLiteral("commodityInfoPickerView"));
   commodityInfoPickerView_->hide();
