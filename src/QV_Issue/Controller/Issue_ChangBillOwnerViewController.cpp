@@ -122,6 +122,7 @@ void Issue_ChangBillOwnerViewController::viewDidLoad() {
   viewDidLayoutSubviews();
   for (const char* name : kBillTransferLabels) detailLabel(name)->setText(QString());
   subView_->setHidden(true);
+  setFormMainButton(view(), view()->findChild<platform::ui::Button*>(QStringLiteral("bt_select")));
   addToolbarToKeyboard();
 }
 

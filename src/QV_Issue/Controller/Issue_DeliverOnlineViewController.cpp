@@ -12,6 +12,7 @@
 #include "platform/ui/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -144,6 +145,8 @@ void Issue_DeliverOnlineViewController::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setLogoTitle(deliverOnlineText("deliveryOnlineTitle"));
   for (const char* name : kFieldNames) field(name)->setDelegate(this);
+  // The fields lift and scroll themselves (textFieldDidBeginEditing).
+  platform::ui::setFormReturnButton(subView_, subView_->findChild<platform::ui::Button*>(QStringLiteral("submitButton")));
   const auto show = [this](const char* name, const std::optional<std::string>& text) {
     if (auto* label = subView_->findChild<platform::ui::Label*>(QString::fromLatin1(name)))
       label->setText(QString::fromStdString(text.value_or("")));

@@ -74,6 +74,7 @@ void Issue_SetBillPasswordViewController::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setLogoTitle(billPasswordText("setBillPasswordTitle"));
   labelBillID_->setText(QString::fromStdString(billID_));
+  setFormMainButton(view(), view()->findChild<platform::ui::Button*>(QStringLiteral("submitButton")));
   addToolbarToKeyboard();
 }
 

@@ -43,7 +43,7 @@ TEST_F(FormByMouseAndKeysTest, LogonFieldsTakeTheirOwnTextAndReturnInThePassword
   EXPECT_EQ(server.requestsNamed("logon")[0].element("USERID"), "demo");
 }
 
-TEST_F(FormByMouseAndKeysTest, RegistrationFieldsTakeTheirOwnTextAndTabFollowsTheForm) {
+TEST_F(FormByMouseAndKeysTest, RegistrationFieldsTakeTheirOwnTextAndTabFollowsTheFormToItsButton) {
   ASSERT_NE(push<Framework_RegisterVC>("Framework_RegisterVC"), nullptr);
   const std::vector<std::pair<const char*, QString>> form = {{"userNameTF", QStringLiteral("alice01")},
                                                              {"nickNameTF", QStringLiteral("Alice")},
@@ -59,6 +59,10 @@ TEST_F(FormByMouseAndKeysTest, RegistrationFieldsTakeTheirOwnTextAndTabFollowsTh
     ui::pressKey(window, Qt::Key_Tab);
     EXPECT_EQ(ui::focused(window), ui::find(window, form[i].first)) << "Tab from " << form[i - 1].first;
   }
+  // Return in the last field is the register button: its one unmet rule shows.
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(waitForAlert());
+  EXPECT_EQ(ui::topAlert(window)->message(), QStringLiteral("请阅读并同意风险提示和免责声明"));
 }
 
 TEST_F(FormByMouseAndKeysTest, EscCancelsAnAlertAndEnterConfirmsIt) {

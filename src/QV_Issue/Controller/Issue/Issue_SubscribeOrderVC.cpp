@@ -120,6 +120,7 @@ void Issue_IssueOrderVC::loadView() {
 void Issue_IssueOrderVC::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setLogoTitle(issueSubText("issueOrderTitle"));
+  setFormMainButton(view(), submitBtn_);
   if (state_) {
     // Opened without an address or a trader (the entry's own way): the
     // module's session is the trader's.
@@ -340,6 +341,7 @@ void Issue_ReissueCommoditySureVC::viewDidLoad() {
   set("advanceReissueQTYLabel", offered);
   quantityTF_->setText(offered);
   quantityChanged();
+  setFormMainButton(view(), submitBtn_);
   addToolbarToKeyboard();
   viewDidLayoutSubviews();
 }
