@@ -431,6 +431,8 @@ TEST_F(IssueBillRegister, ChecksInOrderAndHintsFromTheSmallerStock) {
   // Return in the last field (the date, filled with today as it opens) is
   // the submit button: the confirmation asks for the 15 records.
   screen->field("tx_deliveryDate")->becomeFirstResponder();
+  testsupport::ui::settle();
+  testsupport::writeArtifact(window.widget()->grab().toImage(), "bill-register-date-picker");
   testsupport::ui::pressKey(window, Qt::Key_Return);
   ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::topAlert(window) != nullptr; }));
   EXPECT_TRUE(testsupport::ui::topAlert(window)->message().contains("15"));

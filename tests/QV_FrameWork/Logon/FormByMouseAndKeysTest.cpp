@@ -10,6 +10,7 @@
 #include "QV_FrameWork/Controller/Register/Framework_RegisterVC.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/TextInput.h"
+#include "support/Artifacts.h"
 
 namespace logontest {
 namespace {
@@ -59,6 +60,7 @@ TEST_F(FormByMouseAndKeysTest, RegistrationFieldsTakeTheirOwnTextAndTabFollowsTh
     ui::pressKey(window, Qt::Key_Tab);
     EXPECT_EQ(ui::focused(window), ui::find(window, form[i].first)) << "Tab from " << form[i - 1].first;
   }
+  testsupport::saveScreenshot(window.widget(), "registration-last-field");
   // Return in the last field is the register button: its one unmet rule shows.
   ui::pressKey(window, Qt::Key_Return);
   ASSERT_TRUE(waitForAlert());
