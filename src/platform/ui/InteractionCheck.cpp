@@ -113,6 +113,8 @@ constexpr QuietControl kQuietControls[] = {
      "Quote_SJJC_ViewController"},
     {"bindingPWTF", "the protection password is checked as its last digit is typed; the panel has no button for it",
      "TradeManager_BindingPWKeyboardVC"},
+    {"passwordTF", "the new protection password is taken as its last digit is typed; the screen has no button for it",
+     "TradeManager_BindingSetPasswordVC"},
     // By the list's name: its rows.
     {"bindingListTable", "selecting a row only deselects it; the row's bind button binds"},
     {"issueTable", "selecting a row only deselects it; the row's subscribe button subscribes"},
