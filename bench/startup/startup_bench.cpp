@@ -4,6 +4,11 @@
 //   tab root  start to the tab root with a remembered logon ("checkpins")
 //   memory    resident memory and threads after the window has idled a while
 //
+// Beside them runs the floor: the least program plus what the launch cannot
+// skip before its first screen (one HTTPS exchange through libcurl for a
+// start-up document, a label of Chinese text; startup/floor_program.cpp).
+// Its ratio to the baseline is what no client of this design can go under.
+//
 // Both programs run offscreen against the same machine state; the client
 // talks to operator-sim, started here once, without a welcome advertisement
 // (an advertisement holds the tab root back for its display time on purpose). Each start-up is measured several
@@ -263,8 +268,24 @@ int main(int argc, char** argv) {
   empty.marker = work / "empty.log";
   empty.output = empty.marker;
   empty.text = "shown";
+  // The floor fetches the client's first start-up document from the operator.
+  StartupCase floor;
+  floor.name = "floor";
+  {
+    nlohmann::json operatorSettings = nlohmann::json::parse(readStartupFile(settings), nullptr, false);
+    if (!operatorSettings.is_object()) operatorSettings = nlohmann::json::object();
+    nlohmann::json startup = operatorSettings.value("startup", nlohmann::json::object());
+    if (!startup.is_object()) startup = nlohmann::json::object();
+    const std::string url = startup.value("scheme", "") + "://" + startup.value("host", "") + ":" +
+                            std::to_string(startup.value("port", 0)) + startup.value("firstPath", "");
+    floor.command = {VELK_FLOOR_PROGRAM_PATH, url, operatorSettings.value("caFile", "")};
+  }
+  floor.environment = empty.environment;
+  floor.marker = work / "floor.log";
+  floor.output = floor.marker;
+  floor.text = "shown";
   if (clients.empty()) clients.push_back(VELK_CLIENT_PATH);
-  std::vector<StartupCase> cases = {empty};
+  std::vector<StartupCase> cases = {empty, floor};
   for (std::size_t k = 0; k < clients.size(); ++k) {
     // With several builds, each case's name carries the build's number.
     const std::string suffix = clients.size() > 1 ? "-" + std::to_string(k + 1) : "";
