@@ -364,6 +364,12 @@ TEST_F(QuoteEnquiryScreens, HoldingDetailsListHeldPositionsByNumberAndKeepRowHei
   ASSERT_TRUE(idle(details));
   EXPECT_EQ(server.requestsNamed("holding_detail_query").back().element("COMMODITY_ID"), "");
   EXPECT_EQ(details->commodityTF()->text(), "请选择");
+  // Return in the commodity field is the search button: the search opens.
+  details->commodityTF()->becomeFirstResponder();
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topScreenAs<Quote_SearchViewController>(window) != nullptr; }));
+  ui::topScreen(window)->dismissViewController(false);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topScreen(window) == details; }));
 
   server.servlet(kServlet).script("holding_detail_query",
                                   {sim::Envelope("holding_detail_query").retcode(-202).message("无").reply()});

@@ -384,8 +384,10 @@ TEST_F(TurnDateQueries, AConfirmedOrderSendsOnceAfterAnEscAndALostReplyIsUnknown
   auto* price = cell->findChild<platform::ui::TextField*>("priceTextField");
   price->setText("");
   price->typeText("5800");
-  cell->findChild<platform::ui::TextField*>("quotationTextField")->typeText("1");
-  screen->orderButtonClick();
+  auto* quantity = cell->findChild<platform::ui::TextField*>("quotationTextField");
+  quantity->typeText("1");
+  quantity->becomeFirstResponder();
+  ui::pressKey(window, Qt::Key_Return);  // in the panel's last field: its order button
   ui::settle();
   ASSERT_TRUE(screen->confirmationCard()) << ui::alertMessage(window).toStdString();
   ui::pressKey(window, Qt::Key_Escape);  // leaves as the card's cancel does
