@@ -133,6 +133,8 @@ bool changesOnTurn(const QString& objectName) {
 }
 
 constexpr int kReactionMs = 1000;
+// Fields Return moves through before the last one must answer it.
+constexpr int kReturnHops = 8;
 constexpr int kLiftMs = 400;  // a screen's lift above a keypad, animated
 constexpr int kBandSettleMs = 600;  // a sideways drag comes to rest
 constexpr int kNoiseMs = 1000;
@@ -1166,18 +1168,29 @@ std::vector<Finding> pressReturnInForms(Window& window, Counts& counts, const Se
       for (const auto& link : links) QObject::disconnect(link);
       continue;
     }
-    const Look before = look(window);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(field, &press);
-    if (field) QApplication::sendEvent(field, &release);
-    ++counts.returns;
+    // Return in a field that is not the form's last (one scrolled out of
+    // sight reads after it) moves on to the next field: Return is pressed
+    // there in turn, as a user goes on, until a field answers it.
+    const QWidget* form = formFor(window, field);
+    QPointer<TextField> at = field;
     QString reaction;
-    QElapsedTimer clock;
-    clock.start();
-    while (clicks == 0 && reaction.isEmpty() && clock.elapsed() < kReactionMs) {
-      runEventsFor(clock.elapsed() < 100 ? 10 : 50);
-      reaction = returnReaction(before, look(window), noise);
+    for (int hop = 0; at && hop < kReturnHops; ++hop) {
+      const Look before = look(window);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QApplication::sendEvent(at, &press);
+      if (at) QApplication::sendEvent(at, &release);
+      ++counts.returns;
+      QPointer<TextField> next;
+      QElapsedTimer clock;
+      clock.start();
+      while (clicks == 0 && reaction.isEmpty() && !next && clock.elapsed() < kReactionMs) {
+        runEventsFor(clock.elapsed() < 100 ? 10 : 50);
+        reaction = returnReaction(before, look(window), noise);
+        auto* focused = qobject_cast<TextField*>(QApplication::focusWidget());
+        if (focused && focused != at && formFor(window, focused) == form) next = focused;
+      }
+      at = next;
     }
     for (const auto& link : links) QObject::disconnect(link);
     if (clicks == 0 && reaction.isEmpty() && field)

@@ -28,7 +28,10 @@
 //                   setFormReturnButton; judged while that button is shown
 //                   and enabled), else the view of the innermost screen
 //                   holding the field: its text fields outside named forms
-//                   and search bars that are shown, enabled and editable;
+//                   and search bars that are shown, enabled and editable.
+//                   The last field is the last in sight; when Return there
+//                   moves on to a field of the form out of sight, Return is
+//                   pressed in that one in turn;
 //   KeypadCovers    a field clicked for editing brings a keypad or keyboard
 //                   up, and the field, a field of its form that reads after
 //                   it or the form's main button, in sight before, is no

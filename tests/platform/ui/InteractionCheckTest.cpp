@@ -353,6 +353,28 @@ TEST_F(InteractionCheckTest, ScreenWhoseFieldsNameNoFormIsJudgedAsOneForm) {
   EXPECT_TRUE(run(IRule::KeypadCovers).empty()) << report.toStdString();
 }
 
+// A form taller than its scroll view: Return in the last field in sight moves
+// on to the one scrolled out of sight, and Return there sends the form.
+TEST_F(InteractionCheckTest, ReturnFollowsTheFormToItsFieldOutOfSight) {
+  auto* scroll = new ScrollView(view());
+  scroll->setGeometry(0, 0, view()->width(), 200);
+  auto* form = new View(scroll->contentView());
+  form->resize(view()->width(), 600);
+  scroll->setContentSize(QSizeF(view()->width(), 600));
+  for (const auto& [name, y] : {std::pair{"first", 20}, std::pair{"second", 500}}) {
+    auto* f = new TextField(form);
+    f->setObjectName(name);
+    f->setGeometry(20, y, 300, 30);
+  }
+  int submits = 0;
+  Button* submit = clickButton(form, QStringLiteral("提交"), "submit", QRect(20, 540, 150, 44), &submits);
+  scroll->show();
+  form->show();
+  setFormReturnButton(form, submit);
+  EXPECT_TRUE(run(IRule::ReturnIgnored).empty()) << report.toStdString();
+  EXPECT_EQ(submits, 1);
+}
+
 // A code field whose editing lays its search list over the rest of the form:
 // the list hides the form's button by design, the keypad does not; a plain
 // view over it, or the keypad over it, is still found.

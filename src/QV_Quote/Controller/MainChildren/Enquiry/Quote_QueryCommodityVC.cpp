@@ -166,6 +166,8 @@ void Quote_QueryCommodityVC::viewDidLoad() {
     recoverViewFrame();
     takePickerRow(commodityInfoPickerView_->selectedRow());
   });
+  // Return takes the picked commodity and closes the picker, as its 确定 does.
+  commodityTF_->addAction(platform::ui::TextFieldEvent::EditingDidEndOnExit, [](platform::ui::TextField&) {});
 }
 
 int Quote_QueryCommodityVC::numberOfRows(platform::ui::Picker&, int) {
