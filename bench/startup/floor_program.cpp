@@ -13,28 +13,12 @@
 #include <dlfcn.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <cstdio>
 #include <thread>
 
+#include "FirstFrameLabel.h"
+
 namespace {
-
-class FloorLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QLabel::paintEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    std::printf("shown\n");
-    std::fflush(stdout);
-  }
-
- private:
-  bool shown_ = false;
-};
 
 template <typename Function>
 Function curlFunction(void* library, const char* name) {
@@ -75,7 +59,7 @@ int main(int argc, char** argv) {
   bool fetched = false;
   // Beside the label's making, as the client fetches beside its screens'.
   std::thread fetch([&] { fetched = fetchOnce(argv[1], argv[2]); });
-  FloorLabel label(QString::fromUtf8("登录 交易账号 密码 记住密码 行情 资讯 我的"));
+  FirstFrameLabel label(QString::fromUtf8("登录 交易账号 密码 记住密码 行情 资讯 我的"));
   label.resize(375, 667);
   fetch.join();
   if (!fetched) {
