@@ -145,7 +145,7 @@ void Issue_DeliverOnlineViewController::viewDidLoad() {
   Issue_BaseViewController::viewDidLoad();
   setLogoTitle(deliverOnlineText("deliveryOnlineTitle"));
   for (const char* name : kFieldNames) field(name)->setDelegate(this);
-  // The fields scroll themselves into sight (keepEditedFieldInSight).
+  // The fields scroll themselves into sight with what follows them.
   platform::ui::setFormReturnButton(subView_, subView_->findChild<platform::ui::Button*>(QStringLiteral("submitButton")));
   const auto show = [this](const char* name, const std::optional<std::string>& text) {
     if (auto* label = subView_->findChild<platform::ui::Label*>(QString::fromLatin1(name)))
@@ -169,23 +169,13 @@ void Issue_DeliverOnlineViewController::viewDidAppear(bool animated) {
 void Issue_DeliverOnlineViewController::viewDidLayoutSubviews() {
   Issue_BaseViewController::viewDidLayoutSubviews();
   if (scrollView_) scrollView_->setGeometry(0, 0, view()->width(), view()->height());
-  // The screen ends above the keypad while one is up: the field being edited
-  // stays in sight in what is left.
-  keepEditedFieldInSight();
+  // The screen ends above the keypad while one is up: the field being edited,
+  // the fields after it and 提交 stay in sight in what is left.
+  if (scrollView_) scrollView_->scrollEditedFormIntoView();
 }
 
-void Issue_DeliverOnlineViewController::textFieldDidBeginEditing(platform::ui::TextField&) { keepEditedFieldInSight(); }
-
-void Issue_DeliverOnlineViewController::keepEditedFieldInSight() {
-  auto* edited = qobject_cast<platform::ui::TextField*>(platform::ui::firstResponder());
-  if (!scrollView_ || !subView_ || !edited || !subView_->isAncestorOf(edited)) return;
-  // The field with 提交 below it when both fit, so the form can be sent
-  // without leaving the field; else the field alone.
-  QRect shown = edited->geometry();
-  if (auto* submit = subView_->findChild<platform::ui::Button*>(QStringLiteral("submitButton"));
-      submit && shown.united(submit->geometry()).height() <= scrollView_->height())
-    shown = shown.united(submit->geometry());
-  scrollView_->scrollRectToVisible(QRectF(shown));
+void Issue_DeliverOnlineViewController::textFieldDidBeginEditing(platform::ui::TextField&) {
+  if (scrollView_) scrollView_->scrollEditedFormIntoView();
 }
 
 void Issue_DeliverOnlineViewController::hiddenKeyBoardAction() {

@@ -71,8 +71,6 @@ class Issue_DeliverOnlineViewController : public Issue_BaseViewController,
   void viewDidLayoutSubviews() override;
 
  private:
-  // Scrolls the field being edited into sight, with 提交 where both fit.
-  void keepEditedFieldInSight();
   void send();
   void deliveryOrdered();
 

@@ -69,6 +69,8 @@ constexpr QuietControl kQuietControls[] = {
     {"submitButton", "sets the password of the bill the screen was opened for; the tour opens it for none",
      "Issue_SetBillPasswordViewController"},
     {"bt_reset", "empties the form, and the form is empty as the tour shows it", "Issue_ChangBillOwnerViewController"},
+    {"resetButton", "empties the form, and the form is empty as the tour shows it",
+     "Issue_DeliverOnlineViewController"},
     {"allOrderButton", "copies the most the trader may subscribe, not known before an issue is chosen",
      "Issue_IssueOrderVC"},
     {"clearButton", "empties the form, and the form is empty as the tour shows it", "Issue_BuyOrderVC"},

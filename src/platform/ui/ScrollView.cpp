@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform::ui {
 
@@ -299,6 +300,17 @@ void ScrollView::setContentOffset(QPointF offset, bool animated) {
   }
   applyOffset(offset);
   if (animated && delegate_) delegate_->scrollViewDidEndScrollingAnimation(*this);
+}
+
+void ScrollView::scrollEditedFormIntoView() {
+  QWidget* field = firstResponder();
+  if (!field || !content_->isAncestorOf(field)) return;
+  QWidget* form = formOf(field);
+  if (!form || !content_->isAncestorOf(form)) form = field->parentWidget();
+  const QRect fieldRect(field->mapTo(content_, QPoint(0, 0)), field->size());
+  QRect shown(form->mapTo(content_, QPoint(0, 0)), form->size());
+  if (shown.height() > height()) shown = QRect(shown.x(), fieldRect.y(), shown.width(), height());
+  scrollRectToVisible(shown, false);
 }
 
 void ScrollView::scrollRectToVisible(const QRectF& r, bool animated) {

@@ -136,6 +136,11 @@ class ScrollView : public QWidget {
   bool isDecelerating() const { return decelerating_; }
   // Scrolls the least needed so that `rect` (content coordinates) shows.
   void scrollRectToVisible(const QRectF& rect, bool animated = false);
+  // When the control being edited lies in the scroll view: scrolls its form
+  // (TextInput.h's formOf, else the control's parent) into sight, as far as
+  // it fits, from the edited control down (the fields after it and the
+  // form's button), so that what is left above a keypad shows them.
+  void scrollEditedFormIntoView();
 
   // Attaches a pull-to-refresh header, or renews the action of the one attached.
   RefreshHeader* setRefreshHeader(std::function<void()> action);

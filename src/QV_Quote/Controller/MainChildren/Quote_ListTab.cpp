@@ -44,16 +44,9 @@ void Quote_ListTab::viewDidLoad() {
 }
 
 void Quote_ListTab::keepEditedFormInSight() {
-  // The form of the field being edited (a row's panel, the order form), as
-  // far as it fits, in what the table shows above the keypad.
-  QWidget* field = platform::ui::firstResponder();
-  if (!field || !table_ || !table_->isVisible() || !table_->contentView()->isAncestorOf(field)) return;
-  QWidget* form = platform::ui::formOf(field);
-  if (!form || !table_->contentView()->isAncestorOf(form)) form = field->parentWidget();
-  const QRect fieldRect(field->mapTo(table_->contentView(), QPoint(0, 0)), field->size());
-  QRect shown(form->mapTo(table_->contentView(), QPoint(0, 0)), form->size());
-  if (shown.height() > table_->height()) shown = QRect(shown.x(), fieldRect.y(), shown.width(), table_->height());
-  table_->scrollRectToVisible(shown, false);
+  // The form of the field being edited (a row's panel, the order form) in
+  // what the table shows above the keypad.
+  if (table_ && table_->isVisible()) table_->scrollEditedFormIntoView();
 }
 
 void Quote_ListTab::viewDidAppear(bool animated) {
