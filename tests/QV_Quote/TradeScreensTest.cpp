@@ -253,11 +253,24 @@ TEST_F(QuoteTradeScreens, TabsListWhatTheirRepliesHold) {
 
 TEST_F(QuoteTradeScreens, QuickCloseAndAPositionsCloseWithReverseSendTheirFields) {
   open();
+  // The quick card's note names the close's side: the buy holding of 0201
+  // closes by selling, the sell holding of 0202 by buying.
+  auto* oilRow = row<Quote_SJJC_HoldingCell>(sjjc(), [](auto& c) { return c.holding().commodityID == "0201"; });
+  ASSERT_NE(oilRow, nullptr);
+  oilRow->quickPingCang();
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->confirmButton()->title(), "卖出平仓");
+  EXPECT_EQ(card()->rowLabels()[0]->text(), "卖出价格");
+  EXPECT_EQ(card()->quickNoteLabel()->text(), "为确保快速成交,卖出价格以成交市场价为准");
+  card()->cancelbuttonCilck();
+  ui::settle();
   auto* soy = row<Quote_SJJC_HoldingCell>(sjjc(), [](auto& c) { return c.holding().commodityID == "0202"; });
   ASSERT_NE(soy, nullptr);
   const double buyPrice = live->quotationInfoDic().find("0202")->buyPrice;
   soy->quickPingCang();
   ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->confirmButton()->title(), "买入平仓");
+  EXPECT_EQ(card()->quickNoteLabel()->text(), "为确保快速成交,买入价格以成交市场价为准");
   card()->okbuttonCilck();
   ASSERT_TRUE(waitForAlert("平仓委托成功"));
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));

@@ -318,7 +318,8 @@ void Quote_SJJC_HoldingCell::quickPingCang() {
                           [order](const Quote_OrderIdentity& who) { return Quote_marketOrderRequest(who, order); },
                           kOrderStatus, std::move(actions));
                     },
-                    true);
+                    // A buy holding closes by selling.
+                    buy ? Quote_CardLayout::QuickCloseSelling : Quote_CardLayout::QuickCloseBuying);
 }
 
 // ---- Quote_ZJJC_OrderCell ---------------------------------------------------
