@@ -6,11 +6,14 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_OneOrderViewController.h"
 #include "QV_Quote/Controller/MainChildren/Quote_ListTabs.h"
 #include "QV_Quote/Controller/Quote_MainViewController.h"
 #include "QV_Quote/Tools/Quote_OrderForms.h"
+#include "QV_Quote/Tools/Quote_OrderRequests.h"
 #include "QuoteScreenFixture.h"
 #include "platform/ui/Storyboard.h"
 
@@ -277,7 +280,7 @@ TEST_F(QuoteTradeScreens, QuickCloseAndAPositionsCloseWithReverseSendTheirFields
   auto orders = server.requestsNamed("order_s");
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(field(orders[0], "BUY_SELL"), "1") << "a sell holding closes by buying";
-  EXPECT_DOUBLE_EQ(std::stod(field(orders[0], "PRICE")), buyPrice);
+  EXPECT_EQ(field(orders[0], "PRICE"), QString::number(buyPrice, 'f', 0).toStdString()) << "as the card showed it";
   EXPECT_EQ(field(orders[0], "QTY"), "3");
   EXPECT_EQ(field(orders[0], "SETTLE_BASIS"), "2");
   EXPECT_EQ(field(orders[0], "DOT_DIFF"), "1000");
@@ -372,7 +375,8 @@ TEST_F(QuoteTradeScreens, StopsSetPostHoldThenOrderStatusAndADisarmedOneGoesAsZe
   auto* panel = dynamic_cast<Quote_ZDPC_OrderView*>(cell->orderView());
   ASSERT_NE(panel, nullptr);
   panel->toggle(false);  // the take-profit only
-  panel->tf_stopprofit->setText(QString::asprintf("%.1f", panel->references().stopProfit + 1));
+  const QString whole = QString::number(std::floor(panel->references().stopProfit) + 2);
+  panel->tf_stopprofit->setText(whole + ".00");
   std::vector<std::string> posted;
   const auto watch = [&](const char* name) {
     return platform::NotificationCenter::defaultCenter().addObserver(name, [&posted, name](const platform::Notification&) { posted.push_back(name); });
@@ -386,6 +390,7 @@ TEST_F(QuoteTradeScreens, StopsSetPostHoldThenOrderStatusAndADisarmedOneGoesAsZe
   const auto sets = server.requestsNamed("set_loss_profit");
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(field(sets[0], "STOP_LOSS"), "0") << "not armed";
+  EXPECT_EQ(field(sets[0], "STOP_PROFIT"), whole.toStdString()) << "the typed price as a plain number";
   EXPECT_EQ(field(sets[0], "TY"), "2") << "a buy position closes by selling";
   EXPECT_EQ(field(sets[0], "H_ID"), position.holdingID.value_or(""));
   ASSERT_GE(posted.size(), 2u);
@@ -520,7 +525,8 @@ TEST_F(QuoteTradeScreens, AFlashBuyOpensAtTheQuoteAndClosesItself) {
   EXPECT_EQ(field(orders[0], "QTY"), "2");
   EXPECT_EQ(field(orders[0], "DOT_DIFF"), "3");
   EXPECT_EQ(field(orders[0], "OTHER_ID"), "M0001");
-  EXPECT_EQ(field(orders[0], "PRICE").substr(0, 6), panel->labPrice()->text().toStdString().substr(0, 6));
+  // The price sent as a plain number.
+  EXPECT_EQ(field(orders[0], "PRICE"), Quote_orderPriceText(panel->labPrice()->text().toDouble()));
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   EXPECT_TRUE(panel->isClosed());
 }

@@ -208,7 +208,7 @@ void Quote_SJJC_OrderCell::submitOrder(bool buy, const Quote_CommodityQueryInfo&
   Quote_MarketOrder order;
   order.buy = buy;
   order.commodityID = commodity.commodityID.value_or("");
-  order.price = Quote_orderPriceText(price).toStdString();
+  order.price = Quote_orderPriceText(price);
   order.quantity = txHands->text().toStdString();
   order.dotDiff = Quote_dotDiffOf(btnAllowMassageBox->isSelected(), txMaxDiffer->text()).toStdString();
   QPointer<Quote_SJJC_OrderCell> self(this);
@@ -305,7 +305,7 @@ void Quote_SJJC_HoldingCell::quickPingCang() {
                       Quote_MarketOrder order;
                       order.buy = !holding.isBuySell();
                       order.commodityID = holding.commodityID.value_or("");
-                      order.price = Quote_orderPriceText(captured).toStdString();
+                      order.price = Quote_orderPriceText(captured);
                       order.quantity = lots(holding.quantity()).toStdString();
                       order.close = true;
                       order.dotDiff = "1000";
@@ -860,7 +860,7 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
   Quote_MarketOrder order;
   order.buy = !buyHolding_;
   order.commodityID = commodityID_;
-  order.price = Quote_orderPriceText(price).toStdString();
+  order.price = Quote_orderPriceText(price);
   order.quantity = form.quantity.toStdString();
   order.close = true;
   order.dotDiff = Quote_dotDiffOf(form.slippageOn, form.slippage).toStdString();

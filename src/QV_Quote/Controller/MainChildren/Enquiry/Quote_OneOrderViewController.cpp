@@ -315,7 +315,7 @@ void Quote_OneOrderViewController::submitOrder(double price) {
   Quote_MarketOrder order;
   order.buy = !isSell();
   order.commodityID = info_->commodityID.value_or("");
-  order.price = Quote_orderPriceText(price).toStdString();
+  order.price = Quote_orderPriceText(price);
   order.quantity = txHands_->text().toStdString();
   order.close = closing_;
   order.dotDiff = Quote_dotDiffOf(btnAllowMassage_->isSelected(), txMaxDiffer_->text()).toStdString();
