@@ -5,6 +5,7 @@
 // of 3 lots of 0202.
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -130,9 +131,22 @@ TEST(QuoteOrderForms, FiltersStepsAndLiveFigures) {
   EXPECT_EQ(Quote_holdingFloating(true, 0, 3, 10, 102).text, "0.00   0.00%");
   EXPECT_EQ(Quote_holdingFloating(false, 100, 1, 1, 101).colour, QColor(9, 132, 6));
 
-  EXPECT_EQ(Quote_priceText(3850.5, Quote_decimalsOfSpread(0.05)), "3850.50");
-  EXPECT_EQ(Quote_priceText(3850, Quote_decimalsOfSpread(1)), "3850");
-  EXPECT_EQ(Quote_decimalsOfSpread(0.5), 1);
+  // A price at its commodity's decimals on screen; as the shortest number on the wire.
+  struct Price {
+    double value, spread;
+    const char* shown;
+    const char* sent;
+  };
+  for (const Price& p : std::vector<Price>{{3850.5, 0.05, "3850.50", "3850.5"},
+                                           {3850, 1, "3850", "3850"},
+                                           {545, 0.1, "545.0", "545"},
+                                           {211.5, 0.5, "211.5", "211.5"},
+                                           {550.1000000000001, 0.1, "550.1", "550.1"},
+                                           {0.00003, 0.00001, "0.00003", "0.00003"},
+                                           {12.5, 0, "12.50", "12.5"}}) {
+    EXPECT_EQ(Quote_shownPrice(p.value, p.spread), p.shown) << p.value << " at " << p.spread;
+    EXPECT_EQ(Quote_orderPriceText(Quote_roundedPrice(p.value, p.spread)), p.sent) << p.value << " at " << p.spread;
+  }
 
   EXPECT_EQ(Quote_SJJC_ViewController::noDataHeight(568), 226);
   EXPECT_EQ(Quote_SJJC_ViewController::noDataHeight(480), 138);
@@ -226,6 +240,85 @@ TEST_F(QuoteTradeScreens, KeysChooseTheTabAndTheHeaderFollowsTheChosenCommodity)
   EXPECT_EQ(main->askColour(), kQuote_Red) << "the ask unchanged";
 }
 
+// Each commodity's prices at its own decimals: 0201 steps by 0.1 (one
+// decimal), 0202 by 1 (none). The header, a position's row and stop
+// references, and its stop card, where a stop typed as a whole number shows
+// at those decimals too.
+TEST_F(QuoteTradeScreens, PricesShowAtTheDecimalsOfTheirCommodity) {
+  struct Case {
+    const char* code;
+    const char* pattern;
+    const char* wholeSuffix;  // what a whole number shows after it
+  };
+  for (const Case& c : {Case{"0201", "^[0-9]+\\.[0-9]$", ".0"}, Case{"0202", "^[0-9]+$", ""}}) {
+    SCOPED_TRACE(c.code);
+    const QRegularExpression price(QString::fromLatin1(c.pattern));
+    const auto expectPrice = [&](const QString& text, const char* what) {
+      EXPECT_TRUE(price.match(text).hasMatch()) << what << ": " << text.toStdString();
+    };
+    open(2, c.code);
+    for (int i = 0; i < 4; ++i) expectPrice(main->priceLabel(i)->text(), "header");
+    const auto& positions = zdpc()->positions();
+    const auto found = std::find_if(positions.begin(), positions.end(), [&](const auto& p) { return p.commodityID == c.code; });
+    ASSERT_NE(found, positions.end());
+    const Quote_HoldingDetailsInfo position = *found;
+    zdpc()->togglePanel(int(found - positions.begin()), Quote_ZDPC_HoldingCell::Panel::Stops);
+    ui::settle();
+    auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& r) { return r.position().holdingID == position.holdingID; });
+    ASSERT_NE(cell, nullptr);
+    for (const char* name : {"price", "pingCangPrice"})
+      expectPrice(cell->findChild<platform::ui::Label*>(QString::fromLatin1(name))->text(), name);
+    auto* panel = dynamic_cast<Quote_ZDPC_OrderView*>(cell->orderView());
+    ASSERT_NE(panel, nullptr);
+    expectPrice(panel->label_stoploss->text(), "stop-loss reference");
+    expectPrice(panel->label_stopprofit->text(), "take-profit reference");
+    // A stop loss a whole number beyond its reference.
+    const double reference = panel->references().stopLoss;
+    const long long typed = position.isBuySell() ? (long long)std::floor(reference) - 1 : (long long)std::ceil(reference) + 1;
+    panel->toggle(true);
+    panel->tf_stoploss->setText(QString::number(typed));
+    panel->submit();
+    ASSERT_NE(card(), nullptr) << ui::alertMessage(window).toStdString();
+    ASSERT_EQ(card()->rowValues().size(), 3u);
+    EXPECT_EQ(card()->rowValues()[2]->text(), QString::number(typed) + QString::fromLatin1(c.wholeSuffix));
+    card()->cancelbuttonCilck();
+    ui::settle();
+  }
+  EXPECT_TRUE(server.requestsNamed("set_loss_profit").empty());
+}
+
+// A limit order's card shows the typed price at its commodity's decimals and
+// the order carries it as a plain number: 3850 typed for 0202 (step 1) goes
+// as 3850, 211.50 for 0201 (step 0.1) shows and goes as 211.5.
+TEST_F(QuoteTradeScreens, ALimitOrderShowsAndSendsItsPriceAsANumber) {
+  struct Case {
+    const char* code;
+    const char* typed;
+    const char* shown;
+    const char* sent;
+  };
+  open(1);
+  std::size_t sent = 0;
+  for (const Case& c : {Case{"0202", "3850", "3850", "3850"}, Case{"0201", "211.50", "211.5", "211.5"}}) {
+    SCOPED_TRACE(c.code);
+    live->setCommodityInfo(*live->commodities()->find(c.code));
+    auto* form = zjjc()->orderCell();
+    ASSERT_NE(form, nullptr);
+    form->initData();
+    ASSERT_TRUE(ui::fill(form->tf_price, QString::fromLatin1(c.typed)));
+    ASSERT_TRUE(ui::fill(form->tf_quantity, "1"));
+    form->submit();
+    ASSERT_NE(card(), nullptr) << ui::alertMessage(window).toStdString();
+    EXPECT_EQ(card()->rowValues()[0]->text(), c.shown);
+    card()->okbuttonCilck();
+    ASSERT_TRUE(waitForAlert("委托成功"));
+    ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+    const auto orders = server.requestsNamed("order_x");
+    ASSERT_EQ(orders.size(), ++sent);
+    EXPECT_EQ(field(orders.back(), "PRICE"), c.sent);
+  }
+}
+
 TEST_F(QuoteTradeScreens, TabsListWhatTheirRepliesHold) {
   server.servlet(kServlet).script("holding_query", {sim::Envelope("holding_query").retcode(-202).message("无").reply()});
   server.servlet(kServlet).script(
@@ -274,6 +367,7 @@ TEST_F(QuoteTradeScreens, QuickCloseAndAPositionsCloseWithReverseSendTheirFields
   ASSERT_NE(card(), nullptr);
   EXPECT_EQ(card()->confirmButton()->title(), "买入平仓");
   EXPECT_EQ(card()->quickNoteLabel()->text(), "为确保快速成交,买入价格以成交市场价为准");
+  EXPECT_EQ(card()->rowValues()[0]->text(), QString::number(buyPrice, 'f', 0)) << "0202 steps by 1";
   card()->okbuttonCilck();
   ASSERT_TRUE(waitForAlert("平仓委托成功"));
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
@@ -525,7 +619,9 @@ TEST_F(QuoteTradeScreens, AFlashBuyOpensAtTheQuoteAndClosesItself) {
   EXPECT_EQ(field(orders[0], "QTY"), "2");
   EXPECT_EQ(field(orders[0], "DOT_DIFF"), "3");
   EXPECT_EQ(field(orders[0], "OTHER_ID"), "M0001");
-  // The price sent as a plain number.
+  // The price as shown (one decimal for 0201), sent as a plain number.
+  EXPECT_TRUE(QRegularExpression("^[0-9]+\\.[0-9]$").match(panel->labPrice()->text()).hasMatch())
+      << panel->labPrice()->text().toStdString();
   EXPECT_EQ(field(orders[0], "PRICE"), Quote_orderPriceText(panel->labPrice()->text().toDouble()));
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   EXPECT_TRUE(panel->isClosed());
