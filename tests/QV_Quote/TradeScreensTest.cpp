@@ -319,6 +319,44 @@ TEST_F(QuoteTradeScreens, ALimitOrderShowsAndSendsItsPriceAsANumber) {
   }
 }
 
+// 1005 typed where the range reads 1 to 100: the market and limit forms
+// refuse it with the quantity message before any card, keep what was typed
+// and send nothing.
+TEST_F(QuoteTradeScreens, AQuantityPastItsRangeIsRefusedBeforeTheCardAndKept) {
+  open();
+  auto* market = sjjc()->orderCell();
+  ASSERT_NE(market, nullptr);
+  EXPECT_EQ(market->labelHandsRange->text(), "(1-100)");
+  show(1);
+  auto* limit = zjjc()->orderCell();
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->tf_quantity->placeholderText(), "1-100");
+  struct Case {
+    const char* what;
+    int tab;
+    platform::ui::TextField* quantity;
+    std::function<void()> submit;
+  };
+  const std::vector<Case> cases = {
+      {"market", 0, market->txHands, [market] { market->placeOrder(true); }},
+      {"limit", 1, limit->tf_quantity, [&] {
+         ASSERT_TRUE(ui::fill(limit->tf_price, "500.0"));
+         limit->submit();
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    show(c.tab);
+    ASSERT_TRUE(ui::fill(c.quantity, "1005"));
+    c.submit();
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_EQ(ui::alertMessage(window), "请输入正确的手数");
+    ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+    EXPECT_EQ(c.quantity->text(), "1005");
+  }
+  EXPECT_TRUE(server.requestsNamed("order_s").empty());
+  EXPECT_TRUE(server.requestsNamed("order_x").empty());
+}
+
 TEST_F(QuoteTradeScreens, TabsListWhatTheirRepliesHold) {
   server.servlet(kServlet).script("holding_query", {sim::Envelope("holding_query").retcode(-202).message("无").reply()});
   server.servlet(kServlet).script(
@@ -604,6 +642,13 @@ TEST_F(QuoteTradeScreens, AFlashBuyOpensAtTheQuoteAndClosesItself) {
   host->addChildView(panel, nullptr, QRect(0, 300, 375, Quote_OneOrderViewController::kHeight));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->info() && panel->labPrice()->text() != "--"; }));
   EXPECT_EQ(panel->labelHandsRange()->text(), "(1-100)");
+  // Past the range: refused before the card, kept.
+  ASSERT_TRUE(ui::fill(panel->txHands(), "1005"));
+  panel->btnSJJCorSJPCClick();
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(ui::alertMessage(window), "请输入正确的手数");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  EXPECT_EQ(panel->txHands()->text(), "1005");
   panel->ZJJCButtonClick();
   EXPECT_EQ(panel->labelHandsRange()->text(), "(0-0)") << "no sell holding of 0201 to close by buying";
   panel->SJJCButtonClick();
