@@ -73,6 +73,15 @@ TEST(QuoteQueryRows, CellsShowTheirRecords) {
   }
   EXPECT_EQ(unlisted.pingcangPrice, "0.00");
   EXPECT_EQ(unlisted.commodityName, "");
+  // Prices at the decimals of the commodity's step: 0.1 gives one.
+  auto tenths = silver;
+  tenths.SPREAD = "0.1";
+  const Quote_DetailsTexts inTenths = Quote_detailsTexts(queryPosition("2", "10.00", "10.50"), &tenths, quote);
+  EXPECT_EQ(inTenths.jiancangPrice, "10.0");
+  EXPECT_EQ(inTenths.holdingPrice, "10.5");
+  EXPECT_EQ(inTenths.pingcangPrice, "10.6");
+  EXPECT_EQ(inTenths.stopProfit, "5.0");
+  EXPECT_EQ(inTenths.holdingProfit.text, "-100.00") << "money keeps two";
 
   // A summed holding.
   Quote_HoldingInfo holding;

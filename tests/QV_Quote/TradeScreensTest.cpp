@@ -5,12 +5,16 @@
 // of 3 lots of 0202.
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_OneOrderViewController.h"
 #include "QV_Quote/Controller/MainChildren/Quote_ListTabs.h"
 #include "QV_Quote/Controller/Quote_MainViewController.h"
 #include "QV_Quote/Tools/Quote_OrderForms.h"
+#include "QV_Quote/Tools/Quote_OrderRequests.h"
 #include "QuoteScreenFixture.h"
 #include "platform/ui/Storyboard.h"
 
@@ -127,9 +131,22 @@ TEST(QuoteOrderForms, FiltersStepsAndLiveFigures) {
   EXPECT_EQ(Quote_holdingFloating(true, 0, 3, 10, 102).text, "0.00   0.00%");
   EXPECT_EQ(Quote_holdingFloating(false, 100, 1, 1, 101).colour, QColor(9, 132, 6));
 
-  EXPECT_EQ(Quote_priceText(3850.5, Quote_decimalsOfSpread(0.05)), "3850.50");
-  EXPECT_EQ(Quote_priceText(3850, Quote_decimalsOfSpread(1)), "3850");
-  EXPECT_EQ(Quote_decimalsOfSpread(0.5), 1);
+  // A price at its commodity's decimals on screen; as the shortest number on the wire.
+  struct Price {
+    double value, spread;
+    const char* shown;
+    const char* sent;
+  };
+  for (const Price& p : std::vector<Price>{{3850.5, 0.05, "3850.50", "3850.5"},
+                                           {3850, 1, "3850", "3850"},
+                                           {545, 0.1, "545.0", "545"},
+                                           {211.5, 0.5, "211.5", "211.5"},
+                                           {550.1000000000001, 0.1, "550.1", "550.1"},
+                                           {0.00003, 0.00001, "0.00003", "0.00003"},
+                                           {12.5, 0, "12.50", "12.5"}}) {
+    EXPECT_EQ(Quote_shownPrice(p.value, p.spread), p.shown) << p.value << " at " << p.spread;
+    EXPECT_EQ(Quote_orderPriceText(Quote_roundedPrice(p.value, p.spread)), p.sent) << p.value << " at " << p.spread;
+  }
 
   EXPECT_EQ(Quote_SJJC_ViewController::noDataHeight(568), 226);
   EXPECT_EQ(Quote_SJJC_ViewController::noDataHeight(480), 138);
@@ -223,6 +240,123 @@ TEST_F(QuoteTradeScreens, KeysChooseTheTabAndTheHeaderFollowsTheChosenCommodity)
   EXPECT_EQ(main->askColour(), kQuote_Red) << "the ask unchanged";
 }
 
+// Each commodity's prices at its own decimals: 0201 steps by 0.1 (one
+// decimal), 0202 by 1 (none). The header, a position's row and stop
+// references, and its stop card, where a stop typed as a whole number shows
+// at those decimals too.
+TEST_F(QuoteTradeScreens, PricesShowAtTheDecimalsOfTheirCommodity) {
+  struct Case {
+    const char* code;
+    const char* pattern;
+    const char* wholeSuffix;  // what a whole number shows after it
+  };
+  for (const Case& c : {Case{"0201", "^[0-9]+\\.[0-9]$", ".0"}, Case{"0202", "^[0-9]+$", ""}}) {
+    SCOPED_TRACE(c.code);
+    const QRegularExpression price(QString::fromLatin1(c.pattern));
+    const auto expectPrice = [&](const QString& text, const char* what) {
+      EXPECT_TRUE(price.match(text).hasMatch()) << what << ": " << text.toStdString();
+    };
+    open(2, c.code);
+    for (int i = 0; i < 4; ++i) expectPrice(main->priceLabel(i)->text(), "header");
+    const auto& positions = zdpc()->positions();
+    const auto found = std::find_if(positions.begin(), positions.end(), [&](const auto& p) { return p.commodityID == c.code; });
+    ASSERT_NE(found, positions.end());
+    const Quote_HoldingDetailsInfo position = *found;
+    zdpc()->togglePanel(int(found - positions.begin()), Quote_ZDPC_HoldingCell::Panel::Stops);
+    ui::settle();
+    auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& r) { return r.position().holdingID == position.holdingID; });
+    ASSERT_NE(cell, nullptr);
+    for (const char* name : {"price", "pingCangPrice"})
+      expectPrice(cell->findChild<platform::ui::Label*>(QString::fromLatin1(name))->text(), name);
+    auto* panel = dynamic_cast<Quote_ZDPC_OrderView*>(cell->orderView());
+    ASSERT_NE(panel, nullptr);
+    expectPrice(panel->label_stoploss->text(), "stop-loss reference");
+    expectPrice(panel->label_stopprofit->text(), "take-profit reference");
+    // A stop loss a whole number beyond its reference.
+    const double reference = panel->references().stopLoss;
+    const long long typed = position.isBuySell() ? (long long)std::floor(reference) - 1 : (long long)std::ceil(reference) + 1;
+    panel->toggle(true);
+    panel->tf_stoploss->setText(QString::number(typed));
+    panel->submit();
+    ASSERT_NE(card(), nullptr) << ui::alertMessage(window).toStdString();
+    ASSERT_EQ(card()->rowValues().size(), 3u);
+    EXPECT_EQ(card()->rowValues()[2]->text(), QString::number(typed) + QString::fromLatin1(c.wholeSuffix));
+    card()->cancelbuttonCilck();
+    ui::settle();
+  }
+  EXPECT_TRUE(server.requestsNamed("set_loss_profit").empty());
+}
+
+// A limit order's card shows the typed price at its commodity's decimals and
+// the order carries it as a plain number: 3850 typed for 0202 (step 1) goes
+// as 3850, 211.50 for 0201 (step 0.1) shows and goes as 211.5.
+TEST_F(QuoteTradeScreens, ALimitOrderShowsAndSendsItsPriceAsANumber) {
+  struct Case {
+    const char* code;
+    const char* typed;
+    const char* shown;
+    const char* sent;
+  };
+  open(1);
+  std::size_t sent = 0;
+  for (const Case& c : {Case{"0202", "3850", "3850", "3850"}, Case{"0201", "211.50", "211.5", "211.5"}}) {
+    SCOPED_TRACE(c.code);
+    live->setCommodityInfo(*live->commodities()->find(c.code));
+    auto* form = zjjc()->orderCell();
+    ASSERT_NE(form, nullptr);
+    form->initData();
+    ASSERT_TRUE(ui::fill(form->tf_price, QString::fromLatin1(c.typed)));
+    ASSERT_TRUE(ui::fill(form->tf_quantity, "1"));
+    form->submit();
+    ASSERT_NE(card(), nullptr) << ui::alertMessage(window).toStdString();
+    EXPECT_EQ(card()->rowValues()[0]->text(), c.shown);
+    card()->okbuttonCilck();
+    ASSERT_TRUE(waitForAlert("委托成功"));
+    ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+    const auto orders = server.requestsNamed("order_x");
+    ASSERT_EQ(orders.size(), ++sent);
+    EXPECT_EQ(field(orders.back(), "PRICE"), c.sent);
+  }
+}
+
+// 1005 typed where the range reads 1 to 100: the market and limit forms
+// refuse it with the quantity message before any card, keep what was typed
+// and send nothing.
+TEST_F(QuoteTradeScreens, AQuantityPastItsRangeIsRefusedBeforeTheCardAndKept) {
+  open();
+  auto* market = sjjc()->orderCell();
+  ASSERT_NE(market, nullptr);
+  EXPECT_EQ(market->labelHandsRange->text(), "(1-100)");
+  show(1);
+  auto* limit = zjjc()->orderCell();
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->tf_quantity->placeholderText(), "1-100");
+  struct Case {
+    const char* what;
+    int tab;
+    platform::ui::TextField* quantity;
+    std::function<void()> submit;
+  };
+  const std::vector<Case> cases = {
+      {"market", 0, market->txHands, [market] { market->placeOrder(true); }},
+      {"limit", 1, limit->tf_quantity, [&] {
+         ASSERT_TRUE(ui::fill(limit->tf_price, "500.0"));
+         limit->submit();
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    show(c.tab);
+    ASSERT_TRUE(ui::fill(c.quantity, "1005"));
+    c.submit();
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_EQ(ui::alertMessage(window), "请输入正确的手数");
+    ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+    EXPECT_EQ(c.quantity->text(), "1005");
+  }
+  EXPECT_TRUE(server.requestsNamed("order_s").empty());
+  EXPECT_TRUE(server.requestsNamed("order_x").empty());
+}
+
 TEST_F(QuoteTradeScreens, TabsListWhatTheirRepliesHold) {
   server.servlet(kServlet).script("holding_query", {sim::Envelope("holding_query").retcode(-202).message("无").reply()});
   server.servlet(kServlet).script(
@@ -253,18 +387,32 @@ TEST_F(QuoteTradeScreens, TabsListWhatTheirRepliesHold) {
 
 TEST_F(QuoteTradeScreens, QuickCloseAndAPositionsCloseWithReverseSendTheirFields) {
   open();
+  // The quick card's note names the close's side: the buy holding of 0201
+  // closes by selling, the sell holding of 0202 by buying.
+  auto* oilRow = row<Quote_SJJC_HoldingCell>(sjjc(), [](auto& c) { return c.holding().commodityID == "0201"; });
+  ASSERT_NE(oilRow, nullptr);
+  oilRow->quickPingCang();
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->confirmButton()->title(), "卖出平仓");
+  EXPECT_EQ(card()->rowLabels()[0]->text(), "卖出价格");
+  EXPECT_EQ(card()->quickNoteLabel()->text(), "为确保快速成交,卖出价格以成交市场价为准");
+  card()->cancelbuttonCilck();
+  ui::settle();
   auto* soy = row<Quote_SJJC_HoldingCell>(sjjc(), [](auto& c) { return c.holding().commodityID == "0202"; });
   ASSERT_NE(soy, nullptr);
   const double buyPrice = live->quotationInfoDic().find("0202")->buyPrice;
   soy->quickPingCang();
   ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->confirmButton()->title(), "买入平仓");
+  EXPECT_EQ(card()->quickNoteLabel()->text(), "为确保快速成交,买入价格以成交市场价为准");
+  EXPECT_EQ(card()->rowValues()[0]->text(), QString::number(buyPrice, 'f', 0)) << "0202 steps by 1";
   card()->okbuttonCilck();
   ASSERT_TRUE(waitForAlert("平仓委托成功"));
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   auto orders = server.requestsNamed("order_s");
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(field(orders[0], "BUY_SELL"), "1") << "a sell holding closes by buying";
-  EXPECT_DOUBLE_EQ(std::stod(field(orders[0], "PRICE")), buyPrice);
+  EXPECT_EQ(field(orders[0], "PRICE"), QString::number(buyPrice, 'f', 0).toStdString()) << "as the card showed it";
   EXPECT_EQ(field(orders[0], "QTY"), "3");
   EXPECT_EQ(field(orders[0], "SETTLE_BASIS"), "2");
   EXPECT_EQ(field(orders[0], "DOT_DIFF"), "1000");
@@ -359,7 +507,8 @@ TEST_F(QuoteTradeScreens, StopsSetPostHoldThenOrderStatusAndADisarmedOneGoesAsZe
   auto* panel = dynamic_cast<Quote_ZDPC_OrderView*>(cell->orderView());
   ASSERT_NE(panel, nullptr);
   panel->toggle(false);  // the take-profit only
-  panel->tf_stopprofit->setText(QString::asprintf("%.1f", panel->references().stopProfit + 1));
+  const QString whole = QString::number(std::floor(panel->references().stopProfit) + 2);
+  panel->tf_stopprofit->setText(whole + ".00");
   std::vector<std::string> posted;
   const auto watch = [&](const char* name) {
     return platform::NotificationCenter::defaultCenter().addObserver(name, [&posted, name](const platform::Notification&) { posted.push_back(name); });
@@ -373,6 +522,7 @@ TEST_F(QuoteTradeScreens, StopsSetPostHoldThenOrderStatusAndADisarmedOneGoesAsZe
   const auto sets = server.requestsNamed("set_loss_profit");
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(field(sets[0], "STOP_LOSS"), "0") << "not armed";
+  EXPECT_EQ(field(sets[0], "STOP_PROFIT"), whole.toStdString()) << "the typed price as a plain number";
   EXPECT_EQ(field(sets[0], "TY"), "2") << "a buy position closes by selling";
   EXPECT_EQ(field(sets[0], "H_ID"), position.holdingID.value_or(""));
   ASSERT_GE(posted.size(), 2u);
@@ -492,6 +642,13 @@ TEST_F(QuoteTradeScreens, AFlashBuyOpensAtTheQuoteAndClosesItself) {
   host->addChildView(panel, nullptr, QRect(0, 300, 375, Quote_OneOrderViewController::kHeight));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return panel->info() && panel->labPrice()->text() != "--"; }));
   EXPECT_EQ(panel->labelHandsRange()->text(), "(1-100)");
+  // Past the range: refused before the card, kept.
+  ASSERT_TRUE(ui::fill(panel->txHands(), "1005"));
+  panel->btnSJJCorSJPCClick();
+  EXPECT_EQ(card(), nullptr);
+  EXPECT_EQ(ui::alertMessage(window), "请输入正确的手数");
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  EXPECT_EQ(panel->txHands()->text(), "1005");
   panel->ZJJCButtonClick();
   EXPECT_EQ(panel->labelHandsRange()->text(), "(0-0)") << "no sell holding of 0201 to close by buying";
   panel->SJJCButtonClick();
@@ -507,7 +664,10 @@ TEST_F(QuoteTradeScreens, AFlashBuyOpensAtTheQuoteAndClosesItself) {
   EXPECT_EQ(field(orders[0], "QTY"), "2");
   EXPECT_EQ(field(orders[0], "DOT_DIFF"), "3");
   EXPECT_EQ(field(orders[0], "OTHER_ID"), "M0001");
-  EXPECT_EQ(field(orders[0], "PRICE").substr(0, 6), panel->labPrice()->text().toStdString().substr(0, 6));
+  // The price as shown (one decimal for 0201), sent as a plain number.
+  EXPECT_TRUE(QRegularExpression("^[0-9]+\\.[0-9]$").match(panel->labPrice()->text()).hasMatch())
+      << panel->labPrice()->text().toStdString();
+  EXPECT_EQ(field(orders[0], "PRICE"), Quote_orderPriceText(panel->labPrice()->text().toDouble()));
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   EXPECT_TRUE(panel->isClosed());
 }

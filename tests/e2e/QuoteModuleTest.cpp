@@ -130,8 +130,8 @@ TEST_F(QuoteModuleTest, QuitWithTheTradingScreenOpenEndsCleanly) {
 }
 
 // The demo trader through every trading screen, a picture of each: on key 0
-// two lots of 0201 bought at market (confirmed once) and its holding shown; a
-// limit buy on 指价建仓, withdrawn on 撤单; on 指定平仓 a take-profit set and
+// two lots of 0201 bought at market (confirmed once) and its holding shown,
+// its quick close card asked and left; a limit buy on 指价建仓, withdrawn on 撤单; on 指定平仓 a take-profit set and
 // one lot of 0201 closed with one opened the other way; the sell holding of
 // 0202 closed at once. Quotes are held still.
 TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
@@ -165,20 +165,28 @@ TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
            closeAlert,
            {{"waitForText", "quantity"}, {"pattern", "^4$"}, {"timeoutMs", 30000}},
            {{"screenshot", shot("quote-market-holding.png")}},
+           // The buy holding's quick close, asked and left.
+           {{"tap", "quickPingCang"}, {"inRow", "原油"}},
+           waitForVisible("orderAlertCard"),
+           {{"screenshot", shot("quote-quick-close-sell-card.png")}},
+           {{"tap", "orderAlertCancel"}},
+           waitForVisible("orderAlertCard", true),
            // A limit buy, then withdrawn.
            {{"tapSegment", "mainSegment"}, {"index", 1}},
            {{"fill", "tf_price"}, {"text", "500.0"}},
            {{"fill", "tf_quantity"}, {"text", "1"}},
            {{"screenshot", shot("quote-limit-form.png")}},
            {{"tap", "btn_submitOrder"}},
+           waitForVisible("orderAlertCard"),
+           {{"screenshot", shot("quote-limit-card.png")}},
            confirmCard,
            alertSays("委托成功"),
            closeAlert,
-           {{"waitForText", "price"}, {"pattern", "^500\\.00$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "price"}, {"pattern", "^500\\.0$"}, {"timeoutMs", 30000}},
            {{"tapSegment", "mainSegment"}, {"index", 3}},
-           {{"waitForText", "price"}, {"pattern", "^500\\.00$"}, {"timeoutMs", 30000}},
+           {{"waitForText", "price"}, {"pattern", "^500\\.0$"}, {"timeoutMs", 30000}},
            {{"screenshot", shot("quote-cancel-tab.png")}},
-           {{"tap", "withdrawOrder"}, {"inRow", "500.00"}},
+           {{"tap", "withdrawOrder"}, {"inRow", "500.0"}},
            alertSays("确定撤销委托"),
            closeAlert,
            alertSays("撤单成功"),
@@ -192,9 +200,13 @@ TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
            {{"fill", "tf_stopprofit"}, {"text", "600.0"}},
            {{"screenshot", shot("quote-stops-panel.png")}},
            {{"tap", "btn_yiSubmitOrder"}},
+           waitForVisible("orderAlertCard"),
+           {{"screenshot", shot("quote-stops-card.png")}},
            confirmCard,
            alertSays("止损止盈设置成功"),
            closeAlert,
+           // The positions asked again show it (a later reply would fold the panel opened next).
+           {{"waitForText", "stopup"}, {"pattern", "^600\\.0$"}, {"timeoutMs", 30000}},
            {{"tap", "Marketposition"}, {"inRow", "0201"}},
            waitForVisible("Quote_SJPC_OrderView"),
            {{"fill", "txHands"}, {"text", "1"}},
@@ -227,8 +239,9 @@ TEST_F(QuoteModuleTest, TheDemoTraderTradesThroughEveryScreen) {
   EXPECT_EQ(quoteRequests("set_loss_profit"), 1u);
   stopOperator();
   for (const char* name : {"quote-market-tab.png", "quote-market-card.png", "quote-market-holding.png",
-                           "quote-limit-form.png", "quote-cancel-tab.png", "quote-stops-panel.png",
-                           "quote-close-panel.png", "quote-quick-close-card.png"})
+                           "quote-limit-form.png", "quote-limit-card.png", "quote-cancel-tab.png",
+                           "quote-stops-panel.png", "quote-stops-card.png", "quote-close-panel.png",
+                           "quote-quick-close-sell-card.png", "quote-quick-close-card.png"})
     e2e::expectPicture(shot(name));
 }
 

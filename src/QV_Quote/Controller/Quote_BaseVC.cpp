@@ -44,13 +44,14 @@ UtilAlertDemo Quote_cardRow(const char* key, const QString& value) {
 
 std::shared_ptr<UtilTradeOrderAlertViewController> Quote_presentCard(
     const QString& title, std::vector<UtilAlertDemo> rows, const QString& confirmTitle, const QColor& confirmColour,
-    std::function<void()> confirmed, bool quickLayout) {
-  auto card = quickLayout ? UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
-                                title, rows, Quote_text("cancelButtonTitile"), nullptr, confirmTitle, confirmColour,
-                                std::move(confirmed))
-                          : UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
-                                title, rows, Quote_text("cancelButtonTitile"), nullptr, confirmTitle, confirmColour,
-                                std::move(confirmed));
+    std::function<void()> confirmed, Quote_CardLayout layout) {
+  auto card = layout == Quote_CardLayout::Order
+                  ? UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
+                        title, rows, Quote_text("cancelButtonTitile"), nullptr, confirmTitle, confirmColour,
+                        std::move(confirmed))
+                  : UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
+                        title, rows, Quote_text("cancelButtonTitile"), nullptr, confirmTitle, confirmColour,
+                        std::move(confirmed), layout == Quote_CardLayout::QuickCloseSelling);
   platform::ui::Window::presentOnKeyWindow(card, false);
   return card;
 }

@@ -29,10 +29,12 @@ inline const QColor kQuote_Grey(203, 204, 204);
 QString Quote_text(const char* key);
 // The module's alert: "promptInfo" over `message`, one "confirmButtonTitile".
 void Quote_showAlert(const QString& message, std::function<void()> confirmed = {});
+// The card's layout: an order's, or the quick close-out's of a close that buys or sells (its note says which).
+enum class Quote_CardLayout { Order, QuickCloseBuying, QuickCloseSelling };
 // The order-confirmation card, presented from the key window.
 std::shared_ptr<UtilTradeOrderAlertViewController> Quote_presentCard(
     const QString& title, std::vector<UtilAlertDemo> rows, const QString& confirmTitle, const QColor& confirmColour,
-    std::function<void()> confirmed, bool quickLayout = false);
+    std::function<void()> confirmed, Quote_CardLayout layout = Quote_CardLayout::Order);
 // A row of a card: the key's text and the value.
 UtilAlertDemo Quote_cardRow(const char* key, const QString& value);
 

@@ -178,10 +178,9 @@ void Quote_MainViewController::updataQuotation() {
       if (label) label->setText(QStringLiteral("--"));
     return;
   }
-  const int decimals = Quote_decimalsOfSpread(chosen->spread());
   const double values[] = {quote->buyPrice, quote->sellPrice, quote->highPrice, quote->lowPrice};
   for (std::size_t i = 0; i < prices_.size(); ++i)
-    if (prices_[i]) prices_[i]->setText(Quote_priceText(values[i], decimals));
+    if (prices_[i]) prices_[i]->setText(Quote_shownPrice(values[i], chosen->spread()));
   const auto mark = [](double now, double& last, platform::ui::ImageView* image, platform::ui::View* ground) {
     if (now > last) {
       if (image) image->setImage(quoteImage("upBuySell"));

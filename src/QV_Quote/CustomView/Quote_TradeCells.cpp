@@ -191,12 +191,12 @@ void Quote_SJJC_OrderCell::placeOrder(bool buy) {
   // No quotation of the commodity: no market price to send.
   const auto price = quote_rows::quotePrice(tab_.state().get(), code, buy);
   if (!price) return refuse("orderNoQuotation");
-  if (btnDirect->isSelected()) return submitOrder(buy, *chosen, *price);
+  const double captured = Quote_roundedPrice(*price, chosen->spread());
+  if (btnDirect->isSelected()) return submitOrder(buy, *chosen, captured);
   QPointer<Quote_SJJC_OrderCell> self(this);
   const Quote_CommodityQueryInfo commodity = *chosen;
-  const double captured = *price;
   Quote_presentCard(QString::fromStdString(chosen->commodityName.value_or("")),
-                    {Quote_cardRow(buy ? "buypriceNumber" : "sellpriceNumber", formatted(captured, 8)),
+                    {Quote_cardRow(buy ? "buypriceNumber" : "sellpriceNumber", Quote_shownPrice(captured, chosen->spread())),
                      Quote_cardRow(buy ? "buyNumber" : "sellNumber", txHands->text())},
                     Quote_text(buy ? "buyFlagJianCang" : "sellFlagJianCang"), buy ? kQuote_ConfirmRed : kQuote_Blue,
                     [self, buy, commodity, captured] {
@@ -208,7 +208,7 @@ void Quote_SJJC_OrderCell::submitOrder(bool buy, const Quote_CommodityQueryInfo&
   Quote_MarketOrder order;
   order.buy = buy;
   order.commodityID = commodity.commodityID.value_or("");
-  order.price = Quote_orderPriceText(price).toStdString();
+  order.price = Quote_orderPriceText(price);
   order.quantity = txHands->text().toStdString();
   order.dotDiff = Quote_dotDiffOf(btnAllowMassageBox->isSelected(), txMaxDiffer->text()).toStdString();
   QPointer<Quote_SJJC_OrderCell> self(this);
@@ -254,12 +254,13 @@ void Quote_SJJC_HoldingCell::matchData(const Quote_HoldingInfo& holding, bool ex
   holding_ = holding;
   const std::string code = holding.commodityID.value_or("");
   name_->setText(QString::fromStdString(tab_.getCommodityNameWithCommodityID(code)));
-  quantity_->setText(formatted(holding.quantity(), 11));
-  average_->setText(formatted(holding.averagePrice(), 8));
-  openAverage_->setText(formatted(holding.openAveragePrice(), 8));
-  setSide(side_, holding.isBuySell());
   const auto commodity = quote_rows::commodityOf(tab_.state().get(), code);
   ctrtSize_ = commodity ? commodity->ctrtSize() : ctrtSize_;
+  spread_ = commodity ? commodity->spread() : spread_;
+  quantity_->setText(formatted(holding.quantity(), 11));
+  average_->setText(Quote_shownPrice(holding.averagePrice(), spread_));
+  openAverage_->setText(Quote_shownPrice(holding.openAveragePrice(), spread_));
+  setSide(side_, holding.isBuySell());
   expand_->setTitle(Quote_text(expanded ? "shiJiaPingCangFold" : "shiJiaPingCang"));
   if (orderView_) delete orderView_.data();
   if (expanded) {
@@ -282,7 +283,7 @@ void Quote_SJJC_HoldingCell::takeQuote(const BinaryCommodtityQuotaion& quote) {
 
 void Quote_SJJC_HoldingCell::showClosePrice(double close) {
   const bool buy = holding_.isBuySell();
-  showText(pingCangjia, formatted(close, 8), std::nullopt);
+  showText(pingCangjia, Quote_shownPrice(close, spread_), std::nullopt);
   const Quote_FloatingText floating =
       Quote_holdingFloating(buy, holding_.averagePrice(), holding_.quantity(), ctrtSize_, close);
   showText(floatingLP, floating.text, floating.colour);
@@ -295,9 +296,9 @@ void Quote_SJJC_HoldingCell::quickPingCang() {
   const auto price = quote_rows::quotePrice(tab_.state().get(), code, !buy);
   if (!price) return refuse("orderNoQuotation");
   Quote_ListTab* tab = &tab_;
-  const double captured = *price;
+  const double captured = Quote_roundedPrice(*price, spread_);
   Quote_presentCard(QString::fromStdString(tab_.getCommodityNameWithCommodityID(code)),
-                    {Quote_cardRow(buy ? "sellpriceNumber" : "buypriceNumber", formatted(captured, 8)),
+                    {Quote_cardRow(buy ? "sellpriceNumber" : "buypriceNumber", Quote_shownPrice(captured, spread_)),
                      Quote_cardRow(buy ? "sellNumber" : "buyNumber", lots(holding.quantity()))},
                     Quote_text(buy ? "sellFlagPingCang" : "buyFlagPingCang"), buy ? kQuote_Blue : kQuote_ConfirmRed,
                     [tab, alive = tab_.alive(), holding, captured] {
@@ -305,7 +306,7 @@ void Quote_SJJC_HoldingCell::quickPingCang() {
                       Quote_MarketOrder order;
                       order.buy = !holding.isBuySell();
                       order.commodityID = holding.commodityID.value_or("");
-                      order.price = Quote_orderPriceText(captured).toStdString();
+                      order.price = Quote_orderPriceText(captured);
                       order.quantity = lots(holding.quantity()).toStdString();
                       order.close = true;
                       order.dotDiff = "1000";
@@ -318,7 +319,8 @@ void Quote_SJJC_HoldingCell::quickPingCang() {
                           [order](const Quote_OrderIdentity& who) { return Quote_marketOrderRequest(who, order); },
                           kOrderStatus, std::move(actions));
                     },
-                    true);
+                    // A buy holding closes by selling.
+                    buy ? Quote_CardLayout::QuickCloseSelling : Quote_CardLayout::QuickCloseBuying);
 }
 
 // ---- Quote_ZJJC_OrderCell ---------------------------------------------------
@@ -402,9 +404,8 @@ void Quote_ZJJC_OrderCell::changePriceView() {
   const Quote_FormCommodity c = commodity_ ? Quote_formCommodityOf(*commodity_) : Quote_FormCommodity{};
   const auto quote = tab_.state() ? tab_.state()->quotationInfoDic().find(quotedCommodity()) : std::nullopt;
   band_ = Quote_limitBand(c, quote ? quote->buyPrice : 0, quote ? quote->sellPrice : 0);
-  const char* format = c.spread >= 1 ? "%.f" : "%.2f";
-  label_buyPrice->setText(QStringLiteral(">") + QString::asprintf(format, band_.upper));
-  label_sellPrice->setText(QStringLiteral("<") + QString::asprintf(format, band_.lower));
+  label_buyPrice->setText(QStringLiteral(">") + Quote_shownPrice(band_.upper, c.spread));
+  label_sellPrice->setText(QStringLiteral("<") + Quote_shownPrice(band_.lower, c.spread));
 }
 
 void Quote_ZJJC_OrderCell::refreshStopBounds() {
@@ -415,8 +416,8 @@ void Quote_ZJJC_OrderCell::refreshStopBounds() {
   }
   const Quote_StopBounds bounds =
       Quote_limitStopBounds(Quote_formCommodityOf(*commodity_), buy_, tf_price->text().toDouble());
-  label_stoploss->setText(QString::asprintf("%.2f", bounds.stopLoss));
-  label_stopProfit->setText(QString::asprintf("%.2f", bounds.stopProfit));
+  label_stoploss->setText(Quote_shownPrice(bounds.stopLoss, commodity_->spread()));
+  label_stopProfit->setText(Quote_shownPrice(bounds.stopProfit, commodity_->spread()));
 }
 
 void Quote_ZJJC_OrderCell::setBuy(bool buy) {
@@ -480,11 +481,13 @@ void Quote_ZJJC_OrderCell::submit() {
   const Quote_LimitForm f = form();
   if (const auto refusal = Quote_limitOrderRefusal(f, Quote_formCommodityOf(*commodity_), band_)) return refuse(*refusal);
   if (btn_yiSubmitOrder->isSelected()) return sendOrder(f, *commodity_);
+  const double spread = commodity_->spread();
   std::vector<UtilAlertDemo> rows = {
-      Quote_cardRow(f.buy ? "buypriceNumber" : "sellpriceNumber", formatted(f.price.toDouble(), 8)),
+      Quote_cardRow(f.buy ? "buypriceNumber" : "sellpriceNumber", Quote_shownPrice(f.price.toDouble(), spread)),
       Quote_cardRow(f.buy ? "buyNumber" : "sellNumber", f.quantity)};
-  if (f.stopLossOn) rows.push_back(Quote_cardRow("commoditystoploss", formatted(f.stopLoss.toDouble(), 8)));
-  if (f.stopProfitOn) rows.push_back(Quote_cardRow("commoditystopprofit", formatted(f.stopProfit.toDouble(), 8)));
+  if (f.stopLossOn) rows.push_back(Quote_cardRow("commoditystoploss", Quote_shownPrice(f.stopLoss.toDouble(), spread)));
+  if (f.stopProfitOn)
+    rows.push_back(Quote_cardRow("commoditystopprofit", Quote_shownPrice(f.stopProfit.toDouble(), spread)));
   QPointer<Quote_ZJJC_OrderCell> self(this);
   const Quote_CommodityQueryInfo commodity = *commodity_;
   Quote_presentCard(QString::fromStdString(commodity.commodityName.value_or("")), rows,
@@ -537,10 +540,12 @@ void Quote_OrderCancelCell::matchaData(const Quote_OrderInfo& order) {
   setSide(findChild<platform::ui::ImageView*>(QStringLiteral("buySellImage")), order.isBuySell());
   set("commodityName", QString::fromStdString(tab_.getCommodityNameWithCommodityID(order.commodityID.value_or(""))));
   set("settleBasis", Quote_text(order.settleBasis() == 1 ? "settleBasis1" : "settleBasis2"));
+  const auto commodity = quote_rows::commodityOf(tab_.state().get(), order.commodityID.value_or(""));
+  const double spread = commodity ? commodity->spread() : 0;
   set("quantity", lots(order.quantity()));
-  set("price", money(order.price()));
-  set("stopLoss", order.stopLoss() == 0 ? QStringLiteral("--") : money(order.stopLoss()));
-  set("stopProfit", order.stopProfit() == 0 ? QStringLiteral("--") : money(order.stopProfit()));
+  set("price", Quote_shownPrice(order.price(), spread));
+  set("stopLoss", order.stopLoss() == 0 ? QStringLiteral("--") : Quote_shownPrice(order.stopLoss(), spread));
+  set("stopProfit", order.stopProfit() == 0 ? QStringLiteral("--") : Quote_shownPrice(order.stopProfit(), spread));
   set("orderType", Quote_text(order.orderType() == 1 ? "orderType1" : "orderType2"));
   set("orderNO", QString::fromStdString(order.orderNO.value_or("")));
   set("frozenFee", money(order.frozenFee()));
@@ -626,15 +631,16 @@ void Quote_ZDPC_HoldingCell::matchaData(const Quote_HoldingDetailsInfo& position
   setSide(side_, position.isBuySell());
   set("commodityName", QString::fromStdString(tab_.getCommodityNameWithCommodityID(code)));
   set("commodityID", QString::fromStdString(code));
-  set("quantity", formatted(position.holdingQuantity(), 11));
-  set("price", formatted(position.price(), 7));
-  set("holdingID", QString::fromStdString(position.holdingID.value_or("")));
-  set("stopLoss", position.stopLoss() == 0 ? QStringLiteral("--") : formatted(position.stopLoss(), 7));
-  set("stopup", position.stopProfit() == 0 ? QStringLiteral("--") : formatted(position.stopProfit(), 7));
-  chexiaozhisun_->setVisible(position.stopLoss() != 0);
-  chexiaozhiying_->setVisible(position.stopProfit() != 0);
   const auto commodity = quote_rows::commodityOf(tab_.state().get(), code);
   ctrtSize_ = commodity ? commodity->ctrtSize() : ctrtSize_;
+  spread_ = commodity ? commodity->spread() : spread_;
+  set("quantity", formatted(position.holdingQuantity(), 11));
+  set("price", Quote_shownPrice(position.price(), spread_));
+  set("holdingID", QString::fromStdString(position.holdingID.value_or("")));
+  set("stopLoss", position.stopLoss() == 0 ? QStringLiteral("--") : Quote_shownPrice(position.stopLoss(), spread_));
+  set("stopup", position.stopProfit() == 0 ? QStringLiteral("--") : Quote_shownPrice(position.stopProfit(), spread_));
+  chexiaozhisun_->setVisible(position.stopLoss() != 0);
+  chexiaozhiying_->setVisible(position.stopProfit() != 0);
   Quote_showHoldingPanel(orderView_, tab_, position, panel, contentView(),
                          {0, kPanelTop, rowWidth(), kExpandedHeight - kPanelTop});
   changePriceView();
@@ -655,7 +661,7 @@ void Quote_ZDPC_HoldingCell::showClosePrice(double close) {
   const double settled = (buy ? position_.holdingPrice() - position_.price() : position_.price() - position_.holdingPrice()) * u * n;
   const double floating = buy ? Quote_CalHoldingFloatPAndLTool::calBuyingFloatPAndL(close, position_.holdingPrice(), u, n)
                               : Quote_CalHoldingFloatPAndLTool::calSellingFloatPAndL(position_.holdingPrice(), close, u, n);
-  showText(pingCangPrice_, formatted(close, 7), std::nullopt);
+  showText(pingCangPrice_, Quote_shownPrice(close, spread_), std::nullopt);
   showText(floatProfit_, formatted(floating, 7), Quote_profitColour(floating));
   showText(allProfit_, formatted(floating + settled, 7), Quote_profitColour(floating + settled));
 }
@@ -704,11 +710,12 @@ Quote_ZDPC_OrderView::Quote_ZDPC_OrderView(Quote_ListTab& tab, const Quote_Holdi
       const QString kept = Quote_filterPrice(edited.text());
       if (kept != edited.text()) edited.setText(kept);
     });
-  if (position.stopLoss() > 0) tf_stoploss->setText(QString::asprintf("%.2f", position.stopLoss()));
-  if (position.stopProfit() > 0) tf_stopprofit->setText(QString::asprintf("%.2f", position.stopProfit()));
+  commodity_ = quote_rows::commodityOf(tab.state().get(), position.commodityID.value_or(""));
+  const double spread = commodity_ ? commodity_->spread() : 0;
+  if (position.stopLoss() > 0) tf_stoploss->setText(Quote_shownPrice(position.stopLoss(), spread));
+  if (position.stopProfit() > 0) tf_stopprofit->setText(Quote_shownPrice(position.stopProfit(), spread));
   setFieldEnabled(tf_stoploss, false);
   setFieldEnabled(tf_stopprofit, false);
-  commodity_ = quote_rows::commodityOf(tab.state().get(), position.commodityID.value_or(""));
   tab.followQuotes(this, this);
   changePriceView();
 }
@@ -718,8 +725,8 @@ void Quote_ZDPC_OrderView::changePriceView() {
   const auto quote = tab_.state() ? tab_.state()->quotationInfoDic().find(quotedCommodity()) : std::nullopt;
   const Quote_StopBounds refs =
       Quote_positionStopReferences(c, position_.isBuySell(), quote ? quote->buyPrice : 0, quote ? quote->sellPrice : 0);
-  label_stoploss->setText(Quote_referenceText(refs.stopLoss, c.spread));
-  label_stopprofit->setText(Quote_referenceText(refs.stopProfit, c.spread));
+  label_stoploss->setText(Quote_shownPrice(refs.stopLoss, c.spread));
+  label_stopprofit->setText(Quote_shownPrice(refs.stopProfit, c.spread));
 }
 
 Quote_StopBounds Quote_ZDPC_OrderView::references() const {
@@ -742,14 +749,15 @@ void Quote_ZDPC_OrderView::submit() {
   tf_stoploss->resignFirstResponder();
   tf_stopprofit->resignFirstResponder();
   const Quote_StopForm f = form();
-  if (const auto refusal = Quote_stopRefusal(f, commodity_ ? commodity_->spread() : 0, references()))
-    return refuse(*refusal);
+  const double spread = commodity_ ? commodity_->spread() : 0;
+  if (const auto refusal = Quote_stopRefusal(f, spread, references())) return refuse(*refusal);
   const std::string holdingID = position_.holdingID.value_or("");
   const std::string code = position_.commodityID.value_or("");
   std::vector<UtilAlertDemo> rows = {Quote_cardRow("holdingID", QString::fromStdString(holdingID)),
                                      Quote_cardRow("oneOrder_quantity", lots(position_.holdingQuantity()))};
-  if (f.stopLossOn) rows.push_back(Quote_cardRow("commoditystoploss", f.stopLoss));
-  if (f.stopProfitOn) rows.push_back(Quote_cardRow("commoditystopprofit", f.stopProfit));
+  if (f.stopLossOn) rows.push_back(Quote_cardRow("commoditystoploss", Quote_shownPrice(f.stopLoss.toDouble(), spread)));
+  if (f.stopProfitOn)
+    rows.push_back(Quote_cardRow("commoditystopprofit", Quote_shownPrice(f.stopProfit.toDouble(), spread)));
   Quote_ListTab* tab = &tab_;
   Quote_presentCard(QString::fromStdString(commodity_ ? commodity_->commodityName.value_or("") : code), rows,
                     Quote_text("submit"), f.buyPosition ? kQuote_Blue : kQuote_ConfirmRed,
@@ -842,12 +850,13 @@ void Quote_ClosePanel::orderClick() {
   if (const auto refusal = Quote_closeRefusal(f, held_, c)) return refuse(*refusal);
   const auto price = quote_rows::quotePrice(tab_.state().get(), commodityID_, !buyHolding_);
   if (!price) return refuse("orderNoQuotation");
+  const double spread = commodity_ ? commodity_->spread() : 0;
+  const double captured = Quote_roundedPrice(*price, spread);
   std::vector<UtilAlertDemo> rows = {
-      Quote_cardRow(buyHolding_ ? "sellpriceNumber" : "buypriceNumber", formatted(*price, 8)),
+      Quote_cardRow(buyHolding_ ? "sellpriceNumber" : "buypriceNumber", Quote_shownPrice(captured, spread)),
       Quote_cardRow(buyHolding_ ? "sellNumber" : "buyNumber", f.quantity)};
   if (f.reverseOn) rows.push_back(Quote_cardRow("fanhandNumber", f.reverse));
   QPointer<Quote_ClosePanel> self(this);
-  const double captured = *price;
   Quote_presentCard(QString::fromStdString(commodity_ ? commodity_->commodityName.value_or("") : commodityID_), rows,
                     Quote_text(buyHolding_ ? "sellFlagPingCang" : "buyFlagPingCang"),
                     buyHolding_ ? kQuote_Blue : kQuote_ConfirmRed, [self, f, captured] {
@@ -859,7 +868,7 @@ void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
   Quote_MarketOrder order;
   order.buy = !buyHolding_;
   order.commodityID = commodityID_;
-  order.price = Quote_orderPriceText(price).toStdString();
+  order.price = Quote_orderPriceText(price);
   order.quantity = form.quantity.toStdString();
   order.close = true;
   order.dotDiff = Quote_dotDiffOf(form.slippageOn, form.slippage).toStdString();

@@ -91,6 +91,7 @@ class Quote_SJJC_HoldingCell : public platform::ui::TableViewCell, public Quote_
   Quote_ListTab& tab_;
   Quote_HoldingInfo holding_;
   double ctrtSize_ = 0;
+  double spread_ = 0;  // the commodity's price step: its prices' decimals
   platform::ui::ImageView* side_ = nullptr;
   platform::ui::Label* name_ = nullptr;
   platform::ui::Label* quantity_ = nullptr;
@@ -212,6 +213,7 @@ class Quote_ZDPC_HoldingCell : public platform::ui::TableViewCell, public Quote_
   Quote_ListTab& tab_;
   Quote_HoldingDetailsInfo position_;
   double ctrtSize_ = 0;
+  double spread_ = 0;  // the commodity's price step: its prices' decimals
   QPointer<QWidget> orderView_;
   platform::ui::ImageView* side_ = nullptr;
   platform::ui::Label* pingCangPrice_ = nullptr;

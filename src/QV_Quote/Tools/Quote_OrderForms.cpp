@@ -1,7 +1,10 @@
 #include "QV_Quote/Tools/Quote_OrderForms.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "QV_Quote/Tools/Quote_CalHoldingFloatPAndLTool.h"
 #include "QV_Quote/Tools/Quote_ValidatorRulesTool.h"
@@ -19,8 +22,6 @@ std::int64_t integerOf(const QString& text) {
   return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 bool isPositiveNumber(const QString& text) { return Quote_ValidatorRulesTool::isDoubleValue(text.toStdString()); }
-// Two decimals, as a label shows and a form reads back.
-double shown(double value) { return QString::asprintf("%.2f", value).toDouble(); }
 
 }  // namespace
 
@@ -53,6 +54,8 @@ Quote_LimitBand Quote_limitBand(const Quote_FormCommodity& c, double quoteBuyPri
 Quote_StopBounds Quote_limitStopBounds(const Quote_FormCommodity& c, bool buy, double price) {
   const double s = c.spread;
   const double d = c.buyPriceDotDiff * s;
+  // As a label shows them and the form reads them back.
+  const auto shown = [s](double value) { return Quote_roundedPrice(value, s); };
   if (buy) return {shown(price - c.stopLossPoint * s - d), shown(price + c.stopProfitPoint * s - d)};
   return {shown(price + c.stopLossPoint * s + d), shown(price - c.stopProfitPoint * s + d)};
 }
@@ -88,10 +91,6 @@ Quote_StopBounds Quote_positionStopReferences(const Quote_FormCommodity& c, bool
   if (buyPosition) return {quoteSellPrice - c.stopLossPoint * d, quoteSellPrice + c.stopProfitPoint * d};
   // A sell position's take-profit reference starts from the sell price too.
   return {quoteBuyPrice + c.stopLossPoint * d, quoteSellPrice - c.stopProfitPoint * d};
-}
-
-QString Quote_referenceText(double value, double spread) {
-  return spread >= 1 ? QString::asprintf("%.f", value) : QString::asprintf("%.2f", value);
 }
 
 std::optional<std::string> Quote_stopRefusal(const Quote_StopForm& form, double spread,
@@ -207,9 +206,17 @@ Quote_FloatingText Quote_holdingFloating(bool buy, double averagePrice, std::int
 }
 
 int Quote_decimalsOfSpread(double spread) {
-  const QString text = QString::number(spread, 'g', 15);
-  const qsizetype dot = text.indexOf(QLatin1Char('.'));
-  return dot < 0 ? 0 : int(text.size() - dot - 1);
+  if (!(spread > 0)) return 2;
+  // The step's shortest decimal text without an exponent: 0.1 is "0.1", 1e-5 "0.00001".
+  char buffer[400];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, spread, std::chars_format::fixed);
+  const std::string_view text(buffer, std::size_t(written.ptr - buffer));
+  const std::size_t dot = text.find('.');
+  return dot == std::string_view::npos ? 0 : int(std::min<std::size_t>(text.size() - dot - 1, 17));
 }
 
-QString Quote_priceText(double value, int decimals) { return QString::number(value, 'f', std::max(0, decimals)); }
+QString Quote_shownPrice(double value, double spread) {
+  return QString::number(value, 'f', Quote_decimalsOfSpread(spread));
+}
+
+double Quote_roundedPrice(double value, double spread) { return Quote_shownPrice(value, spread).toDouble(); }

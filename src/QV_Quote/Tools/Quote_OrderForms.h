@@ -4,7 +4,7 @@
 // anything is sent: the checks of each form (the text key of the first one
 // that fails, or nothing), the price band of a limit order, the stop bounds,
 // the quantity steppers and typing filters, the holding's floating profit or
-// loss, and the decimals of a commodity's prices. Pure functions; any thread.
+// loss, and a commodity's prices as shown. Pure functions; any thread.
 
 #include <QColor>
 #include <QString>
@@ -49,7 +49,7 @@ struct Quote_LimitBand {
 };
 Quote_LimitBand Quote_limitBand(const Quote_FormCommodity& c, double quoteBuyPrice, double quoteSellPrice);
 // The stop-loss and take-profit bounds of a limit order at `price`, as the
-// form shows them (two decimals) and checks them.
+// form shows them (Quote_shownPrice) and checks them.
 struct Quote_StopBounds {
   double stopLoss = 0;
   double stopProfit = 0;
@@ -68,11 +68,10 @@ std::optional<std::string> Quote_limitOrderRefusal(const Quote_LimitForm& form, 
                                                    const Quote_LimitBand& band);
 
 // ---- stop-loss and take-profit of a position ----
-// The reference prices a position's stops must lie beyond, from the quote.
+// The reference prices a position's stops must lie beyond, from the quote
+// (shown with Quote_shownPrice and read back from what is shown).
 Quote_StopBounds Quote_positionStopReferences(const Quote_FormCommodity& c, bool buyPosition, double quoteBuyPrice,
                                               double quoteSellPrice);
-// The reference as shown: no decimals for a step of 1 or more, else two.
-QString Quote_referenceText(double value, double spread);
 struct Quote_StopForm {
   bool buyPosition = true;
   bool stopLossOn = false;
@@ -139,7 +138,13 @@ Quote_FloatingText Quote_holdingFloating(bool buy, double averagePrice, std::int
                                          double closePrice);
 // Loss green, gain red, nothing grey.
 QColor Quote_profitColour(double value);
-// Decimals of a commodity's prices: the digits of its step after the point.
+// ---- prices as shown ----
+// Decimals of a commodity's prices: the digits of its price step after the
+// point (1: 0, 0.1: 1, 0.05: 2); 2 for a step of 0 or below (no commodity).
 int Quote_decimalsOfSpread(double spread);
-// `value` with `decimals` decimals.
-QString Quote_priceText(double value, int decimals);
+// A price as the module's lists, header, forms and cards show it: with the
+// decimals of its commodity's price step `spread`.
+QString Quote_shownPrice(double value, double spread);
+// `value` as Quote_shownPrice shows it, as a number: the market price a card
+// shows is the one its order sends.
+double Quote_roundedPrice(double value, double spread);

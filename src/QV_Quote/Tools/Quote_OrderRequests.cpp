@@ -1,5 +1,8 @@
 #include "QV_Quote/Tools/Quote_OrderRequests.h"
 
+#include <charconv>
+
+#include "platform/foundation/NumberText.h"
 
 Quote_FormCommodity Quote_formCommodityOf(const Quote_CommodityQueryInfo& info) {
   Quote_FormCommodity c;
@@ -16,7 +19,21 @@ Quote_FormCommodity Quote_formCommodityOf(const Quote_CommodityQueryInfo& info) 
   return c;
 }
 
-QString Quote_orderPriceText(double price) { return QString::asprintf("%f", price); }
+std::string Quote_orderPriceText(double price) {
+  // Fixed notation: the server's number reader takes no exponent.
+  char buffer[400];  // DBL_MAX has 309 integer digits
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed);
+  return std::string(buffer, written.ptr);
+}
+
+namespace {
+
+// A typed price as the requests carry every price: "3850.0" goes as 3850.
+std::string quoteWirePriceOfTyped(const QString& typed) {
+  return Quote_orderPriceText(platform::numtext::doubleValue(typed.toStdString()));
+}
+
+}  // namespace
 
 std::shared_ptr<Quote_OrderSSubmitRequestVO> Quote_marketOrderRequest(const Quote_OrderIdentity& who,
                                                                       const Quote_MarketOrder& order) {
@@ -42,10 +59,10 @@ std::shared_ptr<Quote_OrderXSubmitRequestVO> Quote_limitOrderRequest(const Quote
   r->userID = who.traderID;
   r->buySell = form.buy ? "1" : "2";
   r->commodityID = commodityID;
-  r->price = form.price.toStdString();
+  r->price = quoteWirePriceOfTyped(form.price);
   r->quantity = form.quantity.toStdString();
-  r->stopLoss = form.stopLossOn ? form.stopLoss.toStdString() : "0";
-  r->stopProfit = form.stopProfitOn ? form.stopProfit.toStdString() : "0";
+  r->stopLoss = form.stopLossOn ? quoteWirePriceOfTyped(form.stopLoss) : "0";
+  r->stopProfit = form.stopProfitOn ? quoteWirePriceOfTyped(form.stopProfit) : "0";
   r->validityType = "0";
   r->otherID = who.otherID;
   r->sessionID = who.sessionID;
@@ -70,8 +87,8 @@ std::shared_ptr<Quote_SetLossProfitRequestVO> Quote_setStopsRequest(const Quote_
   r->holdingID = holdingID;
   r->commodityID = commodityID;
   r->type = form.buyPosition ? "2" : "1";
-  r->stopLoss = form.stopLossOn ? form.stopLoss.toStdString() : "0";
-  r->stopProfit = form.stopProfitOn ? form.stopProfit.toStdString() : "0";
+  r->stopLoss = form.stopLossOn ? quoteWirePriceOfTyped(form.stopLoss) : "0";
+  r->stopProfit = form.stopProfitOn ? quoteWirePriceOfTyped(form.stopProfit) : "0";
   r->sessionID = who.sessionID;
   return r;
 }

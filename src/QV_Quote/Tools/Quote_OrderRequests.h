@@ -31,7 +31,7 @@ struct Quote_MarketOrder {
   bool buy = true;               // BUY_SELL "1", else "2"
   std::string commodityID;
   // Plain strings: the record is handed to the thread that sends it.
-  std::string price;             // as sent
+  std::string price;             // as sent (Quote_orderPriceText)
   std::string quantity;          // as typed
   bool close = false;            // SETTLE_BASIS "2", else "1"
   std::string dotDiff = "0";
@@ -39,16 +39,18 @@ struct Quote_MarketOrder {
 };
 std::shared_ptr<Quote_OrderSSubmitRequestVO> Quote_marketOrderRequest(const Quote_OrderIdentity& who,
                                                                       const Quote_MarketOrder& order);
-// A quote's price as an order carries it ("%f").
-QString Quote_orderPriceText(double price);
+// A price as every request carries it: the shortest plain text (no
+// exponent) that reads back as the same number, in the C locale (3850, 211.5).
+std::string Quote_orderPriceText(double price);
 
+// The typed price and stops go as the numbers they read as ("3850.0": 3850).
 std::shared_ptr<Quote_OrderXSubmitRequestVO> Quote_limitOrderRequest(const Quote_OrderIdentity& who,
                                                                      const Quote_LimitForm& form,
                                                                      const std::string& commodityID);
 std::shared_ptr<Quote_OrderCancelRequestVO> Quote_cancelRequest(const Quote_OrderIdentity& who,
                                                                 const std::string& orderNO);
 // Stops of a position: TY is the closing side ("2" for a buy position); a
-// price not armed goes as "0".
+// price not armed goes as "0", an armed one as the number it reads as.
 std::shared_ptr<Quote_SetLossProfitRequestVO> Quote_setStopsRequest(const Quote_OrderIdentity& who,
                                                                     const std::string& holdingID,
                                                                     const std::string& commodityID,

@@ -2,6 +2,7 @@
 
 #include "QV_Quote/Tools/Quote_CalHoldingFloatPAndLTool.h"
 #include "QV_Quote/Tools/Quote_FormatColItemInfo_Tools.h"
+#include "QV_Quote/Tools/Quote_OrderForms.h"
 #include "QV_Quote/Tools/Quote_SelectItemsTool.h"
 #include "platform/foundation/NumberText.h"
 
@@ -18,6 +19,14 @@ QString rowWord(const Quote_SelectItems& items, std::int64_t code) {
 }
 QString rowNameOf(const Quote_CommodityQueryInfo* commodity) {
   return commodity ? rowText(commodity->commodityName.value_or("")) : QString();
+}
+// A price at its commodity's decimals (two when the commodity is unknown).
+QString rowPrice(double value, const Quote_CommodityQueryInfo* commodity) {
+  return Quote_shownPrice(value, commodity ? commodity->spread() : 0);
+}
+// A stop price; "--" for none.
+QString rowStop(double value, const Quote_CommodityQueryInfo* commodity) {
+  return value == 0 ? QStringLiteral("--") : rowPrice(value, commodity);
 }
 // A figure coloured by the sign of the number its text reads as ("-0.00" is 0).
 Quote_ColouredText rowSignedText(const QString& text) {
@@ -37,10 +46,10 @@ Quote_OrderTexts Quote_orderTexts(const Quote_OrderInfo& order, const Quote_Comm
   t.buy = order.isBuySell();
   t.commodityName = rowNameOf(commodity);
   t.settleBasis = rowWord(Quote_SelectItemsTool::getSettleBasisSelectItems(), order.settleBasis());
-  t.price = rowTwo(order.price());
+  t.price = rowPrice(order.price(), commodity);
   t.quantity = rowWhole(order.quantity());
-  t.stopLoss = rowFormatted(order.stopLoss(), 6);
-  t.stopProfit = rowFormatted(order.stopProfit(), 6);
+  t.stopLoss = rowStop(order.stopLoss(), commodity);
+  t.stopProfit = rowStop(order.stopProfit(), commodity);
   t.frozenMargin = rowTwo(order.frozenMargin());
   t.frozenFee = rowTwo(order.frozenFee());
   t.orderState = rowWord(Quote_SelectItemsTool::getOrderStateSelectItems(), order.orderState());
@@ -57,7 +66,7 @@ Quote_TradeTexts Quote_tradeTexts(const QuoteTradeInfo& trade, const Quote_Commo
   Quote_TradeTexts t;
   t.buy = trade.isBuySell();
   t.commodityName = rowNameOf(commodity);
-  t.price = rowTwo(trade.price());
+  t.price = rowPrice(trade.price(), commodity);
   t.quantity = rowWhole(trade.quantity());
   t.transferPL = {rowTwo(trade.transferPL()), Quote_resultSignColour(trade.transferPL())};
   t.comm = QString::asprintf("-%.2f", trade.comm());
@@ -78,8 +87,8 @@ Quote_HoldingTexts Quote_holdingTexts(const Quote_HoldingInfo& holding, const Qu
   t.commodityName = rowNameOf(commodity);
   t.quantity = rowFormatted(holding.quantity(), 11);
   // From the double itself: a single-precision round trip showed 1234567.89 as 1234567.88.
-  t.openAverage = rowTwo(holding.openAveragePrice());
-  t.holdingAverage = rowFormatted(holding.averagePrice(), 8);
+  t.openAverage = rowPrice(holding.openAveragePrice(), commodity);
+  t.holdingAverage = rowPrice(holding.averagePrice(), commodity);
   t.currentBail = rowFormatted(holding.bail(), 8);
   double floating = 0;
   double ctrtSize = 0;
@@ -99,7 +108,7 @@ Quote_HoldingTexts Quote_holdingTexts(const Quote_HoldingInfo& holding, const Qu
   const double base = ctrtSize * holding.averagePrice() * double(holding.quantity());
   t.profitLossRatio = rowSignedText(QString::asprintf("%.2f%%", base != 0 ? floating / base * 100 : 0.0));
   t.floatingLP = rowSignedText(rowFormatted(floating, 8));
-  t.price = rowFormatted(current, 8);
+  t.price = rowPrice(current, commodity);
   return t;
 }
 
@@ -111,11 +120,11 @@ Quote_DetailsTexts Quote_detailsTexts(const Quote_HoldingDetailsInfo& position,
   t.commodityName = rowNameOf(commodity);
   t.holdingQuantity = rowWhole(position.holdingQuantity());
   t.jiancangNO = rowWhole(position.openQuantity());
-  t.jiancangPrice = rowTwo(position.price());
-  t.holdingPrice = rowTwo(position.holdingPrice());
+  t.jiancangPrice = rowPrice(position.price(), commodity);
+  t.holdingPrice = rowPrice(position.holdingPrice(), commodity);
   t.bail = rowTwo(position.bail());
-  t.stopLoss = position.stopLoss() == 0 ? QStringLiteral("--") : rowTwo(position.stopLoss());
-  t.stopProfit = position.stopProfit() == 0 ? QStringLiteral("--") : rowTwo(position.stopProfit());
+  t.stopLoss = rowStop(position.stopLoss(), commodity);
+  t.stopProfit = rowStop(position.stopProfit(), commodity);
   t.stopLossButtonWidth = position.stopLoss() == 0 ? 0 : 50;
   t.stopProfitButtonWidth = position.stopProfit() == 0 ? 0 : 50;
   t.holdingID = rowText(position.holdingID.value_or(""));
@@ -135,7 +144,7 @@ Quote_DetailsTexts Quote_detailsTexts(const Quote_HoldingDetailsInfo& position,
     }
   }
   t.floatProfit = {rowTwo(floating), Quote_resultSignColour(floating)};
-  t.pingcangPrice = rowTwo(closing);
+  t.pingcangPrice = rowPrice(closing, commodity);
   t.holdingProfit = {rowTwo(held), Quote_resultSignColour(held)};
   t.allProfit = {rowTwo(floating + held), Quote_resultSignColour(floating + held)};
   return t;

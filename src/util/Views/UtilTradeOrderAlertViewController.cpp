@@ -84,9 +84,9 @@ QRectF quickReferenceFrame(double valueTextWidth) {
   return {x, kRowsTop + kQuickTextTop, std::max(0.0, std::min(100.0, W - 10 - x)), kQuickTextHeight};
 }
 
-QString quickNote(const QString& confirmTitle) {
-  return confirmTitle == QStringLiteral("平仓卖出") ? QStringLiteral("为确保快速成交,卖出价格以成交市场价为准")
-                                                  : QStringLiteral("为确保快速成交,买入价格以成交市场价为准");
+QString quickNote(bool sells) {
+  return sells ? QStringLiteral("为确保快速成交,卖出价格以成交市场价为准")
+               : QStringLiteral("为确保快速成交,买入价格以成交市场价为准");
 }
 
 QString quickReferenceText() { return QStringLiteral("(参考市场价格)"); }
@@ -150,9 +150,10 @@ UtilTradeOrderAlertViewController::~UtilTradeOrderAlertViewController() = defaul
 
 std::shared_ptr<UtilTradeOrderAlertViewController> UtilTradeOrderAlertViewController::make(
     Layout layout, const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
-    Action onCancel, const QString& trueTitle, const QColor& trueColor, Action onConfirm) {
+    Action onCancel, const QString& trueTitle, const QColor& trueColor, Action onConfirm, bool sells) {
   auto card = std::make_shared<UtilTradeOrderAlertViewController>(layout, title, cancelTitle, std::move(onCancel),
                                                                   trueTitle, trueColor, std::move(onConfirm));
+  card->sells_ = sells;
   card->loadViewIfNeeded();
   card->layOut(rows);
   return card;
@@ -181,9 +182,9 @@ UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(const 
                                                                           const QString& cancelTitle,
                                                                           Action onCancel, const QString& trueTitle,
                                                                           const QColor& trueColor,
-                                                                          Action onConfirm) {
+                                                                          Action onConfirm, bool sells) {
   return make(Layout::QuickSell, title, rows, cancelTitle, std::move(onCancel), trueTitle, trueColor,
-              std::move(onConfirm));
+              std::move(onConfirm), sells);
 }
 
 double UtilTradeOrderAlertViewController::stringWidthWithString(const QString& text) {
@@ -240,7 +241,7 @@ void UtilTradeOrderAlertViewController::layOut(const std::vector<UtilAlertDemo>&
         key->setAdjustsFontSizeToFitWidth(true);
         value->setAdjustsFontSizeToFitWidth(true);
         if (i == 0) {
-          quickNote_ = makeLabel(card_, geo::quickNote(trueTitle_), geo::quickNoteFrame(), systemFont(11),
+          quickNote_ = makeLabel(card_, geo::quickNote(sells_), geo::quickNoteFrame(), systemFont(11),
                                  Qt::AlignLeft);
           quickNote_->setTextColor(kRed);
           quickNote_->setObjectName(QStringLiteral("orderAlertQuickNote"));

@@ -68,8 +68,8 @@ QRectF cancelButtonFrame(double cardHeight);
 // "(参考市场价格)" beside the value. Card coordinates.
 QRectF quickNoteFrame();
 QRectF quickReferenceFrame(double valueTextWidth);
-// The sell note when the confirm title is "平仓卖出", else the buy note.
-QString quickNote(const QString& confirmTitle);
+// The market-price note of an order that sells, or of one that buys.
+QString quickNote(bool sells);
 QString quickReferenceText();
 
 }  // namespace util_trade_order_alert
@@ -92,9 +92,10 @@ class UtilTradeOrderAlertViewController : public platform::ui::ViewController {
   static std::shared_ptr<UtilTradeOrderAlertViewController> initWithTitleWithTwoDemoMutableArray(
       const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
       Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock);
+  // The quick close-out card: `sells` when the close sells, which its note says.
   static std::shared_ptr<UtilTradeOrderAlertViewController> initWithTitleWithQuickSellMutableArray(
       const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
-      Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock);
+      Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock, bool sells);
 
   // Use the initialisers above; public for std::make_shared.
   UtilTradeOrderAlertViewController(Layout layout, QString title, QString cancelTitle, Action cancelBlack,
@@ -131,11 +132,12 @@ class UtilTradeOrderAlertViewController : public platform::ui::ViewController {
  private:
   static std::shared_ptr<UtilTradeOrderAlertViewController> make(
       Layout layout, const QString& title, const std::vector<UtilAlertDemo>& rows, const QString& cancelTitle,
-      Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock);
+      Action cancelBlack, const QString& trueTitle, const QColor& trueColor, Action trueBlock, bool sells = false);
   void layOut(const std::vector<UtilAlertDemo>& rows);
   void finish(const Action& action);
 
   Layout layout_;
+  bool sells_ = false;  // the quick layout's side
   QString title_;
   QString cancelTitle_;
   QString trueTitle_;

@@ -105,13 +105,6 @@ TEST(UtilTradeOrderAlertGeometry, ItemFramesPerLayout) {
   expectRect(geo::quickReferenceFrame(120), {210, 59, 60, 22}, "reference inside the card");
 }
 
-TEST(UtilTradeOrderAlertGeometry, QuickNoteFollowsTheConfirmTitle) {
-  EXPECT_EQ(geo::quickNote(QStringLiteral("平仓卖出")), QStringLiteral("为确保快速成交,卖出价格以成交市场价为准"));
-  for (const QString& other : {QStringLiteral("平仓买入"), QStringLiteral("确定"), QString()}) {
-    EXPECT_EQ(geo::quickNote(other), QStringLiteral("为确保快速成交,买入价格以成交市场价为准")) << other.toStdString();
-  }
-}
-
 // A window with a plain root screen, for presenting the card.
 class UtilTradeOrderAlertScreen : public ::testing::Test {
  protected:
@@ -238,11 +231,14 @@ TEST_F(UtilTradeOrderAlertScreen, EveryLayoutPassesTheLayoutCheck) {
       UtilAlertDemo::initWithKey(QStringLiteral("卖出数量"), QStringLiteral("1"))};
   for (const Layout layout : {Layout::OnePerRow, Layout::TwoPerRow, Layout::QuickSell}) {
     SCOPED_TRACE(int(layout));
-    const auto made = layout == Layout::OnePerRow   ? &UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray
-                      : layout == Layout::TwoPerRow ? &UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray
-                                                    : &UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray;
-    auto card = made(QStringLiteral("白银"), layout == Layout::QuickSell ? quick : order, QStringLiteral("取消"), nullptr,
-                     QStringLiteral("平仓卖出"), QColor(Qt::blue), nullptr);
+    const auto made = layout == Layout::OnePerRow ? &UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray
+                                                  : &UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray;
+    auto card = layout == Layout::QuickSell
+                    ? UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
+                          QStringLiteral("白银"), quick, QStringLiteral("取消"), nullptr, QStringLiteral("卖出平仓"),
+                          QColor(Qt::blue), nullptr, true)
+                    : made(QStringLiteral("白银"), order, QStringLiteral("取消"), nullptr, QStringLiteral("确定"),
+                           QColor(Qt::blue), nullptr);
     present(card);
     QString found;
     for (const auto& finding : platform::ui::layout::check(window_.widget())) found += finding.toString() + '\n';
@@ -252,28 +248,29 @@ TEST_F(UtilTradeOrderAlertScreen, EveryLayoutPassesTheLayoutCheck) {
   }
 }
 
-TEST_F(UtilTradeOrderAlertScreen, QuickCardCarriesTheNoteOfItsConfirmTitle) {
+TEST_F(UtilTradeOrderAlertScreen, QuickCardCarriesTheNoteOfItsSideWhateverItsConfirmTitle) {
   auto sell = UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
-      QStringLiteral("快速平仓"), rows(2), QStringLiteral("取消"), nullptr, QStringLiteral("平仓卖出"),
-      QColor(Qt::green), nullptr);
+      QStringLiteral("快速平仓"), rows(2), QStringLiteral("取消"), nullptr, QStringLiteral("卖出平仓"),
+      QColor(Qt::green), nullptr, true);
   ASSERT_NE(sell->quickNoteLabel(), nullptr);
-  EXPECT_EQ(sell->quickNoteLabel()->text(), geo::quickNote(QStringLiteral("平仓卖出")));
+  EXPECT_EQ(sell->quickNoteLabel()->text(), QStringLiteral("为确保快速成交,卖出价格以成交市场价为准"));
   const double valueWidth = UtilTradeOrderAlertViewController::stringWidthWithString(QStringLiteral("值0"));
   EXPECT_GT(valueWidth, 0);
   EXPECT_EQ(sell->rowValues()[0]->geometry(), geo::itemFrames(Layout::QuickSell, 0, valueWidth).value.toRect());
   EXPECT_EQ(sell->quickReferenceLabel()->geometry(), geo::quickReferenceFrame(valueWidth).toRect());
   EXPECT_EQ(sell->quickReferenceLabel()->text(), QStringLiteral("(参考市场价格)"));
 
+  // A title that reads like a sell does not make a buy's note a sell's.
   auto buy = UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
-      QStringLiteral("快速平仓"), rows(1), QStringLiteral("取消"), nullptr, QStringLiteral("平仓买入"),
-      QColor(Qt::green), nullptr);
+      QStringLiteral("快速平仓"), rows(1), QStringLiteral("取消"), nullptr, QStringLiteral("平仓卖出"),
+      QColor(Qt::green), nullptr, false);
   ASSERT_NE(buy->quickNoteLabel(), nullptr);
   EXPECT_EQ(buy->quickNoteLabel()->text(), QStringLiteral("为确保快速成交,买入价格以成交市场价为准"));
 
   // No rows: no note, R / 6 high.
   auto empty = UtilTradeOrderAlertViewController::initWithTitleWithQuickSellMutableArray(
-      QStringLiteral("快速平仓"), {}, QStringLiteral("取消"), nullptr, QStringLiteral("平仓卖出"), QColor(Qt::green),
-      nullptr);
+      QStringLiteral("快速平仓"), {}, QStringLiteral("取消"), nullptr, QStringLiteral("卖出平仓"), QColor(Qt::green),
+      nullptr, true);
   EXPECT_EQ(empty->quickNoteLabel(), nullptr);
   EXPECT_EQ(empty->cardView()->height(), qRound(geo::referenceHeight(Screen::width()) / 6));
 }

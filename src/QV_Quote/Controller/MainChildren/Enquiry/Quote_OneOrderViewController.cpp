@@ -133,6 +133,7 @@ void Quote_OneOrderViewController::initView() {
     labelDifferRange_->setText(QStringLiteral("(0-0)"));
   }
   showRange();
+  showPrice();
   changeBuyOrSellButtonColor();
 }
 
@@ -204,9 +205,14 @@ void Quote_OneOrderViewController::askQuotation() {
       asking_ = false;
       if (!price) return;  // the last good price stays
       price_ = price;
-      labPrice_->setText(QString::asprintf("%.2f", *price));
+      showPrice();
     });
   });
+}
+
+void Quote_OneOrderViewController::showPrice() {
+  // At the commodity's decimals once its terms came.
+  if (price_) labPrice_->setText(Quote_shownPrice(*price_, info_ ? info_->spread() : 0));
 }
 
 std::int64_t Quote_OneOrderViewController::closableOfSide() const {
@@ -294,14 +300,14 @@ void Quote_OneOrderViewController::btnSJJCorSJPCClick() {
 
 void Quote_OneOrderViewController::showOrderCard() {
   const bool sell = isSell();
-  const double price = *price_;  // the price on the card is the one sent
+  const double price = Quote_roundedPrice(*price_, info_->spread());  // the price on the card is the one sent
   const char* confirm = sell ? (closing_ ? "sellFlagPingCang" : "sellFlagJianCang")
                              : (closing_ ? "buyFlagPingCang" : "buyFlagJianCang");
   std::vector<UtilAlertDemo> rows = {
       Quote_cardRow("oneOrder_name", QString::fromStdString(info_->commodityName.value_or(""))),
       Quote_cardRow("oneOrder_code", QString::fromStdString(info_->commodityID.value_or(""))),
       Quote_cardRow("oneOrder_quantity", txHands_->text()),
-      Quote_cardRow("oneOrder_price", QString::asprintf("%.2f", price))};
+      Quote_cardRow("oneOrder_price", Quote_shownPrice(price, info_->spread()))};
   std::weak_ptr<bool> alive = alive_;
   auto card = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
       Quote_text(sell ? "tradeSellTrue" : "tradeBuyTrue"), rows, Quote_text("cancelButtonTitile"), nullptr,
@@ -315,7 +321,7 @@ void Quote_OneOrderViewController::submitOrder(double price) {
   Quote_MarketOrder order;
   order.buy = !isSell();
   order.commodityID = info_->commodityID.value_or("");
-  order.price = Quote_orderPriceText(price).toStdString();
+  order.price = Quote_orderPriceText(price);
   order.quantity = txHands_->text().toStdString();
   order.close = closing_;
   order.dotDiff = Quote_dotDiffOf(btnAllowMassage_->isSelected(), txMaxDiffer_->text()).toStdString();

@@ -75,6 +75,7 @@ class Quote_OneOrderViewController : public Quote_BaseVC, public platform::ui::T
   void initView();
   void loadCommodityAndHoldings();
   void askQuotation();
+  void showPrice();
   void showOrderCard();
   void submitOrder(double price);
   void showRange();
