@@ -294,7 +294,7 @@ std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::pla
     std::int64_t quantity, std::optional<bool> today, const std::string& closePrice, bool turn) {
   const double held = close ? feeOf(c, price, quantity) : marginOf(c, buy, price, quantity) + feeOf(c, price, quantity);
   if (close && closableLocked(account, c.commodityID, !buy, today) < quantity)
-    return std::pair<std::int64_t, std::string>{orderbook_codes::kShortHolding, "可平仓数量不足"};
+    return std::pair<std::int64_t, std::string>{orderbook_codes::kShortHolding, "可转让数量不足"};
   if (moneyLocked(account).usable < held)
     return std::pair<std::int64_t, std::string>{orderbook_codes::kShortFunds, "可用资金不足"};
   Order order;
