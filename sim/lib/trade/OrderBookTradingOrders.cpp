@@ -256,8 +256,8 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     if (!obDigits(quantityText) || quantityText.size() > 9 || platform::numtext::longLongValue(quantityText) < 1)
       return obRefuse(kName, orderbook_codes::kBadField, "数量格式错误");
     // Turn-date declares at a price: D_P a decimal number.
+    const std::string priceText = request.element("D_P").value_or("");
     if (self->turnDate()) {
-      const std::string priceText = request.element("D_P").value_or("");
       if (!obDecimal(priceText))
         return obRefuse(kName, orderbook_codes::kBadField, "申报价格“" + priceText + "”不是有效的数字");
     }
@@ -277,6 +277,7 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     declaration.type = type;
     declaration.commodityID = c->commodityID;
     declaration.quantity = quantity;
+    if (self->turnDate()) declaration.price = obMoney(platform::numtext::doubleValue(priceText));
     declaration.updateTime = market.nextUpdate++;
     account.declarations[declaration.orderNO] = declaration;
     market.delayQuotes[c->commodityID].updateTime = market.nextUpdate++;

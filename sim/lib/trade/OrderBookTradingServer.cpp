@@ -688,15 +688,18 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                                      });
   installChangedList<Declaration>(servlet, marketID, "delayorder_query", &Account::declarations,
                                   [](const Declaration& declaration, const std::string& trader) -> Row {
-                                    return {{"OR_N", obInteger(declaration.orderNO)},
-                                            {"TIME", declaration.time},
-                                            {"STA", obInteger(declaration.state)},
-                                            {"TYPE", declaration.buy ? "1" : "2"},
-                                            {"SE_F", declaration.type},
-                                            {"TR_I", trader},
-                                            {"CO_I", declaration.commodityID},
-                                            {"QTY", obInteger(declaration.quantity)},
-                                            {"NO_QTY", obInteger(declaration.state == 1 ? declaration.quantity : 0)}};
+                                    Row row = {{"OR_N", obInteger(declaration.orderNO)},
+                                               {"TIME", declaration.time},
+                                               {"STA", obInteger(declaration.state)},
+                                               {"TYPE", declaration.buy ? "1" : "2"},
+                                               {"SE_F", declaration.type},
+                                               {"TR_I", trader},
+                                               {"CO_I", declaration.commodityID},
+                                               {"QTY", obInteger(declaration.quantity)},
+                                               {"NO_QTY", obInteger(declaration.state == 1 ? declaration.quantity : 0)}};
+                                    // Turn-date's declarations carry their price.
+                                    if (!declaration.price.empty()) row.emplace_back("PRI", declaration.price);
+                                    return row;
                                   });
 
   // Each commodity's open declarations, by side.

@@ -64,8 +64,9 @@
 // - "delayorder": S_B "1" or "2", Q at most the holding of the side declared
 //   (a buy declaration needs a buy holding), in turn-date (mode "9") D_P a
 //   decimal number (an empty or other text is refused with -4, "申报价格“…”
-//   不是有效的数字"); it rests in state 1 and counts
-//   in the commodity's delivery quotation until "delayorder_wd" (state 5).
+//   不是有效的数字"; "delayorder_query" lists it as PRI, two decimals); it
+//   rests in state 1 and counts in the commodity's delivery quotation until
+//   "delayorder_wd" (state 5).
 //   "delay_tradestatus_query" answers STA "0" for commodities whose
 //   declarations are matched at once, "1" for the others; a declaration's
 //   S_B must be the type its commodity's STA gives ("1" for "0", else "2").
@@ -270,6 +271,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     std::string type;
     std::string commodityID;
     std::int64_t quantity = 0;
+    std::string price;  // D_P as sent (turn-date)
     std::int64_t updateTime = 0;
   };
   struct Account {
