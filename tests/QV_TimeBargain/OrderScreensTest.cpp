@@ -7,6 +7,7 @@
 #include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
 #include "TimebargainTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextInput.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
@@ -425,6 +426,17 @@ TEST_F(TimebargainOrderScreens, ADeclarationIsTypedByTheTradeStatusAndWithdrawnB
   screen->delayBtnClicked(rowOf("0301"));
   ASSERT_TRUE(settleUntil([&] { return screen->orderType() == "1"; }));
   EXPECT_EQ(screen->buySellType(), "1");
+  // The side buttons choose a side; the submit button declares, whichever is chosen.
+  const auto titleOf = [&](const char* name) {
+    const auto* button = screen->submitView()->findChild<platform::ui::Button*>(QString::fromLatin1(name));
+    return button ? button->title() : QString();
+  };
+  for (const bool buy : {false, true}) {
+    screen->sideClicked(buy);
+    EXPECT_EQ(titleOf("pSubmitBtn"), "提交申报");
+    EXPECT_NE(titleOf("buyBtn"), titleOf("pSubmitBtn"));
+    EXPECT_NE(titleOf("sellBtn"), titleOf("pSubmitBtn"));
+  }
   screen->quantityTF()->setText("1");
   screen->submitClicked();
   ui::settle();

@@ -16,6 +16,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 #include "support/Artifacts.h"
 #include "util/Views/UtilTradeOrderAlertViewController.h"
@@ -245,13 +246,20 @@ TEST_F(TurnDateOrderScreens, ADeclarationIsWithdrawnOnItsCardAndStaysListedInThe
   declare->commodityID = "0301";
   declare->quantity = "1";
   declare->orderType = "1";
-  declare->price = "5800";
+  declare->price = "5800.5";
   ASSERT_TRUE(live->send<QV_TurnDateDelayOrderResponseVO>(declare).accepted());
 
   auto withdrawal = show<QV_TurnDateDelayCancelVC>();
   ASSERT_TRUE(pumpUntil([&] { return withdrawal->dataArray().size() == 1; }));
   EXPECT_EQ(withdrawal->dataArray()[0].bsFlag, "买入");
   EXPECT_EQ(withdrawal->dataArray()[0].quantity, "1");
+  // Its card shows the price it was declared at.
+  ui::settle();
+  const auto* card = withdrawal->view()->findChild<platform::ui::TableViewCell*>(QStringLiteral("delayOrderRow0"));
+  ASSERT_NE(card, nullptr);
+  const auto* price = card->findChild<platform::ui::Label*>(QStringLiteral("priceLabel"));
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->text(), QV_TurnDate_text("delayPrice") + " 5800.50");
   std::atomic<int> declarations{0};
   const auto counting = count(QV_TurnDate_Module::kDelayOrderNotification, declarations);
   withdrawal->cancelBtnClicked(0);
@@ -339,6 +347,9 @@ TEST_F(TurnDateOrderScreens, DeclaringOpensThePanelTheTradeStatusChooses) {
   QStringList shown;
   for (auto* value : delay->confirmationCard()->rowValues()) shown << value->text();
   EXPECT_EQ(shown, (QStringList{"0301", "5800.50", "1", QV_TurnDate_text("buyFlag")}));
+  ASSERT_GE(delay->confirmationCard()->rowLabels().size(), 2u);
+  EXPECT_EQ(delay->confirmationCard()->rowLabels()[1]->text(), QV_TurnDate_text("delayPrice"))
+      << "the price is named as declared, not as an order's";
   delay->confirmationCard()->okbuttonCilck();
   ASSERT_TRUE(pumpUntil([&] { return ui::alertMessage(window) == QV_TurnDate_text("delaySuccess"); }))
       << ui::alertMessage(window).toStdString();

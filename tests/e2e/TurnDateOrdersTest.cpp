@@ -32,9 +32,11 @@ TEST_F(TurnDateOrdersTest, BuyUnderTheAskCancelBuyAtTheAskCloseOnTheSellTabDecla
     d.setBool("IsFirstGotoBuyOrSellOrder", true);  // the order screens' guide seen
   });
   const std::string formShot = artifact("buy-form.png").string();
+  const std::string cardShot = artifact("buy-card.png").string();
   const std::string cancelShot = artifact("cancel-list.png").string();
   const std::string sellShot = artifact("sell-close.png").string();
   const std::string declareShot = artifact("declaration-panel.png").string();
+  const std::string declareCardShot = artifact("declaration-card.png").string();
   const std::string queryShot = artifact("declaration-query.png").string();
   json steps = e2e::toTradingHome();
   using e2e::addSteps;
@@ -45,7 +47,9 @@ TEST_F(TurnDateOrdersTest, BuyUnderTheAskCancelBuyAtTheAskCloseOnTheSellTabDecla
                                {{"tap", "lowestPrice"}},
                                {{"fill", "quantityTF"}, {"text", "1"}},
                                {{"screenshot", formShot}},
-                               {{"tap", "submitBtn"}}}));
+                               {{"tap", "submitBtn"}},
+                               e2e::waitForVisible("orderAlertConfirm"),
+                               {{"screenshot", cardShot}}}));
   addSteps(steps, e2e::confirmOrder("委托成功"));
   addSteps(steps, json::array({{{"tapSegment", "mainSegment"}, {"index", 2}}}));
   addSteps(steps, e2e::cancelOrder("cancelBtn", "撤销", {{"screenshot", cancelShot}}));
@@ -79,7 +83,9 @@ TEST_F(TurnDateOrdersTest, BuyUnderTheAskCancelBuyAtTheAskCloseOnTheSellTabDecla
                                {{"fill", "pSubmitPriceTextField"}, {"text", "5800.5"}},
                                {{"fill", "pSubmitView_quantityTF"}, {"text", "1"}},
                                {{"screenshot", declareShot}},
-                               {{"tap", "pSubmitBtn"}}}));
+                               {{"tap", "pSubmitBtn"}},
+                               e2e::waitForVisible("orderAlertConfirm"),
+                               {{"screenshot", declareCardShot}}}));
   addSteps(steps, e2e::confirmOrder("申报成功"));
   addSteps(steps, json::array({{{"tapSegment", "mainSegment"}, {"index", 1}}}));
   addSteps(steps, e2e::cancelOrder("cancelBtn", "撤销"));
@@ -95,7 +101,8 @@ TEST_F(TurnDateOrdersTest, BuyUnderTheAskCancelBuyAtTheAskCloseOnTheSellTabDecla
   EXPECT_EQ(requests("order_cancel"), 1u);
   EXPECT_EQ(requests("delayorder"), 1u);
   EXPECT_EQ(requests("delayorder_wd"), 1u);
-  for (const auto& shot : {formShot, cancelShot, sellShot, declareShot, queryShot}) e2e::expectPicture(shot);
+  for (const auto& shot : {formShot, cardShot, cancelShot, sellShot, declareShot, declareCardShot, queryShot})
+    e2e::expectPicture(shot);
 }
 
 }  // namespace

@@ -247,6 +247,54 @@ TEST_F(DemoWorldTest, TheMinuteLineGrowsWithTheClockAndEndsAtTheLatestPrice) {
   EXPECT_EQ(deals.back().time, 103030) << "deals happen at the demo day's clock";
 }
 
+TEST_F(DemoWorldTest, OrdersTradesAndTheSystemTimeOfEveryDeskReadTheDemoDaysClock) {
+  // The accounts are made at 10:30; the orders come a minute later.
+  for (std::size_t i : {0u, 2u, 3u}) desks[i]->ask("sys_time_query", {{"LAST_ID", "0"}, {"TD_CNT", "0"}, {"CU_LG", "0"}});
+  desks[1]->ask("my_order_query", {});
+  world->setClockTime(103100);
+  struct Case {
+    std::size_t desk;
+    std::vector<std::pair<std::string, std::string>> order;  // "order_submit" ("order_s" at the quote desk)
+  };
+  const std::vector<std::pair<std::string, std::string>> orderBookBuy = {
+      {"C_I", "0301"}, {"B_S", "1"}, {"S_B", "1"}, {"P", "6300"}, {"Q", "1"}, {"SO", "0"}};
+  const Case cases[] = {
+      {0, {{"COMMODITY_ID", "0101"}, {"BUY_SELL", "2"}, {"PRICE", "5300"}, {"QTY", "1"}}},
+      {1, {{"COMMODITY_ID", "0201"}, {"BUY_SELL", "1"}, {"QTY", "1"}, {"PRICE", "550"}, {"SETTLE_BASIS", "1"},
+           {"DOT_DIFF", "999999"}, {"CLOSEMODE", "1"}}},
+      {2, orderBookBuy},
+      {3, orderBookBuy},
+  };
+  // The time of day of the row of `list` with the greatest `number`.
+  const auto newest = [](const pugi::xml_document& list, const char* number, const char* time) {
+    long long greatest = -1;
+    std::string at;
+    for (const auto& row : list.select_nodes("//REC")) {
+      const long long n = std::stoll(row.node().child_value(number));
+      if (n <= greatest) continue;
+      greatest = n;
+      const std::string text = row.node().child_value(time);
+      at = text.substr(text.find(' ') == std::string::npos ? 0 : text.find(' ') + 1);
+    }
+    return at;
+  };
+  for (const Case& c : cases) {
+    TradingDesk& desk = *desks[c.desk];
+    SCOPED_TRACE("trade mode " + desk.mode());
+    const bool quote = desk.mode() == "3";
+    desk.ask(quote ? "order_s" : "order_submit", c.order);
+    EXPECT_EQ(newest(desk.ask("my_order_query", {}), "OR_N", "TIME"), "10:31:00") << "the order";
+    EXPECT_EQ(newest(desk.ask(quote ? "tradequery" : "query_trade", {{"LAST_TRADE_ID", ""}, {"RECCNT", "-20"}}),
+                     "TR_N", "TI"),
+              "10:31:00")
+        << "its fill";
+    if (quote) continue;
+    const auto now = desk.ask("sys_time_query", {{"LAST_ID", "0"}, {"TD_CNT", "0"}, {"CU_LG", "0"}});
+    EXPECT_STREQ(now.select_node("//CU_T").node().text().get(), "10:31:00");
+    EXPECT_STREQ(now.select_node("//CU_D").node().text().get(), "2024-01-05");
+  }
+}
+
 TEST(DemoWorldClock, ALiveClockRunsOverTheSectionsAndStopsAtTheClose) {
   struct Case {
     std::int32_t start;

@@ -2,26 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <optional>
 
 #include "SimServer.h"
 #include "platform/foundation/NumberText.h"
 #include "trade/TradingServers.h"
+#include "world/DemoWorld.h"
 
 namespace sim {
 namespace {
 
 std::string issueSubSimMoney(double value) { return platform::numtext::formatC("%.2f", value); }
 std::string issueSubSimInteger(std::int64_t value) { return platform::numtext::integerText(value); }
-
-std::string issueSubSimNow(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, format, &local));
-}
 
 // Digits without a leading zero: a whole number from 1.
 std::optional<std::int64_t> issueSubSimWhole(std::string_view text) {
@@ -67,8 +59,9 @@ std::vector<IssueDemoIssue> issueDemoIssues() {
           {"0153", "稀土三号", 18, 200000, 100, 2000, 100, "2023-06-01", "2023-06-30", false}};
 }
 
-IssueSubscriptions::IssueSubscriptions(std::shared_ptr<const TradingServers> sessions, std::vector<IssueDemoIssue> issues)
-    : sessions_(std::move(sessions)), issues_(std::move(issues)) {}
+IssueSubscriptions::IssueSubscriptions(std::shared_ptr<const TradingServers> sessions, std::vector<IssueDemoIssue> issues,
+                                       std::shared_ptr<const DemoWorld> world)
+    : sessions_(std::move(sessions)), world_(std::move(world)), issues_(std::move(issues)) {}
 
 void IssueSubscriptions::setIssueOpen(const std::string& commodityID, bool open) {
   std::lock_guard lock(mutex_);
@@ -96,7 +89,7 @@ IssueSubscriptions::Account& IssueSubscriptions::accountLocked(const std::string
   Account& account = accounts_[marketID + "/" + traderID];
   if (!account.placementsMade) {
     account.placementsMade = true;
-    const std::string today = issueSubSimNow("%Y-%m-%d");
+    const std::string today = world_->clockText("%Y-%m-%d");
     account.placements.push_back({"0101", 10000, 5, 200, 1000, 10, 0, 0, 0, today, today, "2099-12-31", 0});
     account.placements.push_back({"0102", 5000, 60000, 10, 600000, 600, 0, 0, 0, today, today, "2099-12-31", 1});
   }
@@ -188,8 +181,8 @@ void IssueSubscriptions::install(Servlet& servlet, const std::string& marketID) 
       order.startNumber = next;
       order.endNumber = next + *quantity / issue->step - 1;
       next = order.endNumber + 1;
-      order.time = issueSubSimNow("%Y-%m-%d %H:%M:%S");
-      order.date = issueSubSimNow("%Y-%m-%d");
+      order.time = self->world_->clockText("%Y-%m-%d %H:%M:%S");
+      order.date = self->world_->clockText("%Y-%m-%d");
       self->accountLocked(marketID, trader).orders.push_back(order);
       reply = Envelope::ok(kName).reply();
     }
@@ -286,7 +279,7 @@ void IssueSubscriptions::install(Servlet& servlet, const std::string& marketID) 
       done.taken = *quantity;
       done.money = found->offeredMoney * share;
       done.fees = found->offeredFees * share;
-      done.reissueDate = issueSubSimNow("%Y-%m-%d");
+      done.reissueDate = self->world_->clockText("%Y-%m-%d");
       account.history.push_back(done);
       reply = Envelope::ok(kName).reply();
     }

@@ -40,6 +40,7 @@
 
 namespace sim {
 
+class DemoWorld;
 class Servlet;
 class TradingServers;
 
@@ -72,7 +73,9 @@ std::vector<IssueDemoIssue> issueDemoIssues();
 
 class IssueSubscriptions : public std::enable_shared_from_this<IssueSubscriptions> {
  public:
-  IssueSubscriptions(std::shared_ptr<const TradingServers> sessions, std::vector<IssueDemoIssue> issues);
+  // `world`: whose demo day dates and times the orders.
+  IssueSubscriptions(std::shared_ptr<const TradingServers> sessions, std::vector<IssueDemoIssue> issues,
+                     std::shared_ptr<const DemoWorld> world);
   void install(Servlet& servlet, const std::string& marketID);
 
   // Test hooks.
@@ -118,6 +121,7 @@ class IssueSubscriptions : public std::enable_shared_from_this<IssueSubscription
   IssueDemoIssue* issueLocked(const std::string& commodityID);
 
   const std::shared_ptr<const TradingServers> sessions_;
+  const std::shared_ptr<const DemoWorld> world_;
   std::mutex mutex_;
   std::vector<IssueDemoIssue> issues_;
   std::map<std::string, std::int64_t> nextNumber_;  // per issue

@@ -2,7 +2,6 @@
 // listing them, and the quantity that can be bought or sold. The rules are
 // stated in IssueTradingServer.h.
 #include <cmath>
-#include <ctime>
 
 #include "SimServer.h"
 #include "platform/foundation/NumberText.h"
@@ -18,14 +17,6 @@ std::string issueOrderSimMoney(double value) { return platform::numtext::formatC
 std::string issueOrderSimInteger(std::int64_t value) { return platform::numtext::integerText(value); }
 
 double issueOrderSimCents(double value) { return std::round(value * 100) / 100; }
-
-std::string issueOrderSimNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local));
-}
 
 bool issueOrderSimDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -135,7 +126,7 @@ void IssueTradingServers::installOrders(Servlet& servlet, const std::string& mar
       const double bestAsk = issueOrderSimCents(last + c->spread);
       Order order;
       order.orderNO = market.nextNumber++;
-      order.time = issueOrderSimNow();
+      order.time = self->world_->clockText("%Y-%m-%d %H:%M:%S");
       order.buy = buy;
       order.commodityID = id;
       order.price = price;
@@ -174,7 +165,7 @@ void IssueTradingServers::installOrders(Servlet& servlet, const std::string& mar
       Order& order = found->second;
       if (order.state != 1) return issueOrderSimRefuse(kName, issue_codes::kNotCancellable, "委托单已成交或已撤单");
       order.state = 5;
-      order.withdrawTime = issueOrderSimNow();
+      order.withdrawTime = self->world_->clockText("%Y-%m-%d %H:%M:%S");
       order.updateTime = market.nextUpdate++;
       account.frozen -= order.frozen;
       order.frozen = 0;

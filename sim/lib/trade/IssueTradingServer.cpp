@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <iterator>
 #include <utility>
 
@@ -21,19 +20,6 @@ namespace {
 std::string issueSimMoney(double value) { return platform::numtext::formatC("%.2f", value); }
 
 std::string issueSimInteger(std::int64_t value) { return platform::numtext::integerText(value); }
-
-std::tm issueSimLocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
-std::string issueSimFormatNow(const char* format) {
-  const std::tm local = issueSimLocalNow();
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, format, &local));
-}
 
 // Whole digits, nothing else.
 bool issueSimIsDigits(std::string_view text) {
@@ -94,7 +80,7 @@ IssueTradingServers::IssueTradingServers(std::shared_ptr<const TradingServers> s
       demo_(std::move(demo)),
       world_(demo_.world ? demo_.world : std::make_shared<DemoWorld>(DemoWorld::atTheOpen())),
       bills_(std::make_shared<IssueBillServers>(sessions_)),
-      subscriptions_(std::make_shared<IssueSubscriptions>(sessions_, issueDemoIssues())),
+      subscriptions_(std::make_shared<IssueSubscriptions>(sessions_, issueDemoIssues(), world_)),
       deliveries_(std::make_shared<IssueDeliveries>(sessions_, bills_)) {}
 
 const IssueDemoCommodity* IssueTradingServers::commodityOf(std::string_view commodityID) const {
@@ -112,7 +98,7 @@ double IssueTradingServers::lastOf(const std::string& commodityID) const {
 
 std::string IssueTradingServers::tradeDay() const {
   if (tradeDay_) return *tradeDay_;
-  return demo_.tradeDay.empty() ? issueSimFormatNow("%Y%m%d") : demo_.tradeDay;
+  return demo_.tradeDay.empty() ? world_->clockText("%Y%m%d") : demo_.tradeDay;
 }
 
 void IssueTradingServers::setTradeDay(std::string day) {
@@ -147,7 +133,7 @@ void IssueTradingServers::addTradeLocked(Market& market, Account& account, const
   Trade trade;
   trade.orderNO = orderNO != 0 ? orderNO : market.nextNumber++;
   trade.tradeNO = market.nextNumber++;
-  trade.time = issueSimFormatNow("%H:%M:%S");
+  trade.time = world_->clockText("%H:%M:%S");
   trade.buy = buy;
   trade.commodityID = commodityID;
   trade.price = price;
@@ -227,7 +213,7 @@ void IssueTradingServers::install(Servlet& servlet, const std::string& marketID)
     const Account& account = self->accountLocked(market, who.traderID);
     std::vector<SysTimeFill> fills;
     for (const Trade& trade : account.trades) fills.push_back({trade.orderNO, trade.commodityID, trade.quantity});
-    return sysTimeReply(request, market.broadcasts, fills, self->demo_.currentDate, self->tradeDay());
+    return sysTimeReply(request, market.broadcasts, fills, *self->world_, self->demo_.currentDate, self->tradeDay());
   });
 
   servlet.on("query_commodity", [self, caller, commodityRefusal](const RecordedRequest& request) {

@@ -31,7 +31,9 @@
 // dropNextOrderReply() makes the next order or cancel apply and then close
 // the connection without a reply. "holding_query" gives as sellable (S_V_H)
 // the holding that may be sold less what open sells already offer, the
-// quantity a sell order may have.
+// quantity a sell order may have. Orders, withdrawals, trades and the time
+// of "sys_time_query" read the demo day's clock (DemoWorld::clockText), as
+// do the subscription orders.
 //
 // Only sessions that the market's trading servers handed out are served;
 // any other gets -103 and a message. A field that is missing or not of its
@@ -106,7 +108,7 @@ struct IssueTradingDemo {
   // Whose prices the books show; none: a world of its own at the open
   // (DemoWorld::atTheOpen).
   std::shared_ptr<DemoWorld> world;
-  // The trade day ("DAY") and the date ("CU_D"); empty: today, local.
+  // The trade day ("DAY") and the date ("CU_D"); empty: the world's trade date.
   std::string tradeDay;
   std::string currentDate;
   // The market's broadcasts at start.

@@ -27,6 +27,8 @@ inline double obCents(double value) { return std::round(value * 100) / 100; }
 // is (an amount per trading unit) under algorithm 2.
 inline std::string obRate(int algorithm, double rate) { return obNumber(algorithm == 1 ? rate * 100 : rate); }
 
+// The local date and time in `format`: the settlement dates of the demo
+// terms. Orders and trades take the demo day's clock (DemoWorld::clockText).
 inline std::string obNow(const char* format) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -163,7 +163,7 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
       const bool today = lot->today;
       Order order;
       order.orderNO = market.nextNumber++;
-      order.time = obNow("%Y-%m-%d %H:%M:%S");
+      order.time = self->stamp();
       order.buy = buy;
       order.close = true;
       order.turn = !today;
@@ -187,9 +187,9 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
   }
 
   installWithdrawal<Order>(servlet, marketID, "order_cancel", "O_N", &Account::orders, 1, 5, "委托", "撤单成功",
-                           [](Market&, Order& order) {
+                           [self](Market&, Order& order) {
                              order.held = 0;
-                             order.withdrawTime = obNow("%Y-%m-%d %H:%M:%S");
+                             order.withdrawTime = self->stamp();
                            });
 
   servlet.on("conditionorder", [self, marketID, caller, deliver, tradable](const RecordedRequest& request) {
@@ -223,7 +223,7 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     Account& account = self->accountLocked(market, *who.traderID);
     ConditionOrder order;
     order.orderNO = market.nextNumber++;
-    order.time = obNow("%Y-%m-%d %H:%M:%S");
+    order.time = self->stamp();
     order.buy = side == "1";
     order.close = basis == "2";
     order.commodityID = c->commodityID;
@@ -256,8 +256,8 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
     if (!obDigits(quantityText) || quantityText.size() > 9 || platform::numtext::longLongValue(quantityText) < 1)
       return obRefuse(kName, orderbook_codes::kBadField, "数量格式错误");
     // Turn-date declares at a price: D_P a decimal number.
+    const std::string priceText = request.element("D_P").value_or("");
     if (self->turnDate()) {
-      const std::string priceText = request.element("D_P").value_or("");
       if (!obDecimal(priceText))
         return obRefuse(kName, orderbook_codes::kBadField, "申报价格“" + priceText + "”不是有效的数字");
     }
@@ -272,11 +272,12 @@ void OrderBookTradingServers::installChanges(Servlet& servlet, const std::string
       return obRefuse(kName, orderbook_codes::kShortHolding, "可申报数量不足");
     Declaration declaration;
     declaration.orderNO = market.nextNumber++;
-    declaration.time = obNow("%Y-%m-%d %H:%M:%S");
+    declaration.time = self->stamp();
     declaration.buy = buy;
     declaration.type = type;
     declaration.commodityID = c->commodityID;
     declaration.quantity = quantity;
+    if (self->turnDate()) declaration.price = obMoney(platform::numtext::doubleValue(priceText));
     declaration.updateTime = market.nextUpdate++;
     account.declarations[declaration.orderNO] = declaration;
     market.delayQuotes[c->commodityID].updateTime = market.nextUpdate++;
@@ -294,12 +295,12 @@ std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::pla
     std::int64_t quantity, std::optional<bool> today, const std::string& closePrice, bool turn) {
   const double held = close ? feeOf(c, price, quantity) : marginOf(c, buy, price, quantity) + feeOf(c, price, quantity);
   if (close && closableLocked(account, c.commodityID, !buy, today) < quantity)
-    return std::pair<std::int64_t, std::string>{orderbook_codes::kShortHolding, "可平仓数量不足"};
+    return std::pair<std::int64_t, std::string>{orderbook_codes::kShortHolding, "可转让数量不足"};
   if (moneyLocked(account).usable < held)
     return std::pair<std::int64_t, std::string>{orderbook_codes::kShortFunds, "可用资金不足"};
   Order order;
   order.orderNO = market.nextNumber++;
-  order.time = obNow("%Y-%m-%d %H:%M:%S");
+  order.time = stamp();
   order.buy = buy;
   order.close = close;
   order.turn = turn;
@@ -333,7 +334,7 @@ std::optional<std::pair<std::int64_t, std::string>> OrderBookTradingServers::pla
 
 void OrderBookTradingServers::sweepConditionsLocked(Market& market, const OrderBookDemoCommodity& c) {
   const double last = lastOf(c);
-  const std::string today = obNow("%Y-%m-%d");
+  const std::string today = world_->clockText("%Y-%m-%d");
   for (auto& [traderID, account] : market.accounts)
     for (auto& [number, condition] : account.conditionOrders) {
       if (condition.state != 1 || condition.commodityID != c.commodityID) continue;

@@ -61,6 +61,8 @@ OrderBookTradingServers::OrderBookTradingServers(std::shared_ptr<const TradingSe
       demo_(std::move(demo)),
       world_(demo_.world ? demo_.world : std::make_shared<DemoWorld>(DemoWorld::atTheOpen())) {}
 
+std::string OrderBookTradingServers::stamp() const { return world_->clockText("%Y-%m-%d %H:%M:%S"); }
+
 double OrderBookTradingServers::lastOf(const OrderBookDemoCommodity& c) const {
   const auto book = world_->book(c.commodityID);
   return book ? book->last : c.prevClear;
@@ -68,7 +70,7 @@ double OrderBookTradingServers::lastOf(const OrderBookDemoCommodity& c) const {
 
 std::string OrderBookTradingServers::tradeDate() const {
   const auto day = obDays(tradeDay());
-  return day ? obDateText(*day) : obNow("%Y-%m-%d");
+  return day ? obDateText(*day) : world_->clockText("%Y-%m-%d");
 }
 
 const OrderBookDemoCommodity* OrderBookTradingServers::commodityOf(std::string_view commodityID) const {
@@ -84,7 +86,7 @@ bool OrderBookTradingServers::isDirect(const OrderBookDemoCommodity& commodity) 
 
 std::string OrderBookTradingServers::tradeDay() const {
   if (tradeDay_) return *tradeDay_;
-  return demo_.tradeDay.empty() ? obNow("%Y%m%d") : demo_.tradeDay;
+  return demo_.tradeDay.empty() ? world_->clockText("%Y%m%d") : demo_.tradeDay;
 }
 
 void OrderBookTradingServers::setTradeDay(std::string day) {
@@ -218,7 +220,7 @@ void OrderBookTradingServers::openLocked(Market& market, Account& account, const
   Trade trade;
   trade.orderNO = orderNO != 0 ? orderNO : market.nextNumber++;
   trade.tradeNO = market.nextNumber++;
-  trade.time = obNow("%Y-%m-%d %H:%M:%S");
+  trade.time = stamp();
   trade.buy = buy;
   trade.commodityID = c.commodityID;
   trade.price = price;
@@ -236,7 +238,7 @@ void OrderBookTradingServers::closeLocked(Market& market, Account& account, cons
   Trade trade;
   trade.orderNO = orderNO;
   trade.tradeNO = market.nextNumber++;
-  trade.time = obNow("%Y-%m-%d %H:%M:%S");
+  trade.time = stamp();
   trade.buy = buy;
   trade.close = true;
   trade.commodityID = c.commodityID;
@@ -272,7 +274,7 @@ void OrderBookTradingServers::turnLocked(Market& market, Account& account, const
   Trade trade;
   trade.orderNO = orderNO;
   trade.tradeNO = market.nextNumber++;
-  trade.time = obNow("%Y-%m-%d %H:%M:%S");
+  trade.time = stamp();
   trade.buy = buy;
   trade.close = true;
   trade.commodityID = c.commodityID;
@@ -341,7 +343,7 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
     const Account& account = self->accountLocked(market, *who.traderID);
     std::vector<SysTimeFill> fills;
     for (const Trade& trade : account.trades) fills.push_back({trade.orderNO, trade.commodityID, trade.quantity});
-    return sysTimeReply(request, market.broadcasts, fills, self->demo_.currentDate, self->tradeDay());
+    return sysTimeReply(request, market.broadcasts, fills, *self->world_, self->demo_.currentDate, self->tradeDay());
   });
 
   servlet.on("query_commodity", [self, caller](const RecordedRequest& request) {
@@ -686,15 +688,18 @@ void OrderBookTradingServers::installQueries(Servlet& servlet, const std::string
                                      });
   installChangedList<Declaration>(servlet, marketID, "delayorder_query", &Account::declarations,
                                   [](const Declaration& declaration, const std::string& trader) -> Row {
-                                    return {{"OR_N", obInteger(declaration.orderNO)},
-                                            {"TIME", declaration.time},
-                                            {"STA", obInteger(declaration.state)},
-                                            {"TYPE", declaration.buy ? "1" : "2"},
-                                            {"SE_F", declaration.type},
-                                            {"TR_I", trader},
-                                            {"CO_I", declaration.commodityID},
-                                            {"QTY", obInteger(declaration.quantity)},
-                                            {"NO_QTY", obInteger(declaration.state == 1 ? declaration.quantity : 0)}};
+                                    Row row = {{"OR_N", obInteger(declaration.orderNO)},
+                                               {"TIME", declaration.time},
+                                               {"STA", obInteger(declaration.state)},
+                                               {"TYPE", declaration.buy ? "1" : "2"},
+                                               {"SE_F", declaration.type},
+                                               {"TR_I", trader},
+                                               {"CO_I", declaration.commodityID},
+                                               {"QTY", obInteger(declaration.quantity)},
+                                               {"NO_QTY", obInteger(declaration.state == 1 ? declaration.quantity : 0)}};
+                                    // Turn-date's declarations carry their price.
+                                    if (!declaration.price.empty()) row.emplace_back("PRI", declaration.price);
+                                    return row;
                                   });
 
   // Each commodity's open declarations, by side.

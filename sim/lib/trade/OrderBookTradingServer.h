@@ -64,12 +64,16 @@
 // - "delayorder": S_B "1" or "2", Q at most the holding of the side declared
 //   (a buy declaration needs a buy holding), in turn-date (mode "9") D_P a
 //   decimal number (an empty or other text is refused with -4, "申报价格“…”
-//   不是有效的数字"); it rests in state 1 and counts
-//   in the commodity's delivery quotation until "delayorder_wd" (state 5).
+//   不是有效的数字"; "delayorder_query" lists it as PRI, two decimals); it
+//   rests in state 1 and counts in the commodity's delivery quotation until
+//   "delayorder_wd" (state 5).
 //   "delay_tradestatus_query" answers STA "0" for commodities whose
 //   declarations are matched at once, "1" for the others; a declaration's
 //   S_B must be the type its commodity's STA gives ("1" for "0", else "2").
 // - Lists asked with UT answer the rows changed after UT and the newest UT.
+// - Orders, withdrawals, condition orders, declarations and trades are
+//   stamped with the demo day's date and clock (DemoWorld::clockText), and
+//   "sys_time_query" tells that clock.
 // - Turn-date (mode "9") also takes S_B "3", a turn: C_M "2", T_F "2", where
 //   the trading restriction allows every type (B_T_M 0, or 1 and 2 for a
 //   direct breed); it needs earlier holdings of the other side not already
@@ -178,7 +182,7 @@ struct OrderBookDemo {
   std::shared_ptr<DemoWorld> world;
   // The breeds the demo firm trades directly.
   std::vector<std::string> directBreeds = {"B01", "B03"};
-  // The trade day ("DAY") and the date ("CU_D"); empty: today, local.
+  // The trade day ("DAY") and the date ("CU_D"); empty: the world's trade date.
   std::string tradeDay;
   std::string currentDate;
   std::vector<std::string> broadcasts = {"欢迎使用模拟订单交易市场，今日正常开市。"};
@@ -267,6 +271,7 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
     std::string type;
     std::string commodityID;
     std::int64_t quantity = 0;
+    std::string price;  // D_P as sent (turn-date)
     std::int64_t updateTime = 0;
   };
   struct Account {
@@ -309,6 +314,9 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
   std::string tradeDay() const;
   // The trade day as yyyy-MM-dd, the form of holding dates.
   std::string tradeDate() const;
+  // The demo day's date and clock, yyyy-MM-dd HH:mm:ss: the time of an
+  // order, a trade, a withdrawal or a declaration.
+  std::string stamp() const;
   // The world's latest price of a commodity, on its price step.
   double lastOf(const OrderBookDemoCommodity& c) const;
   static double marginOf(const OrderBookDemoCommodity& c, bool buy, double price, std::int64_t quantity);

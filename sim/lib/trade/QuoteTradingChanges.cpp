@@ -5,6 +5,7 @@
 
 #include "trade/QuoteTradingServer.h"
 #include "trade/QuoteTradingSupport.h"
+#include "world/DemoWorld.h"
 
 namespace sim {
 namespace {
@@ -84,7 +85,7 @@ void QuoteTradingServers::installChanges(Servlet& servlet, const std::string& ma
     if (std::fabs(executed - *price) > allowed + c.demo.spread * 1e-6)
       return quoteSimRefuse(kName, quote_codes::kPriceMoved, "价格已变动，超出允许的点差");
 
-    Order order{market.nextNumber++, quoteSimNow("%H:%M:%S"), 1, change.buy, basis == "1" ? 1 : 2, 1,
+    Order order{market.nextNumber++, self->world_->clockText("%H:%M:%S"), 1, change.buy, basis == "1" ? 1 : 2, 1,
                 c.demo.commodityID, executed, change.quantity};
     if (basis == "1") {
       const double needed = quoteSimMargin(c.demo, executed, change.quantity) + quoteSimFee(c.demo, executed, change.quantity);
@@ -131,8 +132,8 @@ void QuoteTradingServers::installChanges(Servlet& servlet, const std::string& ma
     if (auto refused = quoteSimPriceRefusal(kName, "PRICE", request.element("PRICE").value_or(""), step, false, price))
       return *refused;
     if (auto refused = quoteSimStopsRefusal(kName, request, step, stopLoss, stopProfit)) return *refused;
-    Order order{market.nextNumber++, quoteSimNow("%H:%M:%S"), 1, change.buy, 1, 2, c.demo.commodityID, price,
-                change.quantity};
+    Order order{market.nextNumber++, self->world_->clockText("%H:%M:%S"), 1, change.buy, 1, 2, c.demo.commodityID,
+                price, change.quantity};
     order.frozenMargin = quoteSimMargin(c.demo, price, change.quantity);
     order.frozenFee = quoteSimFee(c.demo, price, change.quantity);
     if (order.frozenMargin + order.frozenFee > self->fundsLocked(market, account).realFund + 1e-9)
@@ -144,8 +145,8 @@ void QuoteTradingServers::installChanges(Servlet& servlet, const std::string& ma
     return Envelope::ok(kName, "委托成功").reply();
   }));
 
-  servlet.on("order_wd", changeHandler("order_wd", [](const RecordedRequest& request, Market& market,
-                                                      Account& account) -> Reply {
+  servlet.on("order_wd", changeHandler("order_wd", [self](const RecordedRequest& request, Market& market,
+                                                          Account& account) -> Reply {
     constexpr const char* kName = "order_wd";
     const std::string number = request.element("ORDER_NO").value_or("");
     if (!quoteSimIsDigits(number) || number.size() > 18)
@@ -156,7 +157,7 @@ void QuoteTradingServers::installChanges(Servlet& servlet, const std::string& ma
     if (order.state != 1) return quoteSimRefuse(kName, quote_codes::kNotWithdrawable, "该委托已成交或已撤单");
     order.state = 3;
     order.frozenMargin = order.frozenFee = 0;
-    order.withdrawTime = quoteSimNow("%H:%M:%S");
+    order.withdrawTime = self->world_->clockText("%H:%M:%S");
     order.updateTime = market.nextUpdate++;
     return Envelope::ok(kName, "撤单成功").reply();
   }));

@@ -1,7 +1,6 @@
 #include "trade/QuoteTradingServer.h"
 
 #include <algorithm>
-#include <ctime>
 #include <set>
 #include <utility>
 
@@ -89,7 +88,7 @@ QuoteTradingServers::QuoteTradingServers(std::shared_ptr<const TradingServers> s
 
 std::string QuoteTradingServers::tradeDayLocked(const Market& market) const {
   if (market.tradeDay) return *market.tradeDay;
-  return demo_.tradeDay.empty() ? quoteSimNow("%Y%m%d") : demo_.tradeDay;
+  return demo_.tradeDay.empty() ? world_->clockText("%Y%m%d") : demo_.tradeDay;
 }
 
 QuoteTradingServers::Market& QuoteTradingServers::marketLocked(const std::string& marketID) {
@@ -123,11 +122,11 @@ QuoteTradingServers::Account& QuoteTradingServers::accountLocked(Market& market,
   // Two positions opened earlier today, the first with a stop loss, and a
   // limit buy resting below the market.
   if (Commodity* oil = market.find("0201")) {
-    Order order{market.nextNumber++, quoteSimNow("%H:%M:%S"), 1, true, 1, 1, "0201", oil->buyPrice(), 2};
+    Order order{market.nextNumber++, world_->clockText("%H:%M:%S"), 1, true, 1, 1, "0201", oil->buyPrice(), 2};
     fillLocked(market, account, order, order.price, 1);
     account.positions.back().stopLoss = quoteSimOnStep(oil->cur - 30 * oil->demo.spread, oil->demo.spread);
     account.orders.emplace(order.orderNO, order);
-    Order limit{market.nextNumber++, quoteSimNow("%H:%M:%S"), 1, true, 1, 2, "0201",
+    Order limit{market.nextNumber++, world_->clockText("%H:%M:%S"), 1, true, 1, 2, "0201",
                 quoteSimOnStep(oil->cur - 50 * oil->demo.spread, oil->demo.spread), 1};
     limit.frozenMargin = quoteSimMargin(oil->demo, limit.price, limit.quantity);
     limit.frozenFee = quoteSimFee(oil->demo, limit.price, limit.quantity);
@@ -135,7 +134,7 @@ QuoteTradingServers::Account& QuoteTradingServers::accountLocked(Market& market,
     account.orders.emplace(limit.orderNO, limit);
   }
   if (Commodity* soy = market.find("0202")) {
-    Order order{market.nextNumber++, quoteSimNow("%H:%M:%S"), 1, false, 1, 1, "0202", soy->sellPrice(), 3};
+    Order order{market.nextNumber++, world_->clockText("%H:%M:%S"), 1, false, 1, 1, "0202", soy->sellPrice(), 3};
     fillLocked(market, account, order, order.price, 1);
     account.orders.emplace(order.orderNO, order);
   }
@@ -195,7 +194,7 @@ void QuoteTradingServers::fillLocked(Market& market, Account& account, Order& or
   Trade trade;
   trade.tradeNO = position.tradeNO;
   trade.orderNO = order.orderNO;
-  trade.time = quoteSimNow("%H:%M:%S");
+  trade.time = world_->clockText("%H:%M:%S");
   trade.buy = order.buy;
   trade.settleBasis = 1;
   trade.commodityID = order.commodityID;
@@ -219,7 +218,7 @@ void QuoteTradingServers::closeLocked(Market& market, Account& account, Position
   Trade trade;
   trade.tradeNO = market.nextNumber++;
   trade.orderNO = orderNO;
-  trade.time = quoteSimNow("%H:%M:%S");
+  trade.time = world_->clockText("%H:%M:%S");
   trade.buy = !position.buy;
   trade.settleBasis = 2;
   trade.commodityID = position.commodityID;
@@ -310,7 +309,7 @@ void QuoteTradingServers::addTrade(const std::string& marketID, const std::strin
   Account& account = accountLocked(market, traderID);
   const Commodity* c = market.find(commodityID);
   if (!c) return;
-  Order order{market.nextNumber++, quoteSimNow("%H:%M:%S"), 1, buy, 1, 1, commodityID,
+  Order order{market.nextNumber++, world_->clockText("%H:%M:%S"), 1, buy, 1, 1, commodityID,
               buy ? c->buyPrice() : c->sellPrice(), quantity};
   fillLocked(market, account, order, order.price, 1);
   account.orders.emplace(order.orderNO, order);
@@ -365,7 +364,7 @@ void QuoteTradingServers::installBinary(Servlet& servlet, const std::string& mar
     for (const Commodity* c : changed) {
       out.writeUTF(c->demo.commodityID);
       for (double price : {c->high, c->low, c->cur, c->buyPrice(), c->sellPrice()}) out.writeDouble(price);
-      out.writeUTF(quoteSimNow("%H:%M:%S"));
+      out.writeUTF(self->world_->clockText("%H:%M:%S"));
     }
     return binaryReply(kQuotationType, 0, std::string(), out.buffer());
   });
@@ -381,8 +380,8 @@ void QuoteTradingServers::installBinary(Servlet& servlet, const std::string& mar
     const auto total = static_cast<std::int64_t>(account.trades.size());
     NSDataOutputStream sink;
     DataOutputStream out(sink);
-    out.writeUTF(quoteSimNow("%H:%M:%S"));
-    out.writeUTF(self->demo_.currentDate.empty() ? quoteSimNow("%Y-%m-%d") : self->demo_.currentDate);
+    out.writeUTF(self->world_->clockText("%H:%M:%S"));
+    out.writeUTF(self->demo_.currentDate.empty() ? self->world_->clockText("%Y-%m-%d") : self->demo_.currentDate);
     out.writeLong(0);
     out.writeLong(market.broadcasts);
     out.writeByte(total > ask->tradeCount ? 1 : 0);

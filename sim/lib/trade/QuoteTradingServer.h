@@ -15,7 +15,9 @@
 //
 // Requests: binary type 16 (the quotes changed since `updateTime`; all, or
 // the one commodity asked for) and type 17 (time, date, trade day, status,
-// the trader's trade count and the trades after the count he knows); XML
+// the trader's trade count and the trades after the count he knows; the
+// time, like every order's, withdrawal's and trade's, is the demo day's
+// clock, DemoWorld::clockText); XML
 // "commodity_query", "other_firm_query", "firm_info", "firm_holdsum",
 // "holding_query", "holding_detail_query", "my_order_query", "tradequery",
 // and the changes "order_s", "order_x", "order_wd", "set_loss_profit" and
@@ -128,7 +130,7 @@ struct QuoteTradingDemo {
   // Whose prices the quotes are; none: a world of its own at the open
   // (DemoWorld::atTheOpen).
   std::shared_ptr<DemoWorld> world;
-  // The trade day ("yyyyMMdd") and the date; empty: today, local.
+  // The trade day ("yyyyMMdd") and the date; empty: the world's trade date.
   std::string tradeDay;
   std::string currentDate;
   // The counterparty member.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -27,15 +26,6 @@ inline constexpr std::int64_t kQuoteSimMinOrder = 1;
 inline constexpr std::int64_t kQuoteSimMaxOrder = 100;
 inline constexpr std::int64_t kQuoteSimMaxHolding = 500;
 inline constexpr const char* kQuoteSimLostSessionText = "您的交易会话已失效，请重新登录";
-
-// Local time now in `format` (strftime).
-inline std::string quoteSimNow(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, format, &local));
-}
 
 // `price` rounded to a whole number of steps.
 inline double quoteSimOnStep(double price, double step) { return std::round(price / step) * step; }

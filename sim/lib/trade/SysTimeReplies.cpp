@@ -1,7 +1,6 @@
 #include "trade/SysTimeReplies.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "platform/foundation/NumberText.h"
 
@@ -10,14 +9,6 @@ namespace {
 
 bool sysTimeDigits(const std::string& text) {
   return !text.empty() && text.size() <= 18 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string sysTimeNow(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, format, &local));
 }
 
 }  // namespace
@@ -36,13 +27,14 @@ std::optional<Reply> sysTimeRefusal(const RecordedRequest& request, std::int64_t
 }
 
 Reply sysTimeReply(const RecordedRequest& request, const std::vector<std::string>& broadcasts,
-                   const std::vector<SysTimeFill>& trades, const std::string& currentDate, const std::string& day) {
+                   const std::vector<SysTimeFill>& trades, const DemoWorld& world, const std::string& currentDate,
+                   const std::string& day) {
   using platform::numtext::integerText;
   const auto total = static_cast<std::int64_t>(trades.size());
   const std::int64_t knownCount = platform::numtext::longLongValue(request.element("TD_CNT").value_or(""));
   Envelope reply = Envelope::ok("sys_time_query");
-  reply.field("CU_T", sysTimeNow("%H:%M:%S"))
-      .field("CU_D", currentDate.empty() ? sysTimeNow("%Y-%m-%d") : currentDate)
+  reply.field("CU_T", world.clockText("%H:%M:%S"))
+      .field("CU_D", currentDate.empty() ? world.clockText("%Y-%m-%d") : currentDate)
       .field("TV_U", "0")
       .field("L_ID", integerText(static_cast<std::int64_t>(broadcasts.size())));
   std::vector<Node> news;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SimServer.h"
+#include "world/DemoWorld.h"
 
 namespace sim {
 
@@ -26,8 +27,10 @@ struct SysTimeFill {
 // "1"; nothing when they are fine.
 std::optional<Reply> sysTimeRefusal(const RecordedRequest& request, std::int64_t badField);
 
-// `currentDate` empty: today.
+// The time (and, with `currentDate` empty, the date) is the demo day's
+// clock of `world`.
 Reply sysTimeReply(const RecordedRequest& request, const std::vector<std::string>& broadcasts,
-                   const std::vector<SysTimeFill>& trades, const std::string& currentDate, const std::string& day);
+                   const std::vector<SysTimeFill>& trades, const DemoWorld& world, const std::string& currentDate,
+                   const std::string& day);
 
 }  // namespace sim

@@ -223,6 +223,20 @@ std::int32_t DemoWorld::timeNow() const {
   return worldHhmmssOf(worldAdvance(liveStart_, elapsed));
 }
 
+std::string DemoWorld::clockText(const char* format) const {
+  const std::int32_t clock = timeNow();
+  std::tm at{};
+  at.tm_year = tradeDate_ / 10000 - 1900;
+  at.tm_mon = tradeDate_ / 100 % 100 - 1;
+  at.tm_mday = tradeDate_ % 100;
+  at.tm_hour = clock / 10000;
+  at.tm_min = clock / 100 % 100;
+  at.tm_sec = clock % 100;
+  at.tm_isdst = -1;
+  char text[64];
+  return std::string(text, std::strftime(text, sizeof text, format, &at));
+}
+
 void DemoWorld::setClockTime(std::int32_t hhmmss) {
   if (clockTime_.load() >= 0 && hhmmss >= 0) clockTime_.store(hhmmss);
 }

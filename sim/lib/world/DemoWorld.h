@@ -127,6 +127,10 @@ class DemoWorld {
   std::int32_t tradeDate() const { return tradeDate_; }
   // The demo day's clock, HHmmss.
   std::int32_t timeNow() const;
+  // The trade date and the demo day's clock in `format` (strftime, e.g.
+  // "%Y-%m-%d %H:%M:%S"): what the trading servers stamp orders, trades and
+  // their system time with.
+  std::string clockText(const char* format) const;
   // Moves a fixed clock (tests); a live clock is left as it is.
   void setClockTime(std::int32_t hhmmss);
   // Where a live clock started at `startHhmmss` is `elapsedSeconds` later:

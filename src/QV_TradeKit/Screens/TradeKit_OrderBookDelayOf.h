@@ -11,20 +11,23 @@
 // (buy or sell), any other the type-2 panel (the side last chosen, buy when
 // none). The panel is docked at the top of the tab, above the keyboard.
 // Where the module's "delayorder" carries a price (`D_P`, turn-date) the
-// panel has a price field (two decimals at most), checked first. Its submit
-// checks the quantity (a whole number from 1 without a leading zero, at
-// most 9 digits), shows the card (with the price where there is one) and
-// sends "delayorder" as the card showed it through the kit's exchanger; an
-// accepted declaration posts Module::kDelayOrderNotification, a refused one
-// keeps the panel and its input.
+// panel has a price field (two decimals at most), checked first. The side
+// buttons of a type-1 panel choose buy or sell; its submit ("delaySubmit",
+// whichever side) checks the quantity (a whole number from 1 without a
+// leading zero, at most 9 digits), shows the card (with the declared price,
+// "delayPrice", where there is one) and sends "delayorder" as the card
+// showed it through the kit's exchanger; an accepted declaration posts
+// Module::kDelayOrderNotification, a refused one keeps the panel and its
+// input.
 //
 // TradeKit_OrderBookDelayListOf, the withdrawal (`Withdraw`) and query
 // tabs: the declarations of the state's cache ("delayorder_query" with the
-// update time), the withdrawal tab only those in state "1" or "2", each
-// with its withdraw button ("orderCancelSure", then "delayorder_wd" of the
-// number tapped). Both query on appearing, and again on appearing after 21 s
-// out of sight or after a declaration or a new trade day meanwhile. Main
-// thread.
+// update time), the withdrawal tab only those in state "1" or "2"; each
+// card shows the declared price where the module's rows carry one (`PRI`,
+// turn-date), and on the withdrawal tab a withdraw button
+// ("orderCancelSure", then "delayorder_wd" of the number tapped). Both query
+// on appearing, and again on appearing after 21 s out of sight or after a
+// declaration or a new trade day meanwhile. Main thread.
 
 #include <memory>
 #include <optional>
@@ -89,6 +92,7 @@ struct TradeKit_DelayOrderRow {
   std::string bsFlag;
   std::optional<bool> buy;
   std::string quantity;
+  std::string price;  // the declared price, two decimals (where declarations carry one)
   std::string noQuantity;
   std::string orderStatus;
   std::string orderTime;
@@ -112,6 +116,7 @@ std::vector<TradeKit_DelayOrderRow> TradeKit_delayOrderRows(const Rows& orders, 
     row.bsFlag = TradeKit_OrderBookOptionLists::getSelectItemsValue(lists.getBSFlagSelectItems(), side);
     if (side == 1 || side == 2) row.buy = side == 1;
     row.quantity = platform::numtext::integerText(TradeKit_int64Of(order.quantity));
+    if constexpr (requires { order.price; }) row.price = TradeKit_twoDecimals(order.price.value_or(""));
     row.noQuantity = platform::numtext::integerText(TradeKit_int64Of(order.noQuantity));
     row.orderStatus = TradeKit_OrderBookOptionLists::getSelectItemsValue(lists.getOrderStateSelectItems(),
                                                                          TradeKit_int64Of(order.orderStatus));
@@ -238,7 +243,7 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookCardList<TradeKit_Del
     // Two rows to a line; without a price a blank keeps the side with the quantity.
     if (priceTF_)
       rows.push_back(UtilAlertDemo::initWithKey(
-          text("commodityPrice"),
+          text("delayPrice"),
           QString::fromStdString(platform::numtext::formatC("%.2f", platform::numtext::doubleValue(order.price)))));
     else if (typeOne)
       rows.push_back(UtilAlertDemo::initWithKey(QString(), QString()));
@@ -435,8 +440,6 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookCardList<TradeKit_Del
     buyBtn_->setBackgroundColor(buy ? kTradeKit_ChosenColour : kTradeKit_IdleColour);
     sellBtn_->setBackgroundColor(buy ? kTradeKit_IdleColour : kTradeKit_ChosenColour);
     const bool typed = !quantityTF_->text().isEmpty() && (!priceTF_ || !priceTF_->text().isEmpty());
-    if (orderType_ == "1") submitBtn_->setTitle(text(buy ? "buyFlag" : "sellFlag"));
-    else submitBtn_->setTitle(text("delaySubmit"));
     submitBtn_->setBackgroundColor(!typed ? kTradeKit_IdleColour : TradeKit_orderBookSideColour(orderType_ != "1" || buy));
     submitBtn_->setEnabled(typed);
   }
@@ -490,7 +493,10 @@ class TradeKit_OrderBookDelayOf : public TradeKit_OrderBookCardList<TradeKit_Del
 template <class State, class Module, class Lists, bool Withdraw>
 class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookCardList<TradeKit_DelayOrderRow> {
  public:
-  static constexpr double kRowHeight = 96;
+  // Whether the module's declarations carry their price (turn-date's); the
+  // card then shows it beside the quantity and grows a line.
+  static constexpr bool kPriced = requires(typename Module::DelayOrderRow row) { row.price; };
+  static constexpr double kRowHeight = kPriced ? 112 : 96;
   static constexpr const char* kWithdrawKey = "delayorder_wd";
 
   explicit TradeKit_OrderBookDelayListOf(TradeKit_ScreenModule module, std::shared_ptr<platform::Clock> clock = nullptr)
@@ -524,12 +530,17 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookCardList<TradeKit
       const QColor grey(120, 120, 120);
       TradeKit_cellLabel(cell, "commodityNameLabel", {28, 6, column - 20, 22}, 15)->setAdjustsFontSizeToFitWidth(true);
       TradeKit_cellLabel(cell, "commodityIDLabel", {8 + column, 6, column - 8, 22}, 13, grey);
-      const char* names[7] = {"quantityLabel", "noQuantityLabel", "orderTypeLabel", "orderStatusLabel",
-                              "orderNumberLabel", "traderIDLabel", "orderTimeLabel"};
-      for (int i = 0; i < 7; ++i)
-        TradeKit_cellLabel(cell, names[i], {8 + (i % 2) * column, 30 + (i / 2) * 16, i == 6 ? 2 * column - 8 : column - 8, 16},
-                           12, grey)
+      // Two to a line; the time alone on the last, as wide as both.
+      std::vector<const char*> names = {"quantityLabel", "noQuantityLabel", "orderTypeLabel", "orderStatusLabel",
+                                        "orderNumberLabel", "traderIDLabel"};
+      if (kPriced) names.insert(names.begin() + 1, "priceLabel");
+      const int timeLine = (static_cast<int>(names.size()) + 1) / 2;
+      for (int i = 0; i < static_cast<int>(names.size()); ++i)
+        TradeKit_cellLabel(cell, names[static_cast<std::size_t>(i)],
+                           {8 + (i % 2) * column, 30 + (i / 2) * 16, column - 8, 16}, 12, grey)
             ->setAdjustsFontSizeToFitWidth(true);
+      TradeKit_cellLabel(cell, "orderTimeLabel", {8, 30 + timeLine * 16, 2 * column - 8, 16}, 12, grey)
+          ->setAdjustsFontSizeToFitWidth(true);
       if (Withdraw)
         TradeKit_cardButton(cell, "cancelBtn", text("delayWithdraw"), {width - 78, 34, 70, 28},
                             [this](int section) { cancelBtnClicked(section); });
@@ -539,6 +550,7 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookCardList<TradeKit
     TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
     TradeKit_setCellText(cell, "quantityLabel", captioned("orderQuantity", row.quantity));
+    if (kPriced) TradeKit_setCellText(cell, "priceLabel", captioned("delayPrice", row.price));
     TradeKit_setCellText(cell, "noQuantityLabel", captioned("delayNoQuantity", row.noQuantity));
     TradeKit_setCellText(cell, "orderTypeLabel", QString::fromStdString(row.orderType));
     TradeKit_setCellText(cell, "orderStatusLabel", QString::fromStdString(row.orderStatus));

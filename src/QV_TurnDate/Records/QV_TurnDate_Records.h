@@ -174,7 +174,17 @@ class QV_TurnDateDelayOrderRequsetVO : public RequestVO {
   VELK_REQUEST("delayorder", QV_TurnDateDelayOrderResponseVO)
 };
 
-using QV_TurnDateDelayOrderQueryRepRecVO = TradeKit_DelayOrderQueryRepRecVO;
+// One declaration of "delayorder_query": the kit's row and the price it was
+// declared at (`PRI`, the `D_P` sent).
+class QV_TurnDateDelayOrderQueryRepRecVO : public velk::VelkRecord {
+ public:
+  VELK_RECORD(QV_TurnDateDelayOrderQueryRepRecVO, (orderNumber, "OR_N"), (orderTime, "TIME"), (orderStatus, "STA"),
+              (bsFlag, "TYPE"), (orderType, "SE_F"), (traderID, "TR_I"), (commodityID, "CO_I"), (quantity, "QTY"),
+              (noQuantity, "NO_QTY"), (price, "PRI"))
+  int compare(const QV_TurnDateDelayOrderQueryRepRecVO& other) const {
+    return TradeKit_compareNumbers(orderNumber, other.orderNumber);
+  }
+};
 using QV_TurnDateDelayOrderQueryRepResultVO = TradeKit_UpdateTimeResultVO;
 using QV_TurnDateDelayOrderQueryRepResultListVO = TradeKit_RowListVO<QV_TurnDateDelayOrderQueryRepRecVO>;
 using QV_TurnDateDelayOrderQueryResponseVO =
