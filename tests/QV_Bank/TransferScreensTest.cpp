@@ -218,6 +218,25 @@ TEST_F(BankTransfers, ALostReplyIsNeverSuccessOrFailureAndTheFlowShowsTheTransfe
   EXPECT_EQ(sent("in_out_funds"), 1u);
 }
 
+TEST_F(BankTransfers, TheBankFieldTakesNoTypedKeysAndReturnMovesOnToTheAmount) {
+  auto* in = form(0);
+  ASSERT_NE(in, nullptr);
+  pick(*in, 1);
+  ASSERT_TRUE(ui::click(window, in->selectBanksTF()));
+  ASSERT_TRUE(in->selectBanksTF()->isEditing());
+  ui::typeKeys(window, QStringLiteral("123456xyz"));
+  ui::pressKey(window, Qt::Key_Backspace);
+  EXPECT_EQ(in->selectBanksTF()->text(), "工商银行");
+  pick(*in, 2);
+  EXPECT_EQ(in->selectBanksTF()->text(), "建设银行") << "the picker still chooses";
+  ui::pressKey(window, Qt::Key_Return);
+  EXPECT_TRUE(in->moneyTF()->isEditing());
+  ui::typeKeys(window, QStringLiteral("12"));
+  EXPECT_EQ(in->moneyTF()->text(), "12");
+  EXPECT_EQ(in->selectBanksTF()->text(), "建设银行");
+  EXPECT_EQ(in->choice().chosen().bankId, "2");
+}
+
 TEST_F(BankTransfers, AReplyWithoutReturnCodeIsNoSuccess) {
   auto* in = form(0);
   ASSERT_NE(in, nullptr);
