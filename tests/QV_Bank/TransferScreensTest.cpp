@@ -210,12 +210,67 @@ TEST_F(BankTransfers, ALostReplyIsNeverSuccessOrFailureAndTheFlowShowsTheTransfe
   ASSERT_TRUE(submitAndConfirm());
   ASSERT_TRUE(alertShows("网络中断，本次转账结果未知，请到流水查询中核对后再操作"));
   EXPECT_TRUE(in->fundspasswordTF()->text().isEmpty());
-  EXPECT_EQ(in->moneyTF()->text(), "7.77");
+  EXPECT_TRUE(in->moneyTF()->text().isEmpty()) << "nothing is left to send it again with";
   ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("funds_records") > flowQueries && !flow->isActivityIndicatorShown(); }));
   int shown = 0;
   for (const auto& record : flow->dataArray()) shown += record.money == "7.77";
   EXPECT_EQ(shown, 1) << "applied once, listed once";
   EXPECT_EQ(sent("in_out_funds"), 1u);
+}
+
+TEST_F(BankTransfers, ALostFundsOutReplyEmptiesTheAmountAndThePassword) {
+  auto* out = form(1);
+  ASSERT_NE(out, nullptr);
+  pick(*out, 2);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return out->canoutMoneyLabel()->text() == "99880.00"; }));
+  out->moneyTF()->setText("80");
+  ASSERT_TRUE(ui::fill(out->fundspasswordTF(), "abc123"));
+  bank->dropNextChange();
+  ASSERT_TRUE(submitAndConfirm());
+  ASSERT_TRUE(alertShows("网络中断，本次转账结果未知，请到流水查询中核对后再操作"));
+  EXPECT_TRUE(out->moneyTF()->text().isEmpty());
+  EXPECT_TRUE(out->fundspasswordTF()->text().isEmpty());
+  EXPECT_EQ(sent("in_out_funds"), 1u);
+}
+
+TEST_F(BankTransfers, AConfirmationSendsTheBankAndAmountItNamedWhenTheBankListArrivesMeanwhile) {
+  auto* in = form(0);
+  ASSERT_NE(in, nullptr);
+  pick(*in, 2);
+  in->moneyTF()->setText("100");
+  ASSERT_TRUE(ui::fill(in->fundspasswordTF(), "abc123"));
+  ASSERT_TRUE(ui::tap(window, "submitBtn"));
+  ASSERT_EQ(alertText(), "确定从银行转入市场账户吗？\n银行：建设银行\n入金金额：100\n");
+  // The list asked again under the confirmation chooses anew.
+  const std::size_t lists = sent("firm_banks_query");
+  in->firmBanksQueryData();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return sent("firm_banks_query") > lists && !in->choice().hasBank(); }));
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  ASSERT_TRUE(alertShows("入金成功"));
+  ASSERT_EQ(sent("in_out_funds"), 1u);
+  const auto request = server.requestsNamed("in_out_funds")[0];
+  EXPECT_EQ(request.element("B_I"), "2");
+  EXPECT_EQ(request.element("M"), "100");
+  EXPECT_EQ(request.element("F_P"), "abc123");
+}
+
+TEST_F(BankTransfers, TheBankFieldTakesNoTypedKeysAndReturnMovesOnToTheAmount) {
+  auto* in = form(0);
+  ASSERT_NE(in, nullptr);
+  pick(*in, 1);
+  ASSERT_TRUE(ui::click(window, in->selectBanksTF()));
+  ASSERT_TRUE(in->selectBanksTF()->isEditing());
+  ui::typeKeys(window, QStringLiteral("123456xyz"));
+  ui::pressKey(window, Qt::Key_Backspace);
+  EXPECT_EQ(in->selectBanksTF()->text(), "工商银行");
+  pick(*in, 2);
+  EXPECT_EQ(in->selectBanksTF()->text(), "建设银行") << "the picker still chooses";
+  ui::pressKey(window, Qt::Key_Return);
+  EXPECT_TRUE(in->moneyTF()->isEditing());
+  ui::typeKeys(window, QStringLiteral("12"));
+  EXPECT_EQ(in->moneyTF()->text(), "12");
+  EXPECT_EQ(in->selectBanksTF()->text(), "建设银行");
+  EXPECT_EQ(in->choice().chosen().bankId, "2");
 }
 
 TEST_F(BankTransfers, AReplyWithoutReturnCodeIsNoSuccess) {

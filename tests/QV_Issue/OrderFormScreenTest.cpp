@@ -9,6 +9,7 @@
 #include "QV_Issue/Controller/Issue_HoldingQueryVC.h"
 #include "QV_Issue/Controller/Issue_MainViewController.h"
 #include "QV_Issue/Controller/Issue_OrderCancelVC.h"
+#include "QV_Issue/Thread/Issue_sysTimeThread.h"
 #include "QV_Issue/Tools/Issue_NSUserDefaultsTools.h"
 #include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
 #include "platform/ui/LayoutCheck.h"
@@ -360,6 +361,65 @@ TEST_F(IssueOrderForm, AFailedAvailableQuantityQuestionSaysSoAndEmptiesPriceAndQ
   EXPECT_EQ(ui::alertMessage(window), "网络繁忙，请您稍后再试") << "the channel's text";
   EXPECT_EQ(screen->priceTF()->text(), "");
   EXPECT_EQ(screen->quantityTF()->text(), "");
+}
+
+// While a card is up, an available-quantity answer that fails empties the
+// form under it: the card still sends the order it shows, once.
+class IssueTicketCard : public IssueOrderForm {
+ protected:
+  void expectTheCardSendsItsOrder(Issue_BuyOrderVC& screen, const std::string& side, const std::string& price,
+                                  const std::string& quantity, const char* screenshot) {
+    const auto card = screen.confirmationCard();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !ui::alertMessage(window).isEmpty(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(ui::alertMessage(window), "网络繁忙，请您稍后再试");
+    EXPECT_EQ(screen.priceTF()->text(), "") << "the form under the card is emptied";
+    EXPECT_EQ(screen.quantityTF()->text(), "");
+    ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+    ASSERT_EQ(screen.confirmationCard(), card) << "the card stays as it was";
+    QStringList shown;
+    for (auto* value : card->rowValues()) shown << value->text();
+    EXPECT_EQ(shown.mid(1), (QStringList{"0101", QString::fromStdString(quantity),
+                                         QString::fromStdString(price) + ".00"}));
+    testsupport::saveScreenshot(ui::topSurface(window), screenshot);
+    ASSERT_TRUE(ui::tap(card->confirmButton()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window) == "委托成功"; }, std::chrono::seconds(15)))
+        << ui::alertMessage(window).toStdString();
+    const auto sent = server.requestsNamed("order_submit");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].element("COMMODITY_ID"), "0101");
+    EXPECT_EQ(sent[0].element("BUY_SELL"), side);
+    EXPECT_EQ(sent[0].element("PRICE"), price);
+    EXPECT_EQ(sent[0].element("QTY"), quantity);
+    ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  }
+};
+
+TEST_F(IssueTicketCard, ABuyOrderedWhileThePriceIsEditedSendsTheCardsOrderWhenTheQuestionIsLost) {
+  auto screen = open(TradeKit_OrderHandOver::Side::Buy);
+  screen->setCommondityID("0101");
+  server.servlet(kServlet).reply("query_buy_or_sell_quantity", sim::Reply::dropped());
+  screen->quantityTF()->setText("2");
+  ASSERT_TRUE(ui::click(window, screen->priceTF()));
+  ui::typeKeys(window, QStringLiteral("5790"));
+  // The order button while the price is edited: its editing ends and the
+  // question goes out as the card comes up.
+  ASSERT_TRUE(ui::click(window, screen->orderButton()));
+  expectTheCardSendsItsOrder(*screen, "1", "5790", "2", "issue_buy_card_over_lost_question");
+}
+
+TEST_F(IssueTicketCard, ASellWhoseHoldingsReloadUnderItsCardSendsTheCardsOrderWhenTheQuestionIsLost) {
+  auto screen = open(TradeKit_OrderHandOver::Side::Sell);
+  screen->setCommondityID("0101");
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->bsQuantityLabel()->text() == "80"; }));
+  screen->priceTF()->setText("5800");
+  screen->quantityTF()->setText("2");
+  ASSERT_TRUE(ui::click(window, screen->orderButton()));
+  ASSERT_TRUE(screen->confirmationCard());
+  // A trade notice reloads the holdings, and the sell form asks its quantity again.
+  server.servlet(kServlet).reply("query_buy_or_sell_quantity", sim::Reply::dropped());
+  platform::NotificationCenter::defaultCenter().post(Issue_sysTimeThread::kTradeNotification);
+  expectTheCardSendsItsOrder(*screen, "2", "5800", "2", "issue_sell_card_over_lost_question");
 }
 
 }  // namespace

@@ -495,6 +495,44 @@ TEST_F(QuoteTradeScreens, TheReverseOpeningGoesWhenAHoldingsReplyRebuiltItsPanel
   EXPECT_EQ(field(orders[1], "QTY"), "1");
 }
 
+TEST_F(QuoteTradeScreens, ACardSendsWhatItShowsWhenItsFormIsEmptiedOrRebuiltUnderIt) {
+  open();
+  auto* form = sjjc()->orderCell();
+  ASSERT_NE(form, nullptr);
+  form->txHands->setText("2");
+  form->placeOrder(true);
+  ASSERT_NE(card(), nullptr);
+  form->emptyForm();  // as the tab's next appearance does
+  card()->okbuttonCilck();
+  ASSERT_TRUE(waitForAlert("委托成功"));
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  auto orders = server.requestsNamed("order_s");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(field(orders[0], "QTY"), "2");
+
+  // A holdings reply rebuilds the close panel while its card is up: the card still sends its close.
+  show(2);
+  ASSERT_FALSE(zdpc()->positions().empty());
+  const Quote_HoldingDetailsInfo position = zdpc()->positions().front();
+  zdpc()->togglePanel(0, Quote_ZDPC_HoldingCell::Panel::Close);
+  ui::settle();
+  auto* cell = row<Quote_ZDPC_HoldingCell>(zdpc(), [&](auto& c) { return c.position().holdingID == position.holdingID; });
+  ASSERT_NE(cell, nullptr);
+  QPointer<Quote_SJPC_OrderView> panel = dynamic_cast<Quote_SJPC_OrderView*>(cell->orderView());
+  ASSERT_NE(panel, nullptr);
+  panel->txHands->setText("1");
+  panel->orderClick();
+  ASSERT_NE(card(), nullptr);
+  zdpc()->setPositions(zdpc()->positions());
+  ASSERT_EQ(panel, nullptr);
+  card()->okbuttonCilck();
+  ASSERT_TRUE(waitForAlert("平仓成功"));
+  orders = server.requestsNamed("order_s");
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(field(orders[1], "QTY"), "1");
+  EXPECT_EQ(field(orders[1], "HOLDING_ID"), position.holdingID.value_or(""));
+}
+
 TEST_F(QuoteTradeScreens, StopsSetPostHoldThenOrderStatusAndADisarmedOneGoesAsZero) {
   open(2);
   ASSERT_FALSE(zdpc()->positions().empty());

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Pickers.h"
 #include "platform/ui/TextInput.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
 #include "platform/ui/LayoutCheck.h"
@@ -343,6 +344,44 @@ TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileW
   ASSERT_EQ(listed.size(), 1U);
   EXPECT_EQ(listed[0].conditionPriceInfo, "买一<=12.50");
   EXPECT_EQ(listed[0].price, "12.00");
+}
+
+TEST_F(TimebargainOrderScreens, TheConditionPickersTakeNoTypedKeysAndReturnPassesOverThem) {
+  auto screen = show<QV_TimebargainConditionOrderVC>();
+  auto* priceType = ui::find<platform::ui::TextField>(window, "priceTypeTF");
+  auto* conditionOperator = ui::find<platform::ui::TextField>(window, "conditionTypeTF");
+  ASSERT_TRUE(priceType && conditionOperator);
+  for (auto* picked : {priceType, conditionOperator}) {
+    const QString before = picked->text();
+    ASSERT_TRUE(ui::click(window, picked));
+    ui::typeKeys(window, QStringLiteral("5750"));
+    ui::pressKey(window, Qt::Key_Backspace);
+    EXPECT_EQ(picked->text(), before) << picked->objectName().toStdString();
+  }
+  // Typed as a trader types: Return from the quantity lands in the condition price.
+  ASSERT_TRUE(ui::click(window, screen->priceTF()));
+  ui::typeKeys(window, QStringLiteral("5300"));
+  ui::pressKey(window, Qt::Key_Return);
+  ui::typeKeys(window, QStringLiteral("1"));
+  ui::pressKey(window, Qt::Key_Return);
+  ui::typeKeys(window, QStringLiteral("1000"));
+  EXPECT_EQ(screen->quantityTF()->text(), "1");
+  EXPECT_EQ(screen->conditionPriceTF()->text(), "1000");
+  // The pickers still choose.
+  ASSERT_TRUE(ui::click(window, priceType));
+  auto* typePicker = qobject_cast<platform::ui::Picker*>(priceType->inputView());
+  ASSERT_NE(typePicker, nullptr);
+  typePicker->chooseRow(1);
+  EXPECT_EQ(priceType->text(), "买一");
+  screen->submitBtnClicked();
+  ui::settle();
+  ASSERT_TRUE(screen->confirmationCard());
+  QStringList shown;
+  for (auto* value : screen->confirmationCard()->rowValues()) shown << value->text();
+  EXPECT_EQ(shown.mid(0, 5), (QStringList{"白银", "0301", "1", "5300.00", "买一<1000.00"}));
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_FALSE(screen->confirmationCard());
+  EXPECT_TRUE(server.requestsNamed("conditionorder").empty());
 }
 
 TEST_F(TimebargainOrderScreens, AConditionCloseAsksTheAvailableQuantityAgainAndALostOnePointsToTheConditionQuery) {

@@ -411,28 +411,20 @@ void Issue_OneOrderViewController::buttonBuyOrderClick() {
 void Issue_OneOrderViewController::showOrderVC() {
   const Issue_OrderFormFields form{info_->commodityID.value_or(""), priceTF_->text().toStdString(),
                                    quantityTF_->text().toStdString(), bsQuantityLabel_->text().toStdString()};
-  std::weak_ptr<bool> alive = alive_;
-  card_ = Issue_orderCard(
-      !isSell(), info_->commodityName.value_or(""), form,
-      [this, alive] {
-        if (const auto live = alive.lock(); !live || !*live) return;
-        card_.reset();
-        changeBuyOrSellButtonColor();
+  const std::string name = info_->commodityName.value_or("");
+  // The order the card shows is the one sent, whatever the panel holds by then.
+  card_.showOrder(
+      form,
+      [&](const Issue_OrderFormFields& order, std::function<void()> cancel, std::function<void()> confirm) {
+        return Issue_orderCard(!isSell(), name, order, std::move(cancel), std::move(confirm));
       },
-      [this, alive] {
-        if (const auto live = alive.lock(); live && *live) submitOrder();
-      });
+      [this](const Issue_OrderFormFields& order) { submitOrder(order); }, [this] { changeBuyOrSellButtonColor(); });
   buttonBuy_->setEnabled(false);
-  platform::ui::Window::presentOnKeyWindow(card_, false);
 }
 
-void Issue_OneOrderViewController::submitOrder() {
-  card_.reset();
-  const Issue_OrderFormFields form{info_ ? info_->commodityID.value_or("") : std::string(),
-                                   priceTF_->text().toStdString(), quantityTF_->text().toStdString(),
-                                   bsQuantityLabel_->text().toStdString()};
+void Issue_OneOrderViewController::submitOrder(const Issue_OrderFormFields& order) {
   std::weak_ptr<bool> alive = alive_;
-  const bool sent = exchanger_->submit(isSell() ? "2" : "1", form, [this, alive](const Issue_OrderResult& result) {
+  const bool sent = exchanger_->submit(isSell() ? "2" : "1", order, [this, alive](const Issue_OrderResult& result) {
     if (const auto live = alive.lock(); live && *live) handleOrderResult(result);
   });
   if (sent) {

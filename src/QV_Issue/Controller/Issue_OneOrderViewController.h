@@ -18,6 +18,7 @@
 #include "QV_Issue/Entry/Issue_ScreenPresets.h"
 #include "QV_Issue/Records/Issue_CommodityRecords.h"
 #include "QV_Issue/View/Issue_PriceNumberKeyboardViewTool.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "platform/foundation/NotificationCenter.h"
 
 class HttpTrade;
@@ -71,7 +72,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   platform::ui::Label* noticeLabel() const { return noticeLabel_; }
   platform::ui::Button* buttonBuy() const { return buttonBuy_; }
   Issue_PriceNumberKeyboardViewTool* priceNumberView() const { return priceNumberView_; }
-  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_.card(); }
   // True once the panel removed itself from its host.
   bool isClosed() const { return closed_; }
   // While a field is edited (its keypad up) the panel keeps only the price,
@@ -98,7 +99,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   void initData();
   void initView();
   void showOrderVC();
-  void submitOrder();
+  void submitOrder(const Issue_OrderFormFields& order);
   void handleOrderResult(const Issue_OrderResult& result);
   void showAlert(const QString& message, bool closeAfter);
   void close();
@@ -110,7 +111,7 @@ class Issue_OneOrderViewController : public Issue_BaseViewController,
   std::shared_ptr<HttpTrade> httpTrade_;
   std::optional<Issue_CommodityQueryInfo> info_;
   std::unique_ptr<Issue_OrderExchanger> exchanger_;
-  std::shared_ptr<UtilTradeOrderAlertViewController> card_;
+  TradeKit_CardSlot card_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::uint64_t quantityAsked_ = 0;
   bool closed_ = false;

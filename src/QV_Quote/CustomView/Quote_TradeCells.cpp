@@ -7,6 +7,7 @@
 #include "QV_Quote/Tools/Quote_CalHoldingFloatPAndLTool.h"
 #include "QV_Quote/Tools/Quote_FormatColItemInfo_Tools.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "QV_Quote/Tools/Quote_ProcessErrorTool.h"
 #include "platform/foundation/NumberText.h"
@@ -191,35 +192,37 @@ void Quote_SJJC_OrderCell::placeOrder(bool buy) {
   // No quotation of the commodity: no market price to send.
   const auto price = quote_rows::quotePrice(tab_.state().get(), code, buy);
   if (!price) return refuse("orderNoQuotation");
+  // The order is taken now: the card shows it and its confirmation sends it,
+  // whatever the form holds by then; its price at the commodity's decimals.
   const double captured = Quote_roundedPrice(*price, chosen->spread());
-  if (btnDirect->isSelected()) return submitOrder(buy, *chosen, captured);
-  QPointer<Quote_SJJC_OrderCell> self(this);
-  const Quote_CommodityQueryInfo commodity = *chosen;
-  Quote_presentCard(QString::fromStdString(chosen->commodityName.value_or("")),
-                    {Quote_cardRow(buy ? "buypriceNumber" : "sellpriceNumber", Quote_shownPrice(captured, chosen->spread())),
-                     Quote_cardRow(buy ? "buyNumber" : "sellNumber", txHands->text())},
-                    Quote_text(buy ? "buyFlagJianCang" : "sellFlagJianCang"), buy ? kQuote_ConfirmRed : kQuote_Blue,
-                    [self, buy, commodity, captured] {
-                      if (self) self->submitOrder(buy, commodity, captured);
-                    });
-}
-
-void Quote_SJJC_OrderCell::submitOrder(bool buy, const Quote_CommodityQueryInfo& commodity, double price) {
   Quote_MarketOrder order;
   order.buy = buy;
-  order.commodityID = commodity.commodityID.value_or("");
-  order.price = Quote_orderPriceText(price);
+  order.commodityID = code;
+  order.price = Quote_orderPriceText(captured);
   order.quantity = txHands->text().toStdString();
   order.dotDiff = Quote_dotDiffOf(btnAllowMassageBox->isSelected(), txMaxDiffer->text()).toStdString();
   QPointer<Quote_SJJC_OrderCell> self(this);
+  const auto send = [tab = &tab_, alive = tab_.alive(), self](const Quote_MarketOrder& taken) {
+    if (const auto held = alive.lock(); held && *held) submitOrder(*tab, self, taken);
+  };
+  if (btnDirect->isSelected()) return send(order);
+  Quote_presentCard(QString::fromStdString(chosen->commodityName.value_or("")),
+                    {Quote_cardRow(buy ? "buypriceNumber" : "sellpriceNumber", Quote_shownPrice(captured, chosen->spread())),
+                     Quote_cardRow(buy ? "buyNumber" : "sellNumber", QString::fromStdString(order.quantity))},
+                    Quote_text(buy ? "buyFlagJianCang" : "sellFlagJianCang"), buy ? kQuote_ConfirmRed : kQuote_Blue,
+                    TradeKit_sendOnce<Quote_MarketOrder>(order, send));
+}
+
+void Quote_SJJC_OrderCell::submitOrder(Quote_ListTab& tab, QPointer<Quote_SJJC_OrderCell> cell,
+                                       const Quote_MarketOrder& order) {
   Quote_SendActions actions;
   actions.who = "Quote_SJJC_OrderCell";
   actions.successKey = "orderSuccess";
-  actions.accepted = [self] {
-    if (self) self->txHands->setText({});
+  actions.accepted = [cell] {
+    if (cell) cell->txHands->setText({});
   };
   Quote_sendChange<Quote_OrderSSubmitResponseVO>(
-      tab_, tab_.alive(), tab_.exchanger(), "order_s:open",
+      tab, tab.alive(), tab.exchanger(), "order_s:open",
       [order](const Quote_OrderIdentity& who) { return Quote_marketOrderRequest(who, order); }, kOrderStatus,
       std::move(actions));
 }
@@ -480,7 +483,13 @@ void Quote_ZJJC_OrderCell::submit() {
   if (!commodity_) return;
   const Quote_LimitForm f = form();
   if (const auto refusal = Quote_limitOrderRefusal(f, Quote_formCommodityOf(*commodity_), band_)) return refuse(*refusal);
-  if (btn_yiSubmitOrder->isSelected()) return sendOrder(f, *commodity_);
+  // The order is taken now: the card shows it and its confirmation sends it.
+  const std::string code = commodity_->commodityID.value_or("");
+  QPointer<Quote_ZJJC_OrderCell> self(this);
+  const auto send = [tab = &tab_, alive = tab_.alive(), self, code](const Quote_LimitForm& taken) {
+    if (const auto held = alive.lock(); held && *held) sendOrder(*tab, self, taken, code);
+  };
+  if (btn_yiSubmitOrder->isSelected()) return send(f);
   const double spread = commodity_->spread();
   std::vector<UtilAlertDemo> rows = {
       Quote_cardRow(f.buy ? "buypriceNumber" : "sellpriceNumber", Quote_shownPrice(f.price.toDouble(), spread)),
@@ -488,26 +497,21 @@ void Quote_ZJJC_OrderCell::submit() {
   if (f.stopLossOn) rows.push_back(Quote_cardRow("commoditystoploss", Quote_shownPrice(f.stopLoss.toDouble(), spread)));
   if (f.stopProfitOn)
     rows.push_back(Quote_cardRow("commoditystopprofit", Quote_shownPrice(f.stopProfit.toDouble(), spread)));
-  QPointer<Quote_ZJJC_OrderCell> self(this);
-  const Quote_CommodityQueryInfo commodity = *commodity_;
-  Quote_presentCard(QString::fromStdString(commodity.commodityName.value_or("")), rows,
+  Quote_presentCard(QString::fromStdString(commodity_->commodityName.value_or("")), rows,
                     Quote_text(f.buy ? "buyFlagJianCang" : "sellFlagJianCang"), f.buy ? kQuote_ConfirmRed : kQuote_Blue,
-                    [self, f, commodity] {
-                      if (self) self->sendOrder(f, commodity);
-                    });
+                    TradeKit_sendOnce<Quote_LimitForm>(f, send));
 }
 
-void Quote_ZJJC_OrderCell::sendOrder(const Quote_LimitForm& form, const Quote_CommodityQueryInfo& commodity) {
-  QPointer<Quote_ZJJC_OrderCell> self(this);
+void Quote_ZJJC_OrderCell::sendOrder(Quote_ListTab& tab, QPointer<Quote_ZJJC_OrderCell> cell,
+                                     const Quote_LimitForm& form, const std::string& code) {
   Quote_SendActions actions;
   actions.who = "Quote_ZJJC_OrderCell";
   actions.successKey = "orderSuccess";
-  actions.accepted = [self] {
-    if (self) self->clearClicked();
+  actions.accepted = [cell] {
+    if (cell) cell->clearClicked();
   };
-  const std::string code = commodity.commodityID.value_or("");
   Quote_sendChange<Quote_OrderXSubmitResponseVO>(
-      tab_, tab_.alive(), tab_.exchanger(), "order_x",
+      tab, tab.alive(), tab.exchanger(), "order_x",
       [form, code](const Quote_OrderIdentity& who) { return Quote_limitOrderRequest(who, form, code); }, kOrderStatus,
       std::move(actions));
 }
@@ -850,63 +854,66 @@ void Quote_ClosePanel::orderClick() {
   if (const auto refusal = Quote_closeRefusal(f, held_, c)) return refuse(*refusal);
   const auto price = quote_rows::quotePrice(tab_.state().get(), commodityID_, !buyHolding_);
   if (!price) return refuse("orderNoQuotation");
+  // The close (and its reverse opening) is made now: the card shows it and
+  // its confirmation sends it, also when a holdings reply has rebuilt this
+  // panel meanwhile.
   const double spread = commodity_ ? commodity_->spread() : 0;
   const double captured = Quote_roundedPrice(*price, spread);
+  Close close;
+  close.who = who();
+  close.order.buy = !buyHolding_;
+  close.order.commodityID = commodityID_;
+  close.order.price = Quote_orderPriceText(captured);
+  close.order.quantity = f.quantity.toStdString();
+  close.order.close = true;
+  close.order.dotDiff = Quote_dotDiffOf(f.slippageOn, f.slippage).toStdString();
+  close.order.holdingID = holdingID();
+  if (f.reverseOn) {
+    close.reverse = close.order;
+    close.reverse->quantity = f.reverse.toStdString();
+    close.reverse->close = false;
+    close.reverse->holdingID.clear();
+  }
   std::vector<UtilAlertDemo> rows = {
       Quote_cardRow(buyHolding_ ? "sellpriceNumber" : "buypriceNumber", Quote_shownPrice(captured, spread)),
-      Quote_cardRow(buyHolding_ ? "sellNumber" : "buyNumber", f.quantity)};
-  if (f.reverseOn) rows.push_back(Quote_cardRow("fanhandNumber", f.reverse));
+      Quote_cardRow(buyHolding_ ? "sellNumber" : "buyNumber", QString::fromStdString(close.order.quantity))};
+  if (close.reverse) rows.push_back(Quote_cardRow("fanhandNumber", QString::fromStdString(close.reverse->quantity)));
   QPointer<Quote_ClosePanel> self(this);
   Quote_presentCard(QString::fromStdString(commodity_ ? commodity_->commodityName.value_or("") : commodityID_), rows,
                     Quote_text(buyHolding_ ? "sellFlagPingCang" : "buyFlagPingCang"),
-                    buyHolding_ ? kQuote_Blue : kQuote_ConfirmRed, [self, f, captured] {
-                      if (self) self->send(f, captured);
-                    });
+                    buyHolding_ ? kQuote_Blue : kQuote_ConfirmRed,
+                    TradeKit_sendOnce<Close>(close, [tab = &tab_, alive = tab_.alive(), self](const Close& taken) {
+                      if (const auto held = alive.lock(); held && *held) send(*tab, self, taken);
+                    }));
 }
 
-void Quote_ClosePanel::send(const Quote_CloseForm& form, double price) {
-  Quote_MarketOrder order;
-  order.buy = !buyHolding_;
-  order.commodityID = commodityID_;
-  order.price = Quote_orderPriceText(price);
-  order.quantity = form.quantity.toStdString();
-  order.close = true;
-  order.dotDiff = Quote_dotDiffOf(form.slippageOn, form.slippage).toStdString();
-  order.holdingID = holdingID();
-  // The reverse opening is made now: a holdings reply may rebuild this panel
-  // before the close is answered, and the opening must go all the same.
-  std::optional<Quote_MarketOrder> reverse;
-  if (form.reverseOn) {
-    reverse = order;
-    reverse->quantity = form.reverse.toStdString();
-    reverse->close = false;
-    reverse->holdingID.clear();
-  }
-  QPointer<Quote_ClosePanel> self(this);
+void Quote_ClosePanel::send(Quote_ListTab& tab, QPointer<Quote_ClosePanel> panel, const Close& close) {
+  const Quote_MarketOrder& order = close.order;
+  const bool reverseOn = close.reverse.has_value();
   Quote_SendActions actions;
-  actions.who = who();
-  actions.successKey = form.reverseOn ? nullptr : "sjCloseSuccess";
+  actions.who = close.who;
+  actions.successKey = reverseOn ? nullptr : "sjCloseSuccess";
   // The reverse opening goes only once the close was accepted; when the
   // close's outcome is unknown or it was refused, the user is told that the
   // reverse opening was not sent.
-  actions.unknownKey = form.reverseOn ? "closeOutcomeUnknownReverseWithheld" : "closeOutcomeUnknown";
-  Quote_ListTab::ClosedHolding closed{commodityID_, order.holdingID, buyHolding_,
+  actions.unknownKey = reverseOn ? "closeOutcomeUnknownReverseWithheld" : "closeOutcomeUnknown";
+  Quote_ListTab::ClosedHolding closed{order.commodityID, order.holdingID, !order.buy,
                                       platform::numtext::longLongValue(order.quantity)};
-  actions.accepted = [self, tab = &tab_, alive = tab_.alive(), who = who(), reverse, closed] {
-    if (self) self->txHands->setText({});
+  actions.accepted = [panel, tab = &tab, alive = tab.alive(), who = close.who, reverse = close.reverse, closed] {
+    if (panel) panel->txHands->setText({});
     const auto held = alive.lock();
     if (!held || !*held) return;
     if (reverse) sendReverse(*tab, who, *reverse);
     tab->closeAccepted(closed);
   };
-  if (form.reverseOn)
+  if (reverseOn)
     actions.refused = [](const TradeKit_ChangeResult& result) {
       if (Quote_ProcessErrorTool::endsSession(result.code))
         return TradeKit_showFailure(Quote_ProcessErrorTool::tool(), Quote_MemoryData::current(), result);
       Quote_showAlert(QString::fromStdString(result.message) + QLatin1Char('\n') + Quote_text("reverseWithheld"));
     };
   Quote_sendChange<Quote_OrderSSubmitResponseVO>(
-      tab_, tab_.alive(), tab_.exchanger(), "order_s:close:" + commodityID_ + ":" + order.holdingID,
+      tab, tab.alive(), tab.exchanger(), "order_s:close:" + order.commodityID + ":" + order.holdingID,
       [order](const Quote_OrderIdentity& who) { return Quote_marketOrderRequest(who, order); }, kOrderStatus,
       std::move(actions));
 }

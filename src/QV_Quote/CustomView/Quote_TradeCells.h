@@ -57,7 +57,8 @@ class Quote_SJJC_OrderCell : public platform::ui::TableViewCell, public platform
                                        const QString& replacement) override;
 
  private:
-  void submitOrder(bool buy, const Quote_CommodityQueryInfo& commodity, double price);
+  // Sends `order` through `tab`; accepted, the cell (while it lives) empties its quantity.
+  static void submitOrder(Quote_ListTab& tab, QPointer<Quote_SJJC_OrderCell> cell, const Quote_MarketOrder& order);
   Quote_ListTab& tab_;
   std::string shownCommodity_ = "\n";  // none yet
   std::function<void()> refreshSteppers_;
@@ -138,7 +139,9 @@ class Quote_ZJJC_OrderCell : public platform::ui::TableViewCell,
 
  private:
   void refreshStopBounds();
-  void sendOrder(const Quote_LimitForm& form, const Quote_CommodityQueryInfo& commodity);
+  // Sends `form` for commodity `code` through `tab`; accepted, the cell (while it lives) empties its form.
+  static void sendOrder(Quote_ListTab& tab, QPointer<Quote_ZJJC_OrderCell> cell, const Quote_LimitForm& form,
+                        const std::string& code);
   Quote_ListTab& tab_;
   std::optional<Quote_CommodityQueryInfo> commodity_;
   Quote_LimitBand band_;
@@ -276,7 +279,14 @@ class Quote_ClosePanel : public QWidget {
   virtual const char* who() const = 0;
 
  private:
-  void send(const Quote_CloseForm& form, double price);
+  // A confirmed close: the order, the reverse opening it carries, and who sends it.
+  struct Close {
+    const char* who = "";
+    Quote_MarketOrder order;
+    std::optional<Quote_MarketOrder> reverse;
+  };
+  // Sends `close` through `tab`; accepted, the panel (while it lives) empties its quantity.
+  static void send(Quote_ListTab& tab, QPointer<Quote_ClosePanel> panel, const Close& close);
   static void sendReverse(Quote_ListTab& tab, const char* who, const Quote_MarketOrder& order);
   Quote_ListTab& tab_;
   std::string commodityID_;

@@ -10,7 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -49,6 +52,21 @@ std::vector<UtilAlertDemo> TradeKit_orderBookCardRows(const std::string& bundleN
                                                      const std::string& code, const std::string& quantity,
                                                      const std::string& price);
 
+// What a confirmation sends: the order taken when its card (or question) was
+// made. The action returned hands that order to `send` once, whatever the
+// form holds by then; a second call does nothing, and the order is dropped
+// once sent.
+template <class Order>
+std::function<void()> TradeKit_sendOnce(Order order, std::function<void(const Order&)> send) {
+  auto held = std::make_shared<std::optional<Order>>(std::move(order));
+  return [held, send = std::move(send)] {
+    if (!*held) return;
+    const Order taken = std::move(**held);
+    held->reset();
+    if (send) send(taken);
+  };
+}
+
 // The one confirmation card a form shows at a time, presented on the key
 // window. Either button forgets the card, then runs the form's action; once
 // the slot (the form) is gone they run nothing.
@@ -64,6 +82,18 @@ class TradeKit_CardSlot {
   ~TradeKit_CardSlot() { *alive_ = false; }
 
   void show(const Make& make, std::function<void()> confirmed, std::function<void()> cancelled = {});
+  // The card of `order`, taken now: `make` builds the card from it and the
+  // confirm button sends that same order (TradeKit_sendOnce).
+  template <class Order>
+  using MakeFor = std::function<std::shared_ptr<UtilTradeOrderAlertViewController>(
+      const Order& order, std::function<void()> cancel, std::function<void()> confirm)>;
+  template <class Order>
+  void showOrder(Order order, const MakeFor<std::type_identity_t<Order>>& make,
+                 std::function<void(const std::type_identity_t<Order>&)> send, std::function<void()> cancelled = {}) {
+    show([&](std::function<void()> cancel,
+             std::function<void()> confirm) { return make(order, std::move(cancel), std::move(confirm)); },
+         TradeKit_sendOnce<Order>(order, std::move(send)), std::move(cancelled));
+  }
   // An order-book card: `rows` two to a line under the title `titleKey`, the
   // cancel button and the confirm button `okKey` in `colour`, texts of `bundleName`.
   void showOrderBookCard(const std::string& bundleName, const char* titleKey, const char* okKey,

@@ -383,19 +383,22 @@ void TradeKit_OrderTicketVC::orderSubmitClicked() {
     return;
   }
   setOrderButtonInert(true);
-  card_.show(
-      [&](std::function<void()> cancel, std::function<void()> confirm) {
-        return TradeKit_orderCard(module().bundleName, side_ == Side::Buy, ticket_->name, form, std::move(cancel),
+  // The order the card shows is the one sent, whatever the form holds by
+  // then (an available-quantity answer may empty it while the card is up).
+  card_.showOrder(
+      form,
+      [&](const TradeKit_OrderFormFields& order, std::function<void()> cancel, std::function<void()> confirm) {
+        return TradeKit_orderCard(module().bundleName, side_ == Side::Buy, ticket_->name, order, std::move(cancel),
                                   std::move(confirm));
       },
-      [this] { sendConfirmed(); }, [this] { setOrderButtonInert(false); });
+      [this](const TradeKit_OrderFormFields& order) { sendConfirmed(order); }, [this] { setOrderButtonInert(false); });
 }
 
 void TradeKit_OrderTicketVC::setOrderButtonInert(bool inert) {
   if (orderButton_) orderButton_->setEnabled(!inert);
 }
 
-void TradeKit_OrderTicketVC::sendConfirmed() {
+void TradeKit_OrderTicketVC::sendConfirmed(const TradeKit_OrderFormFields& order) {
   TradeKit_ChangeActions actions = TradeKit_changeActions("TradeKit_OrderTicketVC", module());
   actions.settled = [this] { setOrderButtonInert(false); };
   actions.accepted = [this](const TradeKit_ChangeResult&) {
@@ -413,9 +416,8 @@ void TradeKit_OrderTicketVC::sendConfirmed() {
     clearPriceAndQuantity();
     if (module().errors) module().errors->processMessage(text("orderOutcomeUnknown").toStdString());
   };
-  const TradeKit_OrderFormFields form = fields();
   const bool sent = TradeKit_sendChange(
-      *this, alive_, [&](TradeKit_ChangeExchanger::Done done) { return submitOrder(form, std::move(done)); },
+      *this, alive_, [&](TradeKit_ChangeExchanger::Done done) { return submitOrder(order, std::move(done)); },
       std::move(actions));
   if (!sent && !isSubmitting()) setOrderButtonInert(false);
 }

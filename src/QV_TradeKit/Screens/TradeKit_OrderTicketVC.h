@@ -202,7 +202,7 @@ class TradeKit_OrderTicketVC : public TradeKit_TableScreen,
   void buildForm();
   void layoutForm();
   void showLimits();
-  void sendConfirmed();
+  void sendConfirmed(const TradeKit_OrderFormFields& order);
   void setOrderButtonInert(bool inert);
   void setPrice(double price);
   int formHeight() const;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Pickers.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -360,6 +361,10 @@ void TextField::setInputView(QWidget* view) {
   inputView_ = view;
 }
 
+bool TextField::choosesFromInputView() const {
+  return qobject_cast<const Picker*>(inputView_.data()) || qobject_cast<const DatePicker*>(inputView_.data());
+}
+
 void TextField::setInputAccessoryView(QWidget* view) {
   if (view && !view->parentWidget()) {
     view->setParent(this);
@@ -395,6 +400,9 @@ std::pair<TextRange, QString> TextField::diff(const QString& before, const QStri
 
 bool TextField::acceptsEdit(const QString& proposed, int cursor) {
   if (programmatic_ || proposed == committed_) return true;
+  // Keys, paste, drop and input methods all come this way: a picker's field
+  // holds only what the picker (or the code) wrote.
+  if (choosesFromInputView()) return false;
   auto [range, replacement] = diff(committed_, proposed, cursor);
   if (!allowedByKeyboard(keyboard_, replacement)) return false;
   if (!delegate_) return true;
@@ -417,6 +425,10 @@ void TextField::keyPressEvent(QKeyEvent* e) {
 }
 
 void TextField::inputMethodEvent(QInputMethodEvent* e) {
+  if (choosesFromInputView()) {
+    e->accept();  // not even a composition shows in a picker's field
+    return;
+  }
   QLineEdit::inputMethodEvent(e);
   applyPendingText();
 }
@@ -522,6 +534,7 @@ void TextField::deleteBackward() {
 }
 
 QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled && choosesFromInputView()) return false;
   if (query == Qt::ImEnterKeyType && returnKey_ == ReturnKeyType::Done) return Qt::EnterKeyDone;
   return QLineEdit::inputMethodQuery(query);
 }
@@ -539,8 +552,13 @@ void TextField::pressReturn() {
   if (!link) return;
   const auto fields = formFields(static_cast<QWidget*>(link->parent()));
   const auto at = std::find(fields.begin(), fields.end(), this);
-  if (at != fields.end() && std::next(at) != fields.end()) {
-    (*std::next(at))->becomeFirstResponder();
+  // The next field to type in: a picker's field is passed over (its picker
+  // would take the digits meant for the field after it).
+  const auto next = at == fields.end() ? fields.end() : std::find_if(std::next(at), fields.end(), [](TextField* f) {
+    return !f->choosesFromInputView();
+  });
+  if (next != fields.end()) {
+    (*next)->becomeFirstResponder();
     return;
   }
   QPointer<QAbstractButton> button = link->button();

@@ -74,10 +74,11 @@ QWidget* firstResponder();
 // Returns whether a control was editing there.
 bool endEditingIn(QWidget* root);
 
-// Return in a form, as on a desktop: in the last field of `form` (the lowest
-// shown, enabled field among its descendants, the rightmost of a line) it
-// presses `button`, the form's main button, when that is shown and enabled;
-// in another field it moves on to the next. A field whose delegate refuses
+// Return in a form, as on a desktop: it moves on to the next field of `form`
+// (in reading order: the shown, enabled fields among its descendants, a line
+// left to right) that takes typing, past fields filled from a picker; where
+// no such field follows it presses `button`, the form's main button, when
+// that is shown and enabled. A field whose delegate refuses
 // the return, or that has an EditingDidEndOnExit action, answers it itself.
 // `form` keeps the link while both live.
 void setFormReturnButton(QWidget* form, QAbstractButton* button);
@@ -135,6 +136,10 @@ class TextField : public QLineEdit {
   // the field's; one view may serve several fields.
   void setInputView(QWidget* view);
   QWidget* inputView() const { return inputView_; }
+  // Whether the field's input view is a picker (Picker, DatePicker): its text
+  // is what the picker writes. It takes no typed key, paste, drop or input
+  // method text, and Return in a form moves past it.
+  bool choosesFromInputView() const;
   // A bar shown above the input view (or alone) while editing.
   void setInputAccessoryView(QWidget* view);
   QWidget* inputAccessoryView() const { return accessory_; }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QTableView>
 
 #include <QFontMetricsF>
@@ -565,6 +568,85 @@ TEST(InputViewTest, DatePickerKeepsToItsBoundsAndWritesTheField) {
   EXPECT_GE(days->rowHeight(6), QFontMetrics(days->font()).height()) << "the last week";
   EXPECT_LE(days->rowViewportPosition(6) + days->rowHeight(6), days->viewport()->height());
   testsupport::saveScreenshot(&shown, "date-picker.png");
+}
+
+TEST(InputViewTest, AFieldFilledFromAPickerTakesNoTypedPastedOrComposedText) {
+  QWidget window;
+  window.resize(375, 667);
+  auto* bank = new TextField(&window);
+  auto* banks = new Picker;
+  banks->setTitles({QStringLiteral("工商银行"), QStringLiteral("建设银行")});
+  banks->bindToField(*bank);
+  bank->setText(QStringLiteral("工商银行"));
+  auto* date = new TextField(&window);
+  auto* dates = new DatePicker;
+  dates->bindToField(*date, QStringLiteral("yyyyMMdd"));
+  date->setText(QStringLiteral("20240102"));
+  auto* quantity = new TextField(&window);
+  quantity->setInputView(new View);  // a keypad: its field is typed in as well
+  window.show();
+
+  for (TextField* field : {bank, date}) {
+    const QString before = field->text();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->typeText(QStringLiteral("123456xyz"));
+    field->deleteBackward();
+    field->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("9"));
+    field->paste();
+    QInputMethodEvent composing(QStringLiteral("pin"), {});
+    QApplication::sendEvent(field, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("中文"));
+    QApplication::sendEvent(field, &committed);
+    EXPECT_EQ(field->text(), before);
+    EXPECT_FALSE(field->inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_TRUE(field->choosesFromInputView());
+  }
+  // The pickers still write their choice.
+  ASSERT_TRUE(bank->becomeFirstResponder());
+  banks->chooseRow(1);
+  EXPECT_EQ(bank->text(), QStringLiteral("建设银行"));
+  ASSERT_TRUE(date->becomeFirstResponder());
+  dates->chooseDate(QDateTime(QDate(2024, 3, 8), QTime(0, 0)));
+  EXPECT_EQ(date->text(), QStringLiteral("20240308"));
+
+  EXPECT_FALSE(quantity->choosesFromInputView());
+  quantity->typeText(QStringLiteral("12"));
+  EXPECT_EQ(quantity->text(), QStringLiteral("12"));
+}
+
+TEST(InputViewTest, ReturnPassesOverAFieldFilledFromAPicker) {
+  QWidget window;
+  window.resize(375, 667);
+  auto* form = new QWidget(&window);
+  form->setGeometry(window.rect());
+  auto* amount = new TextField(form);
+  auto* bank = new TextField(form);
+  auto* password = new TextField(form);
+  auto* date = new TextField(form);
+  amount->setGeometry(20, 100, 300, 30);
+  bank->setGeometry(20, 140, 300, 30);
+  password->setGeometry(20, 180, 300, 30);
+  date->setGeometry(20, 220, 300, 30);
+  auto* banks = new Picker;
+  banks->setTitles({QStringLiteral("工商银行")});
+  banks->bindToField(*bank);
+  (new DatePicker)->bindToField(*date);
+  auto* submit = new Button(QStringLiteral("提交"), form);
+  int submits = 0;
+  submit->addAction([&](Button&) { ++submits; });
+  setFormReturnButton(form, submit);
+  window.show();
+
+  ASSERT_TRUE(amount->becomeFirstResponder());
+  amount->pressReturn();
+  EXPECT_TRUE(password->isEditing()) << "past the bank's picker";
+  ASSERT_TRUE(bank->becomeFirstResponder());
+  bank->pressReturn();
+  EXPECT_TRUE(password->isEditing()) << "from the picker's field on to the next typed one";
+  password->pressReturn();
+  EXPECT_EQ(submits, 1) << "only a picker's field follows: the main button";
 }
 
 class QuestionDelegate : public PickerDataSource, public PickerDelegate {

@@ -7,6 +7,7 @@
 #include "QV_Bank/Tools/QV_BankNSUserDefaultsTools.h"
 #include "QV_Bank/Tools/QV_BankSelectItemsUtil.h"
 #include "QV_TradeKit/Screens/TradeKit_ChangeOutcome.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
@@ -223,32 +224,9 @@ void QV_BankTransferVC::subBtnClick() {
   FormScreenSupport::recoverViewFrame();
   if (confirming_ || exchanger_.isInFlight(kBankTransferKey) || !validateForm()) return;
   const bool in = direction_ == Direction::In;
-  // The card names the bank the money moves to or from.
-  const QString message = QV_Bank_text(in ? "QV_Bank_inmoney_money_ask" : "QV_Bank_outmoney_money_ask") +
-                          QLatin1Char('\n') + QV_Bank_text("QV_Bank_bankName") + QStringLiteral("：") +
-                          QString::fromStdString(choice_.chosen().bankName.value_or("")) + QLatin1Char('\n') +
-                          QV_Bank_text(in ? "QV_Bank_inmoney_money" : "QV_Bank_outmoney_money") + moneyTF_->text() +
-                          QLatin1Char('\n');
-  auto alert = platform::ui::AlertController::alertControllerWithTitle(
-      QV_Bank_text(in ? "QV_Bank_inMoneyTitle" : "QV_Bank_outMoneyTitle"), message);
-  std::weak_ptr<bool> alive = this->alive();
-  alert->addAction(QV_Bank_text("QV_Bank_confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
-                   [this, alive] {
-                     const auto held = alive.lock();
-                     if (!held || !*held) return;
-                     confirming_ = false;
-                     queryInOutMoney();
-                   });
-  alert->addAction(QV_Bank_text("QV_Bank_cancelButtonTitile"), platform::ui::AlertActionStyle::Cancel, [this, alive] {
-    if (const auto held = alive.lock(); held && *held) confirming_ = false;
-  });
-  confirming_ = platform::ui::Window::presentOnKeyWindow(alert, true);
-}
-
-void QV_BankTransferVC::queryInOutMoney() {
-  const auto current = state();
-  if (!current || !choice_.hasBank()) return;
-  const bool in = direction_ == Direction::In;
+  // The transfer is taken now: the confirmation names its bank and amount,
+  // and confirming sends it as it was, whatever the form holds by then (a
+  // bank list arriving meanwhile chooses again).
   const Bank_BankInfo& bank = choice_.chosen();
   auto request = std::make_shared<QV_BankInOutFundsRequestVO>();
   fillSession(*request);
@@ -258,6 +236,33 @@ void QV_BankTransferVC::queryInOutMoney() {
   if (QV_BankBankChoice::asks(bank.askFirmPassword)) request->firmPassword = fundspasswordTF_->text().toStdString();
   if (in && QV_BankBankChoice::asks(bank.askBankPassword))
     request->bankPassword = bankspasswordTF_->text().toStdString();
+  const QString message = QV_Bank_text(in ? "QV_Bank_inmoney_money_ask" : "QV_Bank_outmoney_money_ask") +
+                          QLatin1Char('\n') + QV_Bank_text("QV_Bank_bankName") + QStringLiteral("：") +
+                          QString::fromStdString(bank.bankName.value_or("")) + QLatin1Char('\n') +
+                          QV_Bank_text(in ? "QV_Bank_inmoney_money" : "QV_Bank_outmoney_money") +
+                          QString::fromStdString(request->money.value_or("")) + QLatin1Char('\n');
+  auto alert = platform::ui::AlertController::alertControllerWithTitle(
+      QV_Bank_text(in ? "QV_Bank_inMoneyTitle" : "QV_Bank_outMoneyTitle"), message);
+  std::weak_ptr<bool> alive = this->alive();
+  alert->addAction(
+      QV_Bank_text("QV_Bank_confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
+      TradeKit_sendOnce<std::shared_ptr<QV_BankInOutFundsRequestVO>>(
+          std::move(request), [this, alive](const std::shared_ptr<QV_BankInOutFundsRequestVO>& transfer) {
+            const auto held = alive.lock();
+            if (!held || !*held) return;
+            confirming_ = false;
+            queryInOutMoney(transfer);
+          }));
+  alert->addAction(QV_Bank_text("QV_Bank_cancelButtonTitile"), platform::ui::AlertActionStyle::Cancel, [this, alive] {
+    if (const auto held = alive.lock(); held && *held) confirming_ = false;
+  });
+  confirming_ = platform::ui::Window::presentOnKeyWindow(alert, true);
+}
+
+void QV_BankTransferVC::queryInOutMoney(const std::shared_ptr<QV_BankInOutFundsRequestVO>& request) {
+  const auto current = state();
+  if (!current) return;
+  const bool in = direction_ == Direction::In;
   // Sent passwords are not kept, whatever the outcome.
   emptyPasswords();
   TradeKit_ChangeActions actions;
@@ -276,8 +281,8 @@ void QV_BankTransferVC::queryInOutMoney() {
     });
   };
   actions.unknown = [this](const TradeKit_ChangeResult&) { transferUnknown(); };
-  TradeKit_sendChange<QV_BankInOutFundsResponseVO>(*this, alive(), exchanger_, kBankTransferKey, std::move(request),
-                                                   nullptr, std::move(actions));
+  TradeKit_sendChange<QV_BankInOutFundsResponseVO>(*this, alive(), exchanger_, kBankTransferKey, request, nullptr,
+                                                   std::move(actions));
 }
 
 void QV_BankTransferVC::emptyPasswords() {
@@ -286,6 +291,8 @@ void QV_BankTransferVC::emptyPasswords() {
 }
 
 void QV_BankTransferVC::transferUnknown() {
+  // It may have gone through: nothing is left to send it again with.
+  moneyTF_->setText(QString());
   QV_Bank_showAlert(QV_Bank_text("QV_Bank_transferUnknown"));
   platform::NotificationCenter::defaultCenter().post(kQV_Bank_FundsChangedNotification);
   if (direction_ == Direction::Out) firmBankCanoutMoney();

@@ -8,14 +8,16 @@
 // password rows it asks for ("0"); a row that hides empties its field, and
 // only asked passwords are sent. The form's problems show together in one
 // alert; a confirmed transfer ("in_out_funds") is sent once, off the main
-// thread behind the busy indicator. Whatever the outcome the sent passwords
-// are emptied; success empties the amount too; a lost reply says the outcome
-// is unknown and has the funds flow (and funds out's amount) asked again.
+// thread behind the busy indicator, as the confirmation named it. Whatever
+// the outcome the sent passwords are emptied; success empties the amount
+// too; a lost reply empties the amount, says the outcome is unknown and has
+// the funds flow (and funds out's amount) asked again.
 // Funds out shows the amount that may be taken out to the chosen bank
 // ("firm_money_query"): "--" without a bank, while asking and after a
 // failure; a late reply for another bank is dropped. Main thread.
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,7 +75,8 @@ class QV_BankTransferVC : public QV_BankBaseVC {
   void bankListArrived(const TradeKit_Exchange<QV_BankFirmBanksQueryResponseVO>& answer);
   void reSetTopHeight();
   bool validateForm();
-  void queryInOutMoney();
+  // Sends the transfer confirmed.
+  void queryInOutMoney(const std::shared_ptr<QV_BankInOutFundsRequestVO>& request);
   void emptyPasswords();
   void transferUnknown();
   // Funds out: the amount that may be taken out to the chosen bank.

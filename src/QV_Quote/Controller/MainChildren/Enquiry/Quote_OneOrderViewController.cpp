@@ -300,31 +300,35 @@ void Quote_OneOrderViewController::btnSJJCorSJPCClick() {
 
 void Quote_OneOrderViewController::showOrderCard() {
   const bool sell = isSell();
-  const double price = Quote_roundedPrice(*price_, info_->spread());  // the price on the card is the one sent
-  const char* confirm = sell ? (closing_ ? "sellFlagPingCang" : "sellFlagJianCang")
-                             : (closing_ ? "buyFlagPingCang" : "buyFlagJianCang");
-  std::vector<UtilAlertDemo> rows = {
-      Quote_cardRow("oneOrder_name", QString::fromStdString(info_->commodityName.value_or(""))),
-      Quote_cardRow("oneOrder_code", QString::fromStdString(info_->commodityID.value_or(""))),
-      Quote_cardRow("oneOrder_quantity", txHands_->text()),
-      Quote_cardRow("oneOrder_price", Quote_shownPrice(price, info_->spread()))};
-  std::weak_ptr<bool> alive = alive_;
-  auto card = UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
-      Quote_text(sell ? "tradeSellTrue" : "tradeBuyTrue"), rows, Quote_text("cancelButtonTitile"), nullptr,
-      Quote_text(confirm), sideColour(), [this, alive, price] {
-        if (const auto live = alive.lock(); live && *live) submitOrder(price);
-      });
-  platform::ui::Window::presentOnKeyWindow(card, false);
-}
-
-void Quote_OneOrderViewController::submitOrder(double price) {
+  // The order the card shows is the one sent: its price, quantity and
+  // slippage taken now, whatever the panel holds by the confirmation; the
+  // price at the commodity's decimals, as the card shows it.
+  const double price = Quote_roundedPrice(*price_, info_->spread());
   Quote_MarketOrder order;
-  order.buy = !isSell();
+  order.buy = !sell;
   order.commodityID = info_->commodityID.value_or("");
   order.price = Quote_orderPriceText(price);
   order.quantity = txHands_->text().toStdString();
   order.close = closing_;
   order.dotDiff = Quote_dotDiffOf(btnAllowMassage_->isSelected(), txMaxDiffer_->text()).toStdString();
+  const char* confirm = sell ? (closing_ ? "sellFlagPingCang" : "sellFlagJianCang")
+                             : (closing_ ? "buyFlagPingCang" : "buyFlagJianCang");
+  const QString name = QString::fromStdString(info_->commodityName.value_or(""));
+  card_.showOrder(
+      order,
+      [&](const Quote_MarketOrder& shown, std::function<void()> cancel, std::function<void()> ok) {
+        std::vector<UtilAlertDemo> rows = {Quote_cardRow("oneOrder_name", name),
+                                           Quote_cardRow("oneOrder_code", QString::fromStdString(shown.commodityID)),
+                                           Quote_cardRow("oneOrder_quantity", QString::fromStdString(shown.quantity)),
+                                           Quote_cardRow("oneOrder_price", Quote_shownPrice(price, info_->spread()))};
+        return UtilTradeOrderAlertViewController::initWithTitleWithTwoDemoMutableArray(
+            Quote_text(sell ? "tradeSellTrue" : "tradeBuyTrue"), rows, Quote_text("cancelButtonTitile"),
+            std::move(cancel), Quote_text(confirm), sideColour(), std::move(ok));
+      },
+      [this](const Quote_MarketOrder& shown) { submitOrder(shown); });
+}
+
+void Quote_OneOrderViewController::submitOrder(const Quote_MarketOrder& order) {
   Quote_OrderIdentity who{oneOrder_.traderID.value_or(""), oneOrder_.sessionID.value_or(""), otherID_.value_or("")};
   auto channel = httpTrade_;
   const auto otherKnown = otherID_.has_value();

@@ -23,6 +23,8 @@
 #include "QV_Quote/Controller/Quote_BaseVC.h"
 #include "QV_Quote/Records/Quote_AccountRecords.h"
 #include "QV_Quote/Records/Quote_CommodityRecords.h"
+#include "QV_Quote/Tools/Quote_OrderRequests.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "platform/ui/TextInput.h"
 
 class HttpTrade;
@@ -61,6 +63,7 @@ class Quote_OneOrderViewController : public Quote_BaseVC, public platform::ui::T
   platform::ui::Label* labPrice() const { return labPrice_; }
   platform::ui::Label* labelHandsRange() const { return labelHandsRange_; }
   platform::ui::Button* orderButton() const { return btnMarkOrSell_; }
+  const std::shared_ptr<UtilTradeOrderAlertViewController>& confirmationCard() const { return card_.card(); }
 
   bool textFieldShouldChangeCharacters(platform::ui::TextField& field, platform::ui::TextRange range,
                                        const QString& replacement) override;
@@ -77,7 +80,7 @@ class Quote_OneOrderViewController : public Quote_BaseVC, public platform::ui::T
   void askQuotation();
   void showPrice();
   void showOrderCard();
-  void submitOrder(double price);
+  void submitOrder(const Quote_MarketOrder& order);
   void showRange();
   void changeBuyOrSellButtonColor();
   std::int64_t closableOfSide() const;
@@ -97,6 +100,7 @@ class Quote_OneOrderViewController : public Quote_BaseVC, public platform::ui::T
   bool closed_ = false;
   bool asking_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  TradeKit_CardSlot card_;
   QTimer* timer_ = nullptr;
 
   platform::ui::View* root_ = nullptr;
