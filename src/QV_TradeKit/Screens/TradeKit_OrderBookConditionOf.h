@@ -483,12 +483,8 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     platform::ui::setFormReturnButton(form_, submitBtn_);
     y += 46;
     form_->resize(width, y);
-    // The edited field and the submit button stay above its keypad or picker
-    // (the kit's keyboard lift); the screen comes back down as editing ends.
-    for (TextField* f : fields_) {
-      f->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& edited) { adaptKeyboardHeightByTextField(&edited); });
-      f->addAction(TextFieldEvent::EditingDidEnd, [](TextField&) { lowerRootView(); });
-    }
+    // The edited field and the submit button stay above its keypad or picker.
+    keepEditedFieldsInSight(fields_);
     chooseConditionType(0);
     chooseOperator(0);
     changeViewColor();
