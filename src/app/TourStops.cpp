@@ -16,6 +16,7 @@
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
+#include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
 #include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
 #include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
@@ -109,7 +110,13 @@ std::vector<Stop> orderBookFormStops(const QString& prefix, const std::string& b
   };
   Stop orderKeypad{prefix + QStringLiteral("orderKeypad"), make(buyIdentifier)};
   orderKeypad.arrange = [](platform::ui::ViewController& screen) {
-    if (auto* form = dynamic_cast<TradeKit_OrderBookOrderVC*>(&screen)) form->quantityTF()->becomeFirstResponder();
+    auto* form = dynamic_cast<TradeKit_OrderBookOrderVC*>(&screen);
+    if (!form) return;
+    // A user reaches the field once the first-use guide is tapped through
+    // (the form's other stops show the guide, which stays to be seen there).
+    if (QWidget* window = form->view()->window())
+      for (auto* guide : window->findChildren<TradeKit_GuideOverlay*>()) guide->hide();
+    form->quantityTF()->becomeFirstResponder();
   };
   return {std::move(card), std::move(conditionKeypad), std::move(orderKeypad)};
 }
