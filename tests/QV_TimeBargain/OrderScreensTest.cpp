@@ -583,7 +583,7 @@ class TimebargainDayUnderWay : public TimebargainOrderScreens {
     platform::ui::Screen::setPortraitSize(size);
     phone = std::make_unique<platform::ui::Window>();
     ui::showPushedInTab(*phone, screen);
-    EXPECT_TRUE(settleUntil(ready)) << typeid(*screen).name();
+    EXPECT_TRUE(settleUntil(ready));
   }
   // What the window shows of texts cut, shortened or too small.
   QString textFaults() const {
