@@ -35,7 +35,7 @@
 // (no element, no query, no header) is written.
 //
 //   operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]
-//                [--refuse NAME=MESSAGE]... [--slow NAME=MILLISECONDS]...
+//                [--refuse NAME=MESSAGE]... [--slow NAME=MILLISECONDS]... [--day-under-way]
 //
 // The demo also serves its pictures (media/DemoPictures.h) and, unless
 // --no-advert, a welcome advertisement.
@@ -251,7 +251,7 @@ sim::Reply assetsOfMarket(const std::vector<Orvane_MarketResponseRecVO>& markets
 
 constexpr const char* kOperatorSimUsage =
     "usage: operator-sim FOLDER [--maintenance URL | --maintenance-page] [--request-log FILE] [--no-advert]\n"
-    "                    [--refuse NAME=MESSAGE]... [--slow NAME=MILLISECONDS]...\n"
+    "                    [--refuse NAME=MESSAGE]... [--slow NAME=MILLISECONDS]... [--day-under-way]\n"
     "\n"
     "Serves every server the client talks to on 127.0.0.1 and writes the client's\n"
     "settings (settings.json) and the CA it must trust (ca.pem) to FOLDER; runs\n"
@@ -263,6 +263,8 @@ constexpr const char* kOperatorSimUsage =
     "  --no-advert           no welcome advertisement (\"getad\" lists none)\n"
     "  --refuse NAME=MESSAGE the trading servlets refuse request NAME (RETCODE -1)\n"
     "  --slow NAME=MILLISECONDS  every servlet answers request NAME that much later\n"
+    "  --day-under-way       the order-book traders start with orders resting and\n"
+    "                        withdrawn, declarations resting and a condition order\n"
     "  -h, --help            prints this text\n";
 
 struct OperatorSimArguments {
@@ -271,6 +273,7 @@ struct OperatorSimArguments {
   bool ownMaintenancePage = false;
   std::optional<fs::path> requestLogFile;
   bool welcomeAdvert = true;
+  bool dayUnderWay = false;
   std::vector<std::pair<std::string, std::string>> refusals;  // request name, message
   std::vector<std::pair<std::string, std::chrono::milliseconds>> slowNames;  // request name, delay
   bool help = false;
@@ -300,6 +303,8 @@ std::variant<OperatorSimArguments, std::string> parseOperatorSimArguments(int ar
       arguments.requestLogFile = *file;
     } else if (argument == "--no-advert") {
       arguments.welcomeAdvert = false;
+    } else if (argument == "--day-under-way") {
+      arguments.dayUnderWay = true;
     } else if (argument == "--refuse") {
       const auto refusal = next();
       const std::size_t equals = refusal ? refusal->find('=') : std::string::npos;
@@ -490,12 +495,14 @@ int main(int argc, char** argv) {
     // The time-bargain servers keep each trader's money, holdings, orders and declarations.
     sim::OrderBookDemo timeBargainDemo;
     timeBargainDemo.world = world;
+    timeBargainDemo.dayUnderWay = arguments.dayUnderWay;
     const auto timeBargain = std::make_shared<sim::OrderBookTradingServers>(trading, timeBargainDemo);
     sim::installOrderBookTradingServers(web, demo, timeBargain);
     // The turn-date servers: the same order-book server in trade mode "9".
     sim::OrderBookDemo turnDateDemo;
     turnDateDemo.tradeModeID = "9";
     turnDateDemo.world = world;
+    turnDateDemo.dayUnderWay = arguments.dayUnderWay;
     const auto turnDate = std::make_shared<sim::OrderBookTradingServers>(trading, turnDateDemo);
     sim::installOrderBookTradingServers(web, demo, turnDate);
     // The quote servers trade the world's quote commodities each market quotes.

@@ -16,10 +16,16 @@
 #include "QV_Quote/Controller/MainChildren/Enquiry/Quote_QueryScreens.h"
 #include "QV_Quote/Entry/QuoteTrade.h"
 #include "QV_TradeKit/Screens/TradeKit_DropDownView.h"
+#include "QV_TradeKit/Screens/TradeKit_GuideOverlay.h"
+#include "QV_TimeBargain/Controller/QV_TimeBargainMainVC.h"
+#include "QV_TimeBargain/Controller/QV_TimebargainOrderVC.h"
 #include "QV_TimeBargain/Entry/Timebargain_TradeInterface.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderBookOrderVC.h"
 #include "QV_TradeManager/MemoryData/TradeManager_MemoryData.h"
 #include "QV_TradeManager/Services/TradeManager_TradeServices.h"
 #include "QV_TurnDate/Controller/Query/QV_TurnDateQueryScreens.h"
+#include "QV_TurnDate/Controller/QV_TurnDateMainVC.h"
+#include "QV_TurnDate/Controller/SubmitOrder/QV_TurnDateOrderCancelVC.h"
 #include "QV_TurnDate/Entry/QV_TurnDate_TradeInterface.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
@@ -74,6 +80,46 @@ struct TourBankTrader {
     return {TourTrader::trader("6"), std::nullopt};
   }
 };
+
+// An order-book module's forms as a trader leaves them (the module state is
+// the one its entries' stops set up): the condition form with its
+// confirmation card up, a buy at the previous settlement price once the last
+// price is under a lower one; the condition form with the keypad of its
+// condition price up; the buy form with the keypad of its quantity up.
+template <class Condition>
+std::vector<Stop> orderBookFormStops(const QString& prefix, const std::string& board, const char* conditionIdentifier,
+                                     const char* buyIdentifier) {
+  const auto make = [board](const char* identifier) {
+    return [board, id = std::string(identifier)]() -> Screen {
+      return platform::ui::Storyboard(board).instantiateViewControllerWithIdentifier(id);
+    };
+  };
+  Stop card{prefix + QStringLiteral("conditionCard"), make(conditionIdentifier)};
+  card.arrange = [](platform::ui::ViewController& screen) {
+    auto* form = dynamic_cast<Condition*>(&screen);
+    if (!form || !form->info()) return;
+    const QString price = QString::number(form->info()->reference, 'f', 2);
+    form->priceTF()->setText(price);
+    form->quantityTF()->setText(QStringLiteral("1"));
+    form->conditionPriceTF()->setText(price);
+    form->submitBtnClicked();
+  };
+  Stop conditionKeypad{prefix + QStringLiteral("conditionKeypad"), make(conditionIdentifier)};
+  conditionKeypad.arrange = [](platform::ui::ViewController& screen) {
+    if (auto* form = dynamic_cast<Condition*>(&screen)) form->conditionPriceTF()->becomeFirstResponder();
+  };
+  Stop orderKeypad{prefix + QStringLiteral("orderKeypad"), make(buyIdentifier)};
+  orderKeypad.arrange = [](platform::ui::ViewController& screen) {
+    auto* form = dynamic_cast<TradeKit_OrderBookOrderVC*>(&screen);
+    if (!form) return;
+    // A user reaches the field once the first-use guide is tapped through
+    // (the form's other stops show the guide, which stays to be seen there).
+    if (QWidget* window = form->view()->window())
+      for (auto* guide : window->findChildren<TradeKit_GuideOverlay*>()) guide->hide();
+    form->quantityTF()->becomeFirstResponder();
+  };
+  return {std::move(card), std::move(conditionKeypad), std::move(orderKeypad)};
+}
 
 }  // namespace
 
@@ -167,6 +213,14 @@ std::vector<Stop> moduleEntryStops() {
                               });
   turnDateQueries.name += QStringLiteral("/3");
   stops.push_back(std::move(turnDateQueries));
+  for (Stop& form : orderBookFormStops<QV_TimebargainConditionOrderVC>(
+           QStringLiteral("Timebargain/forms/"), Timebargain_TradeInterface::kStoryboard,
+           "QV_TimebargainConditionOrderVC", QV_TimeBargainMainTradeVC::kBuyIdentifier))
+    stops.push_back(std::move(form));
+  for (Stop& form : orderBookFormStops<QV_TurnDateConditionOrderVC>(
+           QStringLiteral("TurnDate/forms/"), QV_TurnDate_TradeInterface::kStoryboard, "QV_TurnDateConditionOrderVC",
+           QV_TurnDateMainTradeVC::kBuyIdentifier))
+    stops.push_back(std::move(form));
   // The quote module's holding details with its first row long and each
   // panel open in it, and its commodity search (the quote session of the
   // entries' stops above).

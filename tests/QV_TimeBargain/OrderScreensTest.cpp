@@ -608,6 +608,133 @@ TEST_F(TimebargainOrderScreens, TheKeypadSplitsTheAvailableQuantityAndItsDeleteH
   TradeKit_LongButton::kRepeatInterval = std::chrono::milliseconds(50);
 }
 
+// A trader in a day under way (resting orders, declarations and a waiting
+// condition order in the lists), each screen pushed in a tab of a window of
+// a phone's size, as the client shows it.
+class TimebargainDayUnderWay : public TimebargainOrderScreens {
+ protected:
+  TimebargainDayUnderWay() { dayUnderWay = true; }
+  void TearDown() override {
+    if (phone) {
+      ui::answerLeftAlerts(*phone);
+      phone->setRootViewController(nullptr);
+      ui::settle();
+      phone.reset();
+    }
+    platform::ui::Screen::setPortraitSize(
+        QSize(platform::ui::Screen::kDefaultWidth, platform::ui::Screen::kDefaultHeight));
+    window.makeKeyAndVisible();
+    TimebargainOrderScreens::TearDown();
+  }
+  // Shows `screen` at `size` until `ready` holds.
+  void showAt(QSize size, const std::shared_ptr<platform::ui::ViewController>& screen,
+              const std::function<bool()>& ready) {
+    if (phone) phone->setRootViewController(nullptr);
+    ui::settle();
+    platform::ui::Screen::setPortraitSize(size);
+    phone = std::make_unique<platform::ui::Window>();
+    ui::showPushedInTab(*phone, screen);
+    EXPECT_TRUE(settleUntil(ready));
+  }
+  // What the window shows of texts cut, shortened or too small.
+  QString textFaults() const {
+    using Rule = platform::ui::layout::Finding::Rule;
+    QString faults;
+    for (const auto& f : platform::ui::layout::check(phone->widget()))
+      if (f.rule == Rule::TextCut || f.rule == Rule::TextClipped || f.rule == Rule::SmallText)
+        faults += f.toString() + '\n';
+    return faults;
+  }
+  std::unique_ptr<platform::ui::Window> phone;
+};
+
+TEST_F(TimebargainDayUnderWay, ListsAndTheConditionCardShowEveryTextWholeOnBothPhones) {
+  for (const QSize size : {QSize(320, 480), QSize(375, 667)}) {
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    SCOPED_TRACE(at);
+    auto cancel = std::make_shared<QV_TimebargainOrderCancelVC>();
+    showAt(size, cancel, [&] { return cancel->dataArray().size() == 2; });
+    // The side badge holds the side's one word.
+    auto* badge = ui::find<platform::ui::Label>(*phone, QStringLiteral("isBuySellText"));
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->text() == "买" || badge->text() == "卖") << badge->text().toStdString();
+    EXPECT_EQ(textFaults(), QString());
+    testsupport::saveScreenshot(phone->widget(), "timebargain_cancel_rows_" + at);
+
+    auto declarations = std::make_shared<QV_TimebargainDelayCancelVC>();
+    showAt(size, declarations, [&] { return declarations->dataArray().size() == 2; });
+    EXPECT_EQ(textFaults(), QString());
+    testsupport::saveScreenshot(phone->widget(), "timebargain_declaration_rows_" + at);
+
+    auto condition = std::make_shared<QV_TimebargainConditionOrderVC>();
+    showAt(size, condition, [&] { return condition->dataArray().size() == 1; });
+    EXPECT_EQ(textFaults(), QString());
+    // A buy at the previous settlement price once the last price is under it.
+    const QString price = QString::number(condition->info()->reference, 'f', 2);
+    condition->priceTF()->setText(price);
+    condition->quantityTF()->setText("1");
+    condition->conditionPriceTF()->setText(price);
+    condition->submitBtnClicked();
+    ui::settle();
+    ASSERT_TRUE(condition->confirmationCard()) << ui::alertMessage(*phone).toStdString();
+    EXPECT_EQ(textFaults(), QString());
+    testsupport::saveScreenshot(phone->widget(), "timebargain_condition_card_" + at);
+    ui::pressKey(*phone, Qt::Key_Escape);
+    ui::settle();
+  }
+}
+
+// The smallest phone with a keypad up: a click on each field of the
+// condition form leaves that field in sight, neither under the tab bar nor
+// under the keypad, with 提交条件单 wholly in sight whenever both fit; a
+// click on another field in sight then moves nothing under the pointer.
+TEST_F(TimebargainDayUnderWay, TheConditionFormKeepsTheEditedFieldAndItsButtonInSightAboveTheKeypad) {
+  auto condition = std::make_shared<QV_TimebargainConditionOrderVC>();
+  showAt(QSize(320, 480), condition, [&] { return condition->info().has_value(); });
+  QWidget* root = phone->widget();
+  auto* submit = ui::find<platform::ui::Button>(*phone, QStringLiteral("conditionSubmitBtn"));
+  auto* tabBar = root->findChild<QWidget*>(QStringLiteral("tabBar"));
+  ASSERT_TRUE(submit && tabBar);
+  auto* table = condition->tableView();
+  const auto inWindow = [root](QWidget* w) { return QRect(w->mapTo(root, QPoint(0, 0)), w->size()); };
+  const auto clickField = [&](platform::ui::TextField* field) {
+    const QPoint pointer = inWindow(field).center();
+    EXPECT_TRUE(ui::clickAt(*phone, pointer));
+    ui::settle();
+    EXPECT_TRUE(field->isFirstResponder());
+    return pointer;
+  };
+  for (auto* field : {condition->quantityTF(), condition->conditionPriceTF(), condition->priceTF()}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    // The field as the pointer finds it, scrolled into sight as a user would.
+    table->setContentOffset(QPointF(0, 0), false);
+    table->scrollRectToVisible(QRectF(field->mapTo(table->contentView(), QPoint(0, 0)), QSizeF(field->size())));
+    ui::settle();
+    clickField(field);
+    const QRect dock = platform::ui::inputDockFrame(field);
+    ASSERT_FALSE(dock.isEmpty()) << "a keypad or its bar is up";
+    const QRect seen = inWindow(table);
+    EXPECT_LE(seen.bottom(), std::min(inWindow(tabBar).top(), dock.top()))
+        << "the list ends above the tab bar and the keypad";
+    EXPECT_TRUE(seen.contains(inWindow(field))) << "the field in sight";
+    if (inWindow(field).united(inWindow(submit)).height() <= seen.height()) {
+      EXPECT_TRUE(seen.contains(inWindow(submit))) << "提交条件单 in sight with the field";
+    } else {
+      EXPECT_FALSE(seen.intersects(inWindow(submit))) << "提交条件单 not half in sight";
+    }
+    testsupport::saveScreenshot(root, "timebargain_condition_keypad_320_" + field->objectName().toStdString());
+  }
+  // From the price to the condition price, both in sight with the button.
+  auto* next = condition->conditionPriceTF();
+  ASSERT_TRUE(inWindow(table).contains(inWindow(next)));
+  const QRect before = inWindow(next);
+  const QPoint pointer = clickField(next);
+  EXPECT_EQ(inWindow(next), before) << "nothing moved";
+  EXPECT_EQ(root->childAt(pointer), next);
+  next->resignFirstResponder();
+  ui::settle();
+}
+
 class TimebargainQuickOrder : public TimebargainOrderScreens {
  protected:
   std::shared_ptr<QV_TimebargainBuyAndSellInterfaceForQuotationVC> open(bool sell, const std::string& traderID,

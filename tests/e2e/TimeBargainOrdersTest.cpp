@@ -117,15 +117,17 @@ TEST_F(TimeBargainOrdersTest, OrdersCancelsAConditionOrderAndADeclarationAsTheDe
 }
 
 // The module's screens (the entries' containers, each tab, the quick order
-// window and the registered screens), with the demo trader logged on, pass
+// window and the registered screens), with the demo trader logged on in a
+// day under way (orders resting and withdrawn, declarations resting), pass
 // the layout check at the three phone sizes, and at 375 x 667 the
-// interaction check too.
+// interaction check too: the lists with their rows, the condition card, and
+// the forms with a keypad up.
 class TimeBargainTourTest : public e2e::E2eFixture, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TimeBargainTourTest, TheModulesScreensPassTheLayoutAndInteractionChecks) {
   const std::string size = GetParam();
   const bool interact = size == "375x667";
-  startOperator();
+  startOperator({"--day-under-way"});
   seedClientDefaults([](platform::UserDefaults& d) {
     e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode);
     d.setBool("IsFirstGotoBuyOrSellOrder", true);
@@ -143,6 +145,9 @@ TEST_P(TimeBargainTourTest, TheModulesScreensPassTheLayoutAndInteractionChecks) 
   const auto findings = e2e::tourFindings(report);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << e2e::listed(findings);
   EXPECT_GE(e2e::tourVisits(report).size(), 3u) << "the trade and delivery containers and the quick order window";
+  const std::string seen = e2e::listed(e2e::tourVisits(report));
+  EXPECT_NE(seen.find("Timebargain/forms/conditionCard UtilTradeOrderAlertViewController"), std::string::npos)
+      << "the condition card shows:\n" << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, TimeBargainTourTest, testing::Values("320x480", "375x667", "414x736"),

@@ -1,7 +1,9 @@
 // The turn-date module's screens on the screen tour, with the demo user and
-// trader 100100001 of market 1001 logged on, at the three phone sizes: the
-// module entries' screens (the trade and delivery containers, the quick
-// order window) and every screen of the module's storyboards pass the layout
+// trader 100100001 of market 1001 logged on in a day under way (orders
+// resting and withdrawn, declarations resting), at the three phone sizes:
+// the module entries' screens (the trade and delivery containers, the quick
+// order window), every screen of the module's storyboards with their lists'
+// rows, the condition card and the forms with a keypad up pass the layout
 // check, and at 375 x 667 the interaction check uses each of them too.
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ class TurnDateTourTest : public e2e::E2eFixture, public testing::WithParamInterf
 TEST_P(TurnDateTourTest, EveryTurnDateScreenPassesTheChecks) {
   const std::string size = GetParam();
   const bool interact = size == "375x667";
-  startOperator();
+  startOperator({"--day-under-way"});
   const sim::UserMarketDemo demo;
   seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedQuotationUser(d, demo.pinsCode, demo.userID); });
   const std::string gallery = artifact("gallery").string();
@@ -53,6 +55,8 @@ TEST_P(TurnDateTourTest, EveryTurnDateScreenPassesTheChecks) {
                              "QV_TurnDateDelayVC", "QV_TurnDateDelayCancelVC", "QV_TurnDateDelayQueryVC",
                              "QV_TurnDateSearchVC", "QV_TurnDateBuyAndSellInterfaceForQuotationVC"})
     EXPECT_NE(seen.find(screen), std::string::npos) << screen << " not visited:\n" << seen;
+  EXPECT_NE(seen.find("TurnDate/forms/conditionCard UtilTradeOrderAlertViewController"), std::string::npos)
+      << "the condition card shows:\n" << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, TurnDateTourTest, testing::Values("320x480", "375x667", "414x736"),

@@ -49,6 +49,7 @@ class OrderBookModuleFixture : public TradingModuleFixture {
     demo.tradeModeID = Module::kTradeModeID;
     demo.tradeDay = kDay;
     demo.currentDate = "2024-01-02";
+    demo.dayUnderWay = dayUnderWay;
     orderBook = std::make_shared<sim::OrderBookTradingServers>(trading, demo);
     orderBook->install(server.servlet(servletPath()), kMarket);
     session = *trading->openSession(kMarket, kTrader, Module::kTradeModeID);
@@ -120,6 +121,9 @@ class OrderBookModuleFixture : public TradingModuleFixture {
 
   std::shared_ptr<sim::OrderBookTradingServers> orderBook;
   std::int64_t session = 0;
+  // Set before SetUp: the traders start with orders, declarations and a
+  // condition order (sim::OrderBookDemo::dayUnderWay).
+  bool dayUnderWay = false;
 };
 
 // Rows with these numbers (the key field set, the rest empty).

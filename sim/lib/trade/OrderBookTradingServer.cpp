@@ -166,8 +166,54 @@ OrderBookTradingServers::Account& OrderBookTradingServers::accountLocked(Market&
       condition(800003, 2, true, "0301", "5700.00", "3", "-1", "5705.00");
     }
     for (Lot& lot : account.lots) lot.holdingNO = market.nextHolding++;
+    if (demo_.dayUnderWay) startDayLocked(market, account);
   }
   return account;
+}
+
+void OrderBookTradingServers::startDayLocked(Market& market, Account& account) {
+  if (const OrderBookDemoCommodity* c = commodityOf("0301")) {
+    const double last = lastOf(*c);
+    placeLocked(market, account, *c, true, false, last - 5 * c->spread, 1, std::nullopt, "");
+    placeLocked(market, account, *c, false, false, last + 6 * c->spread, 1, std::nullopt, "");
+    if (!placeLocked(market, account, *c, true, false, last - 6 * c->spread, 1, std::nullopt, "")) {
+      Order& withdrawn = account.orders.rbegin()->second;
+      withdrawn.state = 5;
+      withdrawn.held = 0;
+      withdrawn.withdrawTime = withdrawn.time;
+    }
+  }
+  const auto declare = [&](const char* commodityID, bool buy) {
+    const OrderBookDemoCommodity* c = commodityOf(commodityID);
+    if (!c) return;
+    Declaration declaration;
+    declaration.orderNO = market.nextNumber++;
+    declaration.time = obNow("%Y-%m-%d %H:%M:%S");
+    declaration.buy = buy;
+    declaration.type = c->declaredAtOnce ? "1" : "2";
+    declaration.commodityID = c->commodityID;
+    declaration.quantity = 1;
+    declaration.updateTime = market.nextUpdate++;
+    account.declarations[declaration.orderNO] = declaration;
+    market.delayQuotes[c->commodityID].updateTime = market.nextUpdate++;
+  };
+  declare("0301", true);
+  declare("0302", false);
+  // A condition order waiting for a last price the day does not reach, a
+  // month from the date its expiry is held against.
+  const auto day = obDays(obNow("%Y%m%d"));
+  ConditionOrder waiting;
+  waiting.orderNO = market.nextNumber++;
+  waiting.time = obNow("%Y-%m-%d %H:%M:%S");
+  waiting.commodityID = "0301";
+  waiting.price = "5700.00";
+  waiting.quantity = "1";
+  waiting.expire = day ? obDateText(*day + std::chrono::days(30)) : "2099-12-31";
+  waiting.conditionType = "1";
+  waiting.conditionOperator = "-1";
+  waiting.conditionPrice = "1000.00";
+  waiting.updateTime = market.nextUpdate++;
+  account.conditionOrders[waiting.orderNO] = waiting;
 }
 
 double OrderBookTradingServers::marginOf(const OrderBookDemoCommodity& c, bool buy, double price,

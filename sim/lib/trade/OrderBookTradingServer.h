@@ -186,6 +186,12 @@ struct OrderBookDemo {
   std::string tradeDay;
   std::string currentDate;
   std::vector<std::string> broadcasts = {"欢迎使用模拟订单交易市场，今日正常开市。"};
+  // Every trader also starts with a day under way: on "0301" a buy resting
+  // five price steps under the bid, a sell resting five above the ask and a
+  // withdrawn buy; declarations resting of a buy of "0301" and a sell of
+  // "0302" (each of 1, of the type their commodity's trade status asks); a
+  // condition order of "0301" waiting for a last price under 1000.
+  bool dayUnderWay = false;
 };
 
 class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTradingServers> {
@@ -309,6 +315,8 @@ class OrderBookTradingServers : public std::enable_shared_from_this<OrderBookTra
   bool turnDate() const { return demo_.tradeModeID == "9"; }
   Market& marketLocked(const std::string& marketID);
   Account& accountLocked(Market& market, const std::string& traderID);
+  // OrderBookDemo::dayUnderWay's orders and declarations.
+  void startDayLocked(Market& market, Account& account);
   const OrderBookDemoCommodity* commodityOf(std::string_view commodityID) const;
   bool isDirect(const OrderBookDemoCommodity& commodity) const;
   std::string tradeDay() const;

@@ -143,7 +143,8 @@ class TradeKit_OrderBookCancelOf : public TradeKit_OrderBookCardList<TradeKit_Or
     }
     const TradeKit_OrderBookCancelRow& row = dataArray_[static_cast<std::size_t>(path.section)];
     // An unknown side keeps no marker.
-    if (row.buy) TradeKit_setSideMarker(cell, *row.buy, QString::fromStdString(row.bsFlag));
+    // The badge holds the side's one-character word; the circle has no room for more.
+    if (row.buy) TradeKit_setSideMarker(cell, *row.buy, this->text(*row.buy ? "sideMarkBuy" : "sideMarkSell"));
     const auto q = [](const std::string& s) { return QString::fromStdString(s); };
     TradeKit_setCellText(cell, "commodityNameLabel", q(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", q(row.commodityID));

@@ -292,7 +292,8 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
 
  protected:
   void loadView() override {
-    loadTable("orderBookCondition", "conditionOrderTable", QColor(240, 240, 240), true);
+    // Its rows act only through their cancel buttons.
+    loadTable("orderBookCondition", "conditionOrderTable", QColor(240, 240, 240));
     buildForm();
     table_->setTableHeaderView(form_);
   }
@@ -483,12 +484,8 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     platform::ui::setFormReturnButton(form_, submitBtn_);
     y += 46;
     form_->resize(width, y);
-    // The edited field and the submit button stay above its keypad or picker
-    // (the kit's keyboard lift); the screen comes back down as editing ends.
-    for (TextField* f : fields_) {
-      f->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& edited) { adaptKeyboardHeightByTextField(&edited); });
-      f->addAction(TextFieldEvent::EditingDidEnd, [](TextField&) { lowerRootView(); });
-    }
+    // The edited field and the submit button stay above its keypad or picker.
+    keepEditedFieldsInSight(fields_);
     chooseConditionType(0);
     chooseOperator(0);
     changeViewColor();
@@ -602,9 +599,14 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
     // With no waiting order the notice lies below the form.
     if (!noDataFooter_) {
       noDataFooter_ = TradeKit_noDataNote("conditionNoData", text(module().noDataKey.c_str()));
-      table_->setTableFooterView(noDataFooter_);
+      noDataHeight_ = noDataFooter_->height();
     }
-    noDataFooter_->setVisible(dataArray_.empty());
+    // The notice takes its room only while no order waits (a hidden footer
+    // still would).
+    const bool empty = dataArray_.empty();
+    noDataFooter_->resize(noDataFooter_->width(), empty ? noDataHeight_ : 0);
+    table_->setTableFooterView(noDataFooter_);
+    noDataFooter_->setVisible(empty);
     table_->reloadData();
   }
 
@@ -622,6 +624,7 @@ class TradeKit_OrderBookConditionOf : public TradeKit_OrderBookListScreen,
 
   platform::ui::View* form_ = nullptr;
   platform::ui::View* noDataFooter_ = nullptr;
+  int noDataHeight_ = 0;
   std::vector<platform::ui::TextField*> fields_;
   platform::ui::TextField* commodityTF_ = nullptr;
   platform::ui::Picker* commodityPicker_ = nullptr;

@@ -546,7 +546,8 @@ class TradeKit_OrderBookDelayListOf : public TradeKit_OrderBookCardList<TradeKit
                             [this](int section) { cancelBtnClicked(section); });
     }
     const TradeKit_DelayOrderRow& row = dataArray_[static_cast<std::size_t>(path.section)];
-    if (row.buy) TradeKit_setSideMarker(cell, *row.buy, QString::fromStdString(row.bsFlag));
+    // The badge holds the side's one-character word; the circle has no room for more.
+    if (row.buy) TradeKit_setSideMarker(cell, *row.buy, this->text(*row.buy ? "sideMarkBuy" : "sideMarkSell"));
     TradeKit_setCellText(cell, "commodityNameLabel", QString::fromStdString(row.commodityName));
     TradeKit_setCellText(cell, "commodityIDLabel", QString::fromStdString(row.commodityID));
     TradeKit_setCellText(cell, "quantityLabel", captioned("orderQuantity", row.quantity));

@@ -1,5 +1,8 @@
 #include "QV_TradeKit/Screens/TradeKit_OrderBookForm.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
+
 #include "QV_TradeKit/Tools/TradeKit_ErrorTool.h"
 #include <algorithm>
 
@@ -60,6 +63,7 @@ void TradeKit_showCommodityIn(platform::ui::TextField& field, platform::ui::Pick
                               const std::vector<TradeKit_OrderBookCommodity>& list,
                               const TradeKit_OrderBookCommodity& shown) {
   field.setText(tradeKitCommodityTitle(shown));
+  TradeKit_fitFieldText(field);
   if (const auto* at = TradeKit_findCommodity(list, shown.code)) picker.selectRow(static_cast<int>(at - list.data()));
 }
 
@@ -67,4 +71,22 @@ const TradeKit_OrderBookCommodity* TradeKit_findCommodity(const std::vector<Trad
                                                           const std::string& code) {
   const auto it = std::find_if(list.begin(), list.end(), [&](const TradeKit_OrderBookCommodity& c) { return c.code == code; });
   return it == list.end() ? nullptr : &*it;
+}
+
+void TradeKit_fitFieldText(platform::ui::TextField& field) {
+  static constexpr const char* kOwnPixels = "tradeKitOwnPixels";
+  static constexpr int kSmallest = 11;
+  if (!field.property(kOwnPixels).isValid()) field.setProperty(kOwnPixels, QFontInfo(field.font()).pixelSize());
+  const int own = field.property(kOwnPixels).toInt();
+  const QMargins margins = field.textMargins();
+  // Qt keeps two points free at each side of the text.
+  const double room = field.contentsRect().width() - margins.left() - margins.right() - 4;
+  QFont font = field.font();
+  int pixels = own;
+  for (; pixels > kSmallest; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetricsF(font).horizontalAdvance(field.text()) <= room) break;
+  }
+  font.setPixelSize(pixels);
+  if (font != field.font()) field.setFont(font);
 }

@@ -50,6 +50,11 @@ void TradeKit_listCommodities(platform::ui::Picker& picker, const std::vector<Tr
 void TradeKit_showCommodityIn(platform::ui::TextField& field, platform::ui::Picker& picker,
                               const std::vector<TradeKit_OrderBookCommodity>& list,
                               const TradeKit_OrderBookCommodity& shown);
+// Sets the field's text at the field's own font size or, when that is wider
+// than the field, at the largest size from 11 pixels up that fits (a field
+// shows the start of a text that does not fit even then). Again after the
+// field changes its width.
+void TradeKit_fitFieldText(platform::ui::TextField& field);
 // The commodity of `code` in `list`, or none.
 const TradeKit_OrderBookCommodity* TradeKit_findCommodity(const std::vector<TradeKit_OrderBookCommodity>& list,
                                                           const std::string& code);

@@ -180,11 +180,9 @@ void TradeKit_OrderBookOrderVC::buildForm() {
       }
       (sellSide ? sellRows_ : buyRows_).push_back(labels);
     }
-  // The fields low in the form stay above the keypad (the kit's keyboard lift).
-  for (TextField* low : {quantityTF_, assignPriceTF_, assignTypeTF_}) {
-    low->addAction(TextFieldEvent::EditingDidBegin, [this](TextField& f) { adaptKeyboardHeightByTextField(&f); });
-    low->addAction(TextFieldEvent::EditingDidEnd, [this](TextField&) { recoverViewFrame(); });
-  }
+  // The edited field and the form's button stay above a keypad or picker.
+  const QList<TextField*> fields = form_->findChildren<TextField*>();
+  keepEditedFieldsInSight({fields.begin(), fields.end()});
   changeTrade();
   reloadDepth();
 }
@@ -195,6 +193,7 @@ void TradeKit_OrderBookOrderVC::layoutForm() {
   const int left = width - panelWidth - 4;  // the fields' column
   int y = 8;
   commodityTF_->setGeometry(8, y, left - 8 - 50, kObRowHeight);
+  TradeKit_fitFieldText(*commodityTF_);
   searchBtn_->setGeometry(left - 46, y, 44, kObRowHeight);
   y += kObRowHeight + kObGap;
   const int count = static_cast<int>(typeBtns_.size());

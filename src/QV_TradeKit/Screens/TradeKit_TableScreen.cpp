@@ -1,5 +1,9 @@
 #include "QV_TradeKit/Screens/TradeKit_TableScreen.h"
 
+#include <QAbstractButton>
+
+#include "platform/ui/TextInput.h"
+
 #include "HttpTrade/Log/VelkLog.h"
 #include "QV_TradeKit/Screens/TradeKit_QuerySupport.h"
 #include "platform/foundation/Dispatch.h"
@@ -42,6 +46,30 @@ void TradeKit_TableScreen::viewDidLoad() {
 void TradeKit_TableScreen::viewDidLayoutSubviews() {
   TradeKit_BaseViewController::viewDidLayoutSubviews();
   if (table_) table_->setGeometry(view()->rect());
+  // The screen ends above a keypad shown (or grows as it goes).
+  if (keepsEditedFieldsInSight_) showEditedField();
+}
+
+void TradeKit_TableScreen::keepEditedFieldsInSight(const std::vector<platform::ui::TextField*>& fields) {
+  keepsEditedFieldsInSight_ = true;
+  for (platform::ui::TextField* field : fields)
+    field->addAction(platform::ui::TextFieldEvent::EditingDidBegin, [this](platform::ui::TextField&) { showEditedField(); });
+}
+
+void TradeKit_TableScreen::showEditedField() {
+  QWidget* field = platform::ui::firstResponder();
+  if (!table_ || !field || !table_->contentView()->isAncestorOf(field)) return;
+  const auto inTable = [this](const QWidget* w) { return QRect(w->mapTo(table_, QPoint(0, 0)), w->size()); };
+  const QRect seen = table_->rect();
+  const QRect edited = inTable(field);
+  const QAbstractButton* button = platform::ui::formMainButton(platform::ui::formOf(field));
+  if (seen.contains(edited)) {
+    // A field in sight stays where the pointer found it, unless a move
+    // brings the form's button wholly into sight with it.
+    if (!button || !button->isVisible() || seen.contains(inTable(button))) return;
+    if (edited.united(inTable(button)).height() > seen.height()) return;
+  }
+  table_->scrollEditedFormIntoView();
 }
 
 void TradeKit_TableScreen::scrollViewDidScroll(platform::ui::ScrollView&) {

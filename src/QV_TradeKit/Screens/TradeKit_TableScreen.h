@@ -18,6 +18,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 
+namespace platform::ui {
+class TextField;
+}
+
 class TradeKit_TableScreen : public TradeKit_BaseViewController,
                              public platform::ui::TableViewDataSource,
                              public platform::ui::TableViewDelegate {
@@ -39,6 +43,15 @@ class TradeKit_TableScreen : public TradeKit_BaseViewController,
   void loadTable(const char* rootName, const char* tableName, const QColor& background, bool selectable = false);
   // What a pull at the top of the table reloads.
   virtual void reloadOnPull() = 0;
+  // A form in the table (its header) whose fields stay in sight as they are
+  // edited: as a field starts editing, and as the screen ends above a keypad
+  // or picker, the table scrolls the field into sight with the form below it
+  // down to its button, as far as they fit, the least needed
+  // (ScrollView::scrollEditedFormIntoView). The screen itself never moves,
+  // and a field in sight with the button (or with no room for both) stays
+  // where it is: moving between fields in sight moves nothing under the
+  // pointer.
+  void keepEditedFieldsInSight(const std::vector<platform::ui::TextField*>& fields);
   // Observes `names` (posted on any thread): each is logged
   // ("<name>状态变化通知") and `run` follows on the main queue while the screen lives.
   void observeOnMain(const std::vector<const char*>& names, std::function<void()> run);
@@ -46,6 +59,8 @@ class TradeKit_TableScreen : public TradeKit_BaseViewController,
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
 
+  void showEditedField();
+  bool keepsEditedFieldsInSight_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   platform::ui::View* root_ = nullptr;
   platform::ui::TableView* table_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QVariant>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
@@ -30,6 +31,7 @@ namespace layoutcheck_detail {
 constexpr const char* kOverlayProperty = "velkLayoutOverlay";
 constexpr const char* kTextCutProperty = "velkLayoutTextCutAllowed";
 constexpr const char* kDockName = "velkInputDock";
+constexpr const char* kPaintedProperty = "velkLayoutPaintedTexts";
 // Rectangles that share a one-point border do not overlap.
 constexpr double kOverlapSlack = 1.0;
 
@@ -177,8 +179,10 @@ bool textCut(const QWidget* w) {
     // Qt keeps two points free at each side of the text.
     const double room = field->contentsRect().width() - margins.left() - margins.right() - 4;
     if (fm.height() > field->height() + 1) return true;
-    return field->text().isEmpty() && !field->placeholderText().isEmpty() &&
-           fm.horizontalAdvance(field->placeholderText()) > room + 0.5;
+    // A text wider than the box shows only a part of it, whichever part the
+    // cursor leaves in sight.
+    const QString shown = field->text().isEmpty() ? field->placeholderText() : field->displayText();
+    return !shown.isEmpty() && fm.horizontalAdvance(shown) > room + 0.5;
   }
   return false;
 }
@@ -285,9 +289,29 @@ const QWidget* clippingAncestor(const QWidget* w, const QWidget* window, const Q
   return nullptr;
 }
 
+// The texts a widget paints itself, as it paints them now.
+void checkPaintedTexts(QWidget* w, std::vector<Finding>& out) {
+  if (!w->property(kPaintedProperty).isValid()) return;
+  (void)w->grab();  // paints it, which renews its report
+  for (const PaintedText& painted : paintedTexts(w)) {
+    if (painted.text.isEmpty()) continue;
+    const QString where = describe(w) + QStringLiteral(" \"") + shortText(painted.text) + QLatin1Char('"');
+    const int pixels = QFontInfo(painted.font).pixelSize();
+    if (pixels < kSmallestTextPixels)
+      out.push_back({Finding::Rule::SmallText, where, {}, QStringLiteral("drawn at %1 px").arg(pixels)});
+    if (isTextCutAllowed(w)) continue;
+    const QFontMetricsF fm(painted.font);
+    if (painted.shown != painted.text || fm.horizontalAdvance(painted.shown) > painted.box.width() + 0.5 ||
+        fm.height() > painted.box.height() + 1)
+      out.push_back({Finding::Rule::TextCut, where, {},
+                     QStringLiteral("drawn as \"%1\" in %2").arg(painted.shown, rectText(painted.box))});
+  }
+}
+
 void checkTexts(QWidget* window, const std::set<const QWidget*>& outside, std::vector<Finding>& out) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window) || w->isWindow()) continue;
+    checkPaintedTexts(w, out);
     const auto text = drawnText(w);
     if (!text || text->rect.isEmpty()) continue;
     const int pixels = QFontInfo(text->font).pixelSize();
@@ -305,6 +329,28 @@ void checkTexts(QWidget* window, const std::set<const QWidget*>& outside, std::v
 }
 
 }  // namespace layoutcheck_detail
+
+void reportPaintedTexts(QWidget* widget, const std::vector<PaintedText>& texts) {
+  if (!widget) return;
+  QVariantList report;
+  for (const PaintedText& t : texts)
+    report.push_back(QVariantMap{{QStringLiteral("text"), t.text},
+                                 {QStringLiteral("shown"), t.shown},
+                                 {QStringLiteral("box"), t.box},
+                                 {QStringLiteral("font"), QVariant::fromValue(t.font)}});
+  widget->setProperty(layoutcheck_detail::kPaintedProperty, report);
+}
+
+std::vector<PaintedText> paintedTexts(const QWidget* widget) {
+  std::vector<PaintedText> texts;
+  if (!widget) return texts;
+  for (const QVariant& v : widget->property(layoutcheck_detail::kPaintedProperty).toList()) {
+    const QVariantMap m = v.toMap();
+    texts.push_back({m.value(QStringLiteral("text")).toString(), m.value(QStringLiteral("shown")).toString(),
+                     m.value(QStringLiteral("box")).toRectF(), m.value(QStringLiteral("font")).value<QFont>()});
+  }
+  return texts;
+}
 
 void setOverlay(QWidget* widget, bool on) {
   if (widget) widget->setProperty(layoutcheck_detail::kOverlayProperty, on);

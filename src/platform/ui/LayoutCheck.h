@@ -10,9 +10,10 @@
 //                       rest into sight (it lies beyond the content size);
 //   Overlap             two controls of one layer lie over each other (a
 //                       docked input bar is compared with every layer);
-//   TextCut             a label, button, segment or placeholder shows its
-//                       text shortened with an ellipsis, or lower than the
-//                       text is high;
+//   TextCut             a label, button, segment, field (its text or its
+//                       placeholder) or painted text (reportPaintedTexts)
+//                       shows its text shortened with an ellipsis, wider
+//                       than its box, or lower than the text is high;
 //   BlankItem           a row of a table or an item of a grid that is in
 //                       sight shows nothing (what the window shows of it is
 //                       one flat colour, whatever lies over it included);
@@ -23,7 +24,8 @@
 //                       already found outside the visible area is not told
 //                       twice);
 //   SmallText           a text is drawn at under 11 pixels (after a label or
-//                       button shrank it to fit), too small to read.
+//                       button shrank it to fit, or as a widget paints it),
+//                       too small to read.
 // Controls that draw nothing at all (an empty label, a clear tap area) are
 // left out, except that a clear tap area may not cover another tap area.
 //
@@ -37,12 +39,21 @@
 // list, a button on a picture, a busy indicator). A widget allowed to cut its
 // text is left out of the TextCut rule (and so is everything inside it).
 //
+// A widget that paints a text itself (a badge, a tab's title) reports from
+// its paintEvent what it drew, so that the check judges it as a label's, and
+// reports nothing as it is made, so that the check paints it before it reads:
+//
+//   layout::reportPaintedTexts(this, {});                                  // made
+//   layout::reportPaintedTexts(this, {{badgeValue, shown, badgeBox, badgeFont}});  // painted
+//
 // Where a screen is shown decides its visible area: below the navigation
 // bar, above the tab bar and any docked input bar. A screen that never shows
 // the tab bar says so as the phone does, with setHidesBottomBarWhenPushed(true).
 //
 // Main thread.
 
+#include <QFont>
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -59,6 +70,20 @@ bool isOverlay(const QWidget* widget);  // the widget or one of its ancestors
 // left out of the TextCut and TextClipped rules.
 void setTextCutAllowed(QWidget* widget, bool on = true);
 bool isTextCutAllowed(const QWidget* widget);  // the widget or one of its ancestors
+
+// A text a widget painted: the whole text, the text as drawn (shortened or
+// not), the box it was drawn in (widget coordinates) and its font.
+struct PaintedText {
+  QString text;
+  QString shown;
+  QRectF box;
+  QFont font;
+};
+// What `widget` painted in its last paint, replacing the earlier report (an
+// empty one as it is made); the check paints a widget that reports again
+// before it reads the report.
+void reportPaintedTexts(QWidget* widget, const std::vector<PaintedText>& texts);
+std::vector<PaintedText> paintedTexts(const QWidget* widget);
 
 struct Finding {
   enum class Rule { OutsideVisibleArea, Overlap, TextCut, BlankItem, TextClipped, SmallText };

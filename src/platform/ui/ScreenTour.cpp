@@ -174,6 +174,8 @@ std::vector<Visit> visit(const Stop& stop, QSize size, std::chrono::milliseconds
       if (stop.arrange && screen) {
         stop.arrange(*screen);
         quiet();
+        // What the arrangement put up (a card it presented) is what is checked.
+        if (window.shownScreen()) first = window.shownScreen()->weak_from_this();
       }
       const int count = tabs ? int(tabs->viewControllers().size()) : 0;
       if (count > 1) {

@@ -38,7 +38,8 @@ struct Stop {
   std::optional<ModalPresentationStyle> presented;
   ModalBackground background = ModalBackground::Clear;
   // Run on the stop's screen once its replies are in, before it is checked:
-  // puts in view the part of the screen the stop is for (a scroll).
+  // puts in view the part of the screen the stop is for (a scroll, a field
+  // being edited, a card it presents; a presented screen is checked then).
   std::function<void(ViewController&)> arrange;
 };
 

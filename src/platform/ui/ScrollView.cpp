@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
+#include <QAbstractButton>
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -11,7 +12,6 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gestures.h"
-#include "platform/ui/TextInput.h"
 #include "platform/ui/TextInput.h"
 
 namespace platform::ui {
@@ -309,7 +309,16 @@ void ScrollView::scrollEditedFormIntoView() {
   if (!form || !content_->isAncestorOf(form)) form = field->parentWidget();
   const QRect fieldRect(field->mapTo(content_, QPoint(0, 0)), field->size());
   QRect shown(form->mapTo(content_, QPoint(0, 0)), form->size());
-  if (shown.height() > height()) shown = QRect(shown.x(), fieldRect.y(), shown.width(), height());
+  if (shown.height() > height()) {
+    // The field and the form's button, the least moved; else the field and
+    // what follows it, as far as it fits.
+    const QAbstractButton* button = formMainButton(form);
+    const QRect withButton =
+        button && button->isVisibleTo(content_)
+            ? fieldRect.united(QRect(button->mapTo(content_, QPoint(0, 0)), button->size()))
+            : fieldRect;
+    shown = withButton.height() <= height() ? withButton : QRect(shown.x(), fieldRect.y(), shown.width(), height());
+  }
   scrollRectToVisible(shown, false);
 }
 

@@ -139,7 +139,9 @@ class ScrollView : public QWidget {
   // When the control being edited lies in the scroll view: scrolls its form
   // (TextInput.h's formOf, else the control's parent) into sight, as far as
   // it fits, from the edited control down (the fields after it and the
-  // form's button), so that what is left above a keypad shows them.
+  // form's button), so that what is left above a keypad shows them. A form
+  // taller than the view shows the control and the form's button when both
+  // fit, scrolled the least needed, else the control and what follows it.
   void scrollEditedFormIntoView();
 
   // Attaches a pull-to-refresh header, or renews the action of the one attached.

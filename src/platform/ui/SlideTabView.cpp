@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/ui/Gestures.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/UiTypes.h"
 
 namespace platform::ui {
@@ -51,6 +52,7 @@ SlideTabBar::SlideTabBar(QWidget* parent) : QWidget(parent) {
   // Reached with Tab, not by a press: a tapped tab shows no focus outline.
   setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  layout::reportPaintedTexts(this, {});  // its titles, once painted
 }
 
 void SlideTabBar::setItems(std::vector<SlideTabItem> items) {
@@ -115,13 +117,18 @@ void SlideTabBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(rect(), style_.background);
-  painter.setFont(systemFont(style_.fontSize));
+  const QFont font = systemFont(style_.fontSize);
+  painter.setFont(font);
+  std::vector<layout::PaintedText> painted;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     const QRectF rect = itemRect(i);
     if (rect.right() < 0 || rect.left() > width()) continue;
     const bool selected = i == selected_;
     painter.setPen(selected ? style_.selectedItemColor : style_.itemColor);
-    painter.drawText(rect.adjusted(0, 0, 0, -kTrackHeight), Qt::AlignCenter, items_[static_cast<std::size_t>(i)].title);
+    const QRectF titleBox = rect.adjusted(0, 0, 0, -kTrackHeight);
+    const QString& title = items_[static_cast<std::size_t>(i)].title;
+    painter.drawText(titleBox, Qt::AlignCenter, title);
+    painted.push_back({title, title, titleBox, font});
     if (selected)
       painter.fillRect(QRectF(rect.left(), height() - kTrackHeight, rect.width(), kTrackHeight), style_.trackColor);
   }
@@ -135,6 +142,7 @@ void SlideTabBar::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(itemRect(selected_).adjusted(1.5, 4.5, -1.5, -kTrackHeight - 2.5), 4, 4);
   }
+  layout::reportPaintedTexts(this, painted);
 }
 
 void SlideTabBar::mousePressEvent(QMouseEvent* event) {

@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiTypes.h"
@@ -21,6 +23,7 @@ TabBarButton::TabBarButton(const TabBarItem& item, bool selected, QColor normalT
   setFocusPolicy(Qt::NoFocus);
   setText(item.title);
   setProperty("tag", item.tag);
+  layout::reportPaintedTexts(this, {});  // its title and badge, once painted
   setCheckable(true);
   setChecked(selected);
 }
@@ -44,14 +47,18 @@ void TabBarButton::paintEvent(QPaintEvent*) {
   p.setPen(tint);
   const QFontMetricsF fm(font);
   QRectF badgeAnchor;
+  std::vector<layout::PaintedText> painted;
   if (!art.isNull()) {
     const QSizeF size = art.deviceIndependentSize();
     const QRectF target(width() / 2.0 - size.width() / 2, 5, size.width(), size.height());
     p.drawPixmap(target, art, QRectF(art.rect()));
-    p.drawText(QRectF(0, height() - fm.height() - 3, width(), fm.height()), Qt::AlignCenter, item_.title);
+    const QRectF titleBox(0, height() - fm.height() - 3, width(), fm.height());
+    p.drawText(titleBox, Qt::AlignCenter, item_.title);
+    painted.push_back({item_.title, item_.title, titleBox, font});
     badgeAnchor = target;
   } else {
     p.drawText(rect(), Qt::AlignCenter, item_.title);
+    painted.push_back({item_.title, item_.title, QRectF(rect()), font});
     const double w = fm.horizontalAdvance(item_.title);
     badgeAnchor = QRectF(width() / 2.0 - w / 2, height() / 2.0 - fm.height() / 2, w, fm.height());
   }
@@ -67,7 +74,9 @@ void TabBarButton::paintEvent(QPaintEvent*) {
     p.setFont(small);
     p.setPen(Qt::white);
     p.drawText(badge, Qt::AlignCenter, item_.badgeValue);
+    painted.push_back({item_.badgeValue, item_.badgeValue, badge, small});
   }
+  layout::reportPaintedTexts(this, painted);
 }
 
 TabBar::TabBar(TabBarController& owner) : owner_(owner) {

@@ -1,5 +1,7 @@
 #include "platform/ui/TextInput.h"
 
+#include <QFontMetricsF>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -270,6 +272,14 @@ void TextField::setText(const QString& text) {
   QLineEdit::setText(text);
   programmatic_ = false;
   committed_ = text;
+  if (!editing_) showStartWhenCut();
+}
+
+void TextField::showStartWhenCut() {
+  // Qt keeps two points free at each side of the text.
+  const QMargins margins = textMargins();
+  const double room = contentsRect().width() - margins.left() - margins.right() - 4;
+  if (QFontMetricsF(font()).horizontalAdvance(displayText()) > room) home(false);
 }
 
 void TextField::setSecureTextEntry(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
@@ -476,6 +486,7 @@ void TextField::endEditingNow() {
   if (gResponder == this) gResponder = nullptr;
   if (auto* dock = InputDock::find(window())) dock->undock();
   if (hasFocus()) clearFocus();
+  showStartWhenCut();
   if (delegate_) delegate_->textFieldDidEndEditing(*this);
   run(TextFieldEvent::EditingDidEnd);
   ending_ = false;

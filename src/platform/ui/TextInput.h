@@ -105,6 +105,8 @@ class TextField : public QLineEdit {
 
   // Text set from code: neither the filter nor the actions see it. Set from
   // inside the delegate's filter, it is applied once the user's edit is done.
+  // A field not being edited shows the start of a text wider than itself
+  // (so does one whose editing ends).
   void setText(const QString& text);
   // The text; inside the delegate's filter, the text before the edit (as on the phone).
   QString text() const { return inFilter_ ? committed_ : QLineEdit::text(); }
@@ -172,6 +174,7 @@ class TextField : public QLineEdit {
  private:
   friend class FieldValidator;
   void applyPendingText();
+  void showStartWhenCut();
   bool acceptsEdit(const QString& proposed, int cursor);
   void beginEditing();
   void endEditingNow();

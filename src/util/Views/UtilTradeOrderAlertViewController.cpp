@@ -1,5 +1,6 @@
 #include "util/Views/UtilTradeOrderAlertViewController.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRegion>
@@ -32,6 +33,45 @@ double cardHeight(UtilTradeOrderAlertLayout layout, std::size_t rowCount, double
       return referenceHeight(screenWidth) / 6 + 40 * n;
   }
   return 0;
+}
+
+namespace {
+constexpr double kRowHeight = 25;
+// The lines of the two-per-row row `row` (its taller item).
+int rowLines(const std::vector<int>& itemLines, std::size_t row) {
+  int lines = 1;
+  for (std::size_t i = 2 * row; i < std::min(itemLines.size(), 2 * row + 2); ++i) lines = std::max(lines, itemLines[i]);
+  return lines;
+}
+}  // namespace
+
+double cardHeight(UtilTradeOrderAlertLayout layout, const std::vector<int>& itemLines, double screenWidth) {
+  if (layout != UtilTradeOrderAlertLayout::TwoPerRow) return cardHeight(layout, itemLines.size(), screenWidth);
+  double rows = 0;
+  for (std::size_t row = 0; 2 * row < itemLines.size(); ++row) rows += kRowHeight * rowLines(itemLines, row);
+  return referenceHeight(screenWidth) / 6 + rows;
+}
+
+QRectF cardFrame(UtilTradeOrderAlertLayout layout, const std::vector<int>& itemLines, double screenWidth) {
+  const double h = cardHeight(layout, itemLines, screenWidth);
+  const QPointF c = cardCentre(screenWidth);
+  return {c.x() - W / 2, c.y() - h / 2, W, h};
+}
+
+ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, const std::vector<int>& itemLines) {
+  ItemFrames f = itemFrames(layout, index);
+  if (layout != UtilTradeOrderAlertLayout::TwoPerRow) return f;
+  double top = kRowsTop;
+  for (std::size_t row = 0; row < index / 2; ++row) top += kRowHeight * rowLines(itemLines, row);
+  const double height = kRowHeight * rowLines(itemLines, index / 2);
+  f.label = QRectF(f.label.x(), top, f.label.width(), height);
+  f.value = QRectF(f.value.x(), top, f.value.width(), height);
+  return f;
+}
+
+int twoPerRowLines(double textWidth, int pixels, double boxWidth, int wrappedLines) {
+  if (pixels <= 0 || textWidth * kSmallestTextPixels / pixels <= boxWidth) return 1;
+  return std::max(1, wrappedLines);
 }
 
 QPointF cardCentre(double screenWidth) { return {screenWidth / 2, referenceHeight(screenWidth) / 2}; }
@@ -119,6 +159,27 @@ class CardView : public View {
   }
 };
 
+constexpr int kTwoPerRowPixels = 14;
+
+// Shrinks the label's text to fit its width, to no less than the smallest size.
+void shrinkToFit(Label* label) {
+  label->setAdjustsFontSizeToFitWidth(true);
+  const int pixels = QFontInfo(label->font()).pixelSize();
+  if (pixels > 0) label->setMinimumScaleFactor(double(geo::kSmallestTextPixels) / pixels);
+}
+
+// The lines `text` takes in a two-per-row box `width` wide.
+int twoPerRowLines(const QString& text, double width) {
+  const QFont font = platform::ui::systemFont(kTwoPerRowPixels);
+  const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
+  Label probe(text);
+  probe.setFont(font);
+  probe.setNumberOfLines(0);
+  const QSizeF wrapped = probe.sizeThatFits(QSizeF(width, 0));
+  const int wrappedLines = int(std::lround(wrapped.height() / QFontMetricsF(font).lineSpacing()));
+  return geo::twoPerRowLines(textWidth, kTwoPerRowPixels, width, wrappedLines);
+}
+
 Label* makeLabel(QWidget* parent, const QString& text, const QRectF& frame, const QFont& font,
                  Qt::Alignment align) {
   auto* label = new Label(text, parent);
@@ -201,17 +262,26 @@ void UtilTradeOrderAlertViewController::layOut(const std::vector<UtilAlertDemo>&
   using platform::ui::boldSystemFont;
   using platform::ui::systemFont;
   const double screenWidth = platform::ui::Screen::width();
-  const double h = geo::cardHeight(layout_, rows.size(), screenWidth);
+  // Two per row: a text that does not fit its half at 11 pixels wraps, and
+  // its row grows by a line for each line more.
+  std::vector<int> lines(rows.size(), 1);
+  if (layout_ == Layout::TwoPerRow)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto f = geo::itemFrames(layout_, i);
+      lines[i] = std::max(twoPerRowLines(rows[i].alertDemoKey, f.label.width()),
+                          twoPerRowLines(rows[i].alertValue, f.value.width()));
+    }
+  const double h = geo::cardHeight(layout_, lines, screenWidth);
 
   card_ = new CardView(view());
   card_->setObjectName(QStringLiteral("orderAlertCard"));
   card_->setBackgroundColor(Qt::white);
   card_->setCornerRadius(8);
-  card_->setGeometry(geo::cardFrame(layout_, rows.size(), screenWidth).toRect());
+  card_->setGeometry(geo::cardFrame(layout_, lines, screenWidth).toRect());
 
   titleLabel_ = makeLabel(card_, title_, geo::titleFrame(layout_), boldSystemFont(17), Qt::AlignHCenter);
   titleLabel_->setObjectName(QStringLiteral("orderAlertTitle"));
-  if (layout_ == Layout::TwoPerRow) titleLabel_->setAdjustsFontSizeToFitWidth(true);
+  if (layout_ == Layout::TwoPerRow) shrinkToFit(titleLabel_);
 
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const UtilAlertDemo& row = rows[i];
@@ -225,11 +295,13 @@ void UtilTradeOrderAlertViewController::layOut(const std::vector<UtilAlertDemo>&
         break;
       }
       case Layout::TwoPerRow: {
-        const auto f = geo::itemFrames(layout_, i);
-        key = makeLabel(card_, row.alertDemoKey, f.label, systemFont(14), Qt::AlignRight);
-        value = makeLabel(card_, row.alertValue, f.value, systemFont(14), Qt::AlignLeft);
-        key->setAdjustsFontSizeToFitWidth(true);
-        value->setAdjustsFontSizeToFitWidth(true);
+        const auto f = geo::itemFrames(layout_, i, lines);
+        key = makeLabel(card_, row.alertDemoKey, f.label, systemFont(kTwoPerRowPixels), Qt::AlignRight);
+        value = makeLabel(card_, row.alertValue, f.value, systemFont(kTwoPerRowPixels), Qt::AlignLeft);
+        for (Label* text : {key, value}) {
+          if (twoPerRowLines(text->text(), text->width()) > 1) text->setNumberOfLines(0);
+          else shrinkToFit(text);
+        }
         if (f.orangeValue) value->setTextColor(kOrange);
         break;
       }
@@ -238,8 +310,8 @@ void UtilTradeOrderAlertViewController::layOut(const std::vector<UtilAlertDemo>&
         const auto f = geo::itemFrames(layout_, i, valueWidth);
         key = makeLabel(card_, row.alertDemoKey, f.label, systemFont(15), Qt::AlignLeft);
         value = makeLabel(card_, row.alertValue, f.value, systemFont(15), Qt::AlignLeft);
-        key->setAdjustsFontSizeToFitWidth(true);
-        value->setAdjustsFontSizeToFitWidth(true);
+        shrinkToFit(key);
+        shrinkToFit(value);
         if (i == 0) {
           quickNote_ = makeLabel(card_, geo::quickNote(sells_), geo::quickNoteFrame(), systemFont(11),
                                  Qt::AlignLeft);

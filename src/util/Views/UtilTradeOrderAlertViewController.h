@@ -45,10 +45,15 @@ constexpr double kButtonHeight = 45;
 // R: the height of a screen of this width in the 375 x 667 proportion.
 double referenceHeight(double screenWidth);
 double cardHeight(UtilTradeOrderAlertLayout layout, std::size_t rowCount, double screenWidth);
+// Two per row with items of more than one line: `itemLines` holds the lines
+// of each item (its caption or its value, whichever needs more); a row is
+// 25 points a line of its taller item. Other layouts take one line an item.
+double cardHeight(UtilTradeOrderAlertLayout layout, const std::vector<int>& itemLines, double screenWidth);
 // The card's centre in its controller's view.
 QPointF cardCentre(double screenWidth);
 // The card in its controller's view (W x H around cardCentre).
 QRectF cardFrame(UtilTradeOrderAlertLayout layout, std::size_t rowCount, double screenWidth);
+QRectF cardFrame(UtilTradeOrderAlertLayout layout, const std::vector<int>& itemLines, double screenWidth);
 double titleTop(UtilTradeOrderAlertLayout layout);
 QRectF titleFrame(UtilTradeOrderAlertLayout layout);
 
@@ -60,6 +65,16 @@ struct ItemFrames {
 // Frames of item `index`. `valueTextWidth` is the value's width in the
 // 17-point system font (used by the quick layout only).
 ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, double valueTextWidth = 0);
+// Two per row with the lines of every item (as cardHeight above).
+ItemFrames itemFrames(UtilTradeOrderAlertLayout layout, std::size_t index, const std::vector<int>& itemLines);
+
+// The smallest a card's text shrinks to fit its box; a two-per-row text that
+// does not fit at this size wraps instead, at its own size.
+constexpr int kSmallestTextPixels = 11;
+// The lines a two-per-row text takes in a box `boxWidth` wide, when it is
+// `textWidth` wide at its own size of `pixels`: one when it fits shrunk to
+// no less than kSmallestTextPixels, else as many as `wrappedLines` gives.
+int twoPerRowLines(double textWidth, int pixels, double boxWidth, int wrappedLines);
 
 QRectF confirmButtonFrame(double cardHeight);
 QRectF cancelButtonFrame(double cardHeight);

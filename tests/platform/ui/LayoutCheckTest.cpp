@@ -2,8 +2,12 @@
 // says nothing once the fault is mended or declared.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QPainter>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Controls.h"
@@ -205,6 +209,120 @@ TEST_F(LayoutCheckTest, TextDrawnUnderElevenPixelsIsFound) {
   auto* title = button(view(), QStringLiteral("全部"), "all", QRect(20, 60, 80, 30));
   title->setTitleFont(systemFont(9));
   EXPECT_EQ(findings(Rule::SmallText).size(), 2u) << all().toStdString();
+}
+
+// A badge that paints its word itself, shortened to its circle, and says so.
+class PaintedBadge : public QWidget {
+ public:
+  PaintedBadge(QString word, QWidget* parent) : QWidget(parent), word_(std::move(word)) {
+    layout::reportPaintedTexts(this, {});
+  }
+  int pixels = 11;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QFont font = systemFont(pixels);
+    const QRectF box(rect());
+    const QString shown = QFontMetricsF(font).elidedText(word_, Qt::ElideRight, box.width());
+    p.setFont(font);
+    p.drawText(box, Qt::AlignCenter, shown);
+    layout::reportPaintedTexts(this, {{word_, shown, box, font}});
+  }
+
+ private:
+  QString word_;
+};
+
+// What the trading lists and cards plant: a side badge, a field and a card
+// row, each found while its text is not whole, and passed once it is.
+TEST_F(LayoutCheckTest, BadgeFieldAndCardRowShowingLessThanTheirTextsAreFound) {
+  struct Planted {
+    const char* what;
+    Rule rule;
+    std::function<QWidget*(QWidget*)> plant;
+    std::function<void(QWidget*)> mend;
+  };
+  const std::vector<Planted> planted = {
+      {"side badge: a two-character word in an 18-point circle", Rule::TextCut,
+       [](QWidget* parent) {
+         auto* circle = new View(parent);
+         circle->setGeometry(6, 8, 18, 18);
+         auto* word = new Label(QStringLiteral("买入"), circle);
+         word->setFont(systemFont(11));
+         word->setTextAlignment(Qt::AlignHCenter);
+         word->setGeometry(0, 0, 18, 18);
+         return word;
+       },
+       [](QWidget* w) { static_cast<Label*>(w)->setText(QStringLiteral("买")); }},
+      {"painted badge: shortened to its circle", Rule::TextCut,
+       [](QWidget* parent) {
+         auto* badge = new PaintedBadge(QStringLiteral("卖出"), parent);
+         badge->setGeometry(6, 8, 18, 18);
+         return badge;
+       },
+       [](QWidget* w) { w->resize(26, 18); }},
+      {"painted badge: under eleven pixels", Rule::SmallText,
+       [](QWidget* parent) {
+         auto* badge = new PaintedBadge(QStringLiteral("买"), parent);
+         badge->pixels = 9;
+         badge->setGeometry(6, 8, 18, 18);
+         return badge;
+       },
+       [](QWidget* w) { static_cast<PaintedBadge*>(w)->pixels = 11; }},
+      {"field: a code and name wider than its box", Rule::TextCut,
+       [](QWidget* parent) {
+         auto* field = new TextField(parent);
+         field->setBorder(1, Qt::red);
+         field->setTextAlignment(Qt::AlignHCenter);
+         field->setText(QStringLiteral("901401(演示转期金)"));
+         field->setGeometry(8, 8, 153, 30);
+         return field;
+       },
+       [](QWidget* w) { w->resize(220, 30); }},
+      {"card row: a value shrunk under eleven pixels to fit", Rule::SmallText,
+       [](QWidget* parent) {
+         auto* value = new Label(QStringLiteral("现价5750<5750.00"), parent);
+         value->setFont(systemFont(14));
+         value->setAdjustsFontSizeToFitWidth(true);
+         value->setGeometry(62, 50, 74, 25);
+         return value;
+       },
+       [](QWidget* w) {
+         auto* value = static_cast<Label*>(w);
+         value->setNumberOfLines(0);
+         value->setGeometry(62, 50, 74, 75);
+       }},
+  };
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.what);
+    auto* card = new View(view());
+    card->setBackgroundColor(Qt::white);
+    card->setGeometry(20, 20, 280, 150);
+    QWidget* w = p.plant(card);
+    card->show();
+    EXPECT_EQ(findings(p.rule).size(), 1u) << all().toStdString();
+    p.mend(w);
+    EXPECT_EQ(all(), QString()) << all().toStdString();
+    delete card;
+  }
+}
+
+// A field not being edited shows the start of a text wider than itself.
+TEST_F(LayoutCheckTest, FieldShowsTheStartOfItsTextUnlessEdited) {
+  auto* field = new TextField(view());
+  field->setGeometry(20, 20, 120, 30);
+  field->show();
+  field->setText(QStringLiteral("901401(演示转期金)"));
+  EXPECT_EQ(field->cursorPosition(), 0);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->typeText(QStringLiteral("1"));
+  EXPECT_GT(field->cursorPosition(), 0);
+  field->resignFirstResponder();
+  EXPECT_EQ(field->cursorPosition(), 0);
+  // A text that fits keeps the cursor at its end, where typing goes on.
+  field->setText(QStringLiteral("0301"));
+  EXPECT_EQ(field->cursorPosition(), 4);
 }
 
 class Cells : public CollectionViewDataSource {

@@ -105,6 +105,30 @@ TEST(UtilTradeOrderAlertGeometry, ItemFramesPerLayout) {
   expectRect(geo::quickReferenceFrame(120), {210, 59, 60, 22}, "reference inside the card");
 }
 
+// Two per row: a text that fits shrunk to 11 pixels keeps one line; one
+// that does not wraps, and its row (25 points a line of its taller item)
+// pushes the rows below down.
+TEST(UtilTradeOrderAlertGeometry, TwoPerRowTextsTooWideAt11PixelsWrapAndTheirRowGrows) {
+  struct Case {
+    double textWidth;  // at 14 pixels
+    double box;
+    int wrapped;
+    int lines;
+  };
+  const Case cases[] = {{70, 74, 1, 1}, {94, 74, 2, 1}, {122, 74, 2, 2}, {200, 74, 3, 3}};
+  for (const auto& c : cases)
+    EXPECT_EQ(geo::twoPerRowLines(c.textWidth, 14, c.box, c.wrapped), c.lines) << c.textWidth;
+  const std::vector<int> lines = {1, 2, 1, 1, 1};
+  const double r375 = 667.0 / 6;
+  EXPECT_NEAR(geo::cardHeight(Layout::TwoPerRow, lines, 375), r375 + 50 + 25 + 25, 1e-9);
+  expectRect(geo::itemFrames(Layout::TwoPerRow, 1, lines).value, {202, 50, 74, 50}, "the wrapped value");
+  expectRect(geo::itemFrames(Layout::TwoPerRow, 0, lines).label, {4, 50, 56, 50}, "its row's caption");
+  expectRect(geo::itemFrames(Layout::TwoPerRow, 2, lines).value, {62, 100, 74, 25}, "the next row");
+  EXPECT_NEAR(geo::cardHeight(Layout::TwoPerRow, std::vector<int>(3, 1), 375),
+              geo::cardHeight(Layout::TwoPerRow, 3, 375), 1e-9)
+      << "one line each: as before";
+}
+
 // A window with a plain root screen, for presenting the card.
 class UtilTradeOrderAlertScreen : public ::testing::Test {
  protected:
@@ -225,7 +249,9 @@ TEST_F(UtilTradeOrderAlertScreen, EveryLayoutPassesTheLayoutCheck) {
       UtilAlertDemo::initWithKey(QStringLiteral("商品代码"), QStringLiteral("0301")),
       UtilAlertDemo::initWithKey(QStringLiteral("委托价格"), QStringLiteral("5,800.00")),
       UtilAlertDemo::initWithKey(QStringLiteral("委托数量"), QStringLiteral("10")),
-      UtilAlertDemo::initWithKey(QStringLiteral("买卖方向"), QStringLiteral("买入"))};
+      UtilAlertDemo::initWithKey(QStringLiteral("买卖方向"), QStringLiteral("买入")),
+      // Too wide for its half even at 11 pixels: it wraps.
+      UtilAlertDemo::initWithKey(QStringLiteral("条件"), QStringLiteral("现价5750<5750.00"))};
   const std::vector<UtilAlertDemo> quick = {
       UtilAlertDemo::initWithKey(QStringLiteral("卖出价格"), QStringLiteral("5800.00")),
       UtilAlertDemo::initWithKey(QStringLiteral("卖出数量"), QStringLiteral("1"))};
