@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "QV_FrameWork/Controller/Logon/Framework_LogonVC.h"
+#include "app/StallProbe.h"
 #include "app/TourStops.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Bundle.h"
@@ -675,6 +676,18 @@ class Runner : public QObject {
         layoutTour(QString::fromStdString(step.at("layoutTour").get<std::string>()),
                    std::chrono::milliseconds(step.value("settleMs", 300)), only, step.value("interaction", false),
                    QString::fromStdString(step.value("stops", std::string())), share);
+      } else if (step.contains("measureStalls")) {
+        if (!stallProbe_) {
+          stallProbe_ = new StallProbe(this);
+          stallProbe_->start();
+        }
+        stallProbe_->take();
+        done("measureStalls");
+      } else if (step.contains("reportStall")) {
+        if (!stallProbe_) return fail("reportStall before measureStalls");
+        write("stall " + step.at("reportStall").get<std::string>() + " " +
+              std::to_string(stallProbe_->take().count()) + " ms");
+        done("reportStall");
       } else if (step.contains("reportScreen")) {
         write("screen " + screenLine());
         write("storyboard " + storyboardLine());
@@ -714,6 +727,7 @@ class Runner : public QObject {
   std::unordered_set<const QObject*> painted_;  // widgets a paint has reached
   std::vector<std::pair<QPointer<QWidget>, QString>> textsAtStart_;  // of "waitForTextChange"
   bool scriptAsked_ = false;                                          // of "runJavaScript"
+  StallProbe* stallProbe_ = nullptr;                                  // of "measureStalls", a child
   std::optional<QString> scriptResult_;
 };
 

@@ -33,6 +33,8 @@
 //       {"reportScreen": true},
 //       {"layoutTour": "/path/folder", "settleMs": 300, "size": "375x667", "interaction": true,
 //        "stops": "Framework_MainTab"},
+//       {"measureStalls": true},
+//       {"reportStall": "relogon"},
 //       {"report": "a line"},
 //       {"closeWindow": true, "afterMs": 300},
 //       {"quit": 0, "afterMs": 300}
@@ -91,6 +93,11 @@
 // first) alone, and "interactionElsewhere": [prefixes] leaves out the stops
 // whose names begin with one of them (another run checks those); the layout
 // check still sees every stop.
+// "measureStalls" starts the stall probe (app/StallProbe.h: an event posted
+// to the main thread every 20 ms, waiting until the main thread's own loop
+// takes it) at its first use and begins a measure; "reportStall" writes
+// "stall <its text> <N> ms", the longest any of those events waited since
+// the measure began, and begins the next.
 // "quit" ends the event loop with that status, "closeWindow" closes the
 // main window as the user does (the application quits as its last window
 // goes); either after "afterMs" (default 0) while the client goes on.

@@ -1,5 +1,6 @@
 // The half-hourly logon check: "islogon" for the logged-on user, the user
-// dropped on -101 only, failures only logged, and no request after a stop.
+// dropped on -101 only, failures only logged, no request after a stop, and
+// a logout that never waits for a check under way.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "QV_FrameWork/Thread/Framework_CheckLogonThread.h"
 #include "StoreFixture.h"
+#include "support/Pump.h"
 #include "platform/foundation/VelkThread.h"
 
 namespace {
@@ -117,6 +119,34 @@ TEST_F(LogonCheckTest, DisposeStopsTheThreadAndANewStoreGetsAnUnstartedOne) {
   ASSERT_NE(next->checkLogonThread(), nullptr);
   EXPECT_NE(next->checkLogonThread(), thread);
   EXPECT_FALSE(next->checkLogonThread()->isExecuting());
+}
+
+// The first check's "islogon" is under way when the user logs out: the store
+// lets go of the thread without waiting for it, and the thread ends on its
+// own once the exchange is over.
+TEST_F(LogonCheckTest, DisposeDuringACheckDoesNotWaitForIt) {
+  const auto held = std::make_shared<storetest::HeldReply>();
+  held->hold();
+  userMarket().on("islogon", [held](const sim::RecordedRequest&) {
+    held->waitIfHeld();
+    return sim::Envelope::ok("islogon").reply();
+  });
+  longExchanges();
+  auto store = Framework_MemoryData::GetInstance();
+  logOn(*store);
+  store->initData();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return checks() == 1; }));
+  const std::weak_ptr<platform::VelkThread> thread = store->checkLogonThread();
+
+  store->dispose();
+  Framework_MemoryData::cleanInstance();
+  store.reset();
+
+  held->release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return held->answered(); }, std::chrono::seconds(20)));
+  EXPECT_FALSE(held->ranOut()) << "the logout waited for the check";
+  EXPECT_TRUE(testsupport::waitUntil([&] { return thread.expired(); })) << "the thread was never let go";
+  EXPECT_EQ(checks(), 1u);
 }
 
 }  // namespace

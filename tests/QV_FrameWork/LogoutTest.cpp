@@ -1,8 +1,11 @@
 // Logout: the order of its steps against recording module bridges, what is
-// sent, and the new empty store it leaves.
+// sent (the "logout" off the main thread, never waited for), and the new
+// empty store it leaves.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,6 +14,7 @@
 #include "QV_FrameWork/Bridges/Framework_StandInBridges.h"
 #include "QV_FrameWork/SupportingFiles/Framework_DestoryManager.h"
 #include "StoreFixture.h"
+#include "support/Pump.h"
 #include "platform/ui/TabBarController.h"
 
 namespace {
@@ -25,6 +29,17 @@ class Events {
   std::vector<std::string> list() const {
     std::lock_guard lock(mutex_);
     return events_;
+  }
+  // The events without those of the "logout" exchange, which runs on a worker.
+  std::vector<std::string> mainThreadSteps() const {
+    auto steps = list();
+    const auto ofTheExchange = [](const std::string& event) { return event.rfind("logout ", 0) == 0; };
+    steps.erase(std::remove_if(steps.begin(), steps.end(), ofTheExchange), steps.end());
+    return steps;
+  }
+  std::size_t count(const std::string& event) const {
+    const auto all = list();
+    return static_cast<std::size_t>(std::count(all.begin(), all.end(), event));
   }
 
  private:
@@ -76,9 +91,15 @@ class LogoutTest : public storetest::StoreFixture {
     Framework_ModuleEntries::setTradeManager(std::make_shared<RecordingTradeManagerClass>(events));
     userMarket().on("logout", [this](const sim::RecordedRequest& request) {
       events->add("logout " + request.element("SESSIONID").value_or("?"));
+      held.waitIfHeld();
       std::lock_guard lock(logoutReplyMutex);
       return logoutReply;
     });
+  }
+
+  // Waits until the servlet has received `n` "logout" requests.
+  bool logoutsSent(std::size_t n) {
+    return testsupport::waitUntil([&] { return events->count("logout 880001") == n; });
   }
 
   // The server's threads read the reply while the test changes it.
@@ -86,6 +107,8 @@ class LogoutTest : public storetest::StoreFixture {
     std::lock_guard lock(logoutReplyMutex);
     logoutReply = std::move(reply);
   }
+
+  storetest::HeldReply held;  // of "logout"
 
   std::shared_ptr<Events> events = std::make_shared<Events>();
   std::mutex logoutReplyMutex;
@@ -101,7 +124,8 @@ TEST_F(LogoutTest, StepsRunInOrderAndLeaveANewEmptyStore) {
 
   Framework_DestoryManager::Destory();
 
-  EXPECT_EQ(events->list(), (std::vector<std::string>{"quotation.logout", "logout 880001", "trade.exitLogonTrader"}));
+  EXPECT_EQ(events->mainThreadSteps(), (std::vector<std::string>{"quotation.logout", "trade.exitLogonTrader"}));
+  EXPECT_TRUE(logoutsSent(1));
   EXPECT_EQ(store->logonUserInfo(), nullptr);
   EXPECT_EQ(store->mainTabBarController(), nullptr);  // taken apart by dispose
 
@@ -118,7 +142,8 @@ TEST_F(LogoutTest, UnbuiltBridgesQuotationIsLeftAloneTradeManagerIsBuiltAndTold)
 
   Framework_DestoryManager::Destory();
 
-  EXPECT_EQ(events->list(), (std::vector<std::string>{"logout 880001", "trade.built", "trade.exitLogonTrader"}));
+  EXPECT_EQ(events->mainThreadSteps(), (std::vector<std::string>{"trade.built", "trade.exitLogonTrader"}));
+  EXPECT_TRUE(logoutsSent(1));
   auto quotation =
       std::dynamic_pointer_cast<StandInQuotationCommunicateClass>(Framework_ModuleEntries::quotation());
   ASSERT_NE(quotation, nullptr);
@@ -144,9 +169,28 @@ TEST_F(LogoutTest, FailedOrRefusedLogoutStillForgetsTheUserAndGoesOn) {
     logOn(*store);
     Framework_DestoryManager::Destory();
     EXPECT_EQ(store->logonUserInfo(), nullptr);
-    EXPECT_EQ(events->list().back(), "trade.exitLogonTrader");
+    EXPECT_EQ(events->mainThreadSteps().back(), "trade.exitLogonTrader");
     EXPECT_NE(Framework_MemoryData::GetInstance(), store);
+    EXPECT_TRUE(logoutsSent(events->count("trade.exitLogonTrader")));
   }
+}
+
+// The user's logout is done before the service has answered its "logout":
+// the main thread never waits for the server.
+TEST_F(LogoutTest, DoesNotWaitForTheServersAnswer) {
+  longExchanges();
+  held.hold();
+  auto store = Framework_MemoryData::GetInstance();
+  logOn(*store);
+
+  Framework_DestoryManager::Destory();
+
+  EXPECT_EQ(store->logonUserInfo(), nullptr);
+  EXPECT_EQ(events->mainThreadSteps(), (std::vector<std::string>{"trade.built", "trade.exitLogonTrader"}));
+  held.release();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return held.answered(); }, std::chrono::seconds(20)));
+  EXPECT_FALSE(held.ranOut()) << "the logout waited for the reply";
+  EXPECT_EQ(events->count("logout 880001"), 1u);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "HttpTrade/Communicate/HttpTradeSettings.h"
@@ -19,6 +22,47 @@
 namespace storetest {
 
 inline constexpr const char* kCentralPath = "/torvex/communicateServlet";
+
+// A reply a servlet's handler holds back, once hold() was called, until the
+// test lets it go, at most 10 s: a caller that waited for the reply instead
+// makes the hold run out.
+class HeldReply {
+ public:
+  void hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  // In the handler, before it answers.
+  void waitIfHeld() {
+    std::unique_lock lock(mutex_);
+    if (!holding_) return;
+    ranOut_ = !changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+    answered_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool answered() const {
+    std::lock_guard lock(mutex_);
+    return answered_;
+  }
+  bool ranOut() const {
+    std::lock_guard lock(mutex_);
+    return ranOut_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool released_ = false;
+  bool answered_ = false;
+  bool ranOut_ = false;
+};
 
 class StoreFixture : public ::testing::Test {
  protected:
@@ -46,6 +90,13 @@ class StoreFixture : public ::testing::Test {
     server.stop();
     Framework_MemoryDataSettings::reset();
     HttpTradeSettings::reset();
+  }
+
+  // Exchanges that outlast a held reply (the channels of stores made after this).
+  static void longExchanges() {
+    HttpTradeSettings http = HttpTradeSettings::current();
+    http.defaultTimeoutSeconds = 60;
+    HttpTradeSettings::set(http);
   }
 
   sim::Servlet& userMarket() { return server.servlet(std::string(orvane::kServletPath)); }

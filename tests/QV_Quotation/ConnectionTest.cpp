@@ -1,5 +1,5 @@
 // The quotation connection on its own: connecting on demand, generations,
-// closing, and failed attempts.
+// closing, failed attempts, and a dispose that never waits for a connect.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <arpa/inet.h>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "HttpTrade/Log/VelkLog.h"
@@ -177,4 +179,38 @@ TEST(Connection, DisposeClosesForGood) {
   EXPECT_FALSE(connection.createSocket()) << "a disposed connection never connects again";
   EXPECT_TRUE(sim::QuotationServer::waitUntil([&] { return server.openConnectionCount() == 0; }));
   EXPECT_EQ(server.connectionCount(), 1);
+}
+
+// The connect lock may be held for as long as a host name takes to resolve;
+// dispose() runs on the main thread and must not wait for it. Here a close
+// holds the lock while its observer has not returned.
+TEST(Connection, DisposeDoesNotWaitForTheConnectLock) {
+  sim::QuotationServer server;
+  server.start();
+  Quotation_Connection connection(server.host(), server.port(), quick());
+  ASSERT_TRUE(connection.createSocket());
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false, released = false, timedOut = false;
+  connection.setCloseObserver([&](std::uint64_t) {
+    std::unique_lock lock(mutex);
+    entered = true;
+    changed.notify_all();
+    timedOut = !changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+  });
+  std::thread closer([&] { connection.closeSoket(); });
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+  }
+
+  connection.dispose();
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  closer.join();
+  EXPECT_FALSE(timedOut) << "dispose() waited for the connect lock";
+  EXPECT_FALSE(connection.createSocket());
 }

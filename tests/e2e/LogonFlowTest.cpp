@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,31 +72,75 @@ TEST_F(LogonFlowTest, PasswordLogonWithTheDrawnCodeReachesTheTabRoot) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "checkpins"), 1);
 }
 
+// After the trader's logon, the same run switches the trader's market, logs
+// the user out and on again under the stall probe (src/app/StallProbe.h).
 TEST_F(LogonFlowTest, TraderLogonOnTheTradeTabShowsTheHomePageWithFunds) {
-  startOperator();
-  seedClientDefaults([](platform::UserDefaults& d) { e2e::seedReturningUser(d, sim::UserMarketDemo().pinsCode); });
+  // No welcome advertisement: the re-logon would show the one the first
+  // logon fetched for its three seconds.
+  startOperator({"--no-advert"});
+  const sim::UserMarketDemo demo;
+  seedClientDefaults([&](platform::UserDefaults& d) { e2e::seedReturningUser(d, demo.pinsCode); });
   const std::string shot = artifact("trade-home.png").string();
-  runUntilLogonCheck({waitFor("Framework_MainTabBarVC"),
-                      {{"tapTab", 3}},
-                      // The first-logon synchronisation put the user's two
-                      // known accounts into the history: the tab opens on
-                      // the account list, which offers another account.
-                      waitFor("TradeManager_LogonListVC"),
-                      {{"tap", "addTrader"}},
-                      waitFor("TradeManager_SelectMarketLogonVC"),
-                      {{"fill", "selectMarketTF"}, {"text", "华东"}},
-                      {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
-                      {{"fill", "traderIDTF"}, {"text", "100100001"}},
-                      {{"fill", "traderPWTF"}, {"text", "111111"}},
-                      {{"tap", "logonBtn"}},
-                      waitFor("TradeManager_TradeMainPageVC"),
-                      {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}},
-                      {{"waitForText", "traderIDLabel"}, {"pattern", "100100001"}},
-                      {{"screenshot", shot}},
-                      {{"reportScreen", true}}},
-                     "ok 14 reportScreen");
+  json steps = {waitFor("Framework_MainTabBarVC"),
+                {{"tapTab", 3}},
+                // The first-logon synchronisation put the user's two known
+                // accounts into the history: the tab opens on the account
+                // list, which offers another account.
+                waitFor("TradeManager_LogonListVC"),
+                {{"tap", "addTrader"}},
+                waitFor("TradeManager_SelectMarketLogonVC"),
+                {{"fill", "selectMarketTF"}, {"text", "华东"}},
+                {{"tapRow", "华东商品现货市场"}, {"timeoutMs", 30000}},
+                {{"fill", "traderIDTF"}, {"text", "100100001"}},
+                {{"fill", "traderPWTF"}, {"text", "111111"}},
+                {{"tap", "logonBtn"}},
+                waitFor("TradeManager_TradeMainPageVC"),
+                {{"waitForText", "currentCapital"}, {"pattern", "[0-9]"}, {"timeoutMs", 30000}},
+                {{"waitForText", "traderIDLabel"}, {"pattern", "100100001"}},
+                {{"screenshot", shot}},
+                {{"reportScreen", true}},
+                // The market switched to 1002 with a new trader, and back to
+                // the trader of 1001, who is logged on still.
+                {{"measureStalls", true}},
+                {{"tap", "moreTradersBtn"}},
+                waitFor("TradeManager_ChangeTraderVC"),
+                {{"tap", "addNewTrader"}}};
+  e2e::addSteps(steps, e2e::logTraderOnAt("南方", "南方农产品交易中心", "100200001"));
+  e2e::addSteps(steps, json::array({{{"tap", "moreTradersBtn"}},
+                                    waitFor("TradeManager_ChangeTraderVC"),
+                                    {{"tapRow", "100100001"}},
+                                    e2e::waitForText("traderIDLabel", "^100100001$"),
+                                    {{"reportStall", "market switch"}},
+                                    // The log-out from the user centre.
+                                    {{"tapTab", 0}},
+                                    waitFor("Framework_MainPageVC"),
+                                    {{"tap", "personalCenterBtn"}},
+                                    waitFor("Framework_UserCenterVC"),
+                                    {{"tap", "exitUserButton"}},
+                                    waitFor("Framework_LogonVC"),
+                                    {{"reportStall", "log-out"}},
+                                    // The logon again, until the main page's rankings show.
+                                    {{"fill", "userNameTF"}, {"text", demo.userID}},
+                                    {{"fill", "passwordTF"}, {"text", demo.password}},
+                                    {{"fill", "verifyCodeTF"}, {"textOf", "logonVerifyCode"}},
+                                    {{"tap", "logonBtn"}},
+                                    waitFor("Framework_MainTabBarVC"),
+                                    e2e::waitForText("marketName", "."),
+                                    {{"reportStall", "re-logon"}}}));
+  runUntilLogonCheck(steps, "stall re-logon");
   EXPECT_NE(e2e::lineAfter(report_, "screen ").find("TradeManager_TradeMainPageVC"), std::string::npos);
   e2e::expectPicture(shot);
+
+  // The longest wait of the main thread in each step; the loopback servers
+  // answer at once, so a second means the main thread waited for a thread or
+  // a socket.
+  for (const std::string step : {"market switch", "log-out", "re-logon"}) {
+    const std::string figure = e2e::lineAfter(report_, "stall " + step + " ");
+    ASSERT_NE(figure, "(missing)") << step;
+    std::printf("longest main-thread stall at the %s: %s\n", step.c_str(), figure.c_str());
+    EXPECT_LT(std::stoll(figure), 1000) << step;
+  }
+  EXPECT_EQ(requestsTo("/orvane/communicateServlet", "logout"), 1u);
 
   // The trader's logon goes to a trading server of market 1001; the funds
   // summary then asks the asset list and the funds of every trade mode the

@@ -10,8 +10,8 @@ class Framework_DestoryManager {
   // Logout(), LogoutTrade(), dispose and cleanInstance of the store, then a
   // new store without a tab root.
   static void Destory();
-  // Sends "logout" for the logged-on user (nothing when nobody is logged on)
-  // and forgets the user whatever the answer.
+  // Sends "logout" for the logged-on user on a global queue (nothing when
+  // nobody is logged on) and forgets the user at once, whatever the answer.
   static void Logout();
   // Makes the trade account manager log off (its bridge is built if needed)
   // and drops the bridge.

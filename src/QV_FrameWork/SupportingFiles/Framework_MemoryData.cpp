@@ -234,9 +234,9 @@ Framework_MemoryData::Framework_MemoryData()
       markets_(std::make_shared<const MarketList>()),
       lazy_(std::make_unique<Lazy>()) {}
 
-Framework_MemoryData::~Framework_MemoryData() {
-  if (checkLogonThread_) checkLogonThread_->pleaseStop();
-}
+// The logon-check thread may be inside its "islogon" exchange: it is joined
+// on the pool, never by whoever lets go of the store (the main thread).
+Framework_MemoryData::~Framework_MemoryData() { platform::VelkThread::stopAndRelease(std::move(checkLogonThread_)); }
 
 std::shared_ptr<Framework_MemoryData> Framework_MemoryData::GetInstance() {
   std::lock_guard lock(classLock());
@@ -373,7 +373,7 @@ void Framework_MemoryData::dispose() {
     thread.swap(checkLogonThread_);
     tabRoot.swap(mainTabBarController_);
   }
-  if (thread) thread->pleaseStop();
+  platform::VelkThread::stopAndRelease(std::move(thread));
   if (!tabRoot) return;
   const auto& tabs = tabRoot->viewControllers();
   if (!tabs.empty()) {

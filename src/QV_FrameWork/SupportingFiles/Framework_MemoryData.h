@@ -107,8 +107,9 @@ class Framework_MemoryData : public std::enable_shared_from_this<Framework_Memor
 
   // Starts the logon-check thread unless it has run.
   void initData();
-  // Logout: stops and drops the logon-check thread and takes the tab root
-  // apart (main page told to dispose). Main thread.
+  // Logout: stops the logon-check thread, which ends on its own (a check
+  // under way is not waited for), and takes the tab root apart (main page
+  // told to dispose). Main thread.
   void dispose();
 
   // The logon-check thread is made by this maker (the logon check registers

@@ -168,6 +168,11 @@ void Quotation_Connection::connectTo(const addrinfo& address) {
   }
 
   std::lock_guard lock(socketMutex_);
+  if (disposed_.load()) {
+    // Disposed since the check above: dispose() found no socket to close.
+    ::close(fd);
+    return;
+  }
   socket_ = std::make_shared<Quotation_Socket>(fd, ++lastGeneration_, clock_->now());
   confirmed_ = false;
 }
@@ -249,8 +254,11 @@ std::optional<platform::Clock::TimePoint> Quotation_Connection::lastReceiveTime(
 void Quotation_Connection::dispose() {
   if (!disposed_.exchange(true) && wakeFd_ >= 0) {
     const std::uint64_t one = 1;
-    // Abandons a connect in progress before the connect lock is waited for.
+    // Abandons a connect in progress.
     [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
   }
-  closeSoket();
+  // Without the connect lock: a thread may hold it for as long as a name
+  // takes to resolve, and dispose() runs on the main thread. A connect that
+  // ends after this finds the connection disposed and publishes nothing.
+  shutdownAndForget();
 }

@@ -52,7 +52,8 @@ class Quotation_Socket {
 //
 // Thread-safe. The connect lock is held while resolving and connecting (up to
 // connectTimeout per address) and by closeSoket(); the socket itself is
-// published under a second lock that no network call ever holds.
+// published under a second lock that no network call ever holds. dispose()
+// takes only that second lock, so it never waits for a connect.
 class Quotation_Connection {
  public:
   // `socketIP` a host name or a numeric IPv4 or IPv6 address (empty: never
@@ -115,13 +116,14 @@ class Quotation_Connection {
   bool isStalled() const;
 
   // Called each time an open socket is closed, with its generation, on the
-  // thread that closed it, after the socket lock is released but with the
-  // connect lock held: it must neither connect nor close. Set it before the
-  // threads start.
+  // thread that closed it, after the socket lock is released and, unless
+  // dispose() closed it, with the connect lock held: it must neither connect
+  // nor close. Set it before the threads start.
   using CloseObserver = std::function<void(std::uint64_t generation)>;
   void setCloseObserver(CloseObserver observer);
 
-  // Closes the connection for good: a connect in progress is abandoned, and
+  // Closes the connection for good, without waiting for a connect or a name
+  // lookup in progress (that one is abandoned or its socket closed), and
   // createSocket() returns null from now on.
   void dispose();
   bool isDisposed() const { return disposed_.load(); }

@@ -6,20 +6,11 @@
 #include "HttpTrade/Communicate/HttpTrade.h"
 #include "QV_TradeManager/Thread/TradeManager_CheckTradeLogonThread.h"
 #include "QV_TradeManager/Utils/TradeManager_WriteToFile.h"
-#include "platform/foundation/Dispatch.h"
 
 namespace {
 
 std::mutex instanceMutex;
 std::shared_ptr<TradeManager_MemoryData> instance;
-
-// Stops a check thread and lets it go off the calling thread: its end may wait
-// for a session check under way, which must not hold up the main thread.
-void stopThread(std::shared_ptr<TradeManager_CheckTradeLogonThread> thread) {
-  if (!thread) return;
-  thread->pleaseStop();
-  platform::dispatch::globalQueue().async([thread = std::move(thread)]() mutable { thread.reset(); });
-}
 
 }  // namespace
 
@@ -87,7 +78,7 @@ void TradeManager_MemoryData::dispose() {
     std::lock_guard lock(mutex_);
     thread.swap(checkTradeLogonThread_);
   }
-  stopThread(std::move(thread));
+  platform::VelkThread::stopAndRelease(std::move(thread));
 }
 
 std::shared_ptr<TradeManager_CheckTradeLogonThread> TradeManager_MemoryData::checkTradeLogonThread() const {
@@ -102,7 +93,7 @@ void TradeManager_MemoryData::setCheckTradeLogonThread(std::shared_ptr<TradeMana
     if (checkTradeLogonThread_ == thread) return;
     previous = std::exchange(checkTradeLogonThread_, std::move(thread));
   }
-  stopThread(std::move(previous));
+  platform::VelkThread::stopAndRelease(std::move(previous));
 }
 
 // ---- plain fields ----

@@ -261,6 +261,12 @@ std::vector<std::string> VelkThread::stopAll(std::chrono::milliseconds limit) {
   return left;
 }
 
+void VelkThread::stopAndRelease(std::shared_ptr<VelkThread> thread) {
+  if (!thread) return;
+  thread->pleaseStop();
+  dispatch::globalQueue().async([thread = std::move(thread)]() mutable { thread.reset(); });
+}
+
 std::stop_token VelkThread::stopToken() const { return state_->stop.get_token(); }
 
 bool VelkThread::isExecuting() const { return state_->executing.load(); }

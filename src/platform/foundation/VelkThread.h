@@ -132,6 +132,12 @@ class VelkThread {
   // thread that is not a VelkThread (the main thread as the application ends).
   static std::vector<std::string> stopAll(std::chrono::milliseconds limit);
 
+  // Asks `thread` to stop and lets go of it on the dispatch pool: when this
+  // was the last hold, its end (the join) waits there for the body, which
+  // may be inside an exchange with a server, never on the caller (the main
+  // thread). Nothing for null.
+  static void stopAndRelease(std::shared_ptr<VelkThread> thread);
+
   // What the running thread needs after its object may be gone; opaque.
   struct State;
 

@@ -50,10 +50,7 @@ void ScreenLoop::start(Duration firstDelay, Duration period, Work work, std::sha
 void ScreenLoop::stop() {
   if (!thread_) return;
   ++shared_->generation;
-  std::shared_ptr<platform::VelkThread> ended = std::move(thread_);
-  thread_.reset();
-  ended->pleaseStop();
   // The loop may be inside its work (a request); it ends on its own and is
   // joined on the pool, never on the owner's thread.
-  platform::dispatch::globalQueue().async([ended = std::move(ended)]() mutable { ended.reset(); });
+  platform::VelkThread::stopAndRelease(std::exchange(thread_, nullptr));
 }
