@@ -138,6 +138,24 @@ TEST_F(BankTransfers, OnlyTheAskedPasswordsAreSentAndAConfirmationSendsOnce) {
   EXPECT_EQ(in->choice().chosen().bankName, "建设银行") << "the bank stays";
 }
 
+// Return moves through the form to 提交, which asks; a held Return confirms
+// nothing; the next Return transfers once.
+TEST_F(BankTransfers, ReturnAsksAndTheNextReturnConfirmsOnce) {
+  auto* in = form(0);
+  ASSERT_NE(in, nullptr);
+  pick(*in, 2);  // the funds password only
+  in->moneyTF()->setText("100.5");
+  ASSERT_TRUE(ui::fill(in->fundspasswordTF(), "abc123"));
+  for (int i = 0; i < 4 && ui::alertTitle(window).isEmpty(); ++i) ui::pressKey(window, Qt::Key_Return);
+  ASSERT_EQ(ui::alertTitle(window), "入金确认");
+  ui::pressHeldKey(window, Qt::Key_Return);
+  EXPECT_EQ(ui::alertTitle(window), "入金确认");
+  EXPECT_EQ(sent("in_out_funds"), 0u);
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(alertShows("入金成功"));
+  EXPECT_EQ(sent("in_out_funds"), 1u);
+}
+
 TEST_F(BankTransfers, PasswordsTypedInFundsInSurviveASwitchToFundsOutAndBack) {
   auto* in = form(0);
   ASSERT_NE(in, nullptr);

@@ -464,6 +464,16 @@ TEST_F(IssueOrderCancelScreen, ListsOnlyOpenOrdersAndCancelsTheTappedOne) {
   const auto sent = server.requestsNamed("order_cancel");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].element("ORDER_NO"), "9000001");
+
+  // Esc on the question takes 取消: nothing more is withdrawn.
+  ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
+  screen->btnClickHandle(0);
+  ASSERT_NE(ui::topAlert(window), nullptr);
+  ui::settle();
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_EQ(ui::topAlert(window), nullptr);
+  ui::settle();
+  EXPECT_EQ(server.requestsNamed("order_cancel").size(), 1u);
 }
 
 TEST_F(IssueOrderCancelScreen, RowsShowTheSideAndAQuotationButtonAndAPullQueriesOnce) {

@@ -162,6 +162,28 @@ TEST_F(IssueQuickOrder, AConfirmedOrderIsSentOnceAndClosesThePanel) {
   EXPECT_FALSE(quick->parentViewController());
 }
 
+// Return in the last field shows the card with the keypad gone; a held
+// Return confirms nothing; the next Return sends the order once.
+TEST_F(IssueQuickOrder, ReturnShowsTheCardWithTheKeypadGoneAndConfirmsItOnce) {
+  auto quick = open("0101", false);
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return quick->info().has_value(); }));
+  quick->priceTF()->setText("5790");
+  ASSERT_TRUE(ui::click(window, quick->quantityTF()));
+  ASSERT_TRUE(quick->priceNumberView()->isVisible());
+  ui::typeKeys(window, QStringLiteral("2"));
+  ASSERT_TRUE(quick->buttonBuy()->isEnabled());
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(quick->confirmationCard());
+  EXPECT_FALSE(quick->priceNumberView()->isVisible()) << "no keypad under the card";
+  ui::pressHeldKey(window, Qt::Key_Return);
+  EXPECT_TRUE(server.requestsNamed("order_submit").empty());
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  EXPECT_EQ(server.requestsNamed("order_submit").size(), 1u);
+  EXPECT_EQ(server.requestsNamed("order_submit").front().element("PRICE"), "5790");
+}
+
 TEST_F(IssueQuickOrder, EachOutcomeEndsAsTheUserNeeds) {
   struct Case {
     const char* name;

@@ -271,6 +271,34 @@ TEST_F(NewsNoticeScreensTest, ThePushChoiceIsStoredOnlyWhenTheServerAccepts) {
   }
 }
 
+// Esc on the question whether to save takes 取消: nothing is sent or stored,
+// and the settings are left as they were.
+TEST_F(NewsNoticeScreensTest, EscOnTheSaveQuestionSendsNothing) {
+  loadNotices();
+  Notice_MarketInfo east;
+  east.marketID = "1001";
+  east.marketName = "华东商品现货市场";
+  state()->setNoticeAvailableMarketInfo(std::vector<Notice_MarketInfo>{east});
+  News_NoticeNSUserDefaultsTool::setSelectNoticeType(std::vector<std::string>{"2"});
+  News_NoticeNSUserDefaultsTool::setSelectPushMarket(std::vector<std::string>{"1001"});
+  auto navigation = show(std::make_shared<platform::ui::ViewController>());
+  auto settings = std::make_shared<Notice_SettingsViewController>();
+  navigation->pushViewController(settings, false);
+  ui::settle();
+  settings->segmentClicked(1);
+  settings->pushSettingsVC()->toggleType(0);
+  settings->backButtonClickHandle();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(*window) != nullptr; }));
+  EXPECT_EQ(ui::alertMessage(*window), News_Notice_BaseViewController::bundleText("ChooseWhetherSavePushChanges"));
+  ui::settle();
+  ui::pressKey(*window, Qt::Key_Escape);
+  EXPECT_EQ(ui::topAlert(*window), nullptr);
+  ui::settle();
+  EXPECT_TRUE(server.requestsNamed("getnoticeset").empty());
+  EXPECT_EQ(News_NoticeNSUserDefaultsTool::selectNoticeType(), std::vector<std::string>{"2"});
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
 TEST_F(NewsNoticeScreensTest, OnTheFirstVisitThePushPaneListsTheMarketsThatArriveLate) {
   loadNotices();
   Notice_MarketInfo east;

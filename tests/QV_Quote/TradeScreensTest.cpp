@@ -17,6 +17,7 @@
 #include "QV_Quote/Tools/Quote_OrderRequests.h"
 #include "QuoteScreenFixture.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TextInput.h"
 
 namespace {
 
@@ -610,12 +611,43 @@ TEST_F(QuoteTradeScreens, MoneyIsSentOnceAndNeverTakenForDoneWhenUnknown) {
   })) << "the tab asked again and shows it";
 }
 
+// The limit form ends editing before its card shows. Return in its last
+// field shows the card; a held Return confirms nothing; the next Return sends
+// the order once.
+TEST_F(QuoteTradeScreens, TheLimitCardComesWithEditingEndedAndReturnConfirmsItOnce) {
+  open(1);
+  auto* form = zjjc()->orderCell();
+  ASSERT_NE(form, nullptr);
+  const auto chosen = live->commodityInfo();
+  ASSERT_TRUE(chosen);
+  const double step = Quote_formCommodityOf(*chosen).spread;
+  form->tf_price->setText(QString::number(std::floor(form->band().lower / step - 10) * step, 'f', 2));
+  ASSERT_TRUE(ui::click(window, form->tf_quantity));
+  ui::typeKeys(window, QStringLiteral("1"));
+  ASSERT_TRUE(form->tf_quantity->isEditing());
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_NE(card(), nullptr) << ui::alertMessage(window).toStdString();
+  EXPECT_EQ(platform::ui::firstResponder(), nullptr) << "no field of the form is edited under the card";
+  ui::pressHeldKey(window, Qt::Key_Return);
+  ASSERT_NE(card(), nullptr);
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(waitForAlert("委托成功")) << ui::alertMessage(window).toStdString();
+  EXPECT_EQ(server.requestsNamed("order_x").size(), 1u);
+}
+
 TEST_F(QuoteTradeScreens, ACancelTakesTheTappedOrderAndARefusedCloseSendsNoReverse) {
   open(3);
   ASSERT_EQ(cancels()->orders().size(), 1u);
   auto* cell = row<Quote_OrderCancelCell>(cancels(), [](auto&) { return true; });
   ASSERT_NE(cell, nullptr);
   const std::string tapped = cell->order().orderNO.value_or("");
+  // Esc takes 取消: nothing is withdrawn.
+  cell->orderCancelClick();
+  ui::settle();
+  ASSERT_NE(ui::topAlert(window), nullptr);
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_EQ(ui::topAlert(window), nullptr);
+  EXPECT_TRUE(server.requestsNamed("order_wd").empty());
   cell->orderCancelClick();
   // The list reloads (and could change) before the user confirms.
   cancels()->queryOrderData();

@@ -200,6 +200,25 @@ TEST_F(TimebargainOrderScreens, EscOnTheCardFreesTheFormAndTheCardSendsTheOrderI
   EXPECT_EQ(server.requestsNamed("order_submit")[0].element("C_I"), "0301");
 }
 
+// Return in the form's last field shows the card; a held Return confirms
+// nothing; the next Return sends the order once.
+TEST_F(TimebargainOrderScreens, ReturnShowsTheCardAndConfirmsItOnce) {
+  auto form = show<QV_TimebargainBuyOrderVC>();
+  form->priceTF()->setText("5300");
+  form->quantityTF()->setText("1");
+  ASSERT_TRUE(form->quantityTF()->becomeFirstResponder());
+  ui::settle();
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(form->confirmationCard()) << ui::alertMessage(window).toStdString();
+  EXPECT_EQ(platform::ui::firstResponder(), nullptr) << "no field is edited under the card";
+  ui::pressHeldKey(window, Qt::Key_Return);
+  EXPECT_TRUE(form->confirmationCard());
+  EXPECT_TRUE(server.requestsNamed("order_submit").empty());
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "委托成功"; }));
+  EXPECT_EQ(server.requestsNamed("order_submit").size(), 1U);
+}
+
 TEST_F(TimebargainOrderScreens, TheCloseModesShowTheirWholeTextsOnTheSmallestPhone) {
   platform::ui::Screen::setPortraitSize(QSize(320, 480));
   {
@@ -327,6 +346,11 @@ TEST_F(TimebargainOrderScreens, AConditionOrderWatchesItsOwnCommodityListsWhileW
   screen->cancelBtnClicked(0);
   ui::settle();
   EXPECT_EQ(ui::alertMessage(window), "确定要撤销吗？");
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_EQ(ui::topAlert(window), nullptr) << "Esc takes 取消";
+  EXPECT_TRUE(server.requestsNamed("conditionorder_cancle").empty());
+  screen->cancelBtnClicked(0);
+  ui::settle();
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));
   ASSERT_TRUE(settleUntil([&] { return ui::alertMessage(window) == "撤单成功"; }));
   EXPECT_EQ(server.requestsNamed("conditionorder_cancle")[0].element("ORDER_NO"), number);
@@ -490,6 +514,11 @@ TEST_F(TimebargainOrderScreens, ADeclarationIsTypedByTheTradeStatusAndWithdrawnB
   ASSERT_TRUE(settleUntil([&] { return cancel->dataArray().size() == 1; }));
   EXPECT_FALSE(screen->isPolling()) << "pushes only while the declaration tab shows";
   const std::string number = cancel->dataArray()[0].orderNumber;
+  cancel->cancelBtnClicked(0);
+  ui::settle();
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_EQ(ui::topAlert(window), nullptr) << "Esc takes 取消";
+  EXPECT_TRUE(server.requestsNamed("delayorder_wd").empty());
   cancel->cancelBtnClicked(0);
   ui::settle();
   ASSERT_TRUE(ui::tapAlertAction(window, "确定"));

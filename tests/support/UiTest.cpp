@@ -264,6 +264,15 @@ void pressKey(const Window& window, int key, const QString& text) {
   settle();
 }
 
+void pressHeldKey(const Window& window, int key, const QString& text) {
+  QWidget* target = focused(window);
+  if (!target) target = window.widget();
+  if (!target) return;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+  QApplication::sendEvent(target, &press);
+  settle();
+}
+
 void typeKeys(const Window& window, const QString& text) {
   for (const char32_t code : text.toUcs4()) pressKey(window, 0, QString::fromUcs4(&code, 1));
 }

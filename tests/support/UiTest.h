@@ -104,6 +104,9 @@ bool dragAt(const Window& window, QPoint from, const std::vector<QPoint>& path,
 // A key press and release sent where the keyboard goes: the focused widget
 // of the window (the window itself when none has the focus); then settle().
 void pressKey(const Window& window, int key, const QString& text = {});
+// A key held down: one auto-repeated press sent where the keyboard goes
+// (after the first press, as the system repeats it); then settle().
+void pressHeldKey(const Window& window, int key, const QString& text = {});
 // Characters typed one key at a time where the keyboard goes.
 void typeKeys(const Window& window, const QString& text);
 // The widget that has the keyboard focus in the window, or null.

@@ -347,7 +347,8 @@ void Issue_BillQueryViewController::confirmAction(int code, const Issue_BillLoad
                    [this, alive, code, billID] {
                      if (alive.lock() && *alive.lock()) sendAction(code, billID);
                    });
-  alert->addAction(billQueryText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default);
+  alert->addAction(billQueryText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
+                   platform::ui::AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 

@@ -263,7 +263,8 @@ void Issue_BillRegisterViewController::subRegisterBillClick() {
   alert->addAction(billRegisterText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
     if (alive.lock() && *alive.lock()) confirmRegister();
   });
-  alert->addAction(billRegisterText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default);
+  alert->addAction(billRegisterText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
+                   platform::ui::AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 

@@ -226,7 +226,8 @@ void Issue_ChangBillOwnerViewController::changeBillOwner() {
   alert->addAction(billTransferText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
     if (alive.lock() && *alive.lock()) sendTransfer();
   });
-  alert->addAction(billTransferText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default);
+  alert->addAction(billTransferText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
+                   platform::ui::AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 

@@ -314,7 +314,8 @@ void Issue_ChooseLabelViewController::selectBillLabelClick() {
                      [this, alive, automatic] {
                        if (alive.lock() && *alive.lock()) sendChoice(automatic);
                      });
-  confirm->addAction(chooseLabelText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default);
+  confirm->addAction(chooseLabelText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
+                     platform::ui::AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(confirm, true);
 }
 
@@ -338,7 +339,8 @@ void Issue_ChooseLabelViewController::sendChoice(bool automatic) {
       if (!alive.lock() || !*alive.lock()) return;
       if (auto* navigation = navigationController()) navigation->popViewController(true);
     });
-    done->addAction(chooseLabelText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default);
+    done->addAction(chooseLabelText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
+                    platform::ui::AlertActionRole::Harmless);
     platform::ui::Window::presentOnKeyWindow(done, true);
   };
   actions.unknown = [](const Issue_OrderResult&) {

@@ -141,11 +141,14 @@ void Issue_OrderCancelVC::btnClickHandle(int section) {
   alert->addAction(issueCancelText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
     if (alive.lock() && *alive.lock()) btnClickCancleOrder();
   });
-  alert->addAction(issueCancelText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-    if (!alive.lock() || !*alive.lock()) return;
-    choice_.decline();
-    queryOrderData();
-  });
+  alert->addAction(
+      issueCancelText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default,
+      [this, alive] {
+        if (!alive.lock() || !*alive.lock()) return;
+        choice_.decline();
+        queryOrderData();
+      },
+      platform::ui::AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 

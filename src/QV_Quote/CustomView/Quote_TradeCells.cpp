@@ -70,7 +70,8 @@ std::function<void()> boundSteppers(TextField* field, Button* sub, Button* add,
 void ask(const QString& message, std::function<void()> confirmed) {
   auto alert = platform::ui::AlertController::alertControllerWithTitle(Quote_text("promptInfo"), message);
   alert->addAction(Quote_text("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, std::move(confirmed));
-  alert->addAction(Quote_text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [] {});
+  alert->addAction(Quote_text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
+                   platform::ui::AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 
@@ -480,6 +481,8 @@ bool Quote_ZJJC_OrderCell::textFieldShouldChangeCharacters(TextField& field, pla
 }
 
 void Quote_ZJJC_OrderCell::submit() {
+  // The fields end editing before the form is read, as the market and close forms do.
+  for (TextField* f : {tf_price, tf_quantity, tf_stoploss, tf_stopprofit}) f->resignFirstResponder();
   if (!commodity_) return;
   const Quote_LimitForm f = form();
   if (const auto refusal = Quote_limitOrderRefusal(f, Quote_formCommodityOf(*commodity_), band_)) return refuse(*refusal);

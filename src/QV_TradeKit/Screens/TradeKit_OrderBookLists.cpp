@@ -27,7 +27,8 @@ void TradeKit_askToWithdraw(const std::string& bundleName, const QString& messag
                    [alive = std::move(alive), confirmed = std::move(confirmed)] {
                      if (const auto live = alive.lock(); live && *live) confirmed();
                    });
-  alert->addAction(bundle.text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [] {});
+  alert->addAction(bundle.text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
+                   platform::ui::AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 

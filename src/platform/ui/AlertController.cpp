@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <deque>
@@ -56,7 +55,11 @@ View* makeAlertBox(QWidget* parent) {
 }  // namespace
 
 AlertController::AlertController(QString title, QString message, AlertControllerStyle style)
-    : style_(style), message_(std::move(message)) {
+    : style_(style), message_(std::move(message)), keys_(*this, [this](int key) -> std::function<void()> {
+        const auto index = key == Qt::Key_Escape ? escapeAction() : enterAction();
+        if (!index) return {};
+        return [this, i = *index] { triggerAction(i); };
+      }) {
   setTitle(title);
   setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
   setModalBackground(ModalBackground::Dimmed);
@@ -126,12 +129,18 @@ void AlertController::setPreferredAction(std::size_t index) {
   if (index < actions_.size()) preferred_ = index;
 }
 
+bool AlertController::isHarmless(std::size_t index) const {
+  const AlertAction& action = actions_[index];
+  return action.role == AlertActionRole::Harmless ||
+         (action.role == AlertActionRole::Auto && action.style == AlertActionStyle::Cancel);
+}
+
 std::optional<std::size_t> AlertController::enterAction() const {
   if (preferred_) return preferred_;
   std::optional<std::size_t> only;
   int others = 0;
   for (std::size_t i = 0; i < actions_.size(); ++i)
-    if (actions_[i].style != AlertActionStyle::Cancel) {
+    if (!isHarmless(i)) {
       only = i;
       ++others;
     }
@@ -142,32 +151,10 @@ std::optional<std::size_t> AlertController::enterAction() const {
 
 std::optional<std::size_t> AlertController::escapeAction() const {
   for (std::size_t i = 0; i < actions_.size(); ++i)
-    if (actions_[i].style == AlertActionStyle::Cancel) return i;
-  if (actions_.size() == 1) return std::size_t(0);
+    if (isHarmless(i)) return i;
+  // A lone action closes the alert it is the answer of, unless it commits.
+  if (actions_.size() == 1 && actions_[0].role != AlertActionRole::Committing) return std::size_t(0);
   return std::nullopt;
-}
-
-bool AlertController::eventFilter(QObject* watched, QEvent* event) {
-  // The alert answers Return, Enter and Esc wherever the focus is in its
-  // window while it is on top (a field below it may have kept the focus).
-  // Only key presses are looked at: the application's other events may
-  // reach objects half destroyed.
-  QWidget* root = viewIfLoaded();
-  if (event->type() == QEvent::KeyPress && root) {
-    const auto* target = qobject_cast<QWidget*>(watched);
-    const bool ours = watched == root || (target && root->isVisible() && target->window() == root->window() &&
-                                          !presentedViewController());
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    std::optional<std::size_t> action;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) action = enterAction();
-    else if (key == Qt::Key_Escape) action = escapeAction();
-    if (ours && action) {
-      const std::size_t index = *action;
-      QMetaObject::invokeMethod(this, [this, index] { triggerAction(index); }, Qt::QueuedConnection);
-      return true;
-    }
-  }
-  return watched == root && ViewController::eventFilter(watched, event);
 }
 
 void AlertController::viewDidAppear(bool) {
@@ -190,7 +177,6 @@ void AlertController::loadView() {
   auto* view = new QWidget;
   view->setObjectName(QStringLiteral("alertView"));
   view->setFocusPolicy(Qt::StrongFocus);
-  view->installEventFilter(this);
   auto* layout = new QVBoxLayout(view);
   layout->setContentsMargins(8, 8, 8, 8);
   setView(view);
@@ -299,21 +285,10 @@ void AlertController::rebuild() {
 
 void AlertController::viewWillAppear(bool) {
   triggered_ = false;
-  // From the start of its appearance a key pressed while it slides in is its
-  // own; not the key whose handling presents it (a Return that pressed a
-  // form's button), which is still on its way through the widgets.
-  QPointer<AlertController> self(this);
-  QMetaObject::invokeMethod(
-      this,
-      [self] {
-        if (!self || self->triggered_) return;
-        qApp->removeEventFilter(self);
-        qApp->installEventFilter(self);
-      },
-      Qt::QueuedConnection);
+  keys_.start();
 }
 
-void AlertController::viewDidDisappear(bool) { qApp->removeEventFilter(this); }
+void AlertController::viewDidDisappear(bool) { keys_.stop(); }
 
 bool AlertController::handleBackKey() {
   const std::optional<std::size_t> action = escapeAction();

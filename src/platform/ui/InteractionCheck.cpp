@@ -25,6 +25,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RequestCount.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Canvas.h"
@@ -724,6 +725,23 @@ void checkPresented(const Window& window, const Scene& scene, const QString& cli
       findings.push_back({Finding::Rule::ShownLayout, found.control,
                           QStringLiteral("shown by a click on %1: %2").arg(clicked, line)});
     }
+  // An alert whose every answer commits rightly stays on Esc; any other has
+  // a harmless choice for Esc to take.
+  if (auto* alert = chain.size() > scene.presented.size() ? dynamic_cast<AlertController*>(chain.back().get()) : nullptr;
+      alert && !alert->escapeAction()) {
+    const auto& actions = alert->actions();
+    const bool allCommit = std::all_of(actions.begin(), actions.end(), [](const AlertAction& action) {
+      return action.role == AlertActionRole::Committing;
+    });
+    const QString text = alert->title() + QLatin1Char('/') + alert->message();
+    if (!allCommit && told.insert(QStringLiteral("Esc ") + text).second) {
+      QStringList titles;
+      for (const auto& action : actions) titles << action.title;
+      findings.push_back({Finding::Rule::EscIgnored, QStringLiteral("alert \"%1\"").arg(text),
+                          QStringLiteral("shown by a click on %1: Esc takes none of %2")
+                              .arg(clicked, titles.join(QStringLiteral(", ")))});
+    }
+  }
 }
 
 std::vector<Target> targetsOf(const Window& window) {
@@ -851,7 +869,7 @@ QString Finding::toString() const {
   static const char* names[] = {"no reaction",          "scrolls past its end",     "last row cut",
                                 "wheel moves sideways", "wheel moves nothing down", "changed by a turn",
                                 "Return ignored",       "keypad covers the form",   "band cut at its end",
-                                "layout of what a click shows"};
+                                "layout of what a click shows", "Esc ignored by an alert"};
   QString line = QString::fromLatin1(names[static_cast<int>(rule)]) + QStringLiteral(": ") + control;
   if (!detail.isEmpty()) line += QStringLiteral(": ") + detail;
   return line;

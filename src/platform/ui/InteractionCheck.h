@@ -42,7 +42,11 @@
 //                   cut at its left or right edge;
 //   ShownLayout     what a click presents (an alert, a confirmation card, a
 //                   menu) fails the layout check (LayoutCheck.h), judged on
-//                   its own layer; each fault is told once per screen.
+//                   its own layer; each fault is told once per screen;
+//   EscIgnored      what a click presents is an alert that Esc leaves as it
+//                   is though not every action of it commits (AlertController's
+//                   roles): its harmless choice is not known as one; told once
+//                   per alert text and screen.
 // Fields that rightly ignore Return are named in the same quiet table (they
 // are still clicked, and their keypads judged).
 // A control that rightly does nothing when clicked in the state the tour shows
@@ -80,7 +84,8 @@ struct Finding {
     ReturnIgnored,
     KeypadCovers,
     BandCut,
-    ShownLayout
+    ShownLayout,
+    EscIgnored
   };
   Rule rule;
   QString control;  // layout::describe() of the control or scroll view

@@ -249,10 +249,16 @@ bool Window::goBack() {
   if (!top) return false;
   // An alert goes back as its Esc does, or stays.
   if (dynamic_cast<AlertController*>(top)) return top->handleBackKey();
-  // A docked keypad or picker closes first.
+  // A docked keypad or picker closes first, unless it serves a field of a
+  // screen beneath what is presented on top (a card lies over it): what is
+  // on top goes first.
+  QWidget* editing = firstResponder();
+  QWidget* topView = top->viewIfLoaded();
+  const bool dockIsTops = top == root_.get() || !editing || (topView && topView->isAncestorOf(editing));
   for (QObject* o : widget_->children())
-    if (auto* dock = qobject_cast<QWidget*>(o);
-        dock && dock->objectName() == QLatin1String("velkInputDock") && !dock->isHidden()) {
+    if (auto* dock = qobject_cast<QWidget*>(o); dockIsTops && dock &&
+                                                dock->objectName() == QLatin1String("velkInputDock") &&
+                                                !dock->isHidden()) {
       endEditing();
       return true;
     }

@@ -61,11 +61,13 @@ class Window {
   void endEditing();
 
   // What Esc, Alt+Left and the Back key do when nothing in the window took
-  // them: a docked keypad or picker closes; else the screen on show closes
-  // what it opened (ViewController::handleBackKey); else a pushed screen
-  // goes back as its back button (or the item in its place) takes it; else a
-  // presented screen is dismissed. Nothing while an alert is on top (it
-  // answers Esc itself). True when something happened.
+  // them, to what is on top: a docked keypad or picker of the top screen
+  // closes (one of a field beneath a presented card or screen waits until
+  // that is gone); else the screen on show closes what it opened
+  // (ViewController::handleBackKey); else a pushed screen goes back as its
+  // back button (or the item in its place) takes it; else a presented screen
+  // is dismissed. An alert on top answers as its Esc does (or stays). True
+  // when something happened.
   bool goBack();
 
   // Presents from the key window's root (through its presented chain, alerts

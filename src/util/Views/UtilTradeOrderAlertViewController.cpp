@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/ui/Window.h"
 
 namespace util_trade_order_alert {
 
@@ -201,7 +202,11 @@ UtilTradeOrderAlertViewController::UtilTradeOrderAlertViewController(Layout layo
       title_(std::move(title)),
       cancelTitle_(std::move(cancelTitle)),
       trueTitle_(std::move(trueTitle)),
-      trueColor_(std::move(trueColor)) {
+      trueColor_(std::move(trueColor)),
+      keys_(*this, [this](int key) -> std::function<void()> {
+        if (key == Qt::Key_Escape) return [this] { cancelbuttonCilck(); };
+        return [this] { okbuttonCilck(); };
+      }) {
   // The presenting screen stays visible under the card.
   setModalPresentationStyle(platform::ui::ModalPresentationStyle::OverFullScreen);
   setModalBackground(platform::ui::ModalBackground::Clear);
@@ -255,8 +260,19 @@ double UtilTradeOrderAlertViewController::stringWidthWithString(const QString& t
 void UtilTradeOrderAlertViewController::loadView() {
   auto* backdrop = new View;
   backdrop->setBackgroundColor(QColor(0, 0, 0, 102));  // black at 40 %
+  backdrop->setFocusPolicy(Qt::StrongFocus);
   setView(backdrop);
 }
+
+void UtilTradeOrderAlertViewController::viewWillAppear(bool) {
+  // The form's field ends editing: its keypad goes, and the keys are the card's.
+  if (platform::ui::Window* window = this->window()) window->endEditing();
+  keys_.start();
+}
+
+void UtilTradeOrderAlertViewController::viewDidAppear(bool) { view()->setFocus(Qt::OtherFocusReason); }
+
+void UtilTradeOrderAlertViewController::viewDidDisappear(bool) { keys_.stop(); }
 
 void UtilTradeOrderAlertViewController::layOut(const std::vector<UtilAlertDemo>& rows) {
   using platform::ui::boldSystemFont;
@@ -360,6 +376,8 @@ bool UtilTradeOrderAlertViewController::handleBackKey() {
 
 // The action runs while the card is still on screen; the card closes after.
 void UtilTradeOrderAlertViewController::finish(const Action& action) {
+  if (finished_) return;  // the card answers once
+  finished_ = true;
   const auto keep = shared_from_this();  // the action may drop the caller's last reference
   if (action) {
     const Action run = action;  // the action may replace the card's actions

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/ModalKeys.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::ui {
@@ -92,7 +93,10 @@ QString quickReferenceText();
 // The modal card that repeats an order's facts and asks for confirmation.
 // Callers present it from the window's root and do the rest in the actions:
 // a tap on either button runs that button's action (when there is one) while
-// the card is still on screen, then closes the card without animation.
+// the card is still on screen, then closes the card without animation; only
+// the first of the buttons' actions runs. Editing in the window ends as the
+// card appears (no keypad stays docked under it), and the card takes the
+// keys (ModalKeys): Return confirms, Esc cancels.
 class UtilTradeOrderAlertViewController : public platform::ui::ViewController {
   Q_OBJECT
 
@@ -143,6 +147,9 @@ class UtilTradeOrderAlertViewController : public platform::ui::ViewController {
 
  protected:
   void loadView() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
 
  private:
   static std::shared_ptr<UtilTradeOrderAlertViewController> make(
@@ -165,4 +172,6 @@ class UtilTradeOrderAlertViewController : public platform::ui::ViewController {
   std::vector<platform::ui::Label*> rowValues_;
   platform::ui::Label* quickNote_ = nullptr;
   platform::ui::Label* quickReference_ = nullptr;
+  bool finished_ = false;
+  platform::ui::ModalKeys keys_;
 };

@@ -92,6 +92,12 @@ TEST_F(LogonScreensFixture, WithOneAccountBoundTheBindingListsWayBackAsksToCance
   ASSERT_TRUE(window.goBack()) << "Esc and the back item";
   testsupport::ui::settle();
   EXPECT_EQ(alertMessage(window), TradeManagerBaseVC::bundleText("cancelBinding"));
+  // Esc on the question takes 取消: the binding stays.
+  testsupport::ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_EQ(testsupport::ui::topAlert(window), nullptr);
+  EXPECT_EQ(TradeManager_MemoryDataCacheTools::getBindingTradesArray().size(), 1u);
+  ASSERT_TRUE(window.goBack());
+  testsupport::ui::settle();
   ASSERT_TRUE(tapAlertAction(window, TradeManagerBaseVC::bundleText("confirmButtonTitile")));
   testsupport::ui::settle();
   EXPECT_EQ(nav->viewControllers().size(), 1u) << "back at the root";

@@ -120,9 +120,15 @@ TEST_F(SessionsFixture, LogonAgainAlertOffersSwitchingOnlyWithSeveralAccountsOrU
   EXPECT_EQ(ui::alertMessage(window), QStringLiteral("会话已失效"));
   EXPECT_EQ(titlesOfAlert(), QStringList({bundle.text("logonAgain"), bundle.text("closeLogout")}));
 
-  // "closeLogout" logs every trader off and forgets them and the protection password.
+  // Esc logs nobody off: every answer ends a session, and the alert stays.
   server.servlet("/a").reply("user_logoff", sim::Envelope::ok("user_logoff").reply());
   store->setLogonTrader(loggedOn("2001", "300001", server.url("/a")));
+  ui::settle();
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_NE(ui::topAlert(window), nullptr);
+  EXPECT_EQ(store->logonTradersCount(), 1u);
+
+  // "closeLogout" logs every trader off and forgets them and the protection password.
   ASSERT_TRUE(ui::tapAlertAction(window, bundle.text("closeLogout")));
   EXPECT_EQ(store->logonTradersCount(), 0u);
   ASSERT_TRUE(testsupport::pumpUntil([&] { return server.requestsNamed("user_logoff").size() == 1; }));
@@ -132,6 +138,10 @@ TEST_F(SessionsFixture, LogonAgainAlertOffersSwitchingOnlyWithSeveralAccountsOrU
   ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window) != nullptr; }));
   EXPECT_EQ(titlesOfAlert(),
             QStringList({bundle.text("logonAgain"), bundle.text("SwitchAccount"), bundle.text("closeLogout")}));
+  ui::settle();
+  ui::pressKey(window, Qt::Key_Escape);
+  EXPECT_NE(ui::topAlert(window), nullptr);
+  EXPECT_TRUE(store->bindingPassword()) << "nothing forgotten on Esc";
   ASSERT_TRUE(ui::tapAlertAction(window, bundle.text("closeLogout")));
   EXPECT_FALSE(store->bindingPassword());
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -207,6 +209,96 @@ TEST_F(AlertTest, ReturnClosesTheAlertWhereverTheFocusIs) {
   }
   EXPECT_EQ(closed, 2);
   EXPECT_EQ(submits, 0) << "the key went to the alert, not to the form below";
+}
+
+// The key rule, alert by alert: Esc takes the harmless choice, by its role
+// and not by its look, and nothing when every answer commits; Return takes
+// the main action where there is one. Keys go where the keyboard goes.
+TEST_F(AlertTest, EscTakesTheHarmlessChoiceAndReturnTheMainAction) {
+  using S = AlertActionStyle;
+  using R = AlertActionRole;
+  struct Act {
+    const char* title;
+    S style;
+    R role;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Act> actions;
+    int preferred;         // -1: none
+    const char* onEsc;     // null: the alert stays
+    const char* onReturn;  // null: the alert stays
+  };
+  const Case cases[] = {
+      {"取消 looking like 确定", {{"确定", S::Default, R::Auto}, {"取消", S::Default, R::Harmless}}, -1, "取消", "确定"},
+      {"取消 of the cancel style", {{"确定", S::Default, R::Auto}, {"取消", S::Cancel, R::Auto}}, -1, "取消", "确定"},
+      {"a message", {{"确定", S::Default, R::Auto}}, -1, "确定", "确定"},
+      {"a lone answer that unbinds", {{"确定", S::Default, R::Committing}}, -1, nullptr, "确定"},
+      {"the session ended",
+       {{"重新登录", S::Default, R::Committing}, {"切换账号", S::Default, R::Committing},
+        {"退出登录", S::Cancel, R::Committing}},
+       0, nullptr, "重新登录"},
+      {"no answer known as harmless", {{"一", S::Default, R::Auto}, {"二", S::Default, R::Auto}}, -1, nullptr, nullptr},
+      {"a bold 确定 beside 下次再说", {{"下次再说", S::Default, R::Harmless}, {"确定", S::Cancel, R::Committing}}, -1,
+       "下次再说", "确定"},
+  };
+  for (const Case& c : cases)
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+      SCOPED_TRACE(std::string(c.what) + (key == Qt::Key_Escape ? ", Esc" : ", Return"));
+      std::vector<QString> ran;
+      auto a = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QString::fromUtf8(c.what));
+      for (const Act& act : c.actions)
+        a->addAction(QString::fromUtf8(act.title), act.style,
+                     [&ran, title = QString::fromUtf8(act.title)] { ran.push_back(title); }, act.role);
+      if (c.preferred >= 0) a->setPreferredAction(std::size_t(c.preferred));
+      Window::presentOnKeyWindow(a, false);
+      ui::settle();
+      ui::pressKey(window, key);
+      if (const char* expected = key == Qt::Key_Escape ? c.onEsc : c.onReturn) {
+        EXPECT_EQ(ran, std::vector<QString>{QString::fromUtf8(expected)});
+        EXPECT_EQ(ui::topAlert(window), nullptr);
+      } else {
+        EXPECT_TRUE(ran.empty());
+        EXPECT_EQ(ui::topAlert(window), a.get());
+        a->triggerAction(std::size_t(0));
+        ui::settle();
+      }
+    }
+}
+
+// Only a fresh press answers, once: not the Return that pressed the form's
+// button that asks, not a key held down, not a second press in the same turn.
+TEST_F(AlertTest, OnlyAFreshReturnAnswersAndOnlyOnce) {
+  auto* field = new TextField(root->view());
+  field->setGeometry(20, 100, 300, 40);
+  field->show();
+  auto* submit = new Button(QStringLiteral("转出"), root->view());
+  submit->setGeometry(20, 160, 300, 40);
+  submit->show();
+  int sends = 0;
+  submit->addAction([&](Button&) {
+    auto asking = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("确定转出吗"));
+    asking->addAction(QStringLiteral("确定"), AlertActionStyle::Default, [&] { ++sends; });
+    asking->addAction(QStringLiteral("取消"), AlertActionStyle::Default, {}, AlertActionRole::Harmless);
+    Window::presentOnKeyWindow(asking, false);
+  });
+  setFormReturnButton(root->view(), submit);
+  ASSERT_TRUE(ui::click(window, field));
+  ui::pressKey(window, Qt::Key_Return);
+  ASSERT_NE(ui::topAlert(window), nullptr) << "Return in the form's last field pressed 转出";
+  EXPECT_EQ(sends, 0) << "the Return that asked does not answer";
+
+  ui::pressHeldKey(window, Qt::Key_Return);
+  EXPECT_EQ(sends, 0) << "a key held down answers nothing";
+  ASSERT_NE(ui::topAlert(window), nullptr);
+  // Two presses before the answer runs.
+  for (int i = 0; i < 2; ++i) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(ui::focused(window) ? ui::focused(window) : window.widget(), &press);
+  }
+  ui::settle();
+  EXPECT_EQ(sends, 1);
+  EXPECT_EQ(ui::topAlert(window), nullptr);
 }
 
 TEST(BusyIndicatorTest, BlocksTapsAndTypingToItsHostOnly) {

@@ -519,3 +519,38 @@ TEST_F(InteractionCheckTest, WhatAClickPresentsIsLayoutCheckedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// An alert that a click presents and whose Esc takes nothing is found,
+// unless every answer of it commits.
+TEST_F(InteractionCheckTest, AnAlertThatEscLeavesIsFoundUnlessEveryAnswerCommits) {
+  struct Case {
+    const char* what;
+    AlertActionRole cancel;
+    AlertActionRole confirm;
+    bool found;
+  };
+  const Case cases[] = {
+      {"取消 not known as harmless", AlertActionRole::Auto, AlertActionRole::Auto, true},
+      {"取消 harmless", AlertActionRole::Harmless, AlertActionRole::Auto, false},
+      {"every answer commits", AlertActionRole::Committing, AlertActionRole::Committing, false},
+  };
+  const Case* current = &cases[0];
+  clickButton(view(), QStringLiteral("撤单"), "withdraw", QRect(20, 20, 150, 44), nullptr)->addAction([&](Button&) {
+    auto alert = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("确定撤单吗"));
+    alert->addAction(QStringLiteral("确定"), AlertActionStyle::Default, {}, current->confirm);
+    alert->addAction(QStringLiteral("取消"), AlertActionStyle::Default, {}, current->cancel);
+    screen->presentViewController(alert, false);
+  });
+  for (const Case& c : cases) {
+    current = &c;
+    const auto found = run(IRule::EscIgnored);
+    EXPECT_EQ(found.size(), c.found ? 1u : 0u) << c.what << "\n" << report.toStdString();
+    if (!found.empty()) {
+      EXPECT_TRUE(found[0].detail.contains(QStringLiteral("撤单"))) << found[0].toString().toStdString();
+    }
+  }
+}
+
+}  // namespace

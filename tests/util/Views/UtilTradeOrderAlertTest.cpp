@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "support/UiTest.h"
 
@@ -211,6 +213,90 @@ TEST_F(UtilTradeOrderAlertScreen, EscAndAltLeftLeaveByTheCancelButtonsWay) {
   EXPECT_EQ(cancels, 2);
   EXPECT_EQ(confirms, 0);
   EXPECT_EQ(window_.topPresentedViewController(), root_.get());
+}
+
+// Return confirms the card as the form's Return pressed its button, so that
+// Return, Return places an order; only a fresh press confirms, once.
+TEST_F(UtilTradeOrderAlertScreen, ReturnConfirmsOnceAndOnlyAFreshReturn) {
+  auto* field = new platform::ui::TextField(root_->view());
+  field->setGeometry(20, 100, 300, 40);
+  field->show();
+  auto* order = new platform::ui::Button(QStringLiteral("下单"), root_->view());
+  order->setGeometry(20, 160, 300, 40);
+  order->show();
+  int confirms = 0;
+  int cancels = 0;
+  order->addAction([&](platform::ui::Button&) {
+    Window::presentOnKeyWindow(UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
+                                   QStringLiteral("买入确认"), rows(2), QStringLiteral("取消"), [&] { ++cancels; },
+                                   QStringLiteral("确认买入"), QColor(Qt::red), [&] { ++confirms; }),
+                               false);
+  });
+  platform::ui::setFormReturnButton(root_->view(), order);
+  namespace ui = testsupport::ui;
+
+  ASSERT_TRUE(ui::click(window_, field));
+  ui::pressKey(window_, Qt::Key_Return);
+  ASSERT_NE(dynamic_cast<UtilTradeOrderAlertViewController*>(window_.topPresentedViewController()), nullptr)
+      << "Return in the form pressed 下单";
+  EXPECT_EQ(confirms, 0) << "the Return that showed the card does not confirm it";
+  ui::pressHeldKey(window_, Qt::Key_Return);
+  EXPECT_EQ(confirms, 0) << "a key held down confirms nothing";
+  // Two presses before the confirmation runs.
+  for (int i = 0; i < 2; ++i) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(ui::focused(window_) ? ui::focused(window_) : window_.widget(), &press);
+  }
+  ui::settle();
+  EXPECT_EQ(confirms, 1) << "one order for two quick presses";
+  EXPECT_EQ(cancels, 0);
+  EXPECT_EQ(window_.topPresentedViewController(), root_.get());
+}
+
+// The form's field ends editing as the card shows: no keypad stays under it.
+// A keypad that comes back beneath the card (a field of the screen below
+// takes the keys again) waits: Esc and Alt+Left close the card on top first.
+TEST_F(UtilTradeOrderAlertScreen, EditingEndsUnderTheCardAndEscClosesTheCardBeforeAKeypadBeneath) {
+  namespace ui = testsupport::ui;
+  auto* field = new platform::ui::TextField(root_->view());
+  field->setGeometry(20, 100, 300, 40);
+  auto* keypad = new QWidget;
+  keypad->setFixedHeight(216);
+  field->setInputView(keypad);
+  field->show();
+  ASSERT_TRUE(ui::click(window_, field));
+  ASSERT_FALSE(platform::ui::inputDockFrame(field).isEmpty()) << "the keypad is docked";
+
+  int cancels = 0;
+  const auto make = [&] {
+    return UtilTradeOrderAlertViewController::initWithTitleWithDemoMutableArray(
+        QStringLiteral("买入确认"), rows(2), QStringLiteral("取消"), [&] { ++cancels; }, QStringLiteral("确认买入"),
+        QColor(Qt::red), nullptr);
+  };
+  present(make());
+  EXPECT_TRUE(platform::ui::inputDockFrame(field).isEmpty()) << "the field ended editing";
+  EXPECT_FALSE(field->isEditing());
+
+  const std::function<void()> keys[] = {
+      [&] { ui::pressKey(window_, Qt::Key_Escape); },
+      [&] {
+        QKeyEvent altLeft(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+        QApplication::sendEvent(window_.widget(), &altLeft);
+        ui::settle();
+      }};
+  for (const auto& back : keys) {
+    if (window_.topPresentedViewController() == root_.get()) present(make());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ui::settle();
+    ASSERT_FALSE(platform::ui::inputDockFrame(field).isEmpty());
+    const int before = cancels;
+    back();
+    EXPECT_EQ(cancels, before + 1) << "the card on top goes first";
+    EXPECT_EQ(window_.topPresentedViewController(), root_.get());
+    EXPECT_FALSE(platform::ui::inputDockFrame(field).isEmpty()) << "the keypad beneath waits";
+    back();
+    EXPECT_TRUE(platform::ui::inputDockFrame(field).isEmpty()) << "then the keypad closes";
+  }
 }
 
 TEST_F(UtilTradeOrderAlertScreen, WidgetsSitWhereTheGeometrySays) {

@@ -44,6 +44,7 @@
 #include "platform/ui/Window.h"
 #include "util/Views/NetWorkFile.h"
 
+using platform::ui::AlertActionRole;
 using platform::ui::AlertActionStyle;
 using platform::ui::AlertController;
 using platform::ui::Storyboard;
@@ -323,14 +324,21 @@ void Framework_WelcomeVC::runLaunchFlow() {
       case Framework_VersionDecision::ForcedUpdate: {
         auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("haveMastUpdateNewVersion"));
         QPointer<Framework_WelcomeVC> self(this);
-        alert->addAction(welcomeText("closeButtonTitile"), AlertActionStyle::Default, [self] {
-          if (self) self->closeApplication();
-        });
-        alert->addAction(welcomeText("updateButtonTitle"), AlertActionStyle::Default, [self] {
-          if (!self) return;
-          if (auto store = Framework_MemoryData::GetInstance()) self->openExternal(store->trackViewURL());
-          self->closeApplication();
-        });
+        // Both answers end the application: Esc takes neither.
+        alert->addAction(
+            welcomeText("closeButtonTitile"), AlertActionStyle::Default,
+            [self] {
+              if (self) self->closeApplication();
+            },
+            AlertActionRole::Committing);
+        alert->addAction(
+            welcomeText("updateButtonTitle"), AlertActionStyle::Default,
+            [self] {
+              if (!self) return;
+              if (auto store = Framework_MemoryData::GetInstance()) self->openExternal(store->trackViewURL());
+              self->closeApplication();
+            },
+            AlertActionRole::Committing);
         presentViewController(alert, true);
         break;
       }
@@ -528,12 +536,19 @@ void Framework_WelcomeVC::prepareData() {
   }
   auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("GetDateFail"));
   QPointer<Framework_WelcomeVC> self(this);
-  alert->addAction(welcomeText("closeButtonTitile"), AlertActionStyle::Default, [self] {
-    if (self) self->closeApplication();
-  });
-  alert->addAction(welcomeText("refresh"), AlertActionStyle::Default, [self] {
-    if (self) self->prepareData();
-  });
+  // Ending the application or asking again: Esc takes neither.
+  alert->addAction(
+      welcomeText("closeButtonTitile"), AlertActionStyle::Default,
+      [self] {
+        if (self) self->closeApplication();
+      },
+      AlertActionRole::Committing);
+  alert->addAction(
+      welcomeText("refresh"), AlertActionStyle::Default,
+      [self] {
+        if (self) self->prepareData();
+      },
+      AlertActionRole::Committing);
   presentViewController(alert, true);
 }
 

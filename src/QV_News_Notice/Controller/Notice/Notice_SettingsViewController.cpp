@@ -684,7 +684,8 @@ void Notice_SettingsViewController::backButtonClickHandle() {
     };
   };
   if (decision.cancel)
-    alert->addAction(bundleText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, act(*decision.cancel));
+    alert->addAction(bundleText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, act(*decision.cancel),
+                     platform::ui::AlertActionRole::Harmless);
   alert->addAction(bundleText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, act(decision.confirm));
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }

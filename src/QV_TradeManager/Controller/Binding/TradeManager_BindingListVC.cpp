@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+using platform::ui::AlertActionRole;
 using platform::ui::AlertActionStyle;
 using platform::ui::AlertController;
 using platform::ui::IndexPath;
@@ -203,7 +204,7 @@ void TradeManager_BindingListVC::cancelBtnClick() {
     TradeManager_MemoryData::GetInstance()->setBindingPassword(std::nullopt);
     if (auto* nav = navigationController()) nav->popToRootViewController(true);
   });
-  alert->addAction(bundleText("cancelButtonTitile"), AlertActionStyle::Default);
+  alert->addAction(bundleText("cancelButtonTitile"), AlertActionStyle::Default, {}, AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(alert, true);
   // The accounts logged on in a flow that began at the account logon list are
   // forgotten whatever the answer.

@@ -9,6 +9,7 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Screen.h"
 
+using platform::ui::AlertActionRole;
 using platform::ui::AlertActionStyle;
 using platform::ui::AlertController;
 
@@ -148,15 +149,19 @@ void TradeManager_BindingPWKeyboardVC::checkEntry(const QString& entry) {
         bundleText("Amounts of input errors, in order to ensure the safety of account, the system will delete before "
                    "you save the password information and unbound"));
     std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
-    alert->addAction(bundleText("confirmButtonTitile"), AlertActionStyle::Default, [this, weak] {
-      if (!weak.lock()) return;
-      checkCount_ = 0;
-      saveCheckCount();
-      TradeManager_MemoryDataCacheTools::unbindingAllTraders();
-      VLOG_INFO("保护密码连续输错%lld次，已解除全部绑定", kMaxWrongEntries);
-      bindingPWTF_->resignFirstResponder();
-      finish(std::nullopt);
-    });
+    // Its only answer unbinds every account: not on Esc.
+    alert->addAction(
+        bundleText("confirmButtonTitile"), AlertActionStyle::Default,
+        [this, weak] {
+          if (!weak.lock()) return;
+          checkCount_ = 0;
+          saveCheckCount();
+          TradeManager_MemoryDataCacheTools::unbindingAllTraders();
+          VLOG_INFO("保护密码连续输错%lld次，已解除全部绑定", kMaxWrongEntries);
+          bindingPWTF_->resignFirstResponder();
+          finish(std::nullopt);
+        },
+        AlertActionRole::Committing);
     presentViewController(alert, true);
     return;
   }

@@ -24,6 +24,7 @@
 
 namespace {
 
+using platform::ui::AlertActionRole;
 using platform::ui::AlertActionStyle;
 using platform::ui::ViewController;
 
@@ -136,24 +137,34 @@ void TradeManager_LogonAgainAlertTools::showLogonAgainAlertControl(const std::st
         QStringLiteral("账号%1").arg(QString::fromStdString(traderID.value_or("(null)"))),
         QString::fromStdString(message));
 
-    alert->addAction(bundle.text("logonAgain"), AlertActionStyle::Default, [store, key, weakRoot] {
-      cleanTradeMemoryData(*store);
-      const auto nav = weakRoot.lock();
-      if (!logonBoundAccountAgain(store, key, nav)) askPasswordAgain(key, nav);
-    });
+    // Every answer ends the trading modules' session, and the last logs every
+    // trader off: Esc takes none of them; Return logs on again.
+    alert->addAction(
+        bundle.text("logonAgain"), AlertActionStyle::Default,
+        [store, key, weakRoot] {
+          cleanTradeMemoryData(*store);
+          const auto nav = weakRoot.lock();
+          if (!logonBoundAccountAgain(store, key, nav)) askPasswordAgain(key, nav);
+        },
+        AlertActionRole::Committing);
+    alert->setPreferredAction(0);
 
     const bool canSwitch =
         TradeManager_MemoryDataCacheTools::getHistoryTradesArray().size() >= 2 || store->bindingPassword().has_value();
     if (canSwitch)
-      alert->addAction(bundle.text("SwitchAccount"), AlertActionStyle::Default, [store, weakRoot, weakFirst] {
-        cleanTradeMemoryData(*store);
-        if (const auto nav = weakRoot.lock()) nav->popToRootViewController(false);
-        const auto home = std::dynamic_pointer_cast<TradeManager_TradeMainPageVC>(weakFirst.lock());
-        if (home && home->moreTradersBtn()) home->moreTradersBtn()->click();
-      });
+      alert->addAction(
+          bundle.text("SwitchAccount"), AlertActionStyle::Default,
+          [store, weakRoot, weakFirst] {
+            cleanTradeMemoryData(*store);
+            if (const auto nav = weakRoot.lock()) nav->popToRootViewController(false);
+            const auto home = std::dynamic_pointer_cast<TradeManager_TradeMainPageVC>(weakFirst.lock());
+            if (home && home->moreTradersBtn()) home->moreTradersBtn()->click();
+          },
+          AlertActionRole::Committing);
 
-    alert->addAction(bundle.text("closeLogout"), AlertActionStyle::Cancel,
-                     [store, weakRoot] { closeLogout(store, weakRoot.lock()); });
+    alert->addAction(
+        bundle.text("closeLogout"), AlertActionStyle::Cancel, [store, weakRoot] { closeLogout(store, weakRoot.lock()); },
+        AlertActionRole::Committing);
 
     if (!platform::ui::Window::presentOnKeyWindow(alert, true)) VLOG_WARN("no window for the logon-again alert");
   });

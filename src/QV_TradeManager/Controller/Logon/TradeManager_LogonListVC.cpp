@@ -19,6 +19,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 
+using platform::ui::AlertActionRole;
 using platform::ui::AlertActionStyle;
 using platform::ui::AlertController;
 using platform::ui::IndexPath;
@@ -388,9 +389,13 @@ void TradeManager_LogonListVC::checkCloseBinding(const TradeManager_BindingTrade
   std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
   if (TradeManager_MemoryDataCacheTools::getHistoryTradesArray().size() <= 1) {
     auto alert = AlertController::alertControllerWithTitle(bundleText("promptInfo"), QString::fromUtf8(kOneAccountLeft));
-    alert->addAction(bundleText("confirmButtonTitile"), AlertActionStyle::Default, [this, weak] {
-      if (weak.lock()) closeBindingEntirely(true);
-    });
+    // Its only answer ends the binding: not on Esc.
+    alert->addAction(
+        bundleText("confirmButtonTitile"), AlertActionStyle::Default,
+        [this, weak] {
+          if (weak.lock()) closeBindingEntirely(true);
+        },
+        AlertActionRole::Committing);
     platform::ui::Window::presentOnKeyWindow(alert, true);
     return;
   }
@@ -422,8 +427,12 @@ void TradeManager_LogonListVC::checkCloseBinding(const TradeManager_BindingTrade
       });
     });
   });
-  alert->addAction(QString::fromUtf8(kCancel), AlertActionStyle::Cancel, [this, weak] {
-    if (weak.lock()) closeBindingEntirely(true);
-  });
+  // Both answers unbind (取消 ends the binding altogether): Esc takes neither.
+  alert->addAction(
+      QString::fromUtf8(kCancel), AlertActionStyle::Cancel,
+      [this, weak] {
+        if (weak.lock()) closeBindingEntirely(true);
+      },
+      AlertActionRole::Committing);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }

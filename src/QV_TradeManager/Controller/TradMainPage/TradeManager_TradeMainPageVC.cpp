@@ -274,21 +274,27 @@ void TradeManager_TradeMainPageVC::offerMultipleAccounts() {
   auto alert = platform::ui::AlertController::alertControllerWithTitle(
       texts.text("To open an account 'one more account'mode"),
       texts.text("Do you think of a password to log in multiple trading accounts"));
-  alert->addAction(texts.text("The next time again say"), platform::ui::AlertActionStyle::Default,
-                   [] { TraderManager_NSUserDefaultTools::setFirstLogonTowTrader(false); });
+  // "Next time" is the harmless answer, though 确定 has the bold look.
+  alert->addAction(
+      texts.text("The next time again say"), platform::ui::AlertActionStyle::Default,
+      [] { TraderManager_NSUserDefaultTools::setFirstLogonTowTrader(false); },
+      platform::ui::AlertActionRole::Harmless);
   std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
-  alert->addAction(texts.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Cancel, [weak] {
-    TraderManager_NSUserDefaultTools::setFirstLogonTowTrader(false);
-    auto self = weak.lock();
-    auto store = TradeManager_MemoryData::existingInstance();
-    if (!self || !store) return;
-    platform::ui::Storyboard binding(TradeManager_TradeScreens::kBindingStoryboard);
-    std::shared_ptr<platform::ui::ViewController> intro =
-        store->MEMBERID() == std::optional<std::string>("-1")
-            ? binding.instantiateInitialViewController()
-            : binding.instantiateViewControllerWithIdentifier("TradeManager_MarketBindingIntroduceVC");
-    if (intro && self->navigationController()) self->navigationController()->pushViewController(intro, true);
-  });
+  alert->addAction(
+      texts.text("confirmButtonTitile"), platform::ui::AlertActionStyle::Cancel,
+      [weak] {
+        TraderManager_NSUserDefaultTools::setFirstLogonTowTrader(false);
+        auto self = weak.lock();
+        auto store = TradeManager_MemoryData::existingInstance();
+        if (!self || !store) return;
+        platform::ui::Storyboard binding(TradeManager_TradeScreens::kBindingStoryboard);
+        std::shared_ptr<platform::ui::ViewController> intro =
+            store->MEMBERID() == std::optional<std::string>("-1")
+                ? binding.instantiateInitialViewController()
+                : binding.instantiateViewControllerWithIdentifier("TradeManager_MarketBindingIntroduceVC");
+        if (intro && self->navigationController()) self->navigationController()->pushViewController(intro, true);
+      },
+      platform::ui::AlertActionRole::Committing);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 

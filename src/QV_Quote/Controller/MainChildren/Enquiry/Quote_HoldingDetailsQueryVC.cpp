@@ -238,7 +238,8 @@ void Quote_HoldingDetailsQueryVC::askWithdrawal(int section, bool stopLoss) {
                    [this, alive, position, stopLoss] {
                      if (const auto held = alive.lock(); held && *held) submitStop(position, stopLoss);
                    });
-  alert->addAction(Quote_text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, [] {});
+  alert->addAction(Quote_text("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
+                   platform::ui::AlertActionRole::Harmless);
   presentViewController(alert, true);
 }
 
