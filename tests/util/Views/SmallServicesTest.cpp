@@ -165,7 +165,7 @@ TEST_F(LocalNotificationTest, EmptyOrMissingContentSendsNothing) {
 }
 
 TEST_F(LocalNotificationTest, PostedFromAWorkerIsDeliveredOnTheMainQueue) {
-  // The key window ends editing first.
+  // The key window in front, a field being edited.
   platform::ui::Window window;
   auto root = std::make_shared<platform::ui::ViewController>();
   auto* field = new QLineEdit(root->view());
@@ -196,7 +196,7 @@ TEST_F(LocalNotificationTest, PostedFromAWorkerIsDeliveredOnTheMainQueue) {
   EXPECT_EQ(received_[1].alertBody, "系统广播");
   EXPECT_TRUE(received_[1].userInfo.empty()) << "no title, no \"title\" entry";
   EXPECT_EQ(received_[2].userInfo, (std::map<std::string, std::string>{{"title", ""}}));
-  EXPECT_FALSE(field->hasFocus()) << "the keyboard closes";
+  EXPECT_TRUE(field->hasFocus()) << "editing goes on";
 }
 
 }  // namespace
