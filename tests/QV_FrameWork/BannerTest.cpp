@@ -87,16 +87,21 @@ TEST_F(BannerTest, QueuedBannersShowOneAfterAnotherForSevenSecondsEach) {
   ASSERT_EQ(manager->notificationQueue().size(), 3u);
   EXPECT_TRUE(manager->showingNotification());
 
-  // Each banner: 0.5 s in, 7 s shown, 0.5 s out.
+  // Each banner: 0.5 s in, 7 s shown, 0.5 s out; hidden above the window
+  // before and after.
   const std::vector<QString> order{"A", "B", ""};
   for (const auto& title : order) {
+    const auto& queue = manager->notificationQueue();
+    for (std::size_t i = 1; i < queue.size(); ++i) EXPECT_TRUE(queue[i]->isHidden()) << "waiting " << i;
     clock->advance(500ms);
     EXPECT_EQ(manager->currentNotification()->titleLabel()->text(), title);
     EXPECT_EQ(manager->currentNotification()->y(), 0);
+    EXPECT_FALSE(manager->currentNotification()->isHidden());
     clock->advance(6999ms);
     EXPECT_EQ(manager->currentNotification()->y(), 0) << "left before 7 s: " << title.toStdString();
     clock->advance(1ms);
     EXPECT_EQ(manager->currentNotification()->y(), -Framework_NotificationView::kHeight);
+    EXPECT_TRUE(manager->currentNotification()->isHidden());
     clock->advance(500ms);
   }
   EXPECT_TRUE(manager->notificationQueue().empty());

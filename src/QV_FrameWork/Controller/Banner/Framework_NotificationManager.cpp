@@ -145,8 +145,8 @@ void Framework_NotificationManager::addNotificationViewWithTitle(const QString& 
   QWidget* host = host_ ? host_() : nullptr;
   if (!host) return;
   auto* banner = new Framework_NotificationView(title, message, host->width(), host);
-  banner->raise();
-  banner->show();
+  // Above the window until it slides in: hidden meanwhile.
+  banner->hide();
   detailButton_ = banner->detailButton();
   banner->detailButton()->addAction([this](platform::ui::Button& button) { detailButtonPressed(button); });
   banner->onSwipe = [this](bool up) { handelSwipeGR(up); };
@@ -158,6 +158,7 @@ void Framework_NotificationManager::showNotificationView(Framework_NotificationV
   if (!banner) return;
   showing_ = true;
   banner->move(banner->x(), banner->y() + banner->height());
+  banner->show();
   banner->raise();
   QPointer<Framework_NotificationView> guard(banner);
   pendingSlide_ = clock_->after(kSlideDuration, [this, guard] {
@@ -185,6 +186,7 @@ void Framework_NotificationManager::hideCurrentNotification() {
   if (banner) {
     banner->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     banner->move(banner->x(), banner->y() - banner->height());
+    banner->hide();  // above the window again
   }
   pendingSlide_ = clock_->after(kSlideDuration, [this] {
     pendingSlide_.reset();
