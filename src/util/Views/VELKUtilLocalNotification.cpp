@@ -76,10 +76,13 @@ bool showOnDesktop(const VELKLocalNotification& note) {
   return true;
 }
 
+// Banners held back (VELKUtilLocalNotification::holdBanners). Main thread.
+bool gBannersHeld = false;
+
 // Hands the waiting notifications, in order, to the banner while the window is in front.
 void showWaitingOnBanner() {
   auto& notes = waiting();
-  while (!notes.empty() && windowInFront()) {
+  while (!notes.empty() && !gBannersHeld && windowInFront()) {
     const VELKLocalNotification note = std::move(notes.front());
     notes.pop_front();
     if (auto sink = bannerSink()) {
@@ -146,3 +149,8 @@ void VELKUtilLocalNotification::setBannerSink(Sink sink) {
 }
 
 void VELKUtilLocalNotification::setDesktopServiceEnabled(bool enabled) { gDesktopEnabled.store(enabled); }
+
+void VELKUtilLocalNotification::holdBanners(bool held) {
+  gBannersHeld = held;
+  showWaitingOnBanner();
+}

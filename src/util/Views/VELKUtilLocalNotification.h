@@ -46,4 +46,8 @@ class VELKUtilLocalNotification {
   // Whether the desktop notification service is used. Tests turn it off so
   // that every notification reaches the banner sink; on by default.
   static void setDesktopServiceEnabled(bool enabled);
+  // While held, notifications for the banner wait as behind another window
+  // (the screen tour judges each screen without a banner over it); released,
+  // the waiting ones show. Main thread.
+  static void holdBanners(bool held);
 };
