@@ -49,6 +49,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "util/Views/VELKUtilLocalNotification.h"
 
 namespace app {
 namespace {
@@ -316,6 +317,14 @@ class Runner : public QObject {
   // With `interact` the interaction check uses the stops of `share` too.
   void layoutTour(const QString& folder, std::chrono::milliseconds settle, QSize only, bool interact,
                   const QString& stopsFrom, const InteractionShare& share) {
+    // Each screen is judged alone: the markets' notices the modules' polls
+    // post meanwhile wait, and show once the tour is over.
+    struct HeldBanners {
+      HeldBanners() { VELKUtilLocalNotification::holdBanners(true); }
+      ~HeldBanners() { VELKUtilLocalNotification::holdBanners(false); }
+      HeldBanners(const HeldBanners&) = delete;
+      HeldBanners& operator=(const HeldBanners&) = delete;
+    } held;
     // The trading modules' entries first, then the modules' other screens:
     // the module state the entries set up is what those screens show.
     std::vector<platform::ui::tour::Stop> stops = moduleEntryStops();

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "HttpTrade/Log/VelkLog.h"
 #include "QV_FrameWork/Controller/Banner/Framework_NotificationManager.h"
+#include "QV_FrameWork/SupportingFiles/Framework_AppDelegate.h"
+#include "QV_Quote/Entry/QuoteTrade.h"
+#include "QV_Quote/QuoteScreenFixture.h"
+#include "QV_Quote/Thread/Quote_binarySysTimeThread.h"
+#include "platform/ui/Bundle.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "support/Artifacts.h"
 
 using namespace std::chrono_literals;
 
@@ -77,16 +87,21 @@ TEST_F(BannerTest, QueuedBannersShowOneAfterAnotherForSevenSecondsEach) {
   ASSERT_EQ(manager->notificationQueue().size(), 3u);
   EXPECT_TRUE(manager->showingNotification());
 
-  // Each banner: 0.5 s in, 7 s shown, 0.5 s out.
+  // Each banner: 0.5 s in, 7 s shown, 0.5 s out; hidden above the window
+  // before and after.
   const std::vector<QString> order{"A", "B", ""};
   for (const auto& title : order) {
+    const auto& queue = manager->notificationQueue();
+    for (std::size_t i = 1; i < queue.size(); ++i) EXPECT_TRUE(queue[i]->isHidden()) << "waiting " << i;
     clock->advance(500ms);
     EXPECT_EQ(manager->currentNotification()->titleLabel()->text(), title);
     EXPECT_EQ(manager->currentNotification()->y(), 0);
+    EXPECT_FALSE(manager->currentNotification()->isHidden());
     clock->advance(6999ms);
     EXPECT_EQ(manager->currentNotification()->y(), 0) << "left before 7 s: " << title.toStdString();
     clock->advance(1ms);
     EXPECT_EQ(manager->currentNotification()->y(), -Framework_NotificationView::kHeight);
+    EXPECT_TRUE(manager->currentNotification()->isHidden());
     clock->advance(500ms);
   }
   EXPECT_TRUE(manager->notificationQueue().empty());
@@ -136,6 +151,95 @@ TEST_F(BannerTest, ClosingTwiceRemovesOnlyTheShownBanner) {
   ASSERT_EQ(manager->notificationQueue().size(), 1u);
   clock->advance(500ms);
   EXPECT_EQ(shownTitle(), "B");
+}
+
+// ---- local notifications through the application delegate ----
+
+// The quote module's trading screen for the demo trader in the key window,
+// the application delegate made (it takes the local notifications from
+// here on), and the process's banner manager on a manual clock.
+class LocalNoticeBannerTest : public quotetest::QuoteScreenFixture {
+ protected:
+  void SetUp() override {
+    QuoteScreenFixture::SetUp();
+    manager().setClock(bannerClock);
+    delegate = std::make_unique<Framework_AppDelegate>();
+    loadScreens();
+    main = platform::ui::Storyboard(QuoteTrade::kStoryboard).instantiate<platform::ui::ViewController>(
+        QuoteTrade::kMainIdentifier);
+    window.setRootViewController(main);
+    window.widget()->activateWindow();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.widget()->isActiveWindow(); }));
+    testsupport::ui::settle();
+  }
+  void TearDown() override {
+    for (int round = 0; round < 10 && !manager().notificationQueue().empty(); ++round) bannerClock->advance(8s);
+    manager().setClock(Framework_BannerClock::mainQueueClock());
+    delegate.reset();
+    QuoteScreenFixture::TearDown();
+  }
+  void dropScreens() override { main.reset(); }
+
+  static Framework_NotificationManager& manager() { return Framework_NotificationManager::GetInstance(); }
+  // The titles of the banners on the window, the one shown first.
+  std::vector<QString> bannerTitles() const {
+    std::vector<QString> titles;
+    for (const auto& banner : manager().notificationQueue())
+      if (banner && banner->parentWidget() == window.widget()) titles.push_back(banner->titleLabel()->text());
+    return titles;
+  }
+  // Log lines of notifications that reached nobody.
+  static std::size_t droppedLines() {
+    VelkLog::flush();
+    std::ifstream file(VelkLog::fileLogger().filePath());
+    std::size_t count = 0;
+    for (std::string line; std::getline(file, line);)
+      count += line.find("local notification dropped") != std::string::npos ? 1 : 0;
+    return count;
+  }
+  static QString text(const char* key) { return platform::ui::Bundle::named(QuoteTrade::kBundleName).text(key); }
+
+  std::shared_ptr<BannerManualClock> bannerClock = std::make_shared<BannerManualClock>();
+  std::unique_ptr<Framework_AppDelegate> delegate;
+  std::shared_ptr<platform::ui::ViewController> main;
+};
+
+TEST_F(LocalNoticeBannerTest, AFillWithTheWindowInFrontShowsTheBanner) {
+  const std::size_t dropped = droppedLines();
+  quote->addTrade(quotetest::kMarket, quotetest::kTrader, "0201", 2, true);
+  for (unsigned t = 0; t < Quote_binarySysTimeThread::kEveryNthTick; ++t) tick();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !bannerTitles().empty(); }));
+  auto* banner = manager().currentNotification();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(bannerTitles(), std::vector<QString>{text("tradeBack_message")});
+  EXPECT_EQ(banner->y(), 0) << "shown at the top of the window";
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_TRUE(banner->messageView()->toPlainText().contains("商品代码[0201(原油)],成交[2]手"))
+      << banner->messageView()->toPlainText().toStdString();
+  testsupport::saveScreenshot(window.widget(), "fill-banner");
+  EXPECT_EQ(droppedLines(), dropped);
+}
+
+// No desktop notification service (the fixture turns it off) and another
+// window in front: the notices wait, and show as banners, in order, when the
+// window is in front again.
+TEST_F(LocalNoticeBannerTest, NoticesWaitForTheWindowToComeInFront) {
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return other.isActiveWindow(); }));
+  ASSERT_FALSE(window.widget()->isActiveWindow());
+
+  VELKUtilLocalNotification::sendNotificationWithTitle(std::string("市场公告"), std::string("闭市通知"));
+  VELKUtilLocalNotification::sendNotificationWithTitle(text("tradeBack_message").toStdString(), std::string("[5]号委托成交"));
+  testsupport::pumpFor(100ms);
+  EXPECT_TRUE(bannerTitles().empty()) << "nothing shown behind another window";
+
+  window.widget()->activateWindow();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return bannerTitles().size() == 2u; }));
+  EXPECT_EQ(bannerTitles(), (std::vector<QString>{"市场公告", text("tradeBack_message")}));
+  EXPECT_EQ(manager().currentNotification()->messageView()->toPlainText(), "闭市通知");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Picking a commodity: the search screen and the order form's picker over the
 // module's commodity list, the shared history of recent choices and its cap.
+#include <algorithm>
 #include <chrono>
 
 #include "IssueTestSupport.h"
@@ -229,6 +230,27 @@ TEST_F(IssueCommodityPicker, BuyPickerListsHistoryOrEverythingAndRecordsTheChoic
   for (int press = 0; press < 2 && picker->isVisible(); ++press) ui::pressKey(window, Qt::Key_Escape);
   EXPECT_FALSE(picker->isVisible());
   EXPECT_EQ(window.rootViewController().get(), screen.get());
+  EXPECT_EQ(screen->commodityIDTF()->text(), "0107");
+}
+
+// A fill notice that comes while a code is being typed leaves the typing as
+// it was: the picker stays open with the half-typed code (ended editing
+// would take "01" for a code and empty the ticket).
+TEST_F(IssueCommodityPicker, ANoticeLeavesTheCodeBeingTyped) {
+  auto screen = open(TradeKit_OrderHandOver::Side::Buy);
+  auto* picker = screen->commodityInputView();
+  screen->setCommondityID("0101");
+  ASSERT_TRUE(ui::click(window, screen->commodityIDTF()));
+  screen->commodityIDTF()->typeText(QStringLiteral("01"));
+  VELKUtilLocalNotification::sendNotificationWithTitle(std::string("成交回报"), std::string("[7]号委托成交"));
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    const auto shown = notifications();
+    return std::any_of(shown.begin(), shown.end(), [](const auto& note) { return note.alertBody == "[7]号委托成交"; });
+  }));
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_TRUE(screen->commodityIDTF()->isEditing());
+  EXPECT_EQ(screen->commodityIDTF()->text(), "01");
+  screen->commodityIDTF()->typeText(QStringLiteral("07"));
   EXPECT_EQ(screen->commodityIDTF()->text(), "0107");
 }
 

@@ -31,6 +31,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "util/Views/NetWorkFile.h"
+#include "util/Views/VELKUtilLocalNotification.h"
 
 namespace {
 
@@ -283,11 +284,18 @@ Framework_AppDelegate::Framework_AppDelegate() : window_(std::make_unique<platfo
   bars.title = Qt::white;
   bars.showsBackTitle = false;
   platform::ui::NavigationBar::setAppearance(bars);
+  // The trading modules' notices reach the user through this delegate while
+  // the window is in front (and when it next is, where the desktop has no
+  // notification service).
+  VELKUtilLocalNotification::setBannerSink([](const VELKLocalNotification& note) {
+    if (Framework_AppDelegate* delegate = shared())
+      delegate->didReceiveLocalNotification(json(note.userInfo), note.alertBody);
+  });
 }
 
 Framework_AppDelegate::~Framework_AppDelegate() {
   Framework_AppDelegate* self = this;
-  sharedDelegate.compare_exchange_strong(self, nullptr);
+  if (sharedDelegate.compare_exchange_strong(self, nullptr)) VELKUtilLocalNotification::setBannerSink({});
 }
 
 void Framework_AppDelegate::setMaintenanceScreenFactory(MaintenanceScreenFactory factory) {

@@ -119,7 +119,8 @@ class Framework_AppDelegate {
   static std::string hexToken(const std::string& tokenBytes);
 
   // A local notification: the in-app banner with the user information's
-  // "title" and the alert body.
+  // "title" and the alert body. The delegate of the process is the banner
+  // sink of VELKUtilLocalNotification from its construction on.
   void didReceiveLocalNotification(const nlohmann::json& userInfo, const std::string& alertBody);
 
   // A remote notification (the injection entry point of the desktop build):

@@ -17,16 +17,20 @@ struct VELKLocalNotification {
 };
 
 // Posts local notifications. Callable from any thread; the work runs on the
-// main queue. A notification goes to the desktop notification service when
-// there is one (the system tray), else to the in-app banner sink.
+// main queue. While the key window is in front (shown and the active window,
+// or merely shown where the window system tells no active window, as a plain
+// X display does) a notification goes to the in-app banner sink; otherwise to
+// the desktop notification service (the system tray) where there is one, else
+// it waits and goes to the banner sink, in order, when the window is next in
+// front.
 class VELKUtilLocalNotification {
  public:
   using Sink = std::function<void(const VELKLocalNotification&)>;
 
   // Nothing happens when `content` is missing or empty (an empty title is
   // allowed; a missing one leaves "title" out of the user information).
-  // Otherwise, on the main queue: the key window ends editing and the
-  // notification is delivered.
+  // Otherwise the notification is delivered on the main queue; editing in
+  // the window goes on.
   static void sendNotificationWithTitle(const std::optional<std::string>& title,
                                         const std::optional<std::string>& content);
 
@@ -34,10 +38,16 @@ class VELKUtilLocalNotification {
   static std::optional<VELKLocalNotification> makeNotification(const std::optional<std::string>& title,
                                                                const std::optional<std::string>& content);
 
-  // Where notifications go when the desktop has no notification service (the
-  // frame's in-app banner sets it). An empty sink drops them with a log line.
+  // The in-app banner (the application delegate sets it), called on the main
+  // thread. Setting it drops the notifications still waiting for the window;
+  // with an empty sink a notification for the banner is dropped with a log
+  // line. Main thread.
   static void setBannerSink(Sink sink);
   // Whether the desktop notification service is used. Tests turn it off so
   // that every notification reaches the banner sink; on by default.
   static void setDesktopServiceEnabled(bool enabled);
+  // While held, notifications for the banner wait as behind another window
+  // (the screen tour judges each screen without a banner over it); released,
+  // the waiting ones show. Main thread.
+  static void holdBanners(bool held);
 };

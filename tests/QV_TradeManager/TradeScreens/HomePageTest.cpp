@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <atomic>
+#include <initializer_list>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "QV_Issue/Entry/Issue_EntryStandInVC.h"
 #include "QV_TradeManager/Controller/TradMainPage/TradeManager_TradeMainPageVC.h"
@@ -187,6 +191,71 @@ TEST_F(TradeScreensHomePage, PendingRequestsAreTakenUpOnceAndOnlyForThePagesMark
   settle();
   testsupport::pumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(nav()->viewControllers().size(), 1u);
+}
+
+// Market 2002 delivers on the web: its issue panel has the single bill
+// registration button. Switching 2001 -> 2002 -> 2001 shows each time the
+// panels of the account's trade modes and 2001's four bill buttons again.
+TEST_F(TradeScreensHomePage, SwitchingAccountsShowsThePanelsOfTheMarketShown) {
+  struct WebBillsEntry final : tmtest::IssueStandInEntry {
+    std::optional<std::string> getBillManagementWebURL(const TraderVO& trader, const SharedText&) override {
+      ++asked;
+      if (trader.marketID != std::optional<std::string>(kOtherMarket)) return std::nullopt;
+      return std::string("https://bills.example/2002");
+    }
+    std::atomic<int> asked{0};
+  };
+  const auto entry = std::make_shared<WebBillsEntry>();
+  IssueTrade::setEntry(entry);
+  const auto withModes = [](TradeManager_CurrentTraderInfoVO record, std::initializer_list<const char*> modes) {
+    record.tradeModelsArray.clear();
+    for (const char* mode : modes) {
+      ZTradeModel model;
+      model.trademodeID = std::string(mode);
+      record.tradeModelsArray.push_back(model);
+    }
+    return record;
+  };
+  const auto other = withModes(logOn(kOtherMarket, "400001", "8", false), {"8", "6"});
+  const auto first = withModes(logOn(kMarket, "300001"), {"1", "3"});
+  store->setLogonTrader(other);
+  store->setLogonTrader(first);
+  store->setCurrentTraderInfo(first);
+  acceptSessions();
+  auto home = showHomePage();
+  auto* issue = dynamic_cast<TradeManager_TradeMainIssueView*>(home->panel(TradeManager_PanelKind::Issue));
+  ASSERT_NE(issue, nullptr);
+
+  using Kind = TradeManager_PanelKind;
+  struct Step {
+    const TradeManager_CurrentTraderInfoVO& account;
+    bool onTheWeb;
+    std::vector<Kind> panels;
+  };
+  bool shown = false;
+  for (const Step& step : {Step{first, false, {Kind::Issue, Kind::Quote}}, Step{other, true, {Kind::Issue, Kind::Bank}},
+                           Step{first, false, {Kind::Issue, Kind::Quote}}}) {
+    SCOPED_TRACE(step.account.marketID.value_or(""));
+    const int before = shown ? entry->asked.load() : 0;
+    if (std::exchange(shown, true)) {
+      store->setCurrentTraderInfo(step.account);
+      home->switchTrader(nullptr);
+    }
+    // The web address asked, and its answer in.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return entry->asked.load() > before; }));
+    testsupport::pumpUntil([&] { return issue->showsOnlyRegistration() == step.onTheWeb; });
+    testsupport::pumpFor(std::chrono::milliseconds(20));
+    settle();
+    for (Kind kind : {Kind::Issue, Kind::Quote, Kind::TimeBargain, Kind::Bank, Kind::TurnDate})
+      EXPECT_EQ(home->panel(kind)->isHidden(),
+                std::find(step.panels.begin(), step.panels.end(), kind) == step.panels.end())
+          << int(kind);
+    EXPECT_EQ(issue->showsOnlyRegistration(), step.onTheWeb);
+    for (int tag = 10; tag <= 13; ++tag)
+      EXPECT_EQ(issue->buttonWithTag(tag, "issueBill")->isHidden(), step.onTheWeb) << tag;
+    EXPECT_EQ(issue->findChild<platform::ui::Label*>("issueBillTitle")->isHidden(), step.onTheWeb);
+    EXPECT_EQ(issue->findChild<platform::ui::Label*>("onlyZhuCeLabel")->isHidden(), !step.onTheWeb);
+  }
 }
 
 TEST_F(TradeScreensHomePage, AFailedSwitchRestoresTheAccountShownBefore) {

@@ -143,6 +143,7 @@ class LocalNotificationTest : public ::testing::Test {
   }
   void TearDown() override {
     VELKUtilLocalNotification::setBannerSink(nullptr);
+    VELKUtilLocalNotification::holdBanners(false);
     VELKUtilLocalNotification::setDesktopServiceEnabled(true);
   }
   std::size_t count() {
@@ -165,7 +166,7 @@ TEST_F(LocalNotificationTest, EmptyOrMissingContentSendsNothing) {
 }
 
 TEST_F(LocalNotificationTest, PostedFromAWorkerIsDeliveredOnTheMainQueue) {
-  // The key window ends editing first.
+  // The key window in front, a field being edited.
   platform::ui::Window window;
   auto root = std::make_shared<platform::ui::ViewController>();
   auto* field = new QLineEdit(root->view());
@@ -196,7 +197,25 @@ TEST_F(LocalNotificationTest, PostedFromAWorkerIsDeliveredOnTheMainQueue) {
   EXPECT_EQ(received_[1].alertBody, "系统广播");
   EXPECT_TRUE(received_[1].userInfo.empty()) << "no title, no \"title\" entry";
   EXPECT_EQ(received_[2].userInfo, (std::map<std::string, std::string>{{"title", ""}}));
-  EXPECT_FALSE(field->hasFocus()) << "the keyboard closes";
+  EXPECT_TRUE(field->hasFocus()) << "editing goes on";
+}
+
+TEST_F(LocalNotificationTest, HeldBannersWaitAndFollowInOrderOnRelease) {
+  platform::ui::Window window;
+  window.setRootViewController(std::make_shared<platform::ui::ViewController>());
+  window.makeKeyAndVisible();
+  window.widget()->activateWindow();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return window.widget()->isActiveWindow(); }));
+
+  VELKUtilLocalNotification::holdBanners(true);
+  VELKUtilLocalNotification::sendNotificationWithTitle(std::string("市场公告"), std::string("今日正常开市"));
+  VELKUtilLocalNotification::sendNotificationWithTitle(std::string("成交回报"), std::string("[1]号委托成交"));
+  testsupport::pumpFor(100ms);
+  EXPECT_EQ(count(), 0u) << "held";
+  VELKUtilLocalNotification::holdBanners(false);
+  ASSERT_EQ(count(), 2u);
+  EXPECT_EQ(received_[0].alertBody, "今日正常开市");
+  EXPECT_EQ(received_[1].alertBody, "[1]号委托成交");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Bundle.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -40,11 +41,14 @@ Framework_NotificationView::Framework_NotificationView(const QString& title, con
   setAttribute(Qt::WA_TranslucentBackground);
 
   bar_ = new platform::ui::View(this);
-  bar_->setBackgroundColor(QColor(0, 0, 0, 200));
+  // Nothing blurs the screen behind it here: dark enough that the texts
+  // under the banner do not read through its own.
+  bar_->setBackgroundColor(QColor(0, 0, 0, 230));
 
   title_ = new platform::ui::Label(title, this);
   title_->setObjectName("notificationTitle");
-  QFont titleFont("Helvetica", 15);
+  // Sizes in points, as every screen's (a Qt point size would draw a third larger).
+  QFont titleFont = platform::ui::fontNamed("Helvetica", 15);
   titleFont.setBold(true);
   title_->setFont(titleFont);
   title_->setTextAlignment(Qt::AlignHCenter);
@@ -54,7 +58,7 @@ Framework_NotificationView::Framework_NotificationView(const QString& title, con
   detail_->setObjectName("notificationDetail");
   detail_->setTitle(bundleText("notification_detail", "详情"));
   detail_->setTitle(bundleText("notification_close", "关闭"), platform::ui::ControlState::Selected);
-  detail_->setTitleFont(QFont("Helvetica", 14));
+  detail_->setTitleFont(platform::ui::fontNamed("Helvetica", 14));
   detail_->setTitleColor(Qt::white);
 
   message_ = new QPlainTextEdit(this);
@@ -64,9 +68,13 @@ Framework_NotificationView::Framework_NotificationView(const QString& title, con
   message_->setTextInteractionFlags(Qt::NoTextInteraction);
   message_->setFrameShape(QFrame::NoFrame);
   message_->document()->setDocumentMargin(3);  // 3 points above and below
-  message_->setStyleSheet("QPlainTextEdit { background: transparent; color: white; font-size: 12pt; }");
-  // Touches go to the banner (swipes) until it is expanded.
+  message_->setFont(platform::ui::systemFont(12));
+  message_->setStyleSheet("QPlainTextEdit { background: transparent; color: white; }");
+  // Touches go to the banner (swipes) until it is expanded; so does scrolling
+  // (no scroll bar over the text meanwhile).
   message_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  message_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  message_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the text wraps
 
   separator_ = new platform::ui::View(this);
   separator_->setBackgroundColor(QColor(255, 255, 255, 128));
@@ -137,8 +145,8 @@ void Framework_NotificationManager::addNotificationViewWithTitle(const QString& 
   QWidget* host = host_ ? host_() : nullptr;
   if (!host) return;
   auto* banner = new Framework_NotificationView(title, message, host->width(), host);
-  banner->raise();
-  banner->show();
+  // Above the window until it slides in: hidden meanwhile.
+  banner->hide();
   detailButton_ = banner->detailButton();
   banner->detailButton()->addAction([this](platform::ui::Button& button) { detailButtonPressed(button); });
   banner->onSwipe = [this](bool up) { handelSwipeGR(up); };
@@ -150,6 +158,7 @@ void Framework_NotificationManager::showNotificationView(Framework_NotificationV
   if (!banner) return;
   showing_ = true;
   banner->move(banner->x(), banner->y() + banner->height());
+  banner->show();
   banner->raise();
   QPointer<Framework_NotificationView> guard(banner);
   pendingSlide_ = clock_->after(kSlideDuration, [this, guard] {
@@ -177,6 +186,7 @@ void Framework_NotificationManager::hideCurrentNotification() {
   if (banner) {
     banner->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     banner->move(banner->x(), banner->y() - banner->height());
+    banner->hide();  // above the window again
   }
   pendingSlide_ = clock_->after(kSlideDuration, [this] {
     pendingSlide_.reset();
@@ -197,6 +207,7 @@ void Framework_NotificationManager::detailButtonPressed(platform::ui::Button& bu
     Framework_NotificationView* banner = currentNotification();
     if (!banner || hiding_) return;
     banner->messageView()->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    banner->messageView()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const double expanded = platform::ui::Screen::height() * 0.55 + 10;
     banner->resize(banner->width(), static_cast<int>(std::lround(expanded)));
     banner->layoutSubviews();  // a hidden window sends no resize event

@@ -205,6 +205,9 @@ void TradeManager_TradeMainIssueView::IssueBillButtonClick(Button& sender) {
 
 void TradeManager_TradeMainIssueView::TradeManager_TradeMainIssueViewViewShow() {
   const int generation = ++showGeneration_;
+  // The panel is used again for every account: it starts from its four bill
+  // buttons, whatever the market shown before had, until the answer comes.
+  showBillButtons(true);
   QPointer<TradeManager_TradeMainIssueView> self(this);
   auto store = TradeManager_MemoryData::GetInstance();
   dispatch::globalQueue().async([self, store, generation] {
@@ -215,19 +218,22 @@ void TradeManager_TradeMainIssueView::TradeManager_TradeMainIssueViewViewShow() 
     if (it != current.tradeServerDic.end() && !it->second.empty())
       web = TradeManager_TradeModuleEntries::issueBillManagementWebURL(TradeManager_TradeServices::traderRecord(current),
                                                                        it->second);
-    if (!web) return;
-    dispatch::mainQueue().async([self, generation] {
+    dispatch::mainQueue().async([self, generation, onTheWeb = web.has_value()] {
       if (!self || generation != self->showGeneration_) return;
-      for (const auto& view : self->billViews_)
-        if (view) view->hide();
-      for (auto* label : self->findChildren<platform::ui::Label*>())
-        if (label->objectName() == "issueBillTitle") label->hide();
-      self->onlyZhuCeLabel_->show();
-      self->onlyZhuCeButton_->show();
-      self->rightImage_->show();
-      self->onlyZhuCeLabel_->raise();
+      self->showBillButtons(!onTheWeb);
     });
   });
+}
+
+void TradeManager_TradeMainIssueView::showBillButtons(bool shown) {
+  for (const auto& view : billViews_)
+    if (view) view->setVisible(shown);
+  for (auto* label : findChildren<platform::ui::Label*>())
+    if (label->objectName() == "issueBillTitle") label->setVisible(shown);
+  onlyZhuCeLabel_->setVisible(!shown);
+  onlyZhuCeButton_->setVisible(!shown);
+  rightImage_->setVisible(!shown);
+  if (!shown) onlyZhuCeLabel_->raise();
 }
 
 bool TradeManager_TradeMainIssueView::showsOnlyRegistration() const {

@@ -77,13 +77,17 @@ class TradeManager_TradeMainIssueView final : public TradeManager_TradeMainPanel
   void IssueTradeButtonClick(platform::ui::Button& sender);
   void IssueissueButtonClick(platform::ui::Button& sender);
   void IssueBillButtonClick(platform::ui::Button& sender);
-  // Asks the issue module for a web delivery address (when the trader holds
-  // an address for the mode) and then shows the single registration button
-  // instead of the four bill buttons.
+  // Shows the four bill buttons, asks the issue module for a web delivery
+  // address (when the trader holds an address for the mode) and, when there
+  // is one, shows the single registration button in their place.
   void TradeManager_TradeMainIssueViewViewShow();
   bool showsOnlyRegistration() const;
 
  private:
+  // The four bill buttons with their group title, or else the single
+  // registration button with its label and arrow.
+  void showBillButtons(bool shown);
+
   std::vector<QPointer<QWidget>> billViews_;  // the four bill buttons with their labels
   QPointer<platform::ui::Label> onlyZhuCeLabel_;
   QPointer<platform::ui::Button> onlyZhuCeButton_;
