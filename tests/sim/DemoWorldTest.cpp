@@ -295,6 +295,26 @@ TEST_F(DemoWorldTest, OrdersTradesAndTheSystemTimeOfEveryDeskReadTheDemoDaysCloc
   }
 }
 
+TEST_F(DemoWorldTest, ADayUnderWayStartsOnTheDemoClockWithTurnDateDeclarationsAtTheirPrice) {
+  turnDateDemo.dayUnderWay = true;
+  auto underWay = std::make_shared<sim::OrderBookTradingServers>(sessions, turnDateDemo);
+  TradingDesk desk("1001", "9", *sessions->openSession("1001", kWorldTrader, "1"));
+  underWay->install(desk.servlet(), "1001");
+  const auto declarations = desk.ask("delayorder_query", {{"UT", "0"}});
+  const auto rows = declarations.select_nodes("//REC");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) {
+    const std::string code = row.node().child_value("CO_I");
+    SCOPED_TRACE(code);
+    EXPECT_STREQ(row.node().child_value("TIME"), "2024-01-05 10:30:00");
+    const std::string price = row.node().child_value("PRI");
+    ASSERT_FALSE(price.empty()) << "a turn-date declaration names its price";
+    EXPECT_NEAR(std::stod(price), lastPrice(code), lastPrice(code) * 0.01) << "declared near the last price";
+  }
+  for (const auto& row : desk.ask("my_order_query", {}).select_nodes("//REC"))
+    EXPECT_STREQ(row.node().child_value("TIME"), "2024-01-05 10:30:00") << "a resting order";
+}
+
 TEST(DemoWorldClock, ALiveClockRunsOverTheSectionsAndStopsAtTheClose) {
   struct Case {
     std::int32_t start;

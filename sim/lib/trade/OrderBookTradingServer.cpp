@@ -188,11 +188,13 @@ void OrderBookTradingServers::startDayLocked(Market& market, Account& account) {
     if (!c) return;
     Declaration declaration;
     declaration.orderNO = market.nextNumber++;
-    declaration.time = obNow("%Y-%m-%d %H:%M:%S");
+    declaration.time = stamp();
     declaration.buy = buy;
     declaration.type = c->declaredAtOnce ? "1" : "2";
     declaration.commodityID = c->commodityID;
     declaration.quantity = 1;
+    // Turn-date declares at a price (the last price), time-bargain at none.
+    if (turnDate()) declaration.price = obMoney(lastOf(*c));
     declaration.updateTime = market.nextUpdate++;
     account.declarations[declaration.orderNO] = declaration;
     market.delayQuotes[c->commodityID].updateTime = market.nextUpdate++;
@@ -201,10 +203,10 @@ void OrderBookTradingServers::startDayLocked(Market& market, Account& account) {
   declare("0302", false);
   // A condition order waiting for a last price the day does not reach, a
   // month from the date its expiry is held against.
-  const auto day = obDays(obNow("%Y%m%d"));
+  const auto day = obDays(tradeDay());
   ConditionOrder waiting;
   waiting.orderNO = market.nextNumber++;
-  waiting.time = obNow("%Y-%m-%d %H:%M:%S");
+  waiting.time = stamp();
   waiting.commodityID = "0301";
   waiting.price = "5700.00";
   waiting.quantity = "1";
