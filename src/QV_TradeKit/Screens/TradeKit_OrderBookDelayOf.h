@@ -116,7 +116,9 @@ std::vector<TradeKit_DelayOrderRow> TradeKit_delayOrderRows(const Rows& orders, 
     row.bsFlag = TradeKit_OrderBookOptionLists::getSelectItemsValue(lists.getBSFlagSelectItems(), side);
     if (side == 1 || side == 2) row.buy = side == 1;
     row.quantity = platform::numtext::integerText(TradeKit_int64Of(order.quantity));
-    if constexpr (requires { order.price; }) row.price = TradeKit_twoDecimals(order.price.value_or(""));
+    // A row without a declared price shows "--", not a price of 0.00.
+    if constexpr (requires { order.price; })
+      row.price = order.price && !order.price->empty() ? TradeKit_twoDecimals(*order.price) : "--";
     row.noQuantity = platform::numtext::integerText(TradeKit_int64Of(order.noQuantity));
     row.orderStatus = TradeKit_OrderBookOptionLists::getSelectItemsValue(lists.getOrderStateSelectItems(),
                                                                          TradeKit_int64Of(order.orderStatus));
