@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
@@ -61,6 +62,30 @@ TEST_F(ErrorAlertTest, TransportErrorOnlyCloses) {
   confirm("当前网络不可用，请检查您的网络设置");
   EXPECT_EQ(testsupport::ui::topAlert(window), nullptr);
   EXPECT_EQ(exitCode, std::nullopt);
+}
+
+TEST_F(ErrorAlertTest, EscClosesANoticeButNeverEndsTheApplication) {
+  const struct {
+    const char* notice;
+    std::function<void()> show;
+    bool endsTheApplication;
+  } cases[] = {
+      {"a refusal", [] { SysTools::processErrorResponse(nullptr, -10001, "会话已失效"); }, false},
+      {"a transport failure", [] { SysTools::processNSError(nullptr, "当前网络不可用"); }, false},
+      // Its button has the cancel look, yet it ends the application.
+      {"the refusal that ends the application", [] { SysTools::processErrorResponse(nullptr, -10000, "服务器维护"); },
+       true},
+  };
+  for (const auto& c : cases) {
+    c.show();
+    testsupport::ui::settle();
+    ASSERT_NE(testsupport::ui::topAlert(window), nullptr) << c.notice;
+    EXPECT_EQ(testsupport::ui::alertStaysOnEsc(window), c.endsTheApplication) << c.notice;
+    EXPECT_EQ(exitCode, std::nullopt) << c.notice;
+    if (!c.endsTheApplication) continue;
+    testsupport::ui::pressKey(window, Qt::Key_Return);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return exitCode == 0; })) << c.notice;
+  }
 }
 
 TEST_F(ErrorAlertTest, AnimatedExitShrinksTheWindowThenEnds) {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,11 +109,7 @@ class WelcomeFlowTest : public storetest::StoreFixture {
  protected:
   void SetUp() override {
     StoreFixture::SetUp();
-    sim::UserMarketDemo demo;
-    demo.webBaseURL = "http://web.example";
-    demo.addresses["IS"] = server.url("/news");
-    demo.addresses["DS"] = server.url("/detail/");
-    sim::installUserMarketDefaults(userMarket(), demo);
+    sim::installUserMarketDefaults(userMarket(), demo());
     sim::installFrameListsDefaults(central());
     sim::installAdvertisementDefaults(server.servlet("/news"));
     Framework_registerIntroScreens();
@@ -130,6 +128,14 @@ class WelcomeFlowTest : public storetest::StoreFixture {
     StoreFixture::TearDown();
   }
 
+  // The user-and-market service's settings for these launches.
+  sim::UserMarketDemo demo() {
+    sim::UserMarketDemo made;
+    made.webBaseURL = "http://web.example";
+    made.addresses["IS"] = server.url("/news");
+    made.addresses["DS"] = server.url("/detail/");
+    return made;
+  }
   std::shared_ptr<Framework_WelcomeVC> showWelcome() {
     auto welcome = std::make_shared<Framework_WelcomeVC>();
     window.setRootViewController(welcome);
@@ -333,6 +339,52 @@ TEST_F(WelcomeFlowTest, AFailedVersionRequestIsSentOnce) {
   EXPECT_EQ(server.requestsNamed("versionno").size(), 1u);
   EXPECT_EQ(server.requestsNamed("startdeviceinfo").size(), 1u);
   testsupport::ui::answerLeftAlerts(window);
+}
+
+// An alert of the launch whose every answer ends the application takes
+// nothing on Esc; the offered update's 下次再说 does.
+TEST_F(WelcomeFlowTest, EscTakesNoAnswerThatEndsTheApplication) {
+  Framework_NSUserDefaultsTools::setActiveCode(std::string());
+  const platform::ui::Bundle texts = platform::ui::Bundle::main();
+  const auto launch = [](Framework_WelcomeVC& welcome) { welcome.runLaunchFlow(); };
+  const struct {
+    const char* alert;
+    bool reachable;
+    std::function<void(sim::UserMarketDemo&)> market;
+    std::function<void(Framework_WelcomeVC&)> start;
+    std::optional<QString> escTakes;
+  } cases[] = {
+      {"no network", false, [](auto&) {}, launch, std::nullopt},
+      {"a required update", true,
+       [](auto& market) {
+         market.newestVersion = "99.0.0";
+         market.forcedUpdate = true;
+       },
+       launch, std::nullopt},
+      {"an offered update", true, [](auto& market) { market.newestVersion = "99.0.0"; }, launch,
+       texts.text("nextCheckButtonTitile")},
+      // Its button has the cancel look, yet it ends the application.
+      {"a failed exchange", true, [](auto&) {},
+       [](Framework_WelcomeVC& welcome) { welcome.didFailWithError(VelkError(-1001, "timeout")); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Framework_WelcomeVC::setReachability([reachable = c.reachable] { return reachable; });
+    Framework_VersionInfoVO::setRecordOfStore(*Framework_MemoryData::GetInstance(), nullptr);  // asked anew
+    auto market = demo();
+    c.market(market);
+    sim::installUserMarketDefaults(userMarket(), market);
+    auto welcome = showWelcome();
+    c.start(*welcome);
+    const auto alertOf = [&] { return dynamic_cast<platform::ui::AlertController*>(welcome->presentedViewController()); };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return alertOf() != nullptr; })) << c.alert;
+    auto* alert = alertOf();
+    const auto esc = alert->escapeAction();
+    EXPECT_EQ(esc ? std::optional<QString>(alert->actions()[*esc].title) : std::nullopt, c.escTakes) << c.alert;
+    // Closed without an answer: none of them ends the test's process.
+    alert->dismissViewController(false);
+    testsupport::ui::settle();
+  }
+  Framework_WelcomeVC::setReachability([] { return true; });
 }
 
 TEST_F(WelcomeFlowTest, RememberedPinsReachesTheTabRootInOrder) {

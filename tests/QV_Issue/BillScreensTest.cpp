@@ -2,6 +2,7 @@
 // checks, the control loads, and the bill query and password screens against
 // the loopback bill server.
 #include <QImage>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -467,6 +468,50 @@ TEST_F(IssueBillRegister, RegisteredBillIsTheCheckedQuantityAndReachesTheBillQue
   EXPECT_EQ(query->dataArray()[0].billLoadingID, "10000003");
   unfold(*query, 0, 5);
   testsupport::writeArtifact(window.widget()->grab().toImage(), "registered-bill-unfolded");
+}
+
+TEST_F(IssueBillRegister, TheConfirmationSendsTheRegistrationItShowsOnceWhateverTheFormHoldsBy) {
+  using Change = std::function<void(Issue_BillRegisterViewController&)>;
+  const struct {
+    const char* meanwhile;
+    Change change;
+  } cases[] = {
+      {"fields typed over", [](auto& screen) {
+         type(screen, "tx_deliveryRate", "5");
+         type(screen, "tx_deliveryDate", "2031-02-03");
+       }},
+      {"another warehouse chosen", [](auto& screen) { screen.chooseWarehouse(1); }},
+      // What an accepted registration does: the form empties and its lists are asked again.
+      {"the form emptied by a reply", [](auto& screen) { screen.resetAllTextField(); }},
+  };
+  std::size_t sentBefore = 0;
+  for (const auto& c : cases) {
+    auto screen = form();
+    type(*screen, "tx_deliveryRate", "2");
+    type(*screen, "tx_deliveryDate", "2030-01-01");
+    screen->subRegisterBillClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::topAlert(window) != nullptr; })) << c.meanwhile;
+    auto* question = testsupport::ui::topAlert(window);
+    EXPECT_EQ(question->message(), "注册条数：2\n注册数量：40\n") << c.meanwhile;
+    c.change(*screen);
+    testsupport::pumpFor(std::chrono::milliseconds(50));
+    // The register button's action, run twice (a double tap, Return then a click).
+    const auto confirm = question->actions()[0].handler;
+    ASSERT_TRUE(testsupport::ui::tapAlertAction(window, "确定")) << c.meanwhile;
+    confirm();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::alertMessage(window) == "提货单注册成功"; }))
+        << c.meanwhile;
+    ASSERT_TRUE(testsupport::ui::tapAlertAction(window, "确定"));
+    testsupport::pumpFor(std::chrono::milliseconds(100));
+    const auto sent = server.requestsNamed("bill_loading_register");
+    ASSERT_EQ(sent.size(), sentBefore + 1) << c.meanwhile << ": sent once";
+    sentBefore = sent.size();
+    EXPECT_EQ(sent.back().element("C_I"), "0101") << c.meanwhile;
+    EXPECT_EQ(sent.back().element("W_I"), "W01") << c.meanwhile;
+    EXPECT_EQ(sent.back().element("D_R"), "2") << c.meanwhile;
+    EXPECT_EQ(sent.back().element("D_Q"), "40") << c.meanwhile;
+    EXPECT_EQ(sent.back().element("D_D"), "2030-01-01") << c.meanwhile;
+  }
 }
 
 TEST_F(IssueBillRegister, ALostReplySaysUnknownAndTheReloadedQueryShowsTheBill) {

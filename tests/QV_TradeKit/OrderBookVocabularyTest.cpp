@@ -1,18 +1,22 @@
 // The order-book modules' texts speak one vocabulary: an order opens by
 // 订立, closes by 转让 (and turn-date turns by 调期), in every button, card,
-// caption, badge, guide and query of the module's bundle. The list badges
-// tell the order type by the option texts, so those must be the very words.
+// caption, badge, guide and query of the module's bundle, and in every text
+// their code (and the kit's) spells out. The list badges tell the order type
+// by the option texts, so those must be the very words.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "platform/ui/Bundle.h"
+#include "support/OrderBookWords.h"
 
 namespace {
 
@@ -31,15 +35,37 @@ std::map<QString, QString> orderBookBundleTexts(const char* bundleName) {
 }
 
 TEST(OrderBookVocabulary, NoTextNamesAnOrderTypeByOpeningOrClosingAPosition) {
-  const char* const kOtherWords[] = {"开仓", "平仓", "买开", "卖开", "买平", "卖平", "可开", "可平"};
   for (const char* bundle : {"QV_TimeBargainBundle.bundle", "QV_TurnDateBundle.bundle"}) {
     const auto texts = orderBookBundleTexts(bundle);
     ASSERT_GT(texts.size(), 100u) << bundle << ": its tables read";
     for (const auto& [key, text] : texts)
-      for (const char* word : kOtherWords)
-        EXPECT_FALSE(text.contains(QString::fromUtf8(word)))
-            << bundle << " \"" << key.toStdString() << "\": " << text.toStdString();
+      EXPECT_EQ(testsupport::orderBookOtherWordIn(text), std::nullopt)
+          << bundle << " \"" << key.toStdString() << "\": " << text.toStdString();
   }
+}
+
+// Titles, buttons and captions the code builds (a card titled with a
+// button's text and "确认", say) never spell the other words out either.
+TEST(OrderBookVocabulary, NoSourceOfTheModulesOrTheirKitSpellsTheOtherWords) {
+  const char* root = std::getenv("VELK_SOURCE_DIR");
+  ASSERT_TRUE(root && *root) << "VELK_SOURCE_DIR is not set";
+  std::size_t read = 0;
+  for (const char* folder : {"src/QV_TimeBargain", "src/QV_TurnDate", "src/QV_TradeKit"}) {
+    QDirIterator files(QDir(QString::fromUtf8(root)).filePath(QString::fromUtf8(folder)),
+                       {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+      ++read;
+      int line = 0;
+      for (const QByteArray& text : file.readAll().split('\n')) {
+        ++line;
+        EXPECT_EQ(testsupport::orderBookOtherWordIn(QString::fromUtf8(text)), std::nullopt)
+            << file.fileName().toStdString() << ":" << line;
+      }
+    }
+  }
+  EXPECT_GT(read, 100u) << "the sources read";
 }
 
 TEST(OrderBookVocabulary, TheOptionTextsAreTheWordsTheBadgesTellTheTypeBy) {

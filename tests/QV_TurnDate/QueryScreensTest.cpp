@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "support/Artifacts.h"
+#include "support/OrderBookWords.h"
 #include "support/Pump.h"
 #include "support/UiTest.h"
 #include "util/Views/UtilTradeOrderAlertViewController.h"
@@ -426,11 +427,14 @@ TEST_F(TurnDateQueries, TheSingleHoldingCardShowsItsTextsLeavesByEscAndTellsOfAH
   ASSERT_TRUE(screen->confirmationCard()) << ui::alertMessage(window).toStdString();
   auto card = screen->confirmationCard();
   EXPECT_EQ(card->titleLabel()->text(), QV_TurnDate_text("rotSell") + "确认") << "the panel button's text";
-  QStringList shown{card->titleLabel()->text()};
+  QStringList shown{card->titleLabel()->text(), card->confirmButton()->title(), card->cancelButton()->title()};
   for (auto* label : card->rowLabels()) shown << label->text();
   for (auto* value : card->rowValues()) shown << value->text();
   static const QRegularExpression kKey(QStringLiteral("^[A-Za-z]+_?[A-Za-z]*$"));
-  for (const QString& text : shown) EXPECT_FALSE(kKey.match(text).hasMatch()) << "a string key shown: " << text.toStdString();
+  for (const QString& text : shown) {
+    EXPECT_FALSE(kKey.match(text).hasMatch()) << "a string key shown: " << text.toStdString();
+    EXPECT_EQ(testsupport::orderBookOtherWordIn(text), std::nullopt) << text.toStdString();
+  }
   EXPECT_TRUE(shown.contains("5")) << "the holding number";
   testsupport::saveScreenshot(window.widget(), "turndate_single_holding_card");
 

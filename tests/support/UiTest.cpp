@@ -87,6 +87,15 @@ bool tapAlertAction(const Window& window, const QString& title) {
   return gone;
 }
 
+bool alertStaysOnEsc(const Window& window) {
+  const AlertController* alert = topAlert(window);
+  if (!alert) return false;
+  settle();
+  pressKey(window, Qt::Key_Escape);
+  pumpUntil([&] { return topAlert(window) != alert; }, std::chrono::milliseconds(300));
+  return topAlert(window) == alert;
+}
+
 void answerLeftAlerts(const Window& window) {
   for (int round = 0; round < 20; ++round) {
     if (AlertController* alert = topAlert(window)) {

@@ -64,6 +64,9 @@ QString alertMessage(const Window& window);  // empty when no alert is on top
 // Taps the action of the alert on top and waits until the alert is gone and
 // its handler has run. False when there is no alert or no such action.
 bool tapAlertAction(const Window& window, const QString& title);
+// Presses Esc once the alert on top has settled: true when that alert is
+// still on top after it (Esc took no action), false when it went (or none was up).
+bool alertStaysOnEsc(const Window& window);
 // Answers, with its last action, the alert on top and every alert still
 // waiting in the alert queue, so that none shows over a later test's window.
 void answerLeftAlerts(const Window& window);

@@ -16,11 +16,12 @@ namespace {
 
 using platform::services::DeviceServices;
 
-void presentPrompt(const std::string& message, std::function<void()> onConfirm) {
+void presentPrompt(const std::string& message, std::function<void()> onConfirm,
+                   platform::ui::AlertActionRole role = platform::ui::AlertActionRole::Auto) {
   using namespace platform::ui;
   const Bundle bundle = Bundle::main();
   auto alert = AlertController::alertControllerWithTitle(bundle.text("promptInfo"), QString::fromStdString(message));
-  alert->addAction(bundle.text("confirmButtonTitile"), AlertActionStyle::Cancel, std::move(onConfirm));
+  alert->addAction(bundle.text("confirmButtonTitile"), AlertActionStyle::Cancel, std::move(onConfirm), role);
   Window::presentOnKeyWindow(alert, true);
 }
 
@@ -57,9 +58,13 @@ Framework_SystemTools::Dictionary Framework_SystemTools::getKeychainQuery(const 
 
 void Framework_SystemTools::processErrorResponse(const ResponseVO* /*response*/, std::int64_t errorCode,
                                                  const std::string& errorMsg) {
-  std::function<void()> onConfirm;
-  if (errorCode == kExitErrorCode) onConfirm = [] { exitApplication(); };
-  presentPrompt(errorMsg, std::move(onConfirm));
+  // The exit code's only answer ends the application: not on Esc, though it
+  // has the cancel look.
+  if (errorCode == kExitErrorCode) {
+    presentPrompt(errorMsg, [] { exitApplication(); }, platform::ui::AlertActionRole::Committing);
+    return;
+  }
+  presentPrompt(errorMsg, {});
 }
 
 void Framework_SystemTools::processNSError(const VelkError* /*error*/, const std::string& errorMsg) {

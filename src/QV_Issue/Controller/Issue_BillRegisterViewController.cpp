@@ -8,6 +8,7 @@
 #include "QV_Issue/Entry/IssueTrade.h"
 #include "QV_Issue/State/Issue_MemoryData.h"
 #include "QV_Issue/Tools/Issue_ProcessErrorTool.h"
+#include "QV_TradeKit/Screens/TradeKit_OrderCard.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Bundle.h"
@@ -252,35 +253,52 @@ bool Issue_BillRegisterViewController::validateForm() {
   return false;
 }
 
+std::optional<Issue_BillRegistration> Issue_BillRegisterViewController::checkedRegistration() const {
+  if (formRefusal()) return std::nullopt;
+  const std::string records = field("tx_deliveryRate")->text().toStdString();
+  const auto quantity = Issue_billRegisterQuantity(records, commodity_->minDeliveryUnit(), warehouse_->holding(),
+                                                   warehouse_->wareHouseQuantity());
+  if (!quantity.quantity) return std::nullopt;
+  return Issue_BillRegistration{commodity_->commodityID, warehouse_->wareHouseID, records, *quantity.quantity,
+                                field("tx_deliveryDate")->text().toStdString()};
+}
+
 void Issue_BillRegisterViewController::subRegisterBillClick() {
   if (!validateForm()) return;
   deliveryRateChanged();
-  const QString message = billRegisterText("billRegister_rate") + field("tx_deliveryRate")->text() +
-                          QLatin1Char('\n') + billRegisterText("billRegister_qty") + field("tx_deliveryQty")->text() +
-                          QLatin1Char('\n');
+  const auto registration = checkedRegistration();
+  if (!registration) return;
+  // The question names the registration taken now, and its register button
+  // sends that one, whatever the form holds by then (a reply that resets it,
+  // a field changed beneath).
+  const QString message = billRegisterText("billRegister_rate") + QString::fromStdString(registration->records) +
+                          QLatin1Char('\n') + billRegisterText("billRegister_qty") +
+                          QString::number(registration->quantity) + QLatin1Char('\n');
   auto alert = platform::ui::AlertController::alertControllerWithTitle(billRegisterText("billRegisterTitle"), message);
   std::weak_ptr<bool> alive = alive_;
-  alert->addAction(billRegisterText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default, [this, alive] {
-    if (alive.lock() && *alive.lock()) confirmRegister();
-  });
+  alert->addAction(billRegisterText("confirmButtonTitile"), platform::ui::AlertActionStyle::Default,
+                   TradeKit_sendOnce<Issue_BillRegistration>(*registration,
+                                                             [this, alive](const Issue_BillRegistration& taken) {
+                                                               if (alive.lock() && *alive.lock()) registerBill(taken);
+                                                             }));
   alert->addAction(billRegisterText("cancelButtonTitile"), platform::ui::AlertActionStyle::Default, {},
                    platform::ui::AlertActionRole::Harmless);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 
 void Issue_BillRegisterViewController::confirmRegister() {
-  // Checked again: the form is sent as it stands now, and only when it passes.
-  if (!state_ || formRefusal()) return;
-  const auto quantity =
-      Issue_billRegisterQuantity(field("tx_deliveryRate")->text().toStdString(), commodity_->minDeliveryUnit(),
-                                 warehouse_->holding(), warehouse_->wareHouseQuantity());
+  if (const auto registration = checkedRegistration()) registerBill(*registration);
+}
+
+void Issue_BillRegisterViewController::registerBill(const Issue_BillRegistration& registration) {
+  if (!state_) return;
   auto request = std::make_shared<Issue_BillLoadingRegisterRequestVO>();
   request->userID = state_->session().traderID;
-  request->commodityID = commodity_->commodityID;
-  request->wareHouseID = warehouse_->wareHouseID;
-  request->deliveryRecords = field("tx_deliveryRate")->text().toStdString();
-  request->deliveryQuantity = platform::numtext::integerText(*quantity.quantity);
-  request->deliveryDate = field("tx_deliveryDate")->text().toStdString();
+  request->commodityID = registration.commodityID;
+  request->wareHouseID = registration.wareHouseID;
+  request->deliveryRecords = registration.records;
+  request->deliveryQuantity = platform::numtext::integerText(registration.quantity);
+  request->deliveryDate = registration.date;
   request->sessionID = state_->sessionText();
   Issue_ChangeActions actions;
   actions.screen = "Issue_BillRegisterViewController";

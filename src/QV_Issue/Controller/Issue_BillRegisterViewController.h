@@ -5,10 +5,12 @@
 // records, reads the quantity, chooses a delivery date and registers the bill
 // after a confirmation. The quantity sent is the one checked: records x the
 // commodity's lot, in 64 bits, at most the smaller of the warehouse's HOLD
-// and E_QTY. One registration per confirmation; a lost reply says the
+// and E_QTY. The confirmation sends the registration it shows, taken when it
+// was asked, once, whatever the form holds by then; a lost reply says the
 // outcome is unknown and tells the bill screens to reload. Main thread.
 
 #include <QPointer>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,15 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/TextInput.h"
+
+// A registration as the form held it when it passed the checks.
+struct Issue_BillRegistration {
+  std::optional<std::string> commodityID;
+  std::optional<std::string> wareHouseID;
+  std::string records;
+  std::int64_t quantity = 0;
+  std::string date;
+};
 
 class Issue_BillRegisterViewController : public Issue_BaseViewController {
  public:
@@ -33,11 +44,16 @@ class Issue_BillRegisterViewController : public Issue_BaseViewController {
   void deliveryRateChanged();
   // The text key of the first check that fails, or nothing.
   std::optional<std::string> formRefusal() const;
+  // The form as it stands, when it passes the checks.
+  std::optional<Issue_BillRegistration> checkedRegistration() const;
   bool validateForm();
-  // The submit button: checks, then the confirmation.
+  // The submit button: checks, then the confirmation of the registration
+  // taken now; its register button sends that registration once.
   void subRegisterBillClick();
-  // The confirmation's register button.
+  // Registers the form as it stands now, when it passes the checks.
   void confirmRegister();
+  // Sends `registration` (one at a time: a second while one is under way is dropped).
+  void registerBill(const Issue_BillRegistration& registration);
   void resetAllTextField();
 
   const std::vector<Issue_FirmHoldingCommodityQueryInfo>& commodities() const { return commodities_; }

@@ -21,13 +21,14 @@ namespace {
 using platform::services::DeviceServices;
 
 // Shows the prompt on the main queue, when a tab other than the main page is selected.
-void presentPrompt(const std::string& message, platform::ui::AlertActionStyle style, std::function<void()> onConfirm) {
-  platform::dispatch::mainQueue().async([message, style, onConfirm = std::move(onConfirm)]() mutable {
+void presentPrompt(const std::string& message, platform::ui::AlertActionStyle style, std::function<void()> onConfirm,
+                   platform::ui::AlertActionRole role = platform::ui::AlertActionRole::Auto) {
+  platform::dispatch::mainQueue().async([message, style, role, onConfirm = std::move(onConfirm)]() mutable {
     if (!TradeManager_SystemTools::isAlertTabSelected()) return;
     using namespace platform::ui;
     const Bundle bundle = Bundle::named(TradeManager_SystemTools::kBundleName);
     auto alert = AlertController::alertControllerWithTitle(bundle.text("promptInfo"), QString::fromStdString(message));
-    alert->addAction(bundle.text("confirmButtonTitile"), style, std::move(onConfirm));
+    alert->addAction(bundle.text("confirmButtonTitile"), style, std::move(onConfirm), role);
     Window::presentOnKeyWindow(alert, true);
   });
 }
@@ -43,9 +44,13 @@ bool TradeManager_SystemTools::isAlertTabSelected() {
 
 void TradeManager_SystemTools::processErrorResponse(const ResponseVO* /*response*/, std::int64_t errorCode,
                                                     const std::string& errorMsg) {
-  std::function<void()> onConfirm;
-  if (errorCode == kExitErrorCode) onConfirm = [] { exitApplication(); };
-  presentPrompt(errorMsg, platform::ui::AlertActionStyle::Default, std::move(onConfirm));
+  // The exit code's only answer ends the application: not on Esc.
+  if (errorCode == kExitErrorCode) {
+    presentPrompt(errorMsg, platform::ui::AlertActionStyle::Default, [] { exitApplication(); },
+                  platform::ui::AlertActionRole::Committing);
+    return;
+  }
+  presentPrompt(errorMsg, platform::ui::AlertActionStyle::Default, {});
 }
 
 void TradeManager_SystemTools::processNSError(const VelkError* /*error*/, const std::string& errorMsg) {

@@ -34,6 +34,9 @@ TEST_F(UserCenterSecurity, PasswordChangeLogsOutOnlyAfterTheAlertsButton) {
   EXPECT_TRUE(server.requestsNamed("logout").empty());
   EXPECT_NE(store->logonUserInfo(), nullptr);
   EXPECT_EQ(Framework_NSUserDefaultsTools::activeCode(), "PINS-demo");
+  // Its only answer ends the session: Esc leaves the alert up.
+  EXPECT_TRUE(ui::alertStaysOnEsc(window));
+  EXPECT_TRUE(server.requestsNamed("logout").empty());
 
   ASSERT_TRUE(ui::tapAlertAction(window, usercenter::text("confirmButtonTitile")));
   EXPECT_EQ(server.requestsNamed("logout").size(), 1u);

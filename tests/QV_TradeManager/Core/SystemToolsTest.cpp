@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "QV_TradeManager/Controller/Logon/TraderManager_LogonRootNAV.h"
 #include "QV_TradeManager/Utils/TradeManager_SystemTools.h"
 #include "QV_TradeManager/Core/CoreTestSupport.h"
@@ -70,6 +72,29 @@ TEST_F(TradeManagerAlerts, RefusalEndsTheApplicationOnlyForItsCode) {
   }
   EXPECT_EQ(exitCodes_, (std::vector<int>{0}));
   EXPECT_EQ(store_->bindingPassword(), "123456");
+}
+
+TEST_F(TradeManagerAlerts, EscClosesANoticeButNeverEndsTheApplication) {
+  tabs_->setSelectedIndex(2);
+  const struct {
+    const char* notice;
+    std::function<void()> show;
+    bool endsTheApplication;
+  } cases[] = {
+      {"a refusal", [] { SysTools::processErrorResponse(nullptr, -1, "拒绝"); }, false},
+      {"a transport failure", [] { SysTools::processNSError(nullptr, "网络断开"); }, false},
+      {"the refusal that ends the application", [] { SysTools::processErrorResponse(nullptr, -10000, "拒绝"); },
+       true},
+  };
+  for (const auto& c : cases) {
+    c.show();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ui::topAlert(window_) != nullptr; })) << c.notice;
+    EXPECT_EQ(ui::alertStaysOnEsc(window_), c.endsTheApplication) << c.notice;
+    EXPECT_TRUE(exitCodes_.empty()) << c.notice;
+    if (!c.endsTheApplication) continue;
+    ui::pressKey(window_, Qt::Key_Return);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return exitCodes_ == std::vector<int>{0}; })) << c.notice;
+  }
 }
 
 }  // namespace

@@ -57,6 +57,17 @@ TEST_F(LogonScreensFixture, BoundAccountsAreUploadedOnlyFromTheSecondBinding) {
   ASSERT_EQ(boundList.size(), 2u);
   EXPECT_EQ(DES::decryptUseDES(boundList[0].traderPWD.value_or(""), std::string(kProtection)),
             std::optional<std::string>("300001,pw-300001"));
+
+  // Begun away from the home page, completing logs every trader off: Esc
+  // leaves the notice up, Return completes.
+  const std::size_t loggedOn = store->logonTradersCount();
+  ASSERT_GT(loggedOn, 0u);
+  testsupport::ui::tap(list->completeBindingBtn());
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::ui::topAlert(window) != nullptr; }));
+  EXPECT_TRUE(testsupport::ui::alertStaysOnEsc(window));
+  EXPECT_EQ(store->logonTradersCount(), loggedOn);
+  testsupport::ui::pressKey(window, Qt::Key_Return);
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return store->logonTradersCount() == 0; }));
 }
 
 TEST_F(LogonScreensFixture, EnterInThePasswordOfAListedAccountLogsItOn) {

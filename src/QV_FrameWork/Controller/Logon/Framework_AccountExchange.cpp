@@ -75,10 +75,11 @@ bool acceptedChange(const ResponseVO& reply) {
   return accepted(reply);
 }
 
-void presentPrompt(platform::ui::ViewController* from, const QString& message, std::function<void()> onConfirm) {
+void presentPrompt(platform::ui::ViewController* from, const QString& message, std::function<void()> onConfirm,
+                   platform::ui::AlertActionRole role) {
   using namespace platform::ui;
   auto alert = AlertController::alertControllerWithTitle(exchangeText("promptInfo"), message);
-  alert->addAction(exchangeText("confirmButtonTitile"), AlertActionStyle::Default, std::move(onConfirm));
+  alert->addAction(exchangeText("confirmButtonTitile"), AlertActionStyle::Default, std::move(onConfirm), role);
   if (from && from->window()) {
     from->presentViewController(alert, true);
   } else {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Pickers.h"
 
 class Framework_LogonUserInfoVO;
@@ -60,9 +61,11 @@ bool accepted(const ResponseVO& reply);
 bool acceptedChange(const ResponseVO& reply);
 
 // Alert "promptInfo" with `message` and one default-style
-// "confirmButtonTitile" button that runs `onConfirm` (may be empty);
+// "confirmButtonTitile" button that runs `onConfirm` (may be empty), of
+// `role` for the keys (Committing when it ends the session: Esc leaves it);
 // presented by `from` when it is in a window, else by the key window.
-void presentPrompt(platform::ui::ViewController* from, const QString& message, std::function<void()> onConfirm = {});
+void presentPrompt(platform::ui::ViewController* from, const QString& message, std::function<void()> onConfirm = {},
+                   platform::ui::AlertActionRole role = platform::ui::AlertActionRole::Auto);
 
 // Puts the key window's content back at (0, 0) after a field lifted it.
 void putBackWindowContent();

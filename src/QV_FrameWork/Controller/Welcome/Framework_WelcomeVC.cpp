@@ -305,12 +305,17 @@ void Framework_WelcomeVC::runLaunchFlow() {
     if (platform::services::DeviceInfo::cellularDataRestriction() == CellularDataRestriction::Restricted) return;
     std::printf("Not Restricted\n");
     auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("have no network"));
-    alert->addAction(welcomeText("confirmButtonTitile"), AlertActionStyle::Default, [] {
-      // The system's network settings when the desktop has such a page, and
-      // the application closes two seconds later either way.
-      if (const auto settings = platform::ui::UrlOpener::networkSettingsURL()) platform::ui::UrlOpener::open(*settings);
-      platform::dispatch::after(std::chrono::seconds(2), [] { Framework_SystemTools::exitApplication(); });
-    });
+    // Its only answer ends the application: not on Esc.
+    alert->addAction(
+        welcomeText("confirmButtonTitile"), AlertActionStyle::Default,
+        [] {
+          // The system's network settings when the desktop has such a page, and
+          // the application closes two seconds later either way.
+          if (const auto settings = platform::ui::UrlOpener::networkSettingsURL())
+            platform::ui::UrlOpener::open(*settings);
+          platform::dispatch::after(std::chrono::seconds(2), [] { Framework_SystemTools::exitApplication(); });
+        },
+        AlertActionRole::Committing);
     presentViewController(alert, true);
     return;
   }
@@ -696,10 +701,13 @@ void Framework_WelcomeVC::initDataException(const std::string& reason) {
 void Framework_WelcomeVC::showFatalAlert(const QString& message, bool cancelStyle) {
   auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), message);
   QPointer<Framework_WelcomeVC> self(this);
-  alert->addAction(welcomeText("confirmButtonTitile"), cancelStyle ? AlertActionStyle::Cancel : AlertActionStyle::Default,
-                   [self] {
-                     if (self) self->closeApplication();
-                   });
+  // Its only answer ends the application: not on Esc, whatever its look.
+  alert->addAction(
+      welcomeText("confirmButtonTitile"), cancelStyle ? AlertActionStyle::Cancel : AlertActionStyle::Default,
+      [self] {
+        if (self) self->closeApplication();
+      },
+      AlertActionRole::Committing);
   auto* target = targetWindow();
   auto presenter = target && target->rootViewController() ? target->rootViewController().get() : this;
   presenter->presentViewController(alert, true);

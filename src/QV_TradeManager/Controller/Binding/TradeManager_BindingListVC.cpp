@@ -159,9 +159,14 @@ void TradeManager_BindingListVC::completeBinding() {
   auto alert = AlertController::alertControllerWithTitle(bundleText("promptInfo"),
                                                          bundleText("Congratulations to the binding account successfully"));
   std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
-  alert->addAction(bundleText("confirmButtonTitile"), AlertActionStyle::Default, [this, weak] {
-    if (weak.lock()) finishBinding();
-  });
+  // Begun elsewhere than the home page, its only answer logs every trader
+  // off: then not on Esc.
+  alert->addAction(
+      bundleText("confirmButtonTitile"), AlertActionStyle::Default,
+      [this, weak] {
+        if (weak.lock()) finishBinding();
+      },
+      startedAtHomePage() ? AlertActionRole::Auto : AlertActionRole::Committing);
   platform::ui::Window::presentOnKeyWindow(alert, true);
 }
 

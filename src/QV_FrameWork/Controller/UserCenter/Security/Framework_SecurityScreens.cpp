@@ -241,11 +241,12 @@ void Framework_ModifyPasswordVC::didReceiveResponseVO(std::shared_ptr<ResponseVO
   if (!response) return;
   if (auto* changed = dynamic_cast<Orvane_ChangeMarvolenPasswordResponseVO*>(response.get())) {
     if (!framework_account::acceptedChange(*changed)) return;
-    // The session stays usable until the button is pressed; the button ends it.
+    // The session stays usable until the button is pressed; the button ends
+    // it, so Esc leaves the notice up.
     QPointer<Framework_ModifyPasswordVC> self(this);
-    framework_account::presentPrompt(this, usercenter::text("changePasswordSuccess"), [self] {
-      usercenter::endSessionAndReturnToWelcome(self.data());
-    });
+    framework_account::presentPrompt(
+        this, usercenter::text("changePasswordSuccess"),
+        [self] { usercenter::endSessionAndReturnToWelcome(self.data()); }, platform::ui::AlertActionRole::Committing);
     return;
   }
   openRecovery(*response);
