@@ -1,5 +1,5 @@
 // The quotation connection on its own: connecting on demand, generations,
-// closing, failed attempts, and a dispose that never waits for a connect.
+// closing, failed attempts, and closes that never wait for a connect.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -8,8 +8,13 @@
 
 #include <arpa/inet.h>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <ostream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "HttpTrade/Log/VelkLog.h"
@@ -181,36 +186,118 @@ TEST(Connection, DisposeClosesForGood) {
   EXPECT_EQ(server.connectionCount(), 1);
 }
 
-// The connect lock may be held for as long as a host name takes to resolve;
-// dispose() runs on the main thread and must not wait for it. Here a close
-// holds the lock while its observer has not returned.
-TEST(Connection, DisposeDoesNotWaitForTheConnectLock) {
-  sim::QuotationServer server;
-  server.start();
-  Quotation_Connection connection(server.host(), server.port(), quick());
-  ASSERT_TRUE(connection.createSocket());
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool entered = false, released = false, timedOut = false;
-  connection.setCloseObserver([&](std::uint64_t) {
-    std::unique_lock lock(mutex);
-    entered = true;
-    changed.notify_all();
-    timedOut = !changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
-  });
-  std::thread closer([&] { connection.closeSoket(); });
-  {
-    std::unique_lock lock(mutex);
-    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+// A loopback listener whose accept queue is full: a connect to it stays in
+// progress (its first SYN dropped) until release() makes room, and then
+// completes at the SYN's next retry.
+class StalledListener {
+ public:
+  StalledListener() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ok_ = ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          ::listen(listener_, 0) == 0 &&
+          ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+          ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    port_ = ntohs(address.sin_port);
+  }
+  ~StalledListener() {
+    ::close(filler_);
+    ::close(listener_);
+  }
+  StalledListener(const StalledListener&) = delete;
+  StalledListener& operator=(const StalledListener&) = delete;
+
+  bool ok() const { return ok_; }
+  int port() const { return port_; }
+  void release() { ::listen(listener_, 16); }
+
+  // Whether a connect to the listener waits for its SYN's answer.
+  bool hasConnectInProgress() const {
+    char remote[16];
+    std::snprintf(remote, sizeof remote, ":%04X", port_);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the header
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, peer, state;
+      fields >> slot >> local >> peer >> state;
+      if (peer.ends_with(remote) && state == "02") return true;  // SYN_SENT
+    }
+    return false;
   }
 
-  connection.dispose();
-  {
+ private:
+  int listener_ = -1;
+  int filler_ = -1;
+  int port_ = 0;
+  bool ok_ = false;
+};
+
+struct CloseDuringConnect {
+  const char* name;
+  void (*close)(Quotation_Connection&);
+  bool connectsAgain;  // a later createSocket() makes a new connection
+};
+
+void PrintTo(const CloseDuringConnect& close, std::ostream* out) { *out << close.name; }
+
+class ConnectInProgress : public ::testing::TestWithParam<CloseDuringConnect> {};
+
+// A reachability change closes on the main thread, and so does dispose():
+// neither may wait for a connect, which holds the connect lock for as long as
+// a host name takes to resolve and an address to answer. The connection they
+// ended does not come back when that connect completes.
+TEST_P(ConnectInProgress, ACloseNeitherWaitsForItNorKeepsItsSocket) {
+  StalledListener listener;
+  ASSERT_TRUE(listener.ok());
+  Quotation_FeedSettings settings = quick();
+  settings.connectTimeout = std::chrono::seconds(20);
+  Quotation_Connection connection("127.0.0.1", listener.port(), settings);
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool closeReturned = false;
+  std::shared_ptr<Quotation_Socket> made;
+  std::thread connecting([&] {
+    auto socket = connection.createSocket();
     std::lock_guard lock(mutex);
-    released = true;
+    made = std::move(socket);
+  });
+  EXPECT_TRUE(sim::QuotationServer::waitUntil([&] { return listener.hasConnectInProgress(); }));
+
+  std::thread closing([&] {
+    GetParam().close(connection);
+    std::lock_guard lock(mutex);
+    closeReturned = true;
+    changed.notify_all();
+  });
+  {
+    // The connect can end before release() only by its time-out (or by
+    // dispose(), which abandons it).
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return closeReturned; }))
+        << "the close waited for the connect";
   }
-  changed.notify_all();
-  closer.join();
-  EXPECT_FALSE(timedOut) << "dispose() waited for the connect lock";
-  EXPECT_FALSE(connection.createSocket());
+  listener.release();
+  closing.join();
+  connecting.join();
+  EXPECT_FALSE(made) << "a connect the close ended handed out its socket";
+  EXPECT_FALSE(connection.currentSocket());
+
+  const auto again = connection.createSocket();
+  EXPECT_EQ(again != nullptr, GetParam().connectsAgain);
+  if (again) {
+    EXPECT_EQ(again->generation(), 1u);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CloseAndDispose, ConnectInProgress,
+    ::testing::Values(CloseDuringConnect{"closeSoket", [](Quotation_Connection& c) { c.closeSoket(); }, true},
+                      CloseDuringConnect{"dispose", [](Quotation_Connection& c) { c.dispose(); }, false}),
+    [](const ::testing::TestParamInfo<CloseDuringConnect>& test) { return std::string(test.param.name); });

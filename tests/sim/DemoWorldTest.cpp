@@ -311,7 +311,9 @@ TEST_F(DemoWorldTest, ADayUnderWayStartsOnTheDemoClockWithTurnDateDeclarationsAt
     ASSERT_FALSE(price.empty()) << "a turn-date declaration names its price";
     EXPECT_NEAR(std::stod(price), lastPrice(code), lastPrice(code) * 0.01) << "declared near the last price";
   }
-  for (const auto& row : desk.ask("my_order_query", {}).select_nodes("//REC"))
+  // The reply is kept: the rows read it.
+  const auto resting = desk.ask("my_order_query", {});
+  for (const auto& row : resting.select_nodes("//REC"))
     EXPECT_STREQ(row.node().child_value("TIME"), "2024-01-05 10:30:00") << "a resting order";
 }
 

@@ -5,11 +5,41 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "platform/foundation/DispatchWorkers.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Shutdown.h"
+#include "platform/foundation/VelkThread.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/WebView.h"
+
+namespace {
+
+// Ends what the tests left running in the background (a logon's report on
+// the pool, the check thread it started, a poll) the way the client ends
+// (app::endApplication): every exchange fails from now on, the threads are
+// stopped and waited for, then the pool; all before main() returns and the
+// static objects they use are destroyed. Work that does not end within the
+// limit fails the program.
+int endBackgroundWork(int status) {
+  constexpr std::chrono::seconds kLimit{10};
+  platform::shutdown::begin();
+  std::string still;
+  for (const auto& name : platform::VelkThread::stopAll(kLimit)) still += name + " ";
+  if (still.empty() && !platform::dispatch::waitForWorkers(kLimit)) still = "dispatch pool tasks";
+  platform::dispatch::discardMainQueueTasks();
+  if (still.empty() && !platform::dispatch::closeWorkers(kLimit)) still = "dispatch pool tasks";
+  if (still.empty()) return status;
+  std::fprintf(stderr, "test program: still running at the end: %s\n", still.c_str());
+  std::fflush(nullptr);
+  std::_Exit(3);  // destroying the static objects would pull them from under it
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -26,5 +56,5 @@ int main(int argc, char** argv) {
   if (!root.isValid()) return 2;
   platform::paths::setRoot(root.path().toStdString());
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return endBackgroundWork(RUN_ALL_TESTS());
 }

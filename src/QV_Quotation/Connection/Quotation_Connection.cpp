@@ -100,6 +100,9 @@ std::shared_ptr<Quotation_Socket> Quotation_Connection::createSocket() {
   std::lock_guard connectLock(connectMutex_);
   if (auto open = currentSocket()) return open;  // another thread connected meanwhile
   if (socketIP_.empty() || disposed_.load()) return nullptr;
+  // Taken before the name is resolved: an answer looked up before a close
+  // belongs to the connection that close ended.
+  const std::uint64_t closes = closeCount();
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -111,9 +114,10 @@ std::shared_ptr<Quotation_Socket> Quotation_Connection::createSocket() {
   // reconnectInterval and would repeat it for as long as it lasts.
   if (::getaddrinfo(socketIP_.c_str(), service.c_str(), &hints, &resolved) != 0) return nullptr;
   for (const addrinfo* address = resolved; address; address = address->ai_next) {
-    if (currentSocket() || disposed_.load()) break;  // the first address that connects wins
+    // The first address that connects wins; a close meanwhile ends the attempt.
+    if (currentSocket() || disposed_.load() || closeCount() != closes) break;
     if (address->ai_family != AF_INET && address->ai_family != AF_INET6) continue;  // skipped
-    connectTo(*address);
+    connectTo(*address, closes);
   }
   ::freeaddrinfo(resolved);
   return currentSocket();
@@ -122,16 +126,21 @@ std::shared_ptr<Quotation_Socket> Quotation_Connection::createSocket() {
 void Quotation_Connection::ipv4Socket(const addrinfo& address) {
   if (address.ai_family != AF_INET) return;
   std::lock_guard connectLock(connectMutex_);
-  connectTo(address);
+  connectTo(address, closeCount());
 }
 
 void Quotation_Connection::ipv6Socket(const addrinfo& address) {
   if (address.ai_family != AF_INET6) return;
   std::lock_guard connectLock(connectMutex_);
-  connectTo(address);
+  connectTo(address, closeCount());
 }
 
-void Quotation_Connection::connectTo(const addrinfo& address) {
+std::uint64_t Quotation_Connection::closeCount() const {
+  std::lock_guard lock(socketMutex_);
+  return closes_;
+}
+
+void Quotation_Connection::connectTo(const addrinfo& address, std::uint64_t closes) {
   if (currentSocket() || disposed_.load()) return;
   const int fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK,
                           IPPROTO_TCP);
@@ -168,8 +177,9 @@ void Quotation_Connection::connectTo(const addrinfo& address) {
   }
 
   std::lock_guard lock(socketMutex_);
-  if (disposed_.load()) {
-    // Disposed since the check above: dispose() found no socket to close.
+  if (disposed_.load() || closes_ != closes) {
+    // Disposed or closed since the attempt began: that close found no socket
+    // to close, and this one belongs to the connection it ended.
     ::close(fd);
     return;
   }
@@ -177,11 +187,16 @@ void Quotation_Connection::connectTo(const addrinfo& address) {
   confirmed_ = false;
 }
 
-void Quotation_Connection::shutdownAndForget() {
+bool Quotation_Connection::shutdownAndForget(std::optional<std::uint64_t> generation) {
   std::shared_ptr<Quotation_Socket> closing;
   CloseObserver observer;
   {
     std::lock_guard lock(socketMutex_);
+    if (generation) {
+      if (!socket_ || socket_->generation() != *generation) return false;
+    } else {
+      ++closes_;  // a connect in progress publishes nothing
+    }
     closing = std::move(socket_);
     socket_.reset();
     confirmed_ = false;
@@ -191,6 +206,7 @@ void Quotation_Connection::shutdownAndForget() {
   // The descriptor itself is closed by the last holder of the socket.
   if (closing) closing->shutdown();
   if (observer) observer(closing->generation());
+  return closing != nullptr;
 }
 
 void Quotation_Connection::setCloseObserver(CloseObserver observer) {
@@ -198,16 +214,13 @@ void Quotation_Connection::setCloseObserver(CloseObserver observer) {
   closeObserver_ = std::move(observer);
 }
 
-void Quotation_Connection::closeSoket() {
-  std::lock_guard connectLock(connectMutex_);
-  shutdownAndForget();
-}
+// Neither close takes the connect lock: a thread may hold it for as long as
+// a name takes to resolve, and a reachability change closes on the main
+// thread.
+void Quotation_Connection::closeSoket() { shutdownAndForget(std::nullopt); }
 
 bool Quotation_Connection::closeSocket(std::uint64_t generation) {
-  std::lock_guard connectLock(connectMutex_);
-  if (this->generation() != generation || generation == 0) return false;
-  shutdownAndForget();
-  return true;
+  return generation != 0 && shutdownAndForget(generation);
 }
 
 bool Quotation_Connection::setConnectSuccessful(std::uint64_t generation) {
@@ -257,8 +270,7 @@ void Quotation_Connection::dispose() {
     // Abandons a connect in progress.
     [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
   }
-  // Without the connect lock: a thread may hold it for as long as a name
-  // takes to resolve, and dispose() runs on the main thread. A connect that
-  // ends after this finds the connection disposed and publishes nothing.
-  shutdownAndForget();
+  // A connect that ends after this finds the connection disposed and
+  // publishes nothing.
+  closeSoket();
 }

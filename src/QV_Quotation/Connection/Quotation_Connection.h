@@ -51,9 +51,10 @@ class Quotation_Socket {
 // handled on this socket; the send thread writes).
 //
 // Thread-safe. The connect lock is held while resolving and connecting (up to
-// connectTimeout per address) and by closeSoket(); the socket itself is
-// published under a second lock that no network call ever holds. dispose()
-// takes only that second lock, so it never waits for a connect.
+// connectTimeout per address); the socket itself is published under a second
+// lock that no network call ever holds. The closes and dispose() take only
+// that second lock, so they never wait for a connect: a connect that was in
+// progress when the connection was closed publishes nothing.
 class Quotation_Connection {
  public:
   // `socketIP` a host name or a numeric IPv4 or IPv6 address (empty: never
@@ -86,7 +87,8 @@ class Quotation_Connection {
   std::shared_ptr<Quotation_Socket> confirmedSocket() const;
 
   // Shuts the open socket down, forgets it and clears isConnectSuccessful.
-  // Waits for a connect in progress. Nothing happens without a socket.
+  // Never waits: a connect in progress goes on, and closes its socket instead
+  // of publishing it; the next request for the socket connects anew.
   void closeSoket();
   // closeSoket() when the open socket is of `generation`; a thread whose
   // streams went stale thus never closes a newer connection. True when it
@@ -116,9 +118,9 @@ class Quotation_Connection {
   bool isStalled() const;
 
   // Called each time an open socket is closed, with its generation, on the
-  // thread that closed it, after the socket lock is released and, unless
-  // dispose() closed it, with the connect lock held: it must neither connect
-  // nor close. Set it before the threads start.
+  // thread that closed it, after the socket lock is released (a connect may
+  // be in progress meanwhile): it must not close. Set it before the threads
+  // start.
   using CloseObserver = std::function<void(std::uint64_t generation)>;
   void setCloseObserver(CloseObserver observer);
 
@@ -130,21 +132,27 @@ class Quotation_Connection {
 
  private:
   // One attempt at one resolved address, under the connect lock; publishes
-  // the socket on success.
-  void connectTo(const addrinfo& address);
-  void shutdownAndForget();
+  // the socket on success unless the connection was closed since `closes`
+  // was read from closeCount().
+  void connectTo(const addrinfo& address, std::uint64_t closes);
+  std::uint64_t closeCount() const;
+  // Forgets and shuts down the open socket (only when it is of `generation`,
+  // when one is given; without one, a connect in progress is ended too).
+  // True when a socket was closed.
+  bool shutdownAndForget(std::optional<std::uint64_t> generation);
 
   const std::string socketIP_;
   const int socketPort_;
   const Quotation_FeedSettings settings_;
   const std::shared_ptr<platform::Clock> clock_;
 
-  std::mutex connectMutex_;         // the store lock: connecting and closing
-  mutable std::mutex socketMutex_;  // guards the three fields below
+  std::mutex connectMutex_;         // held while connecting: one connect at a time
+  mutable std::mutex socketMutex_;  // guards the fields below
   std::shared_ptr<Quotation_Socket> socket_;
   bool confirmed_ = false;
   CloseObserver closeObserver_;
   std::uint64_t lastGeneration_ = 0;
+  std::uint64_t closes_ = 0;  // closeSoket() calls: a connect begun before the last one is stale
 
   std::atomic<bool> disposed_{false};
   int wakeFd_ = -1;  // eventfd: written once by dispose() to abandon a connect

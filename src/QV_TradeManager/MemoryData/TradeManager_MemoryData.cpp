@@ -31,16 +31,21 @@ std::shared_ptr<TradeManager_MemoryData> TradeManager_MemoryData::existingInstan
 
 void TradeManager_MemoryData::cleanInstance() {
   std::shared_ptr<TradeManager_MemoryData> dropped;
-  std::lock_guard lock(instanceMutex);
-  dropped.swap(instance);
-  // `dropped` ends after the lock: a last reference runs the destructor unlocked.
+  {
+    std::lock_guard lock(instanceMutex);
+    dropped.swap(instance);
+  }
+  // Unlocked: a last reference runs the destructor.
+  if (dropped) dropped->detach();
 }
 
 bool TradeManager_MemoryData::cleanInstanceIfCurrent(const std::shared_ptr<TradeManager_MemoryData>& store) {
-  std::shared_ptr<TradeManager_MemoryData> dropped;
-  std::lock_guard lock(instanceMutex);
-  if (!store || instance != store) return false;
-  dropped.swap(instance);
+  {
+    std::lock_guard lock(instanceMutex);
+    if (!store || instance != store) return false;
+    instance.reset();
+  }
+  store->detach();
   return true;
 }
 
@@ -64,7 +69,7 @@ bool TradeManager_MemoryData::initData() {
   std::shared_ptr<TradeManager_CheckTradeLogonThread> thread;
   {
     std::lock_guard lock(mutex_);
-    if (checkTradeLogonThread_) return false;
+    if (checkTradeLogonThread_ || detached_) return false;
     thread = std::make_shared<TradeManager_CheckTradeLogonThread>(weak_from_this());
     checkTradeLogonThread_ = thread;
   }
@@ -79,6 +84,14 @@ void TradeManager_MemoryData::dispose() {
     thread.swap(checkTradeLogonThread_);
   }
   platform::VelkThread::stopAndRelease(std::move(thread));
+}
+
+void TradeManager_MemoryData::detach() {
+  {
+    std::lock_guard lock(mutex_);
+    detached_ = true;
+  }
+  dispose();
 }
 
 std::shared_ptr<TradeManager_CheckTradeLogonThread> TradeManager_MemoryData::checkTradeLogonThread() const {

@@ -46,7 +46,9 @@ class TradeManager_MemoryData : public std::enable_shared_from_this<TradeManager
   // The store when one exists, without making one.
   static std::shared_ptr<TradeManager_MemoryData> existingInstance();
   // Detaches the store: the next GetInstance makes a new, empty one. Holders
-  // of the old store keep it.
+  // of the old store keep it, but its check thread is stopped and it never
+  // starts one again (a logon that ends later checks no session of a store
+  // nobody uses).
   static void cleanInstance();
   // Detaches `store` only when it is still the current one (a late clean-up
   // never drops the next user's store). True when it was detached.
@@ -59,7 +61,8 @@ class TradeManager_MemoryData : public std::enable_shared_from_this<TradeManager
 
   // Empties the logged-on traders and the two trader lists.
   void initializeData();
-  // Starts the trade-logon check thread unless one is kept; true when started.
+  // Starts the trade-logon check thread unless one is kept or the store was
+  // detached; true when started.
   bool initData();
   // Stops the check thread (without waiting) and forgets it.
   void dispose();
@@ -153,8 +156,12 @@ class TradeManager_MemoryData : public std::enable_shared_from_this<TradeManager
   void setTradeManagerCommunicate(std::shared_ptr<ProtocolTradeManagerCommunicate> bridge);
 
  private:
+  // Marks the store detached and stops its check thread (as dispose()).
+  void detach();
+
   mutable std::mutex mutex_;
   std::shared_ptr<TradeManager_CheckTradeLogonThread> checkTradeLogonThread_;
+  bool detached_ = false;  // by cleanInstance(): no check thread starts any more
   std::int32_t tradeManagerIndex_ = 0;
   Text tarlo_tradewebURL_;
   std::shared_ptr<HTTPCommunicate> tarlo_communicate_;

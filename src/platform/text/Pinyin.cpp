@@ -13,10 +13,22 @@
 namespace platform::text {
 namespace {
 
-// The transliterator is built once (loading its rules takes a while) and
-// used under a lock; the cache in front of it makes the lock rare.
+// The transliterator is built once (parsing its rules takes most of a
+// second) and used under a lock; the cache in front of it makes the lock
+// rare.
 class ReadingTable {
  public:
+  // The transliterator, built on the first call; a caller that comes while
+  // another thread builds it waits for that build. Null when ICU has none.
+  icu::Transliterator* transliterator() {
+    std::call_once(created_, [this] {
+      UErrorCode status = U_ZERO_ERROR;
+      translit_.reset(icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+      if (U_FAILURE(status)) translit_.reset();
+    });
+    return translit_.get();
+  }
+
   std::optional<std::string> reading(char32_t c) {
     {
       std::shared_lock lock(cacheMutex_);
@@ -43,16 +55,11 @@ class ReadingTable {
     UErrorCode status = U_ZERO_ERROR;
     if (uscript_getScript(cp, &status) != USCRIPT_HAN || U_FAILURE(status)) return {};
     icu::UnicodeString text(cp);
+    icu::Transliterator* const translit = transliterator();
+    if (!translit) return {};
     {
       std::lock_guard lock(translitMutex_);
-      std::call_once(created_, [this] {
-        UErrorCode createStatus = U_ZERO_ERROR;
-        translit_.reset(icu::Transliterator::createInstance("Han-Latin; Latin-ASCII",
-                                                            UTRANS_FORWARD, createStatus));
-        if (U_FAILURE(createStatus)) translit_.reset();
-      });
-      if (!translit_) return {};
-      translit_->transliterate(text);
+      translit->transliterate(text);
     }
     std::string utf8;
     text.toUTF8String(utf8);
@@ -68,9 +75,9 @@ class ReadingTable {
 
   std::shared_mutex cacheMutex_;
   std::unordered_map<char32_t, std::string> cache_;
-  std::mutex translitMutex_;
   std::once_flag created_;
-  std::unique_ptr<icu::Transliterator> translit_;
+  std::unique_ptr<icu::Transliterator> translit_;  // set once, in transliterator()
+  std::mutex translitMutex_;                       // one transliteration at a time
 };
 
 ReadingTable& table() {
@@ -100,6 +107,8 @@ void forEachCodePoint(std::string_view utf8, F&& f) {
 }
 
 }  // namespace
+
+void preparePinyin() { table().transliterator(); }
 
 std::optional<std::string> pinyinOf(char32_t c) {
   if (c < 0x80) return std::nullopt;  // no ASCII character is Han

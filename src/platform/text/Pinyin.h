@@ -11,6 +11,14 @@
 // any thread.
 namespace platform::text {
 
+// Builds the transliterator now, on the calling thread, unless that is done
+// already; it takes most of a second. A reading asked meanwhile waits for
+// this build instead of making its own. The client calls it off the main
+// thread once the tab root is made, so that the market pickers and
+// searches, some of which make their keys on the main thread, find it
+// ready. Without it the first reading builds it.
+void preparePinyin();
+
 // The toneless pinyin reading of one character in lower case ("zhong" for
 // 中); nothing for a character that is not Han or that has no reading.
 std::optional<std::string> pinyinOf(char32_t c);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LogonScreensFixture.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingListVC.h"
 #include "QV_TradeManager/Controller/Binding/TradeManager_BindingOrLogonTraderVC.h"
@@ -205,9 +207,10 @@ TEST_F(LogonScreensFixture, SetUpStartsOverWhenTheEntriesDifferAndOpensTheBindin
   auto setUp = std::make_shared<TradeManager_BindingSetPasswordVC>();
   nav->pushViewController(setUp, false);
   testsupport::ui::settle();
-  auto typeEntry = [&](const QString& entry) {
+  // Types a whole entry; the screen takes its step a moment later.
+  auto typeEntry = [&](const QString& entry, const std::function<bool()>& stepTaken) {
     setUp->passwordTF()->typeText(entry);
-    testsupport::pumpFor(std::chrono::milliseconds(80));
+    return testsupport::pumpUntil(stepTaken);
   };
 
   // The field has the keyboard as the screen appears; the dots are its one echo.
@@ -218,10 +221,9 @@ TEST_F(LogonScreensFixture, SetUpStartsOverWhenTheEntriesDifferAndOpensTheBindin
   setUp->passwordTF()->deleteBackward();
   setUp->passwordTF()->deleteBackward();
 
-  typeEntry(QStringLiteral("123456"));
+  ASSERT_TRUE(typeEntry(QStringLiteral("123456"), [&] { return !setUp->isFirst(); }));
   EXPECT_EQ(setUp->promptLabel()->text(), TradeManagerBaseVC::bundleText("inputAgain"));
-  EXPECT_FALSE(setUp->isFirst());
-  typeEntry(QStringLiteral("654321"));
+  ASSERT_TRUE(typeEntry(QStringLiteral("654321"), [&] { return testsupport::ui::topAlert(window) != nullptr; }));
   EXPECT_EQ(alertMessage(window), QStringLiteral("两次密码不一致请重新输入"));
   ASSERT_TRUE(tapAlertAction(window, QStringLiteral("确  定")));
   EXPECT_TRUE(setUp->isFirst());
@@ -230,8 +232,9 @@ TEST_F(LogonScreensFixture, SetUpStartsOverWhenTheEntriesDifferAndOpensTheBindin
   EXPECT_TRUE(setUp->passwordTF()->text().isEmpty());
   EXPECT_FALSE(store->bindingPassword());
 
-  typeEntry(QStringLiteral("135790"));
-  typeEntry(QStringLiteral("135790"));
+  ASSERT_TRUE(typeEntry(QStringLiteral("135790"), [&] { return !setUp->isFirst(); }));
+  ASSERT_TRUE(typeEntry(QStringLiteral("135790"),
+                        [&] { return topScreenAs<TradeManager_BindingListVC>(window) != nullptr; }));
   auto* list = topScreenAs<TradeManager_BindingListVC>(window);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->bindingPassword, std::optional<std::string>("135790"));

@@ -1,10 +1,14 @@
 // Logging a trader on: which trade modes are tried and in what order, which
-// refusals move on, the renamed trader, the background report, and that the
-// trader password and logon keys stay out of the log and the error report.
+// refusals move on, the renamed trader, the background report, a logon that
+// ends after the log-out, and that the trader password and logon keys stay
+// out of the log and the error report.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "HttpTrade/CommonRequests/CommonRequests.h"
@@ -251,4 +255,49 @@ TEST_F(SessionsFixture, ABackgroundLogonCompletesOnTheMainQueue) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return done; }, 15s));
   EXPECT_TRUE(onMain);
   EXPECT_EQ(tools->memberID(), "9001");
+}
+
+// The user logs out while a background logon waits for the trading server's
+// answer. The logon, which then succeeds, keeps to the store it was asked
+// for and starts no session check on it: that store is let go, and a check
+// thread started there would outlive everyone who uses it.
+TEST_F(SessionsFixture, ALogonEndingAfterTheLogOutStartsNoCheckOnTheStoreLetGo) {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false;
+    bool open = false;
+  };
+  const auto gate = std::make_shared<Gate>();  // the server's thread may outlive a failed test
+  trade("2001", "8").on("user_login", [gate](const sim::RecordedRequest&) {
+    std::unique_lock lock(gate->mutex);
+    gate->asked = true;
+    gate->changed.notify_all();
+    gate->changed.wait_for(lock, 10s, [&] { return gate->open; });
+    return sim::Envelope("user_login").retcode(4242).reply();
+  });
+  auto tools = LogonTools::create();
+  bool completed = false;
+  tools->logonInBackground("2001", "300001", "pw-300001", true,
+                           [&](const std::shared_ptr<LogonTools>&) { completed = true; });
+  {
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->changed.wait_for(lock, 10s, [&] { return gate->asked; }));
+  }
+
+  store->dispose();
+  TradeManager_MemoryData::cleanInstance();
+  const auto next = TradeManager_MemoryData::GetInstance();
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->changed.notify_all();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return completed; }, 15s));
+
+  EXPECT_TRUE(tools->islogonSuccess());
+  EXPECT_TRUE(store->logonTraderForKey("2001+300001"));
+  EXPECT_FALSE(store->checkTradeLogonThread());
+  EXPECT_FALSE(next->logonTraderForKey("2001+300001"));
+  EXPECT_FALSE(next->checkTradeLogonThread());
 }

@@ -10,6 +10,21 @@ namespace text = platform::text;
 
 namespace {
 
+// First in the program: the transliterator is prepared on one thread while
+// readings are asked on others, which wait for that one build rather than
+// read a half-made one (ThreadSanitizer watches the hand-over).
+TEST(Pinyin, ReadingsAskedWhileAnotherThreadPreparesWaitForItsBuild) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(4);
+  threads.emplace_back([] { text::preparePinyin(); });
+  for (std::size_t t = 0; t < results.size(); ++t)
+    threads.emplace_back([&, t] { results[t] = text::pinyinInitials("中国银行"); });
+  for (auto& th : threads) th.join();
+  for (const auto& r : results) EXPECT_EQ(r, "zgyx");
+  text::preparePinyin();  // prepared already: nothing to do
+  EXPECT_EQ(text::fullPinyin("中国"), "zhongguo");
+}
+
 TEST(Pinyin, InitialsTable) {
   struct Case {
     std::string in;

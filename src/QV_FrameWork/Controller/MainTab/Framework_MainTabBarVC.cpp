@@ -15,6 +15,8 @@
 #include "QV_FrameWork/SupportingFiles/FrameWorkCommunicate.h"
 #include "QV_FrameWork/SupportingFiles/Framework_MemoryData.h"
 #include "QV_FrameWork/Utils/Framework_SystemTools.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/text/Pinyin.h"
 #include "platform/ui/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -159,6 +161,11 @@ void Framework_MainTabBarVC::viewDidLoad() {
   setViewControllers(std::move(tabs));
   Framework_MemoryData::GetInstance()->setMainTabBarController(
       std::static_pointer_cast<platform::ui::TabBarController>(shared_from_this()));
+  // The market pickers and searches behind the tabs need the pinyin
+  // transliterator, and some make their keys on the main thread: it is built
+  // now, off that thread, and a first search that still comes before it is
+  // done waits only for the rest of this one build.
+  platform::dispatch::globalQueue().async([] { platform::text::preparePinyin(); });
 }
 
 void Framework_MainTabBarVC::didSelectViewController(platform::ui::TabBarController& /*tabBar*/,

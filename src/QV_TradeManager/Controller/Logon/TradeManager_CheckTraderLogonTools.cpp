@@ -131,7 +131,12 @@ void TradeManager_CheckTraderLogonTools::chectTraderLogonWithMarketID(const std:
                                                                       const std::string& traderID,
                                                                       const std::string& traderPWD,
                                                                       bool refreshMemoryData) {
-  const auto store = TradeManager_MemoryData::GetInstance();
+  logOn(TradeManager_MemoryData::GetInstance(), marketID, traderID, traderPWD, refreshMemoryData);
+}
+
+void TradeManager_CheckTraderLogonTools::logOn(const std::shared_ptr<TradeManager_MemoryData>& store,
+                                               const std::string& marketID, const std::string& traderID,
+                                               const std::string& traderPWD, bool refreshMemoryData) {
   {
     std::lock_guard lock(mutex_);
     traderID_ = traderID;
@@ -176,10 +181,14 @@ void TradeManager_CheckTraderLogonTools::logonInBackground(std::string marketID,
                                                            Completion completion, bool waitForMemberID,
                                                            std::chrono::milliseconds memberIDTimeout) {
   auto self = shared_from_this();
-  platform::dispatch::globalQueue().async([self, marketID = std::move(marketID), traderID = std::move(traderID),
-                                           traderPWD = std::move(traderPWD), refreshMemoryData,
-                                           completion = std::move(completion), waitForMemberID, memberIDTimeout] {
-    self->chectTraderLogonWithMarketID(marketID, traderID, traderPWD, refreshMemoryData);
+  // The store of the moment the logon was asked for: one let go meanwhile
+  // (the user logged out) is not exchanged for the next user's.
+  auto store = TradeManager_MemoryData::GetInstance();
+  platform::dispatch::globalQueue().async([self, store = std::move(store), marketID = std::move(marketID),
+                                           traderID = std::move(traderID), traderPWD = std::move(traderPWD),
+                                           refreshMemoryData, completion = std::move(completion), waitForMemberID,
+                                           memberIDTimeout] {
+    self->logOn(store, marketID, traderID, traderPWD, refreshMemoryData);
     if (waitForMemberID && self->islogonSuccess()) self->waitForLogonReport(memberIDTimeout);
     if (completion) platform::dispatch::mainQueue().async([self, completion] { completion(self); });
   });

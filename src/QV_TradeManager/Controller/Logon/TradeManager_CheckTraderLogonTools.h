@@ -57,10 +57,11 @@ class TradeManager_CheckTraderLogonTools : public std::enable_shared_from_this<T
   void chectTraderLogonWithMarketID(const std::string& marketID, const std::string& traderID,
                                     const std::string& traderPWD, bool refreshMemoryData);
 
-  // Runs the logon on a global queue and then `completion` on the main
-  // queue with the tool. With `waitForMemberID` the worker first waits (at
-  // most `memberIDTimeout`) for the background report, so that memberID()
-  // is known when the completion runs.
+  // Runs the logon on a global queue, into the store current at the call,
+  // and then `completion` on the main queue with the tool. With
+  // `waitForMemberID` the worker first waits (at most `memberIDTimeout`) for
+  // the background report, so that memberID() is known when the completion
+  // runs.
   using Completion = std::function<void(const std::shared_ptr<TradeManager_CheckTraderLogonTools>&)>;
   void logonInBackground(std::string marketID, std::string traderID, std::string traderPWD, bool refreshMemoryData,
                          Completion completion, bool waitForMemberID = false,
@@ -102,6 +103,10 @@ class TradeManager_CheckTraderLogonTools : public std::enable_shared_from_this<T
 
  private:
   TradeManager_CheckTraderLogonTools() = default;
+
+  // The logon into `store`, synchronous on the calling thread.
+  void logOn(const std::shared_ptr<TradeManager_MemoryData>& store, const std::string& marketID,
+             const std::string& traderID, const std::string& traderPWD, bool refreshMemoryData);
 
   // The steps of one logon, each on the calling thread.
   bool queryTradeModes(TradeManager_MemoryData& store);
