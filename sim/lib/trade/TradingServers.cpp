@@ -14,7 +14,7 @@ namespace {
 
 using namespace trading_codes;
 
-std::string element(const RecordedRequest& request, std::string_view tag) {
+std::string sentElement(const RecordedRequest& request, std::string_view tag) {
   return request.element(tag).value_or("");
 }
 
@@ -110,16 +110,16 @@ void TradingServers::install(Servlet& servlet, std::string marketID, std::string
   // Each handler keeps the shared state alive for as long as the servlet holds it.
   auto self = shared_from_this();
   servlet.on("user_login", [self, marketID, tradeModeID](const RecordedRequest& request) {
-    const std::string sent = element(request, "U");
+    const std::string sent = sentElement(request, "U");
     std::lock_guard lock(self->mutex_);
     if (sent.empty()) return send(replyWithCode<LogonRepVO>(kMissingField, "交易员代码不能为空"), "user_login");
     const DemoTrader* trader = self->findLocked(marketID, sent);
     if (!trader) return send(replyWithCode<LogonRepVO>(kNoSuchTrader, "交易员不存在"), "user_login");
     if (!trader->tradeModes.empty() && !trader->tradeModes.contains(tradeModeID))
       return send(replyWithCode<LogonRepVO>(kNoTradeModeRight, "该交易员无此交易模式的权限"), "user_login");
-    if (element(request, "PASSWORD") != trader->password)
+    if (sentElement(request, "PASSWORD") != trader->password)
       return send(replyWithCode<LogonRepVO>(kWrongPassword, "交易密码错误"), "user_login");
-    if (element(request, "IC") != self->demo_.logonKeyPrefix + marketID + "-" + sent)
+    if (sentElement(request, "IC") != self->demo_.logonKeyPrefix + marketID + "-" + sent)
       return send(replyWithCode<LogonRepVO>(kWrongKey, "登录校验串错误"), "user_login");
     // One session per trader: a new logon ends the one before.
     std::erase_if(self->sessions_, [&](const auto& entry) {
@@ -142,11 +142,11 @@ void TradingServers::install(Servlet& servlet, std::string marketID, std::string
   // A session of the trader at this market, opened through any trade mode;
   // MODULE_ID of the reply is the module of the logon.
   servlet.on("check_user", [self, marketID, tradeModeID](const RecordedRequest& request) {
-    const std::int64_t session = platform::numtext::longLongValue(element(request, "S_I"));
+    const std::int64_t session = platform::numtext::longLongValue(sentElement(request, "S_I"));
     std::lock_guard lock(self->mutex_);
     const auto found = self->sessions_.find(session);
     if (found == self->sessions_.end() || found->second.marketID != marketID ||
-        found->second.traderID != element(request, "U"))
+        found->second.traderID != sentElement(request, "U"))
       return send(replyWithCode<CheckUserRepVO>(self->lostSessionCode(tradeModeID),
                                                 "您的账号已在别处登录或会话已失效，请重新登录"),
                   "check_user");
@@ -157,13 +157,13 @@ void TradingServers::install(Servlet& servlet, std::string marketID, std::string
 
   servlet.on("check_user_login_broke", [self, marketID](const RecordedRequest& request) {
     using Rep = CheckTraderAndMemberRalationResponseVO;
-    const std::string sent = element(request, "U");
+    const std::string sent = sentElement(request, "U");
     std::lock_guard lock(self->mutex_);
     const DemoTrader* trader = self->findLocked(marketID, sent);
     if (!trader) return send(replyWithCode<Rep>(kNoSuchTrader, "交易员不存在"), "check_user_login_broke");
-    if (element(request, "PASSWORD") != trader->password)
+    if (sentElement(request, "PASSWORD") != trader->password)
       return send(replyWithCode<Rep>(kWrongPassword, "交易密码错误"), "check_user_login_broke");
-    if (element(request, "IC") != self->demo_.checkKeyPrefix + marketID + "-" + sent)
+    if (sentElement(request, "IC") != self->demo_.checkKeyPrefix + marketID + "-" + sent)
       return send(replyWithCode<Rep>(kWrongKey, "校验串错误"), "check_user_login_broke");
     auto reply = replyWithCode<Rep>(0);
     reply.result->b_MemberID = trader->memberID;
@@ -171,19 +171,19 @@ void TradingServers::install(Servlet& servlet, std::string marketID, std::string
   });
 
   servlet.on("user_logoff", [self, marketID, tradeModeID](const RecordedRequest& request) {
-    const std::int64_t session = platform::numtext::longLongValue(element(request, "S_I"));
+    const std::int64_t session = platform::numtext::longLongValue(sentElement(request, "S_I"));
     std::lock_guard lock(self->mutex_);
     const auto found = self->sessions_.find(session);
     if (found == self->sessions_.end() || found->second.marketID != marketID ||
-        found->second.traderID != element(request, "U"))
+        found->second.traderID != sentElement(request, "U"))
       return send(replyWithCode<LogoffRepVO>(self->lostSessionCode(tradeModeID), "会话不存在"), "user_logoff");
     self->sessions_.erase(found);
     return send(replyWithCode<LogoffRepVO>(0), "user_logoff");
   });
 
   servlet.on("change_password", [self, marketID, tradeModeID](const RecordedRequest& request) {
-    const std::int64_t session = platform::numtext::longLongValue(element(request, "S_I"));
-    const std::string traderID = element(request, "U");
+    const std::int64_t session = platform::numtext::longLongValue(sentElement(request, "S_I"));
+    const std::string traderID = sentElement(request, "U");
     std::lock_guard lock(self->mutex_);
     const auto found = self->sessions_.find(session);
     if (found == self->sessions_.end() || found->second.marketID != marketID || found->second.traderID != traderID)
@@ -192,9 +192,9 @@ void TradingServers::install(Servlet& servlet, std::string marketID, std::string
     auto trader = std::find_if(self->demo_.traders.begin(), self->demo_.traders.end(), [&](const DemoTrader& t) {
       return t.marketID == marketID && t.traderID == traderID;
     });
-    if (trader == self->demo_.traders.end() || element(request, "OLD_PASSWORD") != trader->password)
+    if (trader == self->demo_.traders.end() || sentElement(request, "OLD_PASSWORD") != trader->password)
       return send(replyWithCode<ChangePwdRepVO>(kWrongPassword, "原密码错误"), "change_password");
-    const std::string next = element(request, "NEW_PASSWORD");
+    const std::string next = sentElement(request, "NEW_PASSWORD");
     if (next.empty()) return send(replyWithCode<ChangePwdRepVO>(kMissingField, "新密码不能为空"), "change_password");
     trader->password = next;
     return send(replyWithCode<ChangePwdRepVO>(0), "change_password");

@@ -32,7 +32,7 @@ FrameWork_ServiceClients currentClients() {
 
 std::atomic<long long> waitIntervalMs{250};
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
+std::vector<std::string_view> splitQueryText(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (;;) {
@@ -179,8 +179,8 @@ bool FrameWork_AppDelegateManager::handleUrl(const std::string& url) {
 FrameWork_AppDelegateManager::QueryDictionary FrameWork_AppDelegateManager::dictiontryWithParamstr(
     std::string_view text) {
   QueryDictionary result;
-  for (auto piece : split(text, '&')) {
-    const auto parts = split(piece, '=');
+  for (auto piece : splitQueryText(text, '&')) {
+    const auto parts = splitQueryText(piece, '=');
     if (parts.size() == 2) result[std::string(parts[0])] = std::string(parts[1]);
   }
   return result;
@@ -188,8 +188,8 @@ FrameWork_AppDelegateManager::QueryDictionary FrameWork_AppDelegateManager::dict
 
 FrameWork_AppDelegateManager::QueryDictionary FrameWork_AppDelegateManager::widgetQuery(std::string_view text) {
   QueryDictionary result;
-  for (auto piece : split(text, '&')) {
-    const auto parts = split(piece, '=');
+  for (auto piece : splitQueryText(text, '&')) {
+    const auto parts = splitQueryText(piece, '=');
     if (parts.size() >= 2) result[std::string(parts[0])] = std::string(parts[1]);
   }
   return result;

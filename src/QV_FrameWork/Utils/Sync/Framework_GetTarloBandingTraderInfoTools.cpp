@@ -25,12 +25,12 @@ constexpr const char* kMyCommodityConvertedBase = "tarloMyCommodityConverted";
 
 enum Model : long long { kTimeBargain = 1, kIssue = 2, kQuote = 3 };
 
-std::shared_ptr<const Framework_LogonUserInfoVO> logonUser() {
+std::shared_ptr<const Framework_LogonUserInfoVO> syncLogonUser() {
   return Framework_MemoryData::GetInstance()->logonUserInfo();
 }
 
 std::optional<std::string> loggedOnUserID() {
-  auto user = logonUser();
+  auto user = syncLogonUser();
   if (!user || !user->userID) return std::nullopt;
   return user->userID;
 }
@@ -136,7 +136,7 @@ Framework_TraderArray Framework_GetTarloBandingTraderInfoTools::parseBindingMark
 
 void Framework_GetTarloBandingTraderInfoTools::getTarloBindingMarketInfo() {
   auto request = std::make_shared<Framework_SyncCustomInfoFromServerRequestVO>();
-  if (auto user = logonUser()) {
+  if (auto user = syncLogonUser()) {
     request->pinsCode = user->pinsCode;
     request->sessionID = user->sessionID;
   }
