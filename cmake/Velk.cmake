@@ -5,7 +5,10 @@
 # VELK_UNITY_EXCLUDE compile file by file (the asan preset names a few small
 # libraries, which so stay valid without batches).
 option(VELK_UNITY "Compile each target's sources in unity batches" ON)
-set(VELK_UNITY_BATCH 24 CACHE STRING "Sources per unity batch")
+# A batch of 0 is the whole target: least work for a cold build (each header
+# parsed and each inline function compiled once per target), most for a
+# rebuild after one file changed; CI builds so (.ci/run).
+set(VELK_UNITY_BATCH 24 CACHE STRING "Sources per unity batch (0: one batch per target)")
 set(VELK_UNITY_EXCLUDE "" CACHE STRING "Targets compiled file by file")
 if(VELK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A source compiled inside a unity batch counts as an included file, so GCC

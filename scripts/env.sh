@@ -4,3 +4,9 @@ export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 JOBS="${JOBS:-$(nproc)}"
+
+# Configures a preset. VELK_UNITY_BATCH, when set, is the number of sources
+# per unity batch (0: one batch per target; CI sets that, see .ci/run).
+velk_configure() {
+  cmake --preset "$1" ${VELK_UNITY_BATCH:+"-DVELK_UNITY_BATCH=$VELK_UNITY_BATCH"} >/dev/null
+}
