@@ -66,13 +66,15 @@ function(velk_library name dir)
   velk_unity(${name})
 endfunction()
 
-# velk_test(NAME DIR [DEPS ...] [SHARDS N] [COST C])
-# One test program per tests/ folder, run by ctest as one test, or as N tests
-# NAME_1of<N> .. NAME_<N>of<N> that each run a share of its cases (gtest
-# sharding), so that a long program keeps within the per-test time limit on a
-# slow machine and its shares can run side by side. COST ranks a long program
-# so that ctest starts it first even without timings of an earlier run (a
-# fresh clone), instead of leaving it as the last and longest test.
+# velk_test(NAME DIR [DEPS ...] [COST SECONDS] [CASES [CASE_COSTS regex=SECONDS ...]])
+# One test program per tests/ folder, run by ctest as one test; with CASES,
+# every test case of the program is a ctest test of its own, named
+# NAME/<suite>.<case> (listed from the built program when ctest starts), so
+# that ctest runs the cases side by side, longest first, and each has the
+# per-test time limit to itself. COST is what the program (or a case no
+# CASE_COSTS pattern matches) takes under AddressSanitizer on two cores, in
+# seconds: ctest starts the longest tests first even without timings of an
+# earlier run (a fresh clone), instead of leaving a long one to the end.
 # A module the client loads when first needed (dlopen), so that a launch that
 # never needs it does not map its libraries:
 #   velk_module(<target> <source> OUTPUT <name> LIBS <libraries...> FOR <library> DEFINE <macro>)
@@ -90,7 +92,7 @@ function(velk_module name source)
 endfunction()
 
 function(velk_test name dir)
-  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "CASES" "COST" "DEPS;EXCLUDE;CASE_COSTS" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -107,20 +109,22 @@ function(velk_test name dir)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velk_unity(${name})
   set(environment "QT_QPA_PLATFORM=offscreen;VELK_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;VELK_NETWORK_STATUS=wifi;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
-  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+  if(NOT ARG_CASES)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 COST ${ARG_COST})
     return()
   endif()
-  # A shard of whole-client tours can take several minutes on a small
-  # machine running the shards side by side; the limit still ends a hang.
-  math(EXPR last "${ARG_SHARDS} - 1")
-  foreach(index RANGE ${last})
-    math(EXPR number "${index} + 1")
-    set(test "${name}_${number}of${ARG_SHARDS}")
-    add_test(NAME ${test} COMMAND ${name})
-    set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 900 COST ${ARG_COST})
-  endforeach()
+  # The cases are registered by a file ctest reads when it starts (see
+  # cmake/TestCases.cmake), once the program is built.
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake")
+  file(GENERATE OUTPUT "${script}" CONTENT "set(cmake [==[${CMAKE_COMMAND}]==])
+set(program [==[$<TARGET_FILE:${name}>]==])
+set(prefix [==[${name}/]==])
+set(environment [==[${environment}]==])
+set(timeout 600)
+set(default_cost ${ARG_COST})
+set(case_costs [==[${ARG_CASE_COSTS}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TestCases.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
