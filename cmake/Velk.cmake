@@ -16,11 +16,22 @@ if(VELK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND VELK_WARNINGS -Wno-subobject-linkage)
 endif()
 
-# velk_unity(TARGET): compiles the target in unity batches when VELK_UNITY is on.
+# velk_unity(TARGET): compiles the target in unity batches when VELK_UNITY is
+# on. The code moc generates for the target (AUTOMOC) is compiled in its last
+# batch instead of a source of its own, which would parse the headers of the
+# target's classes once more.
 function(velk_unity target)
   if(VELK_UNITY AND NOT target IN_LIST VELK_UNITY_EXCLUDE)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELK_UNITY_BATCH} UNITY_BUILD_MODE BATCH)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set(mocs "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp")
+      set_source_files_properties("${mocs}" PROPERTIES HEADER_FILE_ONLY ON)
+      set(batched "${CMAKE_CURRENT_BINARY_DIR}/${target}_mocs.cpp")
+      file(CONFIGURE OUTPUT "${batched}" CONTENT "#include \"${mocs}\"\n")
+      target_sources(${target} PRIVATE "${batched}")
+    endif()
   endif()
 endfunction()
 
