@@ -308,14 +308,12 @@ class TableView : public ScrollView {
   std::vector<QPointer<TableViewCell>> fading_;
   std::optional<IndexPath> selected_;
   std::optional<IndexPath> revealed_;
-  bool swipeCandidate_ = false;
   bool swiping_ = false;
   std::optional<IndexPath> swipeRow_;
   QPointer<TableViewCell> reorderCell_;
   std::optional<IndexPath> reorderFrom_;
   double reorderGrab_ = 0;
   bool layingOut_ = false;
-  bool tapCancelled_ = false;
 };
 
 }  // namespace platform::ui

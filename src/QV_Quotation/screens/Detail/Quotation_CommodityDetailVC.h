@@ -222,7 +222,6 @@ class Quotation_CommodityDetailVC : public Quotation_BaseVC,
   unsigned currentPageType_ = Quotation_PageCode::kMinLine;
   int pageIndex_ = 0;
   bool landscape_ = false;
-  bool viewLoadedOnce_ = false;
 
   QWidget* bottomBar_ = nullptr;
   platform::ui::Button* flashBuyButton_ = nullptr;
