@@ -792,7 +792,12 @@ class TimebargainQuickOrder : public TimebargainOrderScreens {
 TEST_F(TimebargainQuickOrder, TakesTheBestPriceAndPostedPricesAndClosesAfterAnAcceptedOrder) {
   auto quick = open(false, kTrader, session);
   ASSERT_TRUE(quick);
-  ASSERT_TRUE(settleUntil([&] { return quick->rec() && !quick->priceTF()->text().isEmpty(); }));
+  // The state's query runs beside the window's: the window can show its
+  // price before the server has seen the other one.
+  ASSERT_TRUE(settleUntil([&] {
+    return quick->rec() && !quick->priceTF()->text().isEmpty() &&
+           server.requestsNamed("directfirmbreed_query").size() >= 2;
+  }));
   EXPECT_EQ(server.requestsNamed("directfirmbreed_query").size(), 2U) << "the state's and the window's own";
   platform::NotificationCenter::defaultCenter().post("quotationSenderPrice", nullptr, {{"price", std::string("5300")}});
   ASSERT_TRUE(settleUntil([&] { return quick->priceTF()->text() == "5300.00"; }));
