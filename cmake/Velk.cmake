@@ -47,6 +47,46 @@ set(VELK_TEST_CODE_FLAGS "" CACHE STRING "Extra compile flags for test programs"
 # the platform layer (drawing, networking, text) keep the build's own level.
 set(VELK_SIZE_FLAGS "-Os" CACHE STRING "Optimization flags of the libraries marked SIZE in optimized builds")
 
+# Precompiled headers (VELK_PCH; the sanitizer presets, whose code all
+# compiles at one level, turn it on): the system headers nearly every unit
+# includes, compiled once per kind of code and used by every target of that
+# kind (REUSE_FROM): "code" (the libraries that stand on Qt Widgets, the
+# client, the loopback operator), "tests" (the test programs and their
+# support, with GoogleTest) and "fuzzed" (libraries the AddressSanitizer build
+# instruments for the fuzz targets too). The other targets are small or
+# compile with flags of their own (benchmarks, fuzz programs, modules).
+option(VELK_PCH "Precompile the common system headers" OFF)
+set(VELK_PCH_HEADERS
+  <algorithm> <atomic> <chrono> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory>
+  <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <variant>
+  <vector> <QApplication> <QColor> <QCoreApplication> <QFont> <QImage> <QLabel> <QMouseEvent> <QPainter>
+  <QPointer> <QString> <QTimer> <QUrl> <QVBoxLayout> <QWidget> <nlohmann/json.hpp>)
+
+# velk_pch(TARGET KIND): TARGET uses the precompiled headers of KIND (see above).
+function(velk_pch target kind)
+  if(NOT VELK_PCH)
+    return()
+  endif()
+  set(donor velk_pch_${kind})
+  if(NOT TARGET ${donor})
+    set(source "${PROJECT_BINARY_DIR}/${donor}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiles the precompiled headers of kind ${kind}.\n")
+    add_library(${donor} OBJECT "${source}")
+    target_compile_options(${donor} PRIVATE ${VELK_WARNINGS})
+    target_link_libraries(${donor} PRIVATE Qt6::Widgets nlohmann_json::nlohmann_json)
+    set(headers ${VELK_PCH_HEADERS})
+    if(kind STREQUAL "tests")
+      target_compile_options(${donor} PRIVATE ${VELK_TEST_CODE_FLAGS})
+      target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+      list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+    elseif(kind STREQUAL "fuzzed")
+      target_compile_options(${donor} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+    target_precompile_headers(${donor} PRIVATE ${headers})
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${donor})
+endfunction()
+
 # velk_library(NAME DIR [SIZE] [DEPS ...] [EXCLUDE subdir ...])
 # One static library per module folder: every .cpp below DIR is a source,
 # except those below an EXCLUDE subfolder (which has a library of its own).
@@ -75,6 +115,16 @@ function(velk_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velk_unity(${name})
+  # A library on Qt Widgets (directly or through one of ours) is code of the
+  # precompiled headers' kind "code".
+  get_property(widget_libraries GLOBAL PROPERTY VELK_WIDGET_LIBRARIES)
+  foreach(dep ${ARG_DEPS})
+    if(dep STREQUAL "Qt6::Widgets" OR dep IN_LIST widget_libraries)
+      set_property(GLOBAL APPEND PROPERTY VELK_WIDGET_LIBRARIES ${name})
+      velk_pch(${name} code)
+      break()
+    endif()
+  endforeach()
 endfunction()
 
 # velk_test(NAME DIR [DEPS ...] [COST SECONDS] [CASES [CASE_COSTS regex=SECONDS ...]])
@@ -119,6 +169,7 @@ function(velk_test name dir)
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velk_unity(${name})
+  velk_pch(${name} tests)
   set(environment "QT_QPA_PLATFORM=offscreen;VELK_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;VELK_NETWORK_STATUS=wifi;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
   if(NOT ARG_CASES)
     add_test(NAME ${name} COMMAND ${name})

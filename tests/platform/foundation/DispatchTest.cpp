@@ -409,13 +409,13 @@ TEST(After, CancelRacingTheTimerFromAnotherThreadIsSafe) {
     std::shared_ptr<dispatch::Cancellable> call;
     std::atomic<int> fired{0};
   };
-  std::vector<Slot> slots(kCalls);
+  std::vector<Slot> timers(kCalls);
   for (int i = 0; i < kCalls; ++i) {
-    slots[i].call = dispatch::after(std::chrono::milliseconds(i % 3), [&slots, i] { ++slots[i].fired; });
+    timers[i].call = dispatch::after(std::chrono::milliseconds(i % 3), [&timers, i] { ++timers[i].fired; });
   }
   std::atomic<bool> cancellerDone{false};
   std::thread canceller([&] {
-    for (int i = 0; i < kCalls; i += 2) slots[i].call->cancel();
+    for (int i = 0; i < kCalls; i += 2) timers[i].call->cancel();
     cancellerDone = true;
   });
   pumpUntil([&] { return cancellerDone.load(); });
@@ -423,9 +423,9 @@ TEST(After, CancelRacingTheTimerFromAnotherThreadIsSafe) {
   pumpFor(100ms);
 
   for (int i = 0; i < kCalls; ++i) {
-    EXPECT_LE(slots[i].fired, 1) << i;
+    EXPECT_LE(timers[i].fired, 1) << i;
     if (i % 2 == 1) {
-      EXPECT_EQ(slots[i].fired, 1) << "uncancelled call " << i << " did not fire";
+      EXPECT_EQ(timers[i].fired, 1) << "uncancelled call " << i << " did not fire";
     }
   }
 }
