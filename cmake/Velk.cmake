@@ -52,9 +52,10 @@ set(VELK_SIZE_FLAGS "-Os" CACHE STRING "Optimization flags of the libraries mark
 # includes, compiled once per kind of code and used by every target of that
 # kind (REUSE_FROM): "code" (the libraries that stand on Qt Widgets, the
 # client, the loopback operator), "tests" (the test programs and their
-# support, with GoogleTest) and "fuzzed" (libraries the AddressSanitizer build
-# instruments for the fuzz targets too). The other targets are small or
-# compile with flags of their own (benchmarks, fuzz programs, modules).
+# support, with GoogleTest), "fuzzed" (libraries the AddressSanitizer build
+# instruments for the fuzz targets too) and "bench" (the benchmarks, compiled
+# there without instrumentation). The other targets are small (fuzz programs,
+# modules).
 option(VELK_PCH "Precompile the common system headers" OFF)
 set(VELK_PCH_HEADERS
   <algorithm> <atomic> <chrono> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory>
@@ -62,30 +63,29 @@ set(VELK_PCH_HEADERS
   <vector> <QApplication> <QColor> <QCoreApplication> <QFont> <QImage> <QLabel> <QMouseEvent> <QPainter>
   <QPointer> <QString> <QTimer> <QUrl> <QVBoxLayout> <QWidget> <nlohmann/json.hpp>)
 
-# velk_pch(TARGET KIND): TARGET uses the precompiled headers of KIND (see above).
+# velk_pch(TARGET KIND [FLAGS ...] [LIBS ...] [HEADERS ...]): TARGET uses the
+# precompiled headers of KIND (see above). The first target of a kind sets the
+# extra compile flags, libraries and headers they are compiled with: a
+# precompiled header serves only units compiled as it was, so code compiled
+# with other flags is a kind of its own. VELK_PCH_TESTS: the test code's.
 function(velk_pch target kind)
   if(NOT VELK_PCH)
     return()
   endif()
+  cmake_parse_arguments(ARG "" "" "FLAGS;LIBS;HEADERS" ${ARGN})
   set(donor velk_pch_${kind})
   if(NOT TARGET ${donor})
     set(source "${PROJECT_BINARY_DIR}/${donor}.cpp")
     file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiles the precompiled headers of kind ${kind}.\n")
     add_library(${donor} OBJECT "${source}")
-    target_compile_options(${donor} PRIVATE ${VELK_WARNINGS})
-    target_link_libraries(${donor} PRIVATE Qt6::Widgets nlohmann_json::nlohmann_json)
-    set(headers ${VELK_PCH_HEADERS})
-    if(kind STREQUAL "tests")
-      target_compile_options(${donor} PRIVATE ${VELK_TEST_CODE_FLAGS})
-      target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
-      list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
-    elseif(kind STREQUAL "fuzzed")
-      target_compile_options(${donor} PRIVATE -fsanitize=fuzzer-no-link)
-    endif()
-    target_precompile_headers(${donor} PRIVATE ${headers})
+    target_compile_options(${donor} PRIVATE ${VELK_WARNINGS} ${ARG_FLAGS})
+    target_link_libraries(${donor} PRIVATE Qt6::Widgets nlohmann_json::nlohmann_json ${ARG_LIBS})
+    target_precompile_headers(${donor} PRIVATE ${VELK_PCH_HEADERS} ${ARG_HEADERS})
   endif()
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${donor})
 endfunction()
+set(VELK_PCH_TESTS tests FLAGS ${VELK_TEST_CODE_FLAGS} LIBS GTest::gtest GTest::gmock
+    HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 
 # velk_library(NAME DIR [SIZE] [DEPS ...] [EXCLUDE subdir ...])
 # One static library per module folder: every .cpp below DIR is a source,
@@ -169,7 +169,7 @@ function(velk_test name dir)
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   velk_unity(${name})
-  velk_pch(${name} tests)
+  velk_pch(${name} ${VELK_PCH_TESTS})
   set(environment "QT_QPA_PLATFORM=offscreen;VELK_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;VELK_NETWORK_STATUS=wifi;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
   if(NOT ARG_CASES)
     add_test(NAME ${name} COMMAND ${name})
