@@ -330,12 +330,7 @@ void Framework_WelcomeVC::runLaunchFlow() {
         auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("haveMastUpdateNewVersion"));
         QPointer<Framework_WelcomeVC> self(this);
         // Both answers end the application: Esc takes neither.
-        alert->addAction(
-            welcomeText("closeButtonTitile"), AlertActionStyle::Default,
-            [self] {
-              if (self) self->closeApplication();
-            },
-            AlertActionRole::Committing);
+        addCloseApplicationAction(*alert);
         alert->addAction(
             welcomeText("updateButtonTitle"), AlertActionStyle::Default,
             [self] {
@@ -542,12 +537,7 @@ void Framework_WelcomeVC::prepareData() {
   auto alert = AlertController::alertControllerWithTitle(welcomeText("promptInfo"), welcomeText("GetDateFail"));
   QPointer<Framework_WelcomeVC> self(this);
   // Ending the application or asking again: Esc takes neither.
-  alert->addAction(
-      welcomeText("closeButtonTitile"), AlertActionStyle::Default,
-      [self] {
-        if (self) self->closeApplication();
-      },
-      AlertActionRole::Committing);
+  addCloseApplicationAction(*alert);
   alert->addAction(
       welcomeText("refresh"), AlertActionStyle::Default,
       [self] {
@@ -714,6 +704,16 @@ void Framework_WelcomeVC::showFatalAlert(const QString& message, bool cancelStyl
 }
 
 void Framework_WelcomeVC::closeApplication() { Framework_SystemTools::exitApplicationWithAnimation(view()); }
+
+void Framework_WelcomeVC::addCloseApplicationAction(platform::ui::AlertController& alert) {
+  QPointer<Framework_WelcomeVC> self(this);
+  alert.addAction(
+      welcomeText("closeButtonTitile"), platform::ui::AlertActionStyle::Default,
+      [self] {
+        if (self) self->closeApplication();
+      },
+      platform::ui::AlertActionRole::Committing);
+}
 
 void Framework_WelcomeVC::openExternal(const std::string& url) {
   platform::ui::UrlOpener::open(QUrl(QString::fromStdString(url)));

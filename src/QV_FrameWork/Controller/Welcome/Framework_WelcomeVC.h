@@ -26,6 +26,9 @@
 #include "platform/ui/Controls.h"
 
 class Framework_MemoryData;
+namespace platform::ui {
+class AlertController;
+}
 class Orvane_DeviceInfoRequestVO;
 
 namespace framework_storyboards {
@@ -130,6 +133,8 @@ class Framework_WelcomeVC : public Framework_BaseViewController, public Protocol
   void showFatalAlert(const QString& message, bool cancelStyle);
   void initDataException(const std::string& reason);
   void closeApplication();
+  // 关闭, which ends the application (a committing answer: Esc never takes it).
+  void addCloseApplicationAction(platform::ui::AlertController& alert);
   void openExternal(const std::string& url);
   platform::ui::Window* targetWindow() const;
   // The device report's fields, read on the main thread.
